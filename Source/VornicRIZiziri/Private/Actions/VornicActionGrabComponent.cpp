@@ -379,8 +379,13 @@ void UVornicActionGrabComponent::ReattachReleasedNode(bool bMakeSubstitute)
 	}
 	else
 	{
-		// One local stand-in per parent, made once and reused by later releases.
+		// One local stand-in per parent, made once and reused by later releases. A node released
+		// before hangs under that stand-in: its parent is then the one the stand-in replaces.
 		AVornicTransformNode* Substitute = LocalSubstituteParent.Get();
+		if (Parent == Substitute && IsLive(Substitute->GetReplacementNode()))
+		{
+			Parent = Substitute->GetReplacementNode();
+		}
 		if (!IsLive(Substitute) || Substitute->IsActorBeingDestroyed() || Substitute->GetReplacementNode() != Parent)
 		{
 			UWorld* World = GetWorld();

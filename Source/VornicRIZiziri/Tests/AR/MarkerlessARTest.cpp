@@ -163,6 +163,14 @@ TEST_F(MarkerlessAR, ScriptedPlaneBecomesACandidateAfterScanningAndATapPlacesThe
 	FLinearColor Colour;
 	ASSERT_TRUE(Candidate->PlaneMaterialInstance->GetVectorParameterValue(FName(TEXT("Color")), Colour));
 	EXPECT_EQ(Colour, P()->PlaneColors[0]);
+	// A reset takes the candidate away with the rest; scanning finds it again.
+	const TWeakObjectPtr<AVornicARPlaneActor> Before(Candidate);
+	P()->ResetTracking();
+	EXPECT_TRUE(!Before.IsValid() || Before->IsActorBeingDestroyed());
+	EXPECT_FALSE(P()->PlaneCandidate.IsValid());
+	ScanUntilCandidate();
+	Candidate = P()->PlaneCandidate.Get();
+	ASSERT_NE(Candidate, nullptr);
 
 	// The second finger does not choose; the first chooses and places at once.
 	Tap(1, ScreenCentre);
@@ -398,6 +406,9 @@ TEST_F(MarkerlessAR, RaysThatCannotMeetAPlaneAreRefused)
 	const FCase Cases[] = {
 		{"behind the camera (a ceiling the ray points away from)", FPlane(FVector(0, 0, 300), FVector::UpVector)},
 		{"parallel to the ray", FPlane(FVector(0, 0, 150), FVector::CrossProduct(P()->ARCamera->GetForwardVector(), FVector::RightVector).GetSafeNormal())},
+		{"all but parallel (met a world away)",
+			FPlane(FVector(0, 0, 150), (FVector::CrossProduct(P()->ARCamera->GetForwardVector(), FVector::RightVector).GetSafeNormal()
+										   + 1e-9 * P()->ARCamera->GetForwardVector()).GetSafeNormal())},
 		{"not a number", FPlane(NaN, 0, 1, 0)},
 	};
 	for (const FCase& Case : Cases)
@@ -426,6 +437,13 @@ TEST_F(MarkerlessAR, FailedSessionIsStartedAgainWithBackOffAndScanningResumes)
 	EXPECT_EQ(UARBlueprintLibrary::GetARSessionStatus().Status, EARSessionStatus::Running);
 	EXPECT_EQ(P()->SessionRestarts, 0) << "a running session clears the count";
 	ScanUntilCandidate();
+
+	// A paused session runs again when the pawn resumes, scanning from the start.
+	P()->PauseSession();
+	ASSERT_NE(UARBlueprintLibrary::GetARSessionStatus().Status, EARSessionStatus::Running);
+	P()->ResumeSession();
+	EXPECT_EQ(UARBlueprintLibrary::GetARSessionStatus().Status, EARSessionStatus::Running);
+	EXPECT_FALSE(P()->IsScanningDone());
 }
 
 TEST_F(MarkerlessAR, HitTestsAreTheControllersWithItsReachAndHudBoxes)

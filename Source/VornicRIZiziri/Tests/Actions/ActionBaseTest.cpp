@@ -61,6 +61,10 @@ TEST_F(ActionBase, SetUpActionsRegisterAndUnregisterWithTheManagerAndTheirNode)
 	UVornicActionMessageBoxComponent* Box = BoxOn(Node, TriggerChannel::Channel1);
 	EXPECT_TRUE(Box->IsNodeOwnerSetUp());
 	EXPECT_TRUE(Manager()->IsRegistered(Box));
+	// Setting up again (a replicated channel arriving, say) keeps the one subtree listener.
+	Box->SetupNodeOwner(World->GameState);
+	Box->SetupNodeOwner(World->GameState);
+	EXPECT_EQ(Node->OnNodeDescendantsChanged.RemoveAll(Box), 1);
 
 	// An action unregistered while another holds the channel leaves that entry and the highlight.
 	auto* Other = NewObject<UVornicActionMessageBoxComponent>(Node);

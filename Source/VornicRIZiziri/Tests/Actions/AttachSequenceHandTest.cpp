@@ -100,6 +100,12 @@ TEST_F(FVRSessionTest, AFingerPullsAnAttachedSequenceToItsEndAndBack)
 	RunTo(4.1);
 	EXPECT_NEAR(Pull->GetCurrentFrame(), 0.0f, 0.05);
 	EXPECT_NEAR(Drawer->GetActorLocation().X, 60.0, 0.5);
+	// A finger at rest sends no more seeks.
+	int32 Seeks = 0;
+	const FDelegateHandle Counting = Pull->OnFrameChanged.AddLambda([&Seeks](double) { ++Seeks; });
+	RunTo(4.6);
+	Pull->OnFrameChanged.Remove(Counting);
+	EXPECT_EQ(Seeks, 0);
 
 	// Detached, the finger moves nothing; a bone no capsule has picks no finger.
 	Drawer->DetachNodeSequence();

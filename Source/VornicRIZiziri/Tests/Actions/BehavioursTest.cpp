@@ -40,6 +40,21 @@ TEST_F(Behaviours, SettlingBringsAnAnimationToAMomentButNeverBack)
 	EXPECT_FALSE(UVornicBehaviourComponent::GetRunning().Contains(Move));
 }
 
+// A behaviour put on an actor that is no scene node has nothing to move: it ends at once.
+TEST_F(Behaviours, ABehaviourOnAnActorThatIsNoNodeEndsAtOnce)
+{
+	AActor* Plain = World->GetWorld()->SpawnActor<AActor>();
+	ASSERT_NE(Plain, nullptr);
+	UVornicBehaviourFallDown* Fall = NewObject<UVornicBehaviourFallDown>(Plain);
+	UVornicBehaviourResetOrientation* Reset = NewObject<UVornicBehaviourResetOrientation>(Plain);
+	for (UVornicBehaviourComponent* Behaviour : {static_cast<UVornicBehaviourComponent*>(Fall), static_cast<UVornicBehaviourComponent*>(Reset)})
+	{
+		// Checked before the next tick, which collects the finished component.
+		Behaviour->RegisterComponent();
+		EXPECT_TRUE(Behaviour->IsFinished()) << TCHAR_TO_UTF8(*Behaviour->GetClass()->GetName());
+	}
+}
+
 TEST_F(Behaviours, ARotationTurnsTheNearWayOrBlendsEachAngleOnItsOwn)
 {
 	struct FCase
@@ -204,8 +219,9 @@ TEST_F(Behaviours, AGlobalLocationAnimationOfAPhysicsGroupPlacesEachStepByItsFir
 	EXPECT_TRUE(Part->GetNodeGlobalLocation().Equals(FVector(6, 0, 0), 1e-6)) << TCHAR_TO_UTF8(*Part->GetNodeGlobalLocation().ToString());
 }
 
-// A reset of a physics body turns the body itself about the centre of its mesh bounds, which stay.
-TEST_F(Behaviours, APhysicsBodyResetsItsRotationAboutItsMeshCentre)
+// A reset of a physics body turns the body itself about the centre of its mesh bounds, which stay;
+// a node without physics turns about the centre of its visual bounds.
+TEST_F(Behaviours, AResetTurnsAPhysicsBodyAboutItsMeshCentreAndANodeAboutItsVisualCentre)
 {
 	AVornic3DObjectNode* Crate = Spawn<AVornic3DObjectNode>(TEXT("Crate"));
 	MakeSolidBox(Crate);
@@ -222,6 +238,18 @@ TEST_F(Behaviours, APhysicsBodyResetsItsRotationAboutItsMeshCentre)
 	const FRotator Now = Crate->GetRootComponent()->GetComponentRotation();
 	EXPECT_TRUE(Now.Equals(Crate->GetInitialGlobalTransform_Internal().Rotator(), 1e-3)) << TCHAR_TO_UTF8(*Now.ToString());
 	EXPECT_TRUE(Mesh->Bounds.Origin.Equals(Centre, 1e-3)) << TCHAR_TO_UTF8(*Mesh->Bounds.Origin.ToString()) << " was " << TCHAR_TO_UTF8(*Centre.ToString());
+
+	// A node without physics turns about the centre of its visual bounds as well.
+	AVornic3DObjectNode* Chair = Spawn<AVornic3DObjectNode>(TEXT("Chair"));
+	MakeSolidBox(Chair);
+	Chair->SetNodeGlobalRotation(FRotator(0, 90, 30));
+	Chair->SetNodeGlobalLocation(FVector(-3, 2, 0.5));
+	World->Tick();
+	const FVector Middle = Chair->GetVisualCentre();
+	Chair->ResetRotation(TEXT("All"));
+	World->Tick();
+	EXPECT_TRUE(Chair->GetRootComponent()->GetComponentRotation().Equals(Chair->GetInitialGlobalTransform_Internal().Rotator(), 1e-3));
+	EXPECT_TRUE(Chair->GetVisualCentre().Equals(Middle, 1e-3)) << TCHAR_TO_UTF8(*Chair->GetVisualCentre().ToString()) << " was " << TCHAR_TO_UTF8(*Middle.ToString());
 }
 
 // A fall lowers a node until the bottom of its bounds rests on what blocks below it; an animated fall

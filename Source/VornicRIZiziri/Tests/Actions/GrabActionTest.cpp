@@ -10,6 +10,7 @@
 #include "Characters/VornicVRCharacter.h"
 #include "Components/PrimitiveComponent.h"
 #include "Components/SceneComponent.h"
+#include "EngineUtils.h"
 #include "Managers/VornicDockingManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 
@@ -282,4 +283,39 @@ TEST_F(GrabThrow, DocksHearOfAGrabOnceItIsMadeOnEveryMachine)
 	EXPECT_TRUE(Plug->GetBaseComponent()->IsAttachedTo(User->GrabComponent));
 	EXPECT_EQ(Docking->Docks.Num(), Named + 1);
 	Plug->SetRole(ROLE_Authority);
+}
+
+// A client that lets go of a node whose parent is an ordinary node puts it under a local stand-in
+// of that parent, made on the first release and taken again by later ones (the node then hangs
+// under the stand-in, which is no reason for a stand-in of the stand-in).
+TEST_F(GrabRoom, ClientReleasesUnderAParentNodeShareOneLocalStandIn)
+{
+	AVornicTransformNode* Shelf = HostNode(TEXT("Shelf"));
+	Shelf->SetParentNode(SceneRoot, TEXT("KeepWorld"));
+	Crate->SetParentNode(Shelf, TEXT("KeepWorld"));
+	AVornicTransformNode* ShelfHere = Arrived(Ada, Shelf);
+	ASSERT_NE(ShelfHere, nullptr);
+	ASSERT_TRUE(Session->TickUntil([&] { return CrateHere->GetParentNode() == ShelfHere; }));
+	const auto StandIns = [&] {
+		TArray<AVornicTransformNode*> Found;
+		for (TActorIterator<AVornicTransformNode> It(Session->GetClientWorld(Ada)); It; ++It)
+		{
+			if (It->IsPseudoParent() && !It->IsActorBeingDestroyed())
+			{
+				Found.Add(*It);
+			}
+		}
+		return Found;
+	};
+	ASSERT_TRUE(StandIns().IsEmpty());
+	for (int32 Release = 0; Release < 3; ++Release)
+	{
+		GrabHere->SimulateBeginGrabOnClient(ClientParams());
+		GrabHere->SimulateEndGrabOnClient(ClientParams());
+		Session->TickFrames(2);
+		const TArray<AVornicTransformNode*> Now = StandIns();
+		ASSERT_EQ(Now.Num(), 1) << "release " << Release;
+		EXPECT_EQ(Now[0]->GetReplacementNode(), ShelfHere);
+		EXPECT_EQ(CrateHere->GetParentNode(), Now[0]);
+	}
 }

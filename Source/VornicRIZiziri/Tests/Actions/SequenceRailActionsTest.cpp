@@ -6,6 +6,7 @@
 #include "Actions/VornicActionAttachSequenceComponent.h"
 #include "Actions/VornicActionGrabComponent.h"
 #include "Actions/VornicActionGrabSequenceComponent.h"
+#include "Actions/VornicSequenceRail.h"
 #include "Components/SceneComponent.h"
 #include "Components/SplineComponent.h"
 #include "Components/SplineMeshComponent.h"
@@ -230,6 +231,11 @@ TEST_F(GrabSequence, RailSizesFollowThePlayRangeAndTheThickness)
 		EXPECT_EQ(Rail->GetCurvePoints().Num(), Case.Points + 1) << Case.Start;
 		Rail->PropagateEndInteraction(Grip(), TriggerChannel::Channel0);
 	}
+	// A play range longer than a rail may be is cut at the cap.
+	Track->SetFullRange(0, VornicSequenceRail::MaxPoints + 5);
+	Track->SetPlayRange(0.0f, float(VornicSequenceRail::MaxPoints + 5));
+	const TArray<FVector> Long = VornicSequenceRail::SamplePoints(*Track, World->GameState->GetVornicData(), {}, FMatrix::Identity, FVector::ZeroVector);
+	EXPECT_EQ(Long.Num(), VornicSequenceRail::MaxPoints);
 }
 
 TEST_F(GrabSequence, TheRailFollowsAMovedParentAndHighlightsByOverlap)

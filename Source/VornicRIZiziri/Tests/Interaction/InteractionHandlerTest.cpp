@@ -478,6 +478,15 @@ TEST_F(InteractionHandlerTest, ATouchedActionOnThePressChannelRunsFromPressToRel
 	EXPECT_EQ(Handler->EndInteraction(0), nullptr);
 	EXPECT_EQ(Sound->Begins, 0);
 	EXPECT_EQ(Sound->Ends, 0);
+
+	// Registering the id again in the middle of a press ends the press first.
+	Handler->EndOverlap(0, nullptr, C, nullptr, 0);
+	Handler->BeginOverlap(0, nullptr, A, nullptr, 0, false, NoHit);
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	ASSERT_EQ(Handler->GetOverlapData(0)->TriggeredTouchAction.Get(), Button);
+	Handler->SetInteractions({0});
+	EXPECT_EQ(Handler->GetOverlapData(0)->TriggeredTouchAction.Get(), nullptr);
+	EXPECT_FALSE(Handler->GetInteractionData(0)->bIsInteracting);
 }
 
 TEST_F(InteractionHandlerTest, TouchesWhileHoldingOrDrivingAnActionEndAtOnce)
@@ -533,6 +542,13 @@ TEST_F(InteractionHandlerTest, APinnedNodeKeepsTheGripActionUntilReleased)
 	EXPECT_TRUE(Handler->GetOverlapData(0)->bHasPreferredGrabNode);
 	Handler->BeginOverlap(0, nullptr, B, nullptr, 0, false, FHitResult());
 	EXPECT_EQ(Handler->GetOverlapData(0)->GripAction.Get(), nullptr);
+	// Nodes without a valid GUID are pinned by identity: the second one takes the pin.
+	A->SetEntityGuid(FVornicGUID());
+	B->SetEntityGuid(FVornicGUID());
+	Handler->SetPreferredGrabNode(0, A);
+	Handler->SetPreferredGrabNode(0, B);
+	EXPECT_EQ(Handler->GetPreferredGrabNode(0), B);
+	Handler->SetPreferredGrabNode(0, nullptr);
 	// Two nodes with the same entity GUID are one node for the pin.
 	const FVornicGUID Same = FVornicGUID::Generate(0);
 	A->SetEntityGuid(Same);

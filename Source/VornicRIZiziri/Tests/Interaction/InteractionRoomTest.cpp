@@ -10,9 +10,11 @@
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "Components/BoxComponent.h"
+#include "Data/VornicData.h"
 #include "Engine/CollisionProfile.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "Interaction/VornicSceneBuildingMode.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Tools/VornicMoveTransformActor.h"
 
@@ -73,6 +75,24 @@ namespace
 				AddBox(OutCopy);
 			}
 			return Node;
+		}
+
+		// Makes the nodes grabbable, turns the client's scene-building mode on and waits until the
+		// server has it and the client's gizmo exists; null when that does not happen.
+		UVornicSceneBuildingMode* StartSceneBuilding(std::initializer_list<AVornicTransformNode*> Nodes)
+		{
+			for (AVornicTransformNode* Node : Nodes)
+			{
+				Node->MakeNodeGrabbable(true);
+			}
+			if (!Session->TickUntil([&] { return ClientHandler->GetModes().Num() == ServerHandler->GetModes().Num(); }))
+			{
+				return nullptr;
+			}
+			ClientHandler->SetSceneBuildingActive(true);
+			UVornicSceneBuildingMode* Mode = ClientHandler->GetActiveModeAs<UVornicSceneBuildingMode>();
+			const bool bReady = Mode && Session->TickUntil([&] { return ServerHandler->IsSceneBuildingActive() && Mode->MoveTransformActor != nullptr; });
+			return bReady ? Mode : nullptr;
 		}
 
 		// Two grabbable nodes on both machines: a box and, beside it, a crate.
@@ -386,15 +406,8 @@ TEST_F(InteractionRoomTest, SceneBuildingChangesAreSeenOnBothMachines)
 	AVornicTransformNode* Table = SharedNode(TEXT("Table"), Eye + FVector(300, 400, 0), TableCopy);
 	ASSERT_NE(ChairCopy, nullptr);
 	ASSERT_NE(TableCopy, nullptr);
-	for (AVornicTransformNode* Node : {Chair, ChairCopy, Table, TableCopy})
-	{
-		Node->MakeNodeGrabbable(true);
-	}
-	ASSERT_TRUE(Session->TickUntil([&] { return ClientHandler->GetModes().Num() == ServerHandler->GetModes().Num(); }));
-	ClientHandler->SetSceneBuildingActive(true);
-	UVornicSceneBuildingMode* Mode = ClientHandler->GetActiveModeAs<UVornicSceneBuildingMode>();
+	UVornicSceneBuildingMode* Mode = StartSceneBuilding({Chair, ChairCopy, Table, TableCopy});
 	ASSERT_NE(Mode, nullptr);
-	ASSERT_TRUE(Session->TickUntil([&] { return ServerHandler->IsSceneBuildingActive() && Mode->MoveTransformActor != nullptr; }));
 
 	// Copy: the server makes the copy at an offset and it reaches the client, selected there.
 	ClientHandler->SetSceneBuildingTarget(ChairCopy, FVornicSetTargetInfo());
@@ -488,4 +501,76 @@ TEST_F(InteractionRoomTest, SceneBuildingChangesAreSeenOnBothMachines)
 	ASSERT_TRUE(Session->TickUntil([&] { return !CarriedHere.IsValid() || CarriedHere->IsActorBeingDestroyed(); }));
 	EXPECT_TRUE(IsValid(Table) && !Table->IsActorBeingDestroyed());
 	EXPECT_EQ(Mode->GetSceneBuildingTarget(), nullptr);
+}
+
+// The server takes scene-building calls only while this user's mode is active, for the user's own
+// target (or the replacement pair it recorded), never for a node someone else holds, and with
+// finite values; a copy leaves the data store's key mode as it found it.
+TEST_F(InteractionRoomTest, SceneBuildingCallsNeedTheActiveModeTheOwnTargetAndNoOtherHold)
+{
+	AVornicTransformNode *ChairCopy = nullptr, *TableCopy = nullptr, *StoolCopy = nullptr;
+	AVornicTransformNode* Chair = SharedNode(TEXT("Chair"), Eye + FVector(300, 0, 0), ChairCopy);
+	AVornicTransformNode* Table = SharedNode(TEXT("Table"), Eye + FVector(300, 400, 0), TableCopy);
+	AVornicTransformNode* Stool = SharedNode(TEXT("Stool"), Eye + FVector(300, -400, 0), StoolCopy);
+	ASSERT_TRUE(ChairCopy && TableCopy && StoolCopy);
+	UVornicSceneBuildingMode* Mode = StartSceneBuilding({Chair, ChairCopy, Table, TableCopy, Stool, StoolCopy});
+	ASSERT_NE(Mode, nullptr);
+	ClientHandler->SetSceneBuildingTarget(ChairCopy, FVornicSetTargetInfo());
+	Session->TickFrames(3);
+	const auto Shown = [](const AVornicTransformNode* Node) { return IsValid(Node) && !Node->IsActorBeingDestroyed() && Node->IsViewerVisible(); };
+
+	// Held by a peer of the room, or grabbed by somebody: the target is left alone.
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(GameState);
+	Room->bActive = true;
+	Room->RemoteHolds.Add(Room->NodeGuid(Chair), UVornicCollabSceneSession::FRemoteHold{7, false, false});
+	Mode->Server_SetNodeVisiblity(ChairCopy, false, false);
+	Session->TickFrames(4);
+	EXPECT_TRUE(Shown(Chair)) << "a peer holds it";
+	Room->RemoteHolds.Reset();
+	Room->bActive = false;
+	// Somebody's hand, not this user's gizmo, holds the chair's grab.
+	UVornicActionGrabComponent* ChairGrab = Cast<UVornicActionGrabComponent>(Chair->GetInteractionComponent(TriggerChannel::Channel0));
+	ASSERT_NE(ChairGrab, nullptr);
+	AVornicMoveTransformActor* Gizmo = ChairGrab->GetMoveGizmoActor();
+	ChairGrab->SetMoveGizmoActor(nullptr);
+	Chair->SetNodeIsGrabbed(true);
+	Mode->Server_SetNodeVisiblity(ChairCopy, false, false);
+	Session->TickFrames(4);
+	EXPECT_TRUE(Shown(Chair)) << "somebody grabs it";
+	Chair->SetNodeIsGrabbed(false);
+	ChairGrab->SetMoveGizmoActor(Gizmo);
+
+	// A replacement must start from the own target with a finite pose.
+	FTransform NotANumber = FTransform::Identity;
+	NotANumber.SetLocation(FVector(std::numeric_limits<double>::quiet_NaN(), 0, 0));
+	Mode->Server_StartReplaceNode(ChairCopy, TableCopy, NotANumber);
+	Mode->Server_StartReplaceNode(TableCopy, StoolCopy, FTransform(Table->GetActorLocation()));
+	Session->TickFrames(4);
+	EXPECT_TRUE(Shown(Chair));
+	EXPECT_TRUE(Shown(Table)) << "the table is not this user's target";
+	EXPECT_FALSE(Table->GetActorLocation().ContainsNaN());
+	// Only the pair the server recorded is finished.
+	Mode->Server_StartReplaceNode(ChairCopy, TableCopy, FTransform(Chair->GetActorLocation()));
+	ASSERT_TRUE(Session->TickUntil([&] { return !Chair->IsViewerVisible(); }));
+	Mode->Server_FinishReplaceNode(true, StoolCopy);
+	Session->TickFrames(4);
+	EXPECT_TRUE(IsValid(Chair) && !Chair->IsActorBeingDestroyed()) << "the stool was not the replacement";
+	Mode->Server_FinishReplaceNode(false, TableCopy);
+	ASSERT_TRUE(Session->TickUntil([&] { return Shown(Chair); }));
+
+	// A copy restores the store's key mode.
+	UVornicData* Data = GameState->GetVornicData();
+	const bool bRandomBefore = Data->bUseRandomGuids;
+	Mode->Server_CopyNode(0, ChairCopy, 10.f);
+	Session->TickFrames(4);
+	EXPECT_EQ(Data->bUseRandomGuids, bRandomBefore);
+
+	// Once the mode is off, nothing more goes through.
+	ClientHandler->SetSceneBuildingTarget(ChairCopy, FVornicSetTargetInfo());
+	Session->TickFrames(3);
+	ClientHandler->SetSceneBuildingActive(false);
+	ASSERT_TRUE(Session->TickUntil([&] { return !ServerHandler->IsSceneBuildingActive(); }));
+	Mode->Server_DeleteNode(ChairCopy);
+	Session->TickFrames(4);
+	EXPECT_TRUE(IsValid(Chair) && !Chair->IsActorBeingDestroyed());
 }

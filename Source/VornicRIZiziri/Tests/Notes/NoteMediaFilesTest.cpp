@@ -145,6 +145,8 @@ TEST_F(NoteMediaFiles, VoiceClipsTravelAsSixteenBitPcmWav)
 	TArray<uint8> Truncated = Pcm16;
 	Truncated.SetNum(Pcm16.Num() - 100);
 	const uint32 Huge = 0xFFFFFFF0u;
+	// After the LIST chunk at 36 this size would bring a 32-bit offset back to the format chunk at 12.
+	const uint32 Wrapping = 0xFFFFFFE0u;
 	const TArray<uint8> Tiny = {1, 2};
 	const FCase Cases[] = {
 		{"16-bit mono", Pcm16, true, Pcm16.Num() - 44},
@@ -154,6 +156,7 @@ TEST_F(NoteMediaFiles, VoiceClipsTravelAsSixteenBitPcmWav)
 		{"floating point", Sox("float.wav", "-r 16000 -c 1 -b 32 -e floating-point"), false, 0},
 		{"truncated data", Truncated, true, Pcm16.Num() - 44 - 100},
 		{"a chunk claiming 0xFFFFFFF0 bytes", Riff({{"fmt ", Format(1, 16)}, {"LIST", {1, 2, 3}}, {"data", Tiny}}, &Huge), false, 0},
+		{"a chunk whose size wraps a 32-bit offset", Riff({{"fmt ", Format(1, 16)}, {"LIST", {1, 2, 3}}, {"data", Tiny}}, &Wrapping), false, 0},
 		{"a data chunk claiming 0xFFFFFFF0 bytes", [&] {
 			 TArray<uint8> W = Riff({{"fmt ", Format(1, 16)}, {"data", {9, 9, 9, 9}}});
 			 W[W.Num() - 8] = 0xF0;

@@ -604,6 +604,39 @@ TEST_F(NotesController, MediaOverTheirCapsLeaveTheirSlotsEmpty)
 		return Pooled->PendingMedia == 0;
 	}));
 	EXPECT_TRUE(Pooled->Strokes.IsEmpty());
+
+	// More strokes than a note may hold, each of them small.
+	std::string Many = "{\"v\":1,\"strokes\":[";
+	for (int32 I = 0; I <= UVornicSceneUINotesController::MaxStrokes; ++I)
+	{
+		Many += I ? ",{\"points\":[[0,0,0],[1,1,1]]}" : "{\"points\":[[0,0,0],[1,1,1]]}";
+	}
+	Many += "]}";
+	Service.SetAnswer("GET", "/storage/file", 200, Many);
+	Notes->LoadMedia(Pooled);
+	ASSERT_TRUE(PumpUntil([&] {
+		World.Tick();
+		return Pooled->PendingMedia == 0;
+	}));
+	EXPECT_TRUE(Pooled->Strokes.IsEmpty());
+
+	// A valid 16-bit WAV one byte over the media cap.
+	const int64 Samples = UVornicSceneUINotesController::MaxMediaBytes - 44 + 1;
+	std::string Wav("RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x80\x3e\0\0\0\x7d\0\0\x02\0\x10\0data", 40);
+	for (int32 Shift = 0; Shift < 32; Shift += 8)
+	{
+		Wav += char((Samples >> Shift) & 0xFF);
+	}
+	Wav.resize(size_t(UVornicSceneUINotesController::MaxMediaBytes + 1), '\0');
+	Service.SetAnswer("GET", "/storage/file", 200, Wav);
+	Pooled->StrokesRef.Reset();
+	Pooled->VoiceRefs = {TEXT("vornic-project-file:project-1/long-voice")};
+	Notes->LoadMedia(Pooled);
+	ASSERT_TRUE(PumpUntil([&] {
+		World.Tick();
+		return Pooled->PendingMedia == 0;
+	}));
+	EXPECT_EQ(Pooled->VoiceRecordings, TArray<UVoiceRecordings*>{nullptr});
 }
 
 TEST_F(NotesController, DownloadsFillTheirSlotsAndTheOpenNotesLateStrokesAreShown)

@@ -126,6 +126,28 @@ TEST(ImagesRead, PathsLeavingTheFolderAreRefused)
 	EXPECT_FALSE(SlotTexture(Read, Guid, TEXT("OpacityTexture")));
 }
 
+// A panorama's picture and mask are files of the document's folder: a name leaving it is none.
+TEST(ImagesRead, PanoramaPathsLeavingTheFolderAreRefused)
+{
+	FTempDir Folder;
+	const std::string Text = "Version: 160005 Sections { Scenegraph { "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000001\" Name: \"Inside\" nodeVRCam { VR360ImageData { "
+		"Image360 { File: \"pano/room.jpg\" } Mask360 { File: \"pano/mask.png\" } } } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000002\" Name: \"Outside\" nodeVRCam { VR360ImageData { "
+		"Image360 { File: \"../room.jpg\" } Mask360 { File: \"/etc/mask.png\" } } } } } }";
+	const FRead Read = ReadText(Folder, Text);
+	ASSERT_TRUE(Read.Success());
+	int32 Seen = 0;
+	for (const TSharedPtr<FVornicLoadedVRCamNodeData>& Camera : Read.Actors<FVornicLoadedVRCamNodeData>(EVornicLoadedActorKind::VRCamera))
+	{
+		++Seen;
+		const bool bInside = Camera->Name == TEXT("Inside");
+		EXPECT_EQ(Camera->Image360Path, bInside ? Folder.File("pano/room.jpg") : FString()) << TCHAR_TO_UTF8(*Camera->Name);
+		EXPECT_EQ(Camera->Mask360Path, bInside ? Folder.File("pano/mask.png") : FString()) << TCHAR_TO_UTF8(*Camera->Name);
+	}
+	EXPECT_EQ(Seen, 2);
+}
+
 TEST(ImagesRead, CubeFacesOfOneSize)
 {
 	FTempDir Folder;

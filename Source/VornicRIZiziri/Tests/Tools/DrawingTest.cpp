@@ -337,8 +337,11 @@ TEST_F(DrawingRoomTest, AClientsStrokeReachesAnotherClientWhoCannotEraseIt)
 	BobTool->EndInteraction(-1);
 	BobTool->Server_DeleteNewStrokeSegment(Key);
 	BobTool->Server_AddSegmentToStroke(Key, FVector(30, 300, 0), FVector(90, 300, 0));
+	// Nor does starting a stroke of his own under her stroke's key.
+	BobTool->Server_PreloadNewStroke(Key, 41, FColor(255, 0, 0, 255));
 	Session->TickFrames(5);
-	EXPECT_NE(HostManager->GetStrokeByGUID(Key), nullptr);
+	ASSERT_EQ(HostManager->GetStrokeByGUID(Key), OnHost);
+	EXPECT_EQ(OnHost->UserID, 41);
 	EXPECT_EQ(OnHost->GetSegments().Num(), 3);
 
 	// Ada erases her own stroke: it goes on every machine.

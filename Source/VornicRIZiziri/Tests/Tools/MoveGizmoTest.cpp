@@ -234,6 +234,14 @@ TEST_F(MoveGizmoTest, AnotherUsersMoveHoldsTheNodesGrabUntilItEndsOrTheGizmoIsSw
 	EXPECT_FALSE(Grab->IsGrabbingActive());
 	EXPECT_EQ(Theirs->GetTarget(), nullptr);
 	EXPECT_EQ(Grab->GetMoveGizmoActor(), nullptr);
+
+	// A node the gizmo may not move is neither taken as its target nor moved.
+	AVornicTransformNode* Wall = World->GetWorld()->SpawnActor<AVornicTransformNode>();
+	Theirs->SetEnabled(true, {0});
+	Theirs->Server_SendClientTargetNode(Wall);
+	EXPECT_EQ(Theirs->GetTarget(), nullptr);
+	Theirs->Server_BeginInteraction(0, Wall);
+	EXPECT_EQ(Theirs->GetTarget(), nullptr);
 }
 
 TEST_F(MoveGizmoTest, MovableNodesAreHighlightedWhileNothingMovesAndHiddenNodesShowToTheBuilder)

@@ -98,6 +98,15 @@ TEST_F(QRDetectionTest, ACodeInViewIsReportedOnceAndAgainAfterAStop)
 	EXPECT_EQ(Listener->Texts[0], TEXT("https://example.org/package/42"));
 	EXPECT_EQ(Scanner->GetLastQRText(), TEXT("https://example.org/package/42"));
 	EXPECT_FALSE(Listener->Places[0].GetLocation().ContainsNaN());
+	// Another component of the scanner's class going away leaves the scanner and its camera running.
+	AActor* Other = World->GetWorld()->SpawnActor<AActor>();
+	UVornicQRDetectionComponent* Stray = NewObject<UVornicQRDetectionComponent>(Other);
+	Stray->RegisterComponent();
+	Other->Destroy();
+	World->TickFor(0.1f);
+	CollectGarbage(RF_NoFlags);
+	EXPECT_EQ(UVornicQRDetectionComponent::GetExistingInstance(), Scanner);
+	EXPECT_EQ(UAndroidCamera2BlueprintLibrary::GetCameraState(World->GetWorld()), EAndroidCamera2State::INITIALIZED);
 
 	// After a stop the same code counts as new.
 	Scanner->StopCapturing(false);
