@@ -67,6 +67,9 @@ function(vornic_fuzz_target name)
     set(timeout ${F_TEST_TIMEOUT})
     if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*thread")
       math(EXPR timeout "${timeout} * 4")
+      # Some dependencies undefine __SANITIZE_THREAD__ for their users; the replay must still know
+      # that the thread sanitizer owns malloc.
+      target_compile_definitions(${exe} PRIVATE VORNIC_REPLAY_THREAD_SANITIZER=1)
     endif()
     set_tests_properties(Fuzz.${name}.EveryCorpusInputIsHandledWithoutAFault PROPERTIES LABELS unit TIMEOUT ${timeout})
   else()

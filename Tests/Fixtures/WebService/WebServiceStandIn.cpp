@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -188,7 +189,10 @@ namespace VornicTest
 		int CloseCode = 0;
 		std::string Subprotocol;
 		std::vector<std::shared_ptr<tcp::socket>> Open;
-		std::vector<std::thread> Sessions;
+		// Each connection is served on a thread of its own, detached (a long run makes many, and a
+		// finished one keeps nothing); the stand-in waits for every one to end before it goes.
+		int RunningSessions = 0;
+		std::condition_variable SessionEnded;
 
 		void Serve(std::shared_ptr<tcp::socket> Socket)
 		{
@@ -414,7 +418,15 @@ namespace VornicTest
 				}
 				std::lock_guard<std::mutex> Lock(Impl->Mutex);
 				Impl->Open.push_back(Socket);
-				Impl->Sessions.emplace_back([this, Socket] { Impl->Serve(Socket); });
+				++Impl->RunningSessions;
+				std::thread([this, Socket]() mutable {
+					Impl->Serve(Socket);
+					// The socket's last use here goes before the count says the session ended.
+					Socket.reset();
+					std::lock_guard<std::mutex> Ended(Impl->Mutex);
+					--Impl->RunningSessions;
+					Impl->SessionEnded.notify_all();
+				}).detach();
 			}
 		});
 	}
@@ -431,20 +443,12 @@ namespace VornicTest
 		Impl->AcceptThread.join();
 		Impl->Acceptor.close(Ignored);
 		// Shutting a socket down wakes its session; it is closed only once no session uses it.
-		std::vector<std::thread> Sessions;
+		std::unique_lock<std::mutex> Lock(Impl->Mutex);
+		for (auto& Socket : Impl->Open)
 		{
-			std::lock_guard<std::mutex> Lock(Impl->Mutex);
-			for (auto& Socket : Impl->Open)
-			{
-				Socket->shutdown(tcp::socket::shutdown_both, Ignored);
-			}
-			Sessions.swap(Impl->Sessions);
+			Socket->shutdown(tcp::socket::shutdown_both, Ignored);
 		}
-		for (std::thread& Session : Sessions)
-		{
-			Session.join();
-		}
-		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		Impl->SessionEnded.wait(Lock, [this] { return Impl->RunningSessions == 0; });
 		for (auto& Socket : Impl->Open)
 		{
 			Socket->close(Ignored);

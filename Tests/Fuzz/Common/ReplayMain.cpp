@@ -35,7 +35,7 @@ const char* GCurrentInput = "";
 // here and a block above the cap aborts.
 #if defined(__SANITIZE_ADDRESS__)
 #define VORNIC_REPLAY_UNDER_ASAN 1
-#elif defined(__SANITIZE_THREAD__)
+#elif defined(__SANITIZE_THREAD__) || defined(VORNIC_REPLAY_THREAD_SANITIZER)
 #define VORNIC_REPLAY_UNDER_TSAN 1
 #endif
 

@@ -472,7 +472,7 @@ TEST(LobbyRelay, EachMemberAnswersEveryGuestOnceInALobbyOfMoreThanTwoHundredFift
 	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->MyPeerId != -1; }));
 	ASSERT_TRUE(Arrive(0, NumGuests));
 	Ada.Manager->OpenLobbySocket();
-	ASSERT_TRUE(PumpUntil([&] { return Ada.Manager->HostPeerId == Host.Manager->MyPeerId; }));
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Manager->HostPeerId == Host.Manager->MyPeerId; }, 120.0));
 	const TArray<UVornicCollabManager*> Members = {Host.Manager, Ada.Manager};
 
 	const auto Answers = [&Room, &Lobby1](const UVornicCollabManager* Member) {
@@ -638,9 +638,9 @@ namespace
 	}
 
 	// Waits until the game thread's queue holds at least Count items, running none of them.
-	bool QueueHolds(int32 Count)
+	bool QueueHolds(int32 Count, int32 Seconds = 20)
 	{
-		const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
 		while (FGameThreadQueue::Num() < Count)
 		{
 			if (std::chrono::steady_clock::now() > GiveUp)
@@ -734,6 +734,10 @@ TEST(LobbyRelay, WhatAllGuestsSendTogetherIsCappedAndTheExcessShedWithOneLogLine
 			Guest->Send(FString::Printf(TEXT(R"({"t":"chat","body":"big%s"})"), *Big));
 		}
 	}
+	// Every line has reached both members' sockets before either takes one, so that what they take
+	// together passes the cap whatever the machine's speed (a slow relay would otherwise hand the
+	// lines over no faster than the members read them).
+	ASSERT_TRUE(QueueHolds(2 * EachSends * int32(Guests.size()), 180));
 	// Each member sheds and says so; on a loaded machine a member may shed in more than one stretch
 	// (a stretch ends once half of what waited has been handed over), each said once.
 	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->LobbySocket && Ada.Manager->LobbySocket && Host.Manager->LobbySocket->Intake->NumShed > 0
