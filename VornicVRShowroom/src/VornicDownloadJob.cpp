@@ -25,6 +25,11 @@ CVornicDownloadJob::CVornicDownloadJob(QString filePath, QString url, QNetworkRe
 	connect(m_reply, &QNetworkReply::errorOccurred, this, &CVornicDownloadJob::on_Error);
 }
 
+CVornicDownloadJob::~CVornicDownloadJob()
+{
+	ReleaseReply(true);
+}
+
 void CVornicDownloadJob::failNow(const QString& message)
 {
 	End(false, message);

@@ -21,6 +21,10 @@ public:
 
 	CVornicDownloadJob(QString filePath, QString url, QNetworkReply* reply);
 
+	// A job that goes while its transfer runs aborts it; the reply goes too.
+
+	~CVornicDownloadJob() override;
+
 	QString filePath() const { return m_filePath; }
 	QString url() const { return m_url; }
 	bool hasEnded() const { return m_ended; }

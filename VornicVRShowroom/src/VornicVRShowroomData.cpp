@@ -190,6 +190,8 @@ void CVornicVRShowroomData::downloadResource(CVornicVRShowroomPackage* package, 
 	Vornic::CVornicDownloadJob* job = Vornic::CVornicNetworkDownloadService::getInstance()->download(
 		CVornicConvert::QStringToCVornicString(local), CVornicConvert::QStringToCVornicString(resource->GetResourceLink()), this,
 		SLOT(downloadComplete(bool, QString)));
+	// The store owns the jobs it starts (the service keeps none); each goes once it has ended.
+	job->setParent(this);
 	m_downloadResources[job] = qMakePair(resource, CVornicConvert::QStringToCVornicString(local));
 	m_downloadPackages[job] = package;
 	if (type == "vrzim" || type == "360zim")
@@ -258,6 +260,12 @@ void CVornicVRShowroomData::downloadComplete(bool val, QString text)
 			if (m_networkCatalogPackages == 0)
 				emit container->endTheProgressBarForLoading();
 		}
+	}
+	if (job && m_downloadResources.contains(job))
+	{
+		m_downloadResources.remove(job);
+		m_downloadPackages.remove(job);
+		job->deleteLater();
 	}
 	emit container->enableTheBackground();
 }

@@ -16,6 +16,7 @@
 #include "LocalHttpServer.h"
 #include "ShowroomTestSupport.h"
 #include "VornicConfinedPath.h"
+#include "VornicDownloadJob.h"
 #include "VornicJSONWriter.h"
 #include "VornicSavedFile.h"
 #include "VornicShowroomPreferences.h"
@@ -242,6 +243,12 @@ TEST(ShowroomDataStore, ADownloadedSceneArchiveIsUnpackedLinkedAndOpened)
 	EXPECT_EQ(ended.count(), 1);
 	EXPECT_TRUE(QTest::qWaitFor([&work]() { return QFileInfo::exists(work + "/args.txt"); }, 10000));
 	EXPECT_EQ(ReadFile(work + "/args.txt"), ("-scene=" + folder + "/scene-res.vrsim").toUtf8());
+	// The ended download's job and the viewer's process that ended go (each stayed for the store's
+	// life, one of each per download).
+	EXPECT_TRUE(QTest::qWaitFor([store]() {
+		QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+		return store->findChildren<Vornic::CVornicDownloadJob*>().isEmpty() && store->findChildren<QProcess*>().isEmpty();
+	}, 10000));
 	store->setUnrealViewerPath(QString());
 	QDir(folder).removeRecursively();
 	package.SetPackageResources({});
