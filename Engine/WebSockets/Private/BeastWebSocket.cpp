@@ -39,6 +39,9 @@ using tcp = net::ip::tcp;
 
 namespace
 {
+	// Bytes of whole text messages read and queued for the game thread, by every socket.
+	std::atomic<int64> GTextBytesQueued{0};
+
 	std::string ToUtf8(const FString& Text) { return FTCHARToUTF8(*Text, Text.Len()).Get(); }
 	FString FromUtf8(const std::string& Text) { return FString(std::string_view(Text)); }
 
@@ -531,6 +534,7 @@ namespace
 			const size_t Remaining = bDone ? 0 : std::max<size_t>(1, Ws.read_size_hint(1));
 			// A whole text message is made into text here, so that the game thread only hands it on.
 			std::shared_ptr<FString> WholeText;
+			size_t WholeBytes = 0;
 			if (bText && Config.TextMessageLimit > 0 && TextSoFar.size() + Piece->size() > Config.TextMessageLimit)
 			{
 				// Over this socket's text limit: nothing more of it is kept or delivered.
@@ -546,6 +550,7 @@ namespace
 				if (bDone)
 				{
 					WholeText = std::make_shared<FString>(FromUtf8(TextSoFar));
+					WholeBytes = TextSoFar.size();
 					TextSoFar.clear();
 					if (TextSoFar.capacity() > 1024 * 1024)
 					{
@@ -554,6 +559,7 @@ namespace
 				}
 			}
 			Events.Post([Piece, Remaining, bText, bDone, WholeText](auto& Owner) { Owner.HandleReceived(*Piece, Remaining, bText, bDone, WholeText.get()); });
+			GTextBytesQueued.fetch_add(int64(WholeBytes), std::memory_order_release);
 			Read();
 		}
 
@@ -866,6 +872,11 @@ FWebSocketsModule::FWebSocketsModule()
 			MaxMessageSize = uint64(MaxSize);
 		}
 	}
+}
+
+int64 FWebSocketsModule::GetTextBytesQueued()
+{
+	return GTextBytesQueued.load(std::memory_order_acquire);
 }
 
 FWebSocketsModule& FWebSocketsModule::Get()

@@ -27,6 +27,10 @@ public:
 	void SetConnectTimeout(float Seconds) { ConnectTimeout = Seconds > 0.0f ? Seconds : 30.0f; }
 	uint64 GetMaxMessageSize() const { return MaxMessageSize; }
 
+	// Bytes of whole text messages that every socket of the process has read off the network and
+	// queued for the game thread so far: a test that must not run the queue yet waits on it.
+	static int64 GetTextBytesQueued();
+
 private:
 	FWebSocketsModule();
 

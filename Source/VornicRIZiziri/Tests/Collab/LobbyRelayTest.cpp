@@ -20,6 +20,7 @@
 #include "Rest/VornicRestAPI.h"
 #include "TestServers.h"
 #include "WebServiceStandIn.h"
+#include "WebSocketsModule.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/GameThreadPump.h"
 #include "UObject/UObjectGlobals.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using VornicTests::PumpUntil;
@@ -651,6 +653,22 @@ namespace
 		}
 		return true;
 	}
+
+	// Waits until the sockets have queued Bytes of whole text messages for the game thread since
+	// they had queued Before, running none of them.
+	bool TextQueuedSince(int64 Before, int64 Bytes, int32 Seconds)
+	{
+		const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+		while (FWebSocketsModule::GetTextBytesQueued() - Before < Bytes)
+		{
+			if (std::chrono::steady_clock::now() > GiveUp)
+			{
+				return false;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		}
+		return true;
+	}
 }
 
 // Twenty lines of a guest are all there before the member's next frame, and each costs 3 ms to
@@ -727,6 +745,7 @@ TEST(LobbyRelay, WhatAllGuestsSendTogetherIsCappedAndTheExcessShedWithOneLogLine
 		return int32(Algo::CountIf(Member.Manager->ChatLines, [](const FVornicCollabChatLine& Line) { return Line.Body.StartsWith(TEXT("big")); }));
 	};
 	FScopedLogCapture Log;
+	const int64 QueuedBefore = FWebSocketsModule::GetTextBytesQueued();
 	for (int32 I = 0; I < EachSends; ++I)
 	{
 		for (const std::unique_ptr<VornicRoomTests::FRelayGuest>& Guest : Guests)
@@ -734,10 +753,12 @@ TEST(LobbyRelay, WhatAllGuestsSendTogetherIsCappedAndTheExcessShedWithOneLogLine
 			Guest->Send(FString::Printf(TEXT(R"({"t":"chat","body":"big%s"})"), *Big));
 		}
 	}
-	// Every line has reached both members' sockets before either takes one, so that what they take
-	// together passes the cap whatever the machine's speed (a slow relay would otherwise hand the
-	// lines over no faster than the members read them).
-	ASSERT_TRUE(QueueHolds(2 * EachSends * int32(Guests.size()), 180));
+	// Every line has reached the sockets of both members (and of the other guests: each line goes
+	// to four peers) before either member takes one, so that what they take together passes the cap
+	// whatever the machine's speed (a slow machine would otherwise hand the lines over no faster than
+	// the members read them). The sockets' events come in pieces, so the queue's length says nothing.
+	const int64 Reaching = int64(EachSends) * int64(Guests.size()) * (int64(Guests.size()) + 1) * Big.Len();
+	ASSERT_TRUE(TextQueuedSince(QueuedBefore, Reaching, 180));
 	// Each member sheds and says so; on a loaded machine a member may shed in more than one stretch
 	// (a stretch ends once half of what waited has been handed over), each said once.
 	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->LobbySocket && Ada.Manager->LobbySocket && Host.Manager->LobbySocket->Intake->NumShed > 0
