@@ -170,6 +170,12 @@ bool ExtractEntry(const FCheckedArchive& checked, size_t index, const QString& p
 		return !CVornicFile::CreateFolder(V(place)).IsEmpty();
 	if (CVornicFile::CreateFolder(V(QFileInfo(place).path())).IsEmpty() || !checked.OpenEntry(index))
 		return false;
+	// A symbolic link left in the folder must not redirect the write: the entry replaces the link.
+	if (QFileInfo(place).isSymLink() && !QFile::remove(place))
+	{
+		unzCloseCurrentFile(checked.Get());
+		return false;
+	}
 	QFile file(place);
 	if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
 	{

@@ -197,6 +197,20 @@ TEST(ShowroomZip, AnEntryWhoseNameLeavesTheFolderFailsTheExtractionAndNothingIsW
 	}
 }
 
+TEST(ShowroomZip, AnEntryReplacesALinkLeftInTheTargetFolderAndWritesNothingWhereTheLinkPointed)
+{
+	App();
+	const QString folder = NewFolder("ziplink");
+	QDir().mkpath(folder + "/out");
+	ASSERT_TRUE(WriteFile(folder + "/outside.txt", "kept"));
+	ASSERT_TRUE(QFile::link(folder + "/outside.txt", folder + "/out/inside.txt"));
+	WriteRawArchive(folder + "/a.zip", {{"inside.txt", "from the archive"}});
+	EXPECT_TRUE(CVornicZDecoder().Extract(V(folder + "/a.zip"), V(folder + "/out")));
+	EXPECT_FALSE(QFileInfo(folder + "/out/inside.txt").isSymLink());
+	EXPECT_EQ(ReadFile(folder + "/out/inside.txt"), QByteArray("from the archive"));
+	EXPECT_EQ(ReadFile(folder + "/outside.txt"), QByteArray("kept"));
+}
+
 // Each archive (or the target folder it meets) lets one entry fail; the extraction then fails too.
 TEST(ShowroomZip, AnEntryThatCannotBeReadWholeOrWrittenFailsTheExtraction)
 {
