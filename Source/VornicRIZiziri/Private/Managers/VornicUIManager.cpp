@@ -16,6 +16,7 @@
 #include "Managers/VornicVRBranding.h"
 #include "Subsystems/SubsystemCollection.h"
 #include "System/VornicGameInstance.h"
+#include "System/VornicViewerGameState.h"
 #include "UObject/UObjectGlobals.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicUIManager, Log, All);
@@ -218,6 +219,14 @@ void UVornicUIManager::ApplySceneMode_Internal()
 			Portal->HidePortal();
 		}
 		ClearOverlay();
+	}
+	UWorld* World = GetWorld();
+	if (AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr)
+	{
+		if (!GameState->SceneStartDelegate.IsBoundToObject(this))
+		{
+			GameState->SceneStartDelegate.AddUObject(this, &UVornicUIManager::OnSceneStart);
+		}
 	}
 }
 

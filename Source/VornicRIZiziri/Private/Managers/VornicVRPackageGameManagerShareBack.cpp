@@ -44,7 +44,7 @@ FString FVornicVRPackageGameManager::GetShareBackPackagePath() const
 	return FVornicVRPackageManager::Get().GetTempPackagesDir() / ShareBackGuid + TEXT(".vrpackage");
 }
 
-bool FVornicVRPackageGameManager::NewShareBackVersion(UWorld* InWorld, int64 RequestId)
+void FVornicVRPackageGameManager::NewShareBackVersion(UWorld* InWorld, int64 RequestId)
 {
 	AVornicController* Controller = FirstVornicController(InWorld);
 	// The later steps use the one ShareBackGuid: a second share-back would take the running one's.
@@ -52,7 +52,7 @@ bool FVornicVRPackageGameManager::NewShareBackVersion(UWorld* InWorld, int64 Req
 	{
 		UE_LOG(LogVornicShareBack, Warning, TEXT("Share-back refused: a save or another share-back is running"));
 		ReportShareBack(Controller, false, RequestId);
-		return false;
+		return;
 	}
 	World = InWorld;
 	if (ContentGuidOf(InWorld).IsEmpty())
@@ -60,7 +60,7 @@ bool FVornicVRPackageGameManager::NewShareBackVersion(UWorld* InWorld, int64 Req
 		UE_LOG(LogVornicShareBack, Warning, TEXT("Share-back refused: no library item is open"));
 		OnShareBackVersionFailed.Broadcast(ShareBackNoContentKey);
 		ReportShareBack(Controller, false, RequestId);
-		return false;
+		return;
 	}
 	bShareBackRunning = true;
 	ShareBackGuid = FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphensLower);
@@ -75,7 +75,6 @@ bool FVornicVRPackageGameManager::NewShareBackVersion(UWorld* InWorld, int64 Req
 	Data.OnSaved.BindLambda([this, RequestId](bool bSuccess, const FString& Path) { OnVRVersionFinished(bSuccess, Path, RequestId); });
 	bShareBackInProgress = true;
 	SaveVRPackage(Data);
-	return true;
 }
 
 void FVornicVRPackageGameManager::EndShareBack(AVornicController* Controller)

@@ -94,9 +94,9 @@ public:
 	// ("<package root>/<ShareBackGuid>.vrpackage"), uploads it to the object store and registers the
 	// version with the web service; the end is reported to the server under RequestId. One at a time:
 	// while a save or another share-back runs (until one of its four events) it is refused with a
-	// failure report and false; without an open library item it fails at once with
+	// failure report; without an open library item it fails at once with
 	// OnShareBackVersionFailed and its report.
-	bool NewShareBackVersion(UWorld* InWorld, int64 RequestId);
+	void NewShareBackVersion(UWorld* InWorld, int64 RequestId);
 	bool IsShareBackRunning() const { return bShareBackRunning; }
 	// The message keys of the two refusals.
 	static constexpr const TCHAR* ShareBackRunningKey = TEXT("ShareBackInProgress");

@@ -107,6 +107,11 @@ TEST_F(UIManagerTest, AModeIsToldOnceAndAppliedAgainAfterAMapLoad)
 	EXPECT_FALSE(Portal()->IsPortalVisible());
 	EXPECT_EQ(UI->NumMessageBoxes(), 0);
 	EXPECT_EQ(UI->NumLoadings(), 0);
+	// The manager listens for the scene's start, once however often the scene mode comes back.
+	EXPECT_TRUE(Play->GameState->SceneStartDelegate.IsBoundToObject(UI));
+	UI->SetUIMode(EUIMode::ePORTAL);
+	UI->SetUIMode(EUIMode::eSCENE);
+	EXPECT_EQ(Play->GameState->SceneStartDelegate.RemoveAll(UI), 1);
 }
 
 TEST_F(UIManagerTest, TheFrameCapFollowsTheModeOnlyOnADesktopOutsideVR)

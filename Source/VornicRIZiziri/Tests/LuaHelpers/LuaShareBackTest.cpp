@@ -253,7 +253,7 @@ TEST_F(LuaShareBack, ASecondShareBackWhileTheFirstUploadsIsRefusedAndTheFirstReg
 TEST_F(LuaShareBack, AShareBackWithoutAnOpenLibraryItemFailsBeforeAnythingIsSaved)
 {
 	World.GetWorld()->GetAuthGameMode<AVornicViewerGameMode>()->RunData->ContentGuid.Empty();
-	EXPECT_FALSE(FVornicVRPackageGameManager::Get().NewShareBackVersion(World.GetWorld(), 13));
+	FVornicVRPackageGameManager::Get().NewShareBackVersion(World.GetWorld(), 13);
 	ASSERT_EQ(Outcomes.Num(), 1);
 	EXPECT_TRUE(Outcomes[0].StartsWith(TEXT("version failed"))) << TCHAR_TO_UTF8(*Outcomes[0]);
 	EXPECT_FALSE(FVornicVRPackageGameManager::Get().bSaving);

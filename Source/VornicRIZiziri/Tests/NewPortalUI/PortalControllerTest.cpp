@@ -144,6 +144,19 @@ TEST_F(PortalController, AForcedShellNeverSwitchesAndTheVRShellStaysOffTheViewpo
 	EXPECT_FALSE(Controller->RootWidget->bViewportScaled);
 	EXPECT_EQ(Controller->AcquirePortalForVRPanel(), Controller->RootWidget);
 
+	// Any other forced kind is a scaled landscape root in the viewport, not the VR shell.
+	SetForcedShell(3);
+	Controller->HidePortal();
+	Controller->RootWidget = nullptr;
+	Controller->ShowPortal();
+	ASSERT_NE(Controller->RootWidget, nullptr);
+	EXPECT_EQ(Controller->ShellKind, 3);
+	EXPECT_TRUE(Controller->RootWidget->IsA<UVornicNewPortalLandscapeRoot>());
+	EXPECT_FALSE(FVornicNewPortalStyle::IsVRShell());
+	EXPECT_TRUE(FVornicNewPortalStyle::IsCompactShell());
+	EXPECT_TRUE(Controller->RootWidget->IsInViewport());
+	EXPECT_TRUE(Controller->RootWidget->bViewportScaled);
+
 	// Back to the window's choice: the next resize decides.
 	SetForcedShell(-1);
 	Controller->HidePortal();

@@ -23,6 +23,7 @@ public:
 	using UVornicNewPortalWidget::NewText;
 	using UVornicNewPortalWidget::NewTextureIcon;
 	using UVornicNewPortalWidget::NewWidget;
+	using UVornicNewPortalWidget::RegisterFitText;
 
 	UPROPERTY(Transient)
 	UOverlay* Root = nullptr;

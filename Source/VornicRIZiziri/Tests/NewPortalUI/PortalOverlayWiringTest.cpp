@@ -56,7 +56,7 @@ TEST_F(OverlayWiring, NewContactsAndSavedGroupsChangeTheRowsAndCarryTheirPayload
 	Root->SetPeopleData({}, {Team}, {});
 
 	Root->AddContactModal->OnContactsCommitted.Broadcast({{TEXT("a@x.org"), TEXT("team")}, {TEXT("b@x.org"), FString()}, {TEXT("c@x.org"), TEXT("Nobody")}});
-	EXPECT_EQ(Log.People.Last(), TEXT("Contacts.AddCommit=a@x.org|team,b@x.org,c@x.org|Nobody"));
+	EXPECT_EQ(Log.People.Last(), TEXT("Contacts.AddCommit=a@x.org|team,b@x.org|,c@x.org|Nobody"));
 	EXPECT_EQ(CountOf(Root, TEXT("Team")), 3) << "the group matched in any case, once; an unknown group changes no row";
 	ASSERT_EQ(Root->Contacts.Num(), 3);
 	EXPECT_EQ(Root->Contacts[1].Name, TEXT("b@x.org"));

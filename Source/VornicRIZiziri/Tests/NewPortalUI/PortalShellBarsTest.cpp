@@ -469,6 +469,7 @@ TEST_F(ShellBars, TopBarAccountLogoBadgeAndSignedInState)
 	EXPECT_FALSE(Shown(Bar->SignInButtonWidget));
 	// Nothing is unread until the root says so.
 	EXPECT_FALSE(Shown(Bar->UnreadDot));
+	EXPECT_FALSE(Shown(Bar->PeopleUnreadDot));
 	Bar->SetHasUnreadMessages(true);
 	EXPECT_TRUE(Shown(Bar->PeopleUnreadDot));
 }

@@ -841,6 +841,46 @@ TEST_F(PortalToolkit, PatternRowsPlaceArgumentsAndWordsWithGapsOnlyWhereThePatte
 	}
 }
 
+TEST_F(PortalToolkit, TextsThatBeganOnTheDefaultFontGoBackToItWhenTheirScriptIsPlainAgain)
+{
+	if (!FContentRegistry::Get().IsScanned())
+	{
+		FContentRegistry::Get().Scan();
+		FContentRegistry::Get().InstallAssetLoader();
+	}
+	const UObject* Cyrillic = FVornicNewPortalStyle::FontForCulture(TEXT("ru"), 12.f, TEXT("Regular")).FontObject.Get();
+	if (!Cyrillic)
+	{
+		GTEST_SKIP() << "the script fonts were looked up before the content was read";
+	}
+	UPortalFactoryProbe* Probe = MakeProbe(World());
+	// Made without a font object: both draw with the engine's default font.
+	UTextBlock* Block = Probe->NewWidget<UTextBlock>();
+	UEditableTextBox* Field = Probe->NewWidget<UEditableTextBox>();
+	ASSERT_TRUE(Block && Field);
+	ASSERT_EQ(Block->GetFont().FontObject.Get(), nullptr);
+	ASSERT_EQ(Field->WidgetStyle.TextStyle.Font.FontObject.Get(), nullptr);
+	Probe->Root->AddChild(Block);
+	Probe->Root->AddChild(Field);
+	Probe->RegisterFitText(Block);
+	const TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(600, 200))[Probe->TakeWidget()];
+	FSlateApplication::Get().AddWindow(Window);
+
+	Block->SetText(FText::FromString(TEXT("\u0414\u043E\u0431\u0430\u0432\u0438\u0442\u044C")));
+	Field->SetText(FText::FromString(TEXT("\u0418\u0432\u0430\u043D")));
+	TickSlate();
+	EXPECT_EQ(Block->GetFont().FontObject.Get(), Cyrillic);
+	EXPECT_EQ(Field->WidgetStyle.TextStyle.Font.FontObject.Get(), Cyrillic);
+
+	// Kept on the script's font, Latin text would no longer look like the texts around it.
+	Block->SetText(FText::FromString(TEXT("Add")));
+	Field->SetText(FText::FromString(TEXT("ann@example.org")));
+	TickSlate();
+	EXPECT_EQ(Block->GetFont().FontObject.Get(), nullptr);
+	EXPECT_EQ(Field->WidgetStyle.TextStyle.Font.FontObject.Get(), nullptr);
+	FSlateApplication::Get().DestroyWindowImmediately(Window);
+}
+
 TEST_F(PortalToolkit, ContactPillsChatLabelsAndTextureIcons)
 {
 	UPortalFactoryProbe* Probe = MakeProbe(World());

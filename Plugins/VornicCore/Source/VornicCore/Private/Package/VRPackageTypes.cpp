@@ -284,8 +284,9 @@ bool FVornicVRPackageManager::SerializeVRPackageJson(const FString& PackageGuid,
 	Item->SetNumberField(TEXT("Downloads"), Package.Downloads);
 	Item->SetStringField(TEXT("GUID"), PackageGuid.IsEmpty() ? Package.Guid : PackageGuid);
 	Item->SetStringField(TEXT("ImageID"), Package.ImageId);
-	Item->SetBoolField(TEXT("IsVRStore"), Package.IsVRStore);
-	Item->SetNumberField(TEXT("Likes"), Package.Likes);
+	// A package saved here is never a store package and has no likes yet.
+	Item->SetBoolField(TEXT("IsVRStore"), false);
+	Item->SetNumberField(TEXT("Likes"), 0);
 	Item->SetStringField(TEXT("Publisher"), Package.Publisher);
 	Item->SetArrayField(TEXT("ResourcesID"), StringValues(Package.ResourcesId));
 	Item->SetArrayField(TEXT("Tags"), StringValues(Package.Tags));

@@ -310,13 +310,14 @@ TEST(PackageMetaDataTest, ReadsThePackageJsonAndLanguages)
 	}
 }
 
-TEST(PackageMetaDataTest, SerializedPackageJsonReadsBack)
+TEST(PackageMetaDataTest, SerializedPackageJsonReadsBackAsAPackageOutsideTheStoreWithoutLikes)
 {
 	FPackageData Package;
 	Package.Title = TEXT("T");
 	Package.Publisher = TEXT("P");
 	Package.Tags = {TEXT("x")};
 	Package.IsVRStore = true;
+	Package.Likes = 5;
 	Package.Resources.Add({TEXT("scene"), TEXT("scene.vrsim"), TEXT("vrsim"), TEXT("2")});
 	FString Text;
 	ASSERT_TRUE(FVornicVRPackageManager::SerializeVRPackageJson(F(PackageGuid), Package, FVRPackageMetaData(), &Text,
@@ -327,7 +328,8 @@ TEST(PackageMetaDataTest, SerializedPackageJsonReadsBack)
 	ASSERT_TRUE(DeserializeVRPackageMetaData(Meta, &Json, Text, FString()));
 	EXPECT_EQ(Meta.Guid, F(PackageGuid));
 	EXPECT_EQ(Meta.Resources.Find(TEXT("vrsim"))->Link, FString(TEXT("scene.vrsim")));
-	EXPECT_TRUE(Json.IsVRStore);
+	EXPECT_FALSE(Json.IsVRStore);
+	EXPECT_NE(Text.Find(TEXT("\"Likes\": 0")), INDEX_NONE) << S(*Text);
 	EXPECT_EQ(Json.BoundingBox.Max, FVector(1, 2, 3));
 }
 

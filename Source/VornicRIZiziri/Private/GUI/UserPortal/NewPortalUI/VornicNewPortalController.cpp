@@ -230,7 +230,7 @@ UVornicNewPortalDesktopRoot* UVornicNewPortalController::GetOrCreateRoot()
 		return RootWidget;
 	}
 	const int32 Forced = GetForcedShellKind();
-	ShellKind = Forced >= 0 ? FMath::Min(Forced, 2) : (ComputeCompact() ? 1 : 0);
+	ShellKind = Forced >= 0 ? Forced : (ComputeCompact() ? 1 : 0);
 	FVornicNewPortalStyle::SetVRShell(ShellKind == 2);
 	FVornicNewPortalStyle::SetCompactShell(ShellKind != 0);
 	UGameInstance* GameInstance = GetGameInstance();

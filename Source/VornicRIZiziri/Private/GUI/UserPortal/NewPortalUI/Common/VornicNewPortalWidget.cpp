@@ -466,6 +466,8 @@ void UVornicNewPortalWidget::UpdateFieldContentFonts()
 		}
 		else
 		{
+			// A field that began on the default font goes back to it, as a block does; a font object
+			// that has gone leaves the field as it is.
 			if (!Entry.InitialFontObject.Get() && !Entry.bInitialDefault)
 			{
 				continue;
@@ -647,7 +649,8 @@ void UVornicNewPortalWidget::ApplyScriptFont(FFitTextEntry& Entry, UTextBlock* B
 			Block->SetFont(Font);
 		}
 	}
-	// A block that began on the default font (no font object at all) goes back to it too.
+	// A block that began on the default font (no font object at all) goes back to it too: restoring
+	// only a font object would leave it on the other script's font for good once it showed that script.
 	else if (UObject* Initial = Entry.InitialFontObject.Get(); (Initial || Entry.InitialFontObject.IsExplicitlyNull()) && Initial != Font.FontObject.Get())
 	{
 		Font.FontObject = Initial;

@@ -583,15 +583,11 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 					: FText::Format(FTextFormat::FromString(VornicNewPortalLoc(TEXT("InvitedGroup"), TEXT("Invited \u00B7 {0}"))),
 						FText::FromString(Added.Group)).ToString();
 				Contacts.Add(Contact);
-				if (Added.Group.IsEmpty())
+				FVornicNewPortalGroup* Group = Added.Group.IsEmpty() ? nullptr : Groups.FindByPredicate([&Added](const FVornicNewPortalGroup& Row)
 				{
-					Entries.Add(Added.Email);
-					continue;
-				}
-				if (FVornicNewPortalGroup* Group = Groups.FindByPredicate([&Added](const FVornicNewPortalGroup& Row)
-					{
-						return Row.Name.Equals(Added.Group, ESearchCase::IgnoreCase);
-					}))
+					return Row.Name.Equals(Added.Group, ESearchCase::IgnoreCase);
+				});
+				if (Group)
 				{
 					++Group->MemberCount;
 				}

@@ -128,7 +128,8 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 	SetSignedIn(bSignedIn);
 	ApplyTabStyles();
 	SetAccount(AccountName, AccountOrg);
-	// The dots show only what the root told; before that nothing is unread.
+	// The dots show only what the root told; before that nothing is unread. Built visible, a new or
+	// rebuilt bar would show unread messages that do not exist: the people drawer tells only changes.
 	SetHasUnreadNotifications(bUnreadNotifications);
 	SetHasUnreadMessages(bUnreadMessages);
 }
