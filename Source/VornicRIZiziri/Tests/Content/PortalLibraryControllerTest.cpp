@@ -569,6 +569,18 @@ TEST_F(PortalLibraryController, CloudPicturesAreFetchedOnceAndOnlyWhenSafe)
 		EXPECT_FALSE(FPaths::FileExists(Thumbs / (TEXT("Thumbnail_") + Case.Key + TEXT(".jpg")))) << TCHAR_TO_UTF8(*Case.Key);
 		EXPECT_FALSE(Library->ThumbnailCache.Contains(Case.Key)) << TCHAR_TO_UTF8(*Case.Key);
 	}
+
+	// The lobby's covers: a whole picture becomes one, a picture over the byte cap never does.
+	UVornicNewPortalCollabController* Covers = NewObject<UVornicNewPortalCollabController>(Portal);
+	Covers->Init(Portal);
+	const FString WholeCover = Served(Good);
+	Covers->RequestModelCover(WholeCover);
+	ASSERT_TRUE(PumpUntil([&] { return Covers->ModelCovers.Contains(WholeCover); }));
+	const int32 BeforeWeighty = int32(Server.Requests().size());
+	Covers->RequestModelCover(Served(WeightyPath));
+	ASSERT_TRUE(PumpUntil([&] { return int32(Server.Requests().size()) > BeforeWeighty; }));
+	PumpUntil([] { return false; }, 1.0);
+	EXPECT_EQ(Covers->ModelCovers.Num(), 1) << "a cover over the byte cap was made";
 }
 
 TEST_F(PortalLibraryController, SavedEditsRenamePlaceholderPicturesAndNewCatalogsAreTheUsers)
