@@ -1,6 +1,6 @@
 // The viewer's branding: the ini and its defaults, the organisation branding from the web service
 // (code digits, colours, the logo), falling back when it fails or expired, and the demo packages
-// imported from the drop folder.
+// imported from the drop folder; the wait for the settings database ends when it cannot open.
 #include <gtest/gtest.h>
 
 #include "ContentTestWorld.h"
@@ -14,6 +14,7 @@
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "System/VornicRIZiziriGlobals.h"
+#include "TimerManager.h"
 
 using VornicContentTests::FContentWorld;
 
@@ -235,6 +236,41 @@ TEST_F(Branding, CodesWithoutDigitsFailLocallyAndAnExpiredBrandingFallsBackToThe
 	Brand()->DeleteBranding(false);
 	FString Org, Expiry;
 	EXPECT_FALSE(Env->Database()->GetBrandingData(Org, Expiry));
+}
+
+TEST_F(Branding, TheWaitForTheSettingsDatabaseRetriesWhileItOpensAndEndsWhenItFailedToOpen)
+{
+	FVornicDatabaseManager* Database = Env->Database();
+	ASSERT_TRUE(Database->IsDBInitialized());
+	// The database is opened again however the test ends.
+	struct FReopen
+	{
+		FVornicDatabaseManager* Database;
+		~FReopen()
+		{
+			Database->Shutdown();
+			Database->Init();
+		}
+	} Reopen{Database};
+	FTimerManager& Timers = Env->GameInstance()->GetTimerManager();
+	// A wait from the start of the game ends at its next turn.
+	Env->World.Get().TickFor(0.2f, 0.05f);
+	const int32 Before = Timers.GetNumTimers();
+
+	// Not open yet: the branding asks again a moment later.
+	Database->Shutdown();
+	ASSERT_FALSE(Database->IsDBInitialized());
+	ASSERT_FALSE(Database->HasOpenFailed());
+	Brand()->InitBrandingDatabase();
+	EXPECT_EQ(Timers.GetNumTimers(), Before + 1);
+
+	// The open fails (its folder lies below a file): the next ask is the last.
+	const FString NoFolder = Env->WriteText(TEXT("not-a-folder"), TEXT("file")) / TEXT("data");
+	Database->InitWithDirectory(NoFolder);
+	ASSERT_TRUE(Database->HasOpenFailed());
+	Env->World.Get().TickFor(0.5f, 0.05f);
+	EXPECT_EQ(Timers.GetNumTimers(), Before) << "the branding still waits for a database that failed to open";
+	EXPECT_EQ(BrandingRequests(), 0);
 }
 
 TEST_F(Branding, DemoPackagesAreImportedWithTheirImagesAndOnlyImportedFilesLeaveTheDropFolder)

@@ -259,6 +259,15 @@ TEST_F(ContentLibrary, CatalogDeletionTakesUnsharedMembersAndEndsOnACycle)
 	EXPECT_TRUE(Env->HasRow(TEXT("ELSEWHERE")));
 	EXPECT_TRUE(Env->HasRow(TEXT("CAT-OTHER")));
 
+	// A cycle of two catalogs of which neither is listed on its own ends as well.
+	TSharedPtr<FVRPackageMetaData> Loop = Env->AddRow(TEXT("LOOP-1"), Catalog, Saved, EModelCategory::eUSER, FString(), false);
+	Env->AddRow(TEXT("LOOP-2"), Catalog, Saved, EModelCategory::eUSER, FString(), false);
+	ASSERT_TRUE(Db->AddItemCatalogs(TEXT("LOOP-1"), {TEXT("LOOP-2")}));
+	ASSERT_TRUE(Db->AddItemCatalogs(TEXT("LOOP-2"), {TEXT("LOOP-1")}));
+	Content->DeleteContent(Loop);
+	EXPECT_FALSE(Env->HasRow(TEXT("LOOP-1")));
+	EXPECT_FALSE(Env->HasRow(TEXT("LOOP-2")));
+
 	// The upload walk over a cycle of catalog links ends too.
 	Env->AddRow(TEXT("CYC-1"), Catalog, Saved);
 	Env->AddRow(TEXT("CYC-2"), Catalog, Saved);

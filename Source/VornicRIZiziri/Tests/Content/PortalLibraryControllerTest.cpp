@@ -1,6 +1,7 @@
 // The portal's library controller against a real library database: package records as portal items,
 // the tabs a rebuild fills, merged refresh requests, the library settings, and pictures made from the
-// Thumbs folder or fetched once from a local server, and one tab per organisation.
+// Thumbs folder (named by plain ids only) or fetched once from a local server within the byte and
+// pixel caps, and one tab per organisation.
 #include <gtest/gtest.h>
 
 #include "ContentTestWorld.h"
@@ -454,6 +455,15 @@ TEST_F(PortalLibraryController, LocalPicturesGetOneSmallCopySharedByImageId)
 	EXPECT_EQ(Full->GetSizeX(), 640);
 	EXPECT_EQ(Library->LoadFullImage(TEXT("IMG-1")), Full);
 	EXPECT_EQ(Library->LoadFullImage(TEXT("unknown")), nullptr);
+
+	// A full-size file is named by a plain id and type, in the Thumbs folder only.
+	EXPECT_EQ(UVornicNewPortalLibraryController::FullImagePath(TEXT("Img-1"), TEXT("jpg")), Thumbs / TEXT("Img-1.jpg"));
+	const TPair<const TCHAR*, const TCHAR*> NotPlain[] = {
+		{TEXT("a/../b"), TEXT("jpg")}, {TEXT(".."), TEXT("jpg")}, {TEXT("Img-1"), TEXT("jpg/../../escape")}, {TEXT("Img-1"), TEXT("")}, {TEXT(""), TEXT("jpg")}};
+	for (const TPair<const TCHAR*, const TCHAR*>& Case : NotPlain)
+	{
+		EXPECT_TRUE(UVornicNewPortalLibraryController::FullImagePath(Case.Key, Case.Value).IsEmpty()) << TCHAR_TO_UTF8(Case.Key) << " " << TCHAR_TO_UTF8(Case.Value);
+	}
 }
 
 TEST_F(PortalLibraryController, CloudPicturesAreFetchedOnceAndOnlyWhenSafe)
@@ -533,15 +543,21 @@ TEST_F(PortalLibraryController, CloudPicturesAreFetchedOnceAndOnlyWhenSafe)
 	}
 	const FString HugePath = Content->Scratch / TEXT("huge.jpg");
 	FFileHelper::SaveArrayToFile(Huge, *HugePath);
+	// A whole picture within the pixel cap whose file passes the byte cap.
+	const FString WeightyPath = Content->Scratch / TEXT("weighty.png");
+	const std::string Noise = ImageMagickTool() + " -size 2000x2000 xc:white +noise Random -type TrueColor -depth 8 '" + std::string(TCHAR_TO_UTF8(*WeightyPath)) + "'";
+	ASSERT_EQ(std::system(Noise.c_str()), 0) << Noise;
+	ASSERT_GT(IFileManager::Get().FileSize(*WeightyPath), FVornicImageTransfareManager::MaxImageBytes);
 	const TPair<FString, FString> Bad[] = {
 		{TEXT("missing"), FString(UTF8_TO_TCHAR(Server.Url("/status/404").c_str()))},
 		{TEXT("truncated"), Served(Truncated)},
 		{TEXT("huge"), Served(HugePath)},
 		{TEXT("heavy"), FString(UTF8_TO_TCHAR(Server.Url("/bytes?n=" + std::to_string(FVornicImageTransfareManager::MaxImageBytes + 1)).c_str()))},
+		{TEXT("weighty"), Served(WeightyPath)},
 	};
 	for (const TPair<FString, FString>& Case : Bad)
 	{
-		const FString Type = Case.Key == TEXT("truncated") ? TEXT(".png") : TEXT(".jpg");
+		const FString Type = Case.Key == TEXT("truncated") || Case.Key == TEXT("weighty") ? TEXT(".png") : TEXT(".jpg");
 		ASSERT_TRUE(Database()->AddThumb(Case.Key + Type, Case.Value, 0));
 		TSharedPtr<FVRPackageMetaData> BadRow = Record(Case.Key, PackageType, CloudBit);
 		BadRow->ImageID = Case.Key;
@@ -553,6 +569,18 @@ TEST_F(PortalLibraryController, CloudPicturesAreFetchedOnceAndOnlyWhenSafe)
 		EXPECT_FALSE(FPaths::FileExists(Thumbs / (TEXT("Thumbnail_") + Case.Key + TEXT(".jpg")))) << TCHAR_TO_UTF8(*Case.Key);
 		EXPECT_FALSE(Library->ThumbnailCache.Contains(Case.Key)) << TCHAR_TO_UTF8(*Case.Key);
 	}
+
+	// The lobby's covers: a whole picture becomes one, a picture over the byte cap never does.
+	UVornicNewPortalCollabController* Covers = NewObject<UVornicNewPortalCollabController>(Portal);
+	Covers->Init(Portal);
+	const FString WholeCover = Served(Good);
+	Covers->RequestModelCover(WholeCover);
+	ASSERT_TRUE(PumpUntil([&] { return Covers->ModelCovers.Contains(WholeCover); }));
+	const int32 BeforeWeighty = int32(Server.Requests().size());
+	Covers->RequestModelCover(Served(WeightyPath));
+	ASSERT_TRUE(PumpUntil([&] { return int32(Server.Requests().size()) > BeforeWeighty; }));
+	PumpUntil([] { return false; }, 1.0);
+	EXPECT_EQ(Covers->ModelCovers.Num(), 1) << "a cover over the byte cap was made";
 }
 
 TEST_F(PortalLibraryController, SavedEditsRenamePlaceholderPicturesAndNewCatalogsAreTheUsers)

@@ -1,6 +1,6 @@
 // Starting a package of the library from its saved copy: the language choice it asks for first,
 // the locales it passes on, locales that would change the launch line, the scene file it falls back
-// to, and the guid option of the user's own items.
+// to (never one whose name would break the launch line), and the guid option of the user's own items.
 #include <gtest/gtest.h>
 
 #include "ContentTestWorld.h"
@@ -88,6 +88,16 @@ TEST(SavedModelStart, WithoutAWorldNothingStartsAMissingSceneFileFallsBackAndOnl
 	EXPECT_EQ(Start(Env.World.Get().GetWorld())->Result, 0);
 	EXPECT_TRUE(Env.GameInstance()->GetRunData()->Scene.EndsWith(TEXT("/other.vrsim"))) << TCHAR_TO_UTF8(*Env.GameInstance()->GetRunData()->Scene);
 	IFileManager::Get().Delete(*(Outside + TEXT(".vrsim")));
+
+	// The only scene file's name holds double quotes, which would end the launch line's quoted path:
+	// nothing starts.
+	const FString Other = Folder / TEXT("other.vrsim");
+	const FString Quoted = Folder / TEXT("a\" -Other \"b.vrsim");
+	ASSERT_TRUE(IFileManager::Get().Move(*Quoted, *Other));
+	const TSharedPtr<FLaunchData> Earlier = Env.GameInstance()->GetRunData();
+	EXPECT_EQ(Start(Env.World.Get().GetWorld())->Result, EStartSavedModelResult::SceneMissing);
+	EXPECT_EQ(Env.GameInstance()->GetRunData(), Earlier) << "nothing started";
+	ASSERT_TRUE(IFileManager::Get().Move(*Other, *Quoted));
 
 	// The user's own cloud item carries its guid; the same row shared with the user does not.
 	for (const EModelCategory Category : {EModelCategory::eUSER, EModelCategory::eSHARED})

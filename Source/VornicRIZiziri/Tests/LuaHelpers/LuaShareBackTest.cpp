@@ -1,7 +1,7 @@
 // A script's share-back of the running scene: where the viewer may share back (signed in, a library
 // item open, alone), the scene is saved as a new version package, uploaded to the object store and
 // registered as a version; the waiting run resumes with the outcome and the local package is
-// removed whatever happened.
+// removed whatever happened; a package past 4 GiB asks for upload rights with its whole size.
 #include "../Play/PlayTestWorld.h"
 
 #include "Collab/VornicCollabManager.h"
@@ -26,6 +26,7 @@
 #include "WebServiceStandIn.h"
 
 #include <filesystem>
+#include <fstream>
 
 using namespace VornicPlayTests;
 using VornicTests::PumpUntil;
@@ -262,4 +263,31 @@ TEST_F(LuaShareBack, AShareBackWithoutAnOpenLibraryItemFailsBeforeAnythingIsSave
 		EXPECT_NE(Call, "POST /content/upload/download");
 		EXPECT_NE(Call, "POST /version/add");
 	}
+}
+
+TEST_F(LuaShareBack, AVersionPackageOfMoreThanFourGibibytesAsksForUploadRightsWithItsWholeSize)
+{
+	FVornicVRPackageGameManager& Manager = FVornicVRPackageGameManager::Get();
+	Manager.ShareBackGuid = FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphens).ToLower();
+	// A sparse file: the size is real, the disk holds next to nothing.
+	const std::string Package = TCHAR_TO_UTF8(*Manager.GetShareBackPackagePath());
+	const uintmax_t Size = (uintmax_t(5) << 30) + 12345u;
+	fs::create_directories(fs::path(Package).parent_path());
+	std::ofstream(Package, std::ios::binary).put('P');
+	fs::resize_file(Package, Size);
+	Service.SetAnswer("POST", "/content/upload/download", 200, R"({"status":false,"status_code":"E_000321"})");
+	Manager.OnVRVersionFinished(true, UTF8_TO_TCHAR(Package.c_str()), 14);
+	ASSERT_TRUE(PumpUntil([&] { World.Tick(); return Outcomes.Num() == 1; }));
+	EXPECT_TRUE(Outcomes[0].StartsWith(TEXT("upload failed"))) << TCHAR_TO_UTF8(*Outcomes[0]);
+	EXPECT_FALSE(PackageLeft());
+	const std::vector<VornicTest::FWebServiceRequest> Made = Service.Requests();
+	const VornicTest::FWebServiceRequest* Ask = nullptr;
+	for (const VornicTest::FWebServiceRequest& Request : Made)
+	{
+		Ask = Request.Target.rfind("/content/upload/download", 0) == 0 ? &Request : Ask;
+	}
+	ASSERT_NE(Ask, nullptr);
+	TSharedPtr<FJsonObject> Body;
+	ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(UTF8_TO_TCHAR(Ask->Body.c_str())), Body) && Body.IsValid()) << Ask->Body;
+	EXPECT_EQ(Body->GetNumberField(TEXT("file_size")), double(Size)) << Ask->Body;
 }

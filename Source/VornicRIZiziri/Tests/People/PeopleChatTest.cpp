@@ -1,8 +1,13 @@
 // Person and group chat through a real chat server: a group send reaches each unblocked member
 // once (never the user, never a blocked member) and is stored once, addressed to the group; a send
-// to a blocked person is stored but not delivered live.
+// to a blocked person is stored but not delivered live; the notice that a share was stopped goes out
+// only once the web service has stopped it.
 #include "PeopleFixture.h"
 
+#include "Components/Button.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Tests/XmppTestPeer.h"
 #include "Tests/XmppTestServer.h"
@@ -140,4 +145,36 @@ TEST_F(PeopleChat, AGroupSendReachesEachUnblockedMemberOnceAndIsStoredOnce)
 			EXPECT_NE(Stored.Body.find("u-bad"), std::string::npos);
 		}
 	}
+}
+
+TEST_F(PeopleChat, TheStopSharingNoticeGoesOutOnlyOnceTheServiceHasStoppedTheShare)
+{
+	FXmppTestPeer& Ann = Peer("u-ann");
+	Show({{TEXT("u-ann"), TEXT("c-ann"), TEXT("Ann"), TEXT("ann@x.com")}});
+	Portal->PeopleController = People;
+	UVornicNewPortalLibraryController* Library = NewObject<UVornicNewPortalLibraryController>(Portal);
+	Portal->LibraryController = Library;
+	Library->Init(Portal);
+	Library->BindRoot(Root);
+	Web.SetAnswer("GET", "/user/shared/v1/item-u1", 200,
+		R"({"status":true,"has_permission":true,"contacts_shared_data":[{"contact_guids":"c-ann","contact_names":"Ann","contact_type":"contact"}]})");
+	const auto StopSharingWithAnn = [&] {
+		Root->OnUnshareRequested.Broadcast(TEXT("item-u1"), TEXT("c-ann"), TEXT("Ann"), false);
+		ASSERT_TRUE(Root->ConfirmModal && Root->ConfirmModal->IsOpen());
+		Root->ConfirmModal->GetConfirmButton()->OnClicked.Broadcast();
+	};
+
+	// The service refuses: Ann still has access and is told nothing.
+	Web.SetAnswer("PATCH", "/shared/delete", 500, R"({"status":false,"status_code":"E_FAIL"})");
+	StopSharingWithAnn();
+	ASSERT_TRUE(PeopleChatPump([&] { return To("PATCH", "/shared/delete").size() == 1 && To("GET", "/user/shared/v1/").size() == 1; }));
+	PeopleChatPump([] { return false; }, 0.5);
+	EXPECT_EQ(CountChats(Ann, "item-u1"), 0) << "told before the share was stopped";
+
+	// Stopped: Ann is told once.
+	Web.SetAnswer("PATCH", "/shared/delete", 200, R"({"status":true})");
+	StopSharingWithAnn();
+	EXPECT_TRUE(PeopleChatPump([&] { return CountChats(Ann, "item-u1") == 1; }));
+	EXPECT_EQ(CountChats(Ann, "unshare"), 1);
+	Library->Shutdown();
 }

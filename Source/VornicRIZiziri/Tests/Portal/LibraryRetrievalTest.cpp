@@ -2,7 +2,8 @@
 // database: a catalog that lists itself is fetched once and its items are stored and linked; rows
 // the service no longer lists are deleted, but a list the answer does not carry deletes nothing; a
 // category without a list ends without a request, every other asks its own list (shared store content
-// is stored as shared); signed out, the maker's list prunes its plain packages.
+// is stored as shared); signed out, the maker's list prunes its plain packages; a changed thumbnail
+// deletes the cached pictures of plain image ids only.
 #include "PortalTestWorld.h"
 
 #include "Async/TaskGraphInterfaces.h"
@@ -12,8 +13,13 @@
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicLoginManager.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "HAL/FileManager.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
 #include "Package/VRPackageMetaData.h"
 #include "Rest/VornicRestAPI.h"
+#include "Rest/VornicRestCommands.h"
 #include "WebServiceStandIn.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +28,12 @@
 
 namespace
 {
+	// The tasks' storing of one listed item, reached from a test.
+	struct FStoreListedItem : FVornicLibraryRetrievalTask
+	{
+		using FVornicLibraryRetrievalTask::StoreItem;
+	};
+
 	class LibraryRetrieval : public ::testing::Test
 	{
 	protected:
@@ -252,4 +264,31 @@ TEST_F(LibraryRetrieval, CoursesAreStoredWithTheirOrganisationAndLinkedToTheirLe
 
 	Web.SetAnswer("GET", "/lms/v1/shared/lessons/display", 500, R"({"status":false})");
 	EXPECT_EQ(Run(new FVornicRetrieveSharedLessonsTask(Content)), "failed");
+}
+
+TEST_F(LibraryRetrieval, AChangedThumbnailDeletesTheCachedPicturesOfAPlainImageIdOnly)
+{
+	UVornicContentManager* Content = World->GetGameInstance()->GetContentManager();
+	const FString Data = FVornicVRPackageManager::Get().GetDataDirectory();
+	const FString Thumbs = Data / TEXT("Thumbs");
+	for (const FString& File : {Thumbs / TEXT("img-r1.jpg"), Thumbs / TEXT("Thumbnail_img-r1.jpg"), Data / TEXT("outside-r1.jpg")})
+	{
+		ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("jpg"), *File)) << TCHAR_TO_UTF8(*File);
+	}
+	for (const TCHAR* ImageId : {TEXT("img-r1"), TEXT("../outside-r1")})
+	{
+		TSharedPtr<FModelsRetrievedItem> Item = MakeShared<FModelsRetrievedItem>();
+		Item->MetaData = MakeShared<FVRPackageMetaData>();
+		Item->MetaData->Guid = TEXT("thumb-r1");
+		Item->MetaData->ImageID = ImageId;
+		Item->bUpdateThumbnail = true;
+		Item->ThumbnailUrl = TEXT("https://cdn.example.test/img-r1.jpg");
+		Item->ThumbnailSize = 7;
+		FStoreListedItem::StoreItem(Item, EModelCategory::eUSER, Content, World->GetQueue(), MakeShared<TSet<FString>>());
+	}
+	EXPECT_FALSE(FPaths::FileExists(Thumbs / TEXT("img-r1.jpg")));
+	EXPECT_FALSE(FPaths::FileExists(Thumbs / TEXT("Thumbnail_img-r1.jpg")));
+	EXPECT_TRUE(FPaths::FileExists(Data / TEXT("outside-r1.jpg"))) << "an image id that climbs out of the Thumbs folder deleted a file";
+	IFileManager::Get().Delete(*(Data / TEXT("outside-r1.jpg")));
+	Database->DeleteVRPackage(TEXT("thumb-r1"), EModelCategory::eNONE);
 }

@@ -15,6 +15,7 @@
 #include "Interfaces/OnlineIdentityInterface.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicLoginManager.h"
+#include "Managers/VornicPartyManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDevice.h"
@@ -282,7 +283,7 @@ TEST_F(SignIn, ThePasswordSignInCompletesWithTheIdentitysRecordAndNoSecretInTheL
 	EXPECT_TRUE(Login->GetDynamicAttributesServerToken().IsEmpty());
 }
 
-TEST_F(SignIn, TheSignInFormKeepsTheUserSignedInOnlyWhenItsBoxIsTicked)
+TEST_F(SignIn, TheSignInFormAndTheSignInAfterRegisteringKeepTheUserSignedInOnlyWhenTheBoxIsTicked)
 {
 	UVornicNewPortalAuthController* Auth = Cast<UVornicNewPortalAuthController>(Portal->AuthController);
 	ASSERT_NE(Auth, nullptr);
@@ -290,14 +291,46 @@ TEST_F(SignIn, TheSignInFormKeepsTheUserSignedInOnlyWhenItsBoxIsTicked)
 	ASSERT_NE(Root, nullptr);
 	Root->EnsureLayoutBuilt();
 	UVornicNewPortalDesktopAuthModal* Modal = Root->AuthModal;
-	ASSERT_TRUE(Modal && Modal->SignInPassword);
-	Modal->SignInPassword->SetText(FText::FromString(TEXT("clear-pass-1")));
-	Modal->bKeepLoggedIn = false;
-	Auth->HandleSignIn(TEXT("ann@example.com"));
-	ASSERT_TRUE(Pump([this] { return Logins.Num() > 0; }));
+	ASSERT_TRUE(Modal && Modal->SignInPassword && Modal->SignUpName && Modal->SignUpPassword && Modal->SignUpConfirm);
+	UVornicPartyManager* Party = World->GetGameInstance()->GetSubsystem<UVornicPartyManager>();
+	ASSERT_NE(Party, nullptr);
+	Web.SetAnswer("POST", "/user/v1/register", 200, R"({"status":true,"message":"Registered"})");
 	const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = IOnlineSubsystem::Get()->GetIdentityInterface();
 	ASSERT_TRUE(Identity.IsValid());
-	EXPECT_FALSE(StaticCastSharedPtr<FOnlineIdentityVornic>(Identity)->bKeepMeSignedIn);
+	FOnlineIdentityVornic* Vornic = StaticCastSharedPtr<FOnlineIdentityVornic>(Identity).Get();
+
+	// A new account waited for by a scheduled session signs in at once after registering.
+	struct FCase
+	{
+		bool bRegister;
+		bool bBoxTicked;
+	};
+	for (const FCase Case : {FCase{false, false}, FCase{true, false}, FCase{true, true}})
+	{
+		const int32 Before = Logins.Num();
+		Modal->bKeepLoggedIn = Case.bBoxTicked;
+		if (Case.bRegister)
+		{
+			Party->PendingScheduledSessionId = TEXT("session-7");
+			Modal->SignUpName->SetText(FText::FromString(TEXT("Ann")));
+			Modal->SignUpPassword->SetText(FText::FromString(TEXT("clear-pass-1")));
+			Modal->SignUpConfirm->SetText(FText::FromString(TEXT("clear-pass-1")));
+			Modal->bAgreedToTerms = true;
+			Auth->HandleSignUp(TEXT("ann@example.com"));
+		}
+		else
+		{
+			Modal->SignInPassword->SetText(FText::FromString(TEXT("clear-pass-1")));
+			Auth->HandleSignIn(TEXT("ann@example.com"));
+		}
+		ASSERT_TRUE(Pump([&] { return Logins.Num() > Before; })) << Case.bRegister;
+		EXPECT_EQ(Vornic->bKeepMeSignedIn, Case.bBoxTicked) << "registering " << Case.bRegister << ", box ticked " << Case.bBoxTicked;
+		Party->PendingScheduledSessionId.Empty();
+		const int32 Out = Logouts;
+		Login->Logout(false);
+		ASSERT_TRUE(Pump([&] { return Logouts > Out; }));
+	}
+	EXPECT_EQ(RequestsTo("/user/v1/register"), 2);
 }
 
 TEST_F(SignIn, ThePairedSignInTakesItsPasswordFromTheSettingsAndNeverLogsIt)

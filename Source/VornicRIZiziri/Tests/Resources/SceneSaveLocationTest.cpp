@@ -2,7 +2,8 @@
 // saved there as a package whose scene document opens again with the same nodes, parents and
 // placements; the user held still while it runs and the result reported for the request; a save
 // while one runs fails for its own request; saves without a place go to this run's dated folder,
-// numbered; a standalone headset saves without a thumbnail; no dialog while a headset shows stereo.
+// numbered; a standalone headset saves without a thumbnail; no dialog while a headset shows stereo; a
+// package whose scene document cannot be written is not saved.
 #include "ResourcesTestWorld.h"
 #include "../Stereo/StereoTestHeadset.h"
 
@@ -24,6 +25,7 @@
 #include "Readers/VornicLoadedNodes.h"
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderPackage.h"
+#include "ScopedTestConditions.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -329,6 +331,47 @@ TEST_F(SceneSaveLocation, ASaveNeverPacksOrRemovesAFolderOfTheUsersBesideThePack
 	EXPECT_EQ(std::distance(fs::directory_iterator(ToStd(Place)), fs::directory_iterator()), 2);
 	std::error_code Error;
 	fs::remove_all(ToStd(Place), Error);
+}
+
+TEST_F(SceneSaveLocation, APackageWhoseSceneDocumentCannotBeWrittenIsNotSaved)
+{
+	// A scene whose document is far larger than the package's description.
+	for (int32 Index = 0; Index < 400; ++Index)
+	{
+		Node(*FString::Printf(TEXT("Lamp %03d %s"), Index, *FString::ChrN(120, TEXT('l'))), FTransform(FVector(double(Index), 0.0, 0.0)));
+	}
+	constexpr int64 RoomOnDisk = 16 * 1024;
+	const FString Package = ToF(Resource("Full.vrpackage"));
+	TArray<TPair<bool, FString>> Saves;
+	const auto Save = [&] {
+		FVRPackageSaveData Data;
+		Data.World = World->GetWorld();
+		Data.Folder = FPaths::GetPath(Package);
+		Data.Name = FPaths::GetBaseFilename(Package);
+		Data.OnSaved.BindLambda([&Saves](bool bOk, const FString& Path) { Saves.Add(TPair<bool, FString>(bOk, Path)); });
+		const int32 Before = Saves.Num();
+		FVornicVRPackageGameManager::Get().SaveVRPackage(Data);
+		return WaitFor([&] { return Saves.Num() > Before; });
+	};
+
+	// The disk takes the description but not the document.
+	{
+		const VornicTest::ScopedFileSizeLimit Full(RoomOnDisk);
+		ASSERT_TRUE(Save());
+	}
+	EXPECT_FALSE(Saves[0].Key) << "a package without its scene document was reported as saved";
+	EXPECT_FALSE(fs::exists(ToStd(Package)));
+
+	// With room, the same save has its document.
+	ASSERT_TRUE(Save());
+	EXPECT_TRUE(Saves[1].Key);
+	TArray<FString> Entries;
+	ASSERT_TRUE(FVornicZipInside::ListEntries(Package, Entries));
+	const FString* Document = Entries.FindByPredicate([](const FString& Entry) { return Entry.EndsWith(TEXT(".vrsim")); });
+	ASSERT_NE(Document, nullptr);
+	TArray<uint8> Bytes;
+	ASSERT_TRUE(FVornicZipInside::ReadEntry(Package, *Document, Bytes));
+	EXPECT_GT(Bytes.Num(), RoomOnDisk);
 }
 
 TEST_F(SceneSaveLocation, AThumbnailIsNamedInTheDescriptionOnlyOnceItsFileIsWritten)
