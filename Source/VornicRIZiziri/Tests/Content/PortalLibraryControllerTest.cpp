@@ -581,6 +581,16 @@ TEST_F(PortalLibraryController, CloudPicturesAreFetchedOnceAndOnlyWhenSafe)
 	ASSERT_TRUE(PumpUntil([&] { return int32(Server.Requests().size()) > BeforeWeighty; }));
 	PumpUntil([] { return false; }, 1.0);
 	EXPECT_EQ(Covers->ModelCovers.Num(), 1) << "a cover over the byte cap was made";
+	// A cover of a few bytes but more pixels a side than a picture may have is never made either.
+	const FString WidePath = Content->Scratch / TEXT("wide.png");
+	const std::string Wide = ImageMagickTool() + " -size " + std::to_string(UVornicNewPortalLibraryController::MaxPictureSide + 1) + "x2 xc:white '"
+		+ std::string(TCHAR_TO_UTF8(*WidePath)) + "'";
+	ASSERT_EQ(std::system(Wide.c_str()), 0) << Wide;
+	const int32 BeforeWide = int32(Server.Requests().size());
+	Covers->RequestModelCover(Served(WidePath));
+	ASSERT_TRUE(PumpUntil([&] { return int32(Server.Requests().size()) > BeforeWide; }));
+	PumpUntil([] { return false; }, 1.0);
+	EXPECT_EQ(Covers->ModelCovers.Num(), 1) << "a cover over the pixel cap was made";
 }
 
 TEST_F(PortalLibraryController, SavedEditsRenamePlaceholderPicturesAndNewCatalogsAreTheUsers)

@@ -761,7 +761,10 @@ void UVornicNewPortalCollabController::RequestModelCover(const FString& Url)
 	TWeakObjectPtr<UVornicNewPortalCollabController> WeakThis(this);
 	FVornicImageTransfareManager::Get()->RequestImageFromUrl(Url, FOnImageTransferComplete::CreateLambda([WeakThis, Url](int32 Code, FString Path) {
 		UVornicNewPortalCollabController* Self = WeakThis.Get();
-		UTexture2D* Cover = Self && !Path.IsEmpty() && Code > 0 && Code <= 399 ? FImageUtils::ImportFileAsTexture2D(Path) : nullptr;
+		// A cover passes the library's picture checks (type, bytes and pixels per side) before it is decoded.
+		UTexture2D* Cover = Self && !Path.IsEmpty() && Code > 0 && Code <= 399 && UVornicNewPortalLibraryController::IsAcceptablePicture(Path)
+			? FImageUtils::ImportFileAsTexture2D(Path)
+			: nullptr;
 		if (!Cover)
 		{
 			return;

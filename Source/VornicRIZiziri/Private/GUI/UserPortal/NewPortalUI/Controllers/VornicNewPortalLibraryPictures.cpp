@@ -24,43 +24,38 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicPortalPictures, Log, All);
 
 namespace VornicNewPortalLibraryPictures
 {
-	// The largest picture, in pixels per side, that the library accepts from the cloud.
-	constexpr int64 MaxPictureSide = 8192;
-
 	FString CacheKey(const FString& ImageId) { return ImageId.ToLower(); }
 
 	bool IsWebAddress(const FString& Url)
 	{
 		return Url.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase) || Url.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase);
 	}
-
-	// A fetched file is kept only when it is a PNG or JPEG within the byte and pixel caps; the header
-	// is read without decoding the pixels.
-	bool IsAcceptablePicture(const FString& Path)
-	{
-		const int64 Size = IFileManager::Get().FileSize(*Path);
-		if (Size <= 0 || Size > FVornicImageTransfareManager::MaxImageBytes)
-		{
-			return false;
-		}
-		TArray<uint8> Bytes;
-		if (!FFileHelper::LoadFileToArray(Bytes, *Path))
-		{
-			return false;
-		}
-		IImageWrapperModule& Wrappers = FModuleManager::LoadModuleChecked<IImageWrapperModule>(FName(TEXT("ImageWrapper")));
-		const EImageFormat Format = Wrappers.DetectImageFormat(Bytes.GetData(), Bytes.Num());
-		if (Format != EImageFormat::PNG && Format != EImageFormat::JPEG)
-		{
-			return false;
-		}
-		TSharedPtr<IImageWrapper> Wrapper = Wrappers.CreateImageWrapper(Format);
-		return Wrapper && Wrapper->SetCompressed(Bytes.GetData(), Bytes.Num()) && Wrapper->GetWidth() > 0 && Wrapper->GetHeight() > 0
-			&& Wrapper->GetWidth() <= MaxPictureSide && Wrapper->GetHeight() <= MaxPictureSide;
-	}
 }
 
 using namespace VornicNewPortalLibraryPictures;
+
+bool UVornicNewPortalLibraryController::IsAcceptablePicture(const FString& Path)
+{
+	const int64 Size = IFileManager::Get().FileSize(*Path);
+	if (Size <= 0 || Size > FVornicImageTransfareManager::MaxImageBytes)
+	{
+		return false;
+	}
+	TArray<uint8> Bytes;
+	if (!FFileHelper::LoadFileToArray(Bytes, *Path))
+	{
+		return false;
+	}
+	IImageWrapperModule& Wrappers = FModuleManager::LoadModuleChecked<IImageWrapperModule>(FName(TEXT("ImageWrapper")));
+	const EImageFormat Format = Wrappers.DetectImageFormat(Bytes.GetData(), Bytes.Num());
+	if (Format != EImageFormat::PNG && Format != EImageFormat::JPEG)
+	{
+		return false;
+	}
+	TSharedPtr<IImageWrapper> Wrapper = Wrappers.CreateImageWrapper(Format);
+	return Wrapper && Wrapper->SetCompressed(Bytes.GetData(), Bytes.Num()) && Wrapper->GetWidth() > 0 && Wrapper->GetHeight() > 0
+		&& Wrapper->GetWidth() <= MaxPictureSide && Wrapper->GetHeight() <= MaxPictureSide;
+}
 
 FString UVornicNewPortalLibraryController::SmallImagePath(const FString& ImageId)
 {
