@@ -33,6 +33,55 @@ namespace
 		}
 		return Script;
 	}
+
+	struct FDrawer
+	{
+		AVornicTransformNode* Node = nullptr;
+		AVornicAnimationSequence* Pull = nullptr;
+	};
+
+	// A drawer with its own document transform under a room node; the sequence slides it 100 along X
+	// over 10 frames.
+	FDrawer MakeDrawer(UWorld* World, AVornicViewerGameState* GameState)
+	{
+		UVornicData* Data = GameState->GetVornicData();
+		UVornicPackage* Package = Data->GetPackage(UVornicData::MainPackageID);
+		if (!Package)
+		{
+			Package = Data->AddPackage(UVornicData::MainPackageID);
+		}
+		EXPECT_NE(Package, nullptr);
+		if (!Package)
+		{
+			return {};
+		}
+		AVornicTransformNode* Room = World->SpawnActor<AVornicTransformNode>();
+		Room->SetNodeMobility(EComponentMobility::Movable);
+		AVornicTransformNode* Drawer = World->SpawnActor<AVornicTransformNode>();
+		Drawer->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+		Drawer->SetNodeMobility(EComponentMobility::Movable);
+		Drawer->SetParentNode(Room, TEXT("KeepRelative"));
+		Package->AddEntity(FVornicEntityRef(Drawer));
+		auto Record = MakeShared<FVornicTransform>();
+		Record->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+		Package->AddBasicEntity(Record);
+		Drawer->SetVornicTransform(Record);
+		Record->SetTransform(FTransform(FVector(60.0, 0.0, 100.0)), true, false, false);
+		AVornicAnimationSequence* Pull = World->SpawnActor<AVornicAnimationSequence>();
+		Pull->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+		Pull->GameState = GameState;
+		Pull->SetFullRange(0, 10);
+		Pull->SetPlayRange(0.0f, 10.0f);
+		for (const auto& [Frame, X] : {TPair<int32, double>(0, 60.0), TPair<int32, double>(10, 160.0)})
+		{
+			FVornicTransformKeyFrame Key;
+			Key.Frame = Frame;
+			Key.Matrix = FTransform(FVector(X, 0.0, 100.0)).ToMatrixWithScale();
+			Pull->AddTransformKeyFrame(Record->GetEntityGuid(), Key);
+		}
+		Package->AddSequence(Pull);
+		return {Drawer, Pull};
+	}
 }
 
 TEST_F(FVRSessionTest, AFingerPullsAnAttachedSequenceToItsEndAndBack)
@@ -46,39 +95,10 @@ TEST_F(FVRSessionTest, AFingerPullsAnAttachedSequenceToItsEndAndBack)
 	ASSERT_NE(Tracked, nullptr);
 	ASSERT_EQ(Tracked->GetHandCapsules().Num(), 16);
 
-	// A drawer with its own document transform; the sequence slides it 100 along X over 10 frames.
-	UVornicData* Data = Play->GameState->GetVornicData();
-	UVornicPackage* Package = Data->GetPackage(UVornicData::MainPackageID);
-	if (!Package)
-	{
-		Package = Data->AddPackage(UVornicData::MainPackageID);
-	}
-	ASSERT_NE(Package, nullptr);
-	AVornicTransformNode* Room = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
-	Room->SetNodeMobility(EComponentMobility::Movable);
-	AVornicTransformNode* Drawer = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
-	Drawer->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
-	Drawer->SetNodeMobility(EComponentMobility::Movable);
-	Drawer->SetParentNode(Room, TEXT("KeepRelative"));
-	Package->AddEntity(FVornicEntityRef(Drawer));
-	auto Record = MakeShared<FVornicTransform>();
-	Record->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
-	Package->AddBasicEntity(Record);
-	Drawer->SetVornicTransform(Record);
-	Record->SetTransform(FTransform(FVector(60.0, 0.0, 100.0)), true, false, false);
-	AVornicAnimationSequence* Pull = Play->GetWorld()->SpawnActor<AVornicAnimationSequence>();
-	Pull->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
-	Pull->GameState = Play->GameState;
-	Pull->SetFullRange(0, 10);
-	Pull->SetPlayRange(0.0f, 10.0f);
-	for (const auto& [Frame, X] : {TPair<int32, double>(0, 60.0), TPair<int32, double>(10, 160.0)})
-	{
-		FVornicTransformKeyFrame Key;
-		Key.Frame = Frame;
-		Key.Matrix = FTransform(FVector(X, 0.0, 100.0)).ToMatrixWithScale();
-		Pull->AddTransformKeyFrame(Record->GetEntityGuid(), Key);
-	}
-	Package->AddSequence(Pull);
+	const FDrawer Made = MakeDrawer(Play->GetWorld(), Play->GameState);
+	ASSERT_NE(Made.Node, nullptr);
+	AVornicTransformNode* Drawer = Made.Node;
+	AVornicAnimationSequence* Pull = Made.Pull;
 
 	// Bone 17 of a right hand is its capsule 1; a bone beyond the capsules picks nothing.
 	Drawer->SetAttachSequenceToHand(17, Hand, Pull, Character);
@@ -115,4 +135,54 @@ TEST_F(FVRSessionTest, AFingerPullsAnAttachedSequenceToItsEndAndBack)
 	Lid->SetAttachSequenceToHand(40, Hand, Pull, Character);
 	ASSERT_NE(Lid->GetAttachSequenceComponent(), nullptr);
 	EXPECT_EQ(Lid->GetAttachSequenceComponent()->GetFingerCollision(), nullptr);
+}
+
+namespace
+{
+	class FAttachSequenceHostRoom : public FHeadsetRoomTest
+	{
+	protected:
+		// The room's machines share one engine clock but no game frame of their own, so the script's
+		// time is moved on with each tick here.
+		void RunTo(double Seconds)
+		{
+			constexpr float Step = 1.0f / 60.0f;
+			while (System->GetTime() < Seconds - 1e-6)
+			{
+				System->AdvanceTime(Step);
+				Session->Tick(Step);
+			}
+		}
+	};
+}
+
+// The host of a room wears the headset: its own tracked finger drives the sequence on the host,
+// which no client would do for it.
+TEST_F(FAttachSequenceHostRoom, AListenHostsOwnFingerPullsTheSequence)
+{
+	OpenHeadsetRoom(SlidingHandScript(), 1);
+	ASSERT_FALSE(HasFatalFailure());
+	AVornicVROculusCharacter* Pawn = Host->SpawnActor<AVornicVROculusCharacter>(FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator);
+	ASSERT_NE(Pawn, nullptr);
+	HostPlayer->Possess(Pawn);
+	const TWeakObjectPtr<AVornicVROculusCharacter> Wearer = Pawn;
+	UVornicOpenXRHandComponent* Tracked = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] {
+		AVornicVRActor* Hand = Wearer.IsValid() ? Wearer->RightHandController : nullptr;
+		Tracked = Hand ? Hand->GetOpenXRHandComponent() : nullptr;
+		return Tracked && Tracked->GetHandCapsules().Num() == 16;
+	}, 240));
+	AVornicVRActor* Hand = Wearer->RightHandController;
+	ASSERT_TRUE(Hand->IsLocallyControlled());
+	RunTo(0.5);
+
+	const FDrawer Made = MakeDrawer(Host, GameState);
+	ASSERT_NE(Made.Node, nullptr);
+	Made.Node->SetAttachSequenceToHand(17, Hand, Made.Pull, Wearer.Get());
+	UVornicActionAttachSequenceComponent* Action = Made.Node->GetAttachSequenceComponent();
+	ASSERT_NE(Action, nullptr);
+	EXPECT_EQ(Action->GetFingerCollision(), Tracked->GetHandCapsules()[1]);
+	RunTo(2.6);
+	EXPECT_NEAR(Made.Pull->GetCurrentFrame(), 10.0f, 0.05);
+	EXPECT_NEAR(Made.Node->GetActorLocation().X, 160.0, 0.5);
 }

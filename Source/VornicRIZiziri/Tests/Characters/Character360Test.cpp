@@ -413,6 +413,29 @@ TEST_F(Character360, ATransitionToALoadedPanoramaSpeedsUpFromATenthToFullSpeed)
 	EXPECT_EQ(SkyImage(Pawn->Sky360Mat), B->GetTexture360());
 }
 
+// Each pawn keeps its own transition clock: another 360 pawn of the process starting its transition
+// midway neither restarts nor slows this one.
+TEST_F(Character360, AnotherPawnsTransitionLeavesThisPawnsClockAlone)
+{
+	B->ImageData->LoadTextures();
+	Pawn->TransitionToVRCam(B.Get());
+	Pawn->PlayTransition(0.1f, false);
+	Pawn->PlayTransition(0.1f, false);
+	AVornic360Character* Other = Play->GetWorld()->SpawnActor<AVornic360Character>();
+	ASSERT_NE(Other, nullptr);
+	Other->TransitionToVRCam(A.Get());
+	ASSERT_TRUE(Other->bPlayTransition);
+	for (const float Factor : {0.7f, 0.9f, 1.0f, 1.0f, 1.0f})
+	{
+		ASSERT_TRUE(Pawn->bPlayTransition);
+		Pawn->PlayTransition(0.1f, false);
+		EXPECT_NEAR(Pawn->TimeFactor, Factor, 1e-5);
+	}
+	EXPECT_FALSE(Pawn->bPlayTransition);
+	EXPECT_TRUE(Other->bPlayTransition);
+	Other->Destroy();
+}
+
 TEST_F(Character360, ATransitionWhosePanoramaNeverArrivesCreepsSlowerForAWideOutgoingOneAndEndsWithout)
 {
 	// The outgoing panorama is twice the 2048 pixels: the clock runs at a twentieth of the speed.

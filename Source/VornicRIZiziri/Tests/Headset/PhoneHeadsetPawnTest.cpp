@@ -132,8 +132,9 @@ TEST_F(FHeadsetTest, PhonePawnFromTheControllerRunsTheDwellModeWithItsMenu)
 }
 
 // A navigation dwell of two seconds on walkable ground moves the pawn there with its own view kept
-// (where the headset looks), not the controller's rotation.
-TEST_F(FHeadsetTest, TheDwellTeleportMovesThePawnAndKeepsItsOwnView)
+// (where the headset looks), not the controller's rotation. Each free mode keeps its own dwell: another
+// one that sees nothing meanwhile does not restart it.
+TEST_F(FHeadsetTest, TheDwellTeleportMovesThePawnAndKeepsItsOwnViewWhateverAnotherFreeModeSees)
 {
 	const FXRScript Script = HeadsetLooking(30.0);
 	StartWorld(&Script);
@@ -158,9 +159,11 @@ TEST_F(FHeadsetTest, TheDwellTeleportMovesThePawnAndKeepsItsOwnView)
 	Free->TargetNormal = FVector::UpVector;
 	Free->LastPosition = Spot;
 	Free->NavTimer = -1.0f;
+	UVornicFreeInteractionMode* Other = NewObject<UVornicFreeInteractionMode>(Pawn);
 	for (int32 Step = 0; Step < 31; ++Step)
 	{
 		Free->ProcessFreeNavigation(0.1f);
+		Other->ProcessFreeNavigation(0.1f);
 	}
 	FRotator After;
 	Pawn->GetView(Eye, After);

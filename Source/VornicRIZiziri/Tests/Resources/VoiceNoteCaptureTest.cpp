@@ -184,6 +184,33 @@ TEST_F(VoiceNoteCapture, EveryEndOfARecordingAnswersCleanlyUnderItsId)
 	EXPECT_FALSE(Actor->IsRecordingActive());
 }
 
+TEST_F(VoiceNoteCapture, AMicrophonePluggedInAfterARecordingIsFoundByTheNextStart)
+{
+	const auto Record = [this](const TCHAR* Device, int64 Id) {
+		Actor->StartRecording(Device, Id);
+		World->TickFor(0.3f);
+		Actor->StopRecording(Id);
+		EXPECT_EQ(Last.Id, Id);
+		EXPECT_TRUE(Last.bSuccess);
+		EXPECT_GT(Last.Bytes.Num(), 44);
+		// Whether anything but silence was heard.
+		for (int32 At = 44; At < Last.Bytes.Num(); ++At)
+		{
+			if (Last.Bytes[At] != 0)
+			{
+				return true;
+			}
+		}
+		return false;
+	};
+	EXPECT_TRUE(Record(TEXT("Desk microphone"), 21));
+	// A silent headset appears after the first recording; the next start by its name records it,
+	// not the default desk microphone.
+	ASSERT_TRUE(VornicTest::FVirtualMicrophones::AddSilence(TEXT("Headset"), TEXT("headset")));
+	EXPECT_FALSE(Record(TEXT("Headset"), 22));
+	EXPECT_TRUE(Actor->GetInputDeviceNames().Contains(TEXT("Headset")));
+}
+
 TEST_F(VoiceNoteCapture, BytesThatAreNoSoundPlayNothingAndTheCurrentNoteIsKeptUntilDeleted)
 {
 	const TArray<uint8> Garbage = {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'n', 'o', 'p', 'e'};

@@ -2,6 +2,7 @@
 // (open sockets of the listed component classes only).
 #include "NodeTestWorld.h"
 
+#include "Async/Async.h"
 #include "Components/BoxComponent.h"
 #include "Components/SceneComponent.h"
 #include "Components/SphereComponent.h"
@@ -299,6 +300,39 @@ TEST_F(NodeSockets, OnlyOpenSocketsOfTheListedComponentClassesPair)
 	Settings.TargetComponentClasses = {UStaticMeshComponent::StaticClass()};
 	EXPECT_FALSE(UMSSRBPLibrary::SnapActor(Plug, Settings, true, Where, Result));
 	EXPECT_TRUE(UMSSRBPLibrary::SnapActor(Plug, Snap()->GetSnapSettings(), true, Where, Result));
+}
+
+// The asynchronous snap search asks the taken-socket test on a worker while the document's settings
+// are applied on the game thread: the test reads the angle it needs under the manager's lock (the
+// thread sanitizer sees a read outside it).
+TEST_F(NodeSockets, ATakenSocketIsToldOnAWorkerWhileTheSettingsChange)
+{
+	AVornic3DObjectNode* Wall = Object(TEXT("Wall"), FVector(25, 0, 0));
+	Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector, Back);
+	AVornic3DObjectNode* Seated = Object(TEXT("Seated"), FVector(35, 0, 0), false);
+	Socket(Seated, TEXT("Jack"), TEXT("+"), FVector(-10, 0, 0));
+	TArray<FSnapSocket> Sockets;
+	for (UActorComponent* Component : Wall->GetComponents())
+	{
+		UMSSRBPLibrary::GetAllSockets(Sockets, Component);
+	}
+	ASSERT_EQ(Sockets.Num(), 1);
+	const FSnapSettings Settings = Snap()->GetSnapSettings();
+	constexpr int32 Rounds = 2000;
+	auto Answers = Async(EAsyncExecution::ThreadPool, [&Settings, &Sockets] {
+		int32 Taken = 0;
+		for (int32 Round = 0; Round < Rounds; ++Round)
+		{
+			Taken += Settings.IsSocketTakenFunc(Sockets[0], {}) ? 1 : 0;
+		}
+		return Taken;
+	});
+	// A part facing the socket head-on blocks it at either angle.
+	for (int32 Round = 0; Round < Rounds; ++Round)
+	{
+		Snap()->SetMaxAngle(Round % 2 == 0 ? 60.0 : 75.0);
+	}
+	EXPECT_EQ(Answers.Get(), Rounds);
 }
 
 TEST_F(NodeSockets, TheDocumentsSnappingSettingsAreMetresAndDegrees)

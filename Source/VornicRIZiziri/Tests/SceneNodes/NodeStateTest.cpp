@@ -322,6 +322,50 @@ TEST_F(NodeState, OnlyTaggedNodesSimulateAndTheyRememberTheStateTheyLeft)
 	}
 }
 
+// Every animated move, the visual location (which always makes its behaviour) included, reaches its
+// end value at once for a duration of zero or less, and leaves no behaviour running.
+TEST_F(NodeState, AnimatedMovesOfNoDurationOrANegativeOneEndAtOnce)
+{
+	struct FCase
+	{
+		const TCHAR* Behaviour;
+		TFunction<void(AVornicTransformNode*, float)> Move;
+		TFunction<bool(const AVornicTransformNode*)> IsAtEnd;
+	};
+	const FVector To(3, -2, 1);
+	const FRotator Turn(0, 90, 0);
+	const FVector Scale(2, 2, 2);
+	const FCase Cases[] = {
+		{TEXT("AnimateGlobalLocation"), [&](AVornicTransformNode* Node, float Seconds) { Node->AnimatedSetNodeGlobalLocation(To, Seconds); },
+			[&](const AVornicTransformNode* Node) { return Node->GetNodeGlobalLocation().Equals(To, 1e-6); }},
+		{TEXT("AnimateGlobalLocation"), [&](AVornicTransformNode* Node, float Seconds) { Node->AnimatedSetNodeVisualLocation(To, Seconds); },
+			[&](const AVornicTransformNode* Node) { return Node->GetNodeGlobalLocation().Equals(Node->GetLocationForVisualLocation(To), 1e-6); }},
+		{TEXT("AnimateLocalLocation"), [&](AVornicTransformNode* Node, float Seconds) { Node->AnimatedSetNodeLocalLocation(To, Seconds); },
+			[&](const AVornicTransformNode* Node) { return Node->GetNodeLocalTransform().GetTranslation().Equals(To, 1e-6); }},
+		{TEXT("AnimateGlobalRotation"), [&](AVornicTransformNode* Node, float Seconds) { Node->AnimatedSetNodeGlobalRotation(Turn, Seconds, true); },
+			[&](const AVornicTransformNode* Node) { return Node->GetNodeGlobalRotation().Equals(Turn, 1e-6); }},
+		{TEXT("AnimateLocalScale"), [&](AVornicTransformNode* Node, float Seconds) { Node->AnimatedSetNodeLocalScale(Scale, Seconds); },
+			[&](const AVornicTransformNode* Node) { return Node->GetNodeLocalTransform().GetScale3D().Equals(Scale, 1e-6); }},
+		{TEXT("AnimateGlobalTransform"),
+			[&](AVornicTransformNode* Node, float Seconds) { Node->AnimatedSetNodeGlobalTransform(FTransform(Turn, To), Seconds); },
+			[&](const AVornicTransformNode* Node) { return Node->GetNodeGlobalTransform().Equals(FTransform(Turn, To), 1e-6); }},
+	};
+	for (const float Seconds : {0.f, -1.f})
+	{
+		for (int32 Index = 0; Index < int32(std::size(Cases)); ++Index)
+		{
+			const FCase& Case = Cases[Index];
+			AVornicTransformNode* Node = Spawn(TEXT("Mover"));
+			Case.Move(Node, Seconds);
+			EXPECT_TRUE(Case.IsAtEnd(Node)) << "move " << Index << ", " << Seconds << " s";
+			EXPECT_EQ(Node->FindNodeComponentByName(Case.Behaviour), nullptr) << "move " << Index << ", " << Seconds << " s";
+			World->TickFor(0.5f);
+			EXPECT_TRUE(Case.IsAtEnd(Node)) << "move " << Index << ", " << Seconds << " s, after a while";
+			Node->Destroy();
+		}
+	}
+}
+
 TEST_F(NodeState, AnimatedMovesRunAsNamedBehavioursAndZeroDurationsActAtOnce)
 {
 	AVornicTransformNode* Node = Spawn(TEXT("Door"));

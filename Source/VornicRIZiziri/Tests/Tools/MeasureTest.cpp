@@ -466,32 +466,42 @@ namespace
 	{
 	protected:
 		void SetUp() override { OpenRoom(3); }
+
+		// Ada joins; her tool is spawned on the host and replicates to her machine, where she points
+		// at a table.
+		void JoinAdaWithTool()
+		{
+			ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+			AVornicController* AdaOnHost = ServerPlayer(Ada);
+			ASSERT_NE(AdaOnHost, nullptr);
+			AdaWorld = Session->GetClientWorld(Ada);
+			ASSERT_TRUE(Session->TickUntil([&] { return ClientPlayer(Ada) != nullptr; }));
+			ToolOnHost = Host->SpawnActor<AVornicMeasurementActor>();
+			ToolOnHost->SetOwner(AdaOnHost);
+			ToolOnHost->SetReplicates(true);
+			ASSERT_TRUE(Session->TickUntil([&] { return (Tool = CopyOn(Ada, ToolOnHost)) != nullptr; }));
+			SpawnTable(AdaWorld);
+			User = SpawnCharacter(AdaWorld, ClientPlayer(Ada));
+			Tool->SetInteractionOwners(nullptr, User);
+			Tool->SetEnabled(true, {0});
+			ToolOnHost->SetEnabled(true, {0});
+			ASSERT_TRUE(Tool->IsLocal());
+			EXPECT_FALSE(ToolOnHost->IsLocal());
+		}
+
+		static constexpr int32 Ada = 1;
+		UWorld* AdaWorld = nullptr;
+		AVornicMeasurementActor* ToolOnHost = nullptr;
+		AVornicMeasurementActor* Tool = nullptr;
+		AToolTestCharacter* User = nullptr;
 	};
 }
 
 TEST_F(MeasureRoomTest, AClientsMeasureReachesTheHostAndALateJoiner)
 {
-	constexpr int32 Ada = 1;
 	constexpr int32 Bob = 2;
-	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
-	AVornicController* AdaOnHost = ServerPlayer(Ada);
-	ASSERT_NE(AdaOnHost, nullptr);
-	UWorld* AdaWorld = Session->GetClientWorld(Ada);
-	ASSERT_TRUE(Session->TickUntil([&] { return ClientPlayer(Ada) != nullptr; }));
-
-	// The tool is spawned on the host for Ada and replicates to her machine, where she points.
-	AVornicMeasurementActor* ToolOnHost = Host->SpawnActor<AVornicMeasurementActor>();
-	ToolOnHost->SetOwner(AdaOnHost);
-	ToolOnHost->SetReplicates(true);
-	AVornicMeasurementActor* Tool = nullptr;
-	ASSERT_TRUE(Session->TickUntil([&] { return (Tool = CopyOn(Ada, ToolOnHost)) != nullptr; }));
-	SpawnTable(AdaWorld);
-	AToolTestCharacter* User = SpawnCharacter(AdaWorld, ClientPlayer(Ada));
-	Tool->SetInteractionOwners(nullptr, User);
-	Tool->SetEnabled(true, {0});
-	ToolOnHost->SetEnabled(true, {0});
-	ASSERT_TRUE(Tool->IsLocal());
-	EXPECT_FALSE(ToolOnHost->IsLocal());
+	JoinAdaWithTool();
+	ASSERT_FALSE(HasFatalFailure());
 
 	User->PointAt(0, FVector(0, 0, 0));
 	Session->TickFrames(2);
@@ -520,6 +530,30 @@ TEST_F(MeasureRoomTest, AClientsMeasureReachesTheHostAndALateJoiner)
 	// Units switched by Ada reach everyone, the late joiner included.
 	Tool->ToggleUnits();
 	EXPECT_TRUE(Session->TickUntil([&] { return LineOnBob->GetLabel() == TEXT("3'3\"") && LineOnHost->GetLabel() == TEXT("3'3\""); }));
+}
+
+// A peer can name any object it knows by path, the class default of a measure end among them: the
+// host takes only a live end or line of its own world as the target of a press.
+TEST_F(MeasureRoomTest, APressNamingNoLiveEndOfTheHostsWorldTakesNothingAndTheNextPressMeasures)
+{
+	JoinAdaWithTool();
+	ASSERT_FALSE(HasFatalFailure());
+	FMeasurementInteractionData Forged;
+	Forged.InteractionID = 0;
+	Forged.HitIndicator = GetMutableDefault<AVornicVRAnnotationIndicator>();
+	Forged.HitConnector = GetMutableDefault<AVornicVRAnnotationConnector>();
+	Tool->InteractionData[0].InteractionType = EMeasurementInteractionType::eCut;
+	Tool->Server_BeginInteraction(Forged, false, nullptr);
+	// The host's answer names no target and nothing under way.
+	ASSERT_TRUE(Session->TickUntil([&] { return Tool->InteractionData[0].InteractionType != EMeasurementInteractionType::eCut; }));
+	EXPECT_EQ(Tool->InteractionData[0].InteractionType, EMeasurementInteractionType::eNone);
+	EXPECT_FALSE(Tool->InteractionData[0].HitIndicator.IsValid());
+	EXPECT_FALSE(Tool->InteractionData[0].HitConnector.IsValid());
+
+	User->PointAt(0, FVector(0, 0, 0));
+	Session->TickFrames(2);
+	Tool->BeginInteraction(0);
+	EXPECT_TRUE(Session->TickUntil([&] { return CountLive<AVornicVRAnnotationConnector>(Host) == 1; }));
 }
 
 // What a laid measure looks like from just above: a line in its palette colour running to a green end

@@ -180,6 +180,23 @@ TEST_F(QRDetectionTest, CameraStatesWithoutACameraOrFrames)
 	Camera->StopCamera();
 }
 
+TEST_F(QRDetectionTest, AStartingCameraThatNeverDeliversFailsOnlyOnceItsTimeIsUsedUp)
+{
+	UAndroidCamera2Subsystem* Camera = UAndroidCamera2BlueprintLibrary::GetSubsystem(World->GetWorld());
+	ASSERT_NE(Camera, nullptr);
+	ASSERT_EQ(Camera->GetCameraTimeOut(), 5.f);
+	// The camera is unplugged right after it started: it never gives a picture.
+	AddCodeCamera(TEXT("unplugged"), "never seen");
+	EXPECT_FALSE(Camera->InitializeCamera(TEXT("unplugged"), EAndroidCamera2AEMode::ON, EAndroidCamera2AFMode::AUTO, EAndroidCamera2AWBMode::AUTO,
+		EAndroidCamera2ControlMode::AUTO, EAndroidCamera2RotationMode::R0, 320, 240, 30));
+	ASSERT_TRUE(FVirtualCameraDevices::Get().RemoveDevice(TEXT("unplugged")));
+	World->TickFor(4.5f);
+	EXPECT_EQ(Camera->GetCameraState(), EAndroidCamera2State::WAITING_INIT);
+	World->TickFor(1.0f);
+	EXPECT_EQ(Camera->GetCameraState(), EAndroidCamera2State::FAIL_INIT);
+	Camera->StopCamera();
+}
+
 TEST_F(QRDetectionTest, EachNewFramesPlanesReachTheirRenderTargets)
 {
 	UAndroidCamera2Subsystem* Camera = UAndroidCamera2BlueprintLibrary::GetSubsystem(World->GetWorld());
