@@ -564,9 +564,13 @@ namespace UE::Net::Private
 			}
 			case ERef::Path:
 			{
-				// Only objects that exist already; a peer never makes this side load anything.
+				// Only objects that exist already; a peer never makes this side load anything. A full
+				// path names what lies outside every world (assets, classes): objects of a world are
+				// sent by their path in it, and a peer that names a class default, an archetype or an
+				// object of some other world of this process names nothing it may act on.
 				const FString Path = Reader.ReadString();
-				return Reader.IsError() || Path.IsEmpty() ? nullptr : StaticFindObject(nullptr, nullptr, *Path);
+				UObject* Found = Reader.IsError() || Path.IsEmpty() ? nullptr : StaticFindObject(nullptr, nullptr, *Path);
+				return Found != nullptr && !Found->IsTemplate() && Found->GetTypedOuter<UWorld>() == nullptr && !Found->IsA<UWorld>() ? Found : nullptr;
 			}
 			default:
 				Reader.SetError();

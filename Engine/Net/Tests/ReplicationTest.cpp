@@ -276,6 +276,28 @@ TEST_F(NetReplicationTest, ActorReferenceResolvesWhenTheActorArrives)
 	EXPECT_EQ(Copy->TargetNotifies, 2);
 }
 
+// A reference by full path reaches only what lies outside every world: a class default, or an actor
+// of another world of the process, arrives as null.
+TEST_F(NetReplicationTest, AReferenceToAClassDefaultOrAnotherWorldsActorArrivesAsNothing)
+{
+	ANetTestActor* Actor = SpawnOwnedByClient0();
+	ANetTestActor* Shown = SpawnOwnedByClient0();
+	Session->Tick();
+	ANetTestActor* Copy = CopyOn(1, Actor);
+	ASSERT_NE(Copy, nullptr);
+	ANetTestActor* OtherWorlds = CopyOn(0, Shown);
+	ASSERT_NE(OtherWorlds, nullptr);
+	for (AActor* Named : {static_cast<AActor*>(GetMutableDefault<ANetTestActor>()), static_cast<AActor*>(OtherWorlds)})
+	{
+		Actor->Target = Shown;
+		Session->Tick();
+		ASSERT_EQ(Copy->Target, CopyOn(1, Shown));
+		Actor->Target = Named;
+		Session->Tick();
+		EXPECT_EQ(Copy->Target, nullptr) << TCHAR_TO_UTF8(*Named->GetPathName());
+	}
+}
+
 TEST_F(NetReplicationTest, ComponentCreatedAtRunTimeReplicatesAndTakesServerCalls)
 {
 	ANetTestActor* Actor = SpawnOwnedByClient0();
