@@ -308,14 +308,7 @@ void UVornicNewPortalDesktopModelGrid::NativeTick(const FGeometry& MyGeometry, f
 	Super::NativeTick(MyGeometry, InDeltaTime);
 	if (ViewMode == EVornicNewPortalViewMode::Grid && RowsBox)
 	{
-		// The rows are arranged only after this tick; before their first paint the grid's own width
-		// stands in, so that the first frame already shows the cards (the next frame refines it).
-		float Width = float(RowsBox->GetCachedGeometry().GetLocalSize().X);
-		if (Width < 10.f)
-		{
-			Width = float(MyGeometry.GetLocalSize().X);
-		}
-		FitColumns(Width, InDeltaTime);
+		FitColumns(float(RowsBox->GetCachedGeometry().GetLocalSize().X), InDeltaTime);
 	}
 }
 
