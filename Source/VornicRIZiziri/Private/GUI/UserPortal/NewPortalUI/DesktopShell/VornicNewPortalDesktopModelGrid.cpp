@@ -241,7 +241,8 @@ void UVornicNewPortalDesktopModelGrid::BuildNextBatch()
 	{
 		return;
 	}
-	// The engine loop collects the garbage of the earlier batch at the end of this frame.
+	// No collection is asked for between batches: this engine has no tracing collector to run, and
+	// its loop destroys whatever is marked as garbage at the end of every frame.
 	TWeakObjectPtr<UVornicNewPortalDesktopModelGrid> WeakThis(this);
 	World->GetTimerManager().SetTimer(BatchTimer, FTimerDelegate::CreateLambda([WeakThis]() {
 		if (UVornicNewPortalDesktopModelGrid* Self = WeakThis.Get())
