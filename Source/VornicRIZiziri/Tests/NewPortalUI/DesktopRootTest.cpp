@@ -459,6 +459,17 @@ TEST_F(DesktopRoot, PeopleRoutingOpensTheGroupWithItsMembersAndForwardsEveryEven
 	Group->ToggleOffered(Group->ShownRows[0]);
 	Group->RebuildContactRows();
 	EXPECT_FALSE(Group->Members.Contains(First));
+	// A row is its look over a full-size text button with an empty label, which takes the press.
+	const UOverlay* FirstRow = Cast<UOverlay>(Group->ContactRowsBox->GetChildAt(0));
+	ASSERT_NE(FirstRow, nullptr);
+	UVornicNewPortalTextButton* Press = Cast<UVornicNewPortalTextButton>(FirstRow->GetChildAt(0));
+	ASSERT_NE(Press, nullptr);
+	EXPECT_TRUE(Press->LabelText.IsEmpty());
+	EXPECT_EQ(FirstRow->GetChildAt(1)->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	Press->OnClicked.Broadcast();
+	EXPECT_TRUE(Group->Members.Contains(First));
+	Group->ToggleOffered(Group->ShownRows[0]);
+	Group->RebuildContactRows();
 	TArray<FString> Saved;
 	Group->OnSaved.AddLambda([&Saved](const FString& OldName, const FString& NewName, const TArray<FString>& Names)
 	{

@@ -1,5 +1,6 @@
 // The connect-to-computer modal's address completion and PIN entry, and the URL launcher's link.
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
+#include "Components/Border.h"
 #include "Components/Button.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 
@@ -157,6 +158,12 @@ TEST_F(LibraryConnectPages, ThePagesShowWhatTheyAreToldAndTheFieldsFollowTheNetw
 	Modal->OnClosed.AddLambda([&Closed]() { ++Closed; });
 	Modal->Open(TEXT("192.168.0."), FString(), FString());
 	EXPECT_EQ(Modal->GetPage(), EVornicConnectPage::Connect);
+	// The card's child is the column of the eight pages, nothing between them.
+	const UPanelWidget* PagesColumn = Modal->Pages[0] ? Modal->Pages[0]->GetParent() : nullptr;
+	ASSERT_NE(PagesColumn, nullptr);
+	EXPECT_EQ(Modal->DialogFrame->GetContent(), PagesColumn);
+	EXPECT_EQ(PagesColumn->GetChildrenCount(), FModal::NumPages);
+	EXPECT_TRUE(PagesColumn->IsA<UVerticalBox>());
 	EXPECT_TRUE(Modal->bPrefixMode);
 	EXPECT_EQ(Modal->AddressInput->GetText().ToString(), TEXT(""));
 	EXPECT_EQ(Modal->AddressPrefix->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);

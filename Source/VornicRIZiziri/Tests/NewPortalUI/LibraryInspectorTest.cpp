@@ -159,6 +159,8 @@ TEST_F(LibraryInspector, AVersionPickedInEitherDropdownIsTheItemsVersionEverywhe
 		Picked.Add(FString::Printf(TEXT("%s=%d"), *Item.Guid, Index));
 	});
 	Show(Root);
+	// The cards take their places once the grid has measured its rows, a frame later.
+	TickSlate();
 	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("GridCard0")));
 	TickSlate();
 	UVornicNewPortalVersionDropdown* Inspector = Root->Inspector->VersionDropdown;
@@ -203,6 +205,8 @@ TEST_F(LibraryInspector, TheStarTogglesTheShellsFavouriteAndAnEmptyPanelRaisesNo
 	Root->SetTabItems(EVornicNewPortalTab::MyModels, {Item});
 	Root->SetInspectorCollapsed(false);
 	Show(Root);
+	// The cards take their places once the grid has measured its rows, a frame later.
+	TickSlate();
 	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("GridCard0")));
 	TickSlate();
 	UVornicNewPortalDesktopInspector* Panel = Root->Inspector;

@@ -79,7 +79,7 @@ namespace
 		Row.Id = Id;
 		Row.Name = Name;
 		Row.bIsHost = bHost;
-		Row.StatusText = TEXT("Ready");
+		Row.State = TEXT("Ready");
 		return Row;
 	}
 
@@ -273,9 +273,9 @@ TEST_F(CollabLobby, RowsShowStatesAndTheHostsControlsOnly)
 	const FVornicNewPortalCollabParticipant* Visitor = Rows.FindByPredicate([](const FVornicNewPortalCollabParticipant& R) { return R.Id == TEXT("peer:7"); });
 	const FVornicNewPortalCollabParticipant* Pending = Rows.FindByPredicate([](const FVornicNewPortalCollabParticipant& R) { return R.Id == TEXT("u-inv"); });
 	ASSERT_TRUE(Visitor && Pending);
-	EXPECT_EQ(Visitor->StatusText, TEXT("Ready"));
+	EXPECT_EQ(Visitor->State, TEXT("Ready"));
 	EXPECT_EQ(Pending->Name, TEXT("inv@x.com"));
-	EXPECT_EQ(Pending->StatusText, TEXT("Invited"));
+	EXPECT_EQ(Pending->State, TEXT("Invited"));
 	EXPECT_EQ(Rows[0].AvatarColor, FVornicNewPortalStyle::Accent());
 
 	// The lobby: the host's own row never offers removal, another's does on hover.
@@ -318,7 +318,7 @@ TEST_F(CollabLobby, RowsTellAnIncompatibleVersionAndARunningSessionAndColoursGoR
 	}
 	const auto StateOf = [](const TArray<FVornicNewPortalCollabParticipant>& Rows, const TCHAR* Id) {
 		const FVornicNewPortalCollabParticipant* Row = Rows.FindByPredicate([Id](const FVornicNewPortalCollabParticipant& R) { return R.Id == Id; });
-		return Row ? Row->StatusText : FString(TEXT("(no row)"));
+		return Row ? Row->State : FString(TEXT("(no row)"));
 	};
 
 	// Without a running session: a member without a relay peer is ready, an old version says so.
@@ -336,7 +336,7 @@ TEST_F(CollabLobby, RowsTellAnIncompatibleVersionAndARunningSessionAndColoursGoR
 	EXPECT_EQ(StateOf(Rows, TEXT("peer:7")), TEXT("Ready"));
 	const FVornicNewPortalCollabParticipant* Old = Rows.FindByPredicate([](const FVornicNewPortalCollabParticipant& R) { return R.Id == TEXT("u-old"); });
 	ASSERT_NE(Old, nullptr);
-	EXPECT_EQ(Old->StatusColor, FVornicNewPortalStyle::Red());
+	EXPECT_EQ(Old->StateColor, FVornicNewPortalStyle::Red());
 
 	// Colours by place in the list, six of them and then round again; a preferred colour wins.
 	ASSERT_GE(Rows.Num(), 8);
@@ -366,7 +366,7 @@ TEST_F(CollabLobby, ASpeakingOnlyChangeKeepsTheRows)
 	// The same list again builds nothing; a changed state rebuilds.
 	Lobby->SetParticipants(List);
 	EXPECT_EQ(Lobby->ParticipantBuilds, Builds);
-	List[1].StatusText = TEXT("In session");
+	List[1].State = TEXT("In session");
 	Lobby->SetParticipants(List);
 	EXPECT_EQ(Lobby->ParticipantBuilds, Builds + 1);
 	EXPECT_NE(Lobby->ParticipantRows[1], AnnRow);

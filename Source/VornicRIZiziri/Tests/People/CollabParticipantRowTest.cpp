@@ -22,7 +22,7 @@ namespace
 		Row.Id = Id;
 		Row.Name = Name;
 		Row.bIsHost = bHost;
-		Row.StatusText = TEXT("Ready");
+		Row.State = TEXT("Ready");
 		return Row;
 	}
 

@@ -15,6 +15,7 @@
 #include "GUI/SceneUI/VornicSceneUIActionStack.h"
 #include "Components/Button.h"
 #include "GUI/SceneUI/VornicSceneUICollabBar.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTooltip.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
@@ -74,11 +75,19 @@ TEST_F(SceneUIActionWidgetsTest, AToggleClickFlipsItsLookAndReportsWhileSettersS
 		EXPECT_EQ(Backdrop(Bar, Entry.Key).A, 0.f) << TCHAR_TO_UTF8(Entry.Key);
 	}
 	// The portal's own tooltip names each toggle.
-	const UWidget* MyMic = Bar->FindToggle(TEXT("MyMic"))->Button.Get();
+	UVornicNewPortalTextButton* MyMic = Bar->FindToggle(TEXT("MyMic"))->Button.Get();
 	ASSERT_NE(MyMic, nullptr);
 	const UVornicNewPortalTooltip* Tip = Cast<UVornicNewPortalTooltip>(MyMic->GetToolTip());
 	ASSERT_NE(Tip, nullptr);
 	EXPECT_EQ(Tip->GetTipText(), TEXT("My microphone"));
+	// The click target under each cell's look is the toolkit's ghost text button without a label or
+	// glyph, and its click is the toggle's.
+	EXPECT_TRUE(MyMic->LabelText.IsEmpty());
+	EXPECT_TRUE(MyMic->Icon.IsNone());
+	EXPECT_EQ(MyMic->Variant, EVornicNewPortalTextButtonVariant::Ghost);
+	MyMic->OnClicked.Broadcast();
+	EXPECT_FALSE(Bar->FindToggle(TEXT("MyMic"))->bOn);
+	Bar->SetState(TEXT("MyMic"), true);
 
 	TArray<TPair<FName, bool>> Events;
 	Bar->OnToggled.AddLambda([&Events](const FName& Id, bool bOn) { Events.Add({Id, bOn}); });

@@ -1,16 +1,15 @@
 #include "GUI/SceneUI/VornicSceneUICollabBar.h"
 
 #include "Components/Border.h"
-#include "Components/Button.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Overlay.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "Styling/SlateTypes.h"
 
 namespace VornicSceneUICollabBarEntries
@@ -89,7 +88,8 @@ void UVornicSceneUICollabBar::BuildToggle(UPanelWidget* Panel, const FName& Id, 
 	bool bGapAfter)
 {
 	UOverlay* Layers = NewWidget<UOverlay>(nullptr);
-	UButton* Target = NewWidget<UButton>(*(FString(TEXT("SceneUICollab")) + Id.ToString()));
+	UVornicNewPortalTextButton* Target =
+		CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), *(FString(TEXT("SceneUICollab")) + Id.ToString()));
 	UBorder* Backdrop = NewRoundedBorder(FLinearColor::Transparent, 12.f, FLinearColor::Transparent, 0.f);
 	UVornicNewPortalGlyphIcon* Glyph = NewIcon(InIconOn, ButtonSize * 0.42f, FVornicNewPortalStyle::Text1());
 	USizeBox* Box = NewWidget<USizeBox>(nullptr);
@@ -97,11 +97,12 @@ void UVornicSceneUICollabBar::BuildToggle(UPanelWidget* Panel, const FName& Id, 
 	{
 		return;
 	}
-	// The click target: an empty, flat button filling the cell under the visible layers.
-	Target->SetStyle(FVornicNewPortalStyle::GhostButtonStyle(12.f));
+	// The click target: the toolkit's ghost text button without a label, filling the cell under the
+	// visible layers.
+	Target->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 0.f, 0, FMargin(0.f), 0.f, HAlign_Center, NAME_None);
 	SetPortalTooltip(Target, Tooltip);
 	TWeakObjectPtr<UVornicSceneUICollabBar> WeakThis(this);
-	UVornicNewPortalClickProxy::Bind(this, Target, [WeakThis, Id]()
+	Target->OnClicked.AddLambda([WeakThis, Id]()
 	{
 		if (UVornicSceneUICollabBar* Self = WeakThis.Get())
 		{

@@ -10,7 +10,7 @@
 #include "VornicSceneUICollabBar.generated.h"
 
 class UBorder;
-class UButton;
+class UVornicNewPortalTextButton;
 class UPanelWidget;
 class USizeBox;
 class UVornicNewPortalGlyphIcon;
@@ -26,7 +26,7 @@ public:
 	{
 		TWeakObjectPtr<UBorder> Background;
 		TWeakObjectPtr<UVornicNewPortalGlyphIcon> Icon;
-		TWeakObjectPtr<UButton> Button;
+		TWeakObjectPtr<UVornicNewPortalTextButton> Button;
 		TWeakObjectPtr<USizeBox> Cell;
 		FName IconOn;
 		FName IconOff;

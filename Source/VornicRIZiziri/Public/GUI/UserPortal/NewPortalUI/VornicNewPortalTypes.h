@@ -242,7 +242,21 @@ inline bool VornicNewPortalSameGuid(const FString& A, const FString& B)
 	return A.Equals(B, ESearchCase::IgnoreCase);
 }
 
+// The events that carry items between the library widgets, the shell and the controllers.
+// A card, row or grid selection (also the shell's share-opened notifications).
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnVornicNewPortalItemSelected, const FVornicNewPortalItemData&);
+// An action on an item, from every item widget and the shell.
+DECLARE_MULTICAST_DELEGATE_TwoParams(FOnVornicNewPortalItemAction, const FVornicNewPortalItemData&, EVornicNewPortalItemAction);
 // An item starts with its chosen languages: the item, the launch action, the written and the voice
 // language (display names; empty where the package offered none).
 DECLARE_MULTICAST_DELEGATE_FourParams(FOnVornicNewPortalItemLaunchLanguages, const FVornicNewPortalItemData&, EVornicNewPortalItemAction, const FString&,
 	const FString&);
+// A share or session invitation: the item, the contacts and the groups, the share-back and offline flags.
+DECLARE_MULTICAST_DELEGATE_FiveParams(FOnVornicNewPortalShareRequested, const FVornicNewPortalItemData&, const TArray<FString>&, const TArray<FString>&,
+	bool, bool);
+// A version chosen by its index in the item's version list.
+DECLARE_MULTICAST_DELEGATE_TwoParams(FOnVornicNewPortalVersionSelected, const FVornicNewPortalItemData&, int32);
+// The edit modal's result.
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnVornicNewPortalModelEdited, const FVornicNewPortalModelEditResult&);
+// One recipient no longer to share with: the item id, the recipient id and display name, a group flag.
+DECLARE_MULTICAST_DELEGATE_FourParams(FOnVornicNewPortalUnshareRequested, const FString&, const FString&, const FString&, bool);

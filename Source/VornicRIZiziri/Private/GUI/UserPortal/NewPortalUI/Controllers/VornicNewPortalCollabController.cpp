@@ -589,23 +589,23 @@ TArray<FVornicNewPortalCollabParticipant> UVornicNewPortalCollabController::Buil
 		Row.bSpeaking = Member.bIsTalking && Member.bMicOn;
 		if (!Member.Status.Equals(TEXT("Joined"), ESearchCase::IgnoreCase))
 		{
-			Row.StatusText = VornicNewPortalLoc(TEXT("Invited"), TEXT("Invited"));
-			Row.StatusColor = VornicPortalCollab::InvitedColor();
+			Row.State = VornicNewPortalLoc(TEXT("Invited"), TEXT("Invited"));
+			Row.StateColor = VornicPortalCollab::InvitedColor();
 		}
 		else if (!Member.bCompatibleVersion)
 		{
-			Row.StatusText = VornicNewPortalLoc(TEXT("IncompatibleVersion"), TEXT("Incompatible Version"));
-			Row.StatusColor = FVornicNewPortalStyle::Red();
+			Row.State = VornicNewPortalLoc(TEXT("IncompatibleVersion"), TEXT("Incompatible Version"));
+			Row.StateColor = FVornicNewPortalStyle::Red();
 		}
 		else if (Member.PeerId == -1 && !Collab->CurrentLaunchKey.IsEmpty())
 		{
-			Row.StatusText = VornicNewPortalLoc(TEXT("InSession"), TEXT("In session"));
-			Row.StatusColor = FVornicNewPortalStyle::Accent();
+			Row.State = VornicNewPortalLoc(TEXT("InSession"), TEXT("In session"));
+			Row.StateColor = FVornicNewPortalStyle::Accent();
 		}
 		else
 		{
-			Row.StatusText = VornicNewPortalLoc(TEXT("Ready"), TEXT("Ready"));
-			Row.StatusColor = FVornicNewPortalStyle::Green();
+			Row.State = VornicNewPortalLoc(TEXT("Ready"), TEXT("Ready"));
+			Row.StateColor = FVornicNewPortalStyle::Green();
 		}
 		Row.AvatarColor = !Member.PreferredColor.IsEmpty() ? VornicPortalCollab::FromHex(Member.PreferredColor) : Palette[Index % Palette.Num()];
 	}

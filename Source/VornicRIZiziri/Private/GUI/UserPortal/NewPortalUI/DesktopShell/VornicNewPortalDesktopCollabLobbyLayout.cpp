@@ -36,8 +36,8 @@ namespace VornicCollabLobbyLayout
 	bool SameShownParticipant(const FVornicNewPortalCollabParticipant& A, const FVornicNewPortalCollabParticipant& B)
 	{
 		return A.Name.Equals(B.Name, ESearchCase::IgnoreCase) && A.Id.Equals(B.Id, ESearchCase::IgnoreCase)
-			&& A.StatusText.Equals(B.StatusText, ESearchCase::IgnoreCase) && A.bIsHost == B.bIsHost && A.bMicOn == B.bMicOn
-			&& A.AvatarColor == B.AvatarColor && A.StatusColor == B.StatusColor;
+			&& A.State.Equals(B.State, ESearchCase::IgnoreCase) && A.bIsHost == B.bIsHost && A.bMicOn == B.bMicOn
+			&& A.AvatarColor == B.AvatarColor && A.StateColor == B.StateColor;
 	}
 
 	bool SameShownMessage(const FVornicNewPortalChatMessage& A, const FVornicNewPortalChatMessage& B)

@@ -18,7 +18,7 @@ namespace VornicCollabLobbyPreview
 		Person.Name = Name;
 		Person.bIsHost = bHost;
 		Person.bSpeaking = bSpeaking;
-		Person.StatusText = bHost ? TEXT("Host") : TEXT("Ready");
+		Person.State = bHost ? TEXT("Host") : TEXT("Ready");
 		Person.AvatarColor = Colour;
 		return Person;
 	}

@@ -47,20 +47,28 @@ void UVornicNewPortalDesktopDialog::BuildLayout()
 	}
 	CardBox->AddChild(DialogFrame);
 	DialogFrame->SetClipping(EWidgetClipping::ClipToBounds);
-	DialogFrame->AddChild(Column);
-	BuildHeader(Column);
-	// A drawer's pages and a fixed card's rows fill its height and scroll their own lists; a
-	// dialog's rows scroll together.
-	if (IsDrawer() || DialogHeight() > 0.f)
+	if (FrameHoldsContent())
 	{
-		AddTo(Column, ContentBox, HAlign_Fill, VAlign_Fill, ContentPadding(), 1.f);
+		// The card holds the content column itself: no header, scroller or footer.
+		DialogFrame->AddChild(ContentBox);
 	}
 	else
 	{
-		AddTo(Column, Scroll, HAlign_Fill, VAlign_Fill, ContentPadding(), 1.f);
-		AddTo(Scroll, ContentBox);
+		DialogFrame->AddChild(Column);
+		BuildHeader(Column);
+		// A drawer's pages and a fixed card's rows fill its height and scroll their own lists; a
+		// dialog's rows scroll together.
+		if (IsDrawer() || DialogHeight() > 0.f)
+		{
+			AddTo(Column, ContentBox, HAlign_Fill, VAlign_Fill, ContentPadding(), 1.f);
+		}
+		else
+		{
+			AddTo(Column, Scroll, HAlign_Fill, VAlign_Fill, ContentPadding(), 1.f);
+			AddTo(Scroll, ContentBox);
+		}
+		AddTo(Column, FooterBox, HAlign_Fill, VAlign_Top);
 	}
-	AddTo(Column, FooterBox, HAlign_Fill, VAlign_Top);
 	MakeCompactClamped(BackdropBorder, CardBox);
 	if (DialogHeight() > 0.f)
 	{

@@ -1,15 +1,14 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
 
 #include "Components/Border.h"
-#include "Components/Button.h"
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
+#include "Components/Overlay.h"
 #include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
@@ -227,7 +226,11 @@ void UVornicNewPortalDesktopGroupModal::RebuildContactRows()
 		{
 			continue;
 		}
-		UButton* Row = NewWidget<UButton>(*FString::Printf(TEXT("GroupContactRow%d"), Index));
+		// The row's look lets the pointer through to a full-size text button with an empty label under it.
+		UOverlay* Row = NewWidget<UOverlay>(*FString::Printf(TEXT("GroupContactRow%d"), Index));
+		UVornicNewPortalTextButton* Press =
+			CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), *FString::Printf(TEXT("GroupContactPress%d"), Index));
+		UBorder* Look = NewPaddedRoundedBorder(FLinearColor::Transparent, 10.f, FLinearColor::Transparent, 0.f, FMargin(10.f, 8.f));
 		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 		USizeBox* TickSize = NewWidget<USizeBox>();
 		const bool bTicked = IsMember(Index);
@@ -235,13 +238,16 @@ void UVornicNewPortalDesktopGroupModal::RebuildContactRows()
 								: NewRoundedBorder(FLinearColor::Transparent, 6.f, FStyle::AccentA(0.35f), 1.5f);
 		USizeBox* AvatarSize = NewWidget<USizeBox>();
 		UBorder* Avatar = NewRoundedBorder(FStyle::AvatarBg(), 14.f, FLinearColor::Transparent, 0.f);
-		if (!Row || !Line || !TickSize || !Tick || !AvatarSize || !Avatar)
+		if (!Row || !Press || !Look || !Line || !TickSize || !Tick || !AvatarSize || !Avatar)
 		{
 			continue;
 		}
-		StyleButton(Row, FLinearColor::Transparent, 10.f);
-		MakeTouchScrollFriendly(Row);
-		Row->AddChild(Line);
+		Press->CornerRadiusOverride = 10.f;
+		Press->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 14.f, 12, FMargin(0.f), 0.f, HAlign_Center, NAME_None);
+		AddTo(Row, Press, HAlign_Fill, VAlign_Fill);
+		Look->SetContent(Line);
+		Look->SetVisibility(ESlateVisibility::HitTestInvisible);
+		AddTo(Row, Look, HAlign_Fill, VAlign_Fill);
 		TickSize->SetWidthOverride(20.f);
 		TickSize->SetHeightOverride(20.f);
 		TickSize->SetContent(Tick);
@@ -261,7 +267,7 @@ void UVornicNewPortalDesktopGroupModal::RebuildContactRows()
 		Avatar->SetContent(NewText(Name.Left(1).ToUpper(), 12.f, FStyle::Text1(), TEXT("Bold")));
 		AddTo(Line, AvatarSize, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
 		AddTo(Line, ClipWithEllipsis(NewText(Name, 13.f, FStyle::Text(), TEXT("Bold"))), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-		UVornicNewPortalClickProxy::Bind(this, Row, [WeakThis, Index]()
+		Press->OnClicked.AddLambda([WeakThis, Index]()
 		{
 			if (UVornicNewPortalDesktopGroupModal* Self = WeakThis.Get())
 			{

@@ -241,7 +241,8 @@ void UVornicNewPortalDesktopModelGrid::BuildNextBatch()
 	{
 		return;
 	}
-	// The engine loop collects the garbage of the earlier batch at the end of this frame.
+	// No collection is asked for between batches: this engine has no tracing collector to run, and
+	// its loop destroys whatever is marked as garbage at the end of every frame.
 	TWeakObjectPtr<UVornicNewPortalDesktopModelGrid> WeakThis(this);
 	World->GetTimerManager().SetTimer(BatchTimer, FTimerDelegate::CreateLambda([WeakThis]() {
 		if (UVornicNewPortalDesktopModelGrid* Self = WeakThis.Get())
@@ -308,14 +309,7 @@ void UVornicNewPortalDesktopModelGrid::NativeTick(const FGeometry& MyGeometry, f
 	Super::NativeTick(MyGeometry, InDeltaTime);
 	if (ViewMode == EVornicNewPortalViewMode::Grid && RowsBox)
 	{
-		// The rows are arranged only after this tick; before their first paint the grid's own width
-		// stands in, so that the first frame already shows the cards (the next frame refines it).
-		float Width = float(RowsBox->GetCachedGeometry().GetLocalSize().X);
-		if (Width < 10.f)
-		{
-			Width = float(MyGeometry.GetLocalSize().X);
-		}
-		FitColumns(Width, InDeltaTime);
+		FitColumns(float(RowsBox->GetCachedGeometry().GetLocalSize().X), InDeltaTime);
 	}
 }
 

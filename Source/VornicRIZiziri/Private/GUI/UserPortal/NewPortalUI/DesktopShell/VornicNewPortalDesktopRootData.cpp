@@ -636,7 +636,7 @@ void UVornicNewPortalDesktopRoot::FillDemoData()
 		FVornicNewPortalCollabParticipant Entry;
 		Entry.Name = Name;
 		Entry.Id = FString(TEXT("demo-p:")) + Name;
-		Entry.StatusText = Status;
+		Entry.State = Status;
 		Entry.bMicOn = bFlag;
 		Entry.AvatarColor = Colour;
 		return Entry;

@@ -103,7 +103,7 @@ void UVornicNewPortalCollabParticipantRow::BuildLayout()
 			FMargin(6.f, 0.f, 0.f, 0.f));
 	}
 	AddTo(Texts, NameRow);
-	AddTo(Texts, NewText(Participant.StatusText, 10.f, Participant.StatusColor, TEXT("Bold"), TEXT("ParticipantState")));
+	AddTo(Texts, NewText(Participant.State, 10.f, Participant.StateColor, TEXT("Bold"), TEXT("ParticipantState")));
 	AddTo(Line, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 
 	UVornicNewPortalGlyphIcon* Mic = NewIcon(Participant.bMicOn ? TEXT("mic") : TEXT("mic-off"), 14.f,

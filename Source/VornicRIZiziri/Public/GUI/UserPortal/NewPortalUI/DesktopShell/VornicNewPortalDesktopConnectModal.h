@@ -169,8 +169,9 @@ public:
 
 protected:
 	FString DialogTitle() const override { return FString(); }
-	// Each page brings its own header (icon tile and title) and its own Cancel or Close button.
-	void BuildHeader(UVerticalBox* Column) override { (void)Column; }
+	// The pages column is the card's content: each page brings its own header (icon tile and title)
+	// and its own Cancel or Close button.
+	bool FrameHoldsContent() const override { return true; }
 	FMargin CardPadding() const override { return FMargin(32.f, 28.f, 32.f, 28.f); }
 	float CardRadius() const override { return 22.f; }
 	float BackdropAlpha() const override { return 0.75f; }

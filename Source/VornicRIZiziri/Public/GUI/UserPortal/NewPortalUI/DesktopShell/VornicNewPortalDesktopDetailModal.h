@@ -22,9 +22,6 @@ class UWrapBox;
 class UVornicNewPortalGlyphIcon;
 class UVornicNewPortalToggle;
 
-DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicDetailItemAction, const FVornicNewPortalItemData&, EVornicNewPortalItemAction);
-DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicDetailVersionSelected, const FVornicNewPortalItemData&, int32);
-DECLARE_MULTICAST_DELEGATE_FourParams(FVornicDetailUnshare, const FString&, const FString&, const FString&, bool);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalDesktopDetailModal : public UVornicNewPortalDesktopDialog
@@ -49,9 +46,9 @@ public:
 	int32 NumRemovableShares() const { return RemovableShares; }
 	bool IsOwnerActionEnabled(EVornicNewPortalItemAction Action) const;
 
-	FVornicDetailItemAction OnItemAction;
-	FVornicDetailVersionSelected OnVersionSelected;
-	FVornicDetailUnshare OnUnshareRequested;
+	FOnVornicNewPortalItemAction OnItemAction;
+	FOnVornicNewPortalVersionSelected OnVersionSelected;
+	FOnVornicNewPortalUnshareRequested OnUnshareRequested;
 	FVornicNewPortalItemData Item;
 	bool bOfflineOn = false;
 	UPROPERTY(Transient)

@@ -66,6 +66,9 @@ protected:
 	// not apply), and the content column fills it instead of scrolling as a whole.
 	virtual float DialogHeight() const { return 0.f; }
 	virtual float BackdropAlpha() const { return 0.82f; }
+	// True for a dialog whose card holds ContentBox straight: no header row, scroller or footer
+	// (FooterBox stays out of the tree).
+	virtual bool FrameHoldsContent() const { return false; }
 	virtual FMargin ContentPadding() const { return FMargin(0.f); }
 	// The rows above the scrolled content; by default the title and a close button.
 	virtual void BuildHeader(UVerticalBox* Column);

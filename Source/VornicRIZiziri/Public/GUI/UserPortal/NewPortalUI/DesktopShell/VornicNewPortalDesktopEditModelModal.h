@@ -28,7 +28,6 @@ enum class EVornicNewPortalEditModalMode : uint8
 	EditCatalog = 3,
 };
 
-DECLARE_MULTICAST_DELEGATE_OneParam(FOnVornicNewPortalModelEdited, const FVornicNewPortalModelEditResult&);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FOnVornicNewPortalEditEvent, FName, const FString&);
 
 UCLASS()

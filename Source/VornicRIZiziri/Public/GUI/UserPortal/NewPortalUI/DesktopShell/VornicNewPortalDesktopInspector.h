@@ -25,9 +25,6 @@ class UVornicNewPortalToggle;
 class UVornicNewPortalVersionDropdown;
 
 DECLARE_MULTICAST_DELEGATE(FVornicInspectorEvent);
-DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicInspectorItemAction, const FVornicNewPortalItemData&, EVornicNewPortalItemAction);
-DECLARE_MULTICAST_DELEGATE_FourParams(FVornicInspectorUnshare, const FString&, const FString&, const FString&, bool);
-DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicInspectorVersionSelected, const FVornicNewPortalItemData&, int32);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalDesktopInspector : public UVornicNewPortalWidget
@@ -35,10 +32,10 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopInspector : public UVornicNewPor
 	GENERATED_BODY()
 
 public:
-	FVornicInspectorItemAction OnItemAction;
-	FVornicInspectorUnshare OnUnshareRequested;
+	FOnVornicNewPortalItemAction OnItemAction;
+	FOnVornicNewPortalUnshareRequested OnUnshareRequested;
 	FVornicInspectorEvent OnCollapseRequested;
-	FVornicInspectorVersionSelected OnVersionSelected;
+	FOnVornicNewPortalVersionSelected OnVersionSelected;
 
 	// Redraws for the held item, or the empty state, when built.
 	void ApplyItem();
@@ -173,7 +170,7 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopInspectorRail : public UVornicNe
 
 public:
 	FVornicInspectorEvent OnExpandRequested;
-	FVornicInspectorItemAction OnItemAction;
+	FOnVornicNewPortalItemAction OnItemAction;
 
 	void ApplyItem();
 	void PressAction(EVornicNewPortalItemAction Action);

@@ -53,15 +53,8 @@ DECLARE_MULTICAST_DELEGATE_OneParam(FVornicRootGeneralSettings, const FVornicNew
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicRootKeyValues, const TArray<FVornicNewPortalKeyValue>&);
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicRootText, const FString&);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicRootNamed, const FString&, const FString&);
-DECLARE_MULTICAST_DELEGATE_FiveParams(FVornicRootShare, const FVornicNewPortalItemData&, const TArray<FString>&, const TArray<FString>&, bool, bool);
-DECLARE_MULTICAST_DELEGATE_OneParam(FVornicRootItem, const FVornicNewPortalItemData&);
-DECLARE_MULTICAST_DELEGATE_FourParams(FVornicRootUnshare, const FString&, const FString&, const FString&, bool);
-DECLARE_MULTICAST_DELEGATE_FourParams(FVornicRootLaunchStart, const FVornicNewPortalItemData&, EVornicNewPortalItemAction, const FString&, const FString&);
-DECLARE_MULTICAST_DELEGATE_OneParam(FVornicRootModelEdited, const FVornicNewPortalModelEditResult&);
 DECLARE_MULTICAST_DELEGATE(FVornicRootSignal);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicRootTwoTexts, const FString&, const FString&);
-DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicRootItemAction, const FVornicNewPortalItemData&, EVornicNewPortalItemAction);
-DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicRootVersion, const FVornicNewPortalItemData&, int32);
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicRootPeopleAction, const FVornicNewPortalPeopleAction&);
 
 // The language lists used when an item starts.
@@ -248,17 +241,17 @@ public:
 	FVornicRootText OnOrganizationSelected;
 	FVornicRootText OnNotificationClicked;
 	FVornicRootNamed OnAuthEvent;
-	FVornicRootShare OnShareRequested;
-	FVornicRootShare OnInviteToSession;
-	FVornicRootItem OnShareOpened;
-	FVornicRootItem OnInviteOpened;
-	FVornicRootItem OnItemSelected;
-	FVornicRootUnshare OnUnshareRequested;
+	FOnVornicNewPortalShareRequested OnShareRequested;
+	FOnVornicNewPortalShareRequested OnInviteToSession;
+	FOnVornicNewPortalItemSelected OnShareOpened;
+	FOnVornicNewPortalItemSelected OnInviteOpened;
+	FOnVornicNewPortalItemSelected OnItemSelected;
+	FOnVornicNewPortalUnshareRequested OnUnshareRequested;
 	FVornicRootNamed OnUpdatesEvent;
-	FVornicRootLaunchStart OnLaunchStart;
+	FOnVornicNewPortalItemLaunchLanguages OnLaunchStart;
 	FVornicRootNamed OnLaunchEvent;
 	FVornicRootNamed OnCollabEvent;
-	FVornicRootModelEdited OnModelEdited;
+	FOnVornicNewPortalModelEdited OnModelEdited;
 	FVornicRootNamed OnEditEvent;
 	FVornicRootText OnLaunchUrl;
 	// The launch-mode picker's choice (mode name, link), raised before the link opens.
@@ -276,8 +269,8 @@ public:
 	FVornicRootTwoTexts OnChangePassword;
 	FVornicRootNamed OnPeopleEvent;
 	FVornicRootPeopleAction OnPeopleAction;
-	FVornicRootItemAction OnItemAction;
-	FVornicRootVersion OnVersionSelected;
+	FOnVornicNewPortalItemAction OnItemAction;
+	FOnVornicNewPortalVersionSelected OnVersionSelected;
 	FVornicRootSignal OnAddModelRequested;
 	FVornicRootSignal OnUrlLauncherOpened;
 	FVornicRootSignal OnNewCatalogRequested;

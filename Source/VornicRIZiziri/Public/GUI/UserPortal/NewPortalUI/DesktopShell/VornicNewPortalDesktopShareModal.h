@@ -20,7 +20,6 @@ class UVornicNewPortalToggle;
 class UWidget;
 
 // (item, contact row keys, group row keys, share back, offline)
-DECLARE_MULTICAST_DELEGATE_FiveParams(FVornicShareSend, const FVornicNewPortalItemData&, const TArray<FString>&, const TArray<FString>&, bool, bool);
 // (kind "Contact" or "Group", row key)
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicShareMessage, const FString&, const FString&);
 
@@ -52,8 +51,8 @@ public:
 	// The row keys the list shows now, in order.
 	const TArray<FString>& GetShownKeys() const { return ShownKeys; }
 
-	FVornicShareSend OnShareRequested;
-	FVornicShareSend OnInviteRequested;
+	FOnVornicNewPortalShareRequested OnShareRequested;
+	FOnVornicNewPortalShareRequested OnInviteRequested;
 	FVornicShareMessage OnRecipientPicked;
 
 	EVornicNewPortalShareMode Mode = EVornicNewPortalShareMode::Share;

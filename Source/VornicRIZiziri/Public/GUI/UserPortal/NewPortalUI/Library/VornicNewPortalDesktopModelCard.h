@@ -17,8 +17,6 @@ class UVornicNewPortalGlyphIcon;
 class UVornicNewPortalIconButton;
 enum class EVornicNewPortalIconButtonVariant : uint8;
 
-DECLARE_MULTICAST_DELEGATE_OneParam(FOnVornicNewPortalItemSelected, const FVornicNewPortalItemData&);
-DECLARE_MULTICAST_DELEGATE_TwoParams(FOnVornicNewPortalItemAction, const FVornicNewPortalItemData&, EVornicNewPortalItemAction);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalDesktopModelCard : public UVornicNewPortalWidget

@@ -93,11 +93,11 @@ struct FVornicNewPortalCollabParticipant
 	// The user GUID, or "peer:" and the relay peer id.
 	FString Id;
 	bool bIsHost = false;
-	FString StatusText;
+	FString State;
 	bool bMicOn = true;
 	bool bSpeaking = false;
 	FLinearColor AvatarColor = FLinearColor(1.f, 1.f, 1.f, 1.f);
-	FLinearColor StatusColor = FLinearColor(0.13f, 0.77f, 0.37f, 1.f);
+	FLinearColor StateColor = FLinearColor(0.13f, 0.77f, 0.37f, 1.f);
 };
 
 // One action of the people screens, with the rows it acts on named by their keys.
