@@ -1282,7 +1282,7 @@ TEST_F(DocumentWriter, StateAndSequenceActionsWithoutAKeyAreSavedWithTheKeyOfWha
 	ASSERT_NE(Main, nullptr);
 	AVornicSceneState* Open = World->GetWorld()->SpawnActor<AVornicSceneState>();
 	Open->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
-	Open->SceneStateName = TEXT("Open");
+	Open->SequenceName = TEXT("Open");
 	Main->AddSceneState(Open);
 	AVornicAnimationSequence* Spin = World->GetWorld()->SpawnActor<AVornicAnimationSequence>();
 	Spin->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
