@@ -369,6 +369,15 @@ TEST_F(StaticMeshComponentTest, LevelsOfDetailAreChosenByScreenSizeAndDistance)
 	EXPECT_EQ(Collector.GetBatches(1).Num(), 1);
 }
 
+TEST_F(StaticMeshComponentTest, AComponentWithoutSectionsHasARenderProxyThatDrawsNothing)
+{
+	UVornicStaticMeshComponent* Mesh = SpawnNode<AVornic3DObjectNode>()->GetStaticMeshComponent();
+	ASSERT_EQ(Mesh->GetNumMeshSections(), 0);
+	std::unique_ptr<FPrimitiveSceneProxy> Proxy(Mesh->CreateSceneProxy());
+	ASSERT_NE(Proxy, nullptr);
+	EXPECT_TRUE(Draw(*Proxy, FVector(100, 0, 0), false).IsEmpty());
+}
+
 TEST_F(StaticMeshComponentTest, RenderStatesAndDetailCullingChooseWhatIsDrawn)
 {
 	AVornicMaterial::InitializeRenderStateMaterials(World->GameState);
