@@ -568,6 +568,15 @@ TEST_F(NodeDocumentRigTest, TablesThatAreMissingOrOddStillBuildASoundMesh)
 	EXPECT_EQ(Ref.GetBoneName(1), FName(TEXT("spine")));
 	EXPECT_EQ(Ref.GetBoneName(2), FName(TEXT("spine_2")));
 
+	// A parent list that names a later joint cannot make a skeleton: the one "root" bone stands in.
+	TSharedPtr<FVornicSkeletonTable> Backwards = MakeJointTable(Package, {A, B, C});
+	Backwards->ParentIndices = {-1, 2, 0};
+	AVornic3DSkeletalObjectNodeProto* Refused = Build(Strip(Backwards, 2));
+	const FReferenceSkeleton& Single = Refused->SkeletalMeshComponent->GetSkeletalMeshAsset()->GetRefSkeleton();
+	ASSERT_EQ(Single.GetNum(), 1);
+	EXPECT_EQ(Single.GetBoneName(0), FName(TEXT("root")));
+	EXPECT_TRUE(Refused->SkeletalMeshComponent->GetSkeletalMeshAsset()->ValidateRenderData());
+
 	// A flat geometry's box is 0.001 thick on its flat axis.
 	Node->Setup3DNodeCollision();
 	UBoxComponent* Box = Cast<UBoxComponent>(Node->GetCollisionComponent());
