@@ -1427,7 +1427,6 @@ TEST_F(DocumentWriter, BranchBillboardsAreTheirOwnKindAndWriteTheWayTheyFace)
 	for (const FCase& Case : Cases)
 	{
 		AVornic3DBranchBillboardNode* Branch = Node<AVornic3DBranchBillboardNode>(Case.Name);
-		Branch->SetGeometryWithoutUpdate(0, MakeGrid(2, 2));
 		Branch->Normal = Case.Normal;
 		Branch->bBillboardSetUp = Case.bSetUp;
 		Branch->InitialRotation = FQuat::Identity;
