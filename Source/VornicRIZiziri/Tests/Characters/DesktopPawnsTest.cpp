@@ -1259,3 +1259,18 @@ TEST_F(DesktopPawns, TheServerTakesOnlyABeamColourThatIsAColour)
 		}
 	}
 }
+
+// The hand's visibility event is raised each time the server's call or the replicated value is
+// applied, also when the visibility stays the same.
+TEST_F(DesktopPawns, TheHandVisibilityEventIsRaisedWheneverTheVisibilityIsApplied)
+{
+	AVornicDesktopCharacter* Pawn = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Pawn, nullptr);
+	TArray<bool> Seen;
+	Pawn->OnHandVisibilityChanged.AddLambda([&Seen](AVornicCommonCharacter*, bool bVisible) { Seen.Add(bVisible); });
+	Pawn->Server_SendHandVisible_Implementation(true);
+	Pawn->Server_SendHandVisible_Implementation(true);
+	Pawn->OnRep_MeshHandVisiblity();
+	Pawn->Server_SendHandVisible_Implementation(false);
+	EXPECT_EQ(Seen, (TArray<bool>{true, true, true, false}));
+}
