@@ -897,7 +897,8 @@ void AVornicCommonCharacter::BeginPlay()
 		// Half a storey below the scene's lowest point a falling user has left it.
 		UVornicViewerSceneManager* Scene = ViewerState->GetSceneManager();
 		LowestAllowedHeight = static_cast<float>((Scene ? Scene->GetSceneBound().Min.Z : 0.0) - 500.0);
-		// The scene's field of view, once a scene with one has opened.
+		// The scene's field of view, once a scene with one has opened: before that it is 0, which
+		// would leave a camera that shows nothing.
 		if (ViewerState->StartData.FieldOfView > 0.0f)
 		{
 			SetCameraFOV(ViewerState->StartData.FieldOfView);
