@@ -448,7 +448,6 @@ void AVornicCommonCharacter::SetFlyMode(bool bFly)
 {
 	UCharacterMovementComponent* Movement = GetCharacterMovement();
 	UCapsuleComponent* Capsule = GetCapsuleComponent();
-	const bool bChanged = bFlying != bFly;
 	bFlying = bFly;
 	if (Movement && Capsule && CameraComponent)
 	{
@@ -497,10 +496,6 @@ void AVornicCommonCharacter::SetFlyMode(bool bFly)
 			CameraComponent->SetWorldLocation(Eye);
 		}
 	}
-	if (bChanged)
-	{
-		OnFlyModeChanged.Broadcast(this, bFly);
-	}
 }
 
 void AVornicCommonCharacter::OnRep_Flying()
@@ -516,6 +511,7 @@ bool AVornicCommonCharacter::Server_SetFlyMode_Validate(bool /*bFly*/)
 void AVornicCommonCharacter::Server_SetFlyMode_Implementation(bool bFly)
 {
 	SetFlyMode(bFly);
+	OnFlyModeChanged.Broadcast(this, bFly);
 }
 
 void AVornicCommonCharacter::EnableGravity(bool bEnable)
