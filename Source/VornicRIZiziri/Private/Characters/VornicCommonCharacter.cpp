@@ -448,7 +448,6 @@ void AVornicCommonCharacter::SetFlyMode(bool bFly)
 {
 	UCharacterMovementComponent* Movement = GetCharacterMovement();
 	UCapsuleComponent* Capsule = GetCapsuleComponent();
-	const bool bChanged = bFlying != bFly;
 	bFlying = bFly;
 	if (Movement && Capsule && CameraComponent)
 	{
@@ -497,10 +496,6 @@ void AVornicCommonCharacter::SetFlyMode(bool bFly)
 			CameraComponent->SetWorldLocation(Eye);
 		}
 	}
-	if (bChanged)
-	{
-		OnFlyModeChanged.Broadcast(this, bFly);
-	}
 }
 
 void AVornicCommonCharacter::OnRep_Flying()
@@ -516,6 +511,7 @@ bool AVornicCommonCharacter::Server_SetFlyMode_Validate(bool /*bFly*/)
 void AVornicCommonCharacter::Server_SetFlyMode_Implementation(bool bFly)
 {
 	SetFlyMode(bFly);
+	OnFlyModeChanged.Broadcast(this, bFly);
 }
 
 void AVornicCommonCharacter::EnableGravity(bool bEnable)
@@ -897,7 +893,8 @@ void AVornicCommonCharacter::BeginPlay()
 		// Half a storey below the scene's lowest point a falling user has left it.
 		UVornicViewerSceneManager* Scene = ViewerState->GetSceneManager();
 		LowestAllowedHeight = static_cast<float>((Scene ? Scene->GetSceneBound().Min.Z : 0.0) - 500.0);
-		// The scene's field of view, once a scene with one has opened.
+		// The scene's field of view, once a scene with one has opened: before that it is 0, which
+		// would leave a camera that shows nothing.
 		if (ViewerState->StartData.FieldOfView > 0.0f)
 		{
 			SetCameraFOV(ViewerState->StartData.FieldOfView);

@@ -220,7 +220,8 @@ void AVornicCommonCharacter::UpdateMinimumZMovement()
 	{
 		return;
 	}
-	// The fall's speed is not carried to where the user is put back.
+	// The fall's speed is not carried to where the user is put back, also not into flight from the
+	// start: flying has no braking here, so the user would go on sinking at the fall's speed.
 	Movement->StopActiveMovement();
 	Movement->Velocity = FVector::ZeroVector;
 	if (bSafeLocationKnown)

@@ -202,12 +202,7 @@ void AVornicDesktopCharacter::SetHandShown(bool bShown)
 	{
 		GrabComponent->SetCollisionEnabled(bShown ? ECollisionEnabled::QueryOnly : ECollisionEnabled::NoCollision);
 	}
-	if (bHandShown == bShown)
-	{
-		return;
-	}
 	bHandShown = bShown;
-	OnHandVisibilityChanged.Broadcast(this, bShown);
 }
 
 void AVornicDesktopCharacter::ToggleHandShown()
@@ -585,6 +580,7 @@ void AVornicDesktopCharacter::Server_SendHandVisible_Implementation(bool bVisibl
 {
 	SetHandShown(bVisible);
 	bServerMeshHandVisiblity = bVisible;
+	OnHandVisibilityChanged.Broadcast(this, bVisible);
 }
 
 bool AVornicDesktopCharacter::Server_SendHandTransform_Validate(FTransform NewTransform)
@@ -608,6 +604,7 @@ void AVornicDesktopCharacter::Server_SendHandTransform_Implementation(FTransform
 void AVornicDesktopCharacter::OnRep_MeshHandVisiblity()
 {
 	SetHandShown(bServerMeshHandVisiblity);
+	OnHandVisibilityChanged.Broadcast(this, bServerMeshHandVisiblity);
 }
 
 void AVornicDesktopCharacter::OnRep_ServerMeshHandTransform()

@@ -120,7 +120,7 @@ VornicProtoBuf::Note* VornicProtobufWriter::processNote(UVornicNote* Note)
 	// writer counts its own recordings). A failed write counts too, so the save still completes.
 	for (const UVoiceRecordings* Recording : Note->VoiceRecordings)
 	{
-		if (!IsValid(Recording) || Recording->SoundBytes.IsEmpty() || Recording->SoundBytes.Num() > MAX_int32)
+		if (!IsValid(Recording) || Recording->SoundBytes.Num() > MAX_int32)
 		{
 			continue;
 		}

@@ -148,13 +148,8 @@ bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBu
 		Record.set_allocated_action(Action);
 	}
 
-	// The first class that matches decides the node's own record. A branch billboard is a mesh
-	// class too: it is tested first, or its record (and the normal in it) would never be written.
-	if (AVornic3DBranchBillboardNode* Branch = Cast<AVornic3DBranchBillboardNode>(Node))
-	{
-		ProcessBranchBillboard(Branch, &Record, Graph);
-	}
-	else if (Object3D)
+	// The first class that matches decides the node's own record.
+	if (Object3D)
 	{
 		ProcessNode3D(Object3D, &Record, Graph);
 	}
@@ -208,6 +203,10 @@ bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBu
 		// A group whose first child is a billboard carries the billboard's record; the child itself
 		// is written as a mesh node when the walk reaches it.
 		ProcessBillboard(Billboard, &Record, Graph);
+	}
+	else if (AVornic3DBranchBillboardNode* Branch = Cast<AVornic3DBranchBillboardNode>(Node))
+	{
+		ProcessBranchBillboard(Branch, &Record, Graph);
 	}
 	else if (AVornicVRHandsNode* Hands = Cast<AVornicVRHandsNode>(Node))
 	{

@@ -19,6 +19,8 @@ void UVornicViewerSceneManager::SetActiveVRCamera(AVornicVRCamera* Camera)
 	{
 		Each->Set360Highlight(false);
 	}
+	// Only a camera being left releases its panorama: made active again, the camera one stands in
+	// would otherwise lose the picture on the sky and its mask.
 	if (AVornicVRCamera* Previous = GetActiveVRCamera(); Previous && Previous != Camera)
 	{
 		Previous->Show(true);

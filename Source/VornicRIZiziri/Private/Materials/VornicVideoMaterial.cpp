@@ -356,7 +356,7 @@ void AVornicVideoMaterial::ExecuteCommandQue()
 		case EVornicVideoCommand::Wait:
 			if (UWorld* World = GetWorld())
 			{
-				World->GetTimerManager().SetTimer(DurationTimer, this, &AVornicVideoMaterial::ExecuteCommandQue, float(FMath::Max(Command.Value, 0.001)), false);
+				World->GetTimerManager().SetTimer(DurationTimer, this, &AVornicVideoMaterial::ExecuteCommandQue, float(Command.Value), false);
 			}
 			return;
 		default:

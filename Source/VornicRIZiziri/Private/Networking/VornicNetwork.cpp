@@ -287,7 +287,7 @@ bool FVornicNetwork::ConnectedTo()
 
 void FVornicNetwork::TickServer()
 {
-	// The listening socket, then every controller's connection.
+	// The listening socket, then the controller's connection.
 	pollfd Entries[MaxConnections + 1]{};
 	Entries[0] = pollfd{ListenSocket, POLLIN, 0};
 	for (int32 Index = 0; Index < Connections.Num(); ++Index)
@@ -295,7 +295,7 @@ void FVornicNetwork::TickServer()
 		Entries[Index + 1] = pollfd{Connections[Index].Socket, POLLIN, 0};
 	}
 	const int Ready = ::poll(Entries, nfds_t(Connections.Num() + 1), PollMilliseconds);
-	// Each connection is served on its own: its bytes, its frames, its deadline.
+	// The connection is served without blocking: its bytes, its frames, its deadline.
 	for (int32 Index = Connections.Num() - 1; Index >= 0; --Index)
 	{
 		const bool bReadable = Ready > 0 && (Entries[Index + 1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
@@ -309,10 +309,9 @@ void FVornicNetwork::TickServer()
 		const int Accepted = ::accept4(ListenSocket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
 		if (Accepted >= 0)
 		{
-			// One controller too many: the one that came first goes.
+			// The new controller replaces the one before.
 			if (Connections.Num() >= MaxConnections)
 			{
-				UE_LOG(LogVornicNetwork, Warning, TEXT("More than %d remote controllers: the oldest connection is closed"), MaxConnections);
 				CloseConnection(0);
 			}
 			std::lock_guard<std::mutex> Lock(SocketMutex);

@@ -340,7 +340,6 @@ void AVornicReaderActor::FinishLoadSceneState(AVornicSceneState* State, FVornicL
 	ApplySceneStateData(State, Loaded);
 	ApplyAnimSeqData(State, Loaded);
 	State->SceneStateGUID = Record->GUID;
-	State->SceneStateName = Loaded->Name;
 	State->SetupSceneState();
 	if (UVornicPackage* Package = CurrentOperation ? CurrentOperation->Package : nullptr; IsValid(Package))
 	{

@@ -605,6 +605,8 @@ void AVornic3DObjectNode::UpdateHighlightState()
 		{
 			return;
 		}
+		// A glowing node goes on with the glow stencil here: running this again would read the
+		// node's kind, still 0, and never end.
 		Kind = 68;
 	}
 	for (UVornicStaticMeshComponent* Mesh : {TranslucentMeshComponent, StaticMeshComponent})

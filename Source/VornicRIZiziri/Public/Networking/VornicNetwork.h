@@ -1,9 +1,10 @@
 // The remote-control channel: TCP connections to controlling programs, which send length-prefixed
 // frames that each name a command by number. A thread of its own reads the frames, builds the
 // commands through the command registry and queues them for the game thread; nothing is ever sent
-// back. The server listens on the loopback address only and serves its controllers independently:
-// each connection gathers its own bytes, and one that leaves a frame unfinished for longer than the
-// frame deadline is closed, so a stalled controller holds up nobody else.
+// back. The server listens on the loopback address only and serves one controller at a time; a
+// newly connected controller replaces the one before. A connection gathers its bytes without
+// blocking, and one that leaves a frame unfinished for longer than the frame deadline is closed, so
+// a stalled controller never holds the channel.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -59,8 +60,8 @@ public:
 	// connection.
 	static constexpr int32 MinFrameLength = 4;
 	static constexpr int32 MaxFrameLength = 1 << 20;
-	// Controllers served at once; one more closes the oldest.
-	static constexpr int32 MaxConnections = 8;
+	// One controller at a time: a newly accepted one replaces the one before.
+	static constexpr int32 MaxConnections = 1;
 	// Seconds (of the platform clock) a frame may take from its first byte to its last.
 	static constexpr double DefaultFrameDeadline = 5.0;
 

@@ -41,9 +41,10 @@ public:
 };
 
 // A flat branch that turns about its visual centre so that its normal faces the local player's
-// character, set up on every machine when the scene starts.
+// character, set up on every machine when the scene starts. A plain scene node: the branch's meshes
+// are its children.
 UCLASS()
-class VORNICRIZIZIRI_API AVornic3DBranchBillboardNode : public AVornic3DObjectNode
+class VORNICRIZIZIRI_API AVornic3DBranchBillboardNode : public AVornicTransformNode
 {
 	GENERATED_BODY()
 

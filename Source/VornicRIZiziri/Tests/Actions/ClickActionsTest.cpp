@@ -237,7 +237,7 @@ TEST_F(ClickActions, SceneStatesAreFoundByIndexKeyOrName)
 	for (const TCHAR* Name : {TEXT("Morning"), TEXT("Evening"), TEXT("Night")})
 	{
 		AVornicSceneState* State = World->GetWorld()->SpawnActor<AVornicSceneState>();
-		State->SceneStateName = Name;
+		State->SequenceName = Name;
 		State->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
 		Package->AddSceneState(State);
 		States.Add(State);

@@ -187,6 +187,19 @@ TEST_F(Character360, SetUpPutsTheActiveViewpointAtTheOriginWithItsPanoramaOnTheS
 	EXPECT_EQ(B->GetTexture360(), nullptr) << "only the active panorama is decoded at set-up";
 }
 
+// Making the viewpoint one stands in active again keeps its panorama on the sky; leaving it for
+// another releases it.
+TEST_F(Character360, TheActiveViewpointMadeActiveAgainKeepsItsPanorama)
+{
+	UTexture* Panorama = A->GetTexture360();
+	ASSERT_NE(Panorama, nullptr);
+	Scenes->SetActiveVRCamera(A.Get());
+	EXPECT_EQ(A->GetTexture360(), Panorama);
+	EXPECT_EQ(SkyImage(Pawn->Sky360Mat), Panorama);
+	Scenes->SetActiveVRCamera(B.Get());
+	EXPECT_EQ(A->GetTexture360(), nullptr);
+}
+
 TEST_F(Character360, TheScenesFieldOfViewIsTheCamerasOnceSet)
 {
 	Play->GameState->StartData.FieldOfView = 40.0f;

@@ -1259,3 +1259,29 @@ TEST_F(DesktopPawns, TheServerTakesOnlyABeamColourThatIsAColour)
 		}
 	}
 }
+
+// The hand's visibility event is raised each time the server's call or the replicated value is
+// applied, also when nothing changes; the fly event comes from the server's fly switch, each time it
+// is called, and a switch on this machine alone raises none.
+TEST_F(DesktopPawns, TheHandAndFlyEventsAreRaisedWheneverTheServersCallIsApplied)
+{
+	AVornicDesktopCharacter* Pawn = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Pawn, nullptr);
+	TArray<bool> Hand, Fly;
+	Pawn->OnHandVisibilityChanged.AddLambda([&Hand](AVornicCommonCharacter*, bool bVisible) { Hand.Add(bVisible); });
+	Pawn->OnFlyModeChanged.AddLambda([&Fly](AVornicCommonCharacter*, bool bFlying) { Fly.Add(bFlying); });
+	Pawn->Server_SendHandVisible_Implementation(true);
+	Pawn->Server_SendHandVisible_Implementation(true);
+	Pawn->OnRep_MeshHandVisiblity();
+	Pawn->Server_SendHandVisible_Implementation(false);
+	EXPECT_EQ(Hand, (TArray<bool>{true, true, true, false}));
+
+	Pawn->SetFlyMode(true);
+	Pawn->SetFlyMode(false);
+	EXPECT_TRUE(Fly.IsEmpty());
+	Pawn->Server_SetFlyMode(true);
+	Pawn->Server_SetFlyMode(true);
+	Pawn->Server_SetFlyMode(false);
+	EXPECT_EQ(Fly, (TArray<bool>{true, true, false}));
+	EXPECT_FALSE(Pawn->IsFlying());
+}

@@ -216,6 +216,12 @@ TEST(Placement, ACharacterFallingOutOfTheSceneFliesFromTheStartAndFadesIn)
 	EXPECT_NEAR((User.Pawn->GetActorLocation() - FVector(10, 20, 300)).Size(), 0.0, 1.0);
 	ASSERT_NE(User.Player->PlayerCameraManager, nullptr);
 	EXPECT_GT(User.Player->PlayerCameraManager->FadeTimeRemaining, 0.0f);
+	// The fall's speed does not go on in flight: the user stays at the start.
+	for (int32 Frame = 0; Frame < 30; ++Frame)
+	{
+		User.Play.Tick();
+	}
+	EXPECT_NEAR((User.Pawn->GetActorLocation() - FVector(10, 20, 300)).Size(), 0.0, 1.0);
 }
 
 TEST(Placement, ACharacterFallingOutOfTheSceneReturnsToTheLastFlatFloorItStoodOn)

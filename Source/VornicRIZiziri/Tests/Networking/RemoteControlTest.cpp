@@ -19,6 +19,7 @@
 #include <chrono>
 #include <limits>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -338,7 +339,7 @@ TEST_F(RemoteControl, MovesTurnsAndTransformsWithoutFiniteNumbersAreRefused)
 
 // Two controllers: one stops half-way through a frame and stays connected; the other is served at
 // once. The stalled one is closed when its frame outlives the frame deadline on the platform clock.
-TEST_F(RemoteControl, AStalledControllerHoldsUpNobodyAndIsClosedAtItsFrameDeadline)
+TEST_F(RemoteControl, AStalledControllerIsClosedAtItsFrameDeadlineOrWhenAnotherConnects)
 {
 	APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
 	ASSERT_NE(Pawn, nullptr);
@@ -354,37 +355,65 @@ TEST_F(RemoteControl, AStalledControllerHoldsUpNobodyAndIsClosedAtItsFrameDeadli
 		}
 		return Done();
 	};
+	// A controller that sends a still move, then the length field and half the command number of
+	// the next frame, whose rest never comes; back once the channel has read the whole frame.
+	const FWireFrame Still = FWireFrame::Command(1, FWireFrame().Float(0).Float(0).Float(0));
+	auto ConnectStalled = [&]
+	{
+		const int Socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+		sockaddr_in Where{};
+		Where.sin_family = AF_INET;
+		Where.sin_port = htons(uint16_t(Port));
+		Where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+		EXPECT_EQ(::connect(Socket, reinterpret_cast<sockaddr*>(&Where), sizeof(Where)), 0);
+		std::vector<uint8_t> Bytes(Still.Bytes.begin(), Still.Bytes.end());
+		Bytes.insert(Bytes.end(), Move.Bytes.begin(), Move.Bytes.begin() + 6);
+		const int32 Read = Network->GetFramesRead();
+		EXPECT_EQ(::send(Socket, Bytes.data(), Bytes.size(), 0), ssize_t(Bytes.size()));
+		EXPECT_TRUE(WaitFor([&] { return Network->GetFramesRead() == Read + 1; }));
+		return Socket;
+	};
+	// Closed by the channel: the end of the stream arrives within a few seconds (the frame
+	// deadline's clock stands still meanwhile).
+	auto IsClosed = [](int Socket)
+	{
+		pollfd Entry{Socket, POLLIN, 0};
+		char Byte = 0;
+		return ::poll(&Entry, 1, 3000) == 1 && ::recv(Socket, &Byte, 1, MSG_DONTWAIT) == 0;
+	};
 
 	FPlatformTime::EnableManualClock();
-	const int Stalled = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-	ASSERT_GE(Stalled, 0);
-	sockaddr_in Where{};
-	Where.sin_family = AF_INET;
-	Where.sin_port = htons(uint16_t(Port));
-	Where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	ASSERT_EQ(::connect(Stalled, reinterpret_cast<sockaddr*>(&Where), sizeof(Where)), 0);
-	// The length field and half the command number: the rest never comes.
-	ASSERT_EQ(::send(Stalled, Move.Bytes.data(), 6, 0), 6);
+	const int Stalled = ConnectStalled();
 	ASSERT_TRUE(WaitFor([Network] { return Network->GetNumConnections() == 1; }));
+	// Within the deadline the stalled controller may still finish; past it the connection goes.
+	const int32 Refused = Network->GetFramesRefused();
+	int32 Seconds = 0;
+	while (Seconds < 20 && Network->GetNumConnections() == 1)
+	{
+		FPlatformTime::AdvanceManualClock(1.0);
+		++Seconds;
+		const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+		while (Network->GetNumConnections() == 1 && std::chrono::steady_clock::now() < Until)
+		{
+			std::this_thread::yield();
+		}
+	}
+	EXPECT_GT(Seconds, int32(FVornicNetwork::DefaultFrameDeadline)) << "closed only once the deadline has passed";
+	EXPECT_TRUE(WaitFor([Network] { return Network->GetNumConnections() == 0; }));
+	EXPECT_EQ(Network->GetFramesRefused(), Refused + 1);
+	EXPECT_TRUE(IsClosed(Stalled)) << "the stalled controller's connection is closed";
+	::close(Stalled);
 
+	// A controller that connects replaces the one before, stalled or not, and is served at once.
+	const int Replaced = ConnectStalled();
+	ASSERT_TRUE(WaitFor([Network] { return Network->GetNumConnections() == 1; }));
 	const int32 Read = Network->GetFramesRead();
 	ASSERT_TRUE(Send({Move}, 1));
 	EXPECT_EQ(Network->GetFramesRead(), Read + 1);
 	World->Tick();
 	EXPECT_NEAR(Pawn->GetRootComponent()->GetRelativeLocation().X - StartX, 7.0, 1e-6);
-	EXPECT_TRUE(WaitFor([Network] { return Network->GetNumConnections() == 1; }));
-
-	// Within the deadline the stalled controller may still finish; past it the connection goes.
-	const int32 Refused = Network->GetFramesRefused();
-	FPlatformTime::AdvanceManualClock(FVornicNetwork::DefaultFrameDeadline - 1.0);
-	std::this_thread::sleep_for(std::chrono::milliseconds(100));
-	EXPECT_EQ(Network->GetNumConnections(), 1);
-	FPlatformTime::AdvanceManualClock(2.0);
-	EXPECT_TRUE(WaitFor([Network] { return Network->GetNumConnections() == 0; }));
-	EXPECT_EQ(Network->GetFramesRefused(), Refused + 1);
-	char Byte = 0;
-	EXPECT_EQ(::recv(Stalled, &Byte, 1, 0), 0) << "the stalled controller's connection is closed";
-	::close(Stalled);
+	EXPECT_TRUE(IsClosed(Replaced)) << "the earlier controller's connection is closed";
+	::close(Replaced);
 	FPlatformTime::DisableManualClock();
 }
 

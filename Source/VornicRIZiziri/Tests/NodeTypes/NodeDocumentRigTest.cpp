@@ -412,6 +412,37 @@ TEST_F(NodeDocumentRigTest, UnregisteringDuringABuildWaitsForTheWorker)
 }
 
 // The level carries the document's positions, tangent frames and texture coordinates, and collision
+
+// A second build asked for while the first one's worker runs waits for it: each caller hears once,
+// and the mesh that stands is the one of the later request.
+TEST_F(NodeDocumentRigTest, ABuildAskedForDuringAnotherCompletesEachCallerOnceAfterIt)
+{
+	AVornic3DSkeletalObjectNodeProto* Node = Spawn<AVornic3DSkeletalObjectNodeProto>(TEXT("Twice"));
+	UVornicSkeletalMeshComponent* Mesh = Node->SkeletalMeshComponent;
+	Mesh->CreateMeshSectionWithoutUpate(0, Strip(nullptr, 200));
+	int32 First = 0, Second = 0;
+	{
+		const FHeldTaskWorkers Held;
+		ASSERT_TRUE(Held.bAllHeld);
+		Mesh->UpdateMeshCompAsync(FSimpleDelegate::CreateLambda([&First] { ++First; }));
+		Mesh->CreateMeshSectionWithoutUpate(0, Strip(nullptr, 3));
+		Mesh->UpdateMeshCompAsync(FSimpleDelegate::CreateLambda([&Second] { ++Second; }));
+		EXPECT_EQ(Mesh->BuildsInFlight.load(), 1) << "the second build starts only after the first";
+	}
+	EXPECT_TRUE(VornicTests::PumpUntil([&] {
+		World->Tick();
+		return First > 0 && Second > 0;
+	}, 60.0));
+	for (int32 Frame = 0; Frame < 3; ++Frame)
+	{
+		World->Tick();
+	}
+	EXPECT_EQ(First, 1);
+	EXPECT_EQ(Second, 1);
+	ASSERT_NE(Mesh->GetSkeletalMeshAsset(), nullptr);
+	EXPECT_EQ(Mesh->GetSkeletalMeshAsset()->GetResourceForRendering()->LODRenderData[0].RenderSections[0].NumVertices,
+		Mesh->GetSectionGeometry(0)->GetNumVertices());
+}
 // cooking gets the reference-pose triangles.
 TEST_F(NodeDocumentRigTest, TheBuiltLevelCarriesTangentsUVsAndCollisionTriangles)
 {
@@ -536,6 +567,15 @@ TEST_F(NodeDocumentRigTest, TablesThatAreMissingOrOddStillBuildASoundMesh)
 	EXPECT_EQ(Ref.GetBoneName(0), FName(TEXT("Root_Spine")));
 	EXPECT_EQ(Ref.GetBoneName(1), FName(TEXT("spine")));
 	EXPECT_EQ(Ref.GetBoneName(2), FName(TEXT("spine_2")));
+
+	// A parent list that names a later joint cannot make a skeleton: the one "root" bone stands in.
+	TSharedPtr<FVornicSkeletonTable> Backwards = MakeJointTable(Package, {A, B, C});
+	Backwards->ParentIndices = {-1, 2, 0};
+	AVornic3DSkeletalObjectNodeProto* Refused = Build(Strip(Backwards, 2));
+	const FReferenceSkeleton& Single = Refused->SkeletalMeshComponent->GetSkeletalMeshAsset()->GetRefSkeleton();
+	ASSERT_EQ(Single.GetNum(), 1);
+	EXPECT_EQ(Single.GetBoneName(0), FName(TEXT("root")));
+	EXPECT_TRUE(Refused->SkeletalMeshComponent->GetSkeletalMeshAsset()->ValidateRenderData());
 
 	// A flat geometry's box is 0.001 thick on its flat axis.
 	Node->Setup3DNodeCollision();

@@ -23,7 +23,7 @@ namespace
 			{
 				AVornicSceneState* State = World->GetWorld()->SpawnActor<AVornicSceneState>();
 				State->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
-				State->SceneStateName = Name;
+				State->SequenceName = Name;
 				Package->AddSceneState(State);
 			}
 		}

@@ -369,6 +369,15 @@ TEST_F(StaticMeshComponentTest, LevelsOfDetailAreChosenByScreenSizeAndDistance)
 	EXPECT_EQ(Collector.GetBatches(1).Num(), 1);
 }
 
+TEST_F(StaticMeshComponentTest, AComponentWithoutSectionsHasARenderProxyThatDrawsNothing)
+{
+	UVornicStaticMeshComponent* Mesh = SpawnNode<AVornic3DObjectNode>()->GetStaticMeshComponent();
+	ASSERT_EQ(Mesh->GetNumMeshSections(), 0);
+	std::unique_ptr<FPrimitiveSceneProxy> Proxy(Mesh->CreateSceneProxy());
+	ASSERT_NE(Proxy, nullptr);
+	EXPECT_TRUE(Draw(*Proxy, FVector(100, 0, 0), false).IsEmpty());
+}
+
 TEST_F(StaticMeshComponentTest, RenderStatesAndDetailCullingChooseWhatIsDrawn)
 {
 	AVornicMaterial::InitializeRenderStateMaterials(World->GameState);
@@ -555,9 +564,12 @@ TEST_F(StaticMeshComponentTest, BranchBillboardsTurnAboutTheirCentreTowardTheVie
 	ASSERT_NE(Viewer, nullptr);
 	Viewer->SetActorLocation(FVector(0, 0, 300));
 	AVornic3DBranchBillboardNode* Branch = SpawnNode<AVornic3DBranchBillboardNode>(FVector(200, 0, 0));
-	// The branch's picture lies 11 units in front of the node and faces +X.
-	Branch->SetGeometryWithoutUpdate(0, MakeBoxGeometry(FVector(10, -1, -1), FVector(12, 1, 1)));
-	Branch->GetStaticMeshComponent()->UpdateMeshComp();
+	// The branch's picture, a mesh below it, lies 11 units in front of the node and faces +X.
+	AVornic3DObjectNode* Picture = SpawnNode<AVornic3DObjectNode>();
+	Picture->SetParentNode(Branch, TEXT("KeepRelative"));
+	Picture->SetGeometryWithoutUpdate(0, MakeBoxGeometry(FVector(10, -1, -1), FVector(12, 1, 1)));
+	Picture->GetStaticMeshComponent()->UpdateMeshComp();
+	EXPECT_FALSE(Branch->IsA(AVornic3DObjectNode::StaticClass())) << "a plain scene node, drawn by the meshes below it";
 	Branch->Normal = FVector(1, 0, 0);
 	Branch->UpdateRotation();
 	EXPECT_EQ(Branch->GetActorLocation(), FVector(200, 0, 0)) << "nothing turns before the set-up";

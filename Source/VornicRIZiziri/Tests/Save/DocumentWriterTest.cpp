@@ -1282,7 +1282,7 @@ TEST_F(DocumentWriter, StateAndSequenceActionsWithoutAKeyAreSavedWithTheKeyOfWha
 	ASSERT_NE(Main, nullptr);
 	AVornicSceneState* Open = World->GetWorld()->SpawnActor<AVornicSceneState>();
 	Open->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
-	Open->SceneStateName = TEXT("Open");
+	Open->SequenceName = TEXT("Open");
 	Main->AddSceneState(Open);
 	AVornicAnimationSequence* Spin = World->GetWorld()->SpawnActor<AVornicAnimationSequence>();
 	Spin->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
@@ -1427,7 +1427,6 @@ TEST_F(DocumentWriter, BranchBillboardsAreTheirOwnKindAndWriteTheWayTheyFace)
 	for (const FCase& Case : Cases)
 	{
 		AVornic3DBranchBillboardNode* Branch = Node<AVornic3DBranchBillboardNode>(Case.Name);
-		Branch->SetGeometryWithoutUpdate(0, MakeGrid(2, 2));
 		Branch->Normal = Case.Normal;
 		Branch->bBillboardSetUp = Case.bSetUp;
 		Branch->InitialRotation = FQuat::Identity;

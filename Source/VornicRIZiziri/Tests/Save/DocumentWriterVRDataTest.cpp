@@ -842,14 +842,15 @@ TEST_F(DocumentWriterVRData, NotesWriteTheirFilesAndTheWriteCompletesAfterTheLas
 	auto* Stroke = NewObject<UStroke>(Note);
 	Stroke->Points = {FVector(1, 2, 3), FVector(4, 5, 6)};
 	Note->Strokes = {Stroke, nullptr};
-	// A stereo 22.05 kHz recording, stored in the system's one format, and bytes that are no audio,
-	// which leave no file but still count towards the completion; an empty slot writes nothing.
+	// A stereo 22.05 kHz recording, stored in the system's one format, and bytes that are no audio
+	// or none at all, which leave no file but still count towards the completion; an empty slot
+	// writes nothing.
 	const auto Recording = [Note](const TArray<uint8>& Bytes) {
 		auto* Made = NewObject<UVoiceRecordings>(Note);
 		Made->SoundBytes.Append(Bytes.GetData(), Bytes.Num());
 		return Made;
 	};
-	Note->VoiceRecordings = {Recording(StereoWave(22050, 2205)), nullptr, Recording(TArray<uint8>{'W', 'A', 'V', 'E'})};
+	Note->VoiceRecordings = {Recording(StereoWave(22050, 2205)), nullptr, Recording(TArray<uint8>{'W', 'A', 'V', 'E'}), Recording(TArray<uint8>{})};
 	Data->Notes.Add(Note);
 	auto* Plain = NewObject<UVornicNote>(Data);
 	Plain->ViewRotation = FRotator(0, 90, 0);
@@ -882,7 +883,7 @@ TEST_F(DocumentWriterVRData, NotesWriteTheirFilesAndTheWriteCompletesAfterTheLas
 	ASSERT_TRUE(First.sections(First.sections_size() - 1).has_vrdata());
 	const VornicProtoBuf::VRSection& Section = First.sections(First.sections_size() - 1).vrdata();
 	// A second writer counts its own recordings; its writer is gone before they are reported.
-	EXPECT_EQ(Write(TEXT("notes-again.vrsim")).notes(0).voicerecordings_size(), 2);
+	EXPECT_EQ(Write(TEXT("notes-again.vrsim")).notes(0).voicerecordings_size(), 3);
 	ASSERT_EQ(Section.notes_size(), 2);
 	const VornicProtoBuf::Note& Written = Section.notes(0);
 	EXPECT_EQ(Written.text(), "Check the valve");
@@ -895,9 +896,9 @@ TEST_F(DocumentWriterVRData, NotesWriteTheirFilesAndTheWriteCompletesAfterTheLas
 	EXPECT_EQ(Written.strokes(0).strokepoints(1).x(), -4.0);
 	// Three files named by fresh 32-digit keys, the record holding the bare names.
 	const std::string Picture = Written.captureimagepath();
-	ASSERT_EQ(Written.voicerecordings_size(), 2);
+	ASSERT_EQ(Written.voicerecordings_size(), 3);
 	const std::regex Name("[0-9A-F]{32}\\.(png|wav)");
-	for (const std::string& File : {Picture, Written.voicerecordings(0), Written.voicerecordings(1)})
+	for (const std::string& File : {Picture, Written.voicerecordings(0), Written.voicerecordings(1), Written.voicerecordings(2)})
 	{
 		EXPECT_TRUE(std::regex_match(File, Name)) << File;
 	}
@@ -938,6 +939,7 @@ TEST_F(DocumentWriterVRData, NotesWriteTheirFilesAndTheWriteCompletesAfterTheLas
 	// A tenth of a second.
 	EXPECT_NEAR(double(Field(40, 4)), 3200.0, 4.0);
 	EXPECT_FALSE(fs::exists(Resources / Written.voicerecordings(1)));
+	EXPECT_FALSE(fs::exists(Resources / Written.voicerecordings(2)));
 	// Reports for the second writer, which is gone, change nothing here.
 	for (int Frame = 0; Frame < 20; ++Frame)
 	{

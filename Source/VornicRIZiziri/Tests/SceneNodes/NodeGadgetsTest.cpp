@@ -253,9 +253,9 @@ TEST_F(NodeGadgets, TheAdjacentObjectKeepsItsPlaceRelativeToTheStartPointAndFoll
 	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(980, 50, 10), 1e-4));
 
 	// Flying lifts the capsule to the eye (84.96 up) and lowers the bag by 90; landing puts both back.
-	Walker->SetFlyMode(true);
+	Walker->Server_SetFlyMode(true);
 	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(980, 50, -80 + 84.96), 1e-4));
-	Walker->SetFlyMode(false);
+	Walker->Server_SetFlyMode(false);
 	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(980, 50, 10), 1e-4));
 
 	// Equipped to a character that already flies, it sits 90 lower from the start.
@@ -265,7 +265,7 @@ TEST_F(NodeGadgets, TheAdjacentObjectKeepsItsPlaceRelativeToTheStartPointAndFoll
 	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), Flyer->GetCapsuleComponent());
 	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(50, 20, -80 + 84.96), 1e-4));
 	// The walker's flying no longer concerns it.
-	Walker->SetFlyMode(true);
+	Walker->Server_SetFlyMode(true);
 	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(50, 20, -80 + 84.96), 1e-4));
 }
 

@@ -243,6 +243,22 @@ TEST_F(SceneStates, ApplyingPutsBackTheInitialValuesUnderItsRootsThenSetsItsOwnA
 	EXPECT_EQ(Events, 2);
 }
 
+// Only a root with its own shared transform takes its subtree back to the initial values; the
+// state's own keys under such a root still apply.
+TEST_F(SceneStates, ARootWithoutItsOwnSharedTransformHasNothingBelowItPutBack)
+{
+	AVornicSceneState* Evening = State(false);
+	Evening->ConsideredRoots.Add(Group->GetEntityGuid());
+	Key(Evening, Box, 25.0);
+	Evening->bApplyTransforms = true;
+	Evening->SetupSceneState();
+	Group->SetVornicTransform(nullptr);
+	Lamp->GetVornicTransform()->SetTransform(At(99.0), true, false, false);
+	Evening->Apply();
+	EXPECT_EQ(X(Lamp), 99.0);
+	EXPECT_EQ(X(Box), 25.0) << "the state's own key stays kept from its set-up";
+}
+
 TEST_F(SceneStates, WithoutRootsTheShownListDecidesTheWholeScenesVisibilityAndTheInitialStateNeverHides)
 {
 	AVornicSceneState* Focus = State(false);

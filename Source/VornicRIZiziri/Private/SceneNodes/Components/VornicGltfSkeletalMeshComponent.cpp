@@ -198,7 +198,8 @@ void UVornicGltfSkeletalMeshComponent::MeshUpdateFinished()
 void UVornicGltfSkeletalMeshComponent::InstallMesh(USkeletalMesh* Mesh)
 {
 	SetSkeletalMesh(Mesh, true);
-	// The pose follows the joint nodes only while the component ticks.
+	// The pose follows the joint nodes only while the component ticks: left off, as it starts,
+	// the model would never follow its joints.
 	SetComponentTickEnabled(Mesh != nullptr);
 	ResolveJointBones(Mesh);
 }

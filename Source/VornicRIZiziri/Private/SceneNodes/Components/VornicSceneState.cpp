@@ -40,8 +40,9 @@ namespace
 
 	// The keys a scene state can set under the roots: the roots themselves, then, breadth first,
 	// every node's shared transform, the material actor of its first slot, its light record and, for
-	// a skinned mesh, the morph targets of its first geometry.
-	TSet<FVornicGUID> CollectSubtreeKeys(const UVornicData& Data, const TArray<FVornicGUID>& Roots)
+	// a skinned mesh, the morph targets of its first geometry. Putting back the initial values walks
+	// only from roots that have a shared transform of their own (bRootsNeedTransform).
+	TSet<FVornicGUID> CollectSubtreeKeys(const UVornicData& Data, const TArray<FVornicGUID>& Roots, bool bRootsNeedTransform)
 	{
 		TSet<FVornicGUID> Kept;
 		TArray<AVornicTransformNode*> Queue;
@@ -49,7 +50,7 @@ namespace
 		{
 			const FVornicEntityRef* Ref = Data.GetEntityRef(Key);
 			AVornicTransformNode* Root = Ref ? Cast<AVornicTransformNode>(Ref->GetUObject()) : nullptr;
-			if (IsValid(Root))
+			if (IsValid(Root) && (!bRootsNeedTransform || Root->GetVornicTransform()))
 			{
 				Kept.Add(Key);
 				Queue.Add(Root);
@@ -210,7 +211,7 @@ void AVornicSceneState::SetupSceneState()
 	{
 		return;
 	}
-	const TSet<FVornicGUID> Kept = CollectSubtreeKeys(*Data, ConsideredRoots);
+	const TSet<FVornicGUID> Kept = CollectSubtreeKeys(*Data, ConsideredRoots, false);
 	TransformGuids = KeptOnly(TransformGuids, Kept);
 	MorphGuids = KeptOnly(MorphGuids, Kept);
 	MaterialGuids = KeptOnly(MaterialGuids, Kept);
@@ -451,7 +452,7 @@ void AVornicSceneState::ApplyToTheseGuidsOnly(const TArray<FVornicGUID>& Roots, 
 	{
 		return;
 	}
-	const TSet<FVornicGUID> Kept = CollectSubtreeKeys(*Data, Roots);
+	const TSet<FVornicGUID> Kept = CollectSubtreeKeys(*Data, Roots, true);
 	const FStateValues Values{*this, *Data};
 	if (bInApplyTransforms)
 	{

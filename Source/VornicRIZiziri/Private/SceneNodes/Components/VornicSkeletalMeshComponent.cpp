@@ -85,7 +85,8 @@ void UVornicSkeletalMeshComponent::UpdateMeshCompAsync(FSimpleDelegate OnDone)
 	if (bBuildRunning)
 	{
 		// One build at a time: its worker writes this component's build fields and its game-thread
-		// half installs the mesh that the build made.
+		// half installs the mesh that the build made. A second worker would write the same fields
+		// at once, and the first caller's completion would be replaced by the second's.
 		WaitingBuilds.Add(MoveTemp(OnDone));
 		bRebuildWaiting = true;
 		return;

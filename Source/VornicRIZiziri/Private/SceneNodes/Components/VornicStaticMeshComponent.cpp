@@ -39,6 +39,7 @@ void UVornicStaticMeshComponent::UpdateLocalBounds()
 {
 	LocalBounds = GetSectionsLocalBounds();
 	UpdateBounds();
+	// The engine layer has no render-transform refresh; a new render state carries the new bounds.
 	MarkRenderStateDirty();
 }
 
@@ -324,7 +325,7 @@ void UVornicStaticMeshComponent::GetUsedMaterials(TArray<UMaterialInterface*>& O
 
 FPrimitiveSceneProxy* UVornicStaticMeshComponent::CreateSceneProxy()
 {
-	return MeshSections.IsEmpty() ? nullptr : new FVornicStaticMeshSceneProxy(this);
+	return new FVornicStaticMeshSceneProxy(this);
 }
 
 // Copies ------------------------------------------------------------------------------------------

@@ -43,14 +43,16 @@ FVornicStaticMeshSceneProxy::FVornicStaticMeshSceneProxy(UVornicStaticMeshCompon
 	Component->GetBodySetup();
 	RenderStateOverride = Component->RenderStateOverride;
 	MirrorOverride = Component->MirrorOverride;
-	Sections = Component->MeshSections;
-	SectionCount = Sections.Num();
+	// The section list is read in place: a change of the component's sections marks its render
+	// state dirty, and the stale proxy is replaced before it draws again.
+	Sections = &Component->MeshSections;
+	SectionCount = Sections->Num();
 	FBox Bounds(ForceInit);
 	for (int32 Index = 0; Index < SectionCount; ++Index)
 	{
 		UMaterialInterface* Material = Component->GetMaterial(Index);
 		SectionMaterials.Add(Material ? Material : UMaterial::GetDefaultMaterial());
-		RenderMeshes.Add(RenderMeshOf(Sections[Index].Geometry));
+		RenderMeshes.Add(RenderMeshOf((*Sections)[Index].Geometry));
 		if (const TSharedPtr<const FRenderMeshData>& Mesh = RenderMeshes.Last())
 		{
 			Bounds += Mesh->ComputeBounds();
@@ -69,7 +71,7 @@ TSharedPtr<const FRenderMeshData> FVornicStaticMeshSceneProxy::RenderMeshOf(cons
 	// Sections of one node often share a geometry (levels of detail, copies).
 	for (int32 Index = 0; Index < RenderMeshes.Num(); ++Index)
 	{
-		if (Sections[Index].Geometry == Geometry && RenderMeshes[Index])
+		if ((*Sections)[Index].Geometry == Geometry && RenderMeshes[Index])
 		{
 			return RenderMeshes[Index];
 		}
@@ -181,11 +183,11 @@ bool FVornicStaticMeshSceneProxy::IsCulledAsDetail(const FSceneView* View, const
 void FVornicStaticMeshSceneProxy::GetDynamicMeshElements(const TArray<const FSceneView*>& Views, const FSceneViewFamily& ViewFamily, uint32 VisibilityMap,
 	FMeshElementCollector& Collector) const
 {
-	if (Sections.IsEmpty() || !Sections[0].Geometry || GetEffectiveRenderState() == 1)
+	if (!Sections || Sections->IsEmpty() || !(*Sections)[0].Geometry || GetEffectiveRenderState() == 1)
 	{
 		return;
 	}
-	const FVornicMeshSection& First = Sections[0];
+	const FVornicMeshSection& First = (*Sections)[0];
 	auto Draw = [&](int32 ViewIndex, int32 Section) {
 		if (!RenderMeshes.IsValidIndex(Section) || !RenderMeshes[Section])
 		{
@@ -237,7 +239,7 @@ void FVornicStaticMeshSceneProxy::GetDynamicMeshElements(const TArray<const FSce
 		{
 			return;
 		}
-		if (!Sections[Section].bSectionVisible)
+		if (!(*Sections)[Section].bSectionVisible)
 		{
 			continue;
 		}

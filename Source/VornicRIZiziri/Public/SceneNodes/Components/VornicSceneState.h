@@ -38,8 +38,9 @@ public:
 	// viewpoint can no longer be applied. Called once, after the loaded record was copied in.
 	void SetupSceneState();
 	bool IsSetUp() const { return bSetUp; }
+	// The state's name is its sequence's name.
 	UFUNCTION(BlueprintPure)
-	FString GetSceneStateName() const { return SceneStateName; }
+	FString GetSceneStateName() const { return GetSequenceName(); }
 	// {"type":"SceneState","package_id":N,"guid":"<lower-case key>"}
 	FString Save() const;
 
@@ -66,7 +67,6 @@ public:
 	int32 GetNumApplied() const { return NumApplied; }
 
 	FVornicGUID SceneStateGUID;
-	FString SceneStateName;
 	// Applying the state moves every player to its viewpoint (on the authority).
 	bool bApplyCamera = false;
 	FVector CameraLocation = FVector::ZeroVector;

@@ -37,7 +37,8 @@ private:
 	TSharedPtr<const FRenderMeshData> RenderMeshOf(const TSharedPtr<FVornicGeometry>& Geometry) const;
 	UMaterialInterface* ChooseMaterial(int32 Section) const;
 
-	TArray<FVornicMeshSection> Sections;
+	// The component's section list, read in place.
+	const TArray<FVornicMeshSection>* Sections = nullptr;
 	TArray<UMaterialInterface*> SectionMaterials;
 	TArray<TSharedPtr<const FRenderMeshData>> RenderMeshes;
 	int32 SectionCount = 0;
