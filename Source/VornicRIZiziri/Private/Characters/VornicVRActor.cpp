@@ -342,8 +342,8 @@ void AVornicVRActor::SetTrimColor(const FLinearColor& Color)
 
 bool AVornicVRActor::IsLocallyControlled() const
 {
-	const AVornicVRCharacter* Character = GetVRCharacter();
-	return Character && Character->IsLocallyControlled();
+	const APawn* Pawn = Cast<APawn>(GetOwner());
+	return IsValid(Pawn) && Pawn->IsLocallyControlled();
 }
 
 AVornicVRCharacter* AVornicVRActor::GetVRCharacter() const
