@@ -218,12 +218,15 @@ void AVornicVRCharacter::CheckControllerTrackedStatus()
 {
 	for (const int32 Id : {RightHandId, LeftHandId})
 	{
+		if (!GetMotionController(Id) || !GetVRActor(Id))
+		{
+			return;
+		}
+	}
+	for (const int32 Id : {RightHandId, LeftHandId})
+	{
 		UMotionControllerComponent* Controller = GetMotionController(Id);
 		AVornicVRActor* Hand = GetVRActor(Id);
-		if (!Controller || !Hand)
-		{
-			continue;
-		}
 		const ETrackingStatus Status = Controller->GetTrackingStatus();
 		if (Status == ETrackingStatus::Tracked || Hand->bHandTrackingEnabled)
 		{

@@ -344,6 +344,8 @@ void AVornicMoveTransformActor::SetEnabled(bool bEnable, const TArray<int32>& Id
 	if (bIsLocallyControlled)
 	{
 		ShowViewerInvisible(false);
+		// Hidden again, they must not keep the collision the builder needed: an invisible node
+		// would go on catching pointers and teleport traces after scene building ends.
 		SetViewerInvisibleCollision(false);
 		MovementShapeComponent->SetCollisionResponseToChannel(ECC_WorldStatic, ECR_Ignore);
 	}
