@@ -188,6 +188,26 @@ TEST_F(GrabRoom, AnImplausibleBeginPoseIsNotApplied)
 
 class GrabThrow : public FNodeTest
 {
+protected:
+	// A grabbable crate on its own, and a desktop user whose hand holds what it grabs.
+	void SpawnCrateAndUser()
+	{
+		Crate = Spawn(TEXT("Crate"));
+		Crate->FinalizeLoad();
+		Crate->MakeNodeGrabbable(true);
+		Grab = Cast<UVornicActionGrabComponent>(Crate->GetInteractionComponent(TriggerChannel::Channel0));
+		User = World->GetWorld()->SpawnActor<AVornicDesktopCharacter>();
+		ASSERT_NE(Grab, nullptr);
+		ASSERT_NE(User, nullptr);
+		Params.Character = User;
+		Params.InteractionID = 0;
+		Params.GrabComponent = User->GrabComponent;
+	}
+
+	AVornicTransformNode* Crate = nullptr;
+	UVornicActionGrabComponent* Grab = nullptr;
+	AVornicDesktopCharacter* User = nullptr;
+	FInteractionPropagationParamaters Params;
 };
 
 TEST_F(GrabThrow, EveryThrowIsCapped)
@@ -225,13 +245,8 @@ TEST_F(GrabThrow, EveryThrowIsCapped)
 
 TEST_F(GrabThrow, StandaloneGrabsNeedNoClientPoseAndHoverNeverHighlights)
 {
-	AVornicTransformNode* Crate = Spawn(TEXT("Crate"));
-	Crate->FinalizeLoad();
-	Crate->MakeNodeGrabbable(true);
-	auto* Grab = Cast<UVornicActionGrabComponent>(Crate->GetInteractionComponent(TriggerChannel::Channel0));
-	ASSERT_NE(Grab, nullptr);
-	AVornicDesktopCharacter* User = World->GetWorld()->SpawnActor<AVornicDesktopCharacter>();
-	ASSERT_NE(User, nullptr);
+	SpawnCrateAndUser();
+	ASSERT_FALSE(HasFatalFailure());
 
 	Crate->SetNodeHighlight(9, true, false);
 	for (TriggerChannel Channel : {TriggerChannel::Channel0, TriggerChannel::Channel2})
@@ -242,10 +257,6 @@ TEST_F(GrabThrow, StandaloneGrabsNeedNoClientPoseAndHoverNeverHighlights)
 	EXPECT_TRUE(Grab->PropagateBeginOverlap({}).bHandled);
 	EXPECT_EQ(Crate->GetNodeHighlight(), 9);
 
-	FInteractionPropagationParamaters Params;
-	Params.Character = User;
-	Params.InteractionID = 0;
-	Params.GrabComponent = User->GrabComponent;
 	const FVector Before = Crate->GetBaseComponent()->GetComponentLocation();
 	Grab->PropagateBeginInteraction(Params, TriggerChannel::Channel0);
 	EXPECT_TRUE(Crate->GetBaseComponent()->IsAttachedTo(User->GrabComponent));
@@ -258,13 +269,8 @@ TEST_F(GrabThrow, StandaloneGrabsNeedNoClientPoseAndHoverNeverHighlights)
 // Scene scripts bind an action's start and end events by name and read its answers' fields.
 TEST_F(GrabThrow, AnActionsStartAndEndEventsAndItsAnswerAreReachableByName)
 {
-	AVornicTransformNode* Crate = Spawn(TEXT("Crate"));
-	Crate->FinalizeLoad();
-	Crate->MakeNodeGrabbable(true);
-	auto* Grab = Cast<UVornicActionGrabComponent>(Crate->GetInteractionComponent(TriggerChannel::Channel0));
-	ASSERT_NE(Grab, nullptr);
-	AVornicDesktopCharacter* User = World->GetWorld()->SpawnActor<AVornicDesktopCharacter>();
-	ASSERT_NE(User, nullptr);
+	SpawnCrateAndUser();
+	ASSERT_FALSE(HasFatalFailure());
 	UActionEventRecorder* Recorder = NewObject<UActionEventRecorder>(Grab);
 	for (const TCHAR* Event : {TEXT("OnStartAction"), TEXT("OnEndAction")})
 	{
@@ -272,10 +278,6 @@ TEST_F(GrabThrow, AnActionsStartAndEndEventsAndItsAnswerAreReachableByName)
 		ASSERT_NE(Property, nullptr) << TCHAR_TO_UTF8(Event);
 		Property->ContainerPtrToValuePtr<FMulticastScriptDelegate>(Grab)->AddUnique(FScriptDelegate(Recorder, TEXT("Hear")));
 	}
-	FInteractionPropagationParamaters Params;
-	Params.Character = User;
-	Params.InteractionID = 0;
-	Params.GrabComponent = User->GrabComponent;
 	Grab->PropagateBeginInteraction(Params, TriggerChannel::Channel0);
 	Grab->PropagateEndInteraction(Params, TriggerChannel::Channel0);
 	EXPECT_EQ(Recorder->Heard, TArray<UVornicActionComponent*>({Grab, Grab}));
