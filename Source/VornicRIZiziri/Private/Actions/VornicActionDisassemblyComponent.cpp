@@ -110,16 +110,25 @@ void AVornicActionDisassemblyComponent::SetupDisassembly()
 
 void AVornicActionDisassemblyComponent::Subscribe(UVornicActionGrabComponent* Grab, EArm Mode)
 {
-	if (TArray<FDelegateHandle>* Old = GrabHandles.Find(Grab))
+	if (SubscribedGrabs.Contains(Grab))
 	{
-		Grab->OnStartAction.Remove((*Old)[0]);
-		Grab->OnEndAction.Remove((*Old)[1]);
+		Grab->OnStartAction.RemoveDynamic(this, &AVornicActionDisassemblyComponent::OnDetachableStartGrab);
+		Grab->OnStartAction.RemoveDynamic(this, &AVornicActionDisassemblyComponent::OnAttachableStartGrab);
+		Grab->OnEndAction.RemoveDynamic(this, &AVornicActionDisassemblyComponent::OnDetachableEndGrab);
+		Grab->OnEndAction.RemoveDynamic(this, &AVornicActionDisassemblyComponent::OnAttachableEndGrab);
 	}
 	const bool bDetachable = Mode == EArm::Detachable;
-	TArray<FDelegateHandle> Handles;
-	Handles.Add(Grab->OnStartAction.AddUObject(this, bDetachable ? &AVornicActionDisassemblyComponent::OnDetachableStartGrab : &AVornicActionDisassemblyComponent::OnAttachableStartGrab));
-	Handles.Add(Grab->OnEndAction.AddUObject(this, bDetachable ? &AVornicActionDisassemblyComponent::OnDetachableEndGrab : &AVornicActionDisassemblyComponent::OnAttachableEndGrab));
-	GrabHandles.Add(Grab, MoveTemp(Handles));
+	if (bDetachable)
+	{
+		Grab->OnStartAction.AddDynamic(this, &AVornicActionDisassemblyComponent::OnDetachableStartGrab);
+		Grab->OnEndAction.AddDynamic(this, &AVornicActionDisassemblyComponent::OnDetachableEndGrab);
+	}
+	else
+	{
+		Grab->OnStartAction.AddDynamic(this, &AVornicActionDisassemblyComponent::OnAttachableStartGrab);
+		Grab->OnEndAction.AddDynamic(this, &AVornicActionDisassemblyComponent::OnAttachableEndGrab);
+	}
+	SubscribedGrabs.Add(Grab);
 	Grab->SetHighlightModes(bDetachable ? DetachableHighlight : AttachableHighlight, HeldHighlight);
 }
 
@@ -157,7 +166,7 @@ void AVornicActionDisassemblyComponent::Lock(FDisassemblyStep* Step)
 	if (UVornicActionGrabComponent* Grab = Cast<UVornicActionGrabComponent>(Action))
 	{
 		StepsByGrab.Remove(Grab);
-		GrabHandles.Remove(Grab);
+		SubscribedGrabs.Remove(Grab);
 	}
 	Action->SetHighlightModes(0, 0);
 	Action->HighlightNode();

@@ -98,14 +98,14 @@ void UVornicActionDockComponent::BeginPlay()
 
 void UVornicActionDockComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
 {
-	for (const TPair<TWeakObjectPtr<UVornicActionComponent>, FDelegateHandle>& Bound : ReleaseHandles)
+	for (const TWeakObjectPtr<UVornicActionComponent>& Bound : ReleaseBound)
 	{
-		if (UVornicActionComponent* Action = Bound.Key.Get())
+		if (UVornicActionComponent* Action = Bound.Get())
 		{
-			Action->OnEndAction.Remove(Bound.Value);
+			Action->OnEndAction.RemoveDynamic(this, &UVornicActionDockComponent::OnEndGrabWithAttachment);
 		}
 	}
-	ReleaseHandles.Reset();
+	ReleaseBound.Reset();
 	Super::OnComponentDestroyed(bDestroyingHierarchy);
 	if (AVornicTransformNode* Node = Cast<AVornicTransformNode>(GetOwner()); IsValid(Node) && !Node->IsActorBeingDestroyed())
 	{
@@ -115,10 +115,10 @@ void UVornicActionDockComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
 
 void UVornicActionDockComponent::StopListening(UVornicActionComponent* Action)
 {
-	if (const FDelegateHandle* Handle = Action ? ReleaseHandles.Find(Action) : nullptr)
+	if (Action && ReleaseBound.Contains(Action))
 	{
-		Action->OnEndAction.Remove(*Handle);
-		ReleaseHandles.Remove(Action);
+		Action->OnEndAction.RemoveDynamic(this, &UVornicActionDockComponent::OnEndGrabWithAttachment);
+		ReleaseBound.Remove(Action);
 	}
 }
 
@@ -166,9 +166,10 @@ void UVornicActionDockComponent::OnSubmeshStartOverlap(UPrimitiveComponent* /*Ov
 		if (!bReleaseBound)
 		{
 			bReleaseBound = true;
-			if (!bDocking && !ReleaseHandles.Contains(Action))
+			if (!bDocking && !ReleaseBound.Contains(Action))
 			{
-				ReleaseHandles.Add(Action, Action->OnEndAction.AddUObject(this, &UVornicActionDockComponent::OnEndGrabWithAttachment));
+				Action->OnEndAction.AddDynamic(this, &UVornicActionDockComponent::OnEndGrabWithAttachment);
+				ReleaseBound.Add(Action);
 			}
 		}
 		if (Node)

@@ -196,6 +196,23 @@ void AVornicVRActor::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLi
 	DOREPLIFETIME_CONDITION(AVornicVRActor, HandBeamTransform, COND_SkipOwner);
 }
 
+void AVornicVRActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	// The pawn holds its hands by plain pointers: a hand that goes first (its replica removed, or
+	// destroyed by anything but the pawn) lets go of its place, so the pawn never reads a freed hand.
+	if (AVornicVRCharacter* Character = Cast<AVornicVRCharacter>(GetOwner()))
+	{
+		for (AVornicVRActor** Slot : {&Character->LeftHandController, &Character->RightHandController})
+		{
+			if (*Slot == this)
+			{
+				*Slot = nullptr;
+			}
+		}
+	}
+	Super::EndPlay(EndPlayReason);
+}
+
 void AVornicVRActor::BeginPlay()
 {
 	Super::BeginPlay();
@@ -342,8 +359,8 @@ void AVornicVRActor::SetTrimColor(const FLinearColor& Color)
 
 bool AVornicVRActor::IsLocallyControlled() const
 {
-	const AVornicVRCharacter* Character = GetVRCharacter();
-	return Character && Character->IsLocallyControlled();
+	const APawn* Pawn = Cast<APawn>(GetOwner());
+	return IsValid(Pawn) && Pawn->IsLocallyControlled();
 }
 
 AVornicVRCharacter* AVornicVRActor::GetVRCharacter() const

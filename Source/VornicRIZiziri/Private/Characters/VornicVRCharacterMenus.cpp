@@ -389,7 +389,8 @@ void AVornicVRCharacter::OnRep_AvatarRightHand()
 
 void AVornicVRCharacter::Server_PlayHandAnimation_Implementation(FVornicGUID SequenceGUID, bool bPlay)
 {
-	// A user plays the sequences of her own hand models only, not the scene's.
+	// A user plays the sequences of her own hand models only, not the scene's: any sequence GUID would
+	// let one client start or stop the scene's animations for every user.
 	const FVornicGUID* Own[] = {&LeftHandGrabSequence, &LeftHandTriggerSequence, &ReverseLeftHandGrabSequence, &ReverseLeftHandTriggerSequence,
 		&RightHandGrabSequence, &RightHandTriggerSequence, &ReverseRightHandGrabSequence, &ReverseRightHandTriggerSequence};
 	if (!SequenceGUID.IsValid() || !Algo::AnyOf(Own, [&SequenceGUID](const FVornicGUID* Guid) { return *Guid == SequenceGUID; }))

@@ -218,12 +218,15 @@ void AVornicVRCharacter::CheckControllerTrackedStatus()
 {
 	for (const int32 Id : {RightHandId, LeftHandId})
 	{
+		if (!GetMotionController(Id) || !GetVRActor(Id))
+		{
+			return;
+		}
+	}
+	for (const int32 Id : {RightHandId, LeftHandId})
+	{
 		UMotionControllerComponent* Controller = GetMotionController(Id);
 		AVornicVRActor* Hand = GetVRActor(Id);
-		if (!Controller || !Hand)
-		{
-			continue;
-		}
 		const ETrackingStatus Status = Controller->GetTrackingStatus();
 		if (Status == ETrackingStatus::Tracked || Hand->bHandTrackingEnabled)
 		{
@@ -764,6 +767,8 @@ void AVornicVRCharacter::EndTeleportVR(int32 InteractionId)
 		EnableGravity(true);
 		StartTelportation(Hand);
 	}
+	// No teleport follows: fly on now. Left set, the resume flag would make a later teleport, made
+	// while walking, start flying.
 	else if (bResumeFlyingAfterTeleport)
 	{
 		ResumeFlying();
@@ -842,6 +847,7 @@ void AVornicVRCharacter::ExecuteTeleport(AVornicVRActor* InTeleportActor)
 		{
 			Camera->StartCameraFade(1.0f, 0.0f, 0.01f, FLinearColor::Black, false, true);
 		}
+		// As when no teleport starts: the flight resumes now, not at some later teleport.
 		if (bResumeFlyingAfterTeleport)
 		{
 			ResumeFlying();

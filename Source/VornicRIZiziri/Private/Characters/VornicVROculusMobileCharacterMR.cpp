@@ -264,7 +264,8 @@ void AVornicVROculusMobileCharacter::OnGestureReleased(const FString& Gesture, i
 	{
 		SetHeightInput(0.0f);
 	}
-	// The hand component names its little-finger pinch "...PinkPinch"; both spellings sync.
+	// The hand component names its little-finger pinch "...PinkPinch": matching only "...PinkyPinch"
+	// would leave a tracked hand no way to sync, so both spellings sync.
 	else if (IsOneOf(Gesture, {TEXT("RightPinkyPinch"), TEXT("LeftPinkyPinch"), TEXT("RightPinkPinch"), TEXT("LeftPinkPinch")}))
 	{
 		OnSyncMR();

@@ -181,6 +181,8 @@ void AVornicMoveTransformActor::ConstructHelpers()
 		Stick->SetRenderCustomDepth(true);
 		Stick->SetCustomDepthStencilValue(0);
 		Stick->SetMaterial(0, HelpersMaterial);
+		// Hidden until a target shows the handles: shown from the start, the edges would draw a small
+		// stray box at the gizmo's place before anything is picked.
 		Stick->SetVisibility(false);
 		BoxSticks.Add(Stick);
 	}
@@ -342,6 +344,8 @@ void AVornicMoveTransformActor::SetEnabled(bool bEnable, const TArray<int32>& Id
 	if (bIsLocallyControlled)
 	{
 		ShowViewerInvisible(false);
+		// Hidden again, they must not keep the collision the builder needed: an invisible node
+		// would go on catching pointers and teleport traces after scene building ends.
 		SetViewerInvisibleCollision(false);
 		MovementShapeComponent->SetCollisionResponseToChannel(ECC_WorldStatic, ECR_Ignore);
 	}
@@ -1619,7 +1623,9 @@ void AVornicMoveTransformActor::UpdateMoveTransform(float DeltaSeconds)
 		FHitResult Hit;
 		const bool bSweep = MovementShapeComponent->IsCollisionEnabled();
 		MovementShapeComponent->MoveComponent(Delta, Rotation, bSweep, &Hit, SweepFlags | MOVECOMP_NeverIgnoreBlockingOverlaps);
-		// Blocked on the way: slide along what stopped the box.
+		// Blocked on the way: slide along what stopped the box, by the part of the step not yet
+		// travelled. Sliding the whole step again would carry a node along a wall further than the
+		// same step carries it through free space.
 		if (Hit.bBlockingHit)
 		{
 			FixMovementSlide(Hit, Delta * (1.0 - Hit.Time), 3);
@@ -1727,7 +1733,8 @@ void AVornicMoveTransformActor::UpdateRotateTransform(float DeltaSeconds, const 
 	const FVector Grab = Location + GrabOffset;
 	FVector D(GrabOffset.X, GrabOffset.Y, 0.0);
 	D = D.SizeSquared() < 1e-8 ? FVector::ZeroVector : D.GetUnsafeNormal();
-	// The side that turns the handle towards the pointer (up x d: a quarter turn of d about the up axis).
+	// The side that turns the handle towards the pointer (up x d: a quarter turn of d about the up
+	// axis). With d x up the box would turn away from the pointer in this engine's axes.
 	const FVector P = FVector::CrossProduct(FVector::UpVector, D);
 	FVector L = Grab + DeltaMovement(DeltaSeconds, true) - Location;
 	L.Z = 0.0;

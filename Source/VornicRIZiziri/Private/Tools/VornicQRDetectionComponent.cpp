@@ -38,7 +38,8 @@ AVornicVRMainMenuGUIActor* UVornicQRDetectionComponent::MainMenuActor() const
 	{
 		return nullptr;
 	}
-	// In a headset the menu is spawned when missing; elsewhere only an existing one is used.
+	// In a headset the menu is spawned when missing; elsewhere only an existing one is used: a scan at
+	// the desk would otherwise put into the world, at its origin, a menu only a headset user can work.
 	return UI->IsVRMode() ? UI->GetOrSpawnPortalMainGUIActor() : UI->GetVRGUIActor();
 }
 

@@ -82,20 +82,20 @@ AVornicResourcesUtils::AVornicResourcesUtils()
 void AVornicResourcesUtils::BeginPlay()
 {
 	Super::BeginPlay();
-	GetLuaExecutionManager();
+	EnsureLuaExecutionManager();
 }
 
-UVornicLuaExecutionManager* AVornicResourcesUtils::GetLuaExecutionManager()
+bool AVornicResourcesUtils::EnsureLuaExecutionManager()
 {
 	if (IsValid(CachedLuaExecutionManager))
 	{
-		return CachedLuaExecutionManager;
+		return true;
 	}
 	const UWorld* World = GetWorld();
 	const AVornicViewerGameState* State = World ? Cast<AVornicViewerGameState>(World->GetGameState()) : nullptr;
 	CachedEventManager = State ? State->EventManagerActor : nullptr;
 	CachedLuaExecutionManager = IsValid(CachedEventManager) ? UVornicLuaExecutionManager::Get(CachedEventManager) : nullptr;
-	return CachedLuaExecutionManager;
+	return IsValid(CachedLuaExecutionManager);
 }
 
 UVornicGlobalRpcCaller* AVornicResourcesUtils::GetLocalRelay() const
@@ -129,9 +129,9 @@ void AVornicResourcesUtils::AnswerContext(bool bSuccess, TArray<FVornicDynamicDa
 	}
 	if (HasAuthority())
 	{
-		if (UVornicLuaExecutionManager* Manager = GetLuaExecutionManager())
+		if (EnsureLuaExecutionManager())
 		{
-			Manager->ServerFinishedExecutionContext(bSuccess, MoveTemp(Outputs), InContextID);
+			CachedLuaExecutionManager->ServerFinishedExecutionContext(bSuccess, MoveTemp(Outputs), InContextID);
 		}
 		return;
 	}
@@ -244,7 +244,9 @@ void AVornicResourcesUtils::DownloadFromURL_Internal(const FString& URL, int64 I
 
 FString AVornicResourcesUtils::GetFileNameFromContentDisposition(const FString& Header)
 {
-	// "attachment; filename=\"a.png\"; filename*=UTF-8''a%20b.png": the extended form wins.
+	// "attachment; filename=\"a.png\"; filename*=UTF-8''a%20b.png": the extended form wins. Each
+	// parameter is read by its key: taking a name only from a header with exactly one parameter would
+	// give none, and fail the download, for the common header that carries both forms.
 	FString Plain;
 	FString Extended;
 	TArray<FString> Params;

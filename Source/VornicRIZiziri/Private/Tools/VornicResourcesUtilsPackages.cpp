@@ -73,9 +73,9 @@ void AVornicResourcesUtils::OnSavePackageFinished(bool bSuccess, const FString& 
 
 void AVornicResourcesUtils::Server_OnSavePackageFinished_Implementation(bool bSuccess, const FString& File, int64 InContextID)
 {
-	if (UVornicLuaExecutionManager* Manager = GetLuaExecutionManager())
+	if (EnsureLuaExecutionManager())
 	{
-		Manager->ServerFinishedExecutionContext(bSuccess,
+		CachedLuaExecutionManager->ServerFinishedExecutionContext(bSuccess,
 			{MakeValue<FExecutionData>(), MakeValue<FStringData>(bSuccess ? FPaths::GetCleanFilename(File) : FString()), MakeValue<FBooleanData>(bSuccess)},
 			InContextID);
 	}
@@ -165,8 +165,8 @@ void AVornicResourcesUtils::AddEnterpriseVRPackageToViewerExec(const FString& Me
 	{
 		return;
 	}
-	if (UVornicLuaExecutionManager* Manager = GetLuaExecutionManager())
+	if (EnsureLuaExecutionManager())
 	{
-		Manager->ServerFinishedExecutionContext(bSuccess, {MakeValue<FExecutionData>(), MakeValue<FBooleanData>(bSuccess), MakeValue<FStringData>(Message)}, InContextID);
+		CachedLuaExecutionManager->ServerFinishedExecutionContext(bSuccess, {MakeValue<FExecutionData>(), MakeValue<FBooleanData>(bSuccess), MakeValue<FStringData>(Message)}, InContextID);
 	}
 }

@@ -58,18 +58,24 @@ struct VORNICRIZIZIRI_API FInteractionPropagationParamaters
 };
 
 // What an action answers to a propagated interaction.
+USTRUCT(BlueprintType)
 struct FInteractionPropagationResponse
 {
+	GENERATED_BODY()
+
+	UPROPERTY()
 	bool bHandled = false;
+	UPROPERTY()
 	AActor* Node = nullptr;
+	UPROPERTY()
 	UVornicActionComponent* Action = nullptr;
 
 	bool IsEmpty() const { return !bHandled && Node == nullptr && Action == nullptr; }
 };
 
 // Raised when an action starts or ends, with the action.
-DECLARE_MULTICAST_DELEGATE_OneParam(FStartActionDelegate, UVornicActionComponent*);
-DECLARE_MULTICAST_DELEGATE_OneParam(FEndActionDelegate, UVornicActionComponent*);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FStartActionDelegate, UVornicActionComponent*, sender);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FEndActionDelegate, UVornicActionComponent*, sender);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicActionComponent : public UActorComponent
@@ -142,7 +148,9 @@ public:
 	AVornicTransformNode* GetOwnerNode() const;
 	AVornicViewerGameState* GetViewerGameState() const;
 
+	UPROPERTY(BlueprintAssignable)
 	FStartActionDelegate OnStartAction;
+	UPROPERTY(BlueprintAssignable)
 	FEndActionDelegate OnEndAction;
 
 	UPROPERTY(ReplicatedUsing = OnRep_ActionPackageID)

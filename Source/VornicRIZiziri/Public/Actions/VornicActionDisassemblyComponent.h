@@ -90,7 +90,7 @@ private:
 	TArray<FDisassemblyStep*> Steps;
 	TMap<FVornicGUID, FDisassemblyStep*> StepsByGuid;
 	TMap<TWeakObjectPtr<UVornicActionGrabComponent>, FDisassemblyStep*> StepsByGrab;
-	TMap<TWeakObjectPtr<UVornicActionGrabComponent>, TArray<FDelegateHandle>> GrabHandles;
+	TSet<TWeakObjectPtr<UVornicActionGrabComponent>> SubscribedGrabs;
 	TMap<const AVornicTransformNode*, TWeakObjectPtr<AVornicTransformNode>> AttachParents;
 	int32 SavedHighlight = 0;
 };

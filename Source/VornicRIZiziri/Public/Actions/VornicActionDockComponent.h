@@ -58,5 +58,5 @@ private:
 	bool bDocking = false;
 	TMap<TWeakObjectPtr<AVornicTransformNode>, FMatrix> DockTargets;
 	bool bReleaseBound = false;
-	TMap<TWeakObjectPtr<UVornicActionComponent>, FDelegateHandle> ReleaseHandles;
+	TSet<TWeakObjectPtr<UVornicActionComponent>> ReleaseBound;
 };

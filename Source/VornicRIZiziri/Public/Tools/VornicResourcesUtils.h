@@ -151,8 +151,9 @@ public:
 	// through the local player's relay. Nothing for a negative id.
 	void AnswerContext(bool bSuccess, TArray<FVornicDynamicDataPtr> Outputs, bool bClientSuccess, int64 InContextID);
 
-	// The execution manager cached at begin play (or found again), null without an event manager.
-	UVornicLuaExecutionManager* GetLuaExecutionManager();
+	// Whether the execution manager cached at begin play is live, finding it again from the game
+	// state's event manager when it is not.
+	bool EnsureLuaExecutionManager();
 
 private:
 	using FDownloadCompletion = TFunction<void(AVornicResourcesUtils&, FHttpRequestPtr, FHttpResponsePtr, bool, int64)>;

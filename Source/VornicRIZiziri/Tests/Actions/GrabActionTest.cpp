@@ -4,10 +4,13 @@
 #include "../SceneNodes/NodeRoomFixture.h"
 #include "../SceneNodes/NodeTestWorld.h"
 
+#include "ActionEventRecorder.h"
+
 #include "Actions/VornicActionDockComponent.h"
 #include "Actions/VornicActionGrabComponent.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicVRCharacter.h"
+#include "UObject/UnrealType.h"
 #include "Components/PrimitiveComponent.h"
 #include "Components/SceneComponent.h"
 #include "EngineUtils.h"
@@ -93,12 +96,11 @@ TEST_F(GrabRoom, TheOwningClientsGrabIsConfirmedAndReleasedUnderTheSceneRoot)
 	const FTransform InHand(FQuat::Identity, FVector(20, 0, 0));
 	FInteractionPropagationParamaters Begin = ServerParams();
 	Begin.SetParam(TEXT("clientbegintrasform"), FVariant(InHand));
-	int32 Started = 0;
-	Grab->OnStartAction.AddLambda([&](UVornicActionComponent*) { ++Started; });
+	const UActionEventRecorder* Started = UActionEventRecorder::ListenTo(Grab, true);
 	const FInteractionPropagationResponse Response = Grab->PropagateBeginInteraction(Begin, TriggerChannel::Channel0);
 	EXPECT_TRUE(Response.bHandled);
 	EXPECT_EQ(Response.Action, Grab);
-	EXPECT_EQ(Started, 1);
+	EXPECT_EQ(Started->Heard, TArray<UVornicActionComponent*>({Grab}));
 	EXPECT_TRUE(Grab->IsGrabbingActive());
 	EXPECT_EQ(Grab->GetGrabbingCharacter(), static_cast<IVornicCharacterInterface*>(AdaOnHost));
 	EXPECT_FALSE(Grab->CanBeGrabbed());
@@ -116,10 +118,9 @@ TEST_F(GrabRoom, TheOwningClientsGrabIsConfirmedAndReleasedUnderTheSceneRoot)
 	const double NaN = std::numeric_limits<double>::quiet_NaN();
 	FInteractionPropagationParamaters End = ServerParams();
 	End.SetParam(UVornicActionGrabComponent::ClientEndTransformKey, FVariant(FTransform(FQuat::Identity, FVector(NaN, 0, 0))));
-	int32 Ended = 0;
-	Grab->OnEndAction.AddLambda([&](UVornicActionComponent*) { ++Ended; });
+	const UActionEventRecorder* Ended = UActionEventRecorder::ListenTo(Grab, false);
 	Grab->PropagateEndInteraction(End, TriggerChannel::Channel0);
-	EXPECT_EQ(Ended, 1);
+	EXPECT_EQ(Ended->Heard, TArray<UVornicActionComponent*>({Grab}));
 	EXPECT_FALSE(Grab->IsGrabbingActive());
 	EXPECT_TRUE(Grab->CanBeGrabbed());
 	EXPECT_FALSE(Crate->GetBaseComponent()->GetComponentTransform().ContainsNaN());
@@ -187,6 +188,26 @@ TEST_F(GrabRoom, AnImplausibleBeginPoseIsNotApplied)
 
 class GrabThrow : public FNodeTest
 {
+protected:
+	// A grabbable crate on its own, and a desktop user whose hand holds what it grabs.
+	void SpawnCrateAndUser()
+	{
+		Crate = Spawn(TEXT("Crate"));
+		Crate->FinalizeLoad();
+		Crate->MakeNodeGrabbable(true);
+		Grab = Cast<UVornicActionGrabComponent>(Crate->GetInteractionComponent(TriggerChannel::Channel0));
+		User = World->GetWorld()->SpawnActor<AVornicDesktopCharacter>();
+		ASSERT_NE(Grab, nullptr);
+		ASSERT_NE(User, nullptr);
+		Params.Character = User;
+		Params.InteractionID = 0;
+		Params.GrabComponent = User->GrabComponent;
+	}
+
+	AVornicTransformNode* Crate = nullptr;
+	UVornicActionGrabComponent* Grab = nullptr;
+	AVornicDesktopCharacter* User = nullptr;
+	FInteractionPropagationParamaters Params;
 };
 
 TEST_F(GrabThrow, EveryThrowIsCapped)
@@ -224,13 +245,8 @@ TEST_F(GrabThrow, EveryThrowIsCapped)
 
 TEST_F(GrabThrow, StandaloneGrabsNeedNoClientPoseAndHoverNeverHighlights)
 {
-	AVornicTransformNode* Crate = Spawn(TEXT("Crate"));
-	Crate->FinalizeLoad();
-	Crate->MakeNodeGrabbable(true);
-	auto* Grab = Cast<UVornicActionGrabComponent>(Crate->GetInteractionComponent(TriggerChannel::Channel0));
-	ASSERT_NE(Grab, nullptr);
-	AVornicDesktopCharacter* User = World->GetWorld()->SpawnActor<AVornicDesktopCharacter>();
-	ASSERT_NE(User, nullptr);
+	SpawnCrateAndUser();
+	ASSERT_FALSE(HasFatalFailure());
 
 	Crate->SetNodeHighlight(9, true, false);
 	for (TriggerChannel Channel : {TriggerChannel::Channel0, TriggerChannel::Channel2})
@@ -241,10 +257,6 @@ TEST_F(GrabThrow, StandaloneGrabsNeedNoClientPoseAndHoverNeverHighlights)
 	EXPECT_TRUE(Grab->PropagateBeginOverlap({}).bHandled);
 	EXPECT_EQ(Crate->GetNodeHighlight(), 9);
 
-	FInteractionPropagationParamaters Params;
-	Params.Character = User;
-	Params.InteractionID = 0;
-	Params.GrabComponent = User->GrabComponent;
 	const FVector Before = Crate->GetBaseComponent()->GetComponentLocation();
 	Grab->PropagateBeginInteraction(Params, TriggerChannel::Channel0);
 	EXPECT_TRUE(Crate->GetBaseComponent()->IsAttachedTo(User->GrabComponent));
@@ -252,6 +264,30 @@ TEST_F(GrabThrow, StandaloneGrabsNeedNoClientPoseAndHoverNeverHighlights)
 	Grab->PropagateEndInteraction(Params, TriggerChannel::Channel0);
 	EXPECT_FALSE(Crate->GetBaseComponent()->IsAttachedTo(User->GrabComponent));
 	EXPECT_TRUE(Crate->GetBaseComponent()->GetComponentLocation().Equals(Before, 1e-6));
+}
+
+// Scene scripts bind an action's start and end events by name and read its answers' fields.
+TEST_F(GrabThrow, AnActionsStartAndEndEventsAndItsAnswerAreReachableByName)
+{
+	SpawnCrateAndUser();
+	ASSERT_FALSE(HasFatalFailure());
+	UActionEventRecorder* Recorder = NewObject<UActionEventRecorder>(Grab);
+	for (const TCHAR* Event : {TEXT("OnStartAction"), TEXT("OnEndAction")})
+	{
+		const FMulticastDelegateProperty* Property = CastField<FMulticastDelegateProperty>(UVornicActionComponent::StaticClass()->FindPropertyByName(Event));
+		ASSERT_NE(Property, nullptr) << TCHAR_TO_UTF8(Event);
+		Property->ContainerPtrToValuePtr<FMulticastScriptDelegate>(Grab)->AddUnique(FScriptDelegate(Recorder, TEXT("Hear")));
+	}
+	Grab->PropagateBeginInteraction(Params, TriggerChannel::Channel0);
+	Grab->PropagateEndInteraction(Params, TriggerChannel::Channel0);
+	EXPECT_EQ(Recorder->Heard, TArray<UVornicActionComponent*>({Grab, Grab}));
+
+	const UScriptStruct* Answer = FInteractionPropagationResponse::StaticStruct();
+	ASSERT_NE(Answer, nullptr);
+	for (const TCHAR* Field : {TEXT("bHandled"), TEXT("Node"), TEXT("Action")})
+	{
+		EXPECT_NE(Answer->FindPropertyByName(Field), nullptr) << TCHAR_TO_UTF8(Field);
+	}
 }
 
 // The docks that take the grabbed node hear of the grab once it is made, on every machine; a grab

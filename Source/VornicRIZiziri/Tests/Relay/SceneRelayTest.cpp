@@ -2,6 +2,7 @@
 // on the host's objects: web pages, attach sequences, anchors, the search panel's grab, glow and
 // scale switches, docking and catalog items.
 #include "../Play/ViewerRoomFixture.h"
+#include "../Actions/ActionEventRecorder.h"
 #include "RelayTestCharacter.h"
 
 #include "Actions/VornicActionAttachSequenceComponent.h"
@@ -362,8 +363,7 @@ TEST_F(SceneRelayTest, DockingAttachesKeepingTheWorldPlaceAndNeverMakesALoop)
 	Dock->SetNodeHighlight(5, true, false);
 	Part->SetNodeHighlight(3, true, false);
 	ASSERT_TRUE(Session->TickUntil([&] { return CopyOn(Action) != nullptr; }));
-	TArray<UVornicActionComponent*> Ended;
-	Action->OnEndAction.AddLambda([&](UVornicActionComponent* Sender) { Ended.Add(Sender); });
+	const TArray<UVornicActionComponent*>& Ended = UActionEventRecorder::ListenTo(Action, false)->Heard;
 	// The dock holds the part, seated at an offset from the dock.
 	const FTransform Seat(FQuat::Identity, FVector(10.0, 20.0, 30.0));
 	Part->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));

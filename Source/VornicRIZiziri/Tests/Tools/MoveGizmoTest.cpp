@@ -135,6 +135,25 @@ TEST_F(MoveGizmoTest, TakesOnlyFreeMovableNodesAndFitsItsBox)
 	EXPECT_EQ(Grab->GetMoveGizmoActor(), nullptr);
 }
 
+TEST_F(MoveGizmoTest, ItsBoxEdgesShowOnlyWhileItHasATarget)
+{
+	const auto SticksShown = [this] {
+		int32 Shown = 0;
+		for (const USceneComponent* Stick : Gizmo->BoxSticks)
+		{
+			Shown += Stick->IsVisible() ? 1 : 0;
+		}
+		return Shown;
+	};
+	ASSERT_EQ(Gizmo->BoxSticks.Num(), 12);
+	// Switched on with nothing picked, no stray edges stand at the gizmo's own place.
+	EXPECT_EQ(SticksShown(), 0);
+	ASSERT_TRUE(Select(MovableNode(Site)));
+	EXPECT_EQ(SticksShown(), 12);
+	Gizmo->SetEnabled(false, {});
+	EXPECT_EQ(SticksShown(), 0);
+}
+
 TEST_F(MoveGizmoTest, TheBoxFitsATurnedNodeAsTightlyAsAnUnturnedOne)
 {
 	AVornicTransformNode* Node = MovableNode(Site);
@@ -178,6 +197,38 @@ TEST_F(MoveGizmoTest, ANodeDraggedIntoAWallSlidesAlongItAndNeverEntersIt)
 	Gizmo->Server_SendMovementShapeTransform(FTransform(FQuat::Identity, FVector(NAN, 0, 0)));
 	Gizmo->Server_SendMovementShapeTransform(FTransform(FQuat::Identity, FVector::ZeroVector, FVector(0.0)));
 	EXPECT_TRUE(Gizmo->GetMovementShape()->GetComponentLocation().Equals(Before.GetLocation()));
+}
+
+TEST_F(MoveGizmoTest, AWallANodeSlidesAlongNeverCarriesItFurtherAsideThanFreeSpace)
+{
+	// One long frame, in which each of the three sub-steps covers half of what is left to the
+	// pointer: 40 cm ahead and 40 cm aside. One node moves freely; the other meets a wall 10 cm
+	// ahead half-way through its first sub-step and slides along it.
+	const FVector WallSite = Site + FVector(0, 3000, 0);
+	SpawnBox(World->GetWorld(), WallSite + FVector(35, 0, 0), FVector(10, 2000, 400));
+	const float HalfWayFrame = 3.f * 0.5f / 5.5f;
+	const auto Aside = [this, HalfWayFrame](const FVector& At) {
+		AVornicTransformNode* Node = MovableNode(At);
+		EXPECT_TRUE(Hover(Node));
+		User->Eye = At - FVector(100, 0, 0);
+		User->PointAt(0, At);
+		Gizmo->BeginInteraction(0);
+		EXPECT_TRUE(Gizmo->IsMoving());
+		World->Tick();
+		const FVector Target = At + FVector(40, 40, 0);
+		User->Eye = Target - FVector(100, 0, 0);
+		User->PointAt(0, Target);
+		World->Tick(HalfWayFrame);
+		const FVector Moved = Node->GetActorLocation() - At;
+		Gizmo->EndInteraction(0);
+		return Moved;
+	};
+	const FVector Free = Aside(Site);
+	ASSERT_GT(Free.Y, 30.0);
+	const FVector AlongTheWall = Aside(WallSite);
+	EXPECT_LE(AlongTheWall.X, 10.0 + 0.01);
+	EXPECT_GT(AlongTheWall.Y, 0.5 * Free.Y);
+	EXPECT_LE(AlongTheWall.Y, Free.Y + 0.01);
 }
 
 TEST_F(MoveGizmoTest, ASwapDuringAMoveCarriesTheNewNodeAndFreesTheOld)

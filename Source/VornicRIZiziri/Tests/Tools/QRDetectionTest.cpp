@@ -315,6 +315,7 @@ TEST_F(QRDetectionTest, TheScreenClassifiesCodesAndAcceptGoesToTheLinkManager)
 	// A web link the viewer does not handle: Accept shows the not-supported box and stays.
 	UVornicUIManager* UI = World->GetWorld()->GetGameInstance()->GetSubsystem<UVornicUIManager>();
 	ASSERT_NE(UI, nullptr);
+	EXPECT_EQ(UI->GetVRGUIActor(), nullptr) << "a scan at the desk puts no headset menu into the world";
 	const int32 Boxes = UI->NumMessageBoxes();
 	Screen->SetQRTextMessage(TEXT("https://example.org/package/42"), true);
 	EXPECT_EQ(Screen->GetStatusText(), PortalText(TEXT("QRUnrecognized")));

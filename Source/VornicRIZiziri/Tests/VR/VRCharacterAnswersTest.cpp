@@ -155,3 +155,26 @@ TEST_F(FVRSessionTest, TheHandsBeamAndArcCarryTheirMeshesAndColours)
 	ASSERT_TRUE(Hand->BeamMaterial->GetVectorParameterValue(FMaterialParameterInfo(FName(TEXT("Color"))), Colour));
 	EXPECT_TRUE(Colour.Equals(AVornicVRCharacter::BeamRed));
 }
+
+TEST_F(FVRSessionTest, AControllerThatLosesTrackingHidesItsHandOnlyWhileBothHandsAreThere)
+{
+	for (const bool bLeftHandGone : {false, true})
+	{
+		SCOPED_TRACE(bLeftHandGone ? "left hand gone" : "both hands");
+		FXRScript Script = StandingScript();
+		Script.AddControllerPose(0.5, EControllerHand::Right, ETrackingStatus::NotTracked, FVector(30.0, 20.0, 120.0), FRotator::ZeroRotator);
+		AVornicVRCharacter* Character = Start(Script);
+		ASSERT_NE(Character, nullptr);
+		RunTo(0.2);
+		AVornicVRActor* Right = Character->RightHandController;
+		ASSERT_NE(Right, nullptr);
+		ASSERT_FALSE(Right->IsHidden());
+		if (bLeftHandGone)
+		{
+			Character->LeftHandController->Destroy();
+		}
+		RunTo(0.8);
+		EXPECT_EQ(Right->IsHidden(), !bLeftHandGone);
+		TearDown();
+	}
+}

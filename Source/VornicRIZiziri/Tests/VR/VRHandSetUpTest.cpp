@@ -117,6 +117,34 @@ TEST_F(FVRSessionTest, OnlyAnAndroidHeadsetTurnsOffTheControllersMobileShadows)
 	}
 }
 
+TEST_F(FVRSessionTest, AHandIsLocallyControlledWhenAnyPawnThatOwnsItIs)
+{
+	AVornicVRCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	UWorld* World = Play->GetWorld();
+	APawn* Pawn = World->SpawnActor<APawn>();
+	AActor* NotAPawn = World->SpawnActor<AActor>();
+	ASSERT_NE(Pawn, nullptr);
+	ASSERT_NE(NotAPawn, nullptr);
+	const auto HandOwnedBy = [World](AActor* Owner) {
+		FActorSpawnParameters Params;
+		Params.Owner = Owner;
+		return World->SpawnActor<AVornicVRActor>(AVornicVRActor::StaticClass(), FTransform::Identity, Params);
+	};
+	AVornicVRActor* PawnsHand = HandOwnedBy(Pawn);
+	AVornicVRActor* ActorsHand = HandOwnedBy(NotAPawn);
+	AVornicVRActor* Ownerless = HandOwnedBy(nullptr);
+	ASSERT_TRUE(PawnsHand && ActorsHand && Ownerless);
+
+	// A pawn no controller holds is not locally controlled, nor is its hand.
+	EXPECT_FALSE(PawnsHand->IsLocallyControlled());
+	Player->Possess(Pawn);
+	ASSERT_TRUE(Pawn->IsLocallyControlled());
+	EXPECT_TRUE(PawnsHand->IsLocallyControlled());
+	EXPECT_FALSE(ActorsHand->IsLocallyControlled());
+	EXPECT_FALSE(Ownerless->IsLocallyControlled());
+}
+
 TEST_F(FVRSessionTest, AHandOfAnUnknownSideLeavesTheUsersHandsAlone)
 {
 	AVornicVRCharacter* Character = Start(StandingScript());

@@ -101,6 +101,42 @@ TEST_F(FVRSessionTest, ATargetLostBeforeTheMoveLeavesThePawnWhereItWas)
 	EXPECT_NEAR(FVector::Dist(Character->GetActorLocation(), Before), 0.0, 1e-3);
 }
 
+TEST_F(FVRSessionTest, AFlyingUserWhoseTeleportDoesNotHappenFliesOnAndALaterTeleportDoesNotStartFlying)
+{
+	for (const bool bAimed : {false, true})
+	{
+		SCOPED_TRACE(bAimed ? "target lost before the move" : "released without aiming");
+		AVornicVRCharacter* Character = Start(StandingScript());
+		ASSERT_NE(Character, nullptr);
+		RunTo(0.2);
+		AVornicVRActor* Hand = Character->RightHandController;
+		ASSERT_NE(Hand, nullptr);
+		Player->SetUserFlyMode(true);
+		ASSERT_TRUE(Character->IsVRFlying());
+		if (bAimed)
+		{
+			AimAt(Hand, FVector(300.0, 0.0, 10.0), 0.0);
+			Character->EndTeleportVR(AVornicVRCharacter::RightHandId);
+			ASSERT_TRUE(Character->IsTeleportInProgress());
+			Hand->bValidTeleportGround = false;
+			Character->ExecuteTeleport(Hand);
+		}
+		else
+		{
+			Character->EndTeleportVR(AVornicVRCharacter::RightHandId);
+		}
+		EXPECT_TRUE(Character->IsVRFlying());
+		// Walking, a teleport that does happen leaves the user walking.
+		Player->SetUserFlyMode(false);
+		ASSERT_FALSE(Character->IsVRFlying());
+		AimAt(Hand, FVector(300.0, 0.0, 10.0), 0.0);
+		Character->EndTeleportVR(AVornicVRCharacter::RightHandId);
+		Character->ExecuteTeleport(Hand);
+		EXPECT_FALSE(Character->IsVRFlying());
+		TearDown();
+	}
+}
+
 TEST_F(FVRSessionTest, ForHalfASecondAfterATeleportTheFacingSnapsBackFromADriftOverOneDegree)
 {
 	AVornicVRCharacter* Character = Start(StandingScript());
