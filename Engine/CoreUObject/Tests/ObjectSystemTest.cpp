@@ -305,6 +305,48 @@ TEST(ObjectSystem, RemoteCallsRunLocallyWithoutANetwork)
 	EXPECT_FALSE(Func->Validate(Obj, &Amount));
 }
 
+TEST(ObjectSystem, ACollectionSetsReflectedReferencesToWhatItDestroysToNull)
+{
+	CollectGarbage();
+	UTestHolder* Holder = NewObject<UTestHolder>();
+	UTestBase* Doomed = NewObject<UTestBase>();
+	UTestBase* Kept = NewObject<UTestBase>();
+	Holder->AddToRoot();
+	Kept->AddToRoot();
+	Holder->One = Doomed;
+	Holder->Many = {Doomed, Kept, Doomed};
+	Holder->ByObject.Add(Doomed, 1);
+	Holder->ByObject.Add(Kept, 2);
+	Holder->ByName.Add(TEXT("doomed"), Doomed);
+	Holder->ByName.Add(TEXT("kept"), Kept);
+	Holder->Inside.Held = Doomed;
+	Holder->Insides = {FTestHolding{Doomed}, FTestHolding{Kept}};
+	Holder->Unlisted = Doomed;
+
+	Doomed->MarkAsGarbage();
+	CollectGarbage();
+	EXPECT_EQ(Holder->One, nullptr);
+	ASSERT_EQ(Holder->Many.Num(), 3);
+	EXPECT_EQ(Holder->Many[0], nullptr);
+	EXPECT_EQ(Holder->Many[1], Kept);
+	EXPECT_EQ(Holder->Many[2], nullptr);
+	EXPECT_EQ(Holder->ByObject.Num(), 1);
+	EXPECT_EQ(Holder->ByObject.FindRef(Kept), 2);
+	EXPECT_EQ(Holder->ByName.FindRef(TEXT("doomed")), nullptr);
+	EXPECT_TRUE(Holder->ByName.Contains(TEXT("doomed")));
+	EXPECT_EQ(Holder->ByName.FindRef(TEXT("kept")), Kept);
+	EXPECT_EQ(Holder->Inside.Held, nullptr);
+	EXPECT_EQ(Holder->Insides[0].Held, nullptr);
+	EXPECT_EQ(Holder->Insides[1].Held, Kept);
+	EXPECT_EQ(Holder->Unlisted, static_cast<UObject*>(Doomed)) << "a plain pointer is the owner's to clear";
+
+	Holder->RemoveFromRoot();
+	Kept->RemoveFromRoot();
+	Holder->MarkAsGarbage();
+	Kept->MarkAsGarbage();
+	CollectGarbage();
+}
+
 TEST(ObjectSystem, WeakPointersAndCollection)
 {
 	CollectGarbage();

@@ -145,3 +145,40 @@ public:
 	virtual FString Greet_Implementation(const FString& Who) const override { return TEXT("Hello ") + Who; }
 	virtual int32 GreetCount() const override { return 1; }
 };
+
+// Reflected references of each kind, for the collection's clearing of references to what it destroys.
+USTRUCT()
+struct FTestHolding
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	TObjectPtr<UObject> Held;
+};
+
+UCLASS()
+class UTestHolder : public UObject
+{
+	GENERATED_BODY()
+public:
+	UPROPERTY()
+	TObjectPtr<UObject> One;
+
+	UPROPERTY()
+	TArray<TObjectPtr<UObject>> Many;
+
+	UPROPERTY()
+	TMap<TObjectPtr<UObject>, int32> ByObject;
+
+	UPROPERTY()
+	TMap<FString, TObjectPtr<UObject>> ByName;
+
+	UPROPERTY()
+	FTestHolding Inside;
+
+	UPROPERTY()
+	TArray<FTestHolding> Insides;
+
+	// Not reflected: the collection cannot see it.
+	UObject* Unlisted = nullptr;
+};

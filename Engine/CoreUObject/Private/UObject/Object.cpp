@@ -1096,6 +1096,167 @@ namespace
 
 namespace
 {
+	// The objects one collection destroys, by address (never read through: a reference to one is
+	// only compared).
+	class FDoomedSet
+	{
+	public:
+		explicit FDoomedSet(const std::vector<UObject*>& Doomed) : Sorted(Doomed.begin(), Doomed.end()) { std::sort(Sorted.begin(), Sorted.end()); }
+		bool Has(const UObject* Obj) const
+		{
+			return Obj != nullptr && !Sorted.empty() && Obj >= Sorted.front() && Obj <= Sorted.back()
+				&& std::binary_search(Sorted.begin(), Sorted.end(), Obj);
+		}
+
+	private:
+		std::vector<const UObject*> Sorted;
+	};
+
+	// The reflected properties of each struct or class whose values can hold an object reference
+	// (directly, in elements, pairs or fields), worked out once per type.
+	class FReferringProperties
+	{
+	public:
+		const std::vector<const FProperty*>& Of(const UStruct* Struct)
+		{
+			if (const auto Found = Known.find(Struct); Found != Known.end())
+			{
+				return Found->second;
+			}
+			InProgress.insert(Struct);
+			std::vector<const FProperty*> List;
+			for (TFieldIterator<FProperty> It(Struct); It; ++It)
+			{
+				if (Refers(*It))
+				{
+					List.push_back(*It);
+				}
+			}
+			InProgress.erase(Struct);
+			return Known.emplace(Struct, std::move(List)).first->second;
+		}
+
+		bool Refers(const FProperty* Property)
+		{
+			if (CastField<FObjectProperty>(Property) || CastField<FInterfaceProperty>(Property))
+			{
+				return true;
+			}
+			if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
+			{
+				return Refers(Array->Inner);
+			}
+			if (const FMapProperty* Map = CastField<FMapProperty>(Property))
+			{
+				return Refers(Map->KeyProp) || Refers(Map->ValueProp);
+			}
+			if (const FStructProperty* Struct = CastField<FStructProperty>(Property))
+			{
+				// A struct that holds itself through an array is taken to refer, to be safe.
+				const UScriptStruct* Type = Struct->GetStruct();
+				return Type != nullptr && (InProgress.count(Type) != 0 || !Of(Type).empty());
+			}
+			return false;
+		}
+
+	private:
+		std::unordered_map<const UStruct*, std::vector<const FProperty*>> Known;
+		std::unordered_set<const UStruct*> InProgress;
+	};
+
+	FReferringProperties& ReferringProperties()
+	{
+		static FReferringProperties Instance;
+		return Instance;
+	}
+
+	// Sets every reference to a doomed object in one value of Property to null. A map pair whose
+	// key is a doomed object goes (a key is not changed in place); set elements are left as they are.
+	void ClearValue(const FProperty* Property, void* Value, const FDoomedSet& Doomed)
+	{
+		if (CastField<FObjectProperty>(Property))
+		{
+			UObject*& Ref = *static_cast<UObject**>(Value);
+			if (Doomed.Has(Ref))
+			{
+				Ref = nullptr;
+			}
+		}
+		else if (const FInterfaceProperty* Interface = CastField<FInterfaceProperty>(Property))
+		{
+			if (Doomed.Has(Interface->GetObjectValue(Value)))
+			{
+				Interface->DestroyValue(Value);
+				Interface->InitializeValue(Value);
+			}
+		}
+		else if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
+		{
+			FScriptArrayHelper Helper(Array, Value);
+			for (int32 Index = 0; Index < Helper.Num(); ++Index)
+			{
+				ClearValue(Array->Inner, Helper.GetRawPtr(Index), Doomed);
+			}
+		}
+		else if (const FStructProperty* Struct = CastField<FStructProperty>(Property))
+		{
+			for (const FProperty* Field : ReferringProperties().Of(Struct->GetStruct()))
+			{
+				for (int32 At = 0; At < Field->ArrayDim; ++At)
+				{
+					ClearValue(Field, Field->ContainerPtrToValuePtr<void>(Value, At), Doomed);
+				}
+			}
+		}
+		else if (const FMapProperty* Map = CastField<FMapProperty>(Property))
+		{
+			FScriptMapHelper Helper(Map, Value);
+			const bool bObjectKeys = CastField<FObjectProperty>(Map->KeyProp) != nullptr;
+			const bool bValuesRefer = ReferringProperties().Refers(Map->ValueProp);
+			std::vector<UObject*> Gone;
+			Helper.ForEach([&](void* Key, void* MapValue) {
+				if (bObjectKeys && Doomed.Has(*static_cast<UObject**>(Key)))
+				{
+					Gone.push_back(*static_cast<UObject**>(Key));
+				}
+				else if (bValuesRefer)
+				{
+					ClearValue(Map->ValueProp, MapValue, Doomed);
+				}
+			});
+			for (UObject* Key : Gone)
+			{
+				Helper.RemovePair(&Key);
+			}
+		}
+	}
+
+	// What the collection does for reflected references: an object that outlives it never holds one
+	// to an object it destroyed (its property reads null, as a weak pointer would).
+	void ClearReferencesTo(const std::vector<UObject*>& Order, const std::vector<UObject*>& All, const std::vector<uint8>& DoomedSlots)
+	{
+		const FDoomedSet Doomed(Order);
+		FReferringProperties& Referring = ReferringProperties();
+		for (UObject* Obj : All)
+		{
+			const UClass* Class = FUObjectArrayAccess::GetRawClass(Obj);
+			if (DoomedSlots[FUObjectArrayAccess::GetIndex(Obj)] != 0 || Class == nullptr)
+			{
+				continue;
+			}
+			for (const FProperty* Property : Referring.Of(Class))
+			{
+				for (int32 At = 0; At < Property->ArrayDim; ++At)
+				{
+					ClearValue(Property, Property->ContainerPtrToValuePtr<void>(Obj, At), Doomed);
+				}
+			}
+		}
+	}
+}
+
+namespace
+{
 	// The objects the running collection destroys, by slot; read on the collecting thread only.
 	const std::vector<uint8>* GCollectionDoomed = nullptr;
 }
@@ -1199,6 +1360,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 			Order.push_back(Obj);
 		}
 	}
+	ClearReferencesTo(Order, All, Doomed);
 	GCollectionDoomed = &Doomed;
 	DestroyObjects(Order);
 	GCollectionDoomed = nullptr;
