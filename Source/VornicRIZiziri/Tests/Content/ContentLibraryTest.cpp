@@ -493,6 +493,17 @@ TEST_F(ContentLibrary, ArchivesWithClimbingNamesAndLinksLeavingThePackageAreRefu
 		EXPECT_FALSE(Env->HasRow(Guid));
 	}
 	EXPECT_FALSE(IFileManager::Get().FileExists(*(FVornicPathsManager::Get()->GetDataDirectory() / TEXT("Packages/escape.txt"))));
+	// A package whose own identifier is not a plain name names no folder: it is refused before anything
+	// is unpacked.
+	for (const TCHAR* Guid : {TEXT("../ESCAPE"), TEXT("a/b")})
+	{
+		const FString Package = RawPackage(Env->Scratch / TEXT("named.vrpackage"),
+			{{TEXT("meta.json"), FContentWorld::PackageJson(Guid, TEXT("i"), TEXT("png"), TEXT("i.png"))}, {TEXT("doc.vrsim"), TEXT("doc")}});
+		const FAddContentFromVRPackageResult Result = Content->AddContentFromVRPackage_Internal(Package, FString(), false, nullptr, false);
+		EXPECT_FALSE(Result.bSuccess) << TCHAR_TO_UTF8(Guid);
+		EXPECT_EQ(Result.ErrorMessage, TEXT("Failed to extract metadata")) << TCHAR_TO_UTF8(Guid);
+		EXPECT_FALSE(Env->HasRow(Guid));
+	}
 
 	const FAddContentFromVRPackageResult Missing = Content->AddContentFromVRPackage_Internal(Env->Scratch / TEXT("none.vrpackage"), FString(), false, nullptr, false);
 	EXPECT_EQ(Missing.ErrorMessage, TEXT("FileNotFoundError"));
