@@ -626,6 +626,20 @@ TEST_F(ContentLibrary, ExportWritesTheMetadataFirstThenTheProgramAndReportsFailu
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Content->NumExportsUnderWay() == 0; }));
 	EXPECT_EQ(Env->UI()->NumMessageBoxes(), 2);
 	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+
+	// The program is built off the game thread: this builder finishes only once the game thread has
+	// seen it start and answered.
+	const FString Started = Env->Scratch / TEXT("builder-started");
+	const FString Answer = Env->Scratch / TEXT("builder-answer");
+	Env->WriteText(TEXT("builder.sh"), FString::Printf(TEXT("#!/bin/sh\n: > '%s'\ni=0\nwhile [ ! -e '%s' ]; do i=$((i+1)); [ $i -gt 200 ] && exit 4; sleep 0.05; done\n: > \"$3\"\n"),
+		*Started, *Answer));
+	const FString Waited = Env->Scratch / TEXT("out/waited.vrpackage");
+	Content->ExportModel(Row, Waited, false, FString(), true);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return IFileManager::Get().FileExists(*Started); }));
+	FFileHelper::SaveStringToFile(TEXT("go"), *Answer);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Content->NumExportsUnderWay() == 0; }, 20.0));
+	EXPECT_EQ(Env->UI()->NumMessageBoxes(), 2) << "no failure";
+	EXPECT_TRUE(IFileManager::Get().FileExists(*FPaths::ChangeExtension(Waited, TEXT("exe"))));
 	GConfig->SetString(TEXT("VornicShowroom"), TEXT("ExecutablePath"), TEXT(""), GEngineIni);
 }
 
