@@ -493,6 +493,17 @@ TEST_F(ContentLibrary, ArchivesWithClimbingNamesAndLinksLeavingThePackageAreRefu
 		EXPECT_FALSE(Env->HasRow(Guid));
 	}
 	EXPECT_FALSE(IFileManager::Get().FileExists(*(FVornicPathsManager::Get()->GetDataDirectory() / TEXT("Packages/escape.txt"))));
+	// A package whose own identifier is not a plain name names no folder: it is refused before anything
+	// is unpacked.
+	for (const TCHAR* Guid : {TEXT("../ESCAPE"), TEXT("a/b")})
+	{
+		const FString Package = RawPackage(Env->Scratch / TEXT("named.vrpackage"),
+			{{TEXT("meta.json"), FContentWorld::PackageJson(Guid, TEXT("i"), TEXT("png"), TEXT("i.png"))}, {TEXT("doc.vrsim"), TEXT("doc")}});
+		const FAddContentFromVRPackageResult Result = Content->AddContentFromVRPackage_Internal(Package, FString(), false, nullptr, false);
+		EXPECT_FALSE(Result.bSuccess) << TCHAR_TO_UTF8(Guid);
+		EXPECT_EQ(Result.ErrorMessage, TEXT("Failed to extract metadata")) << TCHAR_TO_UTF8(Guid);
+		EXPECT_FALSE(Env->HasRow(Guid));
+	}
 
 	const FAddContentFromVRPackageResult Missing = Content->AddContentFromVRPackage_Internal(Env->Scratch / TEXT("none.vrpackage"), FString(), false, nullptr, false);
 	EXPECT_EQ(Missing.ErrorMessage, TEXT("FileNotFoundError"));
@@ -615,6 +626,20 @@ TEST_F(ContentLibrary, ExportWritesTheMetadataFirstThenTheProgramAndReportsFailu
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Content->NumExportsUnderWay() == 0; }));
 	EXPECT_EQ(Env->UI()->NumMessageBoxes(), 2);
 	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+
+	// The program is built off the game thread: this builder finishes only once the game thread has
+	// seen it start and answered.
+	const FString Started = Env->Scratch / TEXT("builder-started");
+	const FString Answer = Env->Scratch / TEXT("builder-answer");
+	Env->WriteText(TEXT("builder.sh"), FString::Printf(TEXT("#!/bin/sh\n: > '%s'\ni=0\nwhile [ ! -e '%s' ]; do i=$((i+1)); [ $i -gt 200 ] && exit 4; sleep 0.05; done\n: > \"$3\"\n"),
+		*Started, *Answer));
+	const FString Waited = Env->Scratch / TEXT("out/waited.vrpackage");
+	Content->ExportModel(Row, Waited, false, FString(), true);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return IFileManager::Get().FileExists(*Started); }));
+	FFileHelper::SaveStringToFile(TEXT("go"), *Answer);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Content->NumExportsUnderWay() == 0; }, 20.0));
+	EXPECT_EQ(Env->UI()->NumMessageBoxes(), 2) << "no failure";
+	EXPECT_TRUE(IFileManager::Get().FileExists(*FPaths::ChangeExtension(Waited, TEXT("exe"))));
 	GConfig->SetString(TEXT("VornicShowroom"), TEXT("ExecutablePath"), TEXT(""), GEngineIni);
 }
 

@@ -385,7 +385,7 @@ TEST_F(PortalLibraryController, ChangeBurstsMergeIntoOneRebuildAtMostThreeSecond
 	EXPECT_EQ(Library->GetRebuildCount(), Seen);
 }
 
-TEST_F(PortalLibraryController, TheAuthoringToolsExportInAFolderOthersCanWriteToIsNotOpened)
+TEST_F(PortalLibraryController, TheAuthoringToolsExportOpensOnlyFromAFolderNoOneElseCanWriteTo)
 {
 	const FString Export = UVornicNewPortalController::TessaryExportPath();
 	const FString Folder = FPaths::GetPath(Export);
@@ -396,6 +396,13 @@ TEST_F(PortalLibraryController, TheAuthoringToolsExportInAFolderOthersCanWriteTo
 	EXPECT_EQ(Content->GameInstance()->GetRunData(), Before) << "nothing was opened";
 	EXPECT_TRUE(Root()->ConfirmModal->IsOpen());
 	EXPECT_EQ(Root()->ConfirmModal->GetMessageText(), UVornicNewPortalController::LocalizedMessage(TEXT("FileNotFoundError")));
+	// The user's own folder: the export opens.
+	ASSERT_EQ(::chmod(TCHAR_TO_UTF8(*Folder), 0700), 0);
+	Portal->HandleRootSettingChanged(TEXT("Tessary.LoadPackage"), FString());
+	const TSharedPtr<FLaunchData> Opened = Content->GameInstance()->GetRunData();
+	ASSERT_TRUE(Opened.IsValid());
+	EXPECT_NE(Opened, Before);
+	EXPECT_EQ(Opened->Scene, Export);
 	IFileManager::Get().DeleteDirectory(*Folder, false, true);
 }
 

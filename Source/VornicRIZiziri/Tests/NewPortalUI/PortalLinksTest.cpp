@@ -1,7 +1,7 @@
 // Links from outside the library: their kinds, the data of invitation, session and package links,
 // and the configuration links that add enterprise keys (checked before the user is asked, asked by
-// the key's name alone, stored once, secrets compared exactly); a join-session link reaches the party
-// manager.
+// the key's name alone, stored once, secrets compared exactly) or set device attributes (asked by
+// their names, set only when confirmed); a join-session link reaches the party manager.
 #include "Components/Button.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
@@ -127,6 +127,13 @@ namespace
 		}
 		void TearDown() override { FVornicDatabaseManager::Get()->Shutdown(); }
 	};
+
+	// The message box opened last, or none.
+	UVornicNewPortalDesktopConfirmModal* LastLinkBox(UVornicUIManager* UI)
+	{
+		const TArray<FGuid> Boxes = UI->GetMessageBoxGuids();
+		return Boxes.IsEmpty() ? nullptr : UI->GetMessageModal(Boxes.Last());
+	}
 }
 
 TEST_F(PortalKeyLinks, TheFirstKeyIsAddedTheSameKeyOnceAndBrokenLinksStoreNothing)
@@ -213,17 +220,13 @@ TEST_F(PortalKeyLinks, AKeyLinkAsksNamingTheKeyNotItsSecretAndStoresTheKeyOnlyWh
 		FVornicDatabaseManager::Get()->ListEnterpriseKeys(Keys);
 		return Keys.FilterByPredicate([&Secret](const FVRPackageEnterpriseKey& Key) { return Key.Secret == Secret; });
 	};
-	const auto OpenBox = [UI]() -> UVornicNewPortalDesktopConfirmModal* {
-		const TArray<FGuid> Boxes = UI->GetMessageBoxGuids();
-		return Boxes.IsEmpty() ? nullptr : UI->GetMessageModal(Boxes.Last());
-	};
 	const FString Link = KeyLink(TEXT("key_name"), TEXT("Plant B"), Secret);
 
 	// Cancelled: asked once, with the key's name and never its secret; nothing is stored.
 	const FHandleURLResult Asked = Links->HandleURL(Link);
 	EXPECT_TRUE(Asked.bSuccess);
 	EXPECT_TRUE(Asked.Title.IsEmpty() && Asked.Message.IsEmpty()) << "the prompt speaks; the caller shows nothing";
-	UVornicNewPortalDesktopConfirmModal* Prompt = OpenBox();
+	UVornicNewPortalDesktopConfirmModal* Prompt = LastLinkBox(UI);
 	ASSERT_NE(Prompt, nullptr);
 	EXPECT_EQ(Prompt->GetTitleText(), UVornicNewPortalController::LocalizedMessage(TEXT("AddEnterpriseKey")));
 	EXPECT_TRUE(Prompt->GetMessageText().Contains(TEXT("\"Plant B\""))) << TCHAR_TO_UTF8(*Prompt->GetMessageText());
@@ -234,13 +237,38 @@ TEST_F(PortalKeyLinks, AKeyLinkAsksNamingTheKeyNotItsSecretAndStoresTheKeyOnlyWh
 
 	// Confirmed: stored, and the outcome is told.
 	Links->HandleURL(Link);
-	Prompt = OpenBox();
+	Prompt = LastLinkBox(UI);
 	ASSERT_NE(Prompt, nullptr);
 	Prompt->GetConfirmButton()->OnClicked.Broadcast();
 	const TArray<FVRPackageEnterpriseKey> Stored = KeysOfThisTest();
 	ASSERT_EQ(Stored.Num(), 1);
-	UVornicNewPortalDesktopConfirmModal* Told = OpenBox();
+	UVornicNewPortalDesktopConfirmModal* Told = LastLinkBox(UI);
 	ASSERT_NE(Told, nullptr);
 	EXPECT_EQ(Told->GetMessageText(), UVornicNewPortalController::LocalizedMessage(TEXT("EnterpriseKeyAddSuccess")));
 	FVornicDatabaseManager::Get()->DeleteEnterpriseKey(Stored[0].Id);
+}
+
+TEST_F(PortalKeyLinks, AnAttributeLinkAsksNamingTheAttributesAndSetsThemOnlyWhenConfirmed)
+{
+	VornicPortalTests::FPortalWorld World;
+	UVornicURLProtocolsManager* Links = World.GetGameInstance()->GetSubsystem<UVornicURLProtocolsManager>();
+	UVornicUIManager* UI = World.GetGameInstance()->GetUIManager();
+	ASSERT_TRUE(Links && UI);
+	const FString Link = TEXT("vornic://device_attribute.set?data=") + FBase64::Encode(TEXT("{\"asked_site\":\"North\"}"));
+	FVornicDatabaseManager::Get()->RemoveDeviceAttributeValue(TEXT("asked_site"));
+
+	EXPECT_TRUE(Links->HandleURL(Link).bSuccess);
+	UVornicNewPortalDesktopConfirmModal* Prompt = LastLinkBox(UI);
+	ASSERT_NE(Prompt, nullptr);
+	EXPECT_TRUE(Prompt->GetMessageText().Contains(TEXT("asked_site"))) << TCHAR_TO_UTF8(*Prompt->GetMessageText());
+	EXPECT_TRUE(FVornicDatabaseManager::Get()->GetDeviceAttributeValue(TEXT("asked_site")).IsEmpty()) << "nothing before the answer";
+	Prompt->GetCancelButton()->OnClicked.Broadcast();
+	EXPECT_TRUE(FVornicDatabaseManager::Get()->GetDeviceAttributeValue(TEXT("asked_site")).IsEmpty());
+
+	Links->HandleURL(Link);
+	Prompt = LastLinkBox(UI);
+	ASSERT_NE(Prompt, nullptr);
+	Prompt->GetConfirmButton()->OnClicked.Broadcast();
+	EXPECT_EQ(FVornicDatabaseManager::Get()->GetDeviceAttributeValue(TEXT("asked_site")), TEXT("North"));
+	FVornicDatabaseManager::Get()->RemoveDeviceAttributeValue(TEXT("asked_site"));
 }

@@ -139,9 +139,8 @@ TEST_F(PortalToolkit, GlyphsMirrorOnlyReadingDirectionIconsInRightToLeftAndDrawF
 	}
 	else
 	{
-		EXPECT_EQ(Down->GetText().ToString(), TEXT("\u2304")) << "a body-font stand-in keeps the glyph visible";
-		Down->SetIcon(TEXT("unknown-glyph"));
-		EXPECT_EQ(Down->GetText().ToString(), TEXT("U"));
+		EXPECT_TRUE(Down->GetText().IsEmpty()) << "without the icon font nothing is drawn";
+		EXPECT_EQ(Down->GetVisibility(), ESlateVisibility::Collapsed) << "and the icon takes no space";
 	}
 }
 

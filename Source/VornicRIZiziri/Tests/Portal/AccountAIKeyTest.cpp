@@ -13,6 +13,7 @@
 #include "Tests/LogLines.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,11 +32,14 @@ namespace
 			Login = World->GetGameInstance()->GetLoginManager();
 			ASSERT_NE(Login, nullptr);
 			Login->OnAIKeyChanged.AddLambda([this] { ++Changes; });
+			// From the sign-in on, which reads the key.
+			Log = std::make_unique<VornicTests::FLogLines>();
 			Login->OnLoginComplete(0, true, TEXT("u-1"), FString());
 			ASSERT_TRUE(VornicTests::PumpUntil([this] { return !Login->GetAIKey().IsEmpty(); }));
 		}
 		void TearDown() override
 		{
+			Log.reset();
 			World.reset();
 			FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), TEXT(""));
 		}
@@ -65,12 +69,12 @@ namespace
 		std::unique_ptr<VornicPortalTests::FPortalWorld> World;
 		UVornicLoginManager* Login = nullptr;
 		int32 Changes = 0;
+		std::unique_ptr<VornicTests::FLogLines> Log;
 	};
 }
 
 TEST_F(AccountAIKey, TheSameKeySendsNothingAndACaseChangeReplacesItAddFirst)
 {
-	VornicTests::FLogLines Log;
 	EXPECT_EQ(Login->GetAIKey(), TEXT("k-1"));
 	EXPECT_EQ(World->GetGameInstance()->GetAccountAIKey(), TEXT("k-1"));
 	Web.ClearRequests();
@@ -84,8 +88,8 @@ TEST_F(AccountAIKey, TheSameKeySendsNothingAndACaseChangeReplacesItAddFirst)
 	WaitForChanges(1);
 	EXPECT_EQ(KeyRequests(), std::vector<std::string>({R"(POST {"api_key":"K-1","provider":"OpenAI"})", R"(DELETE {"api_key":"k-1"})"}));
 	EXPECT_EQ(Login->GetAIKey(), TEXT("K-1"));
-	EXPECT_FALSE(Log.Contains(TEXT("K-1")));
-	EXPECT_FALSE(Log.Contains(TEXT("k-1")));
+	EXPECT_FALSE(Log->Contains(TEXT("K-1")));
+	EXPECT_FALSE(Log->Contains(TEXT("k-1"))) << "neither the key read at sign-in nor the replaced one";
 }
 
 TEST_F(AccountAIKey, AFailedReplaceKeepsTheOldKeyAndAFailedRemovalSaysSo)

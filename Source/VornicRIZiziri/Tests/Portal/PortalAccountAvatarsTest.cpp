@@ -7,6 +7,7 @@
 #include "Engine/Texture2D.h"
 #include "Engine/World.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalAccountController.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/FileManager.h"
@@ -231,6 +232,28 @@ TEST_F(PortalAccountAvatars, PicturesOnlyByPlainFileName)
 	EXPECT_EQ(Account->RightHandOptions.Num(), 2);
 	EXPECT_EQ(Account->RightHandOptions[1].Thumbnail, nullptr);
 	EXPECT_TRUE(Account->ThumbnailDownloads.IsEmpty());
+}
+
+TEST_F(PortalAccountAvatars, AFetchedPictureIsKeptOnlyWhenItIsWithinThePortalsPictureLimits)
+{
+	const FString Text = Folder / TEXT("text-avatar.jpg");
+	FFileHelper::SaveStringToFile(TEXT("not a picture"), *Text);
+	const FString Wide = Folder / TEXT("wide-avatar.jpg");
+	ASSERT_TRUE(UVornicData::SaveTextureToFile(UTexture2D::CreateTransient(UVornicNewPortalLibraryController::MaxPictureSide + 1, 2), Wide));
+	const FString Small = Folder / TEXT("small-avatar.jpg");
+	ASSERT_TRUE(UVornicData::SaveTextureToFile(UTexture2D::CreateTransient(8, 8), Small));
+	const struct
+	{
+		FString Path;
+		bool bKept;
+	} Cases[] = {{Small, true}, {Wide, false}, {Text, false}};
+	for (const auto& Case : Cases)
+	{
+		const FString Kept = UVornicNewPortalAccountController::ThumbsDir() + FPaths::GetCleanFilename(Case.Path);
+		Written.Add(Kept);
+		Account->HandleAvatarThumbDownloaded(200, Case.Path);
+		EXPECT_EQ(FPaths::FileExists(Kept), Case.bKept) << TCHAR_TO_UTF8(*FPaths::GetCleanFilename(Case.Path));
+	}
 }
 
 TEST_F(PortalAccountAvatars, ACustomModelEndsWithAFetchOfItsType)

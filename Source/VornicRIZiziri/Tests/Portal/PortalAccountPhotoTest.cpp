@@ -8,6 +8,7 @@
 #include "Data/VornicData.h"
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalAccountController.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/FileManager.h"
@@ -139,6 +140,26 @@ TEST_F(PortalAccountPhoto, APhotoIdThatIsNoPlainNameReadsNoFileOutsideThePhotos)
 	Record->ThumbGuid = TEXT("../outside-photo");
 	EXPECT_EQ(Account->LoadUserPhoto(Record), nullptr);
 	IFileManager::Get().Delete(*Outside);
+}
+
+TEST_F(PortalAccountPhoto, AFetchedPhotoIsShownOnlyWhenItIsWithinThePortalsPictureLimits)
+{
+	FFileHelper::SaveStringToFile(TEXT("not a picture"), *(Folder / TEXT("text.jpg")));
+	const struct
+	{
+		FString Path;
+		bool bShown;
+	} Cases[] = {
+		{MakeImage(TEXT("small.jpg"), 8, 8), true},
+		{MakeImage(TEXT("wide.jpg"), UVornicNewPortalLibraryController::MaxPictureSide + 1, 2), false},
+		{Folder / TEXT("text.jpg"), false},
+	};
+	for (const auto& Case : Cases)
+	{
+		Root->SetUserPhoto(nullptr);
+		Account->HandleUserPhotoDownloaded(200, Case.Path);
+		EXPECT_EQ(Root->AccountPhoto != nullptr, Case.bShown) << TCHAR_TO_UTF8(*FPaths::GetCleanFilename(Case.Path));
+	}
 }
 
 TEST_F(PortalAccountPhoto, SavesShowTheUploadOverlayAndOneToastForOurOwnSave)

@@ -11,8 +11,10 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/PlatformMisc.h"
 #include "Managers/VornicLoginManager.h"
+#include "Managers/VornicPartyManager.h"
 #include "Rest/VornicRestCommands.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/LogLines.h"
 #include "WebServiceStandIn.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +173,31 @@ TEST_F(PortalAuth, APasswordHeldForTheSignInAfterRegisteringIsForgottenAtShutdow
 	Auth->PendingPassword = TEXT("held-pass-1");
 	Auth->Shutdown();
 	EXPECT_TRUE(Auth->PendingPassword.IsEmpty());
+}
+
+TEST_F(PortalAuth, ASignUpBeforeAScheduledSessionHoldsItsPasswordUnloggedOnlyUntilShutdownAndKeepsTheBoxsChoice)
+{
+	UVornicPartyManager* Party = World->GetGameInstance()->GetSubsystem<UVornicPartyManager>();
+	ASSERT_NE(Party, nullptr);
+	Party->PendingScheduledSessionId = TEXT("s-1");
+	Modal->EnsureLayoutBuilt();
+	const TCHAR* Password = TEXT("Held-pass-4");
+	Modal->SignUpName->SetText(FText::FromString(TEXT("Ann")));
+	Modal->SignUpPassword->SetText(FText::FromString(Password));
+	Modal->SignUpConfirm->SetText(FText::FromString(Password));
+	Modal->bAgreedToTerms = true;
+	VornicTests::FLogLines Log;
+	for (const bool bKeep : {false, true})
+	{
+		Modal->bKeepLoggedIn = bKeep;
+		Root->OnAuthEvent.Broadcast(TEXT("Auth.SignUp"), TEXT("ann@example.com"));
+		EXPECT_EQ(Auth->PendingPassword, Password);
+		EXPECT_EQ(Auth->bKeepAfterRegister, bKeep) << "the later sign-in keeps the session as the box says";
+	}
+	Auth->Shutdown();
+	EXPECT_TRUE(Auth->PendingPassword.IsEmpty());
+	EXPECT_FALSE(Log.Contains(Password));
+	Party->PendingScheduledSessionId.Empty();
 }
 
 TEST_F(PortalAuth, APairingNumberTheServiceRefusesLeavesThePlaceholderAndSaysSo)

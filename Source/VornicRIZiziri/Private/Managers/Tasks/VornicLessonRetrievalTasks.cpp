@@ -1,11 +1,9 @@
 #include "Managers/Tasks/VornicLessonRetrievalTasks.h"
 
-#include "HAL/FileManager.h"
+#include "Managers/Tasks/VornicLibraryRetrievalTasks.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicLoginManager.h"
-#include "Managers/VornicVRPackageManager.h"
-#include "Misc/ConfinedPath.h"
 #include "Package/VRPackageMetaData.h"
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
@@ -18,12 +16,6 @@ namespace VornicLessonRetrievalTasks
 	{
 		FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
 		return Database != nullptr && Database->IsDBInitialized() ? Database : nullptr;
-	}
-
-	// An image identifier from an answer names a file only when it is a plain name.
-	bool IsPlainImageName(const FString& Name)
-	{
-		return FConfinedPath::IsPlainName(Name);
 	}
 
 	void StoreLesson(const TSharedPtr<FModelsRetrievedItem>& Lesson, const FString& OrganizationGuid, bool bWithAttempts, TMap<FString, FString>& Links,
@@ -42,16 +34,7 @@ namespace VornicLessonRetrievalTasks
 		Links.Add(Meta->Guid, Meta->LessonGuid);
 		if (Lesson->bUpdateThumbnail)
 		{
-			if (IsPlainImageName(Meta->ImageID))
-			{
-				const FString Thumbs = FVornicVRPackageManager::Get().GetDataDirectory() / TEXT("Thumbs");
-				IFileManager::Get().Delete(*(Thumbs / (Meta->ImageID + TEXT(".jpg"))), false, false, false);
-				IFileManager::Get().Delete(*(Thumbs / (TEXT("Thumbnail_") + Meta->ImageID + TEXT(".jpg"))), false, false, false);
-			}
-			if (Database)
-			{
-				Database->AddThumb(Lesson->ThumbnailUrl, Lesson->ThumbnailUrl, Lesson->ThumbnailSize);
-			}
+			VornicLibraryThumbnails::Replace(Meta->ImageID, Lesson->ThumbnailUrl, Lesson->ThumbnailSize, Database);
 		}
 		const bool bPackage = (Meta->ModelType & static_cast<int32>(EVRModelTypes::e_Package)) != 0;
 		if (!bPackage || !Database)

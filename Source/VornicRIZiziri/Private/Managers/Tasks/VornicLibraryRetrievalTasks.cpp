@@ -39,6 +39,20 @@ FVornicLibraryRetrievalTask::FVornicLibraryRetrievalTask()
 	Life->Task = this;
 }
 
+void VornicLibraryThumbnails::Replace(const FString& ImageId, const FString& Url, int32 Size, FVornicDatabaseManager* Database)
+{
+	if (FConfinedPath::IsPlainName(ImageId))
+	{
+		const FString Thumbs = FVornicVRPackageManager::Get().GetDataDirectory() / TEXT("Thumbs");
+		IFileManager::Get().Delete(*(Thumbs / (ImageId + TEXT(".jpg"))), false, false, false);
+		IFileManager::Get().Delete(*(Thumbs / (TEXT("Thumbnail_") + ImageId + TEXT(".jpg"))), false, false, false);
+	}
+	if (Database)
+	{
+		Database->AddThumb(Url, Url, Size);
+	}
+}
+
 FVornicLibraryRetrievalTask::~FVornicLibraryRetrievalTask()
 {
 	Life->Task = nullptr;
@@ -66,16 +80,7 @@ void FVornicLibraryRetrievalTask::StoreItem(const TSharedPtr<FModelsRetrievedIte
 	}
 	if (Item->bUpdateThumbnail)
 	{
-		if (FConfinedPath::IsPlainName(Meta->ImageID))
-		{
-			const FString Thumbs = FVornicVRPackageManager::Get().GetDataDirectory() / TEXT("Thumbs");
-			IFileManager::Get().Delete(*(Thumbs / (Meta->ImageID + TEXT(".jpg"))), false, false, false);
-			IFileManager::Get().Delete(*(Thumbs / (TEXT("Thumbnail_") + Meta->ImageID + TEXT(".jpg"))), false, false, false);
-		}
-		if (Database)
-		{
-			Database->AddThumb(Item->ThumbnailUrl, Item->ThumbnailUrl, Item->ThumbnailSize);
-		}
+		VornicLibraryThumbnails::Replace(Meta->ImageID, Item->ThumbnailUrl, Item->ThumbnailSize, Database);
 	}
 	if (HasBit(Meta->ModelType, EVRModelTypes::e_Package) && Database)
 	{

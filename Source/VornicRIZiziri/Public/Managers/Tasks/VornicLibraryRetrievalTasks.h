@@ -15,8 +15,18 @@ class UVornicLoginManager;
 struct FModelsRetrievedItem;
 struct FVersionInfo;
 
+class FVornicDatabaseManager;
+
 // The catalogs one walk has already asked for, shared by its catalog tasks.
 using FVornicCatalogWalk = TSharedRef<TSet<FString>>;
+
+namespace VornicLibraryThumbnails
+{
+	// A listed item's thumbnail changed: its stored pictures in the Thumbs folder go (only a plain
+	// image id names files there) and the new address is recorded. Shared by the item and lesson
+	// retrieval tasks.
+	VORNICRIZIZIRI_API void Replace(const FString& ImageId, const FString& Url, int32 Size, FVornicDatabaseManager* Database);
+}
 
 // Base of the four: answers that come after a task was deleted change nothing.
 class VORNICRIZIZIRI_API FVornicLibraryRetrievalTask : public FVornicAsyncTask

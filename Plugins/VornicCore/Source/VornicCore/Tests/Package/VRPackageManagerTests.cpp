@@ -882,6 +882,7 @@ TEST_F(PackageManagerTest, EnterprisePackagesOpenWithTheirKeyOnly)
 TEST_F(PackageManagerTest, ImagesAreStoredUnderTheirFileNameAndRemovedAtShutdown)
 {
 	WriteFile(Work / "served" / "thumb.png", "PNGDATA");
+	WriteFile(Work / "served" / "heavy.png", std::string(size_t(FVornicImageTransfareManager::MaxImageBytes) + 1, 'x'));
 	const std::string Base = StartServer();
 	FVornicImageTransfareManager* Images = FVornicImageTransfareManager::Get();
 	Images->Init();
@@ -903,6 +904,11 @@ TEST_F(PackageManagerTest, ImagesAreStoredUnderTheirFileNameAndRemovedAtShutdown
 	EXPECT_EQ(Stored.Code, 200);
 	EXPECT_EQ(fs::path(S(Stored.Path)), fs::path(S(Images->GetCacheDir())) / "thumb.png");
 	EXPECT_EQ(ReadFile(S(Stored.Path)), "PNGDATA");
+
+	// A body longer than the cap stores nothing.
+	const FResult Heavy = Request(Base + "/files/heavy.png");
+	EXPECT_TRUE(Heavy.Path.IsEmpty());
+	EXPECT_FALSE(fs::exists(fs::path(S(Images->GetCacheDir())) / "heavy.png"));
 
 	const FResult Missing = Request(Base + "/files/none.png");
 	EXPECT_EQ(Missing.Code, 404);

@@ -167,48 +167,6 @@ namespace VornicNewPortalGlyphIconTable
 		{TEXT("map-pin-minus"), 0xE611},
 	};
 
-	struct FGlyphFallback
-	{
-		const TCHAR* Name;
-		const TCHAR* Character;
-	};
-
-	// Characters of the body font that read like the glyph, drawn when the icon font is missing.
-	constexpr FGlyphFallback GFallbacks[] = {
-		{TEXT("x"), TEXT("\u00D7")},
-		{TEXT("check"), TEXT("\u2713")},
-		{TEXT("plus"), TEXT("+")},
-		{TEXT("minus"), TEXT("\u2212")},
-		{TEXT("search"), TEXT("\u2315")},
-		{TEXT("chevron-right"), TEXT("\u203A")},
-		{TEXT("chevron-left"), TEXT("\u2039")},
-		{TEXT("chevron-down"), TEXT("\u2304")},
-		{TEXT("arrow-up"), TEXT("\u2191")},
-		{TEXT("arrow-down"), TEXT("\u2193")},
-		{TEXT("star"), TEXT("\u2605")},
-		{TEXT("bell"), TEXT("\u266A")},
-		{TEXT("triangle-alert"), TEXT("!")},
-		{TEXT("circle-help"), TEXT("?")},
-		{TEXT("settings"), TEXT("\u2699")},
-		{TEXT("trash-2"), TEXT("\u2716")},
-		{TEXT("save"), TEXT("\u2193")},
-		{TEXT("link"), TEXT("\u221E")},
-		{TEXT("layout-grid"), TEXT("\u25A6")},
-		{TEXT("list"), TEXT("\u2261")},
-		{TEXT("monitor"), TEXT("\u25AD")},
-		{TEXT("users"), TEXT("\u263A")},
-		{TEXT("users-round"), TEXT("\u263A")},
-		{TEXT("log-out"), TEXT("\u21A6")},
-		{TEXT("share-2"), TEXT("\u2197")},
-		{TEXT("upload"), TEXT("\u2191")},
-		{TEXT("pen-line"), TEXT("\u270E")},
-		{TEXT("folder"), TEXT("\u25A1")},
-		{TEXT("box"), TEXT("\u25A3")},
-		{TEXT("panel-right-close"), TEXT("\u00BB")},
-		{TEXT("panel-right-open"), TEXT("\u00AB")},
-
-	};
-
 	float DeclaredScaleAbove(const UObject* Start)
 	{
 		for (const UObject* Current = Start; Current; Current = Current->GetOuter())
@@ -266,23 +224,6 @@ TArray<FName> UVornicNewPortalGlyphIcon::KnownGlyphs()
 	return Names;
 }
 
-FString UVornicNewPortalGlyphIcon::FallbackCharacter(const FName& Name)
-{
-	if (Name.IsNone())
-	{
-		return FString();
-	}
-	const FString Text = Name.ToString();
-	for (const VornicNewPortalGlyphIconTable::FGlyphFallback& Entry : VornicNewPortalGlyphIconTable::GFallbacks)
-	{
-		if (Text.Equals(Entry.Name, ESearchCase::IgnoreCase))
-		{
-			return Entry.Character;
-		}
-	}
-	return Text.Left(1).ToUpper();
-}
-
 bool UVornicNewPortalGlyphIcon::IsMirroredInRightToLeft(const FName& Name)
 {
 	static const TCHAR* const Mirrored[] = {TEXT("chevron-left"), TEXT("chevron-right"), TEXT("send"), TEXT("log-in"), TEXT("log-out")};
@@ -328,10 +269,9 @@ void UVornicNewPortalGlyphIcon::Apply()
 	FVornicNewPortalStyle::FFontScaleScope Scope(VornicNewPortalGlyphIconTable::DeclaredScaleAbove(this));
 	if (!FVornicNewPortalStyle::HasIconFont())
 	{
-		// Without the icon font a close character of the body font stands in, so icon-only
-		// buttons keep their size and stay usable.
-		SetFont(FVornicNewPortalStyle::Font(Size, TEXT("Bold")));
-		SetText(FText::FromString(FallbackCharacter(Icon)));
+		// Without the icon font nothing is drawn and the icon takes no space.
+		SetText(FText::GetEmpty());
+		SetVisibility(ESlateVisibility::Collapsed);
 		return;
 	}
 	SetFont(FVornicNewPortalStyle::IconFont(static_cast<float>(FMath::FloorToInt(Size + 0.5f))));

@@ -4,6 +4,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/FileManager.h"
@@ -320,7 +321,8 @@ void UVornicNewPortalAccountController::HandleUserPhotoDownloaded(int32 ResultCo
 	(void)ResultCode;
 	UVornicNewPortalDesktopRoot* Root = GetRoot();
 	UVornicData* Data = GetVornicData();
-	if (LocalPath.IsEmpty() || !Root || !Data)
+	// A fetched photo keeps the limits of every picture the portal takes from the cloud.
+	if (LocalPath.IsEmpty() || !Root || !Data || !UVornicNewPortalLibraryController::IsAcceptablePicture(LocalPath))
 	{
 		return;
 	}

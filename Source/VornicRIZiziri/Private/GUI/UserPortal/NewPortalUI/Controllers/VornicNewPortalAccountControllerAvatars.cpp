@@ -6,6 +6,7 @@
 
 #include "Data/VornicData.h"
 #include "Engine/Texture2D.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformProcess.h"
@@ -185,7 +186,8 @@ UTexture2D* UVornicNewPortalAccountController::LoadAvatarThumbnail(const TShared
 void UVornicNewPortalAccountController::HandleAvatarThumbDownloaded(int32 ResultCode, const FString& LocalPath)
 {
 	(void)ResultCode;
-	if (LocalPath.IsEmpty())
+	// Only a picture within the portal's limits for cloud pictures is kept in the thumbnails folder.
+	if (LocalPath.IsEmpty() || !UVornicNewPortalLibraryController::IsAcceptablePicture(LocalPath))
 	{
 		return;
 	}

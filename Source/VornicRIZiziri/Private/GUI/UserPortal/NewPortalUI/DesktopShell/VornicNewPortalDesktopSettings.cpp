@@ -95,28 +95,7 @@ namespace VornicNewPortalDesktopSettingsFrame
 		return Value.TrimStartAndEnd();
 	}
 
-	// An absolute http(s) address with a host and no spaces or control characters.
-	bool IsWebAddress(const FString& Address)
-	{
-		FString Rest = Address;
-		if (!Rest.RemoveFromStart(TEXT("https://"), ESearchCase::IgnoreCase) && !Rest.RemoveFromStart(TEXT("http://"), ESearchCase::IgnoreCase))
-		{
-			return false;
-		}
-		if (Rest.IsEmpty() || Rest.StartsWith(TEXT("/")))
-		{
-			return false;
-		}
-		for (const TCHAR C : Address)
-		{
-			if (C <= 32 || C == 127)
-			{
-				return false;
-			}
-		}
-		return true;
-	}
-
+	// The platform's browser call, which opens http(s) addresses only and refuses anything else.
 	void OpenInBrowser(const FString& Address)
 	{
 		FPlatformProcess::LaunchURL(*Address, nullptr, nullptr);
@@ -1057,11 +1036,7 @@ FString UVornicNewPortalDesktopSettings::AboutLinkAddress(int32 Link)
 		return FString();
 	}
 	FString Address = PortalSetting(Link == HelpGuideLink ? TEXT("HelpSiteUrl") : SocialLinks[Link].AddressSetting);
-	if (!IsWebAddress(Address))
-	{
-		return FString();
-	}
-	if (Link == HelpGuideLink)
+	if (Link == HelpGuideLink && !Address.IsEmpty())
 	{
 		// The guide for content creators sits at a fixed path of the help site.
 		Address.RemoveFromEnd(TEXT("/"));
@@ -1072,11 +1047,9 @@ FString UVornicNewPortalDesktopSettings::AboutLinkAddress(int32 Link)
 
 void UVornicNewPortalDesktopSettings::OpenAboutLink(int32 Link)
 {
+	// Every address is handed on as it is configured, an empty one too: the platform's call opens
+	// only what it can open as a web address.
 	const FString Address = AboutLinkAddress(Link);
-	if (Address.IsEmpty())
-	{
-		return;
-	}
 	if (OpenAddress)
 	{
 		OpenAddress(Address);

@@ -40,8 +40,6 @@ public:
 	static FString GlyphText(const FName& Name);
 	// Every glyph name the font draws, in table order.
 	static TArray<FName> KnownGlyphs();
-	// The body-font character drawn for a glyph without the icon font.
-	static FString FallbackCharacter(const FName& Name);
 	// Glyphs that point along the reading direction and are mirrored in right-to-left cultures.
 	static bool IsMirroredInRightToLeft(const FName& Name);
 };

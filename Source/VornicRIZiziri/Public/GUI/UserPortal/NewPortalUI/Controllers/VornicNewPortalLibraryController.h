@@ -66,7 +66,8 @@ public:
 	static FString FullImagePath(const FString& ImageId, const FString& Type);
 	// The small copy "Thumbnail_<id>.jpg"; empty when the id is not a plain name.
 	static FString SmallImagePath(const FString& ImageId);
-	// The largest picture, in pixels per side, taken from the cloud (library pictures, lobby covers).
+	// The largest picture, in pixels per side, taken from the cloud (library pictures, lobby covers,
+	// the user's photo and the avatar pictures).
 	static constexpr int32 MaxPictureSide = 8192;
 	// Whether a fetched file is a PNG or JPEG within the image transfer's byte cap and MaxPictureSide
 	// per side; the header is read without decoding the pixels.
