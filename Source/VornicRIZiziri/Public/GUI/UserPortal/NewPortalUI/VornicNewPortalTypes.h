@@ -147,8 +147,8 @@ struct FVornicNewPortalLanguageOption
 
 struct FVornicNewPortalAudioDevice
 {
-	FString Id;
 	FString Name;
+	FString Id;
 	// The device in use.
 	bool bSelected = false;
 };
