@@ -184,7 +184,7 @@ TEST_F(CollabLobby, TheModelsLanguagesAndTheChosenOnesReachTheLobby)
 	const UVornicNewPortalDesktopCollabLobby* Lobby = Root->CollabLobby;
 	ASSERT_EQ(Lobby->WrittenLanguages.Num(), 2);
 	EXPECT_EQ(Lobby->WrittenLanguages[1].Code, TEXT("de"));
-	EXPECT_EQ(Lobby->WrittenLanguages[1].Name, TEXT("Deutsch"));
+	EXPECT_EQ(Lobby->WrittenLanguages[1].Label, TEXT("Deutsch"));
 	ASSERT_EQ(Lobby->VoiceLanguages.Num(), 1);
 	EXPECT_EQ(Lobby->VoiceLanguages[0].Code, TEXT("fr"));
 	EXPECT_EQ(Lobby->SelectedWrittenLanguage, TEXT("de"));
@@ -426,9 +426,9 @@ TEST_F(CollabLobby, TheModelsLanguagesReachTheLobbyAndTheHostsChoiceGoesBack)
 	EXPECT_FALSE(Lobby->bLanguagesLoading);
 	ASSERT_EQ(Lobby->WrittenLanguages.Num(), 2);
 	EXPECT_EQ(Lobby->WrittenLanguages[1].Code, TEXT("de-DE"));
-	EXPECT_EQ(Lobby->WrittenLanguages[1].Name, TEXT("Deutsch"));
+	EXPECT_EQ(Lobby->WrittenLanguages[1].Label, TEXT("Deutsch"));
 	ASSERT_EQ(Lobby->VoiceLanguages.Num(), 1);
-	EXPECT_EQ(Lobby->VoiceLanguages[0].Name, TEXT("Fran\u00E7ais"));
+	EXPECT_EQ(Lobby->VoiceLanguages[0].Label, TEXT("Fran\u00E7ais"));
 	EXPECT_EQ(Lobby->SelectedWrittenLanguage, TEXT("en-US"));
 	EXPECT_EQ(Lobby->SelectedVoiceLanguage, TEXT("fr-FR"));
 

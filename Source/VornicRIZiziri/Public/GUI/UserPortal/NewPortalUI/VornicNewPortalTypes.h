@@ -141,8 +141,9 @@ struct FVornicNewPortalAvatarOption
 
 struct FVornicNewPortalLanguageOption
 {
+	// The culture or locale code, and the text shown for it.
 	FString Code;
-	FString Name;
+	FString Label;
 };
 
 struct FVornicNewPortalAudioDevice
