@@ -540,9 +540,9 @@ TEST_F(PeopleController, TheModalsHandOverKeysSoSameNamedGroupsStayApart)
 	Root->RoutePeopleEvent(TEXT("Groups.New"), FString());
 	UVornicNewPortalDesktopGroupModal* Group = Root->GroupModal;
 	// The invited address is offered too (shown by the root at once), without a key yet.
-	ASSERT_EQ(Group->OfferedKeys.Num(), Group->OfferedContacts.Num());
-	ASSERT_GE(Group->OfferedKeys.Num(), 2);
-	EXPECT_EQ(Group->OfferedKeys[1], Row(TEXT("ann2@x.com"))->Key);
+	ASSERT_EQ(Group->ContactKeys.Num(), Group->ContactNames.Num());
+	ASSERT_GE(Group->ContactKeys.Num(), 2);
+	EXPECT_EQ(Group->ContactKeys[1], Row(TEXT("ann2@x.com"))->Key);
 	Group->ToggleOffered(1);
 	EXPECT_TRUE(Group->Save(TEXT("  Night, shift|B ")));
 	ASSERT_TRUE(PumpUntil([&] { return To("POST", "/group/create").size() == 1; }));
