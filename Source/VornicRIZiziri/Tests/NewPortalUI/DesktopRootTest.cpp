@@ -442,23 +442,23 @@ TEST_F(DesktopRoot, PeopleRoutingOpensTheGroupWithItsMembersAndForwardsEveryEven
 	Root->RoutePeopleEvent(TEXT("Groups.Edit"), TEXT("design team"));
 	ASSERT_TRUE(Root->GroupModal->IsOpen());
 	EXPECT_TRUE(Root->GroupModal->bEditing);
-	EXPECT_EQ(Root->GroupModal->Members.Num(), 4) << "four of the five contacts are not blocked";
-	EXPECT_FALSE(Root->GroupModal->OfferedContacts.Contains(TEXT("Spam Account")));
+	EXPECT_EQ(Root->GroupModal->SelectedNames.Num(), 4) << "four of the five contacts are not blocked";
+	EXPECT_FALSE(Root->GroupModal->ContactNames.Contains(TEXT("Spam Account")));
 	// The dialog shows the group's name, a row per offered contact with the members ticked; the
 	// search narrows the rows, a row click changes the members and the save takes the typed name.
 	UVornicNewPortalDesktopGroupModal* Group = Root->GroupModal;
 	ASSERT_TRUE(Group->NameInput && Group->SearchInput && Group->ContactRowsBox);
 	EXPECT_EQ(Group->NameInput->GetText().ToString(), TEXT("design team"));
-	EXPECT_EQ(Group->ContactRowsBox->GetChildrenCount(), Group->OfferedContacts.Num());
-	const FString First = Group->OfferedContacts[0];
+	EXPECT_EQ(Group->ContactRowsBox->GetChildrenCount(), Group->ContactNames.Num());
+	const FString First = Group->ContactNames[0];
 	Group->SearchInput->SetText(FText::FromString(First.ToLower()));
 	Group->HandleSearchChanged(Group->SearchInput->GetText());
 	ASSERT_GE(Group->ShownRows.Num(), 1);
-	EXPECT_LT(Group->ShownRows.Num(), Group->OfferedContacts.Num());
+	EXPECT_LT(Group->ShownRows.Num(), Group->ContactNames.Num());
 	EXPECT_EQ(Group->ShownRows[0], 0);
 	Group->ToggleOffered(Group->ShownRows[0]);
 	Group->RebuildContactRows();
-	EXPECT_FALSE(Group->Members.Contains(First));
+	EXPECT_FALSE(Group->SelectedNames.Contains(First));
 	// A row is its look over a full-size text button with an empty label, which takes the press.
 	const UOverlay* FirstRow = Cast<UOverlay>(Group->ContactRowsBox->GetChildAt(0));
 	ASSERT_NE(FirstRow, nullptr);
@@ -467,11 +467,11 @@ TEST_F(DesktopRoot, PeopleRoutingOpensTheGroupWithItsMembersAndForwardsEveryEven
 	EXPECT_TRUE(Press->LabelText.IsEmpty());
 	EXPECT_EQ(FirstRow->GetChildAt(1)->GetVisibility(), ESlateVisibility::HitTestInvisible);
 	Press->OnClicked.Broadcast();
-	EXPECT_TRUE(Group->Members.Contains(First));
+	EXPECT_TRUE(Group->SelectedNames.Contains(First));
 	Group->ToggleOffered(Group->ShownRows[0]);
 	Group->RebuildContactRows();
 	TArray<FString> Saved;
-	Group->OnSaved.AddLambda([&Saved](const FString& OldName, const FString& NewName, const TArray<FString>& Names)
+	Group->OnGroupSaved.AddLambda([&Saved](const FString& OldName, const FString& NewName, const TArray<FString>& Names)
 	{
 		Saved = {OldName, NewName, FString::FromInt(Names.Num())};
 	});
@@ -523,7 +523,7 @@ TEST_F(DesktopRoot, PeopleRoutingOpensTheGroupWithItsMembersAndForwardsEveryEven
 	EXPECT_TRUE(Add->EmailInput->GetText().IsEmpty());
 	Add->Close();
 	Root->RoutePeopleEvent(TEXT("Groups.Edit"), TEXT("no such group"));
-	EXPECT_TRUE(Root->GroupModal->Members.IsEmpty());
+	EXPECT_TRUE(Root->GroupModal->SelectedNames.IsEmpty());
 	Root->RoutePeopleEvent(TEXT("Unknown.Thing"), FString());
 	EXPECT_EQ(People, TArray<FString>({TEXT("Groups.Edit"), TEXT("Groups.Saved"), TEXT("Groups.New"), TEXT("Contacts.Add"), TEXT("Groups.Edit"), TEXT("Unknown.Thing")}));
 

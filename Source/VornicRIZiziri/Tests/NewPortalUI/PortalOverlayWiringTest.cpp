@@ -63,14 +63,14 @@ TEST_F(OverlayWiring, NewContactsAndSavedGroupsChangeTheRowsAndCarryTheirPayload
 
 	// A new group is appended; a rename finds the old name in any case; an unknown old name changes
 	// nothing but is still told.
-	Root->GroupModal->OnSaved.Broadcast(FString(), TEXT("Crew"), {TEXT("a"), TEXT("b")});
+	Root->GroupModal->OnGroupSaved.Broadcast(FString(), TEXT("Crew"), {TEXT("a"), TEXT("b")});
 	EXPECT_EQ(Log.People.Last(), TEXT("Groups.Saved=|Crew|a,b"));
 	EXPECT_EQ(CountOf(Root, TEXT("Crew")), 2);
-	Root->GroupModal->OnSaved.Broadcast(TEXT("crew"), TEXT("Deck"), {TEXT("a")});
+	Root->GroupModal->OnGroupSaved.Broadcast(TEXT("crew"), TEXT("Deck"), {TEXT("a")});
 	EXPECT_EQ(CountOf(Root, TEXT("Deck")), 1);
 	EXPECT_EQ(CountOf(Root, TEXT("Crew")), -1);
 	const int32 Rows = Root->Groups.Num();
-	Root->GroupModal->OnSaved.Broadcast(TEXT("Ghosts"), TEXT("Spirits"), {});
+	Root->GroupModal->OnGroupSaved.Broadcast(TEXT("Ghosts"), TEXT("Spirits"), {});
 	EXPECT_EQ(Root->Groups.Num(), Rows);
 	EXPECT_EQ(Log.People.Last(), TEXT("Groups.Saved=Ghosts|Spirits|"));
 }

@@ -31,12 +31,9 @@ namespace
 		return Item;
 	}
 
-	FVornicNewPortalLanguageOption LobbyMenusLanguage(const TCHAR* Code, const TCHAR* Name)
+	FVornicNewPortalLanguageOption LobbyMenusLanguage(const TCHAR* Code, const TCHAR* Label)
 	{
-		FVornicNewPortalLanguageOption Option;
-		Option.Code = Code;
-		Option.Name = Name;
-		return Option;
+		return FVornicNewPortalLanguageOption{Code, Label};
 	}
 
 	// Every text shown under the widget (glyphs and collapsed widgets left out), in tree order.

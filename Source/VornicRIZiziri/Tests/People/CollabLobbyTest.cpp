@@ -184,7 +184,7 @@ TEST_F(CollabLobby, TheModelsLanguagesAndTheChosenOnesReachTheLobby)
 	const UVornicNewPortalDesktopCollabLobby* Lobby = Root->CollabLobby;
 	ASSERT_EQ(Lobby->WrittenLanguages.Num(), 2);
 	EXPECT_EQ(Lobby->WrittenLanguages[1].Code, TEXT("de"));
-	EXPECT_EQ(Lobby->WrittenLanguages[1].Name, TEXT("Deutsch"));
+	EXPECT_EQ(Lobby->WrittenLanguages[1].Label, TEXT("Deutsch"));
 	ASSERT_EQ(Lobby->VoiceLanguages.Num(), 1);
 	EXPECT_EQ(Lobby->VoiceLanguages[0].Code, TEXT("fr"));
 	EXPECT_EQ(Lobby->SelectedWrittenLanguage, TEXT("de"));
@@ -220,10 +220,8 @@ TEST_F(CollabLobby, TheRootHandsEachLobbySettingOnUnchangedAndSkipsAMissingLobby
 	// swaps its two flags, shows.
 	UVornicNewPortalDesktopCollabLobby* Lobby = Root->CollabLobby;
 	ASSERT_NE(Lobby, nullptr);
-	FVornicNewPortalAudioDevice Mic;
-	Mic.Id = TEXT("mic-2");
-	Mic.Name = TEXT("Desk mic");
-	Mic.bSelected = true;
+	// Name, id, in use: the record's field order.
+	const FVornicNewPortalAudioDevice Mic{TEXT("Desk mic"), TEXT("mic-2"), true};
 	const struct
 	{
 		const TCHAR* Setter;
@@ -242,7 +240,10 @@ TEST_F(CollabLobby, TheRootHandsEachLobbySettingOnUnchangedAndSkipsAMissingLobby
 					&& Lobby->SelectedWrittenLanguage == TEXT("de") && Lobby->SelectedVoiceLanguage == TEXT("fr") && Lobby->bLanguagesLoading;
 			}},
 		{TEXT("Audio"), [&] { Root->SetCollabAudio({Mic}, {}); },
-			[&] { return Lobby->InputDevices.Num() == 1 && Lobby->InputDevices[0].Id == TEXT("mic-2") && Lobby->OutputDevices.IsEmpty(); }},
+			[&] {
+				return Lobby->InputDevices.Num() == 1 && Lobby->InputDevices[0].Id == TEXT("mic-2") && Lobby->InputDevices[0].Name == TEXT("Desk mic")
+					&& Lobby->InputDevices[0].bSelected && Lobby->OutputDevices.IsEmpty();
+			}},
 		{TEXT("AudioToggles"), [&] { Root->SetCollabAudioToggles(false, true); }, [&] { return !Lobby->bMicOn && Lobby->bSpeakerOn; }},
 		{TEXT("ServerStatus"), [&] { Root->SetCollabServerStatus(TEXT("Server up"), FVornicNewPortalStyle::Green(), 40); },
 			[&] {
@@ -425,9 +426,9 @@ TEST_F(CollabLobby, TheModelsLanguagesReachTheLobbyAndTheHostsChoiceGoesBack)
 	EXPECT_FALSE(Lobby->bLanguagesLoading);
 	ASSERT_EQ(Lobby->WrittenLanguages.Num(), 2);
 	EXPECT_EQ(Lobby->WrittenLanguages[1].Code, TEXT("de-DE"));
-	EXPECT_EQ(Lobby->WrittenLanguages[1].Name, TEXT("Deutsch"));
+	EXPECT_EQ(Lobby->WrittenLanguages[1].Label, TEXT("Deutsch"));
 	ASSERT_EQ(Lobby->VoiceLanguages.Num(), 1);
-	EXPECT_EQ(Lobby->VoiceLanguages[0].Name, TEXT("Fran\u00E7ais"));
+	EXPECT_EQ(Lobby->VoiceLanguages[0].Label, TEXT("Fran\u00E7ais"));
 	EXPECT_EQ(Lobby->SelectedWrittenLanguage, TEXT("en-US"));
 	EXPECT_EQ(Lobby->SelectedVoiceLanguage, TEXT("fr-FR"));
 

@@ -540,10 +540,16 @@ TEST_F(PeopleController, TheModalsHandOverKeysSoSameNamedGroupsStayApart)
 	Root->RoutePeopleEvent(TEXT("Groups.New"), FString());
 	UVornicNewPortalDesktopGroupModal* Group = Root->GroupModal;
 	// The invited address is offered too (shown by the root at once), without a key yet.
-	ASSERT_EQ(Group->OfferedKeys.Num(), Group->OfferedContacts.Num());
-	ASSERT_GE(Group->OfferedKeys.Num(), 2);
-	EXPECT_EQ(Group->OfferedKeys[1], Row(TEXT("ann2@x.com"))->Key);
+	ASSERT_EQ(Group->ContactKeys.Num(), Group->ContactNames.Num());
+	ASSERT_GE(Group->ContactKeys.Num(), 2);
+	EXPECT_EQ(Group->ContactKeys[0], Row(TEXT("ann1@x.com"))->Key);
+	EXPECT_EQ(Group->ContactKeys[1], Row(TEXT("ann2@x.com"))->Key);
+	// The two Anns are two rows: ticking both makes two members, and unticking one keeps the other.
+	Group->ToggleOffered(0);
 	Group->ToggleOffered(1);
+	EXPECT_EQ(Group->SelectedNames, TArray<FString>({TEXT("Ann"), TEXT("Ann")}));
+	Group->ToggleOffered(0);
+	EXPECT_EQ(Group->SelectedKeys, TArray<FString>({Row(TEXT("ann2@x.com"))->Key}));
 	EXPECT_TRUE(Group->Save(TEXT("  Night, shift|B ")));
 	ASSERT_TRUE(PumpUntil([&] { return To("POST", "/group/create").size() == 1; }));
 	const std::string Body = To("POST", "/group/create")[0].Body;

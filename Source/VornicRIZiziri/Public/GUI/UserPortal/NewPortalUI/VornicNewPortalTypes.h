@@ -141,14 +141,15 @@ struct FVornicNewPortalAvatarOption
 
 struct FVornicNewPortalLanguageOption
 {
+	// The culture or locale code, and the text shown for it.
 	FString Code;
-	FString Name;
+	FString Label;
 };
 
 struct FVornicNewPortalAudioDevice
 {
-	FString Id;
 	FString Name;
+	FString Id;
 	// The device in use.
 	bool bSelected = false;
 };

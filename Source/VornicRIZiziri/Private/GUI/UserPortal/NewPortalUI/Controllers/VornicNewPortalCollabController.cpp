@@ -645,7 +645,7 @@ void UVornicNewPortalCollabController::ApplyCollabToRoot()
 		{
 			FVornicNewPortalLanguageOption& Option = Out.AddDefaulted_GetRef();
 			Option.Code = Language.Tag;
-			Option.Name = Language.Name;
+			Option.Label = Language.Name;
 		}
 		return Out;
 	};

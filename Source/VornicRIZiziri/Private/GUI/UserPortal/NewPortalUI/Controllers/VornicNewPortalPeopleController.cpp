@@ -144,8 +144,8 @@ void UVornicNewPortalPeopleController::BindRoot(UVornicNewPortalDesktopRoot* Roo
 	}
 	if (Root->GroupModal)
 	{
-		Root->GroupModal->OnSavedKeyed.RemoveAll(this);
-		Root->GroupModal->OnSavedKeyed.AddUObject(this, &UVornicNewPortalPeopleController::HandlePeopleAction);
+		Root->GroupModal->OnGroupSavedKeyed.RemoveAll(this);
+		Root->GroupModal->OnGroupSavedKeyed.AddUObject(this, &UVornicNewPortalPeopleController::HandlePeopleAction);
 	}
 	BoundRoot = Root;
 }

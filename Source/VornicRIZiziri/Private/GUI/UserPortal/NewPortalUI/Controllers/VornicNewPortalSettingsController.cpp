@@ -206,7 +206,7 @@ void UVornicNewPortalSettingsController::ApplyGeneralSettingsToRoot()
 		{
 			FVornicNewPortalLanguageOption Option;
 			Option.Code = CultureName;
-			Option.Name = Culture->GetNativeName();
+			Option.Label = Culture->GetNativeName();
 			Languages.Add(Option);
 		}
 	}

@@ -29,7 +29,7 @@ namespace VornicCollabLobbyState
 		}
 		for (int32 Index = 0; Index < A.Num(); ++Index)
 		{
-			if (!A[Index].Code.Equals(B[Index].Code, ESearchCase::IgnoreCase) || !A[Index].Name.Equals(B[Index].Name, ESearchCase::IgnoreCase))
+			if (!A[Index].Code.Equals(B[Index].Code, ESearchCase::IgnoreCase) || !A[Index].Label.Equals(B[Index].Label, ESearchCase::IgnoreCase))
 			{
 				return false;
 			}

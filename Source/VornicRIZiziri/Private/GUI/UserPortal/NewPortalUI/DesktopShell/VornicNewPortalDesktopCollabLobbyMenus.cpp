@@ -39,7 +39,7 @@ FString UVornicNewPortalDesktopCollabLobby::LanguageLabel(const TArray<FVornicNe
 	{
 		if (Option.Code.Equals(Id, ESearchCase::IgnoreCase))
 		{
-			return Option.Name;
+			return Option.Label;
 		}
 	}
 	return FString();
@@ -459,7 +459,7 @@ void UVornicNewPortalDesktopCollabLobby::RebuildLanguageOptions()
 	const int32 Menu = OpenLanguageMenu;
 	for (const FVornicNewPortalLanguageOption& Option : Options)
 	{
-		if (!Query.IsEmpty() && !Option.Name.Contains(Query, ESearchCase::IgnoreCase) && !Option.Code.Contains(Query, ESearchCase::IgnoreCase))
+		if (!Query.IsEmpty() && !Option.Label.Contains(Query, ESearchCase::IgnoreCase) && !Option.Code.Contains(Query, ESearchCase::IgnoreCase))
 		{
 			continue;
 		}
@@ -475,7 +475,7 @@ void UVornicNewPortalDesktopCollabLobby::RebuildLanguageOptions()
 		UBorder* Look = NewPaddedRoundedBorder(bSelected ? FStyle::AccentA(0.1f) : FLinearColor::Transparent, 8.f, FLinearColor::Transparent, 0.f,
 			FMargin(9.f, 7.f));
 		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-		AddTo(Row, ClipWithEllipsis(NewText(Option.Name, 12.f, bSelected ? FStyle::Accent() : FStyle::Text1(), bSelected ? TEXT("Bold") : TEXT("Regular"))), HAlign_Fill,
+		AddTo(Row, ClipWithEllipsis(NewText(Option.Label, 12.f, bSelected ? FStyle::Accent() : FStyle::Text1(), bSelected ? TEXT("Bold") : TEXT("Regular"))), HAlign_Fill,
 			VAlign_Center, FMargin(0.f), 1.f);
 		AddTo(Row, NewMonoText(Option.Code, 10.f, FStyle::Text7()), HAlign_Right, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
 		if (bSelected)

@@ -38,12 +38,9 @@ namespace VornicCollabLobbyPreview
 		return Message;
 	}
 
-	FVornicNewPortalLanguageOption PreviewLanguage(const TCHAR* Code, const TCHAR* Name)
+	FVornicNewPortalLanguageOption PreviewLanguage(const TCHAR* Code, const TCHAR* Label)
 	{
-		FVornicNewPortalLanguageOption Option;
-		Option.Code = Code;
-		Option.Name = Name;
-		return Option;
+		return FVornicNewPortalLanguageOption{Code, Label};
 	}
 
 	void OpenPreviewLobby(const TArray<FString>& Args, UWorld* World)

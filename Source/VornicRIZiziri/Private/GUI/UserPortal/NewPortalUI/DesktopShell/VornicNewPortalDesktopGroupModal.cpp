@@ -40,28 +40,28 @@ namespace VornicGroupModalKeys
 	}
 }
 
-void UVornicNewPortalDesktopGroupModal::OpenForAdd(const TArray<FString>& ContactNames)
+void UVornicNewPortalDesktopGroupModal::OpenForAdd(const TArray<FString>& Offered)
 {
 	bEditing = false;
-	EditedGroup.Reset();
+	EditedGroupName.Reset();
 	EditedGroupKey.Reset();
-	Members.Reset();
-	MemberKeys.Reset();
-	OfferedContacts = ContactNames;
-	OfferedKeys = VornicGroupModalKeys::Unblocked(GetTypedOuter<UVornicNewPortalDesktopRoot>());
+	SelectedNames.Reset();
+	SelectedKeys.Reset();
+	ContactNames = Offered;
+	ContactKeys = VornicGroupModalKeys::Unblocked(GetTypedOuter<UVornicNewPortalDesktopRoot>());
 	OpenInternal();
 }
 
-void UVornicNewPortalDesktopGroupModal::OpenForEdit(const FString& GroupName, const TArray<FString>& MemberNames, const TArray<FString>& ContactNames)
+void UVornicNewPortalDesktopGroupModal::OpenForEdit(const FString& GroupName, const TArray<FString>& MemberNames, const TArray<FString>& Offered)
 {
 	bEditing = true;
-	EditedGroup = GroupName;
-	Members = MemberNames;
-	OfferedContacts = ContactNames;
+	EditedGroupName = GroupName;
+	SelectedNames = MemberNames;
+	ContactNames = Offered;
 	const UVornicNewPortalDesktopRoot* Root = GetTypedOuter<UVornicNewPortalDesktopRoot>();
-	OfferedKeys = VornicGroupModalKeys::Unblocked(Root);
+	ContactKeys = VornicGroupModalKeys::Unblocked(Root);
 	EditedGroupKey.Reset();
-	MemberKeys.Reset();
+	SelectedKeys.Reset();
 	// The root finds the group as its first row of that name; its members come with their keys,
 	// or, without member names, the first contacts stand in (as the root chose them).
 	const FVornicNewPortalGroup* Found = Root ? Root->Groups.FindByPredicate([&GroupName](const FVornicNewPortalGroup& Group)
@@ -73,13 +73,13 @@ void UVornicNewPortalDesktopGroupModal::OpenForEdit(const FString& GroupName, co
 		EditedGroupKey = Found->Key;
 		if (Found->Members.Num() > 0 && Found->MemberKeys.Num() == Found->Members.Num())
 		{
-			MemberKeys = Found->MemberKeys;
+			SelectedKeys = Found->MemberKeys;
 		}
 		else
 		{
-			for (int32 Index = 0; Index < Members.Num() && Index < OfferedKeys.Num(); ++Index)
+			for (int32 Index = 0; Index < SelectedNames.Num() && Index < ContactKeys.Num(); ++Index)
 			{
-				MemberKeys.Add(OfferedKeys[Index]);
+				SelectedKeys.Add(ContactKeys[Index]);
 			}
 		}
 	}
@@ -101,7 +101,7 @@ void UVornicNewPortalDesktopGroupModal::RebuildOrder()
 	DisplayOrder.Reset();
 	for (int32 Pass = 0; Pass < 2; ++Pass)
 	{
-		for (int32 Index = 0; Index < OfferedContacts.Num(); ++Index)
+		for (int32 Index = 0; Index < ContactNames.Num(); ++Index)
 		{
 			// Adding lists everyone in one pass; editing lists the members in the first.
 			const bool bFirstPass = Pass == 0;
@@ -120,7 +120,7 @@ void UVornicNewPortalDesktopGroupModal::OpenInternal()
 	SetTitle(bEditing ? VornicNewPortalLoc(TEXT("EditGroup"), TEXT("Edit Group")) : VornicNewPortalLoc(TEXT("AddGroup"), TEXT("Add Group")));
 	if (NameInput)
 	{
-		NameInput->SetText(FText::FromString(bEditing ? EditedGroup : FString()));
+		NameInput->SetText(FText::FromString(bEditing ? EditedGroupName : FString()));
 	}
 	SearchText.Reset();
 	if (SearchInput)
@@ -187,12 +187,12 @@ void UVornicNewPortalDesktopGroupModal::BuildContent()
 
 bool UVornicNewPortalDesktopGroupModal::IsMember(int32 Index) const
 {
-	const FString Key = OfferedKeys.IsValidIndex(Index) ? OfferedKeys[Index] : FString();
+	const FString Key = ContactKeys.IsValidIndex(Index) ? ContactKeys[Index] : FString();
 	if (!Key.IsEmpty())
 	{
-		return MemberKeys.Contains(Key);
+		return SelectedKeys.Contains(Key);
 	}
-	return OfferedContacts.IsValidIndex(Index) && Members.ContainsByPredicate([&](const FString& Name) { return Name.Equals(OfferedContacts[Index], ESearchCase::IgnoreCase); });
+	return ContactNames.IsValidIndex(Index) && SelectedNames.ContainsByPredicate([&](const FString& Name) { return Name.Equals(ContactNames[Index], ESearchCase::IgnoreCase); });
 }
 
 void UVornicNewPortalDesktopGroupModal::HandleSearchChanged(const FText& Text)
@@ -217,11 +217,11 @@ void UVornicNewPortalDesktopGroupModal::RebuildContactRows()
 	UHorizontalBox* Pair = nullptr;
 	for (const int32 Index : DisplayOrder)
 	{
-		if (!OfferedContacts.IsValidIndex(Index))
+		if (!ContactNames.IsValidIndex(Index))
 		{
 			continue;
 		}
-		const FString& Name = OfferedContacts[Index];
+		const FString& Name = ContactNames[Index];
 		if (!Query.IsEmpty() && !Name.Contains(Query, ESearchCase::IgnoreCase))
 		{
 			continue;
@@ -304,24 +304,24 @@ void UVornicNewPortalDesktopGroupModal::PressSave()
 
 void UVornicNewPortalDesktopGroupModal::ToggleOffered(int32 Index)
 {
-	if (!OfferedContacts.IsValidIndex(Index))
+	if (!ContactNames.IsValidIndex(Index))
 	{
 		return;
 	}
-	const FString Key = OfferedKeys.IsValidIndex(Index) ? OfferedKeys[Index] : FString();
-	const int32 At = Key.IsEmpty() ? Members.IndexOfByKey(OfferedContacts[Index]) : MemberKeys.IndexOfByKey(Key);
+	const FString Key = ContactKeys.IsValidIndex(Index) ? ContactKeys[Index] : FString();
+	const int32 At = Key.IsEmpty() ? SelectedNames.IndexOfByKey(ContactNames[Index]) : SelectedKeys.IndexOfByKey(Key);
 	if (At != INDEX_NONE)
 	{
-		Members.RemoveAt(At);
-		if (MemberKeys.IsValidIndex(At))
+		SelectedNames.RemoveAt(At);
+		if (SelectedKeys.IsValidIndex(At))
 		{
-			MemberKeys.RemoveAt(At);
+			SelectedKeys.RemoveAt(At);
 		}
 	}
 	else
 	{
-		Members.Add(OfferedContacts[Index]);
-		MemberKeys.Add(Key);
+		SelectedNames.Add(ContactNames[Index]);
+		SelectedKeys.Add(Key);
 	}
 }
 
@@ -337,17 +337,17 @@ bool UVornicNewPortalDesktopGroupModal::Save(const FString& InName)
 	Action.Action = TEXT("Groups.Saved");
 	Action.GroupKey = bEditing ? EditedGroupKey : FString();
 	Action.Text = Name;
-	for (const FString& Key : MemberKeys)
+	for (const FString& Key : SelectedKeys)
 	{
 		if (!Key.IsEmpty())
 		{
 			Action.Keys.Add(Key);
 		}
 	}
-	const FString OldName = bEditing ? EditedGroup : FString();
-	const TArray<FString> Names = Members;
+	const FString OldName = bEditing ? EditedGroupName : FString();
+	const TArray<FString> Names = SelectedNames;
 	Close();
-	OnSaved.Broadcast(OldName, Name, Names);
-	OnSavedKeyed.Broadcast(Action);
+	OnGroupSaved.Broadcast(OldName, Name, Names);
+	OnGroupSavedKeyed.Broadcast(Action);
 	return true;
 }

@@ -599,7 +599,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (GroupModal)
 	{
-		GroupModal->OnSaved.AddWeakLambda(this, [this](const FString& OldName, const FString& NewName, const TArray<FString>& Members)
+		GroupModal->OnGroupSaved.AddWeakLambda(this, [this](const FString& OldName, const FString& NewName, const TArray<FString>& Members)
 		{
 			// A new group is appended; a renamed one is found by its old name in any case, and an
 			// unknown old name changes no row.

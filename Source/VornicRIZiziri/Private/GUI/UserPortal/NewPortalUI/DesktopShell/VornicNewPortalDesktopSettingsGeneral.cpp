@@ -471,7 +471,7 @@ void UVornicNewPortalDesktopSettings::SetLanguages(const TArray<FVornicNewPortal
 	{
 		if (Option.Code.Equals(CurrentCode, ESearchCase::IgnoreCase))
 		{
-			UILanguageName = Option.Name;
+			UILanguageName = Option.Label;
 			break;
 		}
 	}
@@ -565,7 +565,7 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetLanguageMenu()
 				AddTo(Line, FlagImage, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
 			}
 		}
-		if (UTextBlock* Name = NewText(Option.Name, 12.f, bChosen ? FVornicNewPortalStyle::Text1() : FVornicNewPortalStyle::Text4(), TEXT("Bold")))
+		if (UTextBlock* Name = NewText(Option.Label, 12.f, bChosen ? FVornicNewPortalStyle::Text1() : FVornicNewPortalStyle::Text4(), TEXT("Bold")))
 		{
 			Name->SetFont(FVornicNewPortalStyle::FontForCulture(Option.Code, 12.f, TEXT("Bold")));
 			// A language's own name reads in its own order, whatever the interface's direction.
@@ -597,7 +597,7 @@ void UVornicNewPortalDesktopSettings::ChooseLanguage(int32 Index)
 		return;
 	}
 	UILanguageCode = Languages[Index].Code;
-	UILanguageName = Languages[Index].Name;
+	UILanguageName = Languages[Index].Label;
 	if (LanguageChipText)
 	{
 		LanguageChipText->SetText(FText::FromString(UILanguageName));

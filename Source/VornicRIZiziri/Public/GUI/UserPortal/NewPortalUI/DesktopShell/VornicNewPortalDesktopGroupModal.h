@@ -22,12 +22,12 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopGroupModal : public UVornicNewPo
 	GENERATED_BODY()
 
 public:
-	void OpenForAdd(const TArray<FString>& ContactNames);
-	void OpenForEdit(const FString& GroupName, const TArray<FString>& MemberNames, const TArray<FString>& ContactNames);
-	// Adds or removes an offered contact (by its position in OfferedContacts) from the members.
+	void OpenForAdd(const TArray<FString>& Offered);
+	void OpenForEdit(const FString& GroupName, const TArray<FString>& MemberNames, const TArray<FString>& Offered);
+	// Adds or removes an offered contact (by its position in ContactNames) from the members.
 	void ToggleOffered(int32 Index);
-	// Saves under the name (trimmed; nothing for a blank one): OnSaved with names for the root's rows,
-	// OnSavedKeyed with keys for the service.
+	// Saves under the name (trimmed; nothing for a blank one): OnGroupSaved with names for the root's rows,
+	// OnGroupSavedKeyed with keys for the service.
 	bool Save(const FString& Name);
 	// The save button: saves under the typed name.
 	void PressSave();
@@ -37,21 +37,25 @@ public:
 	UFUNCTION()
 	void HandleSearchChanged(const FText& Text);
 
-	FVornicGroupSaved OnSaved;
-	FVornicGroupSavedAction OnSavedKeyed;
+	FVornicGroupSaved OnGroupSaved;
+	FVornicGroupSavedAction OnGroupSavedKeyed;
 	bool bEditing = false;
-	FString EditedGroup;
+	FString EditedGroupName;
 	FString EditedGroupKey;
-	TArray<FString> Members;
-	TArray<FString> MemberKeys;
-	TArray<FString> OfferedContacts;
-	// Row keys of OfferedContacts, in the same order.
-	TArray<FString> OfferedKeys;
+	// The ticked contacts: their row keys, and beside each key its name. A person is ticked by key,
+	// so two contacts of one name stay two members; a row without a key is matched by name,
+	// ignoring case.
+	TArray<FString> SelectedNames;
+	TArray<FString> SelectedKeys;
+	TArray<FString> ContactNames;
+	// Row keys of ContactNames, in the same order.
+	TArray<FString> ContactKeys;
 	FString SearchText;
-	// The offered contacts shown as rows now, by their position in OfferedContacts.
+	// The offered contacts shown as rows now, by their position in ContactNames.
 	TArray<int32> ShownRows;
-	// The order the rows are listed in, fixed when the modal opens: when editing, the members come
-	// first; ticking later does not move a row.
+	// The order the rows are listed in, by position in ContactNames (a name alone would not tell two
+	// contacts of one name apart), fixed when the modal opens: when editing, the members come first;
+	// ticking later does not move a row.
 	TArray<int32> DisplayOrder;
 	void RebuildOrder();
 
