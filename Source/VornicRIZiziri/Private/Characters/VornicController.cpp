@@ -201,20 +201,21 @@ void AVornicController::Standalone_StartViewerLoading(const FString& Url, ENavig
 	ViewerLoadingRequest = MoveTemp(Request);
 	NavigationMode = NavMode;
 
-	// The loading pawn replaces whatever other pawn the controller had. A learning login's pawn
-	// goes on as the loading pawn: loading starts once the login is over, and the end of the login
-	// must not take the pawn that now loads the scene or shows its error.
-	bAuthorising = false;
-	if (APawn* Old = GetPawn(); IsValid(Old) && Old != LessonAuthPawn.Get())
+	// A fresh loading pawn replaces whatever pawn the controller had, a learning login's pawn too:
+	// once that one is gone, the end of the login has nothing left to destroy.
+	if (APawn* Old = GetPawn(); IsValid(Old))
 	{
 		UnPossess();
 		Old->Destroy();
 	}
-	AVornicLoadingPawn* Pawn = PossessLoadingPawn();
-	if (!Pawn)
+	UWorld* World = GetWorld();
+	AVornicLoadingPawn* Pawn = World ? World->SpawnActor<AVornicLoadingPawn>(FVector::ZeroVector, FRotator::ZeroRotator) : nullptr;
+	ViewerLoadingPawn = Pawn;
+	if (!IsValid(Pawn))
 	{
 		return;
 	}
+	Possess(Pawn);
 	Pawn->NavigationMode = NavMode;
 	Pawn->SetUrl(Url);
 	if (LMSError != EVornicLMSError::e_NONE)
@@ -299,37 +300,32 @@ void AVornicController::StopStereoRendering()
 
 AVornicLoadingPawn* AVornicController::GetLoadingPawn() const
 {
-	return LessonAuthPawn.Get();
+	AVornicLoadingPawn* Auth = LessonAuthPawn.Get();
+	return IsValid(Auth) ? Auth : ViewerLoadingPawn.Get();
 }
 
-AVornicLoadingPawn* AVornicController::PossessLoadingPawn()
+bool AVornicController::IsAuthorising() const
+{
+	return IsValid(LessonAuthPawn.Get());
+}
+
+void AVornicController::Standalone_RequestAuth()
 {
 	AVornicLoadingPawn* Pawn = LessonAuthPawn.Get();
 	UWorld* World = GetWorld();
 	if (!IsValid(Pawn) && World)
 	{
 		FActorSpawnParameters Params;
-		Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
-		if (bAuthorising)
-		{
-			// The learning login's pawn belongs to this controller.
-			Params.Owner = this;
-			Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButAlwaysSpawn;
-		}
+		Params.Owner = this;
+		Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButAlwaysSpawn;
 		Pawn = World->SpawnActor<AVornicLoadingPawn>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
 		LessonAuthPawn = Pawn;
+		if (IsValid(Pawn))
+		{
+			Possess(Pawn);
+		}
 	}
-	if (IsValid(Pawn) && GetPawn() != Pawn)
-	{
-		Possess(Pawn);
-	}
-	return IsValid(Pawn) ? Pawn : nullptr;
-}
-
-void AVornicController::Standalone_RequestAuth()
-{
-	bAuthorising = true;
-	if (AVornicLoadingPawn* Pawn = PossessLoadingPawn())
+	if (IsValid(Pawn))
 	{
 		Pawn->Standalone_RequestAuth();
 	}
@@ -337,12 +333,6 @@ void AVornicController::Standalone_RequestAuth()
 
 void AVornicController::Standalone_FinishAuth()
 {
-	// Only the login's own pawn goes; a loading pawn that has since taken its place stays.
-	if (!bAuthorising)
-	{
-		return;
-	}
-	bAuthorising = false;
 	if (AVornicLoadingPawn* Pawn = LessonAuthPawn.Get(); IsValid(Pawn))
 	{
 		Pawn->Destroy();
