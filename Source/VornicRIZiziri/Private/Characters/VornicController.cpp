@@ -210,7 +210,6 @@ void AVornicController::Standalone_StartViewerLoading(const FString& Url, ENavig
 	}
 	UWorld* World = GetWorld();
 	AVornicLoadingPawn* Pawn = World ? World->SpawnActor<AVornicLoadingPawn>(FVector::ZeroVector, FRotator::ZeroRotator) : nullptr;
-	ViewerLoadingPawn = Pawn;
 	if (!IsValid(Pawn))
 	{
 		return;
@@ -221,10 +220,6 @@ void AVornicController::Standalone_StartViewerLoading(const FString& Url, ENavig
 	if (LMSError != EVornicLMSError::e_NONE)
 	{
 		Pawn->ShowLMSError(LMSError, MoveTemp(LMSErrorText));
-		return;
-	}
-	if (Url.IsEmpty())
-	{
 		return;
 	}
 
@@ -301,7 +296,12 @@ void AVornicController::StopStereoRendering()
 AVornicLoadingPawn* AVornicController::GetLoadingPawn() const
 {
 	AVornicLoadingPawn* Auth = LessonAuthPawn.Get();
-	return IsValid(Auth) ? Auth : ViewerLoadingPawn.Get();
+	if (IsValid(Auth))
+	{
+		return Auth;
+	}
+	AVornicLoadingPawn* Possessed = Cast<AVornicLoadingPawn>(GetPawn());
+	return IsValid(Possessed) ? Possessed : nullptr;
 }
 
 bool AVornicController::IsAuthorising() const

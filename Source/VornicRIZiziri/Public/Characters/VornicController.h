@@ -109,7 +109,7 @@ public:
 	void Standalone_FinishAuth();
 	// The login's pawn is alive.
 	bool IsAuthorising() const;
-	// The login's pawn while it lives, else the pawn of the last loading road.
+	// The login's pawn while it lives, else the possessed pawn when it is a loading pawn.
 	AVornicLoadingPawn* GetLoadingPawn() const;
 
 	// Placement -------------------------------------------------------------------------------------
@@ -575,8 +575,6 @@ private:
 	bool bEscapeReleasedThisFrame = false;
 	// The loading pawn of the learning login.
 	TWeakObjectPtr<AVornicLoadingPawn> LessonAuthPawn;
-	// The loading pawn that the standalone loading road spawned last.
-	TWeakObjectPtr<AVornicLoadingPawn> ViewerLoadingPawn;
 	// Turns the engine's stereo drawing off when it is on.
 	static void StopStereoRendering();
 };

@@ -336,8 +336,10 @@ TEST(ControllerLifecycle, ALoadingAsksForTheModeFlatOnAHeadsetAndOnANewPortalPho
 		ENavigationMode Mode;
 		bool bAsks;
 		bool bStereoAfter;
+		const TCHAR* Url = TEXT("/nonexistent/tour/room.vrsim");
 	};
 	const FCase Cases[] = {
+		{"headset, no mode, no address", true, EOSPlatform::eWindows, 0, ENavigationMode::eNone, true, false, TEXT("")},
 		{"headset, no mode", true, EOSPlatform::eWindows, 0, ENavigationMode::eNone, true, false},
 		{"headset, mode given", true, EOSPlatform::eWindows, 0, ENavigationMode::eDesktop, false, true},
 		{"new-portal phone, no mode", false, EOSPlatform::eAndroid, 1, ENavigationMode::eNone, true, true},
@@ -354,7 +356,7 @@ TEST(ControllerLifecycle, ALoadingAsksForTheModeFlatOnAHeadsetAndOnANewPortalPho
 		FPlayWorld Play;
 		Play.LocalController->DeviceData.bHasHMD = Case.bHMD;
 		Play.LocalController->DeviceData.Platform = Case.Platform;
-		Play.LocalController->Standalone_StartViewerLoading(TEXT("/nonexistent/tour/room.vrsim"), Case.Mode, false, true, EVornicLMSError::e_NONE, FString());
+		Play.LocalController->Standalone_StartViewerLoading(Case.Url, Case.Mode, false, true, EVornicLMSError::e_NONE, FString());
 		AVornicLoadingPawn* Pawn = Play.LocalController->GetLoadingPawn();
 		ASSERT_NE(Pawn, nullptr);
 		const UVornicLoadingController* Dialogs = Pawn->GetLoadingController();
