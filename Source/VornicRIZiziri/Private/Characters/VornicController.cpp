@@ -454,34 +454,18 @@ void AVornicController::Server_NotifyDocumentState_Implementation(AVornicDocumen
 
 void AVornicController::Server_SetEnableMic_Implementation(bool bEnable)
 {
-	const bool bChanged = bMicEnabled != bEnable;
+	// The owning client hears of it through replication.
 	bMicEnabled = bEnable;
-	// The owning client hears of it through replication; the user of this machine (standalone, or
-	// a listen server's own) gets no rep-notify and is told here.
-	if (bChanged && IsLocalController())
-	{
-		MicPermissionChangedEvent.Broadcast();
-	}
 }
 
 void AVornicController::Server_SetEnableInteract_Implementation(bool bEnable)
 {
-	const bool bChanged = bInteractionEnabled != bEnable;
 	bInteractionEnabled = bEnable;
-	if (bChanged)
-	{
-		InteractionPermissionChangedEvent.Broadcast();
-	}
 }
 
 void AVornicController::Server_SetEnableHubMenu_Implementation(bool bEnable)
 {
-	const bool bChanged = bHubMenuEnabled != bEnable;
 	bHubMenuEnabled = bEnable;
-	if (bChanged && IsLocalController())
-	{
-		HubMenuPermissionChangedEvent.Broadcast();
-	}
 }
 
 void AVornicController::OnRep_bInteractionEnabled()
