@@ -201,29 +201,25 @@ void AVornicController::Standalone_StartViewerLoading(const FString& Url, ENavig
 	ViewerLoadingRequest = MoveTemp(Request);
 	NavigationMode = NavMode;
 
-	// The loading pawn replaces whatever other pawn the controller had. A learning login's pawn
-	// goes on as the loading pawn: loading starts once the login is over, and the end of the login
-	// must not take the pawn that now loads the scene or shows its error.
-	bAuthorising = false;
-	if (APawn* Old = GetPawn(); IsValid(Old) && Old != LessonAuthPawn.Get())
+	// A fresh loading pawn replaces whatever pawn the controller had, a learning login's pawn too:
+	// once that one is gone, the end of the login has nothing left to destroy.
+	if (APawn* Old = GetPawn(); IsValid(Old))
 	{
 		UnPossess();
 		Old->Destroy();
 	}
-	AVornicLoadingPawn* Pawn = PossessLoadingPawn();
-	if (!Pawn)
+	UWorld* World = GetWorld();
+	AVornicLoadingPawn* Pawn = World ? World->SpawnActor<AVornicLoadingPawn>(FVector::ZeroVector, FRotator::ZeroRotator) : nullptr;
+	if (!IsValid(Pawn))
 	{
 		return;
 	}
+	Possess(Pawn);
 	Pawn->NavigationMode = NavMode;
 	Pawn->SetUrl(Url);
 	if (LMSError != EVornicLMSError::e_NONE)
 	{
 		Pawn->ShowLMSError(LMSError, MoveTemp(LMSErrorText));
-		return;
-	}
-	if (Url.IsEmpty())
-	{
 		return;
 	}
 
@@ -299,37 +295,37 @@ void AVornicController::StopStereoRendering()
 
 AVornicLoadingPawn* AVornicController::GetLoadingPawn() const
 {
-	return LessonAuthPawn.Get();
+	AVornicLoadingPawn* Auth = LessonAuthPawn.Get();
+	if (IsValid(Auth))
+	{
+		return Auth;
+	}
+	AVornicLoadingPawn* Possessed = Cast<AVornicLoadingPawn>(GetPawn());
+	return IsValid(Possessed) ? Possessed : nullptr;
 }
 
-AVornicLoadingPawn* AVornicController::PossessLoadingPawn()
+bool AVornicController::IsAuthorising() const
+{
+	return IsValid(LessonAuthPawn.Get());
+}
+
+void AVornicController::Standalone_RequestAuth()
 {
 	AVornicLoadingPawn* Pawn = LessonAuthPawn.Get();
 	UWorld* World = GetWorld();
 	if (!IsValid(Pawn) && World)
 	{
 		FActorSpawnParameters Params;
-		Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
-		if (bAuthorising)
-		{
-			// The learning login's pawn belongs to this controller.
-			Params.Owner = this;
-			Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButAlwaysSpawn;
-		}
+		Params.Owner = this;
+		Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButAlwaysSpawn;
 		Pawn = World->SpawnActor<AVornicLoadingPawn>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
 		LessonAuthPawn = Pawn;
+		if (IsValid(Pawn))
+		{
+			Possess(Pawn);
+		}
 	}
-	if (IsValid(Pawn) && GetPawn() != Pawn)
-	{
-		Possess(Pawn);
-	}
-	return IsValid(Pawn) ? Pawn : nullptr;
-}
-
-void AVornicController::Standalone_RequestAuth()
-{
-	bAuthorising = true;
-	if (AVornicLoadingPawn* Pawn = PossessLoadingPawn())
+	if (IsValid(Pawn))
 	{
 		Pawn->Standalone_RequestAuth();
 	}
@@ -337,12 +333,6 @@ void AVornicController::Standalone_RequestAuth()
 
 void AVornicController::Standalone_FinishAuth()
 {
-	// Only the login's own pawn goes; a loading pawn that has since taken its place stays.
-	if (!bAuthorising)
-	{
-		return;
-	}
-	bAuthorising = false;
 	if (AVornicLoadingPawn* Pawn = LessonAuthPawn.Get(); IsValid(Pawn))
 	{
 		Pawn->Destroy();
@@ -464,34 +454,18 @@ void AVornicController::Server_NotifyDocumentState_Implementation(AVornicDocumen
 
 void AVornicController::Server_SetEnableMic_Implementation(bool bEnable)
 {
-	const bool bChanged = bMicEnabled != bEnable;
+	// The owning client hears of it through replication.
 	bMicEnabled = bEnable;
-	// The owning client hears of it through replication; the user of this machine (standalone, or
-	// a listen server's own) gets no rep-notify and is told here.
-	if (bChanged && IsLocalController())
-	{
-		MicPermissionChangedEvent.Broadcast();
-	}
 }
 
 void AVornicController::Server_SetEnableInteract_Implementation(bool bEnable)
 {
-	const bool bChanged = bInteractionEnabled != bEnable;
 	bInteractionEnabled = bEnable;
-	if (bChanged)
-	{
-		InteractionPermissionChangedEvent.Broadcast();
-	}
 }
 
 void AVornicController::Server_SetEnableHubMenu_Implementation(bool bEnable)
 {
-	const bool bChanged = bHubMenuEnabled != bEnable;
 	bHubMenuEnabled = bEnable;
-	if (bChanged && IsLocalController())
-	{
-		HubMenuPermissionChangedEvent.Broadcast();
-	}
 }
 
 void AVornicController::OnRep_bInteractionEnabled()

@@ -95,18 +95,21 @@ public:
 	UFUNCTION(BlueprintPure)
 	FString GetUserName() const;
 
-	// Starts the standalone loading road: the loading pawn (spawned at the origin when there is
-	// none) takes the scene and the mode and is possessed; a learning error is reported on it.
+	// Starts the standalone loading road: the controller's pawn is destroyed and a new loading pawn,
+	// spawned at the origin, takes the scene and the mode and is possessed; a learning error is
+	// reported on it.
 	// bCheckPackageType: a package that holds both a 3D and a 360 scene lets the user choose;
 	// bSkipLanguageFile: no "languages.lang" is read beside a scene that is no local package.
 	void Standalone_StartViewerLoading(const FString& Url, ENavigationMode NavMode, bool bCheckPackageType, bool bSkipLanguageFile,
 		EVornicLMSError LMSError, FString LMSErrorText);
 	const TOptional<FVornicViewerLoadingRequest>& GetViewerLoadingRequest() const { return ViewerLoadingRequest; }
-	// A learning login under way: the loading pawn (spawned when there is none) is possessed and
-	// shows its authorising state. Finishing destroys that pawn unless the loading road has replaced it.
+	// A learning login under way: the login's loading pawn (spawned once) is possessed and shows
+	// its authorising state. Finishing destroys that pawn while it lives.
 	void Standalone_RequestAuth();
 	void Standalone_FinishAuth();
-	bool IsAuthorising() const { return bAuthorising; }
+	// The login's pawn is alive.
+	bool IsAuthorising() const;
+	// The login's pawn while it lives, else the possessed pawn when it is a loading pawn.
 	AVornicLoadingPawn* GetLoadingPawn() const;
 
 	// Placement -------------------------------------------------------------------------------------
@@ -564,16 +567,13 @@ private:
 	void QuitNow();
 	bool bHandTrackingEnabled = false;
 	bool bJoinFinished = false;
-	bool bAuthorising = false;
 	FDelegateHandle LoginHandle;
 	// Removes this controller's binding from the login manager's event.
 	void UnbindLogin();
 	TOptional<FVornicViewerLoadingRequest> ViewerLoadingRequest;
 	// The Escape key was released in the input frame being processed (its press already went back).
 	bool bEscapeReleasedThisFrame = false;
-	// Spawns the loading pawn at the origin when the controller has none, and possesses it.
-	AVornicLoadingPawn* PossessLoadingPawn();
-	// The loading pawn of the learning login (the scene's loading reuses it while it lives).
+	// The loading pawn of the learning login.
 	TWeakObjectPtr<AVornicLoadingPawn> LessonAuthPawn;
 	// Turns the engine's stereo drawing off when it is on.
 	static void StopStereoRendering();

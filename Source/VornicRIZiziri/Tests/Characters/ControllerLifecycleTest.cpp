@@ -121,15 +121,25 @@ TEST(ControllerLifecycle, ALateJoinerWhoIsNoHostStartsMutedAndAWithdrawnMicropho
 	Player->Client_FinishLateJoin(false, false);
 	EXPECT_TRUE(Player->GetEnableMic());
 	EXPECT_FALSE(Voice.bInputMuted);
-	// Withdrawn, the microphone is muted; an unchanged permission tells nobody; granted again it
-	// stays muted.
+	// The server's setter only stores the permission: the owning client hears of it through
+	// replication, and the server's copy tells nobody.
+	int32 MicEvents = 0;
+	Player->MicPermissionChangedEvent.AddLambda([&MicEvents] { ++MicEvents; });
 	Player->Server_SetEnableMic(false);
+	EXPECT_FALSE(Player->GetEnableMic());
+	EXPECT_EQ(MicEvents, 0);
+	EXPECT_FALSE(Voice.bInputMuted);
+	Player->Server_SetEnableMic(true);
+	// Withdrawn by the room, the microphone is muted; an unchanged permission tells nobody; granted
+	// again it stays muted.
+	Player->ApplyCollabPermissions(true, false);
+	EXPECT_EQ(MicEvents, 1);
 	EXPECT_TRUE(Voice.bInputMuted);
 	Voice.bInputMuted = false;
-	Player->Server_SetEnableMic(false);
+	Player->ApplyCollabPermissions(true, false);
 	EXPECT_FALSE(Voice.bInputMuted);
 	Voice.bInputMuted = true;
-	Player->Server_SetEnableMic(true);
+	Player->ApplyCollabPermissions(true, true);
 	EXPECT_TRUE(Voice.bInputMuted);
 	Voice.bInputMuted = false;
 
@@ -336,8 +346,10 @@ TEST(ControllerLifecycle, ALoadingAsksForTheModeFlatOnAHeadsetAndOnANewPortalPho
 		ENavigationMode Mode;
 		bool bAsks;
 		bool bStereoAfter;
+		const TCHAR* Url = TEXT("/nonexistent/tour/room.vrsim");
 	};
 	const FCase Cases[] = {
+		{"headset, no mode, no address", true, EOSPlatform::eWindows, 0, ENavigationMode::eNone, true, false, TEXT("")},
 		{"headset, no mode", true, EOSPlatform::eWindows, 0, ENavigationMode::eNone, true, false},
 		{"headset, mode given", true, EOSPlatform::eWindows, 0, ENavigationMode::eDesktop, false, true},
 		{"new-portal phone, no mode", false, EOSPlatform::eAndroid, 1, ENavigationMode::eNone, true, true},
@@ -354,7 +366,7 @@ TEST(ControllerLifecycle, ALoadingAsksForTheModeFlatOnAHeadsetAndOnANewPortalPho
 		FPlayWorld Play;
 		Play.LocalController->DeviceData.bHasHMD = Case.bHMD;
 		Play.LocalController->DeviceData.Platform = Case.Platform;
-		Play.LocalController->Standalone_StartViewerLoading(TEXT("/nonexistent/tour/room.vrsim"), Case.Mode, false, true, EVornicLMSError::e_NONE, FString());
+		Play.LocalController->Standalone_StartViewerLoading(Case.Url, Case.Mode, false, true, EVornicLMSError::e_NONE, FString());
 		AVornicLoadingPawn* Pawn = Play.LocalController->GetLoadingPawn();
 		ASSERT_NE(Pawn, nullptr);
 		const UVornicLoadingController* Dialogs = Pawn->GetLoadingController();

@@ -292,12 +292,12 @@ TEST_F(DesktopPawns, TheHandGrabsTheNodeAtTheHitAndReturnsToRestOnRelease)
 	Play->Tick();
 	Press(Desktop->IAInteract0);
 	ASSERT_TRUE(Desktop->isGrabbing);
-	Player->Server_SetEnableInteract(false);
+	Player->ApplyCollabPermissions(false, true);
 	EXPECT_FALSE(Desktop->HandShown());
 	EXPECT_FALSE(Desktop->isGrabbing);
 	EXPECT_FALSE(Action->IsGrabbingActive());
 	Release();
-	Player->Server_SetEnableInteract(true);
+	Player->ApplyCollabPermissions(true, true);
 	Desktop->ToggleHandShown();
 	ASSERT_TRUE(Desktop->HandShown());
 	// Another interaction mode hides the hand, and the hand cannot be shown in it.
@@ -980,7 +980,7 @@ TEST_F(DesktopPawns, ATouchDragMovesTheHeldNodeOnlyWhenItStartsOnItAndAPermissio
 	Release();
 
 	// Losing the right to interact lets go and puts the hand back to rest, hidden.
-	Player->Server_SetEnableInteract(false);
+	Player->ApplyCollabPermissions(false, true);
 	EXPECT_FALSE(Touch->IsTouchGrabActive());
 	EXPECT_FALSE(Touch->InteractionHandler->IsGrabbing(0));
 	EXPECT_FALSE(Touch->HandShown());

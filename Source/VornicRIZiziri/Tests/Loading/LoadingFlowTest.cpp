@@ -516,7 +516,7 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 		// Nothing to ask about languages (chosen at launch): the mode dialog, then the flow with the
 		// chosen navigation and mixed-reality answer.
 		FPlayWorld World;
-		World.LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eNone, false, true, EVornicLMSError::e_NONE, FString());
+		World.PossessIdleLoadingPawn(ENavigationMode::eNone);
 		AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
 		ASSERT_NE(Pawn, nullptr);
 		Pawn->SetUrl(F(Folder.Path / "room.vrsim"));
@@ -547,7 +547,7 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 		// A written language still to ask while the voice language is already chosen, and no other
 		// question: no dialog waits for an answer, the flow starts.
 		FPlayWorld World;
-		World.LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eNone, false, true, EVornicLMSError::e_NONE, FString());
+		World.PossessIdleLoadingPawn(ENavigationMode::eNone);
 		AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
 		ASSERT_NE(Pawn, nullptr);
 		Pawn->SetUrl(F(Folder.Path / "room.vrsim"));
@@ -667,7 +667,7 @@ TEST_F(LoadingFlow, ALinkToAnotherHostIsCheckedWithTheWebServiceFirst)
 TEST_F(LoadingFlow, OnADesktopThePawnViewsThroughItsCameraAndCleansUpItsScreen)
 {
 	FPlayWorld World;
-	World.LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eDesktop, false, true, EVornicLMSError::e_NONE, FString());
+	World.PossessIdleLoadingPawn(ENavigationMode::eDesktop);
 	TWeakObjectPtr<AVornicLoadingPawn> Pawn = World.LocalController->GetLoadingPawn();
 	ASSERT_TRUE(Pawn.IsValid());
 	EXPECT_EQ(Pawn->GetMovementComponent(), nullptr);
@@ -698,7 +698,7 @@ TEST_F(LoadingFlow, OnADesktopThePawnViewsThroughItsCameraAndCleansUpItsScreen)
 TEST_F(LoadingFlow, TheTriggersAreBoundToTheHandsExceptOnATouchScreen)
 {
 	FPlayWorld World;
-	World.LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eDesktop, false, true, EVornicLMSError::e_NONE, FString());
+	World.PossessIdleLoadingPawn(ENavigationMode::eDesktop);
 	AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
 	ASSERT_NE(Pawn, nullptr);
 	ASSERT_NE(Pawn->IAInteract2, nullptr);
@@ -744,7 +744,7 @@ TEST_F(LoadingFlow, TheLoadingScreenShowsReportsAndPlacesItselfByThePortalRule)
 	ASSERT_TRUE(ReaderTest::EncodeDocument(RoomDocument(), Folder.Path / "room.vrsim"));
 	{
 		FPlayWorld World;
-		World.LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eNone, false, true, EVornicLMSError::e_NONE, FString());
+		World.PossessIdleLoadingPawn(ENavigationMode::eNone);
 		AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
 		ASSERT_NE(Pawn, nullptr);
 		UVornicLoadingRoot* Root = Pawn->GetOrCreateLoadingRoot();
@@ -776,7 +776,7 @@ TEST_F(LoadingFlow, TheLoadingScreenShowsReportsAndPlacesItselfByThePortalRule)
 		FPlayWorld World;
 		// A desktop computer with a headset attached: VR is a mode it can run.
 		World.LocalController->DeviceData.bHasHMD = true;
-		World.LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eNone, false, true, EVornicLMSError::e_NONE, FString());
+		World.PossessIdleLoadingPawn(ENavigationMode::eNone);
 		TWeakObjectPtr<AVornicLoadingPawn> Pawn = World.LocalController->GetLoadingPawn();
 		ASSERT_TRUE(Pawn.IsValid());
 		Pawn->SetUrl(F(Folder.Path / "room.vrsim"));
@@ -870,7 +870,7 @@ TEST_F(LoadingFlow, WithoutAHeadsetThePawnPointsWithItsOwnWidgetInteractionAndHa
 	ASSERT_NE(Screen, nullptr);
 	Screen->SetViewportSize(FVector2D(1001.0, 601.0));
 	Screen->SetMousePosition(FVector2D(5.0, 5.0));
-	World.LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eDesktop, false, true, EVornicLMSError::e_NONE, FString());
+	World.PossessIdleLoadingPawn(ENavigationMode::eDesktop);
 	TWeakObjectPtr<AVornicLoadingPawn> Pawn = World.LocalController->GetLoadingPawn();
 	ASSERT_TRUE(Pawn.IsValid());
 	// Possession: the desktop shows its cursor in the middle of the screen (whole pixels) and the

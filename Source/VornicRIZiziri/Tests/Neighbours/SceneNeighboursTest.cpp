@@ -303,11 +303,15 @@ TEST_F(SceneNeighbours, LoadingRoadHandsTheSceneToThePawnOrReportsTheLearningErr
 	EXPECT_EQ(Pawn->NavigationMode, ENavigationMode::eMechanical);
 	EXPECT_EQ(Pawn->GetReportedError(), EVornicLMSError::e_NONE);
 
-	// On a desktop the error stays on screen; no countdown runs.
+	// Each road starts on a new loading pawn. On a desktop the error stays on screen; no countdown runs.
 	Player->Standalone_StartViewerLoading(FString(), ENavigationMode::eDesktop, false, false, EVornicLMSError::e_VR_ERROR, FString());
-	EXPECT_EQ(Player->GetLoadingPawn(), Pawn);
-	EXPECT_EQ(Pawn->GetReportedErrorText(), TEXT("NetworkError"));
-	EXPECT_FALSE(Pawn->IsErrorCountdownRunning());
+	AVornicLoadingPawn* Second = Player->GetLoadingPawn();
+	ASSERT_NE(Second, nullptr);
+	EXPECT_NE(Second, Pawn);
+	EXPECT_FALSE(IsValid(Pawn));
+	EXPECT_EQ(Player->GetPawn(), Second);
+	EXPECT_EQ(Second->GetReportedErrorText(), TEXT("NetworkError"));
+	EXPECT_FALSE(Second->IsErrorCountdownRunning());
 }
 
 TEST_F(SceneNeighbours, LearningErrorInAHeadsetClosesTheViewerAfterTenSeconds)

@@ -145,16 +145,21 @@ TEST(LearningLaunch, FailedLoginHandsTheErrorToTheLoadingRoad)
 	FPlayWorld World;
 	AVornicViewerGameMode* GameMode = World.GameMode;
 	World.LocalController->Standalone_RequestAuth();
+	const TWeakObjectPtr<AVornicLoadingPawn> LoginPawn = World.LocalController->GetLoadingPawn();
+	ASSERT_TRUE(LoginPawn.IsValid());
 	GameMode->OnLMSLoginFailed(TEXT("401"), false, EVornicLMSError::e_xAPI_ERROR);
 	EXPECT_EQ(GameMode->LMSError, EVornicLMSError::e_xAPI_ERROR);
 	const TOptional<FVornicViewerLoadingRequest>& Request = World.LocalController->GetViewerLoadingRequest();
 	ASSERT_TRUE(Request.IsSet());
 	EXPECT_EQ(Request->ErrorMessage, TEXT("401"));
 	EXPECT_FALSE(World.LocalController->IsAuthorising());
-	// The end of the login leaves the user the loading pawn that shows the error.
+	// The loading road replaces the login's pawn by a new one, and the end of the login leaves the
+	// user that new pawn, which shows the error.
+	EXPECT_FALSE(LoginPawn.IsValid());
 	const AVornicLoadingPawn* Loading = Cast<AVornicLoadingPawn>(World.LocalController->GetPawn());
 	ASSERT_TRUE(IsValid(Loading));
 	EXPECT_FALSE(Loading->IsActorBeingDestroyed());
+	EXPECT_EQ(Loading->GetReportedError(), EVornicLMSError::e_xAPI_ERROR);
 }
 
 TEST(LearningLaunch, LaunchParametersFromLinksAndJson)

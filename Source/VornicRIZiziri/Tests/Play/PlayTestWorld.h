@@ -14,6 +14,7 @@
 #include "Engine/Player.h"
 #include "Engine/World.h"
 #include "HAL/PlatformMisc.h"
+#include "Readers/VornicLoadingPawn.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriTypes.h"
@@ -156,6 +157,16 @@ namespace VornicPlayTests
 		{
 			UPlayer* Player = NewObject<UPlayer>(Test->GetGameInstance());
 			return Login(Player, LoginOptions, FUniqueNetIdRepl(UniqueId), ROLE_AutonomousProxy);
+		}
+
+		// A loading pawn at the origin, given the mode and possessed by the local player, whose loading
+		// road has not started (an empty address on the road itself would start a load of nothing).
+		AVornicLoadingPawn* PossessIdleLoadingPawn(ENavigationMode Mode)
+		{
+			AVornicLoadingPawn* Pawn = GetWorld()->SpawnActor<AVornicLoadingPawn>(FVector::ZeroVector, FRotator::ZeroRotator);
+			Pawn->NavigationMode = Mode;
+			LocalController->Possess(Pawn);
+			return Pawn;
 		}
 
 		// The player leaves: destroying its controller logs it out.

@@ -900,7 +900,7 @@ TEST_F(DocumentWriter, TheSceneStartsWhereTheSavingUserStandsFacingLevel)
 {
 	Root->SetNodeMobility(EComponentMobility::Movable);
 	Root->GetRootComponent()->SetWorldScale3D(FVector(100.0));
-	World->LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eDesktop, false, true, EVornicLMSError::e_NONE, FString());
+	World->PossessIdleLoadingPawn(ENavigationMode::eDesktop);
 	AVornicLoadingPawn* Pawn = World->LocalController->GetLoadingPawn();
 	ASSERT_NE(Pawn, nullptr);
 	// The view 170 cm up, looking up at 30 degrees towards +Y.
