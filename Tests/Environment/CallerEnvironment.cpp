@@ -1,7 +1,6 @@
 // Linked into every test program: before its tests run, the program drops the caller's settings of
-// this system (a project or saved folder, a web service, a CA file, ...), any proxy, which curl
-// would send the tests' loopback traffic through, and the Lua interpreter's start-up settings (the
-// chat server the tests start is a Lua program). A test that needs one of them sets it itself, so
+// this system (a project or saved folder, a web service, a CA file, ...), the caller's proxies, and
+// the Lua interpreter's start-up settings (the chat server the tests start is a Lua program). A test that needs one of them sets it itself, so
 // every run sees the same environment whoever starts it.
 #include <cstdlib>
 #include <initializer_list>
@@ -20,6 +19,14 @@ namespace
 			{
 				unsetenv(Name);
 			}
+			// Nothing a test starts reaches past this machine: a request for another host (the web
+			// service's built-in address, say) goes to a loopback port where nothing listens and
+			// fails at once, without a name lookup; loopback addresses are reached directly.
+			for (const char* Name : {"http_proxy", "https_proxy", "all_proxy"})
+			{
+				setenv(Name, "http://127.0.0.1:9", 1);
+			}
+			setenv("no_proxy", "localhost,127.0.0.1,::1", 1);
 		}
 	};
 	// Before the test program's other static objects, some of which set these for themselves.

@@ -1,5 +1,6 @@
 // A test program started with the system's own settings and a proxy in its environment (as a
-// developer's shell may hold them) runs without them; what it sets for itself stays.
+// developer's shell may hold them) runs without them, behind its own proxy that reaches nothing past
+// this machine; what it sets for itself stays.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,7 +21,21 @@ TEST(CallerEnvironment, DISABLED_ChildSeesNoneOfTheCallersSettings)
 	ASSERT_NE(std::getenv("VORNIC_CALLER_ENV_CHILD"), nullptr);
 	for (const char* Name : CallerSet)
 	{
-		EXPECT_EQ(std::getenv(Name), nullptr) << Name;
+		const char* Value = std::getenv(Name);
+		const std::string Name_(Name);
+		if (Name_ == "http_proxy")
+		{
+			// The tests' own: a loopback port where nothing listens, for any host but loopback.
+			EXPECT_STREQ(Value, "http://127.0.0.1:9") << Name;
+		}
+		else if (Name_ == "no_proxy")
+		{
+			EXPECT_STREQ(Value, "localhost,127.0.0.1,::1") << Name;
+		}
+		else
+		{
+			EXPECT_EQ(Value, nullptr) << Name;
+		}
 	}
 }
 
