@@ -74,13 +74,14 @@ namespace
 	int32 LobbyMenusGlyphs(UWidget* Widget)
 	{
 		int32 Count = 0;
+		// A glyph counts as the row's glyph also when it takes no space (without the icon font).
+		if (Widget && Widget->IsA<UVornicNewPortalGlyphIcon>())
+		{
+			return 1;
+		}
 		if (!Widget || Widget->GetVisibility() == ESlateVisibility::Collapsed)
 		{
 			return 0;
-		}
-		if (Widget->IsA<UVornicNewPortalGlyphIcon>())
-		{
-			return 1;
 		}
 		if (UUserWidget* User = Cast<UUserWidget>(Widget))
 		{

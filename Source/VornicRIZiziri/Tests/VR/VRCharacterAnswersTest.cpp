@@ -45,7 +45,7 @@ TEST_F(FVRSessionTest, TakingAwayTheRightToInteractDropsWhatBothHandsHold)
 	AVornicTransformNode* InRight = GrabbableNodeAt(Character->RightHandController->GetActorLocation());
 	ASSERT_TRUE(Handler->ScriptBeginGrab(Left, InLeft));
 	ASSERT_TRUE(Handler->ScriptBeginGrab(Right, InRight));
-	Player->Server_SetEnableInteract(false);
+	Player->ApplyCollabPermissions(false, true);
 	EXPECT_FALSE(Handler->IsGrabbing(Right));
 	EXPECT_FALSE(Handler->IsGrabbing(Left));
 	EXPECT_TRUE(Character->GetGrabbed().IsEmpty());
