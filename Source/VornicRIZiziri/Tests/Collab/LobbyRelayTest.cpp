@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -639,27 +640,12 @@ namespace
 		});
 	}
 
-	// Waits until the game thread's queue holds at least Count items, running none of them.
-	bool QueueHolds(int32 Count, int32 Seconds = 20)
+	// Waits until Done holds, running nothing of the game thread's queue meanwhile (the sockets keep
+	// filling it from their own thread).
+	bool HoldsWithoutRunning(const std::function<bool()>& Done, int32 Seconds)
 	{
 		const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
-		while (FGameThreadQueue::Num() < Count)
-		{
-			if (std::chrono::steady_clock::now() > GiveUp)
-			{
-				return false;
-			}
-			FGameThreadQueue::WaitForWork(0.05);
-		}
-		return true;
-	}
-
-	// Waits until the sockets have queued Bytes of whole text messages for the game thread since
-	// they had queued Before, running none of them.
-	bool TextQueuedSince(int64 Before, int64 Bytes, int32 Seconds)
-	{
-		const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
-		while (FWebSocketsModule::GetTextBytesQueued() - Before < Bytes)
+		while (!Done())
 		{
 			if (std::chrono::steady_clock::now() > GiveUp)
 			{
@@ -687,7 +673,7 @@ TEST(LobbyRelay, WhatArrivesAtOnceIsAppliedWithinEachFramesBudgetInOrder)
 		Met.Eve->Send(FString::Printf(TEXT(R"({"t":"chat","body":"burst %d"})"), I));
 	}
 	// The host's socket and Ada's have each been handed every line.
-	ASSERT_TRUE(QueueHolds(2 * NumLines));
+	ASSERT_TRUE(HoldsWithoutRunning([] { return FGameThreadQueue::Num() >= 2 * NumLines; }, 20));
 	const auto Burst = [&Host] {
 		TArray<FString> Lines;
 		for (const FVornicCollabChatLine& Line : Host.Manager->ChatLines)
@@ -758,7 +744,7 @@ TEST(LobbyRelay, WhatAllGuestsSendTogetherIsCappedAndTheExcessShedWithOneLogLine
 	// whatever the machine's speed (a slow machine would otherwise hand the lines over no faster than
 	// the members read them). The sockets' events come in pieces, so the queue's length says nothing.
 	const int64 Reaching = int64(EachSends) * int64(Guests.size()) * (int64(Guests.size()) + 1) * Big.Len();
-	ASSERT_TRUE(TextQueuedSince(QueuedBefore, Reaching, 180));
+	ASSERT_TRUE(HoldsWithoutRunning([&] { return FWebSocketsModule::GetTextBytesQueued() - QueuedBefore >= Reaching; }, 180));
 	// Each member sheds and says so; on a loaded machine a member may shed in more than one stretch
 	// (a stretch ends once half of what waited has been handed over), each said once.
 	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->LobbySocket && Ada.Manager->LobbySocket && Host.Manager->LobbySocket->Intake->NumShed > 0
