@@ -132,9 +132,15 @@ namespace VornicIntegration
 		// identity tells: the chat sign-in may still run).
 		std::unique_ptr<FViewerProcess> SignedIn(const FLobbyUser& User, const std::vector<std::string>& Extra = {}, int ChatPort = 0)
 		{
+			return SignedInWith(User, Options(ChatPort), Extra);
+		}
+
+		// The same with options of the test's own (another web service, say).
+		std::unique_ptr<FViewerProcess> SignedInWith(const FLobbyUser& User, const FViewerOptions& ViewerOptions, const std::vector<std::string>& Extra = {})
+		{
 			std::vector<std::string> Arguments{"-ConsoleStdin", "-Unattended", bDrawViews ? "-headless" : "-nullrhi"};
 			Arguments.insert(Arguments.end(), Extra.begin(), Extra.end());
-			auto Viewer = std::make_unique<FViewerProcess>(Folder.Path / User.Name, Arguments, Options(ChatPort));
+			auto Viewer = std::make_unique<FViewerProcess>(Folder.Path / User.Name, Arguments, ViewerOptions);
 			EXPECT_TRUE(Viewer->WaitFor("Engine is initialized.", 60)) << Viewer->Output();
 			Viewer->Send("vornic.Collab.SignIn " + User.Email + " secret-" + User.Name);
 			EXPECT_NE(Viewer->PollFor("vornic.Collab.Members", "Lobby none signed-in=1", 60), "") << Viewer->Output();

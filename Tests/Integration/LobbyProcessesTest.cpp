@@ -2,15 +2,11 @@
 // socket: the lobby service's stand-in, a local prosody and the test relay between them. Each
 // process is driven by console commands on its standard input, as a script would.
 #include "LobbyProcessesFixture.h"
+#include "SilentPort.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using VornicIntegration::FViewerProcess;
 using VornicIntegration::LobbyId;
@@ -47,34 +43,6 @@ namespace
 	// The lobby on a relay that checks tokens, where a hello's account proves nothing by itself.
 	class LobbyOnACheckingRelay : public LobbyProcessesBase
 	{
-	};
-
-	// A chat server that never answers: a loopback port that takes connections and says nothing,
-	// so a chat sign-in there runs until it gives up.
-	struct FSilentChatPort
-	{
-		FSilentChatPort()
-		{
-			Socket = ::socket(AF_INET, SOCK_STREAM, 0);
-			sockaddr_in Address{};
-			Address.sin_family = AF_INET;
-			Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-			socklen_t Length = sizeof(Address);
-			if (Socket >= 0 && ::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) == 0 && ::listen(Socket, 8) == 0 &&
-				::getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length) == 0)
-			{
-				Port = ntohs(Address.sin_port);
-			}
-		}
-		~FSilentChatPort()
-		{
-			if (Socket >= 0)
-			{
-				::close(Socket);
-			}
-		}
-		int Socket = -1;
-		int Port = 0;
 	};
 }
 
@@ -113,7 +81,8 @@ TEST_P(LobbyProcesses, MembersArriveKnowTheHostAndADepartureReachesTheOthers)
 // matched to her seat.
 TEST_P(LobbyProcesses, AHostWhoseSignInCompletesAfterTheLobbyOpensIsKnownByNameAndId)
 {
-	const FSilentChatPort SilentChat;
+	// A chat server that never answers: a chat sign-in there runs until it gives up.
+	const VornicIntegration::FSilentPort SilentChat;
 	ASSERT_GT(SilentChat.Port, 0);
 	const std::string Lobby = "Lobby " + LobbyId;
 	std::unique_ptr<FViewerProcess> Ann = SignedIn(LobbyUsers[0], {}, SilentChat.Port);

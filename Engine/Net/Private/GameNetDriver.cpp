@@ -349,6 +349,8 @@ namespace UE::Net::Private
 	public:
 		TMap<uint32, TUniquePtr<FGameActorChannel>> Channels;
 		bool bHelloReceived = false;
+		// The client's Join arrived; its login waits for the game mode's check of its account.
+		bool bJoinRequested = false;
 		bool bJoined = false;
 		bool bClosing = false;
 	};
@@ -1091,6 +1093,33 @@ namespace
 		return FMath::IsFinite(V.X) && FMath::IsFinite(V.Y) && FMath::IsFinite(V.Z);
 	}
 
+	// The account a Join names for the server to check: the signed-in user's id and sign-in token,
+	// both empty when nobody is signed in.
+	struct FJoiningAccount
+	{
+		FString Id;
+		FString Token;
+	};
+
+	void WriteJoiningAccount(FNetWriter& Join, const UGameInstance* GameInstance, const FURL& ServerURL)
+	{
+		FJoiningAccount Account;
+		if (GameInstance == nullptr || !GameInstance->GetJoiningAccount(ServerURL, Account.Id, Account.Token) || Account.Id.IsEmpty())
+		{
+			Account = FJoiningAccount();
+		}
+		Join.WriteString(Account.Id);
+		Join.WriteString(Account.Token);
+	}
+
+	// False when the rest of the message is not a Join's account.
+	bool ReadJoiningAccount(FNetReader& Reader, FJoiningAccount& Out)
+	{
+		Out.Id = Reader.ReadString();
+		Out.Token = Reader.ReadString();
+		return !Reader.IsError() && Reader.AtEnd();
+	}
+
 	FString JoinOptions(const TArray<FString>& Options)
 	{
 		FString Out;
@@ -1327,6 +1356,9 @@ namespace UE::Net::Private
 		static void HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNetReader& Reader, bool bOpen);
 		static void HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader);
 		static void HandleServerControl(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, EMsg Type, FNetReader& Reader);
+		// A Join: the game mode checks the account it names, then the player logs in.
+		static void StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, FNetReader& Reader);
+		static void FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, const FUniqueNetIdRepl& UniqueId);
 	};
 }
 
@@ -1556,30 +1588,71 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 		SendMessage(Connection, Welcome);
 		return;
 	}
-	if (Type == EMsg::Join && CS.bHelloReceived && !CS.bJoined)
+	if (Type == EMsg::Join && CS.bHelloReceived && !CS.bJoinRequested)
 	{
-		FString Error;
-		APlayerController* PC = World ? World->SpawnPlayActor(Connection, ROLE_AutonomousProxy, Connection->RequestURL, FString(), Error) : nullptr;
-		if (PC == nullptr)
-		{
-			if (Error.IsEmpty())
-			{
-				Error = TEXT("Login failed");
-			}
-			UE_LOG(LogNetTraffic, Log, TEXT("Login refused a client: %s"), *Error);
-			SendFailure(Connection, ENetworkFailure::FailureReceived, Error);
-			Connection->Close();
-			return;
-		}
-		PC->NetConnection = Connection;
-		Connection->OwningActor = PC;
-		Connection->State = USOCK_Open;
-		CS.bJoined = true;
-		UE_LOG(LogNetTraffic, Log, TEXT("Join succeeded: %s"), *PC->GetName());
+		StartJoin(Driver, Connection, Reader);
 		return;
 	}
 	UE_LOG(LogNetTraffic, Warning, TEXT("Unexpected message %d from a client; closing its connection"), static_cast<int32>(Type));
 	Connection->Close();
+}
+
+void FDriverAccess::StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, FNetReader& Reader)
+{
+	Connection->NetState->bJoinRequested = true;
+	FJoiningAccount Account;
+	if (!ReadJoiningAccount(Reader, Account))
+	{
+		UE_LOG(LogNetTraffic, Warning, TEXT("A client's Join could not be read; closing its connection"));
+		Connection->Close();
+		return;
+	}
+	UWorld* World = Driver->GetWorld();
+	AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+	if (GameMode == nullptr || Account.Id.IsEmpty())
+	{
+		FinishJoin(Driver, Connection, FUniqueNetIdRepl());
+		return;
+	}
+	// The check may answer frames later; the connection or the driver may be gone by then.
+	const TWeakObjectPtr<UGameNetDriver> WeakDriver(Driver);
+	const TWeakObjectPtr<UGameNetConnection> WeakConnection(Connection);
+	GameMode->CheckJoiningAccount(Account.Id, Account.Token, [WeakDriver, WeakConnection](const FUniqueNetIdRepl& UniqueId) {
+		UGameNetDriver* Owner = WeakDriver.Get();
+		UGameNetConnection* Client = WeakConnection.Get();
+		if (Owner != nullptr && Client != nullptr && Client->Driver == Owner && Owner->ClientConnections.Contains(Client))
+		{
+			FinishJoin(Owner, Client, UniqueId);
+		}
+	});
+}
+
+void FDriverAccess::FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, const FUniqueNetIdRepl& UniqueId)
+{
+	FNetConnectionState& CS = *Connection->NetState;
+	UWorld* World = Driver->GetWorld();
+	if (CS.bJoined || CS.bClosing || !Connection->Link)
+	{
+		return;
+	}
+	FString Error;
+	APlayerController* PC = World ? World->SpawnPlayActor(Connection, ROLE_AutonomousProxy, Connection->RequestURL, UniqueId.ToString(), Error) : nullptr;
+	if (PC == nullptr)
+	{
+		if (Error.IsEmpty())
+		{
+			Error = TEXT("Login failed");
+		}
+		UE_LOG(LogNetTraffic, Log, TEXT("Login refused a client: %s"), *Error);
+		SendFailure(Connection, ENetworkFailure::FailureReceived, Error);
+		Connection->Close();
+		return;
+	}
+	PC->NetConnection = Connection;
+	Connection->OwningActor = PC;
+	Connection->State = USOCK_Open;
+	CS.bJoined = true;
+	UE_LOG(LogNetTraffic, Log, TEXT("Join succeeded: %s"), *PC->GetName());
 }
 
 void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNetReader& Reader, bool bOpen)
@@ -2357,6 +2430,7 @@ void UGamePendingNetGame::LoadMapCompleted(UEngine* Engine, FWorldContext& Conte
 	World->SetNetMode(NM_Client);
 	FNetWriter Join;
 	Join.WriteU8(static_cast<uint8>(EMsg::Join));
+	WriteJoiningAccount(Join, Context.OwningGameInstance, URL);
 	SendMessage(Cast<UGameNetConnection>(Driver->ServerConnection), Join);
 	if (UGameNetConnection* Server = Cast<UGameNetConnection>(Driver->ServerConnection); Server != nullptr && Server->Link)
 	{

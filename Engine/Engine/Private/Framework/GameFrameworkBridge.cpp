@@ -108,7 +108,6 @@ namespace UE::Engine::Private
 	APlayerController* SpawnPlayActor(UWorld* World, UPlayer* Player, ENetRole RemoteRole, const FURL& InURL, const FString& UniqueId, FString& Error, uint8 InNetPlayerIndex)
 	{
 #if VORNIC_HAS_GAME_MODE && VORNIC_HAS_PLAYER_CONTROLLER
-		(void)UniqueId;
 		(void)InNetPlayerIndex;
 		AGameModeBase* GameMode = World->GetAuthGameMode();
 		if (GameMode == nullptr)
@@ -122,7 +121,8 @@ namespace UE::Engine::Private
 			Options += TEXT("?");
 			Options += Option;
 		}
-		FUniqueNetIdRepl NetId;
+		// The id the net driver confirmed for a remote player; empty for a guest and a local player.
+		const FUniqueNetIdRepl NetId(UniqueId);
 		GameMode->PreLogin(Options, InURL.Host, NetId, Error);
 		if (!Error.IsEmpty())
 		{

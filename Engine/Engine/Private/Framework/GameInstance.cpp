@@ -162,6 +162,14 @@ void UGameInstance::ReturnToMainMenu()
 	}
 }
 
+bool UGameInstance::GetJoiningAccount(const FURL& ServerURL, FString& OutId, FString& OutToken) const
+{
+	(void)ServerURL;
+	OutId.Empty();
+	OutToken.Empty();
+	return false;
+}
+
 bool UGameInstance::IsDedicatedServerInstance() const
 {
 	if (IsRunningDedicatedServer() || (WorldContext != nullptr && WorldContext->RunAsDedicated))

@@ -111,6 +111,13 @@ void AGameModeBase::PreLogin(const FString& Options, const FString& Address, con
 	ErrorMessage = GameSession != nullptr ? GameSession->ApproveLogin(Options) : FString();
 }
 
+void AGameModeBase::CheckJoiningAccount(const FString& ClaimedId, const FString& Token, TFunction<void(const FUniqueNetIdRepl&)> OnChecked)
+{
+	(void)ClaimedId;
+	(void)Token;
+	OnChecked(FUniqueNetIdRepl());
+}
+
 APlayerController* AGameModeBase::Login(UPlayer* NewPlayer, ENetRole InRemoteRole, const FString& Portal, const FString& Options,
 	const FUniqueNetIdRepl& UniqueId, FString& ErrorMessage)
 {

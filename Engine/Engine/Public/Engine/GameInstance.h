@@ -45,6 +45,11 @@ public:
 	// Travels back to the default map.
 	virtual void ReturnToMainMenu();
 
+	// The account this machine's player names when it joins the server at ServerURL (its travel
+	// options included): the signed-in user's id and the sign-in token its service issued. False,
+	// both empty, when it names none; the base has no sign-in of its own.
+	virtual bool GetJoiningAccount(const FURL& ServerURL, FString& OutId, FString& OutToken) const;
+
 	// World and engine -------------------------------------------------------------------------------
 
 	FWorldContext* GetWorldContext() const { return WorldContext; }

@@ -438,6 +438,19 @@ UVornicURLProtocolsManager* UVornicGameInstance::GetURLProtocolsManager() const 
 UVornicPartyManager* UVornicGameInstance::GetPartyManager() const { return GetSubsystem<UVornicPartyManager>(); }
 UVavuveRoVedeSubsystem* UVornicGameInstance::GetSpeechSubsystem() const { return GetSubsystem<UVavuveRoVedeSubsystem>(); }
 
+bool UVornicGameInstance::GetJoiningAccount(const FURL& ServerURL, FString& OutId, FString& OutToken) const
+{
+	const UVornicLoginManager* Login = ServerURL.HasOption(TEXT("bIsHost")) ? GetLoginManager() : nullptr;
+	OutId = Login ? Login->GetUserGuid() : FString();
+	OutToken = OutId.IsEmpty() ? FString() : FVornicRestAPI::Get().GetAccessToken();
+	if (OutToken.IsEmpty())
+	{
+		OutId.Empty();
+		return false;
+	}
+	return true;
+}
+
 // Subsystems of other areas are found by class name, so that this unit does not depend on their
 // headers; a UCLASS derives from UObject alone, so the subsystem pointer is the object pointer.
 UVornicArgumentsAsyncPlanManager* UVornicGameInstance::GetArgumentsAsyncPlanManager() const

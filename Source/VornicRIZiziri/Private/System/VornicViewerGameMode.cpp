@@ -43,6 +43,7 @@
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "System/VornicGameInstance.h"
+#include "System/VornicJoiningAccountCheck.h"
 #include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicRIZiziriTypes.h"
 #include "System/VornicViewerGameState.h"
@@ -106,6 +107,21 @@ void AVornicViewerGameMode::Tick(float DeltaSeconds)
 void AVornicViewerGameMode::PreLogin(const FString& Options, const FString& Address, const FUniqueNetIdRepl& UniqueId, FString& ErrorMessage)
 {
 	AGameModeBase::PreLogin(Options, Address, UniqueId, ErrorMessage);
+}
+
+void AVornicViewerGameMode::CheckJoiningAccount(const FString& ClaimedId, const FString& Token, TFunction<void(const FUniqueNetIdRepl&)> OnChecked)
+{
+	// Only a dedicated server's description names its host by account; a listen server's host is
+	// its own player, so a remote player's token is not sent on from there.
+	if (GetNetMode() != NM_DedicatedServer)
+	{
+		OnChecked(FUniqueNetIdRepl());
+		return;
+	}
+	const float Timeout = FMath::IsFinite(JoiningAccountCheckSeconds) ? FMath::Clamp(JoiningAccountCheckSeconds, 0.5f, 60.0f) : 10.0f;
+	VornicJoiningAccount::Check(FVornicRestAPI::Get().GetHostURL(), ClaimedId, Token, Timeout, [ClaimedId, OnChecked](bool bConfirmed) {
+		OnChecked(bConfirmed ? FUniqueNetIdRepl(ClaimedId) : FUniqueNetIdRepl());
+	});
 }
 
 void AVornicViewerGameMode::StartPlay()

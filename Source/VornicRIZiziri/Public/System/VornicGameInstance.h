@@ -49,6 +49,9 @@ public:
 	UFUNCTION(BlueprintCallable)
 	void ReturnToMainMenu() override;
 	void LoadComplete(const float LoadTime, const FString& MapName) override;
+	// A player who asks to host (bIsHost) names the signed-in user's id and the web service's token
+	// for that user, for the game server to check; nobody else's token leaves this machine.
+	bool GetJoiningAccount(const FURL& ServerURL, FString& OutId, FString& OutToken) const override;
 
 	// Opens the scene level with the run description parsed from Arguments.
 	UFUNCTION(BlueprintCallable)

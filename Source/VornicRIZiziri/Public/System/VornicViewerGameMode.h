@@ -72,6 +72,9 @@ public:
 	void StartPlay() override;
 	void Tick(float DeltaSeconds) override;
 	void PreLogin(const FString& Options, const FString& Address, const FUniqueNetIdRepl& UniqueId, FString& ErrorMessage) override;
+	// On a dedicated server, a joining player logs in with the account its Join names once the web
+	// service confirms that its token is that account's; elsewhere, and without that answer, as a guest.
+	void CheckJoiningAccount(const FString& ClaimedId, const FString& Token, TFunction<void(const FUniqueNetIdRepl&)> OnChecked) override;
 	void PostLogin(APlayerController* NewPlayer) override;
 	void Logout(AController* Exiting) override;
 	FString InitNewPlayer(APlayerController* NewPlayerController, const FUniqueNetIdRepl& UniqueId, const FString& Options,
@@ -198,6 +201,10 @@ public:
 	// The orchestrator's key prefix of labels and annotations (a domain name and "/").
 	UPROPERTY(Config)
 	FString ServerDescriptionKeyPrefix = TEXT("vornic.dev/");
+	// Seconds a joining player's login waits at most for the web service to confirm its account
+	// (0.5 to 60); without the answer in time the player joins as a guest.
+	UPROPERTY(Config)
+	float JoiningAccountCheckSeconds = 10.0f;
 
 	// Port of the local remote-control server.
 	static constexpr int32 RemoteControlPort = 8888;

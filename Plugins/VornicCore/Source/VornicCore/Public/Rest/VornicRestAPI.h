@@ -78,6 +78,9 @@ public:
 	// (Misc/Redaction.h), at most 4 KiB.
 	static FString RedactForLog(const FString& ServerResponse);
 
+	// Whether a request to Url may go out (https, or http to a loopback or the configured host).
+	bool IsAllowedUrl(const FString& Url) const;
+
 	// "scheme://host[:port]" of a URL in lower case, empty when it has none.
 	static FString OriginOf(const FString& Url);
 
@@ -93,8 +96,7 @@ private:
 	// Delivers a failure record on the game thread, on a copy of the pending request.
 	void DeliverFailure(const TSharedPtr<FRestRequest>& Pending, TSharedPtr<FJsonObject> Record, bool bNow);
 	void WriteFailureLog(const FString& Url, const FHttpResponsePtr& Response, const FString& ServerResponse);
-	// Whether a request to Url may go out, and whether it may carry the bearer token.
-	bool IsAllowedUrl(const FString& Url) const;
+	// Whether a request to Url may carry the bearer token.
 	bool IsOwnHost(const FString& Url) const;
 	// Notes how a request to Url ended (game thread).
 	void NoteServiceAnswer(const FString& Url, bool bAnswered);

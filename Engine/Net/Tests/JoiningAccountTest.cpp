@@ -1,0 +1,126 @@
+// A joining player's account: the Join names the client's signed-in account, the server's game mode
+// checks it before the login, and the player logs in with the id the check gives (none: a guest).
+#include "CoreMinimal.h"
+#include "Engine/ContentRegistry.h"
+#include "Engine/NetConnection.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
+#include "GameNetDriver.h"
+#include "JoiningAccountTestTypes.h"
+#include "NetTestTypes.h"
+#include "Tests/NetTestSession.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	const TCHAR* DescribeAccountMap()
+	{
+		static bool bDescribed = false;
+		if (!bDescribed)
+		{
+			bDescribed = FContentRegistry::Get().AddDescriptionFromText(TEXT(
+				"Type = Map\n"
+				"Path = /Game/Tests/NetAccountArena\n"
+				"GameMode = NetTestAccountGameMode\n"), TEXT("NetAccountArena"));
+		}
+		return TEXT("/Game/Tests/NetAccountArena");
+	}
+
+	class NetJoiningAccount : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			Claims().Reset();
+			SignIn(FString(), FString());
+			FNetTestSession::FOptions Options;
+			Options.Map = DescribeAccountMap();
+			Options.ClientGameInstanceClass = UNetTestSignedInGameInstance::StaticClass();
+			Session = MakeUnique<FNetTestSession>(Options);
+		}
+		void TearDown() override
+		{
+			Session.Reset();
+			Claims().Reset();
+		}
+
+		static TArray<FNetTestAccountClaim>& Claims() { return ANetTestAccountGameMode::Claims; }
+		static void SignIn(const FString& Id, const FString& Token)
+		{
+			UNetTestSignedInGameInstance::Id = Id;
+			UNetTestSignedInGameInstance::Token = Token;
+		}
+
+		// The id the server's player of that client logged in with; "<none>" before its login.
+		FString ServerIdOf(int32 Index) const
+		{
+			const APlayerController* PC = Session->GetServerControllerOf(Index);
+			return PC && PC->PlayerState ? PC->PlayerState->GetUniqueId().ToString() : FString(TEXT("<none>"));
+		}
+		int32 ServerPlayers() const { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers(); }
+
+		TUniquePtr<FNetTestSession> Session;
+	};
+}
+
+TEST_F(NetJoiningAccount, TheLoginWaitsForTheCheckWhileTheServerGoesOnAndTakesTheIdTheCheckGives)
+{
+	// Nobody signed in: nothing to check, a guest at once.
+	ASSERT_TRUE(Session->ConnectClient(1));
+	EXPECT_EQ(Claims().Num(), 0);
+	EXPECT_EQ(ServerIdOf(1), TEXT(""));
+
+	SignIn(TEXT("u-1"), TEXT("tok-1"));
+	Session->StartConnect(0);
+	ASSERT_TRUE(Session->TickUntil([] { return Claims().Num() == 1; }));
+	EXPECT_EQ(Claims()[0].Id, TEXT("u-1"));
+	EXPECT_EQ(Claims()[0].Token, TEXT("tok-1"));
+
+	// While the check runs the player has no controller, and the others are served.
+	ANetTestActor* Actor = Session->GetServerWorld()->SpawnActor<ANetTestActor>();
+	Actor->Counter = 41;
+	Session->TickFrames(30);
+	EXPECT_EQ(Session->GetClientController(0), nullptr);
+	EXPECT_EQ(ServerPlayers(), 1);
+	const ANetTestActor* Copy = Session->FindClientCopy(1, Actor);
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_EQ(Copy->Counter, 41);
+
+	Claims()[0].Answer(FUniqueNetIdRepl(TEXT("u-1")));
+	ASSERT_TRUE(Session->TickUntil([this] { return Session->GetServerControllerOf(0) != nullptr; }));
+	EXPECT_EQ(ServerIdOf(0), TEXT("u-1"));
+	// The player's own machine learns the id with its player state.
+	EXPECT_TRUE(Session->TickUntil([this] {
+		const APlayerController* Own = Session->GetClientController(0);
+		return Own && Own->PlayerState && Own->PlayerState->GetUniqueId().ToString() == TEXT("u-1");
+	}));
+}
+
+TEST_F(NetJoiningAccount, AnUnconfirmedAccountIsAGuestAndAnAnswerForAGoneClientDoesNothing)
+{
+	SignIn(TEXT("u-1"), TEXT("tok-1"));
+	Session->StartConnect(0);
+	Session->StartConnect(1);
+	ASSERT_TRUE(Session->TickUntil([] { return Claims().Num() == 2; }));
+
+	Claims()[0].Answer(FUniqueNetIdRepl());
+	ASSERT_TRUE(Session->TickUntil([this] { return Session->GetServerControllerOf(0) != nullptr; }));
+	EXPECT_EQ(ServerIdOf(0), TEXT(""));
+
+	// The other connection goes while its check runs; the check's late answer logs nobody in.
+	UGameNetDriver* Server = Session->GetServerNetDriver();
+	UNetConnection* Waiting = nullptr;
+	for (UNetConnection* Connection : Server->ClientConnections)
+	{
+		Waiting = Connection && Connection->PlayerController == nullptr ? Connection : Waiting;
+	}
+	ASSERT_NE(Waiting, nullptr);
+	Waiting->Close();
+	Session->TickFrames(5);
+	Claims()[1].Answer(FUniqueNetIdRepl(TEXT("u-1")));
+	Session->TickFrames(10);
+	EXPECT_EQ(ServerPlayers(), 1);
+	EXPECT_EQ(Session->GetClientController(1), nullptr);
+}

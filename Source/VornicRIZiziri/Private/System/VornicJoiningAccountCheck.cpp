@@ -1,0 +1,121 @@
+#include "System/VornicJoiningAccountCheck.h"
+
+#include "CappedResponseBody.h"
+#include "Dom/JsonObject.h"
+#include "HttpModule.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "Rest/VornicRestAPI.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicJoiningAccount, Log, All);
+
+namespace VornicJoiningAccount
+{
+	namespace
+	{
+		// Account ids are GUIDs or similar plain names; they are logged and compared, so nothing else passes.
+		bool IsPlainId(const FString& Id)
+		{
+			if (Id.IsEmpty() || Id.Len() > MaxIdChars)
+			{
+				return false;
+			}
+			for (const TCHAR Ch : Id)
+			{
+				const bool bAlnum = (Ch >= TCHAR('a') && Ch <= TCHAR('z')) || (Ch >= TCHAR('A') && Ch <= TCHAR('Z')) || (Ch >= TCHAR('0') && Ch <= TCHAR('9'));
+				if (!bAlnum && Ch != TCHAR('-') && Ch != TCHAR('_') && Ch != TCHAR('.') && Ch != TCHAR('@'))
+				{
+					return false;
+				}
+			}
+			return true;
+		}
+
+		// A bearer token is visible ASCII without spaces: nothing that could end the header it goes into.
+		bool IsPlainToken(const FString& Token)
+		{
+			if (Token.IsEmpty() || Token.Len() > MaxTokenChars)
+			{
+				return false;
+			}
+			for (const TCHAR Ch : Token)
+			{
+				if (Ch <= 0x20 || Ch >= 0x7F)
+				{
+					return false;
+				}
+			}
+			return true;
+		}
+
+		// Empty when the answer is the claimed account's record; otherwise what it was instead.
+		FString Refusal(const FString& ClaimedId, const FHttpResponsePtr& Response, bool bConnected, const FCappedResponseBody& Body)
+		{
+			if (Body.IsOverCap())
+			{
+				return FString::Printf(TEXT("an answer over %lld bytes"), static_cast<long long>(MaxAnswerBytes));
+			}
+			if (!bConnected || !Response.IsValid())
+			{
+				return TEXT("no answer");
+			}
+			const int32 Code = Response->GetResponseCode();
+			if (Code < 200 || Code > 299)
+			{
+				return FString::Printf(TEXT("answered %d"), Code);
+			}
+			TSharedPtr<FJsonObject> Answer;
+			const TSharedPtr<FJsonObject>* Record = nullptr;
+			FString Guid;
+			if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Body.GetText()), Answer) || !Answer.IsValid() ||
+				!Answer->TryGetObjectField(TEXT("data"), Record) || Record == nullptr || !(*Record)->TryGetStringField(TEXT("guid"), Guid))
+			{
+				return TEXT("no user record");
+			}
+			return Guid.Equals(ClaimedId, ESearchCase::IgnoreCase) ? FString() : FString(TEXT("another account's record"));
+		}
+
+		void Refuse(const FString& ClaimedId, const FString& Why, const TFunction<void(bool)>& OnDone)
+		{
+			UE_LOG(LogVornicJoiningAccount, Warning, TEXT("The web service did not confirm the account a joining player names (%s: %s); the player joins as a guest"),
+				IsPlainId(ClaimedId) ? *ClaimedId : TEXT("a malformed id"), *Why);
+			OnDone(false);
+		}
+	}
+
+	void Check(const FString& Origin, const FString& ClaimedId, const FString& Token, float TimeoutSeconds, TFunction<void(bool)> OnDone)
+	{
+		if (!IsPlainId(ClaimedId) || !IsPlainToken(Token))
+		{
+			Refuse(ClaimedId, TEXT("a malformed claim, not sent"), OnDone);
+			return;
+		}
+		FString Url = Origin;
+		Url.RemoveFromEnd(TEXT("/"));
+		Url += TEXT("/user/display");
+		if (!FVornicRestAPI::Get().IsAllowedUrl(Url))
+		{
+			Refuse(ClaimedId, TEXT("the web service's address is not one a token may go to"), OnDone);
+			return;
+		}
+		const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+		Request->SetVerb(TEXT("GET"));
+		Request->SetURL(Url);
+		Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + Token);
+		Request->SetTimeout(TimeoutSeconds);
+		const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Body = FCappedResponseBody::Attach(*Request, MaxAnswerBytes);
+		Request->OnProcessRequestComplete().BindLambda([ClaimedId, Body, OnDone](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+			const FString Why = Refusal(ClaimedId, Response, bConnected, *Body);
+			if (!Why.IsEmpty())
+			{
+				Refuse(ClaimedId, Why, OnDone);
+				return;
+			}
+			OnDone(true);
+		});
+		// A request that cannot start is completed as a failure all the same.
+		Request->ProcessRequest();
+	}
+}

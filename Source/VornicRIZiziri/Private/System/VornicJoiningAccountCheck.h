@@ -1,0 +1,21 @@
+// Whether a sign-in token belongs to the account a joining player names: the web service's record of
+// the token's user (GET /user/display with the token as bearer) must carry that id as its "guid".
+// The token goes into that one request's header and nowhere else.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Templates/Function.h"
+
+namespace VornicJoiningAccount
+{
+	// The longest id and token a Join may name; longer ones are sent nowhere.
+	inline constexpr int32 MaxIdChars = 128;
+	inline constexpr int32 MaxTokenChars = 4096;
+	// A user record is a few hundred bytes; a longer answer is not read.
+	inline constexpr int64 MaxAnswerBytes = 64 * 1024;
+
+	// Asks the web service at Origin. OnDone runs once, on the game thread: true only when the service
+	// named the claimed account. Any other outcome (a malformed claim, no answer within TimeoutSeconds,
+	// a refusal, another account, an answer that is no user record) logs one line and gives false.
+	void Check(const FString& Origin, const FString& ClaimedId, const FString& Token, float TimeoutSeconds, TFunction<void(bool)> OnDone);
+}

@@ -1,0 +1,102 @@
+// A dedicated server's check of a joining player's account with the web service (its stand-in):
+// only the service's record of the named account confirms it; every other outcome is a guest and
+// one log line, and a claim that could not be a plain id and token is sent nowhere.
+#include "../Play/PlayTestWorld.h"
+#include "Misc/OutputDeviceMemory.h"
+#include "Rest/VornicRestAPI.h"
+#include "WebServiceStandIn.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace
+{
+	using namespace VornicPlayTests;
+
+	class JoiningAccountCheck : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			Web.AddAccount("tok-ann", "u-1", "Ann", "ann@example.com", 7);
+			Web.AddAccount("tok-bob", "u-2", "Bob", "bob@example.com", 8);
+			Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", "tok-nameless", 200, R"({"status":true,"data":{"name":"Ann"}})");
+			Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", "tok-huge", 200,
+				R"({"status":true,"data":{"guid":"u-1","about":")" + std::string(100 * 1024, 'x') + R"("}})");
+			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Web.Origin().c_str()));
+		}
+		void TearDown() override { FVornicRestAPI::Get().SetServerHostURL(FString()); }
+
+		// The id the check gave, "<none>" when it did not answer in time.
+		static FString Check(FPlayWorld& World, const FString& Id, const FString& Token)
+		{
+			TOptional<FString> Result;
+			World.GameMode->CheckJoiningAccount(Id, Token, [&Result](const FUniqueNetIdRepl& Confirmed) { Result = Confirmed.ToString(); });
+			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+			while (!Result.IsSet() && std::chrono::steady_clock::now() < Deadline)
+			{
+				World.Tick(0.0f);
+				std::this_thread::sleep_for(std::chrono::milliseconds(3));
+			}
+			return Result.IsSet() ? Result.GetValue() : FString(TEXT("<none>"));
+		}
+
+		VornicTest::FWebServiceStandIn Web;
+	};
+}
+
+TEST_F(JoiningAccountCheck, OnlyTheServicesRecordOfTheNamedAccountConfirmsIt)
+{
+	FPlayOptions Options;
+	Options.NetMode = NM_DedicatedServer;
+	FPlayWorld World(Options);
+	struct FCase
+	{
+		const char* What;
+		FString Id;
+		FString Token;
+		FString Confirmed;
+		bool bAsked;
+	};
+	const FCase Cases[] = {
+		{"the account's own token", TEXT("u-1"), TEXT("tok-ann"), TEXT("u-1"), true},
+		{"another account's token", TEXT("u-1"), TEXT("tok-bob"), TEXT(""), true},
+		{"a token the service refuses", TEXT("u-1"), TEXT("tok-nobody"), TEXT(""), true},
+		{"an answer without an id", TEXT("u-1"), TEXT("tok-nameless"), TEXT(""), true},
+		{"an answer over the cap", TEXT("u-1"), TEXT("tok-huge"), TEXT(""), true},
+		{"a token that would end its header", TEXT("u-1"), TEXT("tok-ann\r\nX-Account: u-1"), TEXT(""), false},
+		{"a token with a space", TEXT("u-1"), TEXT("tok ann"), TEXT(""), false},
+		{"a token over the cap", TEXT("u-1"), FString::ChrN(5000, TCHAR('a')), TEXT(""), false},
+		{"an id that would add a log line", TEXT("u-1\nforged"), TEXT("tok-ann"), TEXT(""), false},
+		{"no token", TEXT("u-1"), TEXT(""), TEXT(""), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		FScopedLogCapture Log;
+		const size_t Before = Web.Requests().size();
+		EXPECT_EQ(Check(World, Case.Id, Case.Token), Case.Confirmed);
+		const std::vector<VornicTest::FWebServiceRequest> Requests = Web.Requests();
+		ASSERT_EQ(Requests.size() - Before, Case.bAsked ? 1u : 0u);
+		if (Case.bAsked)
+		{
+			EXPECT_EQ(Requests.back().Target, "/user/display");
+			EXPECT_EQ(Requests.back().Header("Authorization"), "Bearer " + std::string(TCHAR_TO_UTF8(*Case.Token)));
+		}
+		EXPECT_EQ(Log.CountMatching(TEXT("did not confirm the account")), Case.Confirmed.IsEmpty() ? 1 : 0) << TCHAR_TO_UTF8(*Log.GetText());
+		EXPECT_EQ(Log.CountMatching(TEXT("tok")), 0) << "a token was logged: " << TCHAR_TO_UTF8(*Log.GetText());
+	}
+}
+
+TEST_F(JoiningAccountCheck, OffADedicatedServerEveryJoiningPlayerIsAGuestAndNoTokenGoesOut)
+{
+	for (const ENetMode Mode : {NM_ListenServer, NM_Standalone})
+	{
+		FPlayOptions Options;
+		Options.NetMode = Mode;
+		FPlayWorld World(Options);
+		EXPECT_EQ(Check(World, TEXT("u-1"), TEXT("tok-ann")), TEXT(""));
+	}
+	EXPECT_TRUE(Web.Requests().empty());
+}
