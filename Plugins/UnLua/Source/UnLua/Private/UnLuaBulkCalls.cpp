@@ -29,9 +29,13 @@ namespace
 	constexpr int64 UnitsPerFormatByte = 4;
 	constexpr int64 UnitsPerCompiledByte = 8;
 	constexpr int64 UnitsPerDateFormatByte = 16;
-	// No more elements than this can be reached without running Lua (each takes 16 bytes of the
-	// state's memory); a range that asks for more gets no further than that, or than an error.
+	// No more elements than this can be read without running Lua (each takes 16 bytes of the
+	// state's memory): a range that reads more gets no further than that, or than an error.
 	constexpr int64 MaxElements = int64(FLuaEnv::MemoryLimit / 16);
+	// A call that writes every slot of a range (move, insert, remove) runs the whole range, held or
+	// not, and pays for all of it; a count saturates here, past any budget, so that its units and
+	// the call's own still add up without overflowing.
+	constexpr int64 MaxWritten = INT64_MAX / 16;
 
 	int64 StringLength(lua_State* L, int Arg)
 	{
@@ -261,22 +265,63 @@ namespace
 		return Span(First, Last, MaxElements) * Units;
 	}
 
-	// table.move(a1, f, e, t [, a2]): every element from f to e.
+	// Whether argument Arg is a table, or has the metamethods that stand for one: __index to be
+	// read (bRead), __newindex to be written.
+	bool TableLike(lua_State* L, int Arg, bool bRead)
+	{
+		if (lua_type(L, Arg) == LUA_TTABLE)
+		{
+			return true;
+		}
+		if (!lua_getmetatable(L, Arg))
+		{
+			return false;
+		}
+		const bool bReadable = !bRead || luaL_getmetafield(L, Arg, "__index") != LUA_TNIL;
+		if (bRead && bReadable)
+		{
+			lua_pop(L, 1);
+		}
+		const bool bWritable = bReadable && luaL_getmetafield(L, Arg, "__newindex") != LUA_TNIL;
+		lua_pop(L, bWritable ? 2 : 1);
+		return bWritable;
+	}
+
+	// table.move(a1, f, e, t [, a2]): every element from f to e, once the call's own checks pass
+	// (a1 readable, the destination writable, the count and the destination within the integers).
 	int64 MovedElements(lua_State* L)
 	{
 		lua_Integer First = 0;
 		lua_Integer Last = 0;
-		if (lua_isnoneornil(L, 2) || lua_isnoneornil(L, 3) || !IntegerArg(L, 2, 0, First) || !IntegerArg(L, 3, 0, Last))
+		lua_Integer To = 0;
+		if (lua_isnoneornil(L, 2) || lua_isnoneornil(L, 3) || lua_isnoneornil(L, 4) || !IntegerArg(L, 2, 0, First) ||
+			!IntegerArg(L, 3, 0, Last) || !IntegerArg(L, 4, 0, To) || Last < First)
 		{
 			return 0;
 		}
-		return Span(First, Last, MaxElements);
+		const int Destination = lua_isnoneornil(L, 5) ? 1 : 5;
+		if (!TableLike(L, 1, true) || !TableLike(L, Destination, false))
+		{
+			return 0;
+		}
+		if (First <= 0 && Last >= LUA_MAXINTEGER + First)
+		{
+			return 0;
+		}
+		const lua_Integer Count = Last - First + 1;
+		if (To > LUA_MAXINTEGER - Count + 1)
+		{
+			return 0;
+		}
+		return std::min<int64>(Count, MaxWritten);
 	}
 
-	// table.insert(t, pos, v) and table.remove(t [, pos]): the elements from pos on move by one.
-	int64 ShiftedElements(lua_Integer Position, int64 Length)
+	// table.insert(t, pos, v) and table.remove(t [, pos]): the elements past pos move by one, each
+	// read and written; Shifts is their count as the call's own loop runs (lengths wrap as Lua's
+	// integers do).
+	int64 ShiftedElements(lua_Unsigned Shifts)
 	{
-		return Span(Position, lua_Integer(Length), MaxElements) * UnitsPerShiftedElement;
+		return int64(std::min<lua_Unsigned>(Shifts, lua_Unsigned(MaxWritten))) * UnitsPerShiftedElement;
 	}
 
 	int64 InsertShift(lua_State* L)
@@ -287,7 +332,13 @@ namespace
 		{
 			return 0;
 		}
-		return ShiftedElements(Position, Length);
+		// The first empty slot; a position outside 1 .. End is refused by the call.
+		const lua_Integer End = lua_Integer(lua_Unsigned(Length) + 1u);
+		if (lua_Unsigned(Position) - 1u >= lua_Unsigned(End) || End <= Position)
+		{
+			return 0;
+		}
+		return ShiftedElements(lua_Unsigned(End) - lua_Unsigned(Position));
 	}
 
 	int64 RemoveShift(lua_State* L)
@@ -298,7 +349,12 @@ namespace
 		{
 			return 0;
 		}
-		return ShiftedElements(Position, Length);
+		// A position outside 1 .. Length + 1 is refused by the call.
+		if ((Position != Length && lua_Unsigned(Position) - 1u > lua_Unsigned(Length)) || Position >= Length)
+		{
+			return 0;
+		}
+		return ShiftedElements(lua_Unsigned(Length) - lua_Unsigned(Position));
 	}
 
 	// table.sort(t [, comp]): n log2 n comparisons (an order function's own instructions are
