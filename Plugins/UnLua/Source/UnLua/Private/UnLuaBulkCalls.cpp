@@ -5,6 +5,8 @@
 #include "lua.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 // The measures read the arguments as the functions themselves will, without changing them and
 // without raising errors of their own: an argument that is not what the function takes is measured
@@ -422,18 +424,16 @@ namespace
 		{LUA_OSLIBNAME, "date", &FirstTextBytes<UnitsPerDateFormatByte>, true},
 	};
 
-	// Upvalue 1: the call's row; upvalue 2: Lua's function, which runs in this frame (a C call,
-	// not lua_call), so that its errors name the function and the script's line as Lua's do.
-	int BulkCall(lua_State* L)
+	// Charges the call's work before it runs; false once the run is stopped.
+	bool ChargeCall(lua_State* L, const FBulkCall& Call)
 	{
-		const FBulkCall& Call = *static_cast<const FBulkCall*>(lua_touserdata(L, lua_upvalueindex(1)));
-		const lua_CFunction Original = lua_tocfunction(L, lua_upvalueindex(2));
-		const int64 Work = 1 + lua_gettop(L) + (Call.Measure ? Call.Measure(L) : 0);
-		if (!UnLuaBudget::Charge(Work))
-		{
-			return UnLuaBudget::RaiseStop(L);
-		}
-		const int Results = Original(L);
+		return UnLuaBudget::Charge(1 + lua_gettop(L) + (Call.Measure ? Call.Measure(L) : 0));
+	}
+
+	// After the call: its Results on top of the stack, refused when the run stopped meanwhile or
+	// when a string past the cap came out of it.
+	int FinishCall(lua_State* L, const FBulkCall& Call, int Results)
+	{
 		// A call that took longer than it was charged for is seen at once.
 		if (!UnLuaBudget::Charge(0))
 		{
@@ -450,6 +450,39 @@ namespace
 			}
 		}
 		return Results;
+	}
+
+	const FBulkCall& RowOf(lua_State* L)
+	{
+		return *static_cast<const FBulkCall*>(lua_touserdata(L, lua_upvalueindex(1)));
+	}
+
+	// Upvalue 1: the call's row; upvalue 2: Lua's function, which runs in this frame (a C call,
+	// not lua_call), so that its errors name the function and the script's line as Lua's do.
+	int BulkCall(lua_State* L)
+	{
+		const FBulkCall& Call = RowOf(L);
+		const lua_CFunction Original = lua_tocfunction(L, lua_upvalueindex(2));
+		if (!ChargeCall(L, Call))
+		{
+			return UnLuaBudget::RaiseStop(L);
+		}
+		return FinishCall(L, Call, Original(L));
+	}
+
+	// A host's function in place of a library one, charged as that one: upvalue 1 the library
+	// function's row, upvalue 2 the host's function (any function, called as Lua calls it).
+	int HostCall(lua_State* L)
+	{
+		const FBulkCall& Call = RowOf(L);
+		if (!ChargeCall(L, Call))
+		{
+			return UnLuaBudget::RaiseStop(L);
+		}
+		lua_pushvalue(L, lua_upvalueindex(2));
+		lua_insert(L, 1);
+		lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+		return FinishCall(L, Call, lua_gettop(L));
 	}
 }
 
@@ -474,4 +507,16 @@ void UnLuaBulkCalls::Install(lua_State* L)
 		lua_setfield(L, -2, Call.Name);
 		lua_pop(L, 1);
 	}
+}
+
+void UnLua::SetPrint(lua_State* L)
+{
+	const FBulkCall* Print = std::find_if(std::begin(BulkCalls), std::end(BulkCalls), [](const FBulkCall& Call) {
+		return Call.Library == nullptr && std::string_view(Call.Name) == "print";
+	});
+	check(Print != std::end(BulkCalls));
+	lua_pushlightuserdata(L, const_cast<FBulkCall*>(Print));
+	lua_insert(L, -2);
+	lua_pushcclosure(L, &HostCall, 2);
+	lua_setglobal(L, "print");
 }
