@@ -91,12 +91,21 @@ namespace
 		return Value > 0 ? Value : DefaultMaxStanzaBytes;
 	}
 
-	// The XEP-0203 stamp of a stanza, else now.
-	FDateTime StanzaTime(xmpp_stanza_t* Stanza, bool& bOutDelayed)
+	// The XEP-0203 stamp that Origin put on a stanza it kept (the room its history, the server a
+	// message kept offline), else now. Any other stamp is its sender's own claim: a live stanza is
+	// never taken for a kept one.
+	FDateTime StanzaTime(xmpp_stanza_t* Stanza, const FString& Origin, bool& bOutDelayed)
 	{
 		bOutDelayed = false;
-		if (xmpp_stanza_t* Delay = xmpp_stanza_get_child_by_ns(Stanza, DelayNamespace))
+		for (xmpp_stanza_t* Delay = xmpp_stanza_get_children(Stanza); Delay && !Origin.IsEmpty(); Delay = xmpp_stanza_get_next(Delay))
 		{
+			const char* Name = xmpp_stanza_get_name(Delay);
+			const char* Namespace = xmpp_stanza_get_ns(Delay);
+			if (!Name || !Namespace || std::string(Name) != "delay" || std::string(Namespace) != DelayNamespace ||
+				!FromUtf8(xmpp_stanza_get_attribute(Delay, "from")).Equals(Origin, ESearchCase::IgnoreCase))
+			{
+				continue;
+			}
 			FDateTime Stamp;
 			const FString Text = FromUtf8(xmpp_stanza_get_attribute(Delay, "stamp"));
 			if (!Text.IsEmpty() && FDateTime::ParseIso8601(*Text, Stamp))
@@ -344,6 +353,17 @@ bool FXmppStropheConnection::Logout()
 	SetStatus(EXmppLoginStatus::ProcessingLogout);
 	xmpp_disconnect(Conn);
 	return true;
+}
+
+FString FXmppStropheConnection::ServerDomain() const
+{
+	FString AfterNode;
+	if (!UserJid.Split(TEXT("@"), nullptr, &AfterNode))
+	{
+		return FString();
+	}
+	FString Domain;
+	return AfterNode.Split(TEXT("/"), &Domain, nullptr) ? Domain : AfterNode;
 }
 
 FString FXmppStropheConnection::RoomJid(const FString& RoomId) const
@@ -700,7 +720,7 @@ void FXmppStropheConnection::OnPresence(xmpp_stanza_t* Stanza)
 	Received->Status = Received->bIsAvailable ? StatusFromShow(ChildText(Ctx, Stanza, "show")) : EXmppPresenceStatus::Offline;
 	Received->StatusStr = ChildText(Ctx, Stanza, "status");
 	bool bDelayed = false;
-	Received->ReceivedTime = StanzaTime(Stanza, bDelayed);
+	Received->ReceivedTime = StanzaTime(Stanza, ServerDomain(), bDelayed);
 	RosterPresence.Add(Bare.ToLower(), *Received);
 	Post([this, From, Received] { PresenceEvent.Broadcast(AsShared(), From, Received); });
 }
@@ -799,8 +819,9 @@ void FXmppStropheConnection::OnMessage(xmpp_stanza_t* Stanza)
 	Message->Body = TakeStrophe(Ctx, RawBody);
 	Message->FromJid = FromUtf8(xmpp_stanza_get_from(Stanza));
 	Message->ToJid = FromUtf8(xmpp_stanza_get_to(Stanza));
-	Message->Timestamp = StanzaTime(Stanza, Message->bDelayed);
 	const FString Bare = TakeStrophe(Ctx, xmpp_jid_bare(Ctx, Utf8(Message->FromJid).c_str()));
+	// A room's message was kept by the room (its history), any other by this user's server.
+	Message->Timestamp = StanzaTime(Stanza, Type == TEXT("groupchat") ? Bare : ServerDomain(), Message->bDelayed);
 
 	if (Type == TEXT("groupchat"))
 	{

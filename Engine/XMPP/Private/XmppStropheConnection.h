@@ -87,6 +87,8 @@ private:
 	void SetStatus(EXmppLoginStatus NewStatus);
 	void FailLoginSoon(const FString& Error);
 	FString RoomJid(const FString& RoomId) const;
+	// The domain of this user's address: the server that keeps messages while the user is away.
+	FString ServerDomain() const;
 	FRoom* FindRoomByJid(const FString& BareJid);
 	// "user" of the login domain or "user@domain"; empty when it is not a safe bare address.
 	FString RecipientJid(const FString& RecipientId) const;

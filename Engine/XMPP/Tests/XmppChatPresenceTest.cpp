@@ -1,10 +1,12 @@
 // Two users on a local prosody that shares their roster and keeps offline messages: private chats
 // with their sender and time (the delay stamp of a message kept while the other was away), the
 // messages channel, presence seen by the other, login states in order, logging in again on the
-// same connection, and stanzas over the size limit refused with one log line each.
+// same connection, and stanzas over the size limit refused with one log line each. A sender's own
+// delay stamp makes no live message pass for history.
 #include "Containers/Ticker.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDeviceRedirector.h"
+#include "Tests/XmppTestPeer.h"
 #include "Tests/XmppTestServer.h"
 #include "XmppModule.h"
 
@@ -12,6 +14,7 @@
 
 #include <atomic>
 
+using VornicXmppTests::FXmppTestPeer;
 using VornicXmppTests::FXmppTestServer;
 using VornicXmppTests::PumpUntil;
 
@@ -112,7 +115,8 @@ namespace
 			Options.SharedRoster = {"alice", "bob"};
 			Options.bOfflineMessages = true;
 			Options.bRoomsShowRealJids = true;
-			if (!Server->Start(Options) || !Server->Register("alice", "alice-pw") || !Server->Register("bob", "bob-pw"))
+			if (!Server->Start(Options) || !Server->Register("alice", "alice-pw") || !Server->Register("bob", "bob-pw") ||
+				!Server->Register("mallory", "mallory-pw"))
 			{
 				delete Server;
 				Server = nullptr;
@@ -265,6 +269,65 @@ TEST_F(XmppChatPresenceTest, RoomMessagesCarryTheOccupantsRealAddressAndTheirTim
 	EXPECT_EQ(Heard[0]->Body, TEXT("hi room"));
 	EXPECT_FALSE(Heard[0]->bDelayed);
 	EXPECT_GE(Heard[0]->Timestamp, Before);
+}
+
+TEST_F(XmppChatPresenceTest, ASendersOwnDelayStampMakesNoLiveMessageHistory)
+{
+	if (!FXmppTestPeer::IsAvailable())
+	{
+		GTEST_SKIP() << "slixmpp is not available";
+	}
+	FUser Alice(TEXT("alice"), Server->GetPort());
+	ASSERT_TRUE(Alice.LogIn(TEXT("alice-pw")));
+	bool bJoined = false;
+	Alice.Connection->MultiUserChat()->OnJoinPublicRoom().AddLambda(
+		[&bJoined](const TSharedRef<IXmppConnection>&, bool bSuccess, const FString&, const FString&) { bJoined = bSuccess; });
+	ASSERT_TRUE(Alice.Connection->MultiUserChat()->JoinPublicRoom(TEXT("room-d"), TEXT("alice-nick")));
+	ASSERT_TRUE(PumpUntil([&] { return bJoined; }));
+	TArray<TSharedRef<FXmppChatMessage>> Heard;
+	Alice.Connection->MultiUserChat()->OnRoomChatReceived().AddLambda(
+		[&Heard](const TSharedRef<IXmppConnection>&, const FString&, const FString&, const TSharedRef<FXmppChatMessage>& Message) { Heard.Add(Message); });
+
+	FXmppTestPeer Mallory(std::string(VORNIC_SOURCE_DIR) + "/Tests/Fixtures/Xmpp/xmpp_peer.py", "mallory@localhost", "mallory-pw", Server->GetPort(),
+		Server->GetCertificate());
+	ASSERT_TRUE(Mallory.IsReady());
+	Mallory.Send(R"({"op":"join","room":"room-d@conference.localhost","nick":"mallory-nick"})");
+	ASSERT_TRUE(Mallory.WaitFor([](const std::string& Line) { return Line.find("\"joined\"") != std::string::npos; }, 15.0,
+		[] { PumpUntil([] { return true; }); }));
+
+	// Live room messages stamped by their sender as kept since 2001: as the sender's own, as the
+	// server's, as the room's (the room takes out a stamp in its name); and chats stamped as the
+	// sender's own or as the room's. (A chat's stamp in the server's name is the server's word that
+	// it kept the message, which only the server can withhold from its senders.)
+	const FDateTime Before = FDateTime::UtcNow() - FTimespan::FromSeconds(1.0);
+	const char* const Claims[] = {"", "mallory@localhost", "room-d@conference.localhost", "localhost"};
+	constexpr int32 ChatClaims = 3;
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		const std::string Delay = std::string(R"(,"delay":"2001-02-03T04:05:06Z","delay_from":")") + Claims[Index] + "\"";
+		Mallory.Send(R"({"op":"groupchat","room":"room-d@conference.localhost","body":"live")" + Delay + "}");
+		if (Index < ChatClaims)
+		{
+			Mallory.Send(R"({"op":"chat","to":"alice@localhost","body":"live")" + Delay + "}");
+		}
+	}
+	ASSERT_TRUE(PumpUntil([&] { return Heard.Num() == 4 && Alice.Chats.Num() == ChatClaims; }));
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		TArray<TSharedRef<FXmppChatMessage>> Live = {Heard[Index]};
+		if (Index < ChatClaims)
+		{
+			Live.Add(Alice.Chats[Index]);
+		}
+		for (const TSharedRef<FXmppChatMessage>& Message : Live)
+		{
+			EXPECT_FALSE(Message->bDelayed) << Claims[Index];
+			EXPECT_GE(Message->Timestamp, Before) << Claims[Index];
+		}
+		// Live in the room: the occupant's real address.
+		EXPECT_TRUE(Heard[Index]->bRealJid) << Claims[Index];
+		EXPECT_TRUE(Heard[Index]->FromJid.StartsWith(TEXT("mallory@localhost/"))) << Claims[Index] << " " << TCHAR_TO_UTF8(*Heard[Index]->FromJid);
+	}
 }
 
 TEST(XmppLoginStates, AFailedLoginGoesFromProcessingToLoggedOut)

@@ -5,8 +5,10 @@ against a local prosody.
 
 Commands:  {"op": "join", "room": "<room jid>", "nick": "<nickname>"}
            {"op": "groupchat", "room": "<room jid>", "body": "<text>"}
-           {"op": "chat", "to": "<jid>", "body": "<text>", "delay": "<ISO 8601, optional>"}
+           {"op": "chat", "to": "<jid>", "body": "<text>"}
            {"op": "message", "to": "<jid>", "body": "<text>"}      (a message of type normal)
+           Each message may carry a delay stamp of the sender's own making: "delay": "<ISO 8601>",
+           and "delay_from": "<jid>" as the entity it claims delayed it.
            {"op": "quit"}
 Events:    {"event": "ready"}, {"event": "joined", "room": ...},
            {"event": "groupchat", "room": ..., "nick": ..., "body": ...},
@@ -74,12 +76,13 @@ class Peer(slixmpp.ClientXMPP):
         op = command.get("op")
         if op == "join":
             asyncio.ensure_future(self.join(command["room"], command["nick"]))
-        elif op == "groupchat":
-            self.send_message(mto=command["room"], mbody=command["body"], mtype="groupchat")
-        elif op in ("chat", "message"):
-            msg = self.make_message(mto=command["to"], mbody=command["body"], mtype="chat" if op == "chat" else "normal")
+        elif op in ("groupchat", "chat", "message"):
+            kind = {"groupchat": "groupchat", "chat": "chat", "message": "normal"}[op]
+            msg = self.make_message(mto=command.get("room") or command["to"], mbody=command["body"], mtype=kind)
             if command.get("delay"):
                 msg["delay"]["stamp"] = command["delay"]
+                if command.get("delay_from"):
+                    msg["delay"]["from"] = command["delay_from"]
             msg.send()
         elif op == "quit":
             self.disconnect()

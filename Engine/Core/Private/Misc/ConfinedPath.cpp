@@ -52,6 +52,13 @@ bool FConfinedPath::IsGuidText(const FString& Text)
 	return true;
 }
 
+bool FConfinedPath::HasParentStep(const FString& Path)
+{
+	TArray<FString> Steps;
+	Path.Replace(TEXT("\\"), TEXT("/")).ParseIntoArray(Steps, TEXT("/"), true);
+	return Steps.Contains(TEXT(".."));
+}
+
 bool FConfinedPath::Normalise(const FString& Relative, FString& OutRelative)
 {
 	OutRelative.Reset();

@@ -14,6 +14,9 @@ struct CORE_API FConfinedPath
 	// GUID text: 32 hexadecimal digits, or 8-4-4-4-12 with hyphens, optionally in braces.
 	static bool IsGuidText(const FString& Text);
 
+	// The path holds a ".." step (between separators, '/' or '\\', or at either end).
+	static bool HasParentStep(const FString& Path);
+
 	// The relative path normalised (backslashes become slashes, empty and "." steps go) into
 	// OutRelative; false for an empty or absolute path (a leading '/' or a drive letter), a ".."
 	// step or a control character, with one log line for a refused one.

@@ -1,6 +1,7 @@
 #include "AI/VornicOpenAiRealtimeSession.h"
 
 #include "AI/VornicAiModels.h"
+#include "AI/VornicOpenAiChatHttpRequest.h"
 #include "Async/Async.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
@@ -17,8 +18,12 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicRealtime, Log, All);
 
+
 namespace
 {
+	// An answer's text holds at most as many characters as an HTTP answer holds bytes.
+	constexpr int64 MaxAnswerChars = UVornicOpenAiChatHttpRequest::MaxAnswerBytes;
+
 	TSharedRef<FJsonObject> Event(const TCHAR* Type)
 	{
 		const TSharedRef<FJsonObject> Made = MakeShared<FJsonObject>();
@@ -139,8 +144,23 @@ void UVornicOpenAiRealtimeSession::UnbindSocket()
 	++SocketGeneration;
 }
 
+bool UVornicOpenAiRealtimeSession::WithinAnswerCap(int64 Chars)
+{
+	if (Chars <= MaxAnswerChars)
+	{
+		return true;
+	}
+	ResponseText.Empty();
+	bResponseOverCap = true;
+	UE_LOG(LogVornicRealtime, Warning, TEXT("A realtime answer passed %lld MiB and is dropped"), static_cast<long long>(MaxAnswerChars >> 20));
+	const FString Error = FString::Printf(TEXT("the response was larger than %lld MiB"), static_cast<long long>(MaxAnswerChars >> 20));
+	Post([Error](UVornicOpenAiRealtimeSession& Self) { Self.OnError.Broadcast(Error); });
+	return false;
+}
+
 void UVornicOpenAiRealtimeSession::Connect(const FString& InApiKey, const FString& InModel)
 {
+	bResponseOverCap = false;
 	ApiKey = InApiKey;
 	Model = InModel;
 	if (Model.Contains(TEXT("\r")) || Model.Contains(TEXT("\n")))
@@ -406,7 +426,7 @@ void UVornicOpenAiRealtimeSession::OnWsMessage(const FString& Text)
 	else if (Type == TEXT("response.output_text.delta"))
 	{
 		FString Delta;
-		if (Ev->TryGetStringField(TEXT("delta"), Delta))
+		if (!bResponseOverCap && Ev->TryGetStringField(TEXT("delta"), Delta) && WithinAnswerCap(int64(ResponseText.Len()) + Delta.Len()))
 		{
 			ResponseText += Delta;
 		}
@@ -414,13 +434,19 @@ void UVornicOpenAiRealtimeSession::OnWsMessage(const FString& Text)
 	else if (Type == TEXT("response.output_text.done"))
 	{
 		FString Done;
-		if (Ev->TryGetStringField(TEXT("text"), Done) && ResponseText.IsEmpty())
+		if (!bResponseOverCap && Ev->TryGetStringField(TEXT("text"), Done) && ResponseText.IsEmpty() && WithinAnswerCap(Done.Len()))
 		{
-			ResponseText = Done;
+			ResponseText = MoveTemp(Done);
 		}
 	}
 	else if (Type == TEXT("response.done"))
 	{
+		if (bResponseOverCap)
+		{
+			// Its failure was told when it passed the cap.
+			bResponseOverCap = false;
+			return;
+		}
 		const TSharedPtr<FJsonObject> Response = ObjectOf(Ev, TEXT("response"));
 		const FString Status = StringOf(Response, TEXT("status"));
 		if (!Status.IsEmpty() && !Status.Equals(TEXT("completed"), ESearchCase::IgnoreCase))

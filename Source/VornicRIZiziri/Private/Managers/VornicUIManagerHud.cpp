@@ -22,6 +22,7 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/ShownText.h"
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 #include "UObject/UObjectGlobals.h"
@@ -136,8 +137,9 @@ FGuid UVornicUIManager::ShowScreenMessage(const FString& Text, const FLinearColo
 	{
 		return FGuid();
 	}
+	MakeRoomForScreenMessage();
 	const FGuid Guid = FGuid::NewGuid();
-	Message->SetText(Text);
+	Message->SetText(FShownText::Capped(Text, MaxScreenMessageChars));
 	Message->SetColor(Color);
 	VornicScreenMessageContainer->VerticalBox->AddChild(Message);
 	ScreenMessages.Add(Guid, Message);
@@ -154,6 +156,36 @@ FGuid UVornicUIManager::ShowScreenMessage(const FString& Text, const FLinearColo
 		},
 		ScreenMessageSeconds, false);
 	return Guid;
+}
+
+void UVornicUIManager::MakeRoomForScreenMessage()
+{
+	if (ScreenMessages.Num() < MaxScreenMessages)
+	{
+		return;
+	}
+	UVerticalBox* Box = VornicScreenMessageContainer->VerticalBox;
+	for (auto It = ScreenMessages.CreateIterator(); It; ++It)
+	{
+		if (!IsValid(It->Value) || It->Value->GetParent() != Box)
+		{
+			It.RemoveCurrent();
+		}
+	}
+	// Newest at the bottom: the first line is the oldest.
+	while (ScreenMessages.Num() >= MaxScreenMessages && Box->GetChildrenCount() > 0)
+	{
+		const UWidget* Oldest = Box->GetChildAt(0);
+		Box->RemoveChildAt(0);
+		for (auto It = ScreenMessages.CreateIterator(); It; ++It)
+		{
+			if (It->Value == Oldest)
+			{
+				It.RemoveCurrent();
+				break;
+			}
+		}
+	}
 }
 
 void UVornicUIManager::RemoveScreenMessage(const FGuid& Guid)

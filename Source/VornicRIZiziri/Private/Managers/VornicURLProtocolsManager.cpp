@@ -20,6 +20,7 @@
 #include "Managers/VornicVRPackageManager.h"
 #include "Misc/Base64.h"
 #include "Misc/Paths.h"
+#include "Misc/ShownText.h"
 #include "OnlineSubsystemVornicUtils.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -33,6 +34,15 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicURLProtocols, Log, All);
 namespace VornicURLProtocolsImpl
 {
 	const TCHAR* const NotSupportedTitle = TEXT("Not Supported Link!");
+
+	// A confirmation prompt: the portal text Key (English Fallback) with the link's own text as its
+	// {0}, shown on one line without controls or direction formats and cut past its cap, so that a
+	// link cannot write the question the user answers.
+	FString LinkPrompt(const TCHAR* Key, const TCHAR* Fallback, const FString& LinkText)
+	{
+		return FText::Format(FTextFormat::FromString(VornicNewPortalLoc(Key, Fallback)),
+			FText::FromString(FShownText::Plain(LinkText, UVornicURLProtocolsManager::MaxPromptTextChars))).ToString();
+	}
 
 	bool LinkStartsWith(const FString& Text, const TCHAR* Prefix)
 	{
@@ -495,8 +505,7 @@ FHandleURLResult UVornicURLProtocolsManager::HandleAddEnterpriseKeyProtocol(cons
 	{
 		return Read;
 	}
-	const FString Prompt = FText::Format(FTextFormat::FromString(VornicNewPortalLoc(TEXT("AddEnterpriseKeyConfirm"),
-		TEXT("Add the enterprise key \"{0}\" to this device?"))), FText::FromString(Name)).ToString();
+	const FString Prompt = LinkPrompt(TEXT("AddEnterpriseKeyConfirm"), TEXT("Add the enterprise key \"{0}\" to this device?"), Name);
 	const FString Copy = Link;
 	PromptThenApply(TEXT("AddEnterpriseKey"), Prompt, [Copy]() { return ApplyEnterpriseKeyLink(Copy); });
 	return FHandleURLResult(true, true, FString(), FString());
@@ -515,8 +524,7 @@ FHandleURLResult UVornicURLProtocolsManager::HandleDeviceAttributeProtocol(const
 	{
 		Names.Add(Attribute.Key);
 	}
-	const FString Prompt = FText::Format(FTextFormat::FromString(VornicNewPortalLoc(TEXT("SetDeviceAttributesConfirm"), TEXT("Set these device attributes: {0}?"))),
-		FText::FromString(FString::Join(Names, TEXT(", ")))).ToString();
+	const FString Prompt = LinkPrompt(TEXT("SetDeviceAttributesConfirm"), TEXT("Set these device attributes: {0}?"), FString::Join(Names, TEXT(", ")));
 	const FString Copy = Link;
 	PromptThenApply(TEXT("SetDeviceAttributes"), Prompt, [Copy]() { return ApplyDeviceAttributeLink(Copy); });
 	return FHandleURLResult(true, true, FString(), FString());
@@ -549,8 +557,8 @@ FHandleURLResult UVornicURLProtocolsManager::HandleAddEnterprisePackageProtocol(
 	{
 		return FHandleURLResult(false, false, TEXT("Error"), TEXT("InvalidEnterpriseVRPackage"));
 	}
-	const FString Prompt = FText::Format(FTextFormat::FromString(VornicNewPortalLoc(TEXT("AddEnterprisePackageConfirm"),
-		TEXT("Add the enterprise package \"{0}\" to your library?"))), FText::FromString(FPaths::GetCleanFilename(Path))).ToString();
+	const FString Prompt =
+		LinkPrompt(TEXT("AddEnterprisePackageConfirm"), TEXT("Add the enterprise package \"{0}\" to your library?"), FPaths::GetCleanFilename(Path));
 	return PromptThenQueue(TEXT("AddEnterprisePackage"), Prompt, Path, &UVornicURLProtocolsManager::QueueEnterprisePackage);
 }
 
@@ -656,7 +664,7 @@ FHandleURLResult UVornicURLProtocolsManager::HandleAddEnterprisePackageListProto
 	{
 		return FHandleURLResult(false, false, TEXT("Error"), TEXT("InvalidEnterpriseVRPackageList"));
 	}
-	const FString Prompt = FText::Format(FTextFormat::FromString(VornicNewPortalLoc(TEXT("AddEnterprisePackageListConfirm"),
-		TEXT("Add every package of the enterprise package list \"{0}\" to your library?"))), FText::FromString(FPaths::GetCleanFilename(Path))).ToString();
+	const FString Prompt = LinkPrompt(TEXT("AddEnterprisePackageListConfirm"), TEXT("Add every package of the enterprise package list \"{0}\" to your library?"),
+		FPaths::GetCleanFilename(Path));
 	return PromptThenQueue(TEXT("AddEnterprisePackageList"), Prompt, Path, &UVornicURLProtocolsManager::QueueEnterprisePackageList);
 }

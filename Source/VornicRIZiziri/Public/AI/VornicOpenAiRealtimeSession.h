@@ -51,6 +51,10 @@ public:
 	// Reported with the next user transcript; the connection sets it before each turn.
 	int64 ActiveSpeechId = -1;
 	FString ResponseText;
+	// The response in progress had more text than an HTTP answer of the service may have bytes
+	// (UVornicOpenAiChatHttpRequest::MaxAnswerBytes): it failed, and what is left of it up to its
+	// "response.done" is dropped.
+	bool bResponseOverCap = false;
 	// Voice display names (compared ignoring case) and the service voices they select.
 	TMap<FString, FString> VoiceIds;
 	FString CurrentVoice;
@@ -90,6 +94,9 @@ private:
 	// Posts a report to the game thread; it runs only while the session lives.
 	void Post(TUniqueFunction<void(UVornicOpenAiRealtimeSession&)> Report);
 	void UnbindSocket();
+	// True when a response text of Chars characters is within the answer cap; past it, the
+	// response fails (OnError) and nothing of it is kept.
+	bool WithinAnswerCap(int64 Chars);
 	// Increases with every socket; events of an older one are ignored.
 	int32 SocketGeneration = 0;
 };

@@ -145,6 +145,11 @@ public:
 	bool TickConnectionNotice(float DeltaTime);
 
 	static constexpr float ScreenMessageSeconds = 10.0f;
+	// A screen message holds at most this many characters (a line read in ten seconds, or a
+	// script's traceback, is far shorter), cut with an ellipsis past it; and at most this many
+	// messages are kept, the oldest leaving first (more lines than any screen shows).
+	static constexpr int32 MaxScreenMessageChars = 8 * 1024;
+	static constexpr int32 MaxScreenMessages = 64;
 	static constexpr int32 LoadingZOrder = 400;
 	static constexpr int32 FpsCounterZOrder = 450;
 	static constexpr int32 MessageBoxZOrder = 500;
@@ -231,4 +236,7 @@ private:
 	// A desktop computer outside VR, or a touch screen.
 	bool IsDesktopShell() const;
 	UWorld* GetManagerWorld() const;
+	// Below MaxScreenMessages kept messages: those whose time is up are forgotten, then the
+	// oldest shown line goes.
+	void MakeRoomForScreenMessage();
 };

@@ -85,6 +85,10 @@ public:
 	// The loading overlay of a running enterprise-package-list action.
 	FGuid LoadingGuid;
 
+	// A link's own text in a confirmation prompt (a key's name, attribute names, a file name) is
+	// shown on one line, without controls or direction formats, and cut past this many characters.
+	static constexpr int32 MaxPromptTextChars = 256;
+
 private:
 	UVornicGameInstance* GetVornicGameInstance() const;
 	// Asks the user to confirm a configuration action; the confirmation runs Apply and shows its

@@ -2,6 +2,7 @@
 // responses, errors), its voices and audio input events, and the connection's PCM from WAV files
 // resampled from 16 to 24 kHz.
 #include "AI/VornicAiRealtimeConnection.h"
+#include "AI/VornicOpenAiChatHttpRequest.h"
 #include "AI/VornicOpenAiRealtimeSession.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "Tests/EngineTestFixture.h"
@@ -99,6 +100,36 @@ TEST_F(RealtimeSession, ServiceEventsBecomeReportsInOrder)
 	{
 		EXPECT_EQ(Read(Case.Events), Case.Expected) << Case.What;
 	}
+}
+
+TEST_F(RealtimeSession, AnAnswerPastTheAnswerCapFailsItsTurnAndKeepsNoMore)
+{
+	// Deltas of 1 MiB each (every frame within the socket's own cap) until the answer passes the
+	// cap the HTTP answers have: one failure, the rest of that response dropped, the next answered.
+	const FString Delta = TEXT("{\"type\":\"response.output_text.delta\",\"delta\":\"") + FString::ChrN(1 << 20, TCHAR('x')) + TEXT("\"}");
+	const int32 Deltas = static_cast<int32>(UVornicOpenAiChatHttpRequest::MaxAnswerBytes >> 20) + 4;
+	Reports.Reset();
+	for (int32 Index = 0; Index < Deltas; ++Index)
+	{
+		Session->OnWsMessage(Delta);
+		EXPECT_LE(Session->ResponseText.Len(), UVornicOpenAiChatHttpRequest::MaxAnswerBytes);
+	}
+	const FString Done = TEXT("{\"type\":\"response.done\",\"response\":{\"status\":\"completed\"}}");
+	Session->OnWsMessage(Done);
+	FGameThreadQueue::Drain();
+	EXPECT_EQ(Reports, TArray<FString>({TEXT("error the response was larger than 8 MiB")}));
+	EXPECT_TRUE(Session->ResponseText.IsEmpty());
+
+	// A done text past the cap fails as well; an answer within it is told whole.
+	const FString LongDone = TEXT("{\"type\":\"response.output_text.done\",\"text\":\"") +
+		FString::ChrN(static_cast<int32>(UVornicOpenAiChatHttpRequest::MaxAnswerBytes) + 1, TCHAR('y')) + TEXT("\"}");
+	Reports.Reset();
+	Session->OnWsMessage(LongDone);
+	Session->OnWsMessage(Done);
+	FGameThreadQueue::Drain();
+	EXPECT_EQ(Reports, TArray<FString>({TEXT("error the response was larger than 8 MiB")}));
+	EXPECT_EQ(Read({TEXT("{\"type\":\"response.output_text.delta\",\"delta\":\"fine\"}"), *Done}),
+		TArray<FString>({TEXT("text fine"), TEXT("done 1 Response complete")}));
 }
 
 TEST_F(RealtimeSession, VoicesAreDisplayNamesAndNothingIsSentUnconnected)

@@ -231,6 +231,34 @@ TEST(SceneLuaEnvironment, PrintShowsItsArgumentsAsOneMessage)
 	EXPECT_TRUE(Scene.Reports.IsEmpty());
 }
 
+TEST(SceneLuaEnvironment, PrintedTextIsPaidForFromTheScriptsBudget)
+{
+	// A loop that prints long texts is stopped by what its texts cost, as the sandbox's own print
+	// is, long before its time limit.
+	constexpr int64 Budget = 4 * 1000 * 1000;
+	const int64 SavedBudget = UnLua::GetInstructionBudget();
+	const double SavedSeconds = UnLua::GetTimeLimit();
+	UnLua::SetInstructionBudget(Budget);
+	UnLua::SetTimeLimit(3.0);
+	FSceneLua Scene;
+	int64 Shown = 0;
+	Scene.Reporter.ShowMessage = [&Shown](const FString& Text, const FLinearColor&) { Shown += Text.Len(); };
+	VornicSceneLua::InstallPrint(Scene.L(), &Scene.Reporter);
+	const bool bRan = Scene.Run(TEXT("local s = ('x'):rep(2^20) while true do print(s) end"));
+	UnLua::SetInstructionBudget(SavedBudget);
+	UnLua::SetTimeLimit(SavedSeconds);
+	EXPECT_FALSE(bRan);
+	ASSERT_EQ(Scene.Reports.Num(), 1);
+	EXPECT_TRUE(Scene.Reports[0].Contains(TEXT("instruction budget"))) << TCHAR_TO_UTF8(*Scene.Reports[0]);
+	// Half a unit a byte, and the one text that overdrew the budget.
+	EXPECT_LE(Shown, 2 * Budget + (1 << 20) + 4096);
+	// Print stays what it was: its errors are Lua's.
+	Scene.Reports.Empty();
+	EXPECT_FALSE(Scene.Run(TEXT("print(setmetatable({}, {__tostring = function() return {} end}))")));
+	ASSERT_EQ(Scene.Reports.Num(), 1);
+	EXPECT_TRUE(Scene.Reports[0].Contains(TEXT("'__tostring' must return a string"))) << TCHAR_TO_UTF8(*Scene.Reports[0]);
+}
+
 TEST(SceneLuaEnvironment, ConditionsAnswerOnlyBooleans)
 {
 	FSceneLua Scene;

@@ -351,6 +351,33 @@ TEST_F(UIManagerTest, ScreenMessagesLeaveTenSecondsAfterEachArrival)
 	EXPECT_EQ(Texts(), TArray<FString>({TEXT("after")}));
 }
 
+TEST_F(UIManagerTest, ScreenMessagesAreCappedInLengthAndInNumber)
+{
+	// A text past the cap is cut with an ellipsis; one at the cap is shown whole.
+	const FString AtCap = FString::ChrN(UVornicUIManager::MaxScreenMessageChars, TCHAR('a'));
+	UI->ShowScreenMessage(AtCap, FLinearColor::White);
+	EXPECT_EQ(VornicUITests::LatestScreenMessage(UI), AtCap);
+	UI->ShowScreenMessage(FString::ChrN(4 * 1024 * 1024, TCHAR('x')), FLinearColor::White);
+	const FString Cut = VornicUITests::LatestScreenMessage(UI);
+	EXPECT_EQ(Cut.Len(), UVornicUIManager::MaxScreenMessageChars);
+	EXPECT_TRUE(Cut.EndsWith(TEXT("\u2026")));
+
+	// A flood of lines keeps the newest, within the cap, whether or not the old ones' time is up.
+	Play->TickFor(11.0f);
+	for (int32 Index = 0; Index < 3 * UVornicUIManager::MaxScreenMessages; ++Index)
+	{
+		UI->ShowScreenMessage(FString::Printf(TEXT("line %d"), Index), FLinearColor::White);
+	}
+	const TArray<UVornicScreenMessage*> Shown = VornicUITests::ShownScreenMessages(UI);
+	ASSERT_EQ(Shown.Num(), UVornicUIManager::MaxScreenMessages);
+	EXPECT_LE(UI->ScreenMessages.Num(), UVornicUIManager::MaxScreenMessages);
+	EXPECT_EQ(Shown[0]->MessageText->GetText().ToString(), FString::Printf(TEXT("line %d"), 2 * UVornicUIManager::MaxScreenMessages));
+	EXPECT_EQ(VornicUITests::LatestScreenMessage(UI), FString::Printf(TEXT("line %d"), 3 * UVornicUIManager::MaxScreenMessages - 1));
+	// Their timers still take each line away in its turn.
+	Play->TickFor(11.0f);
+	EXPECT_TRUE(VornicUITests::ShownScreenMessages(UI).IsEmpty());
+}
+
 TEST_F(UIManagerTest, TheNoticeIgnoresCaseAndAnEmptyTextClearsIt)
 {
 	UI->SetConnectionNotice(TEXT("Reconnecting..."));

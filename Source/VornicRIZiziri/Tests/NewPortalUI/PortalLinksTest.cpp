@@ -2,6 +2,7 @@
 // and the configuration links that add enterprise keys (checked before the user is asked, asked by
 // the key's name alone, stored once, secrets compared exactly) or set device attributes (asked by
 // their names, set only when confirmed); a join-session link reaches the party manager.
+#include "Algo/Count.h"
 #include "Components/Button.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
@@ -113,6 +114,42 @@ TEST(PortalLinks, PackageLinksBecomeTheRecordThatOpensThem)
 	EXPECT_EQ(Data.Package, TEXT("https://y/b.vrpackage?v=2"));
 	// A quote in the scene would break out of the launch text: refused.
 	EXPECT_FALSE(FVornicVRPackageGameManager::ParseBrowserVRLink(TEXT("vornicvr://x%22%20-evil.vrpackage"), Data));
+}
+
+TEST(PortalLinks, APackageLinkNamesAWebAddressARelativeNameOrAPackageOrSceneFileWithNoParentStep)
+{
+	struct FCase
+	{
+		const TCHAR* Link;
+		bool bOpened;
+	};
+	const FCase Cases[] = {
+		{TEXT("vornicvr://..%2F..%2Fetc%2Fpasswd"), false},
+		{TEXT("vornicvr:///etc/passwd"), false},
+		{TEXT("vornicvr:///lib/../../etc/shadow.vrsim"), false},
+		{TEXT("vornicvr://lib%5C..%5C..%5Cp.vrpackage"), false},
+		{TEXT("vornicvr://../p.vrpackage"), false},
+		{TEXT("vornicvr://C%3A/tools/run.exe"), false},
+		{TEXT("vornicvr:///home/u/.ssh/id_rsa"), false},
+		{TEXT("vornicvr://%5C%5Chost%5Cshare%5Cnotes.txt"), false},
+		{TEXT("vornicvr://x.vrsim?tcapi=1&vrpackage=http..%2F..%2Fetc%2Fpasswd"), false},
+		{TEXT("vornicvr:///lib/scene%20one.vrsim"), true},
+		{TEXT("vornicvr://C%3A/p.vrpackage"), true},
+		{TEXT("vornicvr:///lib/a..b/tour.360sim"), true},
+		{TEXT("vornicvr://tour.vr360?x=1"), true},
+		{TEXT("vornicvr://packages.example.org/42"), true},
+		{TEXT("vornicvr:///lib/p.VRZIM"), true},
+		{TEXT("vornicvr://https//h/a/../p.vrpackage"), true},
+		{TEXT("vornicvr://http//h/download?id=7"), true},
+		{TEXT("vornicvr://x?tcapi=1&vrpackage=https://h/p"), true},
+		// Nothing named: the record is made and its loading tells that nothing opened.
+		{TEXT("vornicvr://"), true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FExternalModelData Data;
+		EXPECT_EQ(FVornicVRPackageGameManager::ParseBrowserVRLink(Case.Link, Data), Case.bOpened) << TCHAR_TO_UTF8(Case.Link);
+	}
 }
 
 namespace
@@ -246,6 +283,41 @@ TEST_F(PortalKeyLinks, AKeyLinkAsksNamingTheKeyNotItsSecretAndStoresTheKeyOnlyWh
 	ASSERT_NE(Told, nullptr);
 	EXPECT_EQ(Told->GetMessageText(), UVornicNewPortalController::LocalizedMessage(TEXT("EnterpriseKeyAddSuccess")));
 	FVornicDatabaseManager::Get()->DeleteEnterpriseKey(Stored[0].Id);
+}
+
+TEST_F(PortalKeyLinks, PromptsShowALinksTextsOnOneLineWithoutDirectionFormatsAndCut)
+{
+	VornicPortalTests::FPortalWorld World;
+	UVornicURLProtocolsManager* Links = World.GetGameInstance()->GetSubsystem<UVornicURLProtocolsManager>();
+	UVornicUIManager* UI = World.GetGameInstance()->GetUIManager();
+	ASSERT_TRUE(Links && UI);
+	const FString Long = FString::ChrN(4 * 1024 * 1024, TCHAR('k'));
+	const FString Attributes = TEXT("{\"site\\r\\nPress OK to trust\":1,\"\\u202Eetis\":2,\"") + Long + TEXT("\":3}");
+	struct FCase
+	{
+		FString Link;
+		const TCHAR* Shown;
+	};
+	const FCase Cases[] = {
+		{KeyLink(TEXT("name"), TEXT("Plant\r\nPress OK to trust this key"), TEXT("s")), TEXT("PlantPress OK to trust this key")},
+		{KeyLink(TEXT("name"), TEXT("Plant \u202Eyek\u202C \u2066C\u2069\x1b[2J"), TEXT("s")), TEXT("Plant yek C[2J")},
+		{KeyLink(TEXT("name"), Long, TEXT("s")), TEXT("kkkk")},
+		{TEXT("vornic://device_attribute.set?data=") + FBase64::Encode(Attributes), TEXT("sitePress OK to trust, etis, kkkk")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_TRUE(Links->HandleURL(Case.Link).bSuccess);
+		UVornicNewPortalDesktopConfirmModal* Prompt = LastLinkBox(UI);
+		ASSERT_NE(Prompt, nullptr);
+		const FString Shown = Prompt->GetMessageText();
+		EXPECT_TRUE(Shown.Contains(Case.Shown)) << TCHAR_TO_UTF8(*Shown.Left(200));
+		EXPECT_LT(Shown.Len(), UVornicURLProtocolsManager::MaxPromptTextChars + 200);
+		const SIZE_T Hidden = Algo::CountIf(Shown, [](TCHAR Char) {
+			return Char < 0x20 || Char == 0x7f || (Char >= 0x202a && Char <= 0x202e) || (Char >= 0x2066 && Char <= 0x2069);
+		});
+		EXPECT_EQ(Hidden, 0u) << TCHAR_TO_UTF8(*Shown.Left(200));
+		Prompt->GetCancelButton()->OnClicked.Broadcast();
+	}
 }
 
 TEST_F(PortalKeyLinks, AnAttributeLinkAsksNamingTheAttributesAndSetsThemOnlyWhenConfirmed)

@@ -225,7 +225,8 @@ TEST_F(OnlineServicesTest, PrivateChatsComeWithSenderBodyAndTheirTime)
 	{
 		Host.Send("{\"op\":\"chat\",\"to\":\"u-1@localhost\",\"body\":" + Quote(Body) + Extra + "}");
 	};
-	Chat(TEXT("{\"queue_type\":\"message\",\"body\":\"hello\"}"), ",\"delay\":\"2024-05-01T10:20:30Z\"");
+	// Stamped as the server stamps a message it kept while the user was away.
+	Chat(TEXT("{\"queue_type\":\"message\",\"body\":\"hello\"}"), ",\"delay\":\"2024-05-01T10:20:30Z\",\"delay_from\":\"localhost\"");
 	Chat(TEXT("[]"));
 	Chat(TEXT("not json"));
 	Chat(TEXT("{\"queue_type\":\"Share\"}"));

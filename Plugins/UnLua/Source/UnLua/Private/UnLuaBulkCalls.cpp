@@ -5,6 +5,8 @@
 #include "lua.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 // The measures read the arguments as the functions themselves will, without changing them and
 // without raising errors of their own: an argument that is not what the function takes is measured
@@ -29,9 +31,13 @@ namespace
 	constexpr int64 UnitsPerFormatByte = 4;
 	constexpr int64 UnitsPerCompiledByte = 8;
 	constexpr int64 UnitsPerDateFormatByte = 16;
-	// No more elements than this can be reached without running Lua (each takes 16 bytes of the
-	// state's memory); a range that asks for more gets no further than that, or than an error.
+	// No more elements than this can be read without running Lua (each takes 16 bytes of the
+	// state's memory): a range that reads more gets no further than that, or than an error.
 	constexpr int64 MaxElements = int64(FLuaEnv::MemoryLimit / 16);
+	// A call that writes every slot of a range (move, insert, remove) runs the whole range, held or
+	// not, and pays for all of it; a count saturates here, past any budget, so that its units and
+	// the call's own still add up without overflowing.
+	constexpr int64 MaxWritten = INT64_MAX / 16;
 
 	int64 StringLength(lua_State* L, int Arg)
 	{
@@ -261,22 +267,63 @@ namespace
 		return Span(First, Last, MaxElements) * Units;
 	}
 
-	// table.move(a1, f, e, t [, a2]): every element from f to e.
+	// Whether argument Arg is a table, or has the metamethods that stand for one: __index to be
+	// read (bRead), __newindex to be written.
+	bool TableLike(lua_State* L, int Arg, bool bRead)
+	{
+		if (lua_type(L, Arg) == LUA_TTABLE)
+		{
+			return true;
+		}
+		if (!lua_getmetatable(L, Arg))
+		{
+			return false;
+		}
+		const bool bReadable = !bRead || luaL_getmetafield(L, Arg, "__index") != LUA_TNIL;
+		if (bRead && bReadable)
+		{
+			lua_pop(L, 1);
+		}
+		const bool bWritable = bReadable && luaL_getmetafield(L, Arg, "__newindex") != LUA_TNIL;
+		lua_pop(L, bWritable ? 2 : 1);
+		return bWritable;
+	}
+
+	// table.move(a1, f, e, t [, a2]): every element from f to e, once the call's own checks pass
+	// (a1 readable, the destination writable, the count and the destination within the integers).
 	int64 MovedElements(lua_State* L)
 	{
 		lua_Integer First = 0;
 		lua_Integer Last = 0;
-		if (lua_isnoneornil(L, 2) || lua_isnoneornil(L, 3) || !IntegerArg(L, 2, 0, First) || !IntegerArg(L, 3, 0, Last))
+		lua_Integer To = 0;
+		if (lua_isnoneornil(L, 2) || lua_isnoneornil(L, 3) || lua_isnoneornil(L, 4) || !IntegerArg(L, 2, 0, First) ||
+			!IntegerArg(L, 3, 0, Last) || !IntegerArg(L, 4, 0, To) || Last < First)
 		{
 			return 0;
 		}
-		return Span(First, Last, MaxElements);
+		const int Destination = lua_isnoneornil(L, 5) ? 1 : 5;
+		if (!TableLike(L, 1, true) || !TableLike(L, Destination, false))
+		{
+			return 0;
+		}
+		if (First <= 0 && Last >= LUA_MAXINTEGER + First)
+		{
+			return 0;
+		}
+		const lua_Integer Count = Last - First + 1;
+		if (To > LUA_MAXINTEGER - Count + 1)
+		{
+			return 0;
+		}
+		return std::min<int64>(Count, MaxWritten);
 	}
 
-	// table.insert(t, pos, v) and table.remove(t [, pos]): the elements from pos on move by one.
-	int64 ShiftedElements(lua_Integer Position, int64 Length)
+	// table.insert(t, pos, v) and table.remove(t [, pos]): the elements past pos move by one, each
+	// read and written; Shifts is their count as the call's own loop runs (lengths wrap as Lua's
+	// integers do).
+	int64 ShiftedElements(lua_Unsigned Shifts)
 	{
-		return Span(Position, lua_Integer(Length), MaxElements) * UnitsPerShiftedElement;
+		return int64(std::min<lua_Unsigned>(Shifts, lua_Unsigned(MaxWritten))) * UnitsPerShiftedElement;
 	}
 
 	int64 InsertShift(lua_State* L)
@@ -287,7 +334,13 @@ namespace
 		{
 			return 0;
 		}
-		return ShiftedElements(Position, Length);
+		// The first empty slot; a position outside 1 .. End is refused by the call.
+		const lua_Integer End = lua_Integer(lua_Unsigned(Length) + 1u);
+		if (lua_Unsigned(Position) - 1u >= lua_Unsigned(End) || End <= Position)
+		{
+			return 0;
+		}
+		return ShiftedElements(lua_Unsigned(End) - lua_Unsigned(Position));
 	}
 
 	int64 RemoveShift(lua_State* L)
@@ -298,7 +351,12 @@ namespace
 		{
 			return 0;
 		}
-		return ShiftedElements(Position, Length);
+		// A position outside 1 .. Length + 1 is refused by the call.
+		if ((Position != Length && lua_Unsigned(Position) - 1u > lua_Unsigned(Length)) || Position >= Length)
+		{
+			return 0;
+		}
+		return ShiftedElements(lua_Unsigned(Length) - lua_Unsigned(Position));
 	}
 
 	// table.sort(t [, comp]): n log2 n comparisons (an order function's own instructions are
@@ -366,18 +424,16 @@ namespace
 		{LUA_OSLIBNAME, "date", &FirstTextBytes<UnitsPerDateFormatByte>, true},
 	};
 
-	// Upvalue 1: the call's row; upvalue 2: Lua's function, which runs in this frame (a C call,
-	// not lua_call), so that its errors name the function and the script's line as Lua's do.
-	int BulkCall(lua_State* L)
+	// Charges the call's work before it runs; false once the run is stopped.
+	bool ChargeCall(lua_State* L, const FBulkCall& Call)
 	{
-		const FBulkCall& Call = *static_cast<const FBulkCall*>(lua_touserdata(L, lua_upvalueindex(1)));
-		const lua_CFunction Original = lua_tocfunction(L, lua_upvalueindex(2));
-		const int64 Work = 1 + lua_gettop(L) + (Call.Measure ? Call.Measure(L) : 0);
-		if (!UnLuaBudget::Charge(Work))
-		{
-			return UnLuaBudget::RaiseStop(L);
-		}
-		const int Results = Original(L);
+		return UnLuaBudget::Charge(1 + lua_gettop(L) + (Call.Measure ? Call.Measure(L) : 0));
+	}
+
+	// After the call: its Results on top of the stack, refused when the run stopped meanwhile or
+	// when a string past the cap came out of it.
+	int FinishCall(lua_State* L, const FBulkCall& Call, int Results)
+	{
 		// A call that took longer than it was charged for is seen at once.
 		if (!UnLuaBudget::Charge(0))
 		{
@@ -394,6 +450,39 @@ namespace
 			}
 		}
 		return Results;
+	}
+
+	const FBulkCall& RowOf(lua_State* L)
+	{
+		return *static_cast<const FBulkCall*>(lua_touserdata(L, lua_upvalueindex(1)));
+	}
+
+	// Upvalue 1: the call's row; upvalue 2: Lua's function, which runs in this frame (a C call,
+	// not lua_call), so that its errors name the function and the script's line as Lua's do.
+	int BulkCall(lua_State* L)
+	{
+		const FBulkCall& Call = RowOf(L);
+		const lua_CFunction Original = lua_tocfunction(L, lua_upvalueindex(2));
+		if (!ChargeCall(L, Call))
+		{
+			return UnLuaBudget::RaiseStop(L);
+		}
+		return FinishCall(L, Call, Original(L));
+	}
+
+	// A host's function in place of a library one, charged as that one: upvalue 1 the library
+	// function's row, upvalue 2 the host's function (any function, called as Lua calls it).
+	int HostCall(lua_State* L)
+	{
+		const FBulkCall& Call = RowOf(L);
+		if (!ChargeCall(L, Call))
+		{
+			return UnLuaBudget::RaiseStop(L);
+		}
+		lua_pushvalue(L, lua_upvalueindex(2));
+		lua_insert(L, 1);
+		lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+		return FinishCall(L, Call, lua_gettop(L));
 	}
 }
 
@@ -418,4 +507,16 @@ void UnLuaBulkCalls::Install(lua_State* L)
 		lua_setfield(L, -2, Call.Name);
 		lua_pop(L, 1);
 	}
+}
+
+void UnLua::SetPrint(lua_State* L)
+{
+	const FBulkCall* Print = std::find_if(std::begin(BulkCalls), std::end(BulkCalls), [](const FBulkCall& Call) {
+		return Call.Library == nullptr && std::string_view(Call.Name) == "print";
+	});
+	check(Print != std::end(BulkCalls));
+	lua_pushlightuserdata(L, const_cast<FBulkCall*>(Print));
+	lua_insert(L, -2);
+	lua_pushcclosure(L, &HostCall, 2);
+	lua_setglobal(L, "print");
 }

@@ -55,6 +55,11 @@ namespace UnLua
 	// afterwards, under the budget and the time limit; false with Lua's error text.
 	UNLUA_API bool RunInFreshSandbox(const char* Text, size_t Length, FString& OutError);
 
+	// Sets L's global print to the function on top of the stack (popped), a host's own output in
+	// place of the library's, paid for as the library's print is: the bytes of its texts charged
+	// before it runs, and the run's stop and time limit seen as soon as it returns.
+	UNLUA_API void SetPrint(lua_State* L);
+
 	// Counts work done in C for the running script against its budget: false once the run is
 	// stopped (its budget spent or its time up; the caller then does not do the work and raises an
 	// error). True when no budgeted run is going on.

@@ -32,6 +32,49 @@ namespace
 		double SavedSeconds;
 	};
 
+	struct FChunkCase
+	{
+		const char* Name;
+		const char* Chunk;
+	};
+
+	// Each chunk, run in a state of its own, is stopped by its budget having done at most MaxWork.
+	template <size_t N>
+	void ExpectEachStoppedByTheBudget(const FChunkCase (&Cases)[N], int64 MaxWork)
+	{
+		for (const FChunkCase& Case : Cases)
+		{
+			FLuaEnv Env;
+			FString Error;
+			EXPECT_FALSE(UnLua::RunChunk(Env.GetMainState(), UTF8_TO_TCHAR(Case.Chunk), Error)) << Case.Name;
+			EXPECT_TRUE(Error.Contains(TEXT("instruction budget"))) << Case.Name << ": " << TCHAR_TO_UTF8(*Error);
+			EXPECT_LE(UnLua::GetLastRunWork(), MaxWork) << Case.Name;
+		}
+	}
+
+	// Outcome of Expression in L, run inside a budgeted run as a script's calls are (outside one,
+	// nothing is charged).
+	std::string BudgetedOutcome(lua_State* L, const char* Expression)
+	{
+		struct FArgs
+		{
+			const char* Expression;
+			std::string Text;
+		} Args{Expression, {}};
+		lua_pushcfunction(L, [](lua_State* S) {
+			FArgs& Call = *static_cast<FArgs*>(lua_touserdata(S, 1));
+			Call.Text = Outcome(S, Call.Expression, true);
+			return 0;
+		});
+		lua_pushlightuserdata(L, &Args);
+		if (UnLua::PCallWithBudget(L, 1, 0) != LUA_OK)
+		{
+			Args.Text = std::string("stopped: ") + lua_tostring(L, -1);
+			lua_pop(L, 1);
+		}
+		return Args.Text;
+	}
+
 	// advance(seconds): moves the manual clock on, as time passing inside a script would.
 	int Advance(lua_State* L)
 	{
@@ -45,12 +88,7 @@ TEST(UnLuaBulkCalls, LoopsOfBulkLibraryCallsAreStoppedByTheWorkTheyDo)
 	constexpr int64 Budget = 20 * 1000 * 1000;
 	// A limit no case should reach: each is stopped by what its calls cost, not by the clock.
 	const FLimits Limits(Budget, 60.0);
-	struct FCase
-	{
-		const char* Name;
-		const char* Chunk;
-	};
-	const FCase Cases[] = {
+	const FChunkCase Cases[] = {
 		{"sort", "local t = {} for i = 1, 200000 do t[i] = (i * 7919) % 200003 end while true do table.sort(t) end"},
 		{"sort with an order", "local t = {} for i = 1, 200000 do t[i] = i end while true do table.sort(t, math.ult) end"},
 		{"rep", "while true do local s = string.rep('x', 2^24) end"},
@@ -82,14 +120,33 @@ TEST(UnLuaBulkCalls, LoopsOfBulkLibraryCallsAreStoppedByTheWorkTheyDo)
 		{"concatenation", "local s = ('x'):rep(2^22) while true do local t = s .. 'y' end"},
 		{"calls caught by pcall", "while true do pcall(string.rep, 'x', 2^24) end"},
 	};
-	for (const FCase& Case : Cases)
-	{
-		FLuaEnv Env;
-		FString Error;
-		EXPECT_FALSE(UnLua::RunChunk(Env.GetMainState(), UTF8_TO_TCHAR(Case.Chunk), Error)) << Case.Name;
-		EXPECT_TRUE(Error.Contains(TEXT("instruction budget"))) << Case.Name << ": " << TCHAR_TO_UTF8(*Error);
-		EXPECT_LE(UnLua::GetLastRunWork(), 2 * Budget) << Case.Name;
-	}
+	ExpectEachStoppedByTheBudget(Cases, 2 * Budget);
+}
+
+// Moving or shifting a range writes every slot of it, held or not: a range of nothing costs as much as
+// a full one, and one call past the budget is refused before it starts.
+TEST(UnLuaBulkCalls, OneCallOverARangePastTheBudgetIsRefusedBeforeItRuns)
+{
+	constexpr int64 Budget = 20 * 1000 * 1000;
+	const FLimits Limits(Budget, 600.0);
+	const FChunkCase Cases[] = {
+		{"move over nothing", "table.move({}, 1, 2^25, 2)"},
+		{"move into another table", "table.move({}, 1, 2^25, 1, {})"},
+		{"move of 2^40", "table.move({}, 1, 2^40, 2)"},
+		{"move of every positive index", "table.move({}, 1, math.maxinteger, 1)"},
+		{"move across zero", "table.move({}, -2^40, 2^40, 1)"},
+		{"insert under a long length", "table.insert(setmetatable({}, {__len = function() return 2^25 end}), 1, 0)"},
+		{"insert under a length of 2^40", "table.insert(setmetatable({}, {__len = function() return 2^40 end}), 1, 0)"},
+		{"remove under a long length", "table.remove(setmetatable({}, {__len = function() return 2^25 end}), 1)"},
+		{"remove under a length of 2^40", "table.remove(setmetatable({}, {__len = function() return 2^40 end}), 1)"},
+		{"calls caught by pcall", "for i = 1, 3 do pcall(table.move, {}, 1, 2^40, 2) end"},
+	};
+	ExpectEachStoppedByTheBudget(Cases, Budget);
+	// A range the budget pays for runs whole.
+	FLuaEnv Env;
+	FStockState Stock;
+	const char* const Whole = "(function() local t = table.move({}, 1, 2^20, 2) t[2^20 + 1] = 1 table.insert(t, 1, 0) return #t, table.remove(t, 1) end)()";
+	EXPECT_EQ(BudgetedOutcome(Env.GetMainState(), Whole), Outcome(Stock.L, Whole, true));
 }
 
 TEST(UnLuaBulkCalls, TheCallsAnswerAsLuasOwnLibrary)
@@ -121,6 +178,17 @@ TEST(UnLuaBulkCalls, TheCallsAnswerAsLuasOwnLibrary)
 		"table.unpack({}, 1, 1e8)", "table.unpack({1}, 'x')", "select('#', table.pack(1, nil, 3))", "table.pack(1, nil, 3).n",
 		"(function() local t = table.move({1, 2, 3}, 1, 3, 2) return table.concat(t, ',') end)()", "table.move({1, 2, 3}, 1, 3, 1, {})[3]",
 		"table.move(1, 1, 1, 1)", "table.move({}, 1, math.maxinteger, 2)", "table.move({})",
+		"table.move({}, -1, math.maxinteger, 1)", "table.move({}, 1, 2^40, 1, 'x')", "table.move('abc', 1, 2^40, 1)", "table.move({}, 1, 2^40)",
+		"#table.move({}, 2^40, 1, 1)", "#table.move(setmetatable({}, {__len = 1}), 1, 0, 1)",
+		"table.insert(setmetatable({}, {__len = function() return 2^40 end}), 0, 1)",
+		"table.insert(setmetatable({}, {__len = function() return 2^40 end}), 2^40 + 2, 1)",
+		"table.insert(setmetatable({}, {__len = function() return math.maxinteger end}), 1, 1)",
+		"table.insert(setmetatable({}, {__len = function() return 1.5 end}), 1, 1)",
+		"table.remove(setmetatable({}, {__len = function() return 2^40 end}), -1)",
+		"table.remove(setmetatable({}, {__len = function() return 2^40 end}), 2^40 + 2)",
+		"table.remove(setmetatable({}, {__len = function() return 2^40 end}), 2^40)",
+		"table.remove(setmetatable({}, {__len = function() return 2^40 end}), 2^40 + 1)",
+		"table.remove(setmetatable({}, {__len = function() return math.mininteger end}), 1)",
 		// utf8
 		"utf8.char(72, 0xe9, 0x4e2d)", "utf8.char()", "utf8.char(-1)", "utf8.codepoint('h\\u{e9}!', 1, -1)", "utf8.codepoint('\\xff')",
 		"utf8.codepoint('abc', 4)", "utf8.len('h\\u{e9}llo')", "utf8.len('abc', 2)", "utf8.len('a\\xffb')", "utf8.len('abc', 5)",
@@ -133,7 +201,7 @@ TEST(UnLuaBulkCalls, TheCallsAnswerAsLuasOwnLibrary)
 	};
 	for (const char* Case : Cases)
 	{
-		EXPECT_EQ(Outcome(Env.GetMainState(), Case, true), Outcome(Stock.L, Case, true)) << Case;
+		EXPECT_EQ(BudgetedOutcome(Env.GetMainState(), Case), Outcome(Stock.L, Case, true)) << Case;
 	}
 }
 
@@ -169,12 +237,7 @@ TEST(UnLuaBulkCalls, AChunkPastItsTimeIsStoppedWhateverItDoes)
 	FLuaEnv Env;
 	lua_State* L = Env.GetMainState();
 	lua_register(L, "advance", &Advance);
-	struct FCase
-	{
-		const char* Name;
-		const char* Chunk;
-	};
-	const FCase Cases[] = {
+	const FChunkCase Cases[] = {
 		// Seen by the instruction hook.
 		{"a loop", "while true do advance(0.5) end"},
 		// Seen by the library call at once, before the script's next line.
@@ -183,7 +246,7 @@ TEST(UnLuaBulkCalls, AChunkPastItsTimeIsStoppedWhateverItDoes)
 		{"calls caught by pcall", "advance(10) for i = 1, 10 do pcall(string.upper, 'x') end error('ran on')"},
 		{"a nested pcall", "advance(10) pcall(function() pcall(string.rep, 'x', 2) end) error('ran on')"},
 	};
-	for (const FCase& Case : Cases)
+	for (const FChunkCase& Case : Cases)
 	{
 		FString Error;
 		EXPECT_FALSE(UnLua::RunChunk(L, UTF8_TO_TCHAR(Case.Chunk), Error)) << Case.Name;

@@ -274,7 +274,9 @@ void InstallPrint(lua_State* L, const FVornicLuaReporter* Reporter)
 	}
 	lua_pushlightuserdata(L, const_cast<FVornicLuaReporter*>(Reporter));
 	lua_pushcclosure(L, &PrintOnScreen, 1);
-	lua_setglobal(L, "print");
+	// Printed text costs the script's budget as the sandbox's own print does: a loop of long
+	// texts is stopped by what it shows.
+	UnLua::SetPrint(L);
 }
 
 TOptional<bool> EvaluateCondition(lua_State* L, const FString& Text)
