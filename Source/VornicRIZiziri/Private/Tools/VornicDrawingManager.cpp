@@ -4,6 +4,8 @@
 #include "System/VornicViewerGameState.h"
 #include "Tools/VornicNewStroke.h"
 
+DEFINE_LOG_CATEGORY_STATIC(LogVornicDrawing, Log, All);
+
 AVornicDrawingManager::AVornicDrawingManager()
 {
 	bReplicates = true;
@@ -21,6 +23,34 @@ AVornicDrawingManager* AVornicDrawingManager::Get(const UObject* WorldContext)
 	}
 	AVornicDrawingManager* Manager = State->GetDrawingManager();
 	return IsValid(Manager) && !Manager->IsActorBeingDestroyed() ? Manager : nullptr;
+}
+
+bool AVornicDrawingManager::TakeSegment(int32 UserID)
+{
+	int32& Held = SegmentsByUser.FindOrAdd(UserID);
+	if (MaxSegmentsPerUser > 0 && Held >= MaxSegmentsPerUser)
+	{
+		if (!UsersAtAllowance.Contains(UserID))
+		{
+			UsersAtAllowance.Add(UserID);
+			UE_LOG(LogVornicDrawing, Warning, TEXT("User %d holds %d stroke segments, the most a user may: further segments are refused"), UserID, Held);
+		}
+		return false;
+	}
+	++Held;
+	return true;
+}
+
+void AVornicDrawingManager::ReturnSegments(int32 UserID, int32 Count)
+{
+	if (int32* Held = SegmentsByUser.Find(UserID))
+	{
+		*Held = FMath::Max(0, *Held - Count);
+		if (*Held < MaxSegmentsPerUser)
+		{
+			UsersAtAllowance.Remove(UserID);
+		}
+	}
 }
 
 AVornicNewStroke* AVornicDrawingManager::SpawnStroke(const FGuid& Guid, int32 UserID, FColor Color)

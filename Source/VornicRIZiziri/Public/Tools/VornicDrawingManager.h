@@ -9,7 +9,7 @@
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnDrawingStrokeChanged, const FGuid&);
 
-UCLASS()
+UCLASS(Config = Game)
 class VORNICRIZIZIRI_API AVornicDrawingManager : public AActor
 {
 	GENERATED_BODY()
@@ -31,6 +31,17 @@ public:
 	void Clients_DeleteStroke(const FGuid& Guid);
 	void DeleteStroke_Internal(const FGuid& Guid);
 
+	// Segments all strokes of one user may hold together (a setting of the game's ini): over
+	// eighteen minutes of drawing without a pause at a segment every frame of 90 a second; some
+	// 20 MB a user on the server and 6 MB to a member who joins late.
+	UPROPERTY(Config)
+	int32 MaxSegmentsPerUser = 100000;
+	// Counts a segment against the user's allowance; false (one log line when the user reaches it)
+	// when the user holds MaxSegmentsPerUser already.
+	bool TakeSegment(int32 UserID);
+	// Gives a removed stroke's segments back to its user.
+	void ReturnSegments(int32 UserID, int32 Count);
+
 	TMap<FGuid, AVornicNewStroke*> StrokesByGuid;
 	FOnDrawingStrokeChanged OnStrokeAdded;
 	FOnDrawingStrokeChanged OnStrokeRemoved;
@@ -40,4 +51,8 @@ protected:
 
 private:
 	AVornicNewStroke* SpawnStroke(const FGuid& Guid, int32 UserID, FColor Color);
+
+	TMap<int32, int32> SegmentsByUser;
+	// Users told they reached the allowance, until they are below it again.
+	TSet<int32> UsersAtAllowance;
 };
