@@ -279,16 +279,20 @@ namespace UE::Net::Private
 				if (Pos > 0)
 				{
 					ReadBuffer.RemoveAt(0, Pos);
-					// What remains is the start of the next message.
+					// What remains is the start of the next message; the room a large one took goes.
 					UnfinishedSince = -1.0;
+					if (ReadBuffer.Num() == 0 && ReadBuffer.Max() > 256 * 1024)
+					{
+						ReadBuffer.Empty();
+					}
 				}
 			}
 
-			// Counts what the buffer holds of an unfinished message among the driver's; the link whose
-			// bytes take that past its cap is closed.
+			// Counts the memory an unfinished message takes among the driver's; the link whose bytes
+			// take that past its cap is closed.
 			void HoldUnfinished()
 			{
-				const int64 Now = ReadBuffer.Num();
+				const int64 Now = ReadBuffer.Num() > 0 ? static_cast<int64>(ReadBuffer.GetAllocatedSize()) : 0;
 				Shared->UnfinishedBytes += Now - Held;
 				Held = Now;
 				if (Now > 0 && UnfinishedSince < 0.0)
@@ -373,7 +377,7 @@ namespace UE::Net::Private
 			// The peer's address without its port; empty for a client's own link.
 			FString Address;
 			TArray<uint8> ReadBuffer;
-			// Bytes of ReadBuffer counted among the driver's unfinished bytes, and when the unfinished
+			// Bytes ReadBuffer takes, counted among the driver's unfinished bytes, and when the unfinished
 			// message began to arrive (engine clock; negative: none).
 			int64 Held = 0;
 			double UnfinishedSince = -1.0;

@@ -38,8 +38,8 @@ public:
 	// keeps one unfinished longer is closed (0: no limit).
 	UPROPERTY(Config)
 	float UnfinishedMessageTimeoutSeconds = 60.f;
-	// Bytes of messages not yet whole that all connections hold together (four of the largest
-	// message); the connection whose bytes go past it is closed.
+	// Bytes the buffers of messages not yet whole take on all connections together (room for two
+	// of the largest message); the connection whose bytes go past it is closed.
 	UPROPERTY(Config)
 	int32 MaxUnfinishedMessageBytes = 64 * 1024 * 1024;
 	// Seconds a closed connection keeps sending what it still holds (a refusal's reason) before

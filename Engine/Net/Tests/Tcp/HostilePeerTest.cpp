@@ -373,9 +373,8 @@ TEST_F(NetHostilePeerTest, UnfinishedMessagesAreBoundInTimeAndInTheBytesTheyHold
 	// knows, so the server closes the connection for what it says, not for its size.
 	FLogCount Unknown(TEXT("Unexpected message"));
 	FRawPeer& Whole = Connect();
-	Whole.QueueFrameHeader(900 * 1024);
+	Whole.QueueFrameHeader(uint32(Body.size()));
 	Whole.QueueBytes(Body.data(), Body.size());
-	Whole.QueueBytes(Body.data(), 200 * 1024);
 	EXPECT_TRUE(Pump([&] { return Whole.IsClosed(); }));
 	EXPECT_EQ(Unknown.Count, 1);
 	EXPECT_EQ(OverCap.Count, 1);

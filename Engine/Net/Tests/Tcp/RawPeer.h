@@ -74,6 +74,9 @@ namespace NetRawPeer
 		}
 		void QueueFrame(const UE::Net::Private::FNetWriter& Writer) { QueueFrame(Writer.GetBytes()); }
 
+		// Sends straight from the caller's bytes (none queued); what the kernel took, or -1.
+		ssize_t SendSome(const uint8* Data, size_t Num) { return Fd >= 0 ? ::send(Fd, Data, Num, MSG_NOSIGNAL) : -1; }
+
 		// Writes what the kernel takes and reads what has arrived. False once the other side closed.
 		bool Pump()
 		{
@@ -88,7 +91,7 @@ namespace NetRawPeer
 			}
 			if (Sent == Out.size())
 			{
-				Out.clear();
+				std::vector<uint8>().swap(Out);
 				Sent = 0;
 			}
 			uint8 Chunk[65536];

@@ -25,42 +25,60 @@ AVornicDrawingManager* AVornicDrawingManager::Get(const UObject* WorldContext)
 	return IsValid(Manager) && !Manager->IsActorBeingDestroyed() ? Manager : nullptr;
 }
 
-bool AVornicDrawingManager::TakeSegment(int32 UserID)
+bool AVornicDrawingManager::FUserAllowance::Take(int32 UserID, int32 Max, const TCHAR* What)
 {
-	int32& Held = SegmentsByUser.FindOrAdd(UserID);
-	if (MaxSegmentsPerUser > 0 && Held >= MaxSegmentsPerUser)
+	int32& Count = Held.FindOrAdd(UserID);
+	if (Max > 0 && Count >= Max)
 	{
-		if (!UsersAtAllowance.Contains(UserID))
+		if (!Told.Contains(UserID))
 		{
-			UsersAtAllowance.Add(UserID);
-			UE_LOG(LogVornicDrawing, Warning, TEXT("User %d holds %d stroke segments, the most a user may: further segments are refused"), UserID, Held);
+			Told.Add(UserID);
+			UE_LOG(LogVornicDrawing, Warning, TEXT("User %d holds %d %s, the most a user may: further ones are refused"), UserID, Count, What);
 		}
 		return false;
 	}
-	++Held;
+	++Count;
 	return true;
 }
 
-void AVornicDrawingManager::ReturnSegments(int32 UserID, int32 Count)
+void AVornicDrawingManager::FUserAllowance::Give(int32 UserID, int32 Count, int32 Max)
 {
-	if (int32* Held = SegmentsByUser.Find(UserID))
+	if (int32* Found = Held.Find(UserID))
 	{
-		*Held = FMath::Max(0, *Held - Count);
-		if (*Held < MaxSegmentsPerUser)
+		*Found = FMath::Max(0, *Found - Count);
+		if (*Found < Max)
 		{
-			UsersAtAllowance.Remove(UserID);
+			Told.Remove(UserID);
 		}
 	}
+}
+
+bool AVornicDrawingManager::TakeSegment(int32 UserID)
+{
+	return Segments.Take(UserID, MaxSegmentsPerUser, TEXT("stroke segments"));
+}
+
+void AVornicDrawingManager::ReturnStroke(int32 UserID, bool bCountedStroke, int32 SegmentCount)
+{
+	Strokes.Give(UserID, bCountedStroke ? 1 : 0, MaxStrokesPerUser);
+	Segments.Give(UserID, SegmentCount, MaxSegmentsPerUser);
 }
 
 AVornicNewStroke* AVornicDrawingManager::SpawnStroke(const FGuid& Guid, int32 UserID, FColor Color)
 {
 	UWorld* World = GetWorld();
-	AVornicNewStroke* Stroke = World ? World->SpawnActor<AVornicNewStroke>() : nullptr;
-	if (!Stroke)
+	// Strokes of saved drawings and relay peers (user -1) are bounded where they are read.
+	if (!World || (UserID >= 0 && !Strokes.Take(UserID, MaxStrokesPerUser, TEXT("strokes"))))
 	{
 		return nullptr;
 	}
+	AVornicNewStroke* Stroke = World->SpawnActor<AVornicNewStroke>();
+	if (!Stroke)
+	{
+		Strokes.Give(UserID, 1, MaxStrokesPerUser);
+		return nullptr;
+	}
+	Stroke->bCountedForUser = UserID >= 0;
 	Stroke->StrokeGUID = Guid;
 	Stroke->UserID = UserID;
 	Stroke->PlayerColor = Color;

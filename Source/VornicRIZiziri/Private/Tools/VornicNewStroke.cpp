@@ -41,12 +41,13 @@ void AVornicNewStroke::PostNetInit()
 
 void AVornicNewStroke::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
-	if (CountedSegments > 0)
+	if (bCountedForUser || CountedSegments > 0)
 	{
 		if (AVornicDrawingManager* Manager = AVornicDrawingManager::Get(this))
 		{
-			Manager->ReturnSegments(UserID, CountedSegments);
+			Manager->ReturnStroke(UserID, bCountedForUser, CountedSegments);
 		}
+		bCountedForUser = false;
 		CountedSegments = 0;
 	}
 	Super::EndPlay(EndPlayReason);

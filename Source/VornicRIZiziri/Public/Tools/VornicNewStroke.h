@@ -61,7 +61,7 @@ public:
 	AVornicNewStroke();
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 	void PostNetInit() override;
-	// Gives the segments it holds of its user's allowance back to the drawing manager.
+	// Gives itself and the segments it holds back to its user's allowance at the drawing manager.
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
 	// Adds a segment; false (nothing added) when the stroke's user holds as many as a user may.
@@ -91,4 +91,8 @@ private:
 	bool bReportedMissingManager = false;
 	// Segments this stroke took of its user's allowance (its own additions, not replicated ones).
 	int32 CountedSegments = 0;
+
+public:
+	// Set by the drawing manager that counted the stroke against its user's allowance.
+	bool bCountedForUser = false;
 };

@@ -354,7 +354,7 @@ TEST_F(DrawingRoomTest, AClientsStrokeReachesAnotherClientWhoCannotEraseIt)
 	EXPECT_EQ(BobManager->GetStrokeByGUID(Key), nullptr);
 }
 
-TEST_F(DrawingRoomTest, AUsersStrokesHoldABoundedNumberOfSegmentsTogetherUntilOneIsErased)
+TEST_F(DrawingRoomTest, AUsersStrokesAndTheirSegmentsAreBoundedUntilTheUserErasesSome)
 {
 	AToolTestCharacter* AdaUser = nullptr;
 	AVornicDrawingActor* AdaOnHost = nullptr;
@@ -391,6 +391,24 @@ TEST_F(DrawingRoomTest, AUsersStrokesHoldABoundedNumberOfSegmentsTogetherUntilOn
 	}
 	Session->TickFrames(5);
 	EXPECT_EQ(SecondOnHost->GetSegments().Num(), 50);
+
+	// Strokes themselves are bounded too: past the cap a request makes none, until one goes.
+	int32 AdaStrokes = 0;
+	for (const TPair<FGuid, AVornicNewStroke*>& Entry : HostManager->StrokesByGuid)
+	{
+		AdaStrokes += IsValid(Entry.Value) && Entry.Value->UserID == 41 ? 1 : 0;
+	}
+	HostManager->MaxStrokesPerUser = AdaStrokes + 1;
+	const FGuid Third = FGuid::NewGuid();
+	const FGuid Fourth = FGuid::NewGuid();
+	AdaTool->Server_PreloadNewStroke(Third, 41, FColor::Red);
+	AdaTool->Server_PreloadNewStroke(Fourth, 41, FColor::Red);
+	Session->TickFrames(5);
+	EXPECT_NE(HostManager->GetStrokeByGUID(Third), nullptr);
+	EXPECT_EQ(HostManager->GetStrokeByGUID(Fourth), nullptr);
+	AdaTool->Server_DeleteNewStrokeSegment(Third);
+	AdaTool->Server_PreloadNewStroke(Fourth, 41, FColor::Red);
+	EXPECT_TRUE(Session->TickUntil([&] { return HostManager->GetStrokeByGUID(Fourth) != nullptr; }));
 }
 
 TEST_F(DrawingToolTest, APointerOnAPanelDrawsNothingAndAJoiningUsersToolStaysEmpty)
