@@ -23,20 +23,21 @@
 #include "Tools/VornicNewStroke.h"
 #include "Tests/NetTestSession.h"
 #include "../Common/PairedTimes.h"
+#include "../Common/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
+	using BenchMemory::ResidentMegabytes;
+
 	using BenchPairs::ThreadSeconds;
 
 	// Home, saved and temporary folders of the benchmark's own, removed at exit.
@@ -68,21 +69,6 @@ namespace
 	void PrivateFolders()
 	{
 		static FPrivateFolders Folders;
-	}
-
-	double ResidentMegabytes()
-	{
-		long Pages = 0;
-		long Resident = 0;
-		if (FILE* Statm = std::fopen("/proc/self/statm", "r"))
-		{
-			if (std::fscanf(Statm, "%ld %ld", &Pages, &Resident) != 2)
-			{
-				Resident = 0;
-			}
-			std::fclose(Statm);
-		}
-		return double(Resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 	}
 
 	// Times the server world's ticks (from its start to the end of its net driver's flush).

@@ -15,11 +15,11 @@
 #include "RawPeer.h"
 #include "ServerChild.h"
 #include "Tests/NetTestSession.h"
+#include "../Common/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -30,20 +30,7 @@ using UE::Net::Private::FNetWriter;
 
 namespace
 {
-	double ResidentMegabytes()
-	{
-		long Pages = 0;
-		long Resident = 0;
-		if (FILE* Statm = std::fopen("/proc/self/statm", "r"))
-		{
-			if (std::fscanf(Statm, "%ld %ld", &Pages, &Resident) != 2)
-			{
-				Resident = 0;
-			}
-			std::fclose(Statm);
-		}
-		return double(Resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-	}
+	using BenchMemory::ResidentMegabytes;
 
 	// Ticks the server and pumps the peers until Condition holds or a minute has passed.
 	bool PumpUntil(FNetTestSession& Session, const std::vector<FRawPeer*>& Peers, TFunctionRef<bool()> Condition)
