@@ -1536,21 +1536,22 @@ namespace
 	// the driver's caps.
 	bool ReadLoginOptions(const UGameNetDriver& Driver, FNetReader& Reader, TArray<FString>& Options, FString& Portal)
 	{
+		const auto Within = [](int32 Value, int32 Max) { return Max <= 0 || Value <= Max; };
 		const int32 NumOptions = Reader.ReadCount(4);
-		if (NumOptions > Driver.MaxLoginOptions)
+		if (!Within(NumOptions, Driver.MaxLoginOptions))
 		{
 			return false;
 		}
 		for (int32 I = 0; I < NumOptions && !Reader.IsError(); ++I)
 		{
 			Options.Add(Reader.ReadString());
-			if (Options.Last().Len() > Driver.MaxLoginOptionChars)
+			if (!Within(Options.Last().Len(), Driver.MaxLoginOptionChars))
 			{
 				return false;
 			}
 		}
 		Portal = Reader.ReadString();
-		return Portal.Len() <= Driver.MaxLoginOptionChars;
+		return Within(Portal.Len(), Driver.MaxLoginOptionChars);
 	}
 }
 

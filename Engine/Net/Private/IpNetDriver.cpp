@@ -53,7 +53,8 @@ namespace UE::Net::Private
 		bool AdmitsAddress(const FString& Address) const
 		{
 			const int32* Count = SocketsByAddress.Find(Address);
-			return AcceptedSockets < Limits.MaxConnections && (Count == nullptr || *Count < Limits.MaxConnectionsPerAddress);
+			return (Limits.MaxConnections <= 0 || AcceptedSockets < Limits.MaxConnections) &&
+				(Limits.MaxConnectionsPerAddress <= 0 || Count == nullptr || *Count < Limits.MaxConnectionsPerAddress);
 		}
 		void AddSocket(const FString& Address)
 		{
@@ -299,7 +300,7 @@ namespace UE::Net::Private
 				{
 					UnfinishedSince = FPlatformTime::Seconds();
 				}
-				if (Now > 0 && Shared->UnfinishedBytes > Shared->Limits.MaxUnfinishedBytes)
+				if (Now > 0 && Shared->Limits.MaxUnfinishedBytes > 0 && Shared->UnfinishedBytes > Shared->Limits.MaxUnfinishedBytes)
 				{
 					UE_LOG(LogNetTraffic, Warning, TEXT("Unfinished messages of %s took the bytes held for them past %lld; closing"), *Remote,
 						static_cast<long long>(Shared->Limits.MaxUnfinishedBytes));

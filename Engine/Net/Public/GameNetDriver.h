@@ -55,7 +55,8 @@ public:
 };
 
 // Limits of what a peer may ask of the driver: settings of the engine's ini (the section of the
-// driver's class, [/Script/Net.GameNetDriver] for all of them); none is reached by real use.
+// driver's class, [/Script/Net.GameNetDriver] for all of them); none is reached by real use, and 0
+// sets a limit off.
 UCLASS(Transient, Config = Engine)
 class NET_API UGameNetDriver : public UNetDriver
 {
@@ -65,7 +66,7 @@ public:
 	~UGameNetDriver() override;
 
 	// Server: seconds from a client's connection to its Join; a client not joined by then is
-	// refused with a time-out (0: no limit). A viewer loads its map in between.
+	// refused with a time-out. A viewer loads its map in between.
 	UPROPERTY(Config)
 	float HandshakeTimeoutSeconds = 60.f;
 	// Server: options of a Hello, and characters of each (and of its portal); a Hello past them is

@@ -1,7 +1,7 @@
 // The TCP transport: a dedicated or listen server accepts clients on a port, clients connect to
 // "host:port". Messages are framed with their length; the sockets never block the game thread.
 // Its limits are settings of the engine's ini ([/Script/Net.IpNetDriver]); none is reached by real
-// use, each keeps one peer from taking the server's descriptors or memory.
+// use, each keeps one peer from taking the server's descriptors or memory; 0 sets one off.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -35,7 +35,7 @@ public:
 	UPROPERTY(Config)
 	int32 MaxConnectionsPerAddress = 64;
 	// Seconds a message may take to arrive whole once its first byte is in; the connection that
-	// keeps one unfinished longer is closed (0: no limit).
+	// keeps one unfinished longer is closed.
 	UPROPERTY(Config)
 	float UnfinishedMessageTimeoutSeconds = 60.f;
 	// Bytes the buffers of messages not yet whole take on all connections together (room for two
@@ -43,7 +43,7 @@ public:
 	UPROPERTY(Config)
 	int32 MaxUnfinishedMessageBytes = 64 * 1024 * 1024;
 	// Seconds a closed connection keeps sending what it still holds (a refusal's reason) before
-	// its socket closes (0: it closes at once).
+	// its socket closes.
 	UPROPERTY(Config)
 	float CloseFlushSeconds = 5.f;
 
