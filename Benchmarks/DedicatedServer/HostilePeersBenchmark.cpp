@@ -59,7 +59,7 @@ namespace
 		{
 			return 0;
 		}
-		Peer.QueueFrame(KindMessage(EWire::Join));
+		Peer.QueueFrame(JoinMessage());
 		uint32 Controller = 0;
 		PumpUntil(Session, {&Peer}, [&] {
 			for (const TArray<uint8>& Frame : Peer.Frames)

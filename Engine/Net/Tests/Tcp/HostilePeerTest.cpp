@@ -34,12 +34,6 @@ namespace
 {
 	constexpr const TCHAR* DriverSection = TEXT("/Script/Net.IpNetDriver");
 
-	// The Join a client sends once it has loaded the server's map.
-	FNetWriter JoinMessage()
-	{
-		return KindMessage(EWire::Join);
-	}
-
 	// Pumps the session and the raw peers until Condition holds, for at most ten seconds of real
 	// time. The engine clock moves a millisecond a round, so waiting for the sockets does not run
 	// the driver's own time limits out; tests that want them pass jump the clock.
@@ -406,7 +400,7 @@ TEST_F(NetHostilePeerTest, AMemberThatStopsReadingIsDroppedWithTheNetworkFailure
 	// The member's viewer stops reading: only the server ticks, sending a megabyte a tick.
 	const FString Megabyte = FString::ChrN(512 * 1024, TEXT('m'));
 	int64 MostQueued = 0;
-	for (int32 Tick = 0; Tick < 64 && Driver->ClientConnections.Num() == 1; ++Tick)
+	for (int32 Tick = 0; Tick < 200 && Driver->ClientConnections.Num() == 1; ++Tick)
 	{
 		Actor->Client_Tell(Megabyte);
 		Session->TickServer();

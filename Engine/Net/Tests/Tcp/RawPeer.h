@@ -239,4 +239,10 @@ namespace NetRawPeer
 		Writer.WriteU8(static_cast<uint8>(Kind));
 		return Writer;
 	}
+
+	// The Join a client sends once it has loaded the server's map (the one place that spells it).
+	inline UE::Net::Private::FNetWriter JoinMessage()
+	{
+		return KindMessage(EWire::Join);
+	}
 }
