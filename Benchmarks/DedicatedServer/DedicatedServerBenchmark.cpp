@@ -8,7 +8,9 @@
 // "us_per_member" that time over the members; "us_per_member_among_clients" the same for server
 // ticks taken in turn with every member's world's tick, as the in-process session runs them. Each
 // run fails unless every member joined and every member's viewer holds every member's player state,
-// before and after the timed ticks.
+// before and after the timed ticks. Apart: one user asking the server for two million stroke
+// segments, "segments_kept" and "rss_growth_mb" what the server keeps of them; it fails unless the
+// server kept the user's allowance.
 #include "Characters/VornicController.h"
 #include "Engine/Engine.h"
 #include "Engine/GameEngine.h"
@@ -17,8 +19,11 @@
 #include "GameFramework/PlayerState.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicViewerGameMode.h"
+#include "Tools/VornicDrawingManager.h"
+#include "Tools/VornicNewStroke.h"
 #include "Tests/NetTestSession.h"
 #include "../Common/PairedTimes.h"
+#include "../Common/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +36,8 @@
 
 namespace
 {
+	using BenchMemory::ResidentMegabytes;
+
 	using BenchPairs::ThreadSeconds;
 
 	// Home, saved and temporary folders of the benchmark's own, removed at exit.
@@ -58,6 +65,11 @@ namespace
 		}
 		std::filesystem::path Root;
 	};
+
+	void PrivateFolders()
+	{
+		static FPrivateFolders Folders;
+	}
 
 	// Times the server world's ticks (from its start to the end of its net driver's flush).
 	struct FServerTickClock
@@ -99,7 +111,7 @@ namespace
 
 	void BM_DedicatedServerTick(benchmark::State& State)
 	{
-		static FPrivateFolders Folders;
+		PrivateFolders();
 		const int32 Members = int32(State.range(0));
 		FNetTestSession::FOptions Options;
 		// The engine's game session admits 16 players unless the map's address raises the limit.
@@ -193,6 +205,57 @@ namespace
 		State.counters["us_per_member"] = Wall / Ticks * 1e6 / Members;
 		State.counters["us_per_member_among_clients"] = Clock.Wall / double(AmongClientsTicks) * 1e6 / Members;
 	}
+
+	// One user's viewer asking the dedicated server for two million stroke segments, a new stroke
+	// every hundred, as the server's calls of the drawing tool add them: what the server keeps and
+	// the memory it takes.
+	void BM_StrokesOfOneUser(benchmark::State& State)
+	{
+		PrivateFolders();
+		const int32 Asked = int32(State.range(0));
+		FNetTestSession::FOptions Options;
+		Options.Map = TEXT("/Game/Maps/BasicLevel");
+		Options.NumClients = 0;
+		Options.bDedicatedServer = true;
+		Options.ServerGameInstanceClass = UVornicGameInstance::StaticClass();
+		FNetTestSession Session(Options);
+		AVornicDrawingManager* Manager = AVornicDrawingManager::Get(Session.GetServerWorld());
+		if (Manager == nullptr)
+		{
+			State.SkipWithError("The dedicated server has no drawing manager");
+			return;
+		}
+		int32 Kept = 0;
+		int32 Strokes = 0;
+		double Growth = 0.0;
+		for (auto _ : State)
+		{
+			const double Before = ResidentMegabytes();
+			AVornicNewStroke* Stroke = nullptr;
+			for (int32 Index = 0; Index < Asked; ++Index)
+			{
+				if (Index % 100 == 0)
+				{
+					AVornicNewStroke* Next = Manager->CreateNewStroke(FGuid::NewGuid(), 5, FColor::Red);
+					Stroke = Next ? Next : Stroke;
+					Strokes += Next ? 1 : 0;
+				}
+				Kept += Stroke && Stroke->AddSegment(FVector(Index, 0, 0), FVector(Index + 1, 0, 0)) ? 1 : 0;
+			}
+			Session.TickServer();
+			Growth = ResidentMegabytes() - Before;
+		}
+		if (Kept != Manager->MaxSegmentsPerUser)
+		{
+			State.SkipWithError("The server did not keep the user's allowance of segments");
+			return;
+		}
+		State.counters["asked"] = Asked;
+		State.counters["segments_kept"] = Kept;
+		State.counters["strokes_kept"] = Strokes;
+		State.counters["rss_growth_mb"] = Growth;
+	}
 }
 
+BENCHMARK(BM_StrokesOfOneUser)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DedicatedServerTick)->Arg(2)->Arg(8)->Arg(16)->Arg(30)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);

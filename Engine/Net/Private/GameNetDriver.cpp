@@ -17,6 +17,7 @@
 #include "Net/Serialization/FastArraySerializer.h"
 #include "Net/UnrealNetwork.h"
 #include "NetLog.h"
+#include "NetMessages.h"
 #include "NetSerialization.h"
 #include "UObject/Class.h"
 #include "UObject/Package.h"
@@ -38,27 +39,6 @@ public:
 
 namespace UE::Net::Private
 {
-	enum class EMsg : uint8
-	{
-		Hello = 1,
-		Welcome = 2,
-		Failure = 3,
-		Join = 4,
-		ActorOpen = 5,
-		ActorUpdate = 6,
-		ActorClose = 7,
-		Rpc = 8,
-	};
-
-	enum class ERef : uint8
-	{
-		Null = 0,
-		Guid = 1,
-		Path = 2,
-		SubPath = 3,
-		WorldPath = 4,
-	};
-
 	constexpr uint8 BodyHasMovement = 0x1;
 	constexpr uint8 BodyHasAttachment = 0x2;
 	constexpr uint8 BodyHasRole = 0x4;
@@ -353,6 +333,10 @@ namespace UE::Net::Private
 		bool bJoinRequested = false;
 		bool bJoined = false;
 		bool bClosing = false;
+		// Server: when a client that has not joined by then is refused (engine clock; 0: never).
+		double JoinDeadline = 0.0;
+		// Why the server closes the connection, for the line that says so.
+		FString CloseReason;
 	};
 
 	class FNetDriverState : public INetObjectMap
@@ -464,7 +448,9 @@ namespace UE::Net::Private
 				}
 				const FString Part = Dot == INDEX_NONE ? Rest : Rest.Left(Dot);
 				Rest = Dot == INDEX_NONE ? FString() : Rest.Mid(Dot + 1);
-				Current = StaticFindObjectFast(nullptr, Current, FName(*Part));
+				// A name no object has is in no table yet: looking it up must not add it.
+				const FName PartName(*Part, FNAME_Find);
+				Current = PartName == NAME_None ? nullptr : StaticFindObjectFast(nullptr, Current, PartName);
 			}
 			return Rest.IsEmpty() ? Current : nullptr;
 		}
@@ -1039,9 +1025,39 @@ namespace
 {
 	UClass* GDefaultDriverClass = nullptr;
 
+	FNetWriter FailureMessage(ENetworkFailure::Type Type, const FString& Message)
+	{
+		FNetWriter Writer;
+		Writer.WriteU8(static_cast<uint8>(EMsg::Failure));
+		Writer.WriteU8(static_cast<uint8>(Type));
+		Writer.WriteString(Message);
+		return Writer;
+	}
+
+	// A connection whose peer has not taken what was queued for it stops getting more: what has
+	// not started to go is dropped, the failure goes in its place and the connection closes.
+	bool FitsSendQueue(UGameNetConnection* Connection, int32 Bytes)
+	{
+		const UGameNetDriver* Driver = Cast<UGameNetDriver>(Connection->Driver);
+		const int64 Queued = Connection->Link->GetQueuedSendBytes();
+		if (Driver == nullptr || Driver->MaxSendQueueBytes <= 0 || Queued + Bytes <= Driver->MaxSendQueueBytes)
+		{
+			return true;
+		}
+		Connection->NetState->CloseReason = FString::Printf(TEXT("it has not taken %lld bytes sent to it (the cap is %d); dropped"), static_cast<long long>(Queued),
+			Driver->MaxSendQueueBytes);
+		Connection->Link->DropUnsent();
+		if (Driver->IsServer())
+		{
+			Connection->Link->Send(FailureMessage(ENetworkFailure::ConnectionLost, TEXT("The server dropped this connection: it fell too far behind")).GetBytes(), true);
+		}
+		Connection->Close();
+		return false;
+	}
+
 	void SendMessage(UGameNetConnection* Connection, const FNetWriter& Writer, bool bReliable = true)
 	{
-		if (Connection != nullptr && Connection->Link && Connection->Link->IsOpen() && !Connection->NetState->bClosing)
+		if (Connection != nullptr && Connection->Link && Connection->Link->IsOpen() && !Connection->NetState->bClosing && FitsSendQueue(Connection, Writer.Num()))
 		{
 			Connection->Link->Send(Writer.GetBytes(), bReliable);
 		}
@@ -1049,11 +1065,7 @@ namespace
 
 	void SendFailure(UGameNetConnection* Connection, ENetworkFailure::Type Type, const FString& Message)
 	{
-		FNetWriter Writer;
-		Writer.WriteU8(static_cast<uint8>(EMsg::Failure));
-		Writer.WriteU8(static_cast<uint8>(Type));
-		Writer.WriteString(Message);
-		SendMessage(Connection, Writer);
+		SendMessage(Connection, FailureMessage(Type, Message));
 	}
 
 	void WriteVector(FNetWriter& Writer, const FVector& V)
@@ -1297,6 +1309,7 @@ void UGameNetDriver::AcceptLink(TUniquePtr<FNetLink> Link)
 	Connection->Driver = this;
 	Connection->Link = MoveTemp(Link);
 	Connection->State = USOCK_Pending;
+	Connection->NetState->JoinDeadline = HandshakeTimeoutSeconds > 0.f ? FPlatformTime::Seconds() + HandshakeTimeoutSeconds : 0.0;
 	ClientConnections.Add(Connection);
 	UE_LOG(LogNetTraffic, Log, TEXT("New connection from %s"), *Connection->LowLevelGetRemoteAddress(true));
 }
@@ -1359,6 +1372,7 @@ namespace UE::Net::Private
 		// A Join: the game mode checks the account it names, then the player logs in.
 		static void StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, FNetReader& Reader);
 		static void FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, const FUniqueNetIdRepl& UniqueId);
+		static void CheckJoinDeadline(UGameNetDriver* Driver, UGameNetConnection* Connection);
 	};
 }
 
@@ -1418,9 +1432,11 @@ void UGameNetDriver::TickDispatch(float DeltaTime)
 			}
 			FDriverAccess::HandleMessage(this, S, Connection, Message);
 		}
+		FDriverAccess::CheckJoinDeadline(this, Connection);
 		if (!bOpen || Connection->NetState->bClosing)
 		{
-			FDriverAccess::CloseClient(this, Connection, bOpen ? TEXT("closed by the server") : TEXT("the client went away"));
+			const FString& Reason = Connection->NetState->CloseReason;
+			FDriverAccess::CloseClient(this, Connection, !Reason.IsEmpty() ? Reason : bOpen ? FString(TEXT("closed by the server")) : FString(TEXT("the client went away")));
 		}
 	}
 }
@@ -1449,6 +1465,18 @@ void FDriverAccess::CloseClient(UGameNetDriver* Driver, UGameNetConnection* Conn
 	Connection->NetState->Channels.Reset();
 	Connection->Link.Reset();
 	Connection->MarkAsGarbage();
+}
+
+void FDriverAccess::CheckJoinDeadline(UGameNetDriver* Driver, UGameNetConnection* Connection)
+{
+	FNetConnectionState& CS = *Connection->NetState;
+	if (CS.bJoined || CS.bClosing || CS.JoinDeadline <= 0.0 || FPlatformTime::Seconds() <= CS.JoinDeadline)
+	{
+		return;
+	}
+	CS.CloseReason = FString::Printf(TEXT("it did not join within %.0f seconds"), Driver->HandshakeTimeoutSeconds);
+	SendFailure(Connection, ENetworkFailure::ConnectionTimeout, TEXT("The server closed the connection: the login took too long"));
+	Connection->Close();
 }
 
 void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, const TArray<uint8>& Message)
@@ -1534,6 +1562,31 @@ void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UG
 	S.RunNotifies();
 }
 
+namespace
+{
+	// The options and portal of a Hello; false (with nothing more read) at the first that goes past
+	// the driver's caps.
+	bool ReadLoginOptions(const UGameNetDriver& Driver, FNetReader& Reader, TArray<FString>& Options, FString& Portal)
+	{
+		const auto Within = [](int32 Value, int32 Max) { return Max <= 0 || Value <= Max; };
+		const int32 NumOptions = Reader.ReadCount(4);
+		if (!Within(NumOptions, Driver.MaxLoginOptions))
+		{
+			return false;
+		}
+		for (int32 I = 0; I < NumOptions && !Reader.IsError(); ++I)
+		{
+			Options.Add(Reader.ReadString());
+			if (!Within(Options.Last().Len(), Driver.MaxLoginOptionChars))
+			{
+				return false;
+			}
+		}
+		Portal = Reader.ReadString();
+		return Within(Portal.Len(), Driver.MaxLoginOptionChars);
+	}
+}
+
 void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, EMsg Type, FNetReader& Reader)
 {
 	(void)S;
@@ -1543,13 +1596,9 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 	{
 		CS.bHelloReceived = true;
 		const uint32 RemoteVersion = Reader.ReadU32();
-		const int32 NumOptions = Reader.ReadCount(4);
 		TArray<FString> Options;
-		for (int32 I = 0; I < NumOptions && !Reader.IsError(); ++I)
-		{
-			Options.Add(Reader.ReadString());
-		}
-		const FString Portal = Reader.ReadString();
+		FString Portal;
+		const bool bWithinCaps = ReadLoginOptions(*Driver, Reader, Options, Portal);
 		if (Reader.IsError())
 		{
 			CS.bClosing = true;
@@ -1561,6 +1610,14 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 			UE_LOG(LogNetTraffic, Warning, TEXT("Refused a client of network version %u (this server: %u)"), RemoteVersion, LocalVersion);
 			SendFailure(Connection, RemoteVersion < LocalVersion ? ENetworkFailure::OutdatedClient : ENetworkFailure::OutdatedServer,
 				FString::Printf(TEXT("Incompatible network version: client %u, server %u"), RemoteVersion, LocalVersion));
+			Connection->Close();
+			return;
+		}
+		if (!bWithinCaps)
+		{
+			UE_LOG(LogNetTraffic, Warning, TEXT("Refused a client whose login has more than %d options or one of more than %d characters"), Driver->MaxLoginOptions,
+				Driver->MaxLoginOptionChars);
+			SendFailure(Connection, ENetworkFailure::FailureReceived, TEXT("The login has too many options or too long a one"));
 			Connection->Close();
 			return;
 		}
@@ -1655,6 +1712,27 @@ void FDriverAccess::FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Conne
 	UE_LOG(LogNetTraffic, Log, TEXT("Join succeeded: %s"), *PC->GetName());
 }
 
+namespace
+{
+	// A class the server may have this side build: an actor, a component or an object that says it
+	// replicates (as sub-objects of an actor), and one that can have objects at all. Worlds, game
+	// instances, classes and the like are never built for a peer.
+	bool IsReplicatedClass(UClass* Class)
+	{
+		// Reflection types are never made for a peer, nor is their default object asked.
+		if (Class->HasAnyClassFlags(CLASS_Abstract | CLASS_Deprecated) || Class->IsChildOf(UField::StaticClass()))
+		{
+			return false;
+		}
+		if (Class->IsChildOf(AActor::StaticClass()) || Class->IsChildOf(UActorComponent::StaticClass()))
+		{
+			return true;
+		}
+		const UObject* Default = Class->GetDefaultObject();
+		return Default != nullptr && Default->IsSupportedForNetworking();
+	}
+}
+
 void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNetReader& Reader, bool bOpen)
 {
 	UWorld* World = Driver->GetWorld();
@@ -1674,7 +1752,7 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 			return;
 		}
 		UClass* Class = Cast<UClass>(StaticFindObject(UClass::StaticClass(), nullptr, *ClassPath));
-		if (Class == nullptr || !Class->IsChildOf(AActor::StaticClass()))
+		if (Class == nullptr || !Class->IsChildOf(AActor::StaticClass()) || !IsReplicatedClass(Class))
 		{
 			UE_LOG(LogNetTraffic, Warning, TEXT("The server opened an actor of unknown class %s"), *ClassPath);
 			return;
@@ -1788,11 +1866,17 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 			}
 			if (Sub == nullptr)
 			{
-				Sub = StaticFindObjectFast(nullptr, Outer, FName(*Name));
+				const FName Existing(*Name, FNAME_Find);
+				Sub = Existing == NAME_None ? nullptr : StaticFindObjectFast(nullptr, Outer, Existing);
 				if (Sub != nullptr && !Sub->IsA(Class))
 				{
 					Sub = nullptr;
 				}
+			}
+			if (Sub == nullptr && !IsReplicatedClass(Class))
+			{
+				UE_LOG(LogNetTraffic, Warning, TEXT("The server asked for a sub-object %s of %s of class %s, which does not replicate"), *Name, *Actor->GetName(), *ClassPath);
+				return;
 			}
 			if (Sub == nullptr)
 			{
@@ -1877,7 +1961,9 @@ void FDriverAccess::HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameN
 		UE_LOG(LogNetTraffic, Log, TEXT("Remote call %s to an object that is not known here was dropped"), *FunctionName);
 		return;
 	}
-	UFunction* Function = Target->FindFunction(FName(*FunctionName));
+	// Only a function the object has: a name no function has is not added to the name table.
+	const FName Name(*FunctionName, FNAME_Find);
+	UFunction* Function = Name == NAME_None ? nullptr : Target->FindFunction(Name);
 	const EFunctionFlags Wanted = Driver->IsServer() ? FUNC_NetServer : static_cast<EFunctionFlags>(FUNC_NetClient | FUNC_NetMulticast);
 	if (Function == nullptr || !Function->HasAnyFunctionFlags(FUNC_Net) || !Function->HasAnyFunctionFlags(Wanted))
 	{

@@ -6,6 +6,8 @@
 
 #include <boost/asio.hpp>
 
+#include "HAL/PlatformTime.h"
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -15,30 +17,99 @@ using asio::ip::tcp;
 
 namespace UE::Net::Private
 {
+	// The driver's limits as its last tick read them from its settings.
+	struct FTcpLimits
+	{
+		int32 MaxConnections = 0;
+		int32 MaxConnectionsPerAddress = 0;
+		double UnfinishedTimeout = 0.0;
+		int64 MaxUnfinishedBytes = 0;
+		double CloseFlushSeconds = 0.0;
+	};
+
+	// The socket of a closed link that still delivers its last bytes, then waits for the peer to
+	// close its side (so that nothing it sent resets the connection before it has read them).
+	struct FClosingSocket
+	{
+		explicit FClosingSocket(tcp::socket&& InSocket) : Socket(std::move(InSocket)) {}
+		tcp::socket Socket;
+		TArray<uint8> Bytes;
+		int32 Head = 0;
+		double Deadline = 0.0;
+		bool bShutDown = false;
+		FString Address;
+	};
+
+	// What the links of one driver share: its limits, the bytes their unfinished messages hold
+	// together, the accepted links (their sockets included) by address, and the closing sockets.
+	struct FTcpShared
+	{
+		FTcpLimits Limits;
+		int64 UnfinishedBytes = 0;
+		int32 AcceptedSockets = 0;
+		TMap<FString, int32> SocketsByAddress;
+		TArray<TUniquePtr<FClosingSocket>> Closing;
+
+		bool AdmitsAddress(const FString& Address) const
+		{
+			const int32* Count = SocketsByAddress.Find(Address);
+			return (Limits.MaxConnections <= 0 || AcceptedSockets < Limits.MaxConnections) &&
+				(Limits.MaxConnectionsPerAddress <= 0 || Count == nullptr || *Count < Limits.MaxConnectionsPerAddress);
+		}
+		void AddSocket(const FString& Address)
+		{
+			++AcceptedSockets;
+			++SocketsByAddress.FindOrAdd(Address);
+		}
+		void RemoveSocket(const FString& Address)
+		{
+			--AcceptedSockets;
+			int32* Count = SocketsByAddress.Find(Address);
+			if (Count != nullptr && --*Count <= 0)
+			{
+				SocketsByAddress.Remove(Address);
+			}
+		}
+	};
+
 	struct FIpDriverSockets
 	{
 		asio::io_context Io;
 		std::unique_ptr<tcp::acceptor> Acceptor;
 		FString BindAddress;
+		std::shared_ptr<FTcpShared> Shared = std::make_shared<FTcpShared>();
 	};
 
 	namespace
 	{
+		uint32 FrameLengthAt(const TArray<uint8>& Bytes, int32 Pos)
+		{
+			return static_cast<uint32>(Bytes[Pos]) | (static_cast<uint32>(Bytes[Pos + 1]) << 8) | (static_cast<uint32>(Bytes[Pos + 2]) << 16) |
+				(static_cast<uint32>(Bytes[Pos + 3]) << 24);
+		}
+
+		bool WouldBlock(const boost::system::error_code& Ec)
+		{
+			return Ec == asio::error::would_block || Ec == asio::error::try_again;
+		}
+
 		class FTcpLink final : public FNetLink
 		{
 		public:
-			FTcpLink(asio::io_context& Io, tcp::socket&& InSocket, const FString& InRemote)
-				: Socket(std::move(InSocket)), Remote(InRemote), bConnected(true)
+			// A link the server accepted from Address (counted among the driver's sockets).
+			FTcpLink(std::shared_ptr<FTcpShared> InShared, tcp::socket&& InSocket, const FString& InRemote, const FString& InAddress)
+				: Shared(std::move(InShared)), Socket(std::move(InSocket)), Remote(InRemote), Address(InAddress), bConnected(true)
 			{
-				(void)Io;
+				Shared->AddSocket(Address);
+				bCounted = true;
 				boost::system::error_code Ec;
 				Socket.non_blocking(true, Ec);
 				Socket.set_option(tcp::no_delay(true), Ec);
 			}
 
 			// A client link: connects in the background.
-			FTcpLink(asio::io_context& Io, const tcp::endpoint& Endpoint, const FString& InRemote)
-				: Socket(Io), Remote(InRemote), bConnected(false)
+			FTcpLink(std::shared_ptr<FTcpShared> InShared, asio::io_context& Io, const tcp::endpoint& Endpoint, const FString& InRemote)
+				: Shared(std::move(InShared)), Socket(Io), Remote(InRemote), bConnected(false)
 			{
 				Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64>(UIpNetDriver::ConnectTimeoutSeconds * 1000.0));
 				auto Alive = AliveFlag;
@@ -81,6 +152,14 @@ namespace UE::Net::Private
 				WriteBuffer.Append(Message);
 			}
 
+			int64 GetQueuedSendBytes() const override { return WriteBuffer.Num() - WriteHead; }
+
+			void DropUnsent() override
+			{
+				const int32 Keep = WriteHead > FrameStart ? FrameStart + 4 + static_cast<int32>(FrameLengthAt(WriteBuffer, FrameStart)) : WriteHead;
+				WriteBuffer.SetNum(Keep, EAllowShrinking::No);
+			}
+
 			void Flush() override
 			{
 				CheckConnectTimeout();
@@ -88,11 +167,11 @@ namespace UE::Net::Private
 				{
 					return;
 				}
-				while (WriteBuffer.Num() > 0)
+				while (WriteHead < WriteBuffer.Num())
 				{
 					boost::system::error_code Ec;
-					const std::size_t Written = Socket.write_some(asio::buffer(WriteBuffer.GetData(), WriteBuffer.Num()), Ec);
-					if (Ec == asio::error::would_block || Ec == asio::error::try_again)
+					const std::size_t Written = Socket.write_some(asio::buffer(WriteBuffer.GetData() + WriteHead, WriteBuffer.Num() - WriteHead), Ec);
+					if (WouldBlock(Ec))
 					{
 						break;
 					}
@@ -101,8 +180,9 @@ namespace UE::Net::Private
 						bOpen = false;
 						break;
 					}
-					WriteBuffer.RemoveAt(0, static_cast<int32>(Written));
+					WriteHead += static_cast<int32>(Written);
 				}
+				ForgetWritten();
 			}
 
 			bool Receive(TArray<TArray<uint8>>& OutMessages) override
@@ -111,11 +191,13 @@ namespace UE::Net::Private
 				if (bOpen && bConnected)
 				{
 					uint8 Chunk[65536];
-					for (;;)
+					int64 ReadNow = 0;
+					// Whole messages leave the buffer as they arrive: only an unfinished one stays.
+					while (bOpen && ReadNow <= static_cast<int64>(MaxMessageBytes) + 4)
 					{
 						boost::system::error_code Ec;
 						const std::size_t Read = Socket.read_some(asio::buffer(Chunk, sizeof(Chunk)), Ec);
-						if (Ec == asio::error::would_block || Ec == asio::error::try_again)
+						if (WouldBlock(Ec))
 						{
 							break;
 						}
@@ -125,39 +207,12 @@ namespace UE::Net::Private
 							break;
 						}
 						ReadBuffer.Append(Chunk, static_cast<int32>(Read));
-						if (ReadBuffer.Num() > static_cast<int32>(MaxMessageBytes) + 4)
-						{
-							break;
-						}
+						ReadNow += static_cast<int64>(Read);
+						TakeWholeMessages(OutMessages);
+						HoldUnfinished();
 					}
 				}
-				// Whole frames only; a frame that claims too much closes the link.
-				int32 Pos = 0;
-				while (ReadBuffer.Num() - Pos >= 4)
-				{
-					const uint32 Len = static_cast<uint32>(ReadBuffer[Pos]) | (static_cast<uint32>(ReadBuffer[Pos + 1]) << 8) |
-						(static_cast<uint32>(ReadBuffer[Pos + 2]) << 16) | (static_cast<uint32>(ReadBuffer[Pos + 3]) << 24);
-					if (Len > MaxMessageBytes)
-					{
-						UE_LOG(LogNetTraffic, Warning, TEXT("A message of %u bytes from %s was refused; closing"), Len, *Remote);
-						bOpen = false;
-						ReadBuffer.Reset();
-						Pos = 0;
-						break;
-					}
-					if (static_cast<uint32>(ReadBuffer.Num() - Pos - 4) < Len)
-					{
-						break;
-					}
-					TArray<uint8> Message;
-					Message.Append(ReadBuffer.GetData() + Pos + 4, static_cast<int32>(Len));
-					OutMessages.Add(MoveTemp(Message));
-					Pos += 4 + static_cast<int32>(Len);
-				}
-				if (Pos > 0)
-				{
-					ReadBuffer.RemoveAt(0, Pos);
-				}
+				CheckUnfinishedTimeout();
 				return bOpen;
 			}
 
@@ -165,11 +220,24 @@ namespace UE::Net::Private
 			{
 				if (Socket.is_open())
 				{
-					boost::system::error_code Ec;
-					Socket.shutdown(tcp::socket::shutdown_both, Ec);
-					Socket.close(Ec);
+					if (bConnected && GetQueuedSendBytes() > 0 && Shared->Limits.CloseFlushSeconds > 0.0)
+					{
+						HandOver();
+					}
+					else
+					{
+						boost::system::error_code Ec;
+						Socket.shutdown(tcp::socket::shutdown_both, Ec);
+						Socket.close(Ec);
+					}
+				}
+				if (bCounted && !Socket.is_open())
+				{
+					bCounted = false;
+					Shared->RemoveSocket(Address);
 				}
 				bOpen = false;
+				ReleaseUnfinished();
 			}
 
 			bool IsOpen() const override { return bOpen; }
@@ -185,15 +253,192 @@ namespace UE::Net::Private
 				}
 			}
 
+			// Moves the whole messages at the front of the buffer out; a message that claims too much
+			// closes the link.
+			void TakeWholeMessages(TArray<TArray<uint8>>& OutMessages)
+			{
+				int32 Pos = 0;
+				while (ReadBuffer.Num() - Pos >= 4)
+				{
+					const uint32 Len = FrameLengthAt(ReadBuffer, Pos);
+					if (Len > MaxMessageBytes)
+					{
+						UE_LOG(LogNetTraffic, Warning, TEXT("A message of %u bytes from %s was refused; closing"), Len, *Remote);
+						bOpen = false;
+						ReadBuffer.Reset();
+						return;
+					}
+					if (static_cast<uint32>(ReadBuffer.Num() - Pos - 4) < Len)
+					{
+						break;
+					}
+					TArray<uint8> Message;
+					Message.Append(ReadBuffer.GetData() + Pos + 4, static_cast<int32>(Len));
+					OutMessages.Add(MoveTemp(Message));
+					Pos += 4 + static_cast<int32>(Len);
+				}
+				if (Pos > 0)
+				{
+					ReadBuffer.RemoveAt(0, Pos);
+					// What remains is the start of the next message; the room a large one took goes.
+					UnfinishedSince = -1.0;
+					if (ReadBuffer.Num() == 0 && ReadBuffer.Max() > 256 * 1024)
+					{
+						ReadBuffer.Empty();
+					}
+				}
+			}
+
+			// Counts the memory an unfinished message takes among the driver's; the link whose bytes
+			// take that past its cap is closed.
+			void HoldUnfinished()
+			{
+				const int64 Now = ReadBuffer.Num() > 0 ? static_cast<int64>(ReadBuffer.GetAllocatedSize()) : 0;
+				Shared->UnfinishedBytes += Now - Held;
+				Held = Now;
+				if (Now > 0 && UnfinishedSince < 0.0)
+				{
+					UnfinishedSince = FPlatformTime::Seconds();
+				}
+				if (Now > 0 && Shared->Limits.MaxUnfinishedBytes > 0 && Shared->UnfinishedBytes > Shared->Limits.MaxUnfinishedBytes)
+				{
+					UE_LOG(LogNetTraffic, Warning, TEXT("Unfinished messages of %s took the bytes held for them past %lld; closing"), *Remote,
+						static_cast<long long>(Shared->Limits.MaxUnfinishedBytes));
+					bOpen = false;
+					ReleaseUnfinished();
+				}
+			}
+
+			void ReleaseUnfinished()
+			{
+				Shared->UnfinishedBytes -= Held;
+				Held = 0;
+				ReadBuffer.Empty();
+				UnfinishedSince = -1.0;
+			}
+
+			void CheckUnfinishedTimeout()
+			{
+				const double Timeout = Shared->Limits.UnfinishedTimeout;
+				if (bOpen && Timeout > 0.0 && UnfinishedSince >= 0.0 && FPlatformTime::Seconds() - UnfinishedSince > Timeout)
+				{
+					UE_LOG(LogNetTraffic, Warning, TEXT("A message from %s stayed unfinished for more than %.0f seconds; closing"), *Remote, Timeout);
+					bOpen = false;
+					ReleaseUnfinished();
+				}
+			}
+
+			// Forgets the bytes written, keeping the start of the message being written.
+			void ForgetWritten()
+			{
+				while (FrameStart < WriteHead && FrameStart + 4 + static_cast<int64>(FrameLengthAt(WriteBuffer, FrameStart)) <= WriteHead)
+				{
+					FrameStart += 4 + static_cast<int32>(FrameLengthAt(WriteBuffer, FrameStart));
+				}
+				if (WriteHead == WriteBuffer.Num())
+				{
+					WriteBuffer.Reset();
+					WriteHead = 0;
+					FrameStart = 0;
+				}
+				else if (FrameStart >= 1024 * 1024 && FrameStart * 2 >= WriteBuffer.Num())
+				{
+					WriteBuffer.RemoveAt(0, FrameStart);
+					WriteHead -= FrameStart;
+					FrameStart = 0;
+				}
+			}
+
+			// The socket and what is left to send go to the driver's closing sockets.
+			void HandOver()
+			{
+				TUniquePtr<FClosingSocket> Closing = MakeUnique<FClosingSocket>(std::move(Socket));
+				Closing->Bytes.Append(WriteBuffer.GetData() + WriteHead, WriteBuffer.Num() - WriteHead);
+				Closing->Deadline = FPlatformTime::Seconds() + Shared->Limits.CloseFlushSeconds;
+				if (bCounted)
+				{
+					// The socket still counts against its address until it closes.
+					Closing->Address = Address;
+					bCounted = false;
+				}
+				else
+				{
+					Closing->Address = FString();
+				}
+				Closing->bShutDown = false;
+				Shared->Closing.Add(MoveTemp(Closing));
+				WriteBuffer.Reset();
+				WriteHead = 0;
+				FrameStart = 0;
+			}
+
+			std::shared_ptr<FTcpShared> Shared;
 			tcp::socket Socket;
 			FString Remote;
+			// The peer's address without its port; empty for a client's own link.
+			FString Address;
 			TArray<uint8> ReadBuffer;
+			// Bytes ReadBuffer takes, counted among the driver's unfinished bytes, and when the unfinished
+			// message began to arrive (engine clock; negative: none).
+			int64 Held = 0;
+			double UnfinishedSince = -1.0;
+			// Framed messages to send: written up to WriteHead; FrameStart begins the message being written.
 			TArray<uint8> WriteBuffer;
+			int32 WriteHead = 0;
+			int32 FrameStart = 0;
 			bool bOpen = true;
 			bool bConnected = false;
+			bool bCounted = false;
 			std::chrono::steady_clock::time_point Deadline;
 			std::shared_ptr<bool> AliveFlag = std::make_shared<bool>(true);
 		};
+
+		// Writes what closing sockets still hold, shuts their sending side once it is out and closes
+		// them when the peer has closed too or their time is up.
+		void TickClosing(FTcpShared& Shared)
+		{
+			const double Now = FPlatformTime::Seconds();
+			for (int32 Index = Shared.Closing.Num() - 1; Index >= 0; --Index)
+			{
+				FClosingSocket& C = *Shared.Closing[Index];
+				bool bDone = Now > C.Deadline;
+				boost::system::error_code Ec;
+				while (!bDone && C.Head < C.Bytes.Num())
+				{
+					const std::size_t Written = C.Socket.write_some(asio::buffer(C.Bytes.GetData() + C.Head, C.Bytes.Num() - C.Head), Ec);
+					if (WouldBlock(Ec))
+					{
+						break;
+					}
+					bDone = static_cast<bool>(Ec);
+					C.Head += static_cast<int32>(Written);
+				}
+				if (!bDone && C.Head >= C.Bytes.Num() && !C.bShutDown)
+				{
+					C.Socket.shutdown(tcp::socket::shutdown_send, Ec);
+					C.bShutDown = true;
+				}
+				uint8 Discard[4096];
+				while (!bDone && C.bShutDown)
+				{
+					C.Socket.read_some(asio::buffer(Discard, sizeof(Discard)), Ec);
+					if (WouldBlock(Ec))
+					{
+						break;
+					}
+					bDone = static_cast<bool>(Ec);
+				}
+				if (bDone)
+				{
+					C.Socket.close(Ec);
+					if (!C.Address.IsEmpty())
+					{
+						Shared.RemoveSocket(C.Address);
+					}
+					Shared.Closing.RemoveAt(Index);
+				}
+			}
+		}
 
 		std::string ToStd(const FString& S)
 		{
@@ -218,6 +463,7 @@ UIpNetDriver::~UIpNetDriver()
 {
 	// Links hold sockets of this context: close the connections first.
 	Shutdown();
+	Sockets->Shared->Closing.Reset();
 	delete Sockets;
 	Sockets = nullptr;
 }
@@ -307,7 +553,18 @@ TUniquePtr<FNetLink> UIpNetDriver::LowLevelConnect(const FURL& ConnectURL, FStri
 		Address = Results.begin()->endpoint().address();
 	}
 	const tcp::endpoint Endpoint(Address, static_cast<unsigned short>(ConnectURL.Port));
-	return MakeUnique<FTcpLink>(Sockets->Io, Endpoint, EndpointText(Endpoint));
+	ReadLimits();
+	return MakeUnique<FTcpLink>(Sockets->Shared, Sockets->Io, Endpoint, EndpointText(Endpoint));
+}
+
+void UIpNetDriver::ReadLimits()
+{
+	FTcpLimits& Limits = Sockets->Shared->Limits;
+	Limits.MaxConnections = MaxConnections;
+	Limits.MaxConnectionsPerAddress = MaxConnectionsPerAddress;
+	Limits.UnfinishedTimeout = UnfinishedMessageTimeoutSeconds;
+	Limits.MaxUnfinishedBytes = MaxUnfinishedMessageBytes;
+	Limits.CloseFlushSeconds = CloseFlushSeconds;
 }
 
 void UIpNetDriver::LowLevelTick()
@@ -316,8 +573,10 @@ void UIpNetDriver::LowLevelTick()
 	{
 		return;
 	}
+	ReadLimits();
 	Sockets->Io.poll();
 	Sockets->Io.restart();
+	TickClosing(*Sockets->Shared);
 	if (!Sockets->Acceptor)
 	{
 		return;
@@ -333,7 +592,15 @@ void UIpNetDriver::LowLevelTick()
 		}
 		tcp::endpoint Remote = Socket.remote_endpoint(Ec);
 		const FString RemoteText = Ec ? FString(TEXT("unknown")) : EndpointText(Remote);
-		AcceptLink(MakeUnique<FTcpLink>(Sockets->Io, std::move(Socket), RemoteText));
+		const FString Address = Ec ? RemoteText : FString(UTF8_TO_TCHAR(Remote.address().to_string().c_str()));
+		if (!Sockets->Shared->AdmitsAddress(Address))
+		{
+			UE_LOG(LogNetTraffic, Warning, TEXT("Refused a connection from %s: the server holds %d connections, %d from that address"), *RemoteText,
+				Sockets->Shared->AcceptedSockets, Sockets->Shared->SocketsByAddress.FindRef(Address));
+			Socket.close(Ec);
+			continue;
+		}
+		AcceptLink(MakeUnique<FTcpLink>(Sockets->Shared, std::move(Socket), RemoteText, Address));
 	}
 }
 
@@ -344,5 +611,19 @@ void UIpNetDriver::LowLevelShutdown()
 		boost::system::error_code Ec;
 		Sockets->Acceptor->close(Ec);
 		Sockets->Acceptor.reset();
+	}
+	if (Sockets != nullptr)
+	{
+		// Nothing ticks the driver any more: what closing sockets still hold is dropped.
+		for (const TUniquePtr<FClosingSocket>& Closing : Sockets->Shared->Closing)
+		{
+			boost::system::error_code Ec;
+			Closing->Socket.close(Ec);
+			if (!Closing->Address.IsEmpty())
+			{
+				Sockets->Shared->RemoveSocket(Closing->Address);
+			}
+		}
+		Sockets->Shared->Closing.Reset();
 	}
 }

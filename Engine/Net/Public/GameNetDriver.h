@@ -30,6 +30,10 @@ public:
 	// Moves the messages received so far into OutMessages; false once the link is closed.
 	virtual bool Receive(TArray<TArray<uint8>>& OutMessages) = 0;
 	virtual void Flush() {}
+	// Bytes queued that the peer has not taken yet.
+	virtual int64 GetQueuedSendBytes() const { return 0; }
+	// Drops the queued messages that have not started to go (one partly sent still goes whole).
+	virtual void DropUnsent() {}
 	virtual void Close() = 0;
 	virtual bool IsOpen() const = 0;
 	virtual FString GetRemoteAddress() const { return FString(); }
@@ -50,13 +54,31 @@ public:
 	UE::Net::Private::FNetConnectionState* NetState = nullptr;
 };
 
-UCLASS(Transient)
+// Limits of what a peer may ask of the driver: settings of the engine's ini (the section of the
+// driver's class, [/Script/Net.GameNetDriver] for all of them); none is reached by real use, and 0
+// sets a limit off.
+UCLASS(Transient, Config = Engine)
 class NET_API UGameNetDriver : public UNetDriver
 {
 	GENERATED_BODY()
 public:
 	UGameNetDriver();
 	~UGameNetDriver() override;
+
+	// Server: seconds from a client's connection to its Join; a client not joined by then is
+	// refused with a time-out. A viewer loads its map in between.
+	UPROPERTY(Config)
+	float HandshakeTimeoutSeconds = 60.f;
+	// Server: options of a Hello, and characters of each (and of its portal); a Hello past them is
+	// refused. A viewer sends about ten, the longest an address of a few hundred characters.
+	UPROPERTY(Config)
+	int32 MaxLoginOptions = 64;
+	UPROPERTY(Config)
+	int32 MaxLoginOptionChars = 8192;
+	// Bytes queued to one connection that its peer has not taken; a connection past them (its peer
+	// stopped reading) is dropped with a failure. Above what a late joiner of a full room gets at once.
+	UPROPERTY(Config)
+	int32 MaxSendQueueBytes = 128 * 1024 * 1024;
 
 	// Server: listens on URL's port for World. Client: starts connecting to URL.
 	virtual bool InitListen(UWorld* InWorld, const FURL& ListenURL, FString& Error);

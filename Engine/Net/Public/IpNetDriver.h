@@ -1,5 +1,7 @@
 // The TCP transport: a dedicated or listen server accepts clients on a port, clients connect to
 // "host:port". Messages are framed with their length; the sockets never block the game thread.
+// Its limits are settings of the engine's ini ([/Script/Net.IpNetDriver]); none is reached by real
+// use, each keeps one peer from taking the server's descriptors or memory; 0 sets one off.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -26,6 +28,25 @@ public:
 	// Seconds a client waits for its connection to the server to open.
 	static constexpr double ConnectTimeoutSeconds = 10.0;
 
+	// Connections the server keeps at once, in all and from one address (a room behind one address
+	// of a network's gateway stays far below it); a connection past them is closed on arrival.
+	UPROPERTY(Config)
+	int32 MaxConnections = 256;
+	UPROPERTY(Config)
+	int32 MaxConnectionsPerAddress = 64;
+	// Seconds a message may take to arrive whole once its first byte is in; the connection that
+	// keeps one unfinished longer is closed.
+	UPROPERTY(Config)
+	float UnfinishedMessageTimeoutSeconds = 60.f;
+	// Bytes the buffers of messages not yet whole take on all connections together (room for two
+	// of the largest message); the connection whose bytes go past it is closed.
+	UPROPERTY(Config)
+	int32 MaxUnfinishedMessageBytes = 64 * 1024 * 1024;
+	// Seconds a closed connection keeps sending what it still holds (a refusal's reason) before
+	// its socket closes.
+	UPROPERTY(Config)
+	float CloseFlushSeconds = 5.f;
+
 protected:
 	// Listens on the URL's port, on the address of its "bindaddr=" option (all addresses without it).
 	bool LowLevelListen(const FURL& ListenURL, FString& Error) override;
@@ -34,5 +55,7 @@ protected:
 	void LowLevelShutdown() override;
 
 private:
+	// Hands the settings to the links (a test may change them while the driver runs).
+	void ReadLimits();
 	UE::Net::Private::FIpDriverSockets* Sockets = nullptr;
 };

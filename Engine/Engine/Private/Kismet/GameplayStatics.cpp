@@ -59,29 +59,71 @@ FString UGameplayStatics::GetCurrentLevelName(const UObject* WorldContextObject,
 	return World ? World->GetMapName() : FString();
 }
 
-bool UGameplayStatics::GrabOption(FString& Options, FString& Result)
+namespace
 {
-	if (Options.Len() > 0 && Options[0] == TEXT('?'))
+	// Calls Visit(Start, Len) for each option of "?A?B=1?C" in one pass over the text and stops when
+	// it returns true; text that does not start with '?' holds no options.
+	template <typename FVisit>
+	bool ForEachOption(const FString& Options, FVisit&& Visit)
 	{
-		Result = Options.Mid(1);
-		int32 Next = INDEX_NONE;
-		if (Result.FindChar(TEXT('?'), Next))
+		const int32 Len = Options.Len();
+		if (Len == 0 || Options[0] != TEXT('?'))
 		{
-			Result = Result.Left(Next);
+			return false;
 		}
-		int32 Rest = INDEX_NONE;
-		const FString Tail = Options.Mid(1);
-		if (Tail.FindChar(TEXT('?'), Rest))
+		int32 Start = 1;
+		for (;;)
 		{
-			Options = Tail.Mid(Rest);
+			int32 End = Start;
+			while (End < Len && Options[End] != TEXT('?'))
+			{
+				++End;
+			}
+			if (Visit(Start, End - Start))
+			{
+				return true;
+			}
+			if (End >= Len)
+			{
+				return false;
+			}
+			Start = End + 1;
 		}
-		else
+	}
+
+	// The option at Start whose key (the text before its first '=') is Key, ignoring case; the
+	// value's start and length when it matches.
+	bool OptionKeyIs(const FString& Options, int32 Start, int32 Len, const FString& Key, int32& ValueStart, int32& ValueLen)
+	{
+		int32 KeyLen = 0;
+		while (KeyLen < Len && Options[Start + KeyLen] != TEXT('='))
 		{
-			Options.Reset();
+			++KeyLen;
 		}
+		if (KeyLen != Key.Len() || FCString::Strnicmp(*Options + Start, *Key, KeyLen) != 0)
+		{
+			return false;
+		}
+		ValueStart = KeyLen < Len ? Start + KeyLen + 1 : Start + Len;
+		ValueLen = Start + Len - ValueStart;
 		return true;
 	}
-	return false;
+}
+
+bool UGameplayStatics::GrabOption(FString& Options, FString& Result)
+{
+	if (Options.Len() == 0 || Options[0] != TEXT('?'))
+	{
+		return false;
+	}
+	int32 Next = INDEX_NONE;
+	ForEachOption(Options, [&Next](int32 Start, int32 Len) {
+		Next = Start + Len;
+		return true;
+	});
+	Result = Options.Mid(1, Next - 1);
+	Options.RemoveAt(0, Next);
+	return true;
 }
 
 bool UGameplayStatics::GetKeyValue(const FString& Pair, FString& Key, FString& Value)
@@ -100,30 +142,27 @@ bool UGameplayStatics::GetKeyValue(const FString& Pair, FString& Key, FString& V
 
 FString UGameplayStatics::ParseOption(FString Options, const FString& Key)
 {
-	FString Pair, PairKey, PairValue;
-	while (GrabOption(Options, Pair))
-	{
-		GetKeyValue(Pair, PairKey, PairValue);
-		if (Key.Equals(PairKey, ESearchCase::IgnoreCase))
+	FString Value;
+	ForEachOption(Options, [&](int32 Start, int32 Len) {
+		int32 ValueStart = 0;
+		int32 ValueLen = 0;
+		if (!OptionKeyIs(Options, Start, Len, Key, ValueStart, ValueLen))
 		{
-			return PairValue;
+			return false;
 		}
-	}
-	return FString();
+		Value = Options.Mid(ValueStart, ValueLen);
+		return true;
+	});
+	return Value;
 }
 
 bool UGameplayStatics::HasOption(FString Options, const FString& InKey)
 {
-	FString Pair, PairKey, PairValue;
-	while (GrabOption(Options, Pair))
-	{
-		GetKeyValue(Pair, PairKey, PairValue);
-		if (InKey.Equals(PairKey, ESearchCase::IgnoreCase))
-		{
-			return true;
-		}
-	}
-	return false;
+	return ForEachOption(Options, [&](int32 Start, int32 Len) {
+		int32 ValueStart = 0;
+		int32 ValueLen = 0;
+		return OptionKeyIs(Options, Start, Len, InKey, ValueStart, ValueLen);
+	});
 }
 
 int32 UGameplayStatics::GetIntOption(const FString& Options, const FString& Key, int32 DefaultValue)

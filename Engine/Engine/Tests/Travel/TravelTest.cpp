@@ -232,6 +232,17 @@ TEST(TravelOptions, OptionsAndUrls)
 	EXPECT_FALSE(UGameplayStatics::HasOption(TEXT("?Names=Ann"), TEXT("Name")));
 	EXPECT_EQ(UGameplayStatics::GetIntOption(TEXT("?Count=12"), TEXT("Count"), 5), 12);
 	EXPECT_EQ(UGameplayStatics::GetIntOption(TEXT("?Other=1"), TEXT("Count"), 5), 5);
+	EXPECT_EQ(UGameplayStatics::ParseOption(TEXT("?Flag?Key=a=b"), TEXT("key")), TEXT("a=b")) << "the value runs to the next option";
+	EXPECT_TRUE(UGameplayStatics::HasOption(TEXT("?Name=Ann??Last"), TEXT("Last"))) << "an empty option between two";
+	// Options come off one at a time, empty ones included, until none is left.
+	FString Rest = TEXT("?Name=Ann??Flag");
+	TArray<FString> Taken;
+	for (FString Option; UGameplayStatics::GrabOption(Rest, Option);)
+	{
+		Taken.Add(Option);
+	}
+	EXPECT_EQ(Taken, (TArray<FString>{TEXT("Name=Ann"), TEXT(""), TEXT("Flag")}));
+	EXPECT_TRUE(Rest.IsEmpty());
 
 	FURL Url(nullptr, TEXT("/Game/Maps/BasicLevel?game=X?Team=2#Spawn"), TRAVEL_Absolute);
 	EXPECT_EQ(Url.Map, TEXT("/Game/Maps/BasicLevel"));

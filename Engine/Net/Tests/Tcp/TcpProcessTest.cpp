@@ -8,6 +8,7 @@
 #include "IpNetDriver.h"
 #include "NetTestMaps.h"
 #include "NetTestTypes.h"
+#include "ServerChild.h"
 #include "Tests/NetTestSession.h"
 
 #include <gtest/gtest.h>
@@ -55,100 +56,6 @@ namespace
 		}
 		return nullptr;
 	}
-
-	// The server child: its stdout carries "NETPORT <n>" once it listens.
-	struct FServerChild
-	{
-		pid_t Pid = -1;
-		FILE* Out = nullptr;
-
-		// A server whose network version is given (0: the build's own).
-		uint32 Version = 0;
-
-		bool Start()
-		{
-			int Pipe[2];
-			if (pipe(Pipe) != 0)
-			{
-				return false;
-			}
-			Pid = fork();
-			if (Pid == 0)
-			{
-				dup2(Pipe[1], STDOUT_FILENO);
-				close(Pipe[0]);
-				close(Pipe[1]);
-				setenv("VORNIC_NET_SERVE", "1", 1);
-				if (Version != 0)
-				{
-					setenv("VORNIC_NET_SERVE_VERSION", std::to_string(Version).c_str(), 1);
-				}
-				char Filter[] = "--gtest_filter=NetTcpServerProcess.Serve";
-				char Self[] = "/proc/self/exe";
-				char* Args[] = {Self, Filter, nullptr};
-				execv(Self, Args);
-				_exit(127);
-			}
-			close(Pipe[1]);
-			if (Pid < 0)
-			{
-				close(Pipe[0]);
-				return false;
-			}
-			Out = fdopen(Pipe[0], "r");
-			return Out != nullptr;
-		}
-
-		int ReadPort()
-		{
-			char Line[512];
-			while (Out != nullptr && fgets(Line, sizeof(Line), Out) != nullptr)
-			{
-				int Port = 0;
-				if (std::sscanf(Line, "NETPORT %d", &Port) == 1)
-				{
-					return Port;
-				}
-			}
-			return 0;
-		}
-
-		// The exit code, or -1 when it had to be killed.
-		int Wait(int Seconds)
-		{
-			for (int I = 0; I < Seconds * 100 && Pid > 0; ++I)
-			{
-				int Status = 0;
-				if (waitpid(Pid, &Status, WNOHANG) == Pid)
-				{
-					Pid = -1;
-					return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-				}
-				std::this_thread::sleep_for(std::chrono::milliseconds(10));
-			}
-			Kill();
-			return -1;
-		}
-
-		void Kill()
-		{
-			if (Pid > 0)
-			{
-				kill(Pid, SIGKILL);
-				waitpid(Pid, nullptr, 0);
-				Pid = -1;
-			}
-		}
-
-		~FServerChild()
-		{
-			Kill();
-			if (Out != nullptr)
-			{
-				fclose(Out);
-			}
-		}
-	};
 }
 
 // Runs only in the child: a dedicated server that gives its first player an actor, answers one
@@ -159,13 +66,7 @@ TEST(NetTcpServerProcess, Serve)
 	{
 		GTEST_SKIP() << "serves only as the child of NetTcpTest";
 	}
-	FNetTestSession::FOptions Options;
-	Options.Map = DescribeNetTestMap();
-	Options.NumClients = 0;
-	Options.DriverClass = UIpNetDriver::StaticClass();
-	Options.Port = 0;
-	Options.ListenOptions = TEXT("bindaddr=127.0.0.1");
-	FNetTestSession Session(Options);
+	FNetTestSession Session(TcpServerOptions());
 	const char* VersionText = std::getenv("VORNIC_NET_SERVE_VERSION");
 	const uint32 Version = VersionText ? static_cast<uint32>(std::strtoul(VersionText, nullptr, 10)) : 0u;
 	if (Version != 0)

@@ -4,6 +4,8 @@
 #include "System/VornicViewerGameState.h"
 #include "Tools/VornicNewStroke.h"
 
+DEFINE_LOG_CATEGORY_STATIC(LogVornicDrawing, Log, All);
+
 AVornicDrawingManager::AVornicDrawingManager()
 {
 	bReplicates = true;
@@ -23,14 +25,60 @@ AVornicDrawingManager* AVornicDrawingManager::Get(const UObject* WorldContext)
 	return IsValid(Manager) && !Manager->IsActorBeingDestroyed() ? Manager : nullptr;
 }
 
+bool AVornicDrawingManager::FUserAllowance::Take(int32 UserID, int32 Max, const TCHAR* What)
+{
+	int32& Count = Held.FindOrAdd(UserID);
+	if (Max > 0 && Count >= Max)
+	{
+		if (!Told.Contains(UserID))
+		{
+			Told.Add(UserID);
+			UE_LOG(LogVornicDrawing, Warning, TEXT("User %d holds %d %s, the most a user may: further ones are refused"), UserID, Count, What);
+		}
+		return false;
+	}
+	++Count;
+	return true;
+}
+
+void AVornicDrawingManager::FUserAllowance::Give(int32 UserID, int32 Count, int32 Max)
+{
+	if (int32* Found = Held.Find(UserID))
+	{
+		*Found = FMath::Max(0, *Found - Count);
+		if (*Found < Max)
+		{
+			Told.Remove(UserID);
+		}
+	}
+}
+
+bool AVornicDrawingManager::TakeSegment(int32 UserID)
+{
+	return Segments.Take(UserID, MaxSegmentsPerUser, TEXT("stroke segments"));
+}
+
+void AVornicDrawingManager::ReturnStroke(int32 UserID, bool bCountedStroke, int32 SegmentCount)
+{
+	Strokes.Give(UserID, bCountedStroke ? 1 : 0, MaxStrokesPerUser);
+	Segments.Give(UserID, SegmentCount, MaxSegmentsPerUser);
+}
+
 AVornicNewStroke* AVornicDrawingManager::SpawnStroke(const FGuid& Guid, int32 UserID, FColor Color)
 {
 	UWorld* World = GetWorld();
-	AVornicNewStroke* Stroke = World ? World->SpawnActor<AVornicNewStroke>() : nullptr;
-	if (!Stroke)
+	// Strokes of saved drawings and relay peers (user -1) are bounded where they are read.
+	if (!World || (UserID >= 0 && !Strokes.Take(UserID, MaxStrokesPerUser, TEXT("strokes"))))
 	{
 		return nullptr;
 	}
+	AVornicNewStroke* Stroke = World->SpawnActor<AVornicNewStroke>();
+	if (!Stroke)
+	{
+		Strokes.Give(UserID, 1, MaxStrokesPerUser);
+		return nullptr;
+	}
+	Stroke->bCountedForUser = UserID >= 0;
 	Stroke->StrokeGUID = Guid;
 	Stroke->UserID = UserID;
 	Stroke->PlayerColor = Color;

@@ -39,12 +39,38 @@ void AVornicNewStroke::PostNetInit()
 	AddSelfToManager();
 }
 
-void AVornicNewStroke::AddSegment(const FVector& Start, const FVector& End)
+void AVornicNewStroke::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
+	if (bCountedForUser || CountedSegments > 0)
+	{
+		if (AVornicDrawingManager* Manager = AVornicDrawingManager::Get(this))
+		{
+			Manager->ReturnStroke(UserID, bCountedForUser, CountedSegments);
+		}
+		bCountedForUser = false;
+		CountedSegments = 0;
+	}
+	Super::EndPlay(EndPlayReason);
+}
+
+bool AVornicNewStroke::AddSegment(const FVector& Start, const FVector& End)
+{
+	// A user's strokes hold a bounded number of segments together; strokes of saved drawings
+	// (user -1) belong to nobody and come from a document's own bounded reading.
+	if (UserID >= 0)
+	{
+		AVornicDrawingManager* Manager = AVornicDrawingManager::Get(this);
+		if (Manager != nullptr && !Manager->TakeSegment(UserID))
+		{
+			return false;
+		}
+		CountedSegments += Manager != nullptr ? 1 : 0;
+	}
 	FStrokeSegment& Segment = SegmentArray.Items.AddDefaulted_GetRef();
 	Segment.Start = Start;
 	Segment.End = End;
 	SegmentArray.MarkItemDirty(Segment);
+	return true;
 }
 
 void AVornicNewStroke::NotifySegmentAdded(const FStrokeSegment& Segment)

@@ -61,8 +61,11 @@ public:
 	AVornicNewStroke();
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 	void PostNetInit() override;
+	// Gives itself and the segments it holds back to its user's allowance at the drawing manager.
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
-	void AddSegment(const FVector& Start, const FVector& End);
+	// Adds a segment; false (nothing added) when the stroke's user holds as many as a user may.
+	bool AddSegment(const FVector& Start, const FVector& End);
 	// Tells listeners of a segment added on this machine by something other than replication.
 	void NotifySegmentAdded(const FStrokeSegment& Segment);
 	// The stroke as points: the first segment's start, then every segment's end.
@@ -86,4 +89,10 @@ public:
 private:
 	FTimerHandle RegisterRetryHandle;
 	bool bReportedMissingManager = false;
+	// Segments this stroke took of its user's allowance (its own additions, not replicated ones).
+	int32 CountedSegments = 0;
+
+public:
+	// Set by the drawing manager that counted the stroke against its user's allowance.
+	bool bCountedForUser = false;
 };

@@ -354,6 +354,63 @@ TEST_F(DrawingRoomTest, AClientsStrokeReachesAnotherClientWhoCannotEraseIt)
 	EXPECT_EQ(BobManager->GetStrokeByGUID(Key), nullptr);
 }
 
+TEST_F(DrawingRoomTest, AUsersStrokesAndTheirSegmentsAreBoundedUntilTheUserErasesSome)
+{
+	AToolTestCharacter* AdaUser = nullptr;
+	AVornicDrawingActor* AdaOnHost = nullptr;
+	AVornicDrawingActor* AdaTool = JoinWithTool(Ada, AdaUser, AdaOnHost);
+	ASSERT_NE(AdaTool, nullptr);
+	AVornicDrawingManager* HostManager = AVornicDrawingManager::Get(Host);
+	EXPECT_EQ(HostManager->MaxSegmentsPerUser, 100000);
+	HostManager->MaxSegmentsPerUser = 50;
+	// Ada's viewer asks the host for two strokes and far more segments than a user may hold.
+	const FGuid First = FGuid::NewGuid();
+	const FGuid Second = FGuid::NewGuid();
+	AdaTool->Server_PreloadNewStroke(First, 41, FColor::Red);
+	AdaTool->Server_PreloadNewStroke(Second, 41, FColor::Red);
+	ASSERT_TRUE(Session->TickUntil([&] { return HostManager->GetStrokeByGUID(First) && HostManager->GetStrokeByGUID(Second); }));
+	for (int32 Index = 0; Index < 400; ++Index)
+	{
+		AdaTool->Server_AddSegmentToStroke(Index % 2 ? Second : First, FVector(Index, 0, 0), FVector(Index + 1, 0, 0));
+	}
+	Session->TickFrames(5);
+	AVornicNewStroke* FirstOnHost = HostManager->GetStrokeByGUID(First);
+	AVornicNewStroke* SecondOnHost = HostManager->GetStrokeByGUID(Second);
+	EXPECT_EQ(FirstOnHost->GetSegments().Num() + SecondOnHost->GetSegments().Num(), 50);
+	EXPECT_EQ(FirstOnHost->GetSegments().Num(), 25);
+	// The host's own strokes are another user's: they are not held back by Ada's.
+	AVornicNewStroke* HostStroke = HostManager->CreateNewStroke(FGuid::NewGuid(), 7, FColor::Blue);
+	EXPECT_TRUE(HostStroke->AddSegment(FVector::ZeroVector, FVector(1, 0, 0)));
+
+	// Erasing a stroke gives its segments back.
+	AdaTool->Server_DeleteNewStrokeSegment(First);
+	ASSERT_TRUE(Session->TickUntil([&] { return HostManager->GetStrokeByGUID(First) == nullptr; }));
+	for (int32 Index = 0; Index < 40; ++Index)
+	{
+		AdaTool->Server_AddSegmentToStroke(Second, FVector(Index, 1, 0), FVector(Index + 1, 1, 0));
+	}
+	Session->TickFrames(5);
+	EXPECT_EQ(SecondOnHost->GetSegments().Num(), 50);
+
+	// Strokes themselves are bounded too: past the cap a request makes none, until one goes.
+	int32 AdaStrokes = 0;
+	for (const TPair<FGuid, AVornicNewStroke*>& Entry : HostManager->StrokesByGuid)
+	{
+		AdaStrokes += IsValid(Entry.Value) && Entry.Value->UserID == 41 ? 1 : 0;
+	}
+	HostManager->MaxStrokesPerUser = AdaStrokes + 1;
+	const FGuid Third = FGuid::NewGuid();
+	const FGuid Fourth = FGuid::NewGuid();
+	AdaTool->Server_PreloadNewStroke(Third, 41, FColor::Red);
+	AdaTool->Server_PreloadNewStroke(Fourth, 41, FColor::Red);
+	Session->TickFrames(5);
+	EXPECT_NE(HostManager->GetStrokeByGUID(Third), nullptr);
+	EXPECT_EQ(HostManager->GetStrokeByGUID(Fourth), nullptr);
+	AdaTool->Server_DeleteNewStrokeSegment(Third);
+	AdaTool->Server_PreloadNewStroke(Fourth, 41, FColor::Red);
+	EXPECT_TRUE(Session->TickUntil([&] { return HostManager->GetStrokeByGUID(Fourth) != nullptr; }));
+}
+
 TEST_F(DrawingToolTest, APointerOnAPanelDrawsNothingAndAJoiningUsersToolStaysEmpty)
 {
 	UVornicInteractionHandler* Handler = NewObject<UVornicInteractionHandler>();

@@ -1,0 +1,305 @@
+// Hostile peers against a TCP game server of the engine on 127.0.0.1 in this process, the peers raw
+// sockets that send what no viewer would. "ns_per_option": a login option lookup over a login of N
+// options, a key in the last one; "ms_to_answer": from the last byte of a Hello of N options to the
+// server's answer; "names_added" and "rss_growth_mb" after 200,000 remote calls by names no function
+// has; "peak_rss_growth_mb" while 40 connections each send all but the last byte of a message of the
+// largest size; "queued_mb_at_drop" of a member that stopped reading when the server drops it. Each
+// run fails unless the server did what the run names (answered, refused, dropped).
+#include "CoreMinimal.h"
+#include "Engine/Engine.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "IpNetDriver.h"
+#include "Kismet/GameplayStatics.h"
+#include "NetTestTypes.h"
+#include "RawPeer.h"
+#include "ServerChild.h"
+#include "Tests/NetTestSession.h"
+#include "../Common/ResidentMemory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace NetRawPeer;
+using UE::Net::Private::FNetReader;
+using UE::Net::Private::FNetWriter;
+
+namespace
+{
+	using BenchMemory::ResidentMegabytes;
+
+	// Ticks the server and pumps the peers until Condition holds or a minute has passed.
+	bool PumpUntil(FNetTestSession& Session, const std::vector<FRawPeer*>& Peers, TFunctionRef<bool()> Condition)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+		while (!Condition())
+		{
+			if (std::chrono::steady_clock::now() > Deadline)
+			{
+				return false;
+			}
+			Session.Tick(0.001f);
+			for (FRawPeer* Peer : Peers)
+			{
+				Peer->Pump();
+			}
+		}
+		return true;
+	}
+
+	// Logs a raw peer in; the identity of its own controller (0: not joined).
+	uint32 JoinRawPeer(FNetTestSession& Session, FRawPeer& Peer)
+	{
+		Peer.QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Raw")}));
+		if (!PumpUntil(Session, {&Peer}, [&] { return Peer.FindFrame(EWire::Welcome) || Peer.IsClosed(); }) || Peer.IsClosed())
+		{
+			return 0;
+		}
+		Peer.QueueFrame(JoinMessage());
+		uint32 Controller = 0;
+		PumpUntil(Session, {&Peer}, [&] {
+			for (const TArray<uint8>& Frame : Peer.Frames)
+			{
+				FNetReader Reader(Frame);
+				if (static_cast<EWire>(Reader.ReadU8()) != EWire::ActorOpen)
+				{
+					continue;
+				}
+				const uint32 Guid = Reader.ReadU32();
+				Reader.ReadString();
+				Reader.ReadString();
+				Controller = Reader.ReadU8() == ROLE_AutonomousProxy ? Guid : Controller;
+			}
+			return Controller != 0 || Peer.IsClosed();
+		});
+		return Controller;
+	}
+
+	void BM_LoginOptionLookup(benchmark::State& State)
+	{
+		const int32 Count = int32(State.range(0));
+		FString Options;
+		for (int32 Index = 1; Index < Count; ++Index)
+		{
+			Options += FString::Printf(TEXT("?Option%d=%d"), Index, Index);
+		}
+		Options += TEXT("?Last=found");
+		for (auto _ : State)
+		{
+			if (UGameplayStatics::ParseOption(Options, TEXT("last")) != TEXT("found"))
+			{
+				State.SkipWithError("The last option was not found");
+				return;
+			}
+		}
+		State.counters["options"] = Count;
+		State.counters["ns_per_option"] = benchmark::Counter(double(State.iterations()) * Count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+	}
+
+	void BM_HelloWithManyOptions(benchmark::State& State)
+	{
+		const int32 Count = int32(State.range(0));
+		FNetTestSession Session(TcpServerOptions());
+		UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
+		if (Driver == nullptr)
+		{
+			State.SkipWithError("The server did not start");
+			return;
+		}
+		TArray<FString> Empty;
+		Empty.SetNum(Count);
+		const FNetWriter Hello = HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), Empty);
+		for (auto _ : State)
+		{
+			FRawPeer Peer;
+			Peer.Connect(Driver->GetListenPort());
+			Peer.QueueFrame(Hello);
+			PumpUntil(Session, {&Peer}, [&] { return Peer.Unsent() == 0 || Peer.IsClosed(); });
+			const auto Sent = std::chrono::steady_clock::now();
+			PumpUntil(Session, {&Peer}, [&] { return Peer.FindFrame(EWire::Failure) || Peer.FindFrame(EWire::Welcome) || Peer.IsClosed(); });
+			State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - Sent).count());
+			if (Peer.FindFrame(EWire::Failure) == nullptr)
+			{
+				State.SkipWithError("The server did not refuse the login");
+				return;
+			}
+		}
+		State.counters["options"] = Count;
+		State.counters["hello_mb"] = double(Hello.Num()) / (1024.0 * 1024.0);
+	}
+
+	void BM_CallsByUnknownNames(benchmark::State& State)
+	{
+		const int32 Calls = int32(State.range(0));
+		FNetTestSession Session(TcpServerOptions());
+		UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
+		FRawPeer Peer;
+		Peer.Connect(Driver ? Driver->GetListenPort() : 0);
+		const uint32 Controller = Driver ? JoinRawPeer(Session, Peer) : 0;
+		if (Controller == 0)
+		{
+			State.SkipWithError("The raw peer could not join");
+			return;
+		}
+		// Names of letters only (none reads as a name with a number), a new one for every call.
+		auto NameOf = [](int32 Serial) {
+			FString Name = TEXT("UnknownCall");
+			for (int32 Rest = Serial; Rest > 0 || Name.Len() == 11; Rest /= 26)
+			{
+				Name.AppendChar(TCHAR('a' + Rest % 26));
+			}
+			return Name;
+		};
+		int32 First = 0;
+		int32 Added = 0;
+		double Growth = 0.0;
+		for (auto _ : State)
+		{
+			const double Before = ResidentMegabytes();
+			for (int32 Index = 0; Index < Calls; ++Index)
+			{
+				FNetWriter Call = KindMessage(EWire::Rpc);
+				Call.WriteU8(static_cast<uint8>(ERef::Guid));
+				Call.WriteU32(Controller);
+				Call.WriteString(NameOf(First + Index));
+				Peer.QueueFrame(Call);
+			}
+			PumpUntil(Session, {&Peer}, [&] { return Peer.Unsent() == 0 || Peer.IsClosed(); });
+			Session.TickFrames(10, 0.001f);
+			Growth = ResidentMegabytes() - Before;
+			for (int32 Index = 0; Index < Calls; ++Index)
+			{
+				Added += FName(*NameOf(First + Index), FNAME_Find) != NAME_None ? 1 : 0;
+			}
+			First += Calls;
+			if (Peer.IsClosed() || Driver->ClientConnections.Num() != 1)
+			{
+				State.SkipWithError("The caller lost its connection");
+				return;
+			}
+		}
+		State.counters["calls"] = Calls;
+		State.counters["names_added"] = Added;
+		State.counters["rss_growth_mb"] = Growth;
+	}
+
+	void BM_UnfinishedMessages(benchmark::State& State)
+	{
+		const int32 Senders = int32(State.range(0));
+		FNetTestSession Session(TcpServerOptions());
+		UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
+		if (Driver == nullptr)
+		{
+			State.SkipWithError("The server did not start");
+			return;
+		}
+		// Every sender's message, all but its last byte: one buffer sent by all of them.
+		const uint32 Length = UE::Net::Private::MaxMessageBytes;
+		std::vector<uint8> Bytes(size_t(Length) + 3, 0x42);
+		Bytes[0] = uint8(Length);
+		Bytes[1] = uint8(Length >> 8);
+		Bytes[2] = uint8(Length >> 16);
+		Bytes[3] = uint8(Length >> 24);
+		double Peak = 0.0;
+		int32 Closed = 0;
+		for (auto _ : State)
+		{
+			const double Before = ResidentMegabytes();
+			std::vector<std::unique_ptr<FRawPeer>> Peers;
+			std::vector<size_t> Sent(size_t(Senders), 0);
+			for (int32 Index = 0; Index < Senders; ++Index)
+			{
+				Peers.push_back(std::make_unique<FRawPeer>());
+				Peers.back()->Connect(Driver->GetListenPort());
+			}
+			const bool bDone = PumpUntil(Session, {}, [&] {
+				bool bAll = true;
+				for (size_t Index = 0; Index < Peers.size(); ++Index)
+				{
+					FRawPeer& Peer = *Peers[Index];
+					Peer.Pump();
+					while (!Peer.IsClosed() && Sent[Index] < Bytes.size())
+					{
+						const ssize_t N = Peer.SendSome(Bytes.data() + Sent[Index], Bytes.size() - Sent[Index]);
+						if (N <= 0)
+						{
+							break;
+						}
+						Sent[Index] += size_t(N);
+					}
+					bAll &= Peer.IsClosed() || Sent[Index] == Bytes.size();
+				}
+				Peak = FMath::Max(Peak, ResidentMegabytes() - Before);
+				return bAll;
+			});
+			Session.TickFrames(20, 0.001f);
+			Peak = FMath::Max(Peak, ResidentMegabytes() - Before);
+			Closed = 0;
+			for (const std::unique_ptr<FRawPeer>& Peer : Peers)
+			{
+				Peer->Pump();
+				Closed += Peer->IsClosed() ? 1 : 0;
+			}
+			if (!bDone)
+			{
+				State.SkipWithError("The senders neither sent their bytes nor were closed");
+				return;
+			}
+		}
+		State.counters["senders"] = Senders;
+		State.counters["sent_mb"] = double(Senders) * double(Length) / (1024.0 * 1024.0);
+		State.counters["closed"] = Closed;
+		State.counters["peak_rss_growth_mb"] = Peak;
+	}
+
+	void BM_StalledMember(benchmark::State& State)
+	{
+		FNetTestSession Session(TcpServerOptions(1));
+		UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
+		if (Driver == nullptr || !Session.ConnectClient(0, TEXT("?Name=Stalled")))
+		{
+			State.SkipWithError("The member did not join");
+			return;
+		}
+		FActorSpawnParameters Params;
+		Params.Owner = Session.GetServerControllerOf(0);
+		ANetTestActor* Actor = Session.GetServerWorld()->SpawnActor<ANetTestActor>(Params);
+		Session.TickFrames(3);
+		const FString Megabyte = FString::ChrN(512 * 1024, TEXT('m'));
+		int64 MostQueued = 0;
+		int32 Ticks = 0;
+		for (auto _ : State)
+		{
+			// Only the server ticks: the member's viewer reads nothing.
+			while (Ticks < 1000 && Driver->ClientConnections.Num() == 1)
+			{
+				Actor->Client_Tell(Megabyte);
+				Session.TickServer();
+				++Ticks;
+				if (Driver->ClientConnections.Num() == 1)
+				{
+					UGameNetConnection* Connection = Cast<UGameNetConnection>(Driver->ClientConnections[0]);
+					MostQueued = FMath::Max(MostQueued, Connection && Connection->Link ? Connection->Link->GetQueuedSendBytes() : 0);
+				}
+			}
+			if (Driver->ClientConnections.Num() != 0)
+			{
+				State.SkipWithError("The member that stopped reading was not dropped");
+				return;
+			}
+		}
+		State.counters["sent_mb"] = Ticks;
+		State.counters["queued_mb_at_drop"] = double(MostQueued) / (1024.0 * 1024.0);
+		State.counters["cap_mb"] = double(Driver->MaxSendQueueBytes) / (1024.0 * 1024.0);
+	}
+}
+
+BENCHMARK(BM_LoginOptionLookup)->Arg(64)->Arg(4096)->Arg(500000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HelloWithManyOptions)->Arg(500000)->Arg(4000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_CallsByUnknownNames)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UnfinishedMessages)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StalledMember)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,29 @@
+// The kinds of the replicating driver's messages (each message's first byte) and of the object
+// references they carry.
+#pragma once
+
+#include "CoreMinimal.h"
+
+namespace UE::Net::Private
+{
+	enum class EMsg : uint8
+	{
+		Hello = 1,
+		Welcome = 2,
+		Failure = 3,
+		Join = 4,
+		ActorOpen = 5,
+		ActorUpdate = 6,
+		ActorClose = 7,
+		Rpc = 8,
+	};
+
+	enum class ERef : uint8
+	{
+		Null = 0,
+		Guid = 1,
+		Path = 2,
+		SubPath = 3,
+		WorldPath = 4,
+	};
+}

@@ -1,0 +1,590 @@
+// Peers that do what no engine peer does, against the TCP driver on 127.0.0.1: raw sockets that send
+// a server oversized logins, calls by unknown names, nothing at all or messages that never end, a
+// member that stops reading, and a server that asks a joining client to build what it must not.
+#include "CoreMinimal.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "GameFramework/PlayerController.h"
+#include "HAL/PlatformTime.h"
+#include "IpNetDriver.h"
+#include "Misc/ConfigCacheIni.h"
+#include "NetTestMaps.h"
+#include "NetTestTypes.h"
+#include "RawPeer.h"
+#include "ServerChild.h"
+#include "Tests/NetTestSession.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iterator>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using namespace NetRawPeer;
+using UE::Net::Private::FNetReader;
+using UE::Net::Private::FNetWriter;
+
+namespace
+{
+	constexpr const TCHAR* DriverSection = TEXT("/Script/Net.IpNetDriver");
+
+	// Pumps the session and the raw peers until Condition holds, for at most ten seconds of real
+	// time. The engine clock moves a millisecond a round, so waiting for the sockets does not run
+	// the driver's own time limits out; tests that want them pass jump the clock.
+	bool PumpUntil(FNetTestSession& Session, const TArray<FRawPeer*>& Peers, TFunctionRef<bool()> Condition)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+		for (;;)
+		{
+			Session.Tick(0.001f);
+			for (FRawPeer* Peer : Peers)
+			{
+				Peer->Pump();
+			}
+			if (Condition())
+			{
+				return true;
+			}
+			if (std::chrono::steady_clock::now() > Deadline)
+			{
+				return false;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		}
+	}
+
+	EWire KindOfAnswer(const TArray<uint8>* Answer)
+	{
+		return Answer != nullptr ? KindOf(*Answer) : EWire(0);
+	}
+
+	// The failure kind a Failure frame carries.
+	ENetworkFailure::Type FailureKindOf(const TArray<uint8>& Frame)
+	{
+		FNetReader Reader(Frame);
+		Reader.ReadU8();
+		return static_cast<ENetworkFailure::Type>(Reader.ReadU8());
+	}
+
+	// Counts the log lines that contain a text.
+	struct FLogCount : public FOutputDevice
+	{
+		explicit FLogCount(const TCHAR* InText) : Text(InText) { GLog->AddOutputDevice(this); }
+		~FLogCount() override { GLog->RemoveOutputDevice(this); }
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override
+		{
+			if (FString(Message).Contains(Text))
+			{
+				++Count;
+			}
+		}
+		FString Text;
+		int32 Count = 0;
+	};
+
+	// A TCP server of the test map on 127.0.0.1 whose driver takes the given settings of the
+	// engine's ini; the settings are removed again when the test ends.
+	class NetHostilePeerTest : public testing::Test
+	{
+	protected:
+		void StartServer(std::initializer_list<std::pair<const TCHAR*, const TCHAR*>> Settings = {}, int32 NumClients = 0)
+		{
+			if (GConfig == nullptr)
+			{
+				FConfigCacheIni::InitializeConfigSystem();
+			}
+			for (const auto& [Key, Value] : Settings)
+			{
+				GConfig->SetString(DriverSection, Key, Value, GEngineIni);
+				SetKeys.Add(Key);
+			}
+			Session = MakeUnique<FNetTestSession>(TcpServerOptions(NumClients));
+			Driver = Cast<UIpNetDriver>(Session->GetServerNetDriver());
+			ASSERT_NE(Driver, nullptr);
+			Port = Driver->GetListenPort();
+		}
+
+		void TearDown() override
+		{
+			Peers.clear();
+			Session.Reset();
+			for (const TCHAR* Key : SetKeys)
+			{
+				GConfig->RemoveKey(DriverSection, Key, GEngineIni);
+			}
+		}
+
+		FRawPeer& Connect(const char* From = "127.0.0.1")
+		{
+			Peers.push_back(std::make_unique<FRawPeer>());
+			EXPECT_TRUE(Peers.back()->Connect(Port, From));
+			return *Peers.back();
+		}
+
+		bool Pump(TFunctionRef<bool()> Condition)
+		{
+			TArray<FRawPeer*> All;
+			for (const std::unique_ptr<FRawPeer>& Peer : Peers)
+			{
+				All.Add(Peer.get());
+			}
+			return PumpUntil(*Session, All, Condition);
+		}
+
+		// Sends a Hello of this build and waits for the server's answer (a Welcome or a Failure).
+		const TArray<uint8>* Hello(FRawPeer& Peer, const TArray<FString>& Options, const FString& Portal = FString())
+		{
+			Peer.QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), Options, Portal));
+			Pump([&] { return Peer.FindFrame(EWire::Welcome) || Peer.FindFrame(EWire::Failure) || Peer.IsClosed(); });
+			const TArray<uint8>* Welcome = Peer.FindFrame(EWire::Welcome);
+			return Welcome ? Welcome : Peer.FindFrame(EWire::Failure);
+		}
+
+		// Logs in with Hello and Join and returns the identity of the player's own controller.
+		uint32 Join(FRawPeer& Peer)
+		{
+			if (KindOfAnswer(Hello(Peer, {TEXT("Name=Raw")})) != EWire::Welcome)
+			{
+				return 0;
+			}
+			Peer.QueueFrame(JoinMessage());
+			uint32 Controller = 0;
+			Pump([&] {
+				for (const TArray<uint8>& Frame : Peer.Frames)
+				{
+					if (KindOf(Frame) != EWire::ActorOpen)
+					{
+						continue;
+					}
+					FNetReader Reader(Frame);
+					Reader.ReadU8();
+					const uint32 Guid = Reader.ReadU32();
+					Reader.ReadString();
+					Reader.ReadString();
+					if (Reader.ReadU8() == ROLE_AutonomousProxy)
+					{
+						Controller = Guid;
+					}
+				}
+				return Controller != 0;
+			});
+			return Controller;
+		}
+
+		TUniquePtr<FNetTestSession> Session;
+		UIpNetDriver* Driver = nullptr;
+		int Port = 0;
+		std::vector<std::unique_ptr<FRawPeer>> Peers;
+		TArray<const TCHAR*> SetKeys;
+	};
+}
+
+TEST_F(NetHostilePeerTest, AHelloPastTheOptionCapsIsRefusedWithTheNetworkFailure)
+{
+	StartServer();
+	const int32 MaxOptions = Driver->MaxLoginOptions;
+	const int32 MaxChars = Driver->MaxLoginOptionChars;
+	auto Many = [](int32 Count, int32 Chars) {
+		TArray<FString> Options;
+		Options.Init(FString::ChrN(Chars, TEXT('o')), Count);
+		return Options;
+	};
+	struct FCase
+	{
+		const char* What;
+		TArray<FString> Options;
+		FString Portal;
+		bool bWelcomed;
+	};
+	const FCase Cases[] = {
+		{"as many options as allowed, each as long as allowed", Many(MaxOptions, MaxChars), FString::ChrN(MaxChars, TEXT('p')), true},
+		{"one option too many", Many(MaxOptions + 1, 1), FString(), false},
+		{"one option one character too long", Many(1, MaxChars + 1), FString(), false},
+		{"a portal one character too long", Many(1, 1), FString::ChrN(MaxChars + 1, TEXT('p')), false},
+		{"half a million options", Many(500000, 1), FString(), false},
+		{"an ordinary login after all of them", {TEXT("Name=Ada"), TEXT("Color=Red")}, FString(), true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		FRawPeer& Peer = Connect();
+		const TArray<uint8>* Answer = Hello(Peer, Case.Options, Case.Portal);
+		ASSERT_NE(Answer, nullptr);
+		if (Case.bWelcomed)
+		{
+			EXPECT_EQ(KindOf(*Answer), EWire::Welcome);
+			continue;
+		}
+		ASSERT_EQ(KindOf(*Answer), EWire::Failure);
+		EXPECT_EQ(FailureKindOf(*Answer), ENetworkFailure::FailureReceived);
+		// The refused client's connection goes.
+		EXPECT_TRUE(Pump([&] { return Peer.IsClosed(); }));
+	}
+}
+
+TEST_F(NetHostilePeerTest, RemoteCallsByNamesNoFunctionHasAddNoName)
+{
+	StartServer();
+	FRawPeer& Peer = Connect();
+	const uint32 Controller = Join(Peer);
+	ASSERT_NE(Controller, 0u);
+	// Names of letters only, so that none reads as a name with a number.
+	auto NameOf = [](int32 Index) {
+		FString Name = TEXT("NoSuchCall");
+		for (int32 Rest = Index; Rest > 0 || Name.Len() == 10; Rest /= 26)
+		{
+			Name.AppendChar(TCHAR('a' + Rest % 26));
+		}
+		return Name;
+	};
+	TArray<FString> Sent;
+	for (int32 Index = 0; Index < 400; ++Index)
+	{
+		const FString Name = NameOf(Index);
+		FNetWriter Call = KindMessage(EWire::Rpc);
+		if (Index % 2 == 0)
+		{
+			// To the caller's own controller, by its identity.
+			Call.WriteU8(static_cast<uint8>(ERef::Guid));
+			Call.WriteU32(Controller);
+			Call.WriteString(Name);
+		}
+		else
+		{
+			// To an object of the world that does not exist, by a path of new names.
+			Call.WriteU8(static_cast<uint8>(ERef::WorldPath));
+			Call.WriteString(TEXT("PersistentLevel.") + Name);
+			Call.WriteString(TEXT("Server_Add"));
+		}
+		Peer.QueueFrame(Call);
+		Sent.Add(Name);
+	}
+	ASSERT_TRUE(Pump([&] { return Peer.Unsent() == 0; }));
+	Session->TickFrames(5, 0.001f);
+	for (const FString& Name : Sent)
+	{
+		ASSERT_EQ(FName(*Name, FNAME_Find), NAME_None) << TCHAR_TO_UTF8(*Name);
+	}
+	// The caller stays a member: its calls were refused, not its connection.
+	EXPECT_FALSE(Peer.IsClosed());
+	EXPECT_EQ(Driver->ClientConnections.Num(), 1);
+}
+
+TEST_F(NetHostilePeerTest, ConnectionsPastTheCapsInAllOrFromOneAddressAreClosedOnArrival)
+{
+	StartServer({{TEXT("MaxConnections"), TEXT("5")}, {TEXT("MaxConnectionsPerAddress"), TEXT("2")}});
+	ASSERT_EQ(Driver->MaxConnections, 5);
+	struct FCase
+	{
+		const char* From;
+		bool bKept;
+	};
+	const FCase Cases[] = {
+		{"127.0.0.2", true}, {"127.0.0.2", true}, {"127.0.0.2", false}, {"127.0.0.3", true}, {"127.0.0.3", true}, {"127.0.0.4", true},
+		{"127.0.0.5", false},
+	};
+	int32 Kept = 0;
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.From);
+		FRawPeer& Peer = Connect(Case.From);
+		Kept += Case.bKept ? 1 : 0;
+		ASSERT_TRUE(Pump([&] { return Case.bKept ? Driver->ClientConnections.Num() == Kept : Peer.IsClosed(); }));
+	}
+	Session->TickFrames(5, 0.001f);
+	for (int32 Index = 0; Index < int32(std::size(Cases)); ++Index)
+	{
+		EXPECT_EQ(Peers[size_t(Index)]->IsClosed(), !Cases[Index].bKept) << Cases[Index].From;
+	}
+	// A connection that goes frees its place for the next.
+	Peers[3]->Close();
+	ASSERT_TRUE(Pump([&] { return Driver->ClientConnections.Num() == 4; }));
+	FRawPeer& Later = Connect("127.0.0.5");
+	EXPECT_EQ(KindOfAnswer(Hello(Later, {})), EWire::Welcome);
+}
+
+TEST_F(NetHostilePeerTest, AClientThatHasNotJoinedInTimeIsRefusedWithATimeOut)
+{
+	StartServer({{TEXT("HandshakeTimeoutSeconds"), TEXT("30")}});
+	FRawPeer& Silent = Connect();
+	FRawPeer& Welcomed = Connect();
+	FRawPeer& Member = Connect();
+	ASSERT_EQ(KindOfAnswer(Hello(Welcomed, {})), EWire::Welcome);
+	ASSERT_NE(Join(Member), 0u);
+	ASSERT_EQ(Driver->ClientConnections.Num(), 3);
+
+	FPlatformTime::AdvanceManualClock(29.0);
+	Session->TickFrames(3, 0.001f);
+	EXPECT_EQ(Driver->ClientConnections.Num(), 3);
+	FPlatformTime::AdvanceManualClock(2.0);
+	ASSERT_TRUE(Pump([&] { return Silent.IsClosed() && Welcomed.IsClosed(); }));
+	for (FRawPeer* Peer : {&Silent, &Welcomed})
+	{
+		const TArray<uint8>* Failure = Peer->FindFrame(EWire::Failure);
+		ASSERT_NE(Failure, nullptr);
+		EXPECT_EQ(FailureKindOf(*Failure), ENetworkFailure::ConnectionTimeout);
+	}
+	EXPECT_FALSE(Member.IsClosed());
+	EXPECT_EQ(Driver->ClientConnections.Num(), 1);
+}
+
+TEST_F(NetHostilePeerTest, UnfinishedMessagesAreBoundInTimeAndInTheBytesTheyHold)
+{
+	StartServer({{TEXT("UnfinishedMessageTimeoutSeconds"), TEXT("10")}, {TEXT("MaxUnfinishedMessageBytes"), TEXT("1048576")}});
+	FLogCount OverCap(TEXT("took the bytes held for them past"));
+	const std::vector<uint8> Body(700 * 1024, 0x55);
+	// A message that stops after a few bytes, then two large ones that together hold more than
+	// the driver keeps for unfinished messages.
+	FRawPeer& Slow = Connect();
+	Slow.QueueFrameHeader(1000);
+	Slow.QueueBytes(Body.data(), 10);
+	FRawPeer& First = Connect();
+	First.QueueFrameHeader(800 * 1024);
+	First.QueueBytes(Body.data(), Body.size());
+	ASSERT_TRUE(Pump([&] { return Driver->ClientConnections.Num() == 2 && Slow.Unsent() == 0 && First.Unsent() == 0; }));
+	Session->TickFrames(5, 0.001f);
+	FRawPeer& Second = Connect();
+	Second.QueueFrameHeader(800 * 1024);
+	Second.QueueBytes(Body.data(), Body.size());
+	EXPECT_TRUE(Pump([&] { return Second.IsClosed(); }));
+	EXPECT_FALSE(Slow.IsClosed());
+	EXPECT_FALSE(First.IsClosed());
+
+	// Neither of the others finishes its message in time.
+	FPlatformTime::AdvanceManualClock(9.0);
+	Session->TickFrames(3, 0.001f);
+	EXPECT_FALSE(Slow.IsClosed());
+	FPlatformTime::AdvanceManualClock(2.0);
+	EXPECT_TRUE(Pump([&] { return Slow.IsClosed() && First.IsClosed(); }));
+
+	// The bytes they held are free again: a large message arrives whole. It is not one the server
+	// knows, so the server closes the connection for what it says, not for its size.
+	FLogCount Unknown(TEXT("Unexpected message"));
+	FRawPeer& Whole = Connect();
+	Whole.QueueFrameHeader(uint32(Body.size()));
+	Whole.QueueBytes(Body.data(), Body.size());
+	EXPECT_TRUE(Pump([&] { return Whole.IsClosed(); }));
+	EXPECT_EQ(Unknown.Count, 1);
+	EXPECT_EQ(OverCap.Count, 1);
+}
+
+TEST_F(NetHostilePeerTest, AMemberThatStopsReadingIsDroppedWithTheNetworkFailureAndOneLogLine)
+{
+	StartServer({{TEXT("MaxSendQueueBytes"), TEXT("4194304")}}, 1);
+	ASSERT_TRUE(Session->ConnectClient(0, TEXT("?Name=Stalled")));
+	UWorld* Server = Session->GetServerWorld();
+	APlayerController* OnServer = Session->GetServerControllerOf(0);
+	ASSERT_NE(OnServer, nullptr);
+	FActorSpawnParameters Params;
+	Params.Owner = OnServer;
+	ANetTestActor* Actor = Server->SpawnActor<ANetTestActor>(Params);
+	Session->TickFrames(3);
+	ASSERT_NE(Session->FindClientCopy(0, Actor), nullptr);
+
+	TArray<ENetworkFailure::Type> Failures;
+	TArray<FString> Texts;
+	FDelegateHandle Handle = GEngine->OnNetworkFailure().AddLambda([&](UWorld* World, UNetDriver*, ENetworkFailure::Type Type, const FString& Text) {
+		if (World == Session->GetClientWorld(0))
+		{
+			Failures.Add(Type);
+			Texts.Add(Text);
+		}
+	});
+	FLogCount Dropped(TEXT("has not taken"));
+	// The member's viewer stops reading: only the server ticks, sending a megabyte a tick.
+	const FString Megabyte = FString::ChrN(512 * 1024, TEXT('m'));
+	int64 MostQueued = 0;
+	for (int32 Tick = 0; Tick < 200 && Driver->ClientConnections.Num() == 1; ++Tick)
+	{
+		Actor->Client_Tell(Megabyte);
+		Session->TickServer();
+		if (Driver->ClientConnections.Num() == 1)
+		{
+			if (UGameNetConnection* Connection = Cast<UGameNetConnection>(Driver->ClientConnections[0]); Connection && Connection->Link)
+			{
+				MostQueued = FMath::Max(MostQueued, Connection->Link->GetQueuedSendBytes());
+			}
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	}
+	EXPECT_EQ(Driver->ClientConnections.Num(), 0);
+	EXPECT_LE(MostQueued, Driver->MaxSendQueueBytes);
+	EXPECT_EQ(Dropped.Count, 1);
+	EXPECT_FALSE(IsValid(OnServer));
+
+	// When the viewer reads again it gets what was under way and then the failure in its place.
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+	while (Failures.IsEmpty() && std::chrono::steady_clock::now() < Deadline)
+	{
+		Session->Tick(0.001f);
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	GEngine->OnNetworkFailure().Remove(Handle);
+	ASSERT_EQ(Failures.Num(), 1);
+	EXPECT_EQ(Failures[0], ENetworkFailure::ConnectionLost);
+	EXPECT_TRUE(Texts[0].Contains(TEXT("fell too far behind"))) << TCHAR_TO_UTF8(*Texts[0]);
+	EXPECT_EQ(Dropped.Count, 1);
+}
+
+TEST(NetHostileServerTest, AJoiningClientBuildsOnlyActorsComponentsAndObjectsThatReplicate)
+{
+	FRawListener Listener;
+	ASSERT_GT(Listener.Port, 0);
+	FNetTestSession::FOptions Options;
+	Options.Map = DescribeNetTestMap();
+	Options.NumClients = 1;
+	Options.bStartServer = false;
+	Options.DriverClass = UIpNetDriver::StaticClass();
+	FNetTestSession Session(Options);
+	Session.SetServerAddress(FString::Printf(TEXT("127.0.0.1:%d"), Listener.Port));
+	Session.StartConnect(0);
+
+	TUniquePtr<FRawPeer> Server;
+	auto Pump = [&](TFunctionRef<bool()> Condition) {
+		return PumpUntil(Session, {}, [&] {
+			if (!Server)
+			{
+				Server = Listener.Accept();
+			}
+			if (Server)
+			{
+				Server->Pump();
+			}
+			return Condition();
+		});
+	};
+	ASSERT_TRUE(Pump([&] { return Server && Server->FindFrame(EWire::Hello); }));
+	FNetWriter Welcome = KindMessage(EWire::Welcome);
+	Welcome.WriteString(DescribeNetTestMap());
+	Server->QueueFrame(Welcome);
+	ASSERT_TRUE(Pump([&] { return Server->FindFrame(EWire::Join) != nullptr; }));
+
+	constexpr uint32 ActorGuid = 500;
+	FNetWriter Open = KindMessage(EWire::ActorOpen);
+	Open.WriteU32(ActorGuid);
+	Open.WriteString(ANetTestActor::StaticClass()->GetPathName());
+	Open.WriteString(FString());
+	Open.WriteU8(ROLE_SimulatedProxy);
+	for (int32 I = 0; I < 9; ++I)
+	{
+		Open.WriteDouble(I >= 6 ? 1.0 : 0.0);
+	}
+	Open.WriteU8(0);
+	Open.WriteU32(0);
+	Open.WriteU16(0);
+	Open.WriteU32(0);
+	Server->QueueFrame(Open);
+	struct FCase
+	{
+		const TCHAR* Name;
+		UClass* Class;
+		bool bBuilt;
+	};
+	const FCase Cases[] = {
+		{TEXT("HostileWorld"), UWorld::StaticClass(), false},
+		{TEXT("HostileGameInstance"), UGameInstance::StaticClass(), false},
+		{TEXT("HostileClass"), UClass::StaticClass(), false},
+		{TEXT("HostileObject"), UObject::StaticClass(), false},
+		{TEXT("ReplicatedData"), UNetTestData::StaticClass(), true},
+		{TEXT("ReplicatedComponent"), UNetTestComponent::StaticClass(), true},
+	};
+	uint32 SubGuid = ActorGuid;
+	for (const FCase& Case : Cases)
+	{
+		// One update for each, so that a refused one leaves the next to be read.
+		FNetWriter Update = KindMessage(EWire::ActorUpdate);
+		Update.WriteU32(ActorGuid);
+		Update.WriteU8(0);
+		Update.WriteU32(1);
+		Update.WriteU32(++SubGuid);
+		Update.WriteBool(true);
+		Update.WriteString(Case.Class->GetPathName());
+		Update.WriteString(Case.Name);
+		Update.WriteU8(static_cast<uint8>(ERef::Guid));
+		Update.WriteU32(ActorGuid);
+		Update.WriteU16(0);
+		Update.WriteU16(0);
+		Update.WriteU32(0);
+		Server->QueueFrame(Update);
+	}
+	UGameNetDriver* Client = nullptr;
+	AActor* Actor = nullptr;
+	ASSERT_TRUE(Pump([&] {
+		Client = Session.GetClientNetDriver(0);
+		Actor = Client ? Cast<AActor>(Client->GetObjectFromNetGUID(ActorGuid)) : nullptr;
+		return Actor != nullptr && Server->Unsent() == 0 && Client->GetObjectFromNetGUID(SubGuid) != nullptr;
+	}));
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Name));
+		const FName Name(Case.Name, FNAME_Find);
+		UObject* Made = Name == NAME_None ? nullptr : StaticFindObjectFast(nullptr, Actor, Name);
+		EXPECT_EQ(Made != nullptr, Case.bBuilt);
+		if (Made != nullptr)
+		{
+			EXPECT_TRUE(Made->IsA(Case.Class));
+		}
+	}
+}
+
+// Runs only in the child: a dedicated server of the test map that serves until it is ended.
+TEST(NetTcpServerProcess, ServeUntilEnded)
+{
+	if (std::getenv("VORNIC_NET_SERVE") == nullptr)
+	{
+		GTEST_SKIP() << "serves only as the child of NetTcpCapsTest";
+	}
+	FNetTestSession Session(TcpServerOptions());
+	UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
+	ASSERT_NE(Driver, nullptr);
+	std::printf("NETPORT %d\n", Driver->GetListenPort());
+	std::fflush(stdout);
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	while (std::chrono::steady_clock::now() < Deadline)
+	{
+		Session.Tick(0.001f);
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+}
+
+TEST(NetTcpCapsTest, SilentSocketsFromOneAddressDoNotKeepAClientOfAnotherOut)
+{
+	// A server process with few descriptors, so that silent sockets would run them out.
+	FServerChild Child;
+	Child.Case = "NetTcpServerProcess.ServeUntilEnded";
+	Child.DescriptorLimit = 200;
+	ASSERT_TRUE(Child.Start());
+	const int Port = Child.ReadPort();
+	ASSERT_GT(Port, 0);
+	std::vector<std::unique_ptr<FRawPeer>> Silent;
+	for (int32 I = 0; I < 300; ++I)
+	{
+		Silent.push_back(std::make_unique<FRawPeer>());
+		ASSERT_TRUE(Silent.back()->Connect(Port, "127.0.0.2"));
+	}
+	FRawPeer Client;
+	ASSERT_TRUE(Client.Connect(Port));
+	Client.QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Real")}));
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+	int32 Refused = 0;
+	while (std::chrono::steady_clock::now() < Deadline && (Client.FindFrame(EWire::Welcome) == nullptr || Refused < 300 - 64))
+	{
+		Client.Pump();
+		Refused = 0;
+		for (const std::unique_ptr<FRawPeer>& Peer : Silent)
+		{
+			Peer->Pump();
+			Refused += Peer->IsClosed() ? 1 : 0;
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	}
+	EXPECT_NE(Client.FindFrame(EWire::Welcome), nullptr);
+	// All but the connections one address may hold were closed on arrival.
+	EXPECT_GE(Refused, 300 - 64);
+}
