@@ -1,15 +1,15 @@
 // What guests within the relay's limits cost a member. 6, 16 or 32 guests each spend their whole
 // budget (a sender's 16 MiB burst at once, then its 2 MiB/s; a little under both), in frames of 8 MB
 // or of 66 KB (just over what counts as a small frame); beside them a quiet guest sends ten frames
-// of 66 KB over the run, far under its share. The relay hands the member each frame as it
-// relays one, stamped with its guest's id (the guests' copies of each other's frames cost the relay,
-// not the member, and are left out). The member is the viewer's relay socket on a frame loop of 60
-// frames a second that takes the game thread's queue as the engine's frame does; its handler applies
-// every frame (it reads each row's place). Counters: the guests, the member's longest frame (goal:
-// under 100 ms), the most bytes that waited between the member's socket and its handler (goal: the
-// intake's cap and one longest frame), the process's memory growth, and the frames shed per guest:
-// the most and fewest of the loud guests' and the quiet guest's (goal: none). It fails unless every
-// frame sent was applied whole or dropped by the member's count.
+// of 66 KB over the run, far under its share. The relay hands the member each frame as it relays
+// one, stamped with its guest's id (the guests' copies of each other's frames cost the relay, not
+// the member, and are left out). The member is the viewer's relay socket on a frame loop of 60
+// frames a second that takes the game thread's queue as the engine's frame does; its handler
+// applies every frame (it reads each row's place). Counters: the guests, the member's longest frame
+// (goal: under 100 ms), the most bytes that waited between the member's socket and its handler
+// (goal: the intake's cap and one longest frame), and the frames shed per guest: the most and
+// fewest of the loud guests' and the quiet guest's (goal: none). It fails unless every frame sent
+// was applied whole or dropped by the member's count.
 // Beside it, a frame read as the member reads one (its sender found, then its text read) against
 // the engine's JSON reader alone on the same text, for three shapes of frame: the goal is at least
 // half the engine reader's speed.
@@ -32,14 +32,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <malloc.h>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -142,8 +139,8 @@ namespace
 	// refill pays for one. The quiet guest's ten frames are spread over the run.
 	std::vector<FSend> Schedule(int Guests, size_t Bytes, double RunSeconds)
 	{
-		const double Rate = BudgetUse * FVornicRelaySocket::SenderBytesPerSecond;
-		const double Burst = BudgetUse * FVornicRelaySocket::SenderBurstBytes;
+		const double Rate = BudgetUse * FVornicRelayIntake::SenderBytesPerSecond;
+		const double Burst = BudgetUse * FVornicRelayIntake::SenderBurstBytes;
 		std::vector<FSend> Sends;
 		for (int Number = 0;; ++Number)
 		{
@@ -163,22 +160,6 @@ namespace
 		}
 		std::stable_sort(Sends.begin(), Sends.end(), [](const FSend& A, const FSend& B) { return A.At < B.At; });
 		return Sends;
-	}
-
-	// The process's resident memory, in bytes.
-	int64 ResidentBytes()
-	{
-		long Pages = 0;
-		long Resident = 0;
-		if (FILE* Statm = std::fopen("/proc/self/statm", "r"))
-		{
-			if (std::fscanf(Statm, "%ld %ld", &Pages, &Resident) != 2)
-			{
-				Resident = 0;
-			}
-			std::fclose(Statm);
-		}
-		return int64(Resident) * int64(sysconf(_SC_PAGESIZE));
 	}
 }
 
@@ -256,12 +237,10 @@ static void BM_GuestsAtTheirBudget(benchmark::State& State)
 		const int64 ReadBefore = FWebSocketsModule::GetTextBytesQueued();
 		const int64 HandedBefore = HandedBytes;
 		const int32 ShedBefore = Member->Intake->NumShed;
-		const int32 OverBefore = Member->NumOverBudget;
-		malloc_trim(0);
-		const int64 MemoryBefore = ResidentBytes();
+		const int32 OverBefore = Member->Intake->NumOverBudget;
 		MeasureWaiting = [&] {
 			const int64 Read = FWebSocketsModule::GetTextBytesQueued() - ReadBefore;
-			const int64 Dropped = int64(Member->Intake->NumShed - ShedBefore) + int64(Member->NumOverBudget - OverBefore);
+			const int64 Dropped = int64(Member->Intake->NumShed - ShedBefore) + int64(Member->Intake->NumOverBudget - OverBefore);
 			PeakWaiting = FMath::Max(PeakWaiting, Read - (HandedBytes - HandedBefore) - Dropped * int64(Bytes));
 		};
 		const double Start = FPlatformTime::Seconds();
@@ -285,25 +264,23 @@ static void BM_GuestsAtTheirBudget(benchmark::State& State)
 		// The member's frame loop at 60 frames a second, until every frame sent is applied or dropped.
 		const double Interval = 1.0 / 60.0;
 		const int Expected = int(Sends.size());
-		const auto Dropped = [&] { return (Member->Intake->NumShed - ShedBefore) + (Member->NumOverBudget - OverBefore); };
+		const auto Dropped = [&] { return (Member->Intake->NumShed - ShedBefore) + (Member->Intake->NumOverBudget - OverBefore); };
 		double Longest = 0.0;
 		double Total = 0.0;
 		int64 NumFrames = 0;
-		int64 PeakMemory = 0;
 		double NextFrame = Start;
 		while (!(Sent == Expected && int(Applied.Frames.size()) + Dropped() >= Expected) && Applied.Broken == 0
 			&& FPlatformTime::Seconds() - Start < Sends.back().At + 60.0)
 		{
 			const double FrameStart = FPlatformTime::Seconds();
 			GFrameCounter.fetch_add(1);
-			FGameThreadQueue::Drain();
+			FGameThreadQueue::RunFrame();
 			FTSTicker::GetCoreTicker().Tick(float(Interval));
 			const double Took = FPlatformTime::Seconds() - FrameStart;
 			Longest = FMath::Max(Longest, Took);
 			Total += Took;
 			++NumFrames;
 			MeasureWaiting();
-			PeakMemory = FMath::Max(PeakMemory, ResidentBytes() - MemoryBefore);
 			NextFrame = FMath::Max(NextFrame + Interval, FPlatformTime::Seconds());
 			const double Rest = NextFrame - FPlatformTime::Seconds();
 			if (Rest > 0.0)
@@ -336,14 +313,13 @@ static void BM_GuestsAtTheirBudget(benchmark::State& State)
 		State.counters["mean_frame_ms"] = NumFrames ? Total / double(NumFrames) * 1e3 : 0.0;
 		State.counters["peak_waiting_mib"] = double(PeakWaiting) / MiB;
 		State.counters["peak_waiting_goal_mib"] = double(FVornicRelayIntake::MaxWaitingChars + int64(FVornicRelaySocket::MaxTextFrameBytes)) / MiB;
-		State.counters["memory_growth_mib"] = double(PeakMemory) / MiB;
 		State.counters["sent"] = double(Expected);
 		State.counters["applied"] = double(Applied.Frames.size());
 		State.counters["shed_most_per_guest"] = double(MostShed);
 		State.counters["shed_fewest_per_guest"] = double(FewestShed);
 		State.counters["shed_quiet_guest"] = double(SentTo[QuietGuestId] - Applied.PerGuest[QuietGuestId]);
-		State.counters["over_budget"] = double(Member->NumOverBudget - OverBefore);
-		State.counters["in_mb_per_s"] = double(Guests) * BudgetUse * FVornicRelaySocket::SenderBytesPerSecond / 1e6;
+		State.counters["over_budget"] = double(Member->Intake->NumOverBudget - OverBefore);
+		State.counters["in_mb_per_s"] = double(Guests) * BudgetUse * FVornicRelayIntake::SenderBytesPerSecond / 1e6;
 		if (Sent != Expected || int(Applied.Frames.size()) + Dropped() != Expected || Applied.Broken != 0 || Applied.PlaceSum <= 0.0)
 		{
 			State.SkipWithError("not every guest's frame was applied whole or dropped by the member's count");

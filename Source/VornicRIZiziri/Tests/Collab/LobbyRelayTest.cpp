@@ -613,7 +613,7 @@ TEST(LobbyRelay, OneGuestsLargeFramesCostTheOthersABoundedShare)
 		// Two frames of 6 MB fit the share, the third does not; what is left of it still pays for a
 		// small line.
 		EXPECT_EQ(BigLines(), 2);
-		EXPECT_EQ(Host.Manager->LobbySocket->NumOverBudget, 3);
+		EXPECT_EQ(Host.Manager->LobbySocket->Intake->NumOverBudget.load(), 3);
 		EXPECT_EQ(Log.CountMatching(TEXT("sends more than its share")), 2) << "once on each member";
 	}
 	// Seconds later the share is back.
@@ -653,8 +653,11 @@ TEST(LobbyRelay, WhatArrivesAtOnceIsAppliedWithinEachFramesBudgetInOrder)
 	{
 		Met.Eve->Send(FString::Printf(TEXT(R"({"t":"chat","body":"burst %d"})"), I));
 	}
-	// The host's socket and Ada's have each been handed every line.
-	ASSERT_TRUE(VornicTests::WaitWithoutRunning([] { return FGameThreadQueue::Num() >= 2 * NumLines; }, 20));
+	// The host's socket and Ada's have each taken every line.
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] {
+		return Host.Manager->LobbySocket && Met.Ada.Manager->LobbySocket && Host.Manager->LobbySocket->Intake->NumWaiting() >= NumLines
+			&& Met.Ada.Manager->LobbySocket->Intake->NumWaiting() >= NumLines;
+	}, 20));
 	const auto Burst = [&Host] {
 		TArray<FString> Lines;
 		for (const FVornicCollabChatLine& Line : Host.Manager->ChatLines)
