@@ -689,6 +689,8 @@ namespace
 
 		~FBeastWebSocket() override
 		{
+			// A session that outlives its socket for a while hands nothing more to the sink.
+			TextSink->Set(nullptr);
 			if (Session)
 			{
 				std::shared_ptr<FSessionBase> Old = std::move(Session);

@@ -31,8 +31,9 @@ public:
 	// place of OnMessage and OnRawMessage: for a receiver that queues, caps and reads what it takes
 	// itself, so that nothing of it waits in the game thread's queue. Connection events still come on
 	// the game thread, each after the messages read before it were handed to the sink. Set it before
-	// Connect; an empty Sink gives the messages back to OnMessage. Once the call returns, the sink it
-	// replaced is not running and is never called again (so Sink must not call back into the socket).
+	// Connect; an empty Sink gives the messages back to OnMessage. Once the call returns (or the socket
+	// is destroyed), the sink it replaced is not running and is never called again, so Sink must not
+	// call back into the socket.
 	virtual void SetTextMessageSink(TFunction<void(FString&&)> Sink) = 0;
 
 	DECLARE_EVENT(IWebSocket, FWebSocketConnectedEvent);

@@ -242,6 +242,7 @@ bool FVornicRelayIntake::Take(FString&& Text)
 	const int64 Cap = Text.Len() <= SmallFrameChars ? MaxWaitingChars + SmallFrameReserveChars : MaxWaitingChars;
 	// Texts shed unread are let go once the lock is released.
 	TArray<FString> Unread;
+	bool bTaken = false;
 	{
 		FState& S = *State;
 		FScopeLock Guard(&S.Lock);
@@ -251,30 +252,33 @@ bool FVornicRelayIntake::Take(FString&& Text)
 			return false;
 		}
 		// Past the cap the loudest sender gives way, while it holds more than this one would.
-		while (S.WaitingChars + Chars > Cap)
+		bTaken = true;
+		while (bTaken && S.WaitingChars + Chars > Cap)
 		{
 			int32 Loudest = -1;
-			if (!S.LoudestAbove(From, Chars, Loudest) || !S.ShedNewestOf(Loudest, Unread))
-			{
-				++NumShed;
-				S.NoteShed(Label);
-				return false;
-			}
+			bTaken = S.LoudestAbove(From, Chars, Loudest) && S.ShedNewestOf(Loudest, Unread);
 			++NumShed;
 			S.NoteShed(Label);
 		}
-		// A stretch of shedding ends once half of what waited has been handed over.
-		S.bShedding = S.bShedding && S.WaitingChars > MaxWaitingChars / 2;
-		FState::FEntry& Entry = S.Taken.emplace_back();
-		Entry.Frame.Text = MoveTemp(Text);
-		Entry.Chars = Chars;
-		Entry.From = From;
-		Entry.Generation = S.Generation;
-		S.Count(From, Chars);
+		if (bTaken)
+		{
+			// A stretch of shedding ends once half of what waited has been handed over.
+			S.bShedding = S.bShedding && S.WaitingChars > MaxWaitingChars / 2;
+			FState::FEntry& Entry = S.Taken.emplace_back();
+			Entry.Frame.Text = MoveTemp(Text);
+			Entry.Chars = Chars;
+			Entry.From = From;
+			Entry.Generation = S.Generation;
+			S.Count(From, Chars);
+		}
 	}
-	StartReader();
+	if (bTaken)
+	{
+		StartReader();
+	}
+	// The reading thread reads what was taken and lets go of what was shed once read.
 	State->Wake->Trigger();
-	return true;
+	return bTaken;
 }
 
 void FVornicRelayIntake::Post(TUniqueFunction<void()> Work)
