@@ -1,18 +1,18 @@
-// What guests within the relay's limits cost a member. Six guests on the test relay each send a
-// frame of 8 MB every 4 s (2 MB/s, within a sender's 2 MiB/s and 16 MiB burst), spread over the
-// period, three each; the member is the viewer's relay socket on an engine loop of 60 frames a
-// second, whose handler applies every frame (it reads each row's place). The run reports the
-// member's longest frame (the goal: under 100 ms) and fails unless every frame was applied whole.
+// What guests within the relay's limits cost a member. 6, 16 or 32 guests each spend their whole
+// budget (a sender's 16 MiB burst at once, then its 2 MiB/s; a little under both), in frames of 8 MB
+// or of 66 KB (just over what counts as a small frame); beside them a quiet guest sends ten frames
+// of 66 KB over the run, far under its share. The relay hands the member each frame as it relays
+// one, stamped with its guest's id (the guests' copies of each other's frames cost the relay, not
+// the member, and are left out). The member is the viewer's relay socket on a frame loop of 60
+// frames a second that takes the game thread's queue as the engine's frame does; its handler
+// applies every frame (it reads each row's place). Counters: the guests, the member's longest frame
+// (goal: under 100 ms), the most bytes that waited between the member's socket and its handler
+// (goal: the intake's cap and one longest frame), and the frames shed per guest: the most and
+// fewest of the loud guests' and the quiet guest's (goal: none). It fails unless every frame sent
+// was applied whole or dropped by the member's count.
 // Beside it, a frame read as the member reads one (its sender found, then its text read) against
 // the engine's JSON reader alone on the same text, for three shapes of frame: the goal is at least
 // half the engine reader's speed.
-// Boost comes first: engine headers define macros (check, verify) that its headers would trip on.
-#include <boost/asio/connect.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
-
 #include "TestServers.h"
 
 #include "Async/TaskGraphInterfaces.h"
@@ -24,12 +24,15 @@
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Tests/EngineTestFixture.h"
+#include "WebSocketsModule.h"
 #include "../Common/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,15 +41,15 @@
 
 namespace
 {
-	namespace IntakeAsio = boost::asio;
-	namespace IntakeBeast = boost::beast;
-	using IntakeClock = std::chrono::steady_clock;
-
-	constexpr int NumGuests = 6;
-	constexpr int FramesEach = 3;
-	constexpr double SendPeriod = 4.0;
-	constexpr size_t FrameBytes = 8000000;
+	constexpr size_t LongFrameBytes = 8000000;
+	constexpr size_t SmallFrameBytes = 66000;
 	const char* const Room = "intake-bench";
+	// The loud guests' ids as the relay stamps them, and the quiet guest's.
+	constexpr int FirstGuestId = 1000;
+	constexpr int QuietGuestId = 999;
+	constexpr int QuietFrames = 10;
+	// How much of a sender's budget (its burst and its rate) a loud guest spends.
+	constexpr double BudgetUse = 0.95;
 
 	// Rows of an edit as a scene tool sends them: a node's key, name, place, and two flags.
 	std::string RowsOf(size_t Bytes)
@@ -61,88 +64,44 @@ namespace
 		return Rows + "]";
 	}
 
-	// Guest G's frame N, FrameBytes long: the rows and, last, a pad that makes up the length.
-	std::string GuestFrame(const std::string& Rows, int Guest, int Number)
+	// Frame N of the guest with that id as the relay hands it over, Bytes long: the rows and, last,
+	// a pad that makes up the length.
+	std::string GuestFrame(const std::string& Rows, int Id, int Number, size_t Bytes)
 	{
-		std::string Text = "{\"t\":\"ev\",\"k\":\"bench\",\"g\":" + std::to_string(Guest) + ",\"n\":" + std::to_string(Number) + ",\"rows\":" + Rows + ",\"pad\":\"";
-		Text.append(FrameBytes > Text.size() + 2 ? FrameBytes - Text.size() - 2 : 0, 'x');
+		std::string Text = "{\"from\":" + std::to_string(Id) + ",\"t\":\"ev\",\"k\":\"bench\",\"g\":" + std::to_string(Id) + ",\"n\":" + std::to_string(Number) + ",\"rows\":";
+		Text.reserve(Bytes);
+		Text += Rows;
+		Text += ",\"pad\":\"";
+		Text.append(Bytes > Text.size() + 2 ? Bytes - Text.size() - 2 : 0, 'x');
 		return Text + "\"}";
 	}
 
-	// A guest of plain sockets: it joins, sends what it is given and reads everything away.
-	class FIntakeGuest : public std::enable_shared_from_this<FIntakeGuest>
+	int32 RowsIn(const std::string& Frame)
 	{
-	public:
-		explicit FIntakeGuest(IntakeAsio::io_context& Ioc) : Ws(Ioc) {}
-
-		bool Join(uint16_t Port)
-		{
-			IntakeAsio::ip::tcp::resolver Resolver(Ws.get_executor());
-			IntakeBeast::get_lowest_layer(Ws).connect(*Resolver.resolve("127.0.0.1", std::to_string(Port)).begin());
-			Ws.handshake("127.0.0.1", "/ws");
-			Ws.text(true);
-			Ws.write(IntakeAsio::buffer(std::string("{\"t\":\"hello\",\"room\":\"") + Room + "\",\"name\":\"guest\"}"));
-			IntakeBeast::flat_buffer Welcome;
-			Ws.read(Welcome);
-			Ws.read_message_max(16u * 1024 * 1024);
-			return IntakeBeast::buffers_to_string(Welcome.data()).find("\"welcome\"") != std::string::npos;
-		}
-
-		void ReadAway()
-		{
-			Buffer.clear();
-			Ws.async_read(Buffer, [Self = shared_from_this()](IntakeBeast::error_code Ec, size_t) {
-				if (!Ec)
-				{
-					Self->ReadAway();
-				}
-			});
-		}
-
-		void Send(std::shared_ptr<const std::string> Text)
-		{
-			IntakeAsio::post(Ws.get_executor(), [Self = shared_from_this(), Text] {
-				Self->Out.push_back(Text);
-				if (Self->Out.size() == 1)
-				{
-					Self->WriteNext();
-				}
-			});
-		}
-
-	private:
-		void WriteNext()
-		{
-			Ws.async_write(IntakeAsio::buffer(*Out.front()), [Self = shared_from_this()](IntakeBeast::error_code Ec, size_t) {
-				Self->Out.pop_front();
-				if (!Ec && !Self->Out.empty())
-				{
-					Self->WriteNext();
-				}
-			});
-		}
-
-		IntakeBeast::websocket::stream<IntakeBeast::tcp_stream> Ws;
-		IntakeBeast::flat_buffer Buffer;
-		std::deque<std::shared_ptr<const std::string>> Out;
-	};
+		const TSharedPtr<FJsonObject> Sample = VornicCollab::FromJson(UTF8_TO_TCHAR(Frame.c_str()));
+		const TArray<TSharedPtr<FJsonValue>>* Parsed = nullptr;
+		return Sample.IsValid() && Sample->TryGetArrayField(TEXT("rows"), Parsed) ? Parsed->Num() : 0;
+	}
 
 	// What the member's handler applied: each guest's frames by number, and whether each was whole.
 	struct FApplied
 	{
 		std::set<std::pair<int32, int32>> Frames;
+		std::map<int32, int32> PerGuest;
 		int32 Broken = 0;
 		double PlaceSum = 0.0;
 	};
 
-	void Apply(const TSharedRef<FJsonObject>& Message, int32 ExpectedRows, FApplied& Out)
+	void Apply(const TSharedRef<FJsonObject>& Message, const std::map<int32, int32>& ExpectedRows, FApplied& Out)
 	{
 		const TArray<TSharedPtr<FJsonValue>>* Rows = nullptr;
 		if (VornicCollab::JsonString(Message, TEXT("k"), FString()) != TEXT("bench"))
 		{
 			return;
 		}
-		if (!Message->TryGetArrayField(TEXT("rows"), Rows) || Rows->Num() != ExpectedRows)
+		const int32 Guest = VornicCollab::JsonWhole(Message, TEXT("g"), -1);
+		const auto Expected = ExpectedRows.find(Guest);
+		if (Expected == ExpectedRows.end() || !Message->TryGetArrayField(TEXT("rows"), Rows) || Rows->Num() != Expected->second)
 		{
 			++Out.Broken;
 			return;
@@ -161,30 +120,75 @@ namespace
 				Out.PlaceSum += Number->AsNumber();
 			}
 		}
-		Out.Frames.insert({VornicCollab::JsonWhole(Message, TEXT("g"), -1), VornicCollab::JsonWhole(Message, TEXT("n"), -1)});
+		if (Out.Frames.insert({Guest, VornicCollab::JsonWhole(Message, TEXT("n"), -1)}).second)
+		{
+			++Out.PerGuest[Guest];
+		}
+	}
+
+	// One send: when (seconds from the start), whose, which.
+	struct FSend
+	{
+		double At;
+		int Id;
+		int Number;
+	};
+
+	// Each loud guest spends its budget as fast as the member's count allows (a little under it, so that
+	// the network's timing does not put a frame over): its burst at once, then a frame whenever the
+	// refill pays for one. The quiet guest's ten frames are spread over the run.
+	std::vector<FSend> Schedule(int Guests, size_t Bytes, double RunSeconds)
+	{
+		const double Rate = BudgetUse * FVornicRelayIntake::SenderBytesPerSecond;
+		const double Burst = BudgetUse * FVornicRelayIntake::SenderBurstBytes;
+		std::vector<FSend> Sends;
+		for (int Number = 0;; ++Number)
+		{
+			const double At = FMath::Max(0.0, (double(Number + 1) * double(Bytes) - Burst) / Rate);
+			if (At > RunSeconds)
+			{
+				break;
+			}
+			for (int Guest = 0; Guest < Guests; ++Guest)
+			{
+				Sends.push_back({At, FirstGuestId + Guest, Number});
+			}
+		}
+		for (int Number = 0; Number < QuietFrames; ++Number)
+		{
+			Sends.push_back({RunSeconds * (Number + 0.5) / QuietFrames, QuietGuestId, Number});
+		}
+		std::stable_sort(Sends.begin(), Sends.end(), [](const FSend& A, const FSend& B) { return A.At < B.At; });
+		return Sends;
 	}
 }
 
-static void BM_SixGuestsAtTheirBudgetWithEightMegabyteFrames(benchmark::State& State)
+static void BM_GuestsAtTheirBudget(benchmark::State& State)
 {
+	const int Guests = int(State.range(0));
+	const size_t Bytes = size_t(State.range(1));
+	// Twelve seconds of 8 MB frames (five each), six seconds of 66 KB frames (over four hundred each).
+	const double RunSeconds = Bytes >= LongFrameBytes ? 12.0 : 6.0;
 	for (auto _ : State)
 	{
 		FTestWorld Engine;
 		// The budgets and the member's frames run on the real clock.
 		FPlatformTime::DisableManualClock();
 		VornicTest::FWebSocketRelayServer Relay;
-		const std::string Rows = RowsOf(FrameBytes - 4096);
-		int32 ExpectedRows = 0;
+		const std::string Rows = RowsOf(Bytes - 256);
+		const std::string QuietRows = RowsOf(SmallFrameBytes - 256);
+		std::map<int32, int32> ExpectedRows;
+		const int32 LoudRows = RowsIn(GuestFrame(Rows, FirstGuestId, 0, Bytes));
+		for (int Guest = 0; Guest < Guests; ++Guest)
 		{
-			const TSharedPtr<FJsonObject> Sample = VornicCollab::FromJson(UTF8_TO_TCHAR(GuestFrame(Rows, 0, 0).c_str()));
-			const TArray<TSharedPtr<FJsonValue>>* Parsed = nullptr;
-			ExpectedRows = Sample.IsValid() && Sample->TryGetArrayField(TEXT("rows"), Parsed) ? Parsed->Num() : 0;
+			ExpectedRows[FirstGuestId + Guest] = LoudRows;
 		}
+		ExpectedRows[QuietGuestId] = RowsIn(GuestFrame(QuietRows, QuietGuestId, 0, SmallFrameBytes));
 
-		// The member joins first.
+		// The member joins.
 		const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Member = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("member"));
 		FApplied Applied;
-		bool bWelcomed = false;
+		int32 MemberId = -1;
 		Member->OnOpened.BindLambda([&Member] {
 			const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
 			Hello->SetStringField(TEXT("t"), TEXT("hello"));
@@ -192,67 +196,91 @@ static void BM_SixGuestsAtTheirBudgetWithEightMegabyteFrames(benchmark::State& S
 			Member->Send(Hello);
 		});
 		double LongestApply = 0.0;
+		// What waits between the member's socket and its handler is measured as each frame is handed
+		// over (a frame of the loop may hand over many) and after each frame of the loop: read off the
+		// network and neither handed over nor dropped (a frame dropped is counted at the loud guests'
+		// length, so the figure is never above what waits).
+		int64 HandedBytes = 0;
+		int64 PeakWaiting = 0;
+		TFunction<void()> MeasureWaiting = [] {};
+		Member->OnRawText.BindLambda([&](const FString& Text) {
+			MeasureWaiting();
+			HandedBytes += Text.Len();
+			return false;
+		});
 		Member->OnMessage.BindLambda([&](const TSharedRef<FJsonObject>& Message) {
-			bWelcomed = bWelcomed || VornicCollab::JsonString(Message, TEXT("t"), FString()) == TEXT("welcome");
+			if (VornicCollab::JsonString(Message, TEXT("t"), FString()) == TEXT("welcome"))
+			{
+				MemberId = VornicCollab::JsonWhole(Message, TEXT("id"), -1);
+			}
 			const double T0 = FPlatformTime::Seconds();
 			Apply(Message, ExpectedRows, Applied);
 			LongestApply = FMath::Max(LongestApply, FPlatformTime::Seconds() - T0);
 		});
 		Member->Open(UTF8_TO_TCHAR(Relay.Url().c_str()), -1, 5.0f);
-		const IntakeClock::time_point JoinBy = IntakeClock::now() + std::chrono::seconds(20);
-		while (!bWelcomed && IntakeClock::now() < JoinBy)
+		const double JoinBy = FPlatformTime::Seconds() + 20.0;
+		while (MemberId < 0 && FPlatformTime::Seconds() < JoinBy)
 		{
 			FGameThreadQueue::WaitForWork(0.02);
 			FGameThreadQueue::Drain();
 		}
-		IntakeAsio::io_context Ioc;
-		std::vector<std::shared_ptr<FIntakeGuest>> Guests;
-		for (int Guest = 0; bWelcomed && Guest < NumGuests; ++Guest)
+		if (MemberId < 0)
 		{
-			Guests.push_back(std::make_shared<FIntakeGuest>(Ioc));
-			if (!Guests.back()->Join(Relay.Port()))
-			{
-				bWelcomed = false;
-			}
-		}
-		if (!bWelcomed)
-		{
-			State.SkipWithError("the member or a guest was not welcomed");
+			State.SkipWithError("the member was not welcomed");
 			return;
 		}
-		for (const std::shared_ptr<FIntakeGuest>& Guest : Guests)
-		{
-			Guest->ReadAway();
-		}
-		auto Work = IntakeAsio::make_work_guard(Ioc);
-		std::thread Network([&Ioc] { Ioc.run(); });
 
-		// The member's engine loop at 60 frames a second; the guests' sends are spread over a period.
+		// The guests' sends, on a thread of their own, each at its time.
+		const std::vector<FSend> Sends = Schedule(Guests, Bytes, RunSeconds);
+		std::atomic<int> Sent{0};
+		std::atomic<bool> bStop{false};
+		const int64 ReadBefore = FWebSocketsModule::GetTextBytesQueued();
+		const int64 HandedBefore = HandedBytes;
+		const int32 ShedBefore = Member->Intake->NumShed;
+		const int32 OverBefore = Member->Intake->NumOverBudget;
+		MeasureWaiting = [&] {
+			const int64 Read = FWebSocketsModule::GetTextBytesQueued() - ReadBefore;
+			const int64 Dropped = int64(Member->Intake->NumShed - ShedBefore) + int64(Member->Intake->NumOverBudget - OverBefore);
+			PeakWaiting = FMath::Max(PeakWaiting, Read - (HandedBytes - HandedBefore) - Dropped * int64(Bytes));
+		};
 		const double Start = FPlatformTime::Seconds();
+		std::thread Sender([&] {
+			for (const FSend& Send : Sends)
+			{
+				while (!bStop && FPlatformTime::Seconds() - Start < Send.At)
+				{
+					FPlatformProcess::Sleep(float(FMath::Min(0.005, Send.At - (FPlatformTime::Seconds() - Start))));
+				}
+				if (bStop)
+				{
+					return;
+				}
+				const bool bQuiet = Send.Id == QuietGuestId;
+				Relay.SendAsIs(Room, MemberId, GuestFrame(bQuiet ? QuietRows : Rows, Send.Id, Send.Number, bQuiet ? SmallFrameBytes : Bytes));
+				++Sent;
+			}
+		});
+
+		// The member's frame loop at 60 frames a second, until every frame sent is applied or dropped.
 		const double Interval = 1.0 / 60.0;
-		int Sent = 0;
+		const int Expected = int(Sends.size());
+		const auto Dropped = [&] { return (Member->Intake->NumShed - ShedBefore) + (Member->Intake->NumOverBudget - OverBefore); };
 		double Longest = 0.0;
 		double Total = 0.0;
 		int64 NumFrames = 0;
-		int64 SlowFrames = 0;
-		const int Expected = NumGuests * FramesEach;
 		double NextFrame = Start;
-		while (int(Applied.Frames.size()) < Expected && Applied.Broken == 0 && FPlatformTime::Seconds() - Start < SendPeriod * FramesEach + 30.0)
+		while (!(Sent == Expected && int(Applied.Frames.size()) + Dropped() >= Expected) && Applied.Broken == 0
+			&& FPlatformTime::Seconds() - Start < Sends.back().At + 60.0)
 		{
-			while (Sent < Expected && FPlatformTime::Seconds() - Start >= SendPeriod * (double(Sent % NumGuests) / NumGuests + Sent / NumGuests))
-			{
-				Guests[Sent % NumGuests]->Send(std::make_shared<const std::string>(GuestFrame(Rows, Sent % NumGuests, Sent / NumGuests)));
-				++Sent;
-			}
 			const double FrameStart = FPlatformTime::Seconds();
 			GFrameCounter.fetch_add(1);
-			FGameThreadQueue::Drain();
+			FGameThreadQueue::RunFrame();
 			FTSTicker::GetCoreTicker().Tick(float(Interval));
 			const double Took = FPlatformTime::Seconds() - FrameStart;
 			Longest = FMath::Max(Longest, Took);
 			Total += Took;
 			++NumFrames;
-			SlowFrames += Took > 2.0 * Interval ? 1 : 0;
+			MeasureWaiting();
 			NextFrame = FMath::Max(NextFrame + Interval, FPlatformTime::Seconds());
 			const double Rest = NextFrame - FPlatformTime::Seconds();
 			if (Rest > 0.0)
@@ -260,26 +288,51 @@ static void BM_SixGuestsAtTheirBudgetWithEightMegabyteFrames(benchmark::State& S
 				FPlatformProcess::Sleep(float(Rest));
 			}
 		}
-		Work.reset();
-		Ioc.stop();
-		Network.join();
+		bStop = true;
+		Sender.join();
+
+		int32 MostShed = 0;
+		int32 FewestShed = MAX_int32;
+		std::map<int32, int32> SentTo;
+		for (const FSend& Send : Sends)
+		{
+			++SentTo[Send.Id];
+		}
+		for (int Guest = 0; Guest < Guests; ++Guest)
+		{
+			const int32 Shed = SentTo[FirstGuestId + Guest] - Applied.PerGuest[FirstGuestId + Guest];
+			MostShed = FMath::Max(MostShed, Shed);
+			FewestShed = FMath::Min(FewestShed, Shed);
+		}
+		constexpr double MiB = 1024.0 * 1024.0;
+		State.counters["guests"] = double(Guests);
+		State.counters["frame_kb"] = double(Bytes) / 1e3;
 		State.counters["longest_frame_ms"] = Longest * 1e3;
 		State.counters["longest_frame_goal_ms"] = 100.0;
 		State.counters["longest_apply_ms"] = LongestApply * 1e3;
 		State.counters["mean_frame_ms"] = NumFrames ? Total / double(NumFrames) * 1e3 : 0.0;
-		State.counters["frames_over_33ms"] = double(SlowFrames);
+		State.counters["peak_waiting_mib"] = double(PeakWaiting) / MiB;
+		State.counters["peak_waiting_goal_mib"] = double(FVornicRelayIntake::MaxWaitingChars + int64(FVornicRelaySocket::MaxTextFrameBytes)) / MiB;
+		State.counters["sent"] = double(Expected);
 		State.counters["applied"] = double(Applied.Frames.size());
-		State.counters["shed"] = double(Member->Intake->NumShed);
-		State.counters["over_budget"] = double(Member->NumOverBudget);
-		State.counters["in_mb_per_s"] = double(Expected) * double(FrameBytes) / 1e6 / (SendPeriod * FramesEach);
-		if (int(Applied.Frames.size()) != Expected || Applied.Broken != 0 || Applied.PlaceSum <= 0.0)
+		State.counters["shed_most_per_guest"] = double(MostShed);
+		State.counters["shed_fewest_per_guest"] = double(FewestShed);
+		State.counters["shed_quiet_guest"] = double(SentTo[QuietGuestId] - Applied.PerGuest[QuietGuestId]);
+		State.counters["over_budget"] = double(Member->Intake->NumOverBudget - OverBefore);
+		State.counters["in_mb_per_s"] = double(Guests) * BudgetUse * FVornicRelayIntake::SenderBytesPerSecond / 1e6;
+		if (Sent != Expected || int(Applied.Frames.size()) + Dropped() != Expected || Applied.Broken != 0 || Applied.PlaceSum <= 0.0)
 		{
-			State.SkipWithError("not every guest's frame was applied whole");
+			State.SkipWithError("not every guest's frame was applied whole or dropped by the member's count");
 			return;
 		}
 	}
 }
-BENCHMARK(BM_SixGuestsAtTheirBudgetWithEightMegabyteFrames)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_GuestsAtTheirBudget)
+	->ArgsProduct({{6, 16, 32}, {int64_t(LongFrameBytes), int64_t(SmallFrameBytes)}})
+	->ArgNames({"guests", "frame_bytes"})
+	->Unit(benchmark::kSecond)
+	->Iterations(1)
+	->UseRealTime();
 
 namespace
 {
@@ -290,12 +343,12 @@ namespace
 		std::string Body;
 		if (Shape == 0)
 		{
-			Body = RowsOf(FrameBytes - 256);
+			Body = RowsOf(LongFrameBytes - 256);
 		}
 		else
 		{
 			Body = "[";
-			for (int Index = 0; Body.size() < FrameBytes - 256; ++Index)
+			for (int Index = 0; Body.size() < LongFrameBytes - 256; ++Index)
 			{
 				Body += Index ? "," : "";
 				Body += Shape == 1 ? std::to_string(Index % 1000) + "." + std::to_string(Index % 997) : std::string(30, '[') + std::to_string(Index) + std::string(30, ']');
@@ -344,8 +397,8 @@ static void BM_RelayFrameReadAgainstTheEngineReader(benchmark::State& State)
 	Times.Report(State, "relay", "engine", "relay_over_engine_time");
 	const double RelayMs = State.counters["relay_ms"];
 	const double EngineMs = State.counters["engine_ms"];
-	State.counters["relay_mb_per_s"] = RelayMs > 0.0 ? double(FrameBytes) / 1e3 / RelayMs : 0.0;
-	State.counters["engine_mb_per_s"] = EngineMs > 0.0 ? double(FrameBytes) / 1e3 / EngineMs : 0.0;
+	State.counters["relay_mb_per_s"] = RelayMs > 0.0 ? double(LongFrameBytes) / 1e3 / RelayMs : 0.0;
+	State.counters["engine_mb_per_s"] = EngineMs > 0.0 ? double(LongFrameBytes) / 1e3 / EngineMs : 0.0;
 	State.counters["relay_speed_of_engine"] = RelayMs > 0.0 ? EngineMs / RelayMs : 0.0;
 	State.counters["relay_speed_goal"] = 0.5;
 }

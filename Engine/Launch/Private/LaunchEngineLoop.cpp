@@ -46,6 +46,8 @@ namespace
 {
 	// Longest frame the loop hands to the game, so that a stall does not jump the world far ahead.
 	constexpr double MaxDeltaSeconds = 0.4;
+	// How long the exit keeps running work handed to the game thread.
+	constexpr double ExitDrainSeconds = 2.0;
 	constexpr int32 MaxFixedFPS = 1000;
 
 	const FCommandLineOptions::FRegistration GLaunchOptions(TEXT("Program"), 100,
@@ -389,7 +391,7 @@ void FEngineLoop::Tick()
 		{
 			Renderer->PumpEvents();
 		}
-		FGameThreadQueue::Drain();
+		FGameThreadQueue::RunFrame();
 		if (GEngine != nullptr)
 		{
 			GEngine->TickDeferredCommands();
@@ -414,7 +416,9 @@ void FEngineLoop::Tick()
 	FApp::SetDeltaTime(Delta);
 	FApp::SetCurrentTime(FrameStart);
 
-	FGameThreadQueue::Drain();
+	// The frame's share of the work handed to the game thread: what was queued when it began, within
+	// the queue's budget; the rest waits for the next frame.
+	FGameThreadQueue::RunFrame();
 	FTSTicker::GetCoreTicker().Tick(static_cast<float>(Delta));
 	if (GEngine != nullptr)
 	{
@@ -442,7 +446,14 @@ void FEngineLoop::Exit()
 		GEngine = nullptr;
 	}
 	CollectGarbage();
-	FGameThreadQueue::Drain();
+	// What is still queued for the game thread runs, and what that queues, for at most a while: a
+	// producer that never stops (a page, a socket) does not hold the exit.
+	const double DrainUntil = FPlatformTime::Seconds() + ExitDrainSeconds;
+	int32 Ran = 0;
+	do
+	{
+		Ran = FGameThreadQueue::RunFrame(DrainUntil - FPlatformTime::Seconds());
+	} while (Ran > 0 && FPlatformTime::Seconds() < DrainUntil);
 	FSlateApplication::Shutdown();
 	FRendererModule::Stop();
 	FModuleManager::Get().UnloadModulesAtShutdown();

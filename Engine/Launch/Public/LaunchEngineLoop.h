@@ -22,7 +22,7 @@ public:
 	int32 PreInit(int32 ArgC, char* ArgV[]);
 	// Creates the engine and its game instance and starts the game (the default map opens).
 	int32 Init() override;
-	// One frame: game-thread work, tickers, the engine (travel, worlds), end of frame.
+	// One frame: its share of the game-thread work, tickers, the engine (travel, worlds), end of frame.
 	void Tick() override;
 	// Shuts the game down and destroys the engine.
 	void Exit();

@@ -28,6 +28,7 @@
 #include "HAL/PlatformMisc.h"
 #include "Logging/LogMacros.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/Optional.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogWebSockets, Log, All);
 
@@ -251,10 +252,47 @@ namespace
 
 	class FBeastWebSocket;
 
-	// What the I/O side tells the owner; each is run on the game thread.
+	// The owner's sink for whole text messages, shared with its sessions. It is called under the
+	// lock, so that replacing it waits for a call under way.
+	class FTextSink
+	{
+	public:
+		void Set(TFunction<void(FString&&)> InSink)
+		{
+			TFunction<void(FString&&)> Replaced;
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				Replaced = MoveTemp(Sink);
+				Sink = MoveTemp(InSink);
+			}
+		}
+
+		// I/O thread: whether a sink takes the socket's text; a whole message (Whole) is handed to it.
+		bool Take(FString* Whole)
+		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			if (!Sink)
+			{
+				return false;
+			}
+			if (Whole)
+			{
+				Sink(MoveTemp(*Whole));
+			}
+			return true;
+		}
+
+	private:
+		std::mutex Mutex;
+		TFunction<void(FString&&)> Sink;
+	};
+
+	// What the I/O side tells the owner; each is run on the game thread, but for the text messages
+	// its sink takes.
 	struct FSessionEvents
 	{
 		TWeakPtr<FBeastWebSocket, ESPMode::ThreadSafe> Owner;
+		std::shared_ptr<FTextSink> TextSink;
 		template <typename FuncType>
 		void Post(FuncType&& Func) const;
 	};
@@ -529,13 +567,14 @@ namespace
 			}
 			const bool bText = Ws.got_text();
 			const bool bDone = Ws.is_message_done();
-			auto Piece = std::make_shared<std::string>(beast::buffers_to_string(ReadBuffer.data()));
+			std::string Piece = beast::buffers_to_string(ReadBuffer.data());
 			ReadBuffer.consume(ReadBuffer.size());
 			const size_t Remaining = bDone ? 0 : std::max<size_t>(1, Ws.read_size_hint(1));
-			// A whole text message is made into text here, so that the game thread only hands it on.
-			std::shared_ptr<FString> WholeText;
+			// A whole text message is made into text here, so that the game thread (or the sink) only
+			// hands it on.
+			TOptional<FString> WholeText;
 			size_t WholeBytes = 0;
-			if (bText && Config.TextMessageLimit > 0 && TextSoFar.size() + Piece->size() > Config.TextMessageLimit)
+			if (bText && Config.TextMessageLimit > 0 && TextSoFar.size() + Piece.size() > Config.TextMessageLimit)
 			{
 				// Over this socket's text limit: nothing more of it is kept or delivered.
 				UE_LOG(LogWebSockets, Warning, TEXT("A text message of more than %llu bytes was refused; closing with %d"), static_cast<unsigned long long>(Config.TextMessageLimit), int32(MessageTooBig));
@@ -546,10 +585,10 @@ namespace
 			}
 			if (bText)
 			{
-				TextSoFar += *Piece;
+				TextSoFar += Piece;
 				if (bDone)
 				{
-					WholeText = std::make_shared<FString>(FromUtf8(TextSoFar));
+					WholeText.Emplace(FromUtf8(TextSoFar));
 					WholeBytes = TextSoFar.size();
 					TextSoFar.clear();
 					if (TextSoFar.capacity() > 1024 * 1024)
@@ -558,7 +597,12 @@ namespace
 					}
 				}
 			}
-			Events.Post([Piece, Remaining, bText, bDone, WholeText](auto& Owner) { Owner.HandleReceived(*Piece, Remaining, bText, bDone, WholeText.get()); });
+			if (!bText || !Events.TextSink->Take(WholeText.GetPtrOrNull()))
+			{
+				auto Shared = std::make_shared<std::string>(std::move(Piece));
+				auto Whole = WholeText ? std::make_shared<FString>(MoveTemp(*WholeText)) : nullptr;
+				Events.Post([Shared, Remaining, bText, bDone, Whole](auto& Owner) { Owner.HandleReceived(*Shared, Remaining, bText, bDone, Whole.get()); });
+			}
 			GTextBytesQueued.fetch_add(int64(WholeBytes), std::memory_order_release);
 			Read();
 		}
@@ -645,6 +689,8 @@ namespace
 
 		~FBeastWebSocket() override
 		{
+			// A session that outlives its socket for a while hands nothing more to the sink.
+			TextSink->Set(nullptr);
 			if (Session)
 			{
 				std::shared_ptr<FSessionBase> Old = std::move(Session);
@@ -689,7 +735,7 @@ namespace
 			Config.TextMessageLimit = TextMessageLimit;
 
 			net::io_context& Ioc = FWebSocketIo::Get().Context();
-			FSessionEvents Events{AsShared()};
+			FSessionEvents Events{AsShared(), TextSink};
 			if (Config.Url.bTls)
 			{
 				std::shared_ptr<ssl::context> Ssl = MakeSslContext(Error);
@@ -721,6 +767,8 @@ namespace
 		}
 
 		bool IsConnected() override { return bConnected; }
+
+		void SetTextMessageSink(TFunction<void(FString&&)> Sink) override { TextSink->Set(MoveTemp(Sink)); }
 
 		void SetTextMessageMemoryLimit(uint64 Limit) override
 		{
@@ -839,6 +887,7 @@ namespace
 		FString Protocols;
 		std::vector<std::pair<std::string, std::string>> Headers;
 		std::shared_ptr<FSessionBase> Session;
+		const std::shared_ptr<FTextSink> TextSink = std::make_shared<FTextSink>();
 		uint64 TextMessageLimit = 0;
 		bool bConnecting = false;
 		bool bConnected = false;

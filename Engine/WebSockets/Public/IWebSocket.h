@@ -1,10 +1,12 @@
-// A WebSocket client connection. Every event is delivered on the game thread (FGameThreadQueue).
+// A WebSocket client connection. Every event is delivered on the game thread (FGameThreadQueue),
+// unless the owner takes whole text messages on the network thread (SetTextMessageSink).
 // A Connect ends in OnConnected or OnConnectionError; a connection that was open ends in OnClosed.
 #pragma once
 
 #include "CoreTypes.h"
 #include "Containers/UnrealString.h"
 #include "Delegates/Delegate.h"
+#include "Templates/Function.h"
 
 class WEBSOCKETS_API IWebSocket
 {
@@ -24,6 +26,15 @@ public:
 	// one is not delivered: the connection closes with 1009 (message too big). May be set before
 	// Connect or while connected.
 	virtual void SetTextMessageMemoryLimit(uint64 TextMessageMemoryLimit) = 0;
+
+	// Hands each whole text message to Sink on the socket's network thread as soon as it is read, in
+	// place of OnMessage and OnRawMessage: for a receiver that queues, caps and reads what it takes
+	// itself, so that nothing of it waits in the game thread's queue. Connection events still come on
+	// the game thread, each after the messages read before it were handed to the sink. Set it before
+	// Connect; an empty Sink gives the messages back to OnMessage. Once the call returns (or the socket
+	// is destroyed), the sink it replaced is not running and is never called again, so Sink must not
+	// call back into the socket.
+	virtual void SetTextMessageSink(TFunction<void(FString&&)> Sink) = 0;
 
 	DECLARE_EVENT(IWebSocket, FWebSocketConnectedEvent);
 	DECLARE_EVENT_OneParam(IWebSocket, FWebSocketConnectionErrorEvent, const FString& /* Error */);

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <thread>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,62 @@ TEST_F(WebSocketsTest, FragmentedMessageArrivesInPiecesAndWhole)
 		EXPECT_EQ(Recorder.RawPieces[I].second == 0, I + 1 == Recorder.RawPieces.size()) << I;
 	}
 	EXPECT_EQ(Joined, "alpha-beta-gamma");
+}
+
+// A sink takes whole text messages on the network thread, in order, fragments joined, and nothing
+// of them reaches the game thread's queue or the text events; binary messages and the close still
+// come on the game thread, the close after the messages before it. Without a sink, OnMessage again.
+TEST_F(WebSocketsTest, ASinkTakesWholeTextMessagesOffTheGameThread)
+{
+	FRecorder Recorder;
+	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = FWebSocketsModule::Get().CreateWebSocket(ToF(Server.Url("/")));
+	Recorder.Attach(*Socket);
+	std::mutex Mutex;
+	std::vector<std::string> Sunk;
+	bool bSunkOnGameThread = false;
+	Socket->SetTextMessageSink([&](FString&& Text) {
+		std::lock_guard<std::mutex> Lock(Mutex);
+		bSunkOnGameThread |= IsInGameThread();
+		Sunk.push_back(ToStd(Text));
+	});
+	const auto NumSunk = [&] {
+		std::lock_guard<std::mutex> Lock(Mutex);
+		return Sunk.size();
+	};
+	size_t SunkAtClose = 0;
+	Socket->OnClosed().AddLambda([&](int32, const FString&, bool) { SunkAtClose = NumSunk(); });
+	Socket->Connect();
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Connected == 1; }));
+	for (int32 I = 0; I < 20; ++I)
+	{
+		Socket->Send(FString::Printf(TEXT("m%d"), I));
+	}
+	Socket->Send(FString(TEXT("fragment:alpha-|beta")));
+	const uint8 Bytes[] = {7, 8};
+	Socket->Send(Bytes, sizeof(Bytes), true);
+	Socket->Send(FString(TEXT("close:4200")));
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Closed == 1; }));
+	EXPECT_EQ(SunkAtClose, 21u);
+	{
+		std::lock_guard<std::mutex> Lock(Mutex);
+		EXPECT_FALSE(bSunkOnGameThread);
+		for (int32 I = 0; I < 20; ++I)
+		{
+			EXPECT_EQ(Sunk[size_t(I)], "m" + std::to_string(I));
+		}
+		EXPECT_EQ(Sunk[20], "alpha-beta");
+	}
+	EXPECT_TRUE(Recorder.Messages.empty());
+	EXPECT_TRUE(Recorder.RawPieces.size() == 1 && Recorder.BinaryPieces.size() == 1) << "only the binary message, as a piece";
+	EXPECT_EQ(Recorder.CloseCode, 4200);
+
+	Socket->SetTextMessageSink(nullptr);
+	Socket->Connect();
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Connected == 2; }));
+	Socket->Send(FString(TEXT("back")));
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Messages.size() == 1; }));
+	EXPECT_EQ(Recorder.Messages[0], "back");
+	EXPECT_EQ(NumSunk(), 21u);
 }
 
 TEST_F(WebSocketsTest, ClientCloseWithCode)

@@ -1,6 +1,7 @@
 #include "Async/TaskGraphInterfaces.h"
 
 #include "HAL/Event.h"
+#include "HAL/PlatformTime.h"
 #include "HAL/Runnable.h"
 #include "HAL/RunnableThread.h"
 
@@ -14,36 +15,52 @@ namespace
 {
 	using UE::Core::Private::FGraphTaskBase;
 
-	// A FIFO of work with two priorities. Waiters can also be woken without new work (when a
-	// task they wait for completes).
+	// A FIFO of work with two priorities, each item numbered in posting order. Threads wait for work
+	// (workers, one woken per item) or for any change (a thread waiting for a task while it runs the
+	// queue); a change wakes only threads of the second kind, and only when there are any, so that a
+	// completed task does not wake every worker.
 	class FWorkQueue
 	{
 	public:
 		void Push(TUniqueFunction<void()>&& Work, bool bHighPriority)
 		{
+			bool bChangeWaiters = false;
 			{
 				std::lock_guard<std::mutex> Lock(Mutex);
-				(bHighPriority ? High : Normal).push_back(std::move(Work));
+				(bHighPriority ? High : Normal).push_back({NextNumber++, std::move(Work)});
 				++Serial;
+				bChangeWaiters = ChangeWaiters > 0;
 			}
-			Condition.notify_all();
+			WorkReady.notify_one();
+			if (bChangeWaiters)
+			{
+				Changed.notify_all();
+			}
 		}
 
-		bool Pop(TUniqueFunction<void()>& OutWork)
+		// The next item, if there is one numbered below Before.
+		bool Pop(TUniqueFunction<void()>& OutWork, uint64 Before = MAX_uint64)
 		{
 			std::lock_guard<std::mutex> Lock(Mutex);
-			return PopLocked(OutWork);
+			return PopLocked(OutWork, Before);
 		}
 
-		bool RunOne()
+		bool RunOne(uint64 Before = MAX_uint64)
 		{
 			TUniqueFunction<void()> Work;
-			if (!Pop(Work))
+			if (!Pop(Work, Before))
 			{
 				return false;
 			}
 			Work();
 			return true;
+		}
+
+		// The number the next item posted will get.
+		uint64 GetNextNumber() const
+		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			return NextNumber;
 		}
 
 		int32 Num() const
@@ -60,11 +77,16 @@ namespace
 
 		void Wake()
 		{
+			bool bChangeWaiters = false;
 			{
 				std::lock_guard<std::mutex> Lock(Mutex);
 				++Serial;
+				bChangeWaiters = ChangeWaiters > 0;
 			}
-			Condition.notify_all();
+			if (bChangeWaiters)
+			{
+				Changed.notify_all();
+			}
 		}
 
 		// Waits until there is work or the serial moved past SeenSerial (or Seconds pass, when >= 0).
@@ -72,14 +94,16 @@ namespace
 		{
 			std::unique_lock<std::mutex> Lock(Mutex);
 			const auto Ready = [&] { return !High.empty() || !Normal.empty() || Serial != SeenSerial || bStopping; };
+			++ChangeWaiters;
 			if (Seconds < 0.0)
 			{
-				Condition.wait(Lock, Ready);
+				Changed.wait(Lock, Ready);
 			}
 			else
 			{
-				Condition.wait_for(Lock, std::chrono::duration<double>(Seconds), Ready);
+				Changed.wait_for(Lock, std::chrono::duration<double>(Seconds), Ready);
 			}
+			--ChangeWaiters;
 		}
 
 		// For worker threads: the next work, or false once stopping and nothing is left.
@@ -88,7 +112,7 @@ namespace
 			std::unique_lock<std::mutex> Lock(Mutex);
 			for (;;)
 			{
-				if (PopLocked(OutWork))
+				if (PopLocked(OutWork, MAX_uint64))
 				{
 					return true;
 				}
@@ -96,7 +120,7 @@ namespace
 				{
 					return false;
 				}
-				Condition.wait(Lock);
+				WorkReady.wait(Lock);
 			}
 		}
 
@@ -106,27 +130,37 @@ namespace
 				std::lock_guard<std::mutex> Lock(Mutex);
 				bStopping = bInStopping;
 			}
-			Condition.notify_all();
+			WorkReady.notify_all();
+			Changed.notify_all();
 		}
 
 	private:
-		bool PopLocked(TUniqueFunction<void()>& OutWork)
+		struct FItem
 		{
-			std::deque<TUniqueFunction<void()>>& Queue = !High.empty() ? High : Normal;
-			if (Queue.empty())
+			uint64 Number;
+			TUniqueFunction<void()> Work;
+		};
+
+		bool PopLocked(TUniqueFunction<void()>& OutWork, uint64 Before)
+		{
+			std::deque<FItem>& Queue = !High.empty() ? High : Normal;
+			if (Queue.empty() || Queue.front().Number >= Before)
 			{
 				return false;
 			}
-			OutWork = std::move(Queue.front());
+			OutWork = std::move(Queue.front().Work);
 			Queue.pop_front();
 			return true;
 		}
 
 		mutable std::mutex Mutex;
-		std::condition_variable Condition;
-		std::deque<TUniqueFunction<void()>> High;
-		std::deque<TUniqueFunction<void()>> Normal;
+		std::condition_variable WorkReady;
+		std::condition_variable Changed;
+		std::deque<FItem> High;
+		std::deque<FItem> Normal;
+		uint64 NextNumber = 0;
 		uint64 Serial = 0;
+		int32 ChangeWaiters = 0;
 		bool bStopping = false;
 	};
 
@@ -141,6 +175,23 @@ namespace
 	{
 		static FWorkQueue* Queue = new FWorkQueue();
 		return *Queue;
+	}
+
+	// Runs the game thread's items numbered below Before, in order, until BudgetSeconds of the engine
+	// clock are spent (checked after each item; below 0: no budget).
+	int32 RunGameWork(uint64 Before, double BudgetSeconds)
+	{
+		const double Start = BudgetSeconds >= 0.0 ? FPlatformTime::Seconds() : 0.0;
+		int32 Count = 0;
+		while (GameQueue().RunOne(Before))
+		{
+			++Count;
+			if (BudgetSeconds >= 0.0 && FPlatformTime::Seconds() - Start >= BudgetSeconds)
+			{
+				break;
+			}
+		}
+		return Count;
 	}
 
 	thread_local bool GIsTaskGraphWorker = false;
@@ -416,13 +467,12 @@ int32 FGameThreadQueue::Drain()
 
 int32 FGameThreadQueue::DrainQueuedBeforeNow()
 {
-	const int32 Limit = GameQueue().Num();
-	int32 Count = 0;
-	while (Count < Limit && GameQueue().RunOne())
-	{
-		++Count;
-	}
-	return Count;
+	return RunGameWork(GameQueue().GetNextNumber(), -1.0);
+}
+
+int32 FGameThreadQueue::RunFrame(double BudgetSeconds)
+{
+	return RunGameWork(GameQueue().GetNextNumber(), BudgetSeconds > 0.0 ? BudgetSeconds : 0.0);
 }
 
 int32 FGameThreadQueue::Num()

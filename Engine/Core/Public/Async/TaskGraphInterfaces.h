@@ -138,16 +138,24 @@ typedef TRefCountPtr<FGraphEvent> FGraphEventRef;
 typedef TArray<FGraphEventRef> FGraphEventArray;
 
 // Work queued for the game thread. Any thread may post; the game thread runs the work, in
-// posting order, when it drains the queue (the engine loop does once per frame; tests call Drain).
+// posting order: each engine frame takes its share (RunFrame), tests may run everything (Drain).
 class CORE_API FGameThreadQueue
 {
 public:
+	// What one engine frame spends running the queue, on the engine clock.
+	static constexpr double FrameBudgetSeconds = 0.010;
+
 	static void Enqueue(TUniqueFunction<void()> Work);
 	// Runs queued work on the calling thread until the queue is empty, including work queued
 	// by that work meanwhile. Returns how many items ran.
 	static int32 Drain();
 	// Runs at most the items queued when the call began (work they queue waits for the next drain).
 	static int32 DrainQueuedBeforeNow();
+	// An engine frame's share: the items queued when the call began, in order, until BudgetSeconds
+	// of the engine clock (FPlatformTime::Seconds) are spent, checked after each item, so at least
+	// one runs. Work queued meanwhile and what the budget did not reach wait for the next frame, so
+	// that no producer, however fast, holds a frame. Returns how many items ran.
+	static int32 RunFrame(double BudgetSeconds = FrameBudgetSeconds);
 	static int32 Num();
 	static bool IsEmpty() { return Num() == 0; }
 	// Runs one queued item if there is one; false when the queue was empty.

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 namespace VornicTests
 {
@@ -21,6 +22,23 @@ namespace VornicTests
 			}
 			FGameThreadQueue::WaitForWork(0.02);
 			FGameThreadQueue::Drain();
+		}
+		return true;
+	}
+
+	// Waits, sleeping between checks, until Done holds or the time runs out, running nothing of the
+	// game thread's queue meanwhile (other threads keep filling it): for a test of what piles up
+	// before the game thread takes its share. False when the time ran out.
+	inline bool WaitWithoutRunning(const std::function<bool()>& Done, double Seconds = 20.0)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+		while (!Done())
+		{
+			if (std::chrono::steady_clock::now() > Deadline)
+			{
+				return false;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(5));
 		}
 		return true;
 	}

@@ -4,11 +4,13 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "HAL/Event.h"
 #include "HAL/PlatformTLS.h"
+#include "HAL/PlatformTime.h"
 #include "Misc/Timespan.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -91,6 +93,60 @@ TEST_F(GameThreadQueueTest, DrainRunsWorkQueuedDuringTheDrainAfterEarlierWork)
 	EXPECT_EQ(FGameThreadQueue::Num(), 1);
 	EXPECT_EQ(FGameThreadQueue::Drain(), 1);
 	EXPECT_EQ(Order, (std::vector<std::string>{"a", "b"}));
+}
+
+// An engine frame takes what was queued when it began, in order, until its budget on the engine
+// clock is spent (checked after each item); what the work queues meanwhile and what the budget did
+// not reach wait for the next frame, so a producer that never stops cannot hold one.
+TEST_F(GameThreadQueueTest, AFrameRunsWhatWasQueuedWhenItBeganWithinItsBudget)
+{
+	struct FEngineClock
+	{
+		FEngineClock() { FPlatformTime::EnableManualClock(); }
+		~FEngineClock() { FPlatformTime::DisableManualClock(); }
+	} Clock;
+	std::vector<std::string> Order;
+	// Five items of 4 ms each; the first queues one more.
+	for (int32 Item = 0; Item < 5; ++Item)
+	{
+		AsyncTask(ENamedThreads::GameThread, [&Order, Item] {
+			Order.push_back(std::to_string(Item));
+			FPlatformTime::AdvanceManualClock(0.004);
+			if (Item == 0)
+			{
+				AsyncTask(ENamedThreads::GameThread, [&Order] { Order.push_back("queued by 0"); });
+			}
+		});
+	}
+	// 4, 8, 12 ms: the third item spends a 10 ms budget.
+	EXPECT_EQ(FGameThreadQueue::RunFrame(0.010), 3);
+	EXPECT_EQ(Order, (std::vector<std::string>{"0", "1", "2"}));
+	EXPECT_EQ(FGameThreadQueue::RunFrame(0.010), 3);
+	EXPECT_EQ(Order, (std::vector<std::string>{"0", "1", "2", "3", "4", "queued by 0"}));
+	EXPECT_EQ(FGameThreadQueue::RunFrame(0.010), 0);
+
+	// A spent budget still runs one item; work that queues itself again runs once a frame.
+	int32 Runs = 0;
+	bool bOtherRan = false;
+	std::function<void()> Again = [&] {
+		if (++Runs < 100)
+		{
+			AsyncTask(ENamedThreads::GameThread, [&Again] { Again(); });
+		}
+	};
+	AsyncTask(ENamedThreads::GameThread, [&Again] { Again(); });
+	AsyncTask(ENamedThreads::GameThread, [&bOtherRan] { bOtherRan = true; });
+	EXPECT_EQ(FGameThreadQueue::RunFrame(0.0), 1);
+	EXPECT_FALSE(bOtherRan);
+	EXPECT_EQ(FGameThreadQueue::RunFrame(), 2);
+	EXPECT_TRUE(bOtherRan);
+	for (int32 Frame = 3; Frame <= 5; ++Frame)
+	{
+		EXPECT_EQ(FGameThreadQueue::RunFrame(), 1);
+		EXPECT_EQ(Runs, Frame);
+	}
+	FGameThreadQueue::Drain();
+	EXPECT_EQ(Runs, 100);
 }
 
 TEST_F(GameThreadQueueTest, WorkerResultComesBackThroughTheQueue)

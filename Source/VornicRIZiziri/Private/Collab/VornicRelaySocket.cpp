@@ -1,7 +1,6 @@
 #include "Collab/VornicRelaySocket.h"
 
 #include "Containers/Ticker.h"
-#include "HAL/PlatformTime.h"
 #include "IWebSocket.h"
 #include "Collab/VornicCollab.h"
 #include "Modules/ModuleManager.h"
@@ -82,6 +81,14 @@ void FVornicRelaySocket::Connect()
 		return;
 	}
 	Socket->SetTextMessageMemoryLimit(MaxTextFrameBytes);
+	// Whole frames go from the socket's network thread to the intake, which pays, caps and reads
+	// them: nothing of them waits in the game thread's queue, uncounted.
+	Socket->SetTextMessageSink([WeakIntake = TWeakPtr<FVornicRelayIntake, ESPMode::ThreadSafe>(Intake)](FString&& Text) {
+		if (const TSharedPtr<FVornicRelayIntake, ESPMode::ThreadSafe> Taker = WeakIntake.Pin())
+		{
+			Taker->Take(MoveTemp(Text));
+		}
+	});
 	// Bound weakly: a handler that runs after the socket is gone does nothing.
 	const TWeakPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Weak = AsShared();
 	Socket->OnConnected().AddLambda([Weak] {
@@ -102,12 +109,6 @@ void FVornicRelaySocket::Connect()
 			Self->HandleClosed(Code, Reason, bClean);
 		}
 	});
-	Socket->OnMessage().AddLambda([Weak](const FString& Text) {
-		if (const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Self = Weak.Pin())
-		{
-			Self->HandleMessage(Text);
-		}
-	});
 	Socket->Connect();
 }
 
@@ -123,6 +124,8 @@ void FVornicRelaySocket::ReleaseSocket()
 	Released->OnConnectionError().Clear();
 	Released->OnClosed().Clear();
 	Released->OnMessage().Clear();
+	// Once cleared, the sink is not running and takes nothing more.
+	Released->SetTextMessageSink(nullptr);
 	if (Released->IsConnected())
 	{
 		Released->Close(1000, TEXT("bye"));
@@ -195,29 +198,6 @@ void FVornicRelaySocket::RetryAfterFrames(const FString& Reason)
 	});
 }
 
-void FVornicRelaySocket::HandleMessage(const FString& Text)
-{
-	const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Keep = AsShared();
-	// The sender is known before anything of the frame is read: a frame its sender's budget cannot
-	// pay costs the scan for its "from" and nothing more.
-	int32 From = -1;
-	bool bNamedTwice = false;
-	if (!VornicCollab::RelaySenderOf(Text, From, &bNamedTwice))
-	{
-		if (bNamedTwice)
-		{
-			NoteNamedTwice();
-		}
-		return;
-	}
-	if (!PaySenderBudget(From, Text.Len()))
-	{
-		return;
-	}
-	// Read off the game thread (or shed past the intake's cap); HandleFrame gets it back.
-	Intake->Take(Text);
-}
-
 void FVornicRelaySocket::HandleFrame(FVornicRelayFrame& Frame)
 {
 	const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Keep = AsShared();
@@ -231,55 +211,11 @@ void FVornicRelaySocket::HandleFrame(FVornicRelayFrame& Frame)
 	{
 		if (Frame.bNamedTwice)
 		{
-			NoteNamedTwice();
+			Intake->NoteNamedTwice();
 		}
 		return;
 	}
 	OnMessage.ExecuteIfBound(Frame.Message.ToSharedRef());
-}
-
-void FVornicRelaySocket::NoteNamedTwice()
-{
-	if (!bDuplicateLogged)
-	{
-		bDuplicateLogged = true;
-		UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": a message naming a field twice is dropped (and every such message after it)"), *Label);
-	}
-}
-
-bool FVornicRelaySocket::PaySenderBudget(int32 From, int32 Length)
-{
-	if (From == -1)
-	{
-		return true;
-	}
-	const double Now = FPlatformTime::Seconds();
-	FSenderBudget* Budget = SenderBudgets.Find(From);
-	if (!Budget)
-	{
-		// Peer ids come from the relay; a long session's leavers are forgotten together.
-		if (SenderBudgets.Num() >= 4096)
-		{
-			SenderBudgets.Reset();
-			OverBudgetLogged.Reset();
-		}
-		Budget = &SenderBudgets.Add(From, FSenderBudget{SenderBurstBytes, Now});
-	}
-	Budget->Bytes = FMath::Min(SenderBurstBytes, Budget->Bytes + FMath::Max(0.0, Now - Budget->At) * SenderBytesPerSecond);
-	Budget->At = Now;
-	const double Cost = FMath::Max(MinFrameCost, double(Length));
-	if (Budget->Bytes < Cost)
-	{
-		++NumOverBudget;
-		if (!OverBudgetLogged.Contains(From))
-		{
-			OverBudgetLogged.Add(From);
-			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": peer %d sends more than its share; frames beyond it are dropped (said once per peer)"), *Label, From);
-		}
-		return false;
-	}
-	Budget->Bytes -= Cost;
-	return true;
 }
 
 bool FVornicRelaySocket::HandleRetryTick(float /*DeltaTime*/)

@@ -1,12 +1,12 @@
 // The client end of the collaboration relay: one WebSocket that carries one JSON object per text
 // frame (at most 8 MiB; a longer one closes the connection with 1009), reconnects by itself after
 // every failure with a capped exponential delay (1, 2, 4 ... s, at most the cap and 64 s) and reports
-// through four delegates. A frame that names a field twice is dropped. What one sender's frames may
-// cost this machine is bounded: each peer has a budget of bytes that refills with time, and a frame
-// its budget cannot pay is dropped before it is read. The frames it takes are read off the game
-// thread and handed back within each engine frame's budget by its intake (FVornicRelayIntake), which
-// also caps what all senders together leave waiting; a failure of the connection is reported after
-// the frames that came before it. It knows nothing of message types.
+// through four delegates. A frame that names a field twice is dropped. Each frame goes from the
+// socket's network thread straight to its intake (FVornicRelayIntake), which bounds what one sender
+// (its budget) and all senders together (a cap on what waits, shed fairly) may cost this machine,
+// reads the frames off the game thread and hands them back within each engine frame's budget; a
+// failure of the connection is reported after the frames that came before it. It knows nothing of
+// message types.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -55,16 +55,6 @@ public:
 	// The delay of the retry armed last, in seconds (0 before any).
 	float LastRetryDelay = 0.0f;
 
-	// A message that names a field twice was dropped and said so (once per socket).
-	bool bDuplicateLogged = false;
-
-	// A sender's budget: it refills at this rate up to the burst (two of the longest frames, so a
-	// snapshot and its retry pass at once); each frame costs its length, at least MinFrameCost.
-	static constexpr double SenderBytesPerSecond = 2.0 * 1024 * 1024;
-	static constexpr double SenderBurstBytes = 2.0 * double(MaxTextFrameBytes);
-	static constexpr double MinFrameCost = 256.0;
-	// Frames dropped because their sender's budget could not pay them.
-	int32 NumOverBudget = 0;
 	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake;
 
 private:
@@ -74,23 +64,10 @@ private:
 	void HandleConnected();
 	void HandleConnectionError(const FString& Error);
 	void HandleClosed(int32 StatusCode, const FString& Reason, bool bWasClean);
-	void HandleMessage(const FString& Text);
 	// A frame the intake has read, on the game thread.
 	void HandleFrame(FVornicRelayFrame& Frame);
 	void RetryAfterFrames(const FString& Reason);
 	bool HandleRetryTick(float DeltaTime);
-	// Takes the frame's cost from its sender's budget; false (logged once per sender) when the
-	// budget cannot pay it. The relay's own frames (no sender) cost nothing.
-	bool PaySenderBudget(int32 From, int32 Length);
-	void NoteNamedTwice();
-
-	struct FSenderBudget
-	{
-		double Bytes = SenderBurstBytes;
-		double At = 0.0;
-	};
-	TMap<int32, FSenderBudget> SenderBudgets;
-	TSet<int32> OverBudgetLogged;
 
 	TSharedPtr<IWebSocket, ESPMode::ThreadSafe> Socket;
 	// The socket released last, kept so that its closing handshake can finish.

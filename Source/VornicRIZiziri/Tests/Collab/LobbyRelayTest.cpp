@@ -28,10 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 using VornicTests::PumpUntil;
@@ -616,7 +613,7 @@ TEST(LobbyRelay, OneGuestsLargeFramesCostTheOthersABoundedShare)
 		// Two frames of 6 MB fit the share, the third does not; what is left of it still pays for a
 		// small line.
 		EXPECT_EQ(BigLines(), 2);
-		EXPECT_EQ(Host.Manager->LobbySocket->NumOverBudget, 3);
+		EXPECT_EQ(Host.Manager->LobbySocket->Intake->NumOverBudget.load(), 3);
 		EXPECT_EQ(Log.CountMatching(TEXT("sends more than its share")), 2) << "once on each member";
 	}
 	// Seconds later the share is back.
@@ -639,22 +636,6 @@ namespace
 			}
 		});
 	}
-
-	// Waits until Done holds, running nothing of the game thread's queue meanwhile (the sockets keep
-	// filling it from their own thread).
-	bool HoldsWithoutRunning(const std::function<bool()>& Done, int32 Seconds)
-	{
-		const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
-		while (!Done())
-		{
-			if (std::chrono::steady_clock::now() > GiveUp)
-			{
-				return false;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(5));
-		}
-		return true;
-	}
 }
 
 // Twenty lines of a guest are all there before the member's next frame, and each costs 3 ms to
@@ -672,8 +653,11 @@ TEST(LobbyRelay, WhatArrivesAtOnceIsAppliedWithinEachFramesBudgetInOrder)
 	{
 		Met.Eve->Send(FString::Printf(TEXT(R"({"t":"chat","body":"burst %d"})"), I));
 	}
-	// The host's socket and Ada's have each been handed every line.
-	ASSERT_TRUE(HoldsWithoutRunning([] { return FGameThreadQueue::Num() >= 2 * NumLines; }, 20));
+	// The host's socket and Ada's have each taken every line.
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] {
+		return Host.Manager->LobbySocket && Met.Ada.Manager->LobbySocket && Host.Manager->LobbySocket->Intake->NumWaiting() >= NumLines
+			&& Met.Ada.Manager->LobbySocket->Intake->NumWaiting() >= NumLines;
+	}, 20));
 	const auto Burst = [&Host] {
 		TArray<FString> Lines;
 		for (const FVornicCollabChatLine& Line : Host.Manager->ChatLines)
@@ -744,7 +728,7 @@ TEST(LobbyRelay, WhatAllGuestsSendTogetherIsCappedAndTheExcessShedWithOneLogLine
 	// whatever the machine's speed (a slow machine would otherwise hand the lines over no faster than
 	// the members read them). The sockets' events come in pieces, so the queue's length says nothing.
 	const int64 Reaching = int64(EachSends) * int64(Guests.size()) * (int64(Guests.size()) + 1) * Big.Len();
-	ASSERT_TRUE(HoldsWithoutRunning([&] { return FWebSocketsModule::GetTextBytesQueued() - QueuedBefore >= Reaching; }, 180));
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return FWebSocketsModule::GetTextBytesQueued() - QueuedBefore >= Reaching; }, 180));
 	// Each member sheds and says so; on a loaded machine a member may shed in more than one stretch
 	// (a stretch ends once half of what waited has been handed over), each said once.
 	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->LobbySocket && Ada.Manager->LobbySocket && Host.Manager->LobbySocket->Intake->NumShed > 0

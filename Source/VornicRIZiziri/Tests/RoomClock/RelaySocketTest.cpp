@@ -1,6 +1,7 @@
 // The relay socket: JSON objects in and out over one WebSocket, reconnecting after every failure with
-// the capped doubling delay (driven on the core ticker), giving up after its retries, and calling
-// nothing once closed or destroyed.
+// the capped doubling delay (driven on the core ticker), giving up after its retries, calling
+// nothing once closed or destroyed, and keeping what waits for the game thread under its cap, shed
+// fairly among senders.
 #include "Engine/World.h"
 #include "UObject/UObjectGlobals.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -12,8 +13,11 @@
 #include "TestServers.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/GameThreadPump.h"
+#include "WebSocketsModule.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using VornicTests::PumpUntil;
 
@@ -242,4 +246,64 @@ TEST(RelaySocket, AMessageThatNamesItsOwnSenderIsDropped)
 		EXPECT_EQ(VornicCollab::HasDuplicateNames(Case.Text), Case.bTwice) << TCHAR_TO_UTF8(Case.Text);
 		EXPECT_EQ(VornicCollab::FromRelayText(Case.Text).IsValid(), !Case.bTwice) << TCHAR_TO_UTF8(Case.Text);
 	}
+}
+
+// Two loud senders, each within its budget, send five frames of 3 MiB each, more together than a
+// member may leave waiting; then a quiet one sends ten frames of 66 KB (too long for the small
+// frames' reserve). All of it has reached the member before its game thread runs: by then it has
+// shed what passes its cap (what waits is counted wherever it waits), and what it shed is the loud
+// senders' frames, as many of one as of the other, never the quiet one's.
+TEST(RelaySocket, WhatWaitsIsCappedBeforeTheGameThreadRunsAndAQuietSenderIsNotShedForLoudOnes)
+{
+	FTestWorld Engine;
+	VornicTest::FWebSocketRelayServer Relay;
+	FWatched Member;
+	Member.Socket->Open(UTF8_TO_TCHAR(Relay.Url().c_str()), -1, 5.0f);
+	ASSERT_TRUE(PumpUntil([&] { return Member.Opened == 1; }));
+	const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
+	Hello->SetStringField(TEXT("t"), TEXT("hello"));
+	ASSERT_TRUE(Member.Socket->Send(Hello));
+	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.Num() == 1; }));
+	const int32 MemberId = static_cast<int32>(Member.Messages[0]->GetNumberField(TEXT("id")));
+	Member.Messages.Reset();
+
+	// Frames as the relay hands them over, stamped with their senders.
+	const auto Frame = [](int32 From, int32 Number, int32 Chars) {
+		const std::string Head = "{\"from\":" + std::to_string(From) + ",\"t\":\"ev\",\"n\":" + std::to_string(Number) + ",\"pad\":\"";
+		return Head + std::string(size_t(Chars) - Head.size() - 2, 'x') + "\"}";
+	};
+	constexpr int32 Loud = 5;
+	constexpr int32 Quiet = 10;
+	const int64 ReadBefore = FWebSocketsModule::GetTextBytesQueued();
+	int64 Sent = 0;
+	for (int32 Number = 0; Number < Loud; ++Number)
+	{
+		for (const int32 From : {2, 3})
+		{
+			Relay.SendAsIs("", MemberId, Frame(From, Number, 3 * 1024 * 1024));
+			Sent += 3 * 1024 * 1024;
+		}
+	}
+	for (int32 Number = 0; Number < Quiet; ++Number)
+	{
+		Relay.SendAsIs("", MemberId, Frame(4, Number, 66000));
+		Sent += 66000;
+	}
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return FWebSocketsModule::GetTextBytesQueued() - ReadBefore >= Sent; }, 60.0));
+	const FVornicRelayIntake& Intake = *Member.Socket->Intake;
+	EXPECT_GT(Intake.NumShed.load(), 0) << "what waits for the game thread counts against the cap";
+	EXPECT_LE(Intake.GetWaitingChars(), FVornicRelayIntake::MaxWaitingChars);
+
+	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.Num() + Intake.NumShed == 2 * Loud + Quiet; }, 60.0));
+	EXPECT_LE(Intake.GetPeakWaitingChars(), FVornicRelayIntake::MaxWaitingChars);
+	EXPECT_EQ(Intake.NumWaiting(), 0);
+	EXPECT_EQ(Intake.GetWaitingChars(), 0);
+	TMap<int32, int32> Taken;
+	for (const TSharedRef<FJsonObject>& Message : Member.Messages)
+	{
+		++Taken.FindOrAdd(static_cast<int32>(Message->GetNumberField(TEXT("from"))));
+	}
+	EXPECT_EQ(Taken.FindRef(4), Quiet);
+	EXPECT_LE(FMath::Abs(Taken.FindRef(2) - Taken.FindRef(3)), 1) << Taken.FindRef(2) << " and " << Taken.FindRef(3);
+	EXPECT_LT(Taken.FindRef(2) + Taken.FindRef(3), 2 * Loud);
 }

@@ -7,6 +7,7 @@
 #include "HAL/PlatformProcess.h"
 #include "LiveKitFfi.h"
 #include "Tests/EngineTestFixture.h"
+#include "Tests/GameThreadPump.h"
 
 #include <chrono>
 #include <functional>
@@ -45,16 +46,7 @@ namespace VoiceTestSupport
 
 	inline bool WaitUntil(const std::function<bool()>& Done, double Seconds = 10.0)
 	{
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-		while (!Done())
-		{
-			if (std::chrono::steady_clock::now() > Deadline)
-			{
-				return false;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(5));
-		}
-		return true;
+		return VornicTests::WaitWithoutRunning(Done, Seconds);
 	}
 
 	// The first channel of the main output's last Seconds.
