@@ -78,7 +78,9 @@ function(vornic_fuzz_target name)
   endif()
   target_include_directories(${exe} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Common" ${F_INCLUDES})
   if(F_REFLECT)
-    vornic_reflect(${exe} MODULE ${exe} DIRS ${F_REFLECT})
+    # One module name in both builds: class paths that seeds hold (/Script/<module>.<class>) name the
+    # same classes under the fuzzer and in the replay.
+    vornic_reflect(${exe} MODULE Fuzz${name} DIRS ${F_REFLECT})
   endif()
   target_link_libraries(${exe} PRIVATE ${F_DEPS} Threads::Threads)
   target_compile_definitions(${exe} PRIVATE VORNIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
