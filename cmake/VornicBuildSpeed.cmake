@@ -101,9 +101,10 @@ endfunction()
 # Files that are compiled on their own rather than in a unity batch: a name local to the file (in
 # an unnamed namespace, or static) that a neighbour in the batch defines too, an overload that
 # makes a neighbour's call ambiguous or takes it over, or a system header whose macros clash with
-# the engine's names (<sys/socket.h>'s PF_MAX), or a batch so large that the compiler runs out of
-# source locations and numbers lines wrongly (a generated body is then looked up under the wrong
-# line). Paths from the top of the source tree.
+# the engine's names (<sys/socket.h>'s PF_MAX), explicit instantiations of members that a
+# neighbour's explicit instantiation of their whole class repeats (clang refuses the second), or a
+# batch so large that the compiler runs out of source locations and numbers lines wrongly (a
+# generated body is then looked up under the wrong line). Paths from the top of the source tree.
 set(VORNIC_UNITY_EXCLUDED
   Source/VornicRIZiziri/Private/System/VornicLocalPackage.cpp
   Source/VornicRIZiziri/Private/Managers/VornicUIManagerVRMenu.cpp
@@ -119,6 +120,7 @@ set(VORNIC_UNITY_EXCLUDED
   Engine/Launch/Tests/LaunchWindowTest.cpp
   Engine/Core/Private/Console/ConsoleManager.cpp
   Engine/Core/Private/HAL/PlatformProcess.cpp
+  Engine/Core/Private/Math/MathStrings.cpp
   Engine/Core/Tests/Files/PathsTest.cpp
   Engine/Core/Tests/Platform/HashTest.cpp
   Engine/Core/Tests/Platform/ProcessTest.cpp

@@ -16,14 +16,15 @@ endif()
 set(VORNIC_FUZZ_MALLOC_LIMIT_MB 256)
 set(VORNIC_FUZZ_RSS_LIMIT_MB 2048)
 
-# vornic_fuzz_target(<Name> DEPS ... [SOURCES ...] [INCLUDES ...] [MALLOC_LIMIT_MB n] [MAX_LEN bytes]
-#                    [TIMEOUT s] [DICT file] [TEST_TIMEOUT s])
+# vornic_fuzz_target(<Name> DEPS ... [SOURCES ...] [INCLUDES ...] [REFLECT ...] [MALLOC_LIMIT_MB n]
+#                    [MAX_LEN bytes] [TIMEOUT s] [DICT file] [TEST_TIMEOUT s])
 # Name's folder holds <Name>Fuzz.cpp and corpus/. Extra SOURCES join it (shared helpers), INCLUDES
-# are folders of headers that are not part of a dependency's interface (a module's Private/). MAX_LEN
+# are folders of headers that are not part of a dependency's interface (a module's Private/), REFLECT
+# folders whose headers declare reflected types that the program defines (a module's test types). MAX_LEN
 # bounds the inputs libFuzzer makes, TIMEOUT one input's time (a hang beyond it is a fault). A target
 # one of whose DEPS this build leaves out is left out too.
 function(vornic_fuzz_target name)
-  cmake_parse_arguments(F "" "MALLOC_LIMIT_MB;MAX_LEN;TIMEOUT;DICT;TEST_TIMEOUT" "DEPS;SOURCES;INCLUDES" ${ARGN})
+  cmake_parse_arguments(F "" "MALLOC_LIMIT_MB;MAX_LEN;TIMEOUT;DICT;TEST_TIMEOUT" "DEPS;SOURCES;INCLUDES;REFLECT" ${ARGN})
   foreach(dep ${F_DEPS})
     if((dep MATCHES "::" OR dep MATCHES "^Vornic" OR dep MATCHES "^Engine") AND NOT TARGET ${dep})
       return()
@@ -76,6 +77,11 @@ function(vornic_fuzz_target name)
     return()
   endif()
   target_include_directories(${exe} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Common" ${F_INCLUDES})
+  if(F_REFLECT)
+    # One module name in both builds: class paths that seeds hold (/Script/<module>.<class>) name the
+    # same classes under the fuzzer and in the replay.
+    vornic_reflect(${exe} MODULE Fuzz${name} DIRS ${F_REFLECT})
+  endif()
   target_link_libraries(${exe} PRIVATE ${F_DEPS} Threads::Threads)
   target_compile_definitions(${exe} PRIVATE VORNIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   vornic_target_defaults(${exe})

@@ -32,7 +32,8 @@ struct FNetTestSegmentArray : public FFastArraySerializer
 	UPROPERTY()
 	TArray<FNetTestSegment> Items;
 
-	// Callbacks seen on this side: "add", "change" and "remove" with the segment's end X.
+	// Callbacks seen on this side: "add", "change" and "remove" with the segment's end X (as
+	// received: any double, so printed as one rather than cast to an integer).
 	TArray<FString> Log;
 
 	bool NetDeltaSerialize(FNetDeltaSerializeInfo& DeltaParms)
@@ -52,15 +53,15 @@ struct TStructOpsTypeTraits<FNetTestSegmentArray> : public TStructOpsTypeTraitsB
 
 inline void FNetTestSegment::PreReplicatedRemove(const FNetTestSegmentArray& InArraySerializer)
 {
-	const_cast<FNetTestSegmentArray&>(InArraySerializer).Log.Add(FString::Printf(TEXT("remove %d"), int32(End.X)));
+	const_cast<FNetTestSegmentArray&>(InArraySerializer).Log.Add(FString::Printf(TEXT("remove %.0f"), End.X));
 }
 inline void FNetTestSegment::PostReplicatedAdd(const FNetTestSegmentArray& InArraySerializer)
 {
-	const_cast<FNetTestSegmentArray&>(InArraySerializer).Log.Add(FString::Printf(TEXT("add %d"), int32(End.X)));
+	const_cast<FNetTestSegmentArray&>(InArraySerializer).Log.Add(FString::Printf(TEXT("add %.0f"), End.X));
 }
 inline void FNetTestSegment::PostReplicatedChange(const FNetTestSegmentArray& InArraySerializer)
 {
-	const_cast<FNetTestSegmentArray&>(InArraySerializer).Log.Add(FString::Printf(TEXT("change %d"), int32(End.X)));
+	const_cast<FNetTestSegmentArray&>(InArraySerializer).Log.Add(FString::Printf(TEXT("change %.0f"), End.X));
 }
 
 UCLASS()

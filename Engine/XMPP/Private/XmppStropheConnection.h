@@ -126,4 +126,7 @@ private:
 	FOnXmppChatReceived ChatEvent;
 	FOnXmppMessageReceived MessageEvent;
 	FOnXmppPresenceReceived PresenceEvent;
+
+	// The fuzz target of received stanzas hands them to the handlers of a connection it set up.
+	friend struct FXmppStanzaFuzzAccess;
 };

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -102,6 +103,18 @@ void CheckUnpacked(const FUnpackFolders& Folders, size_t ArchiveBytes)
 	if (Unpacked > MaxInflation * ArchiveBytes + 4096)
 	{
 		Fail("the unpacked files hold more than the archive's bytes can make", std::to_string(Unpacked) + " bytes");
+	}
+}
+
+void ForEachLine(const uint8_t* Data, size_t Size, int MaxLines, const std::function<void(std::string_view Line)>& Each)
+{
+	const std::string_view Text(reinterpret_cast<const char*>(Data), Size);
+	size_t Start = 0;
+	for (int Count = 0; Start < Size && Count < MaxLines; ++Count)
+	{
+		const size_t End = std::min(Text.find('\n', Start), Size);
+		Each(Text.substr(Start, End - Start));
+		Start = End + 1;
 	}
 }
 } // namespace VornicFuzz

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace VornicFuzz
 {
@@ -27,4 +29,8 @@ FUnpackFolders EmptyUnpackFolders();
 // outside it (or anything beside it), or more bytes than deflate can make of the archive's bytes
 // (1032 to 1): entries that share their data, or sizes that lie.
 void CheckUnpacked(const FUnpackFolders& Folders, size_t ArchiveBytes);
+
+// Hands Each the input's lines (without their '\n'), at most MaxLines of them: the targets whose
+// input is one message per line.
+void ForEachLine(const uint8_t* Data, size_t Size, int MaxLines, const std::function<void(std::string_view Line)>& Each);
 } // namespace VornicFuzz

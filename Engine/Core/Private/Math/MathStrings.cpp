@@ -425,6 +425,9 @@ namespace UE::Math
 		return FString::Printf(TEXT("Min=(%s) Max=(%s)"), *Min.ToString(), *Max.ToString());
 	}
 
+	// The one site that instantiates these members. UnrealMath.cpp instantiates the whole classes;
+	// this file is compiled on its own (out of unity batches), so that those class instantiations
+	// never see the definitions above and instantiate the members a second time.
 #define VORNIC_MATH_STRING_MEMBERS(T) \
 	template FString TVector<T>::ToString() const; \
 	template FString TVector<T>::ToCompactString() const; \

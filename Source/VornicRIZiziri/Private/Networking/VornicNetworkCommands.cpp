@@ -62,6 +62,16 @@ namespace
 		return std::isfinite(Value) && std::fabs(Value) <= double(std::numeric_limits<float>::max());
 	}
 
+	// A turn a controller may send (degrees before the controller's input scale): far beyond any
+	// real one (a full turn is 360), and small enough that a tick's turns added up and scaled stay
+	// finite floats; a turn near the float range would make the view rotation infinite, then NaN.
+	constexpr double MaxTurnInput = 1.0e6;
+
+	bool IsSaneTurn(double Value)
+	{
+		return std::isfinite(Value) && std::fabs(Value) <= MaxTurnInput;
+	}
+
 	FVornicGUID KeyAt(const TArray<uint8>& Frame, int32 Offset)
 	{
 		return FVornicGUID(0, FromVornicGuid(reinterpret_cast<const char*>(Frame.GetData() + Offset)));
@@ -115,7 +125,7 @@ IVornicNetworkCommand* FVornicNetCmdRotateCharacterFactory::CreateCommand(TArray
 		return nullptr;
 	}
 	const FVector Turn(ReadFloat(Frame, 8), ReadFloat(Frame, 12), 0.0);
-	if (!IsSaneNumber(Turn.X) || !IsSaneNumber(Turn.Y))
+	if (!IsSaneTurn(Turn.X) || !IsSaneTurn(Turn.Y))
 	{
 		return nullptr;
 	}

@@ -322,6 +322,9 @@ TEST_F(RemoteControl, MovesTurnsAndTransformsWithoutFiniteNumbersAreRefused)
 		FWireFrame::Command(1, FWireFrame().Float(0).Float(0).Float(-Inf)),
 		FWireFrame::Command(2, FWireFrame().Float(Inf).Float(0)),
 		FWireFrame::Command(2, FWireFrame().Float(0).Float(NaN)),
+		// Finite, but past any turn: scaled by the controller it is no float.
+		FWireFrame::Command(2, FWireFrame().Float(std::numeric_limits<float>::max()).Float(0)),
+		FWireFrame::Command(2, FWireFrame().Float(0).Float(-std::numeric_limits<float>::max())),
 		TransformWith(std::numeric_limits<double>::quiet_NaN()),
 		TransformWith(std::numeric_limits<double>::infinity()),
 		TransformWith(1e300),
@@ -335,6 +338,9 @@ TEST_F(RemoteControl, MovesTurnsAndTransformsWithoutFiniteNumbersAreRefused)
 	World->Tick();
 	EXPECT_NEAR(Pawn->GetRootComponent()->GetRelativeLocation().X - Start.X, 5.0, 1e-6);
 	EXPECT_NEAR(Record->GetTransform().GetTranslation().X, -2.0, 1e-6);
+	// The controller turns by a tick's input on its next tick: no refused turn ever arrives.
+	World->Tick();
+	EXPECT_EQ(Pawn->GetActorRotation(), Facing);
 }
 
 // Two controllers: one stops half-way through a frame and stays connected; the other is served at
