@@ -1911,6 +1911,14 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 	{
 		const uint32 SubGuid = Reader.ReadU32();
 		UObject* Sub = S.FindByGuid(SubGuid);
+		// Only the actor's own sub-objects go with its list: a server that names another actor or
+		// another actor's component there changes nothing (an actor marked as garbage here would stay
+		// in its level after it was freed).
+		if (Sub != nullptr && (Sub->IsA<AActor>() || !Sub->IsIn(Actor)))
+		{
+			UE_LOG(LogNetTraffic, Warning, TEXT("An update of %s names %s as its sub-object that has gone; it is not one"), *Actor->GetName(), *Sub->GetName());
+			continue;
+		}
 		S.UnregisterGuid(SubGuid);
 		if (UActorComponent* Component = Cast<UActorComponent>(Sub))
 		{

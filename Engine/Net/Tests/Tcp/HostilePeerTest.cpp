@@ -432,54 +432,111 @@ TEST_F(NetHostilePeerTest, AMemberThatStopsReadingIsDroppedWithTheNetworkFailure
 	EXPECT_EQ(Dropped.Count, 1);
 }
 
+namespace
+{
+	// A raw socket that plays the server to one engine client of the test map, up to its Join.
+	struct FRawServerSession
+	{
+		FRawListener Listener;
+		TUniquePtr<FNetTestSession> Session;
+		TUniquePtr<FRawPeer> Server;
+
+		bool Start()
+		{
+			if (Listener.Port <= 0)
+			{
+				return false;
+			}
+			FNetTestSession::FOptions Options;
+			Options.Map = DescribeNetTestMap();
+			Options.NumClients = 1;
+			Options.bStartServer = false;
+			Options.DriverClass = UIpNetDriver::StaticClass();
+			Session = MakeUnique<FNetTestSession>(Options);
+			Session->SetServerAddress(FString::Printf(TEXT("127.0.0.1:%d"), Listener.Port));
+			Session->StartConnect(0);
+			if (!Pump([&] { return Server && Server->FindFrame(EWire::Hello); }))
+			{
+				return false;
+			}
+			FNetWriter Welcome = KindMessage(EWire::Welcome);
+			Welcome.WriteString(DescribeNetTestMap());
+			Server->QueueFrame(Welcome);
+			return Pump([&] { return Server->FindFrame(EWire::Join) != nullptr; });
+		}
+
+		bool Pump(TFunctionRef<bool()> Condition)
+		{
+			return PumpUntil(*Session, {}, [&] {
+				if (!Server)
+				{
+					Server = Listener.Accept();
+				}
+				if (Server)
+				{
+					Server->Pump();
+				}
+				return Condition();
+			});
+		}
+
+		UGameNetDriver* Client() const { return Session->GetClientNetDriver(0); }
+		UObject* Find(uint32 Guid) const { return Client() ? Client()->GetObjectFromNetGUID(Guid) : nullptr; }
+	};
+
+	// Opens a test actor under Guid with no properties.
+	FNetWriter OpenTestActor(uint32 Guid)
+	{
+		FNetWriter Open = KindMessage(EWire::ActorOpen);
+		Open.WriteU32(Guid);
+		Open.WriteString(ANetTestActor::StaticClass()->GetPathName());
+		Open.WriteString(FString());
+		Open.WriteU8(ROLE_SimulatedProxy);
+		for (int32 I = 0; I < 9; ++I)
+		{
+			Open.WriteDouble(I >= 6 ? 1.0 : 0.0);
+		}
+		Open.WriteU8(0);
+		Open.WriteU32(0);
+		Open.WriteU16(0);
+		Open.WriteU32(0);
+		return Open;
+	}
+
+	// An update of the actor at ActorGuid that makes one sub-object of Class named Name under
+	// SubGuid (none when Class is null) and names Gone as sub-objects that have gone.
+	FNetWriter UpdateTestActor(uint32 ActorGuid, UClass* Class, const TCHAR* Name, uint32 SubGuid, const TArray<uint32>& Gone = {})
+	{
+		FNetWriter Update = KindMessage(EWire::ActorUpdate);
+		Update.WriteU32(ActorGuid);
+		Update.WriteU8(0);
+		Update.WriteU32(Class != nullptr ? 1 : 0);
+		if (Class != nullptr)
+		{
+			Update.WriteU32(SubGuid);
+			Update.WriteBool(true);
+			Update.WriteString(Class->GetPathName());
+			Update.WriteString(Name);
+			Update.WriteU8(static_cast<uint8>(ERef::Guid));
+			Update.WriteU32(ActorGuid);
+			Update.WriteU16(0);
+		}
+		Update.WriteU16(0);
+		Update.WriteU32(Gone.Num());
+		for (uint32 Guid : Gone)
+		{
+			Update.WriteU32(Guid);
+		}
+		return Update;
+	}
+}
+
 TEST(NetHostileServerTest, AJoiningClientBuildsOnlyActorsComponentsAndObjectsThatReplicate)
 {
-	FRawListener Listener;
-	ASSERT_GT(Listener.Port, 0);
-	FNetTestSession::FOptions Options;
-	Options.Map = DescribeNetTestMap();
-	Options.NumClients = 1;
-	Options.bStartServer = false;
-	Options.DriverClass = UIpNetDriver::StaticClass();
-	FNetTestSession Session(Options);
-	Session.SetServerAddress(FString::Printf(TEXT("127.0.0.1:%d"), Listener.Port));
-	Session.StartConnect(0);
-
-	TUniquePtr<FRawPeer> Server;
-	auto Pump = [&](TFunctionRef<bool()> Condition) {
-		return PumpUntil(Session, {}, [&] {
-			if (!Server)
-			{
-				Server = Listener.Accept();
-			}
-			if (Server)
-			{
-				Server->Pump();
-			}
-			return Condition();
-		});
-	};
-	ASSERT_TRUE(Pump([&] { return Server && Server->FindFrame(EWire::Hello); }));
-	FNetWriter Welcome = KindMessage(EWire::Welcome);
-	Welcome.WriteString(DescribeNetTestMap());
-	Server->QueueFrame(Welcome);
-	ASSERT_TRUE(Pump([&] { return Server->FindFrame(EWire::Join) != nullptr; }));
-
+	FRawServerSession Raw;
+	ASSERT_TRUE(Raw.Start());
 	constexpr uint32 ActorGuid = 500;
-	FNetWriter Open = KindMessage(EWire::ActorOpen);
-	Open.WriteU32(ActorGuid);
-	Open.WriteString(ANetTestActor::StaticClass()->GetPathName());
-	Open.WriteString(FString());
-	Open.WriteU8(ROLE_SimulatedProxy);
-	for (int32 I = 0; I < 9; ++I)
-	{
-		Open.WriteDouble(I >= 6 ? 1.0 : 0.0);
-	}
-	Open.WriteU8(0);
-	Open.WriteU32(0);
-	Open.WriteU16(0);
-	Open.WriteU32(0);
-	Server->QueueFrame(Open);
+	Raw.Server->QueueFrame(OpenTestActor(ActorGuid));
 	struct FCase
 	{
 		const TCHAR* Name;
@@ -498,27 +555,12 @@ TEST(NetHostileServerTest, AJoiningClientBuildsOnlyActorsComponentsAndObjectsTha
 	for (const FCase& Case : Cases)
 	{
 		// One update for each, so that a refused one leaves the next to be read.
-		FNetWriter Update = KindMessage(EWire::ActorUpdate);
-		Update.WriteU32(ActorGuid);
-		Update.WriteU8(0);
-		Update.WriteU32(1);
-		Update.WriteU32(++SubGuid);
-		Update.WriteBool(true);
-		Update.WriteString(Case.Class->GetPathName());
-		Update.WriteString(Case.Name);
-		Update.WriteU8(static_cast<uint8>(ERef::Guid));
-		Update.WriteU32(ActorGuid);
-		Update.WriteU16(0);
-		Update.WriteU16(0);
-		Update.WriteU32(0);
-		Server->QueueFrame(Update);
+		Raw.Server->QueueFrame(UpdateTestActor(ActorGuid, Case.Class, Case.Name, ++SubGuid));
 	}
-	UGameNetDriver* Client = nullptr;
 	AActor* Actor = nullptr;
-	ASSERT_TRUE(Pump([&] {
-		Client = Session.GetClientNetDriver(0);
-		Actor = Client ? Cast<AActor>(Client->GetObjectFromNetGUID(ActorGuid)) : nullptr;
-		return Actor != nullptr && Server->Unsent() == 0 && Client->GetObjectFromNetGUID(SubGuid) != nullptr;
+	ASSERT_TRUE(Raw.Pump([&] {
+		Actor = Cast<AActor>(Raw.Find(ActorGuid));
+		return Actor != nullptr && Raw.Server->Unsent() == 0 && Raw.Find(SubGuid) != nullptr;
 	}));
 	for (const FCase& Case : Cases)
 	{
@@ -531,6 +573,30 @@ TEST(NetHostileServerTest, AJoiningClientBuildsOnlyActorsComponentsAndObjectsTha
 			EXPECT_TRUE(Made->IsA(Case.Class));
 		}
 	}
+}
+
+TEST(NetHostileServerTest, SubObjectsNamedGoneAreOnlyTheActorsOwn)
+{
+	FRawServerSession Raw;
+	ASSERT_TRUE(Raw.Start());
+	constexpr uint32 ActorGuid = 500, ComponentGuid = 501, OtherGuid = 600, OtherComponentGuid = 601;
+	Raw.Server->QueueFrame(OpenTestActor(ActorGuid));
+	Raw.Server->QueueFrame(OpenTestActor(OtherGuid));
+	Raw.Server->QueueFrame(UpdateTestActor(ActorGuid, UNetTestComponent::StaticClass(), TEXT("Own"), ComponentGuid));
+	Raw.Server->QueueFrame(UpdateTestActor(OtherGuid, UNetTestComponent::StaticClass(), TEXT("Others"), OtherComponentGuid));
+	ASSERT_TRUE(Raw.Pump([&] { return Raw.Server->Unsent() == 0 && Raw.Find(ComponentGuid) && Raw.Find(OtherComponentGuid); }));
+	AActor* Other = Cast<AActor>(Raw.Find(OtherGuid));
+	UObject* OthersComponent = Raw.Find(OtherComponentGuid);
+	ASSERT_NE(Other, nullptr);
+
+	// The first actor's list names another actor and that actor's component beside its own one:
+	// only its own goes.
+	Raw.Server->QueueFrame(UpdateTestActor(ActorGuid, nullptr, TEXT(""), 0, {OtherGuid, OtherComponentGuid, ComponentGuid}));
+	ASSERT_TRUE(Raw.Pump([&] { return Raw.Server->Unsent() == 0 && Raw.Find(ComponentGuid) == nullptr; }));
+	EXPECT_TRUE(IsValid(Other));
+	EXPECT_EQ(Raw.Find(OtherGuid), Other);
+	EXPECT_TRUE(IsValid(OthersComponent));
+	EXPECT_EQ(Raw.Find(OtherComponentGuid), OthersComponent);
 }
 
 // Runs only in the child: a dedicated server of the test map that serves until it is ended.
