@@ -16,9 +16,11 @@ class HTTP_API FCappedResponseBody
 {
 public:
 	// Caps of the kinds of answer that are read whole: one JSON record (a sign-in, a grant, a token, a
-	// store's receipt), and a JSON listing (the content of a library, catalogs, lessons, messages).
+	// store's receipt), a JSON listing (the content of a library, catalogs, lessons, messages), and a
+	// picture (a thumbnail, a logo).
 	static constexpr int64 RecordBytes = 1024 * 1024;
 	static constexpr int64 ListBytes = 16 * 1024 * 1024;
+	static constexpr int64 PictureBytes = 10 * 1024 * 1024;
 
 	// The cap is clamped to what one byte array can hold.
 	explicit FCappedResponseBody(int64 InMaxBytes);
