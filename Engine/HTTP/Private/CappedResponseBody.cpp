@@ -78,3 +78,9 @@ FString FCappedResponseBody::GetText() const
 	std::lock_guard<std::recursive_mutex> Guard(Lock);
 	return FString(std::string_view(reinterpret_cast<const char*>(Bytes.GetData()), size_t(Bytes.Num())));
 }
+
+TArray<uint8> FCappedResponseBody::GetBytes() const
+{
+	std::lock_guard<std::recursive_mutex> Guard(Lock);
+	return Bytes;
+}

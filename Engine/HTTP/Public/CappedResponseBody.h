@@ -15,6 +15,13 @@
 class HTTP_API FCappedResponseBody
 {
 public:
+	// Caps of the kinds of answer that are read whole: one JSON record (a sign-in, a grant, a token, a
+	// store's receipt), a JSON listing (the content of a library, catalogs, lessons, messages), and a
+	// picture (a thumbnail, a logo).
+	static constexpr int64 RecordBytes = 1024 * 1024;
+	static constexpr int64 ListBytes = 16 * 1024 * 1024;
+	static constexpr int64 PictureBytes = 10 * 1024 * 1024;
+
 	// The cap is clamped to what one byte array can hold.
 	explicit FCappedResponseBody(int64 InMaxBytes);
 	virtual ~FCappedResponseBody() = default;
@@ -38,6 +45,8 @@ public:
 	int64 Read(int64 Position, int64 Count, TArray<uint8>& Out) const;
 	// All bytes kept, as UTF-8 text.
 	FString GetText() const;
+	// A copy of all bytes kept.
+	TArray<uint8> GetBytes() const;
 
 private:
 	mutable std::recursive_mutex Lock;

@@ -184,6 +184,9 @@ namespace VornicTest
 			int Fetches = 0;
 		};
 		std::vector<FServedPackage> Packages;
+		// Streamed answers' lengths by "METHOD path", and how much of their bodies went out.
+		std::map<std::string, uint64_t> Streamed;
+		std::atomic<uint64_t> StreamedOut{0};
 		int AllStatus = 0;
 		std::string AllBody;
 		int CloseCode = 0;
@@ -215,6 +218,21 @@ namespace VornicTest
 					return;
 				}
 				const std::string Path = Entry.Target.substr(0, Entry.Target.find('?'));
+				uint64_t StreamLength = 0;
+				{
+					std::lock_guard<std::mutex> Lock(Mutex);
+					const auto Found = Streamed.find(Entry.Method + " " + Path);
+					StreamLength = Found != Streamed.end() ? Found->second : 0;
+				}
+				if (StreamLength > 0)
+				{
+					{
+						std::lock_guard<std::mutex> Lock(Mutex);
+						Recorded.push_back(Entry);
+					}
+					Stream(*Socket, StreamLength);
+					return;
+				}
 				int Status = 200;
 				std::string Body;
 				std::string ContentType = "application/json";
@@ -268,6 +286,37 @@ namespace VornicTest
 					return;
 				}
 			}
+		}
+
+		// A 200 answer of Length bytes, its length stated first, written piece by piece until it is
+		// whole or the reader has gone; the connection then closes.
+		void Stream(tcp::socket& Socket, uint64_t Length)
+		{
+			const std::string Head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(Length) + "\r\nConnection: close\r\n\r\n";
+			const std::string Open = R"({"status":true,"data":")";
+			const std::string Close = R"("})";
+			beast::error_code Error;
+			net::write(Socket, net::buffer(Head), Error);
+			std::string Piece(64 * 1024, 'a');
+			uint64_t Sent = 0;
+			while (!Error && Sent < Length)
+			{
+				const size_t Size = size_t(std::min<uint64_t>(Piece.size(), Length - Sent));
+				std::string Chunk = Piece.substr(0, Size);
+				// The text's opening and closing, where they fall in this piece.
+				for (uint64_t At = Sent; At < Sent + Size && At < Open.size(); ++At)
+				{
+					Chunk[size_t(At - Sent)] = Open[size_t(At)];
+				}
+				for (uint64_t At = std::max(Sent, Length - Close.size()); At < Sent + Size; ++At)
+				{
+					Chunk[size_t(At - Sent)] = Close[size_t(At - (Length - Close.size()))];
+				}
+				const size_t Written = net::write(Socket, net::buffer(Chunk), Error);
+				Sent += Written;
+				StreamedOut += Written;
+			}
+			Socket.shutdown(tcp::socket::shutdown_send, Error);
 		}
 
 		// The record, grant or archive of a served package; false when the request is for none.
@@ -485,6 +534,18 @@ namespace VornicTest
 			std::to_string(UserId) + "}}";
 	}
 
+	void FWebServiceStandIn::SetStreamedAnswer(const std::string& Method, const std::string& Path, uint64_t TotalBytes)
+	{
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		// Shorter than its opening and closing, the text could not be JSON: it is made that long.
+		Impl->Streamed[Method + " " + Path] = std::max<uint64_t>(TotalBytes, 32);
+	}
+
+	uint64_t FWebServiceStandIn::StreamedBytes() const
+	{
+		return Impl->StreamedOut.load();
+	}
+
 	void FWebServiceStandIn::SetAnswerForAll(int Status, const std::string& Body)
 	{
 		std::lock_guard<std::mutex> Lock(Impl->Mutex);
@@ -497,6 +558,7 @@ namespace VornicTest
 		std::lock_guard<std::mutex> Lock(Impl->Mutex);
 		Impl->Answers.clear();
 		Impl->BodyAnswers.clear();
+		Impl->Streamed.clear();
 		Impl->AllStatus = 0;
 		Impl->AllBody.clear();
 	}

@@ -53,6 +53,12 @@ namespace VornicTest
 		// record. Once any account is known, that request with another token (or none) answers 401,
 		// as the real service does (answers set with SetAnswerWhen* for the path come first).
 		void AddAccount(const std::string& Token, const std::string& Guid, const std::string& Name, const std::string& Email, long long UserId);
+		// A 200 answer of TotalBytes for one method and path (query ignored), its length stated up front
+		// and its body written in pieces as the reader takes them: the JSON text
+		// {"status":true,"data":"aaa..."} of exactly that length. It comes before every other answer.
+		// The pieces stop when the reader goes away; StreamedBytes tells how much of the body was written.
+		void SetStreamedAnswer(const std::string& Method, const std::string& Path, uint64_t TotalBytes);
+		uint64_t StreamedBytes() const;
 		// One answer for every request (the failure cases); empty body = back to per-path answers.
 		void SetAnswerForAll(int Status, const std::string& Body);
 		void ClearAnswers();

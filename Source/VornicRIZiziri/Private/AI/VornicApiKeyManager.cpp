@@ -1,6 +1,7 @@
 #include "AI/VornicApiKeyManager.h"
 
 #include "AI/VornicAiModels.h"
+#include "CappedResponseBody.h"
 #include "Engine/World.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "EventsSystems/VornicEventManager.h"
@@ -79,6 +80,9 @@ void AVornicApiKeyManager::ValidateURLWithKey(const FString& URL, const FString&
 	Request->SetVerb(TEXT("GET"));
 	// The key goes into this request's header and nowhere else.
 	Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + Key);
+	// Only the status counts: the list of models is kept no larger than a listing, and a longer one
+	// fails the check.
+	FCappedResponseBody::Attach(*Request, FCappedResponseBody::ListBytes);
 	Request->OnProcessRequestComplete().BindWeakLambda(this, [this, URL, Key, RequestId](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		if (!bConnected || !Response || Response->GetResponseCode() != 200)
 		{

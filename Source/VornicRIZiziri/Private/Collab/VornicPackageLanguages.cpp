@@ -3,6 +3,7 @@
 #include "Collab/VornicPackageLanguages.h"
 
 #include "Async/Async.h"
+#include "CappedResponseBody.h"
 #include "Collab/VornicCollab.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
@@ -38,25 +39,27 @@ namespace
 	public:
 		FRemoteRead(const FString& InUrl, TFunction<void(bool, const FVornicPackageLanguages&)> InOnDone) : Url(InUrl), OnDone(MoveTemp(InOnDone)) {}
 
-		void Start() { Request(TEXT("-65557"), &FRemoteRead::OnTail); }
+		void Start() { Request(TEXT("-65557"), 65557, &FRemoteRead::OnTail); }
 
 	private:
 		using FStep = void (FRemoteRead::*)(const TArray<uint8>&);
 
-		void Request(const FString& Range, FStep Next)
+		// Asks for Range, which is Length bytes long: an answer longer than the range fails the read.
+		void Request(const FString& Range, int64 Length, FStep Next)
 		{
 			const FHttpRequestRef Http = FHttpModule::Get().CreateRequest();
 			Http->SetVerb(TEXT("GET"));
 			Http->SetURL(Url);
 			Http->SetHeader(TEXT("Range"), TEXT("bytes=") + Range);
+			const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Received = FCappedResponseBody::Attach(*Http, Length);
 			const TSharedRef<FRemoteRead> Self = AsShared();
-			Http->OnProcessRequestComplete().BindLambda([Self, Next](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+			Http->OnProcessRequestComplete().BindLambda([Self, Next, Received](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 				if (!bConnected || !Response.IsValid() || Response->GetResponseCode() != EHttpResponseCodes::PartialContent)
 				{
 					Self->Finish(false, FVornicPackageLanguages());
 					return;
 				}
-				(Self.Get().*Next)(Response->GetContent());
+				(Self.Get().*Next)(Received->GetBytes());
 			});
 			if (!Http->ProcessRequest())
 			{
@@ -122,7 +125,7 @@ namespace
 				UE_LOG(LogVornicPackageLanguages, Warning, TEXT("A package's central directory of %lld bytes is not read"), DirSize);
 				return Finish(false, FVornicPackageLanguages());
 			}
-			Request(Between(DirOffset, DirOffset + DirSize - 1), &FRemoteRead::OnDirectory);
+			Request(Between(DirOffset, DirOffset + DirSize - 1), DirSize, &FRemoteRead::OnDirectory);
 		}
 
 		void OnDirectory(const TArray<uint8>& Dir)
@@ -163,7 +166,7 @@ namespace
 			CompressedSize = int64(Found.CompressedSize);
 			UncompressedSize = Found.UncompressedSize > uint64(MAX_int64 / 2) ? -1 : int64(Found.UncompressedSize);
 			LocalHeaderOffset = int64(Found.HeaderOffset);
-			Request(Between(LocalHeaderOffset, LocalHeaderOffset + CompressedSize + 1053), &FRemoteRead::OnLocal);
+			Request(Between(LocalHeaderOffset, LocalHeaderOffset + CompressedSize + 1053), CompressedSize + 1054, &FRemoteRead::OnLocal);
 		}
 
 		void OnLocal(const TArray<uint8>& Body)
@@ -185,7 +188,7 @@ namespace
 				TArray<uint8> Data(Body.GetData() + DataStart, int32(CompressedSize));
 				return OnData(Data);
 			}
-			Request(Between(LocalHeaderOffset + DataStart, LocalHeaderOffset + DataStart + CompressedSize - 1), &FRemoteRead::OnData);
+			Request(Between(LocalHeaderOffset + DataStart, LocalHeaderOffset + DataStart + CompressedSize - 1), CompressedSize, &FRemoteRead::OnData);
 		}
 
 		void OnData(const TArray<uint8>& Data)

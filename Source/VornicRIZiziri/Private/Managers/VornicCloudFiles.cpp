@@ -1,5 +1,6 @@
 #include "Managers/VornicCloudFiles.h"
 
+#include "CappedResponseBody.h"
 #include "Dom/JsonObject.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
@@ -62,10 +63,18 @@ namespace VornicCloudFilesDetail
 		return bCompleted && Response && Response->GetResponseCode() >= 200 && Response->GetResponseCode() <= 206;
 	}
 
-	TSharedPtr<FJsonObject> BodyOf(const FHttpResponsePtr& Response)
+	// The file server's answers are records: kept up to a record's cap as they arrive.
+	using FAnswerBody = TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe>;
+	FAnswerBody ReceiveRecord(const FHttpRequestRef& Request)
+	{
+		return FCappedResponseBody::Attach(*Request, FCappedResponseBody::RecordBytes);
+	}
+
+	// The answer's JSON object; null when it has none.
+	TSharedPtr<FJsonObject> BodyOf(const FHttpResponsePtr& Response, const FCappedResponseBody& Received)
 	{
 		TSharedPtr<FJsonObject> Body;
-		if (!Response || !FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Response->GetContentAsString()), Body))
+		if (!Response || !FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Received.GetText()), Body))
 		{
 			return nullptr;
 		}
@@ -82,7 +91,9 @@ namespace VornicCloudFilesDetail
 		return Value;
 	}
 
-	void Post(const FString& Url, const FString& ApiKey, const TSharedRef<FJsonObject>& Body, TFunction<void(bool, FHttpResponsePtr)> OnAnswer)
+	// OnAnswer gets whether the exchange completed, the response and its JSON object (null when none).
+	void Post(const FString& Url, const FString& ApiKey, const TSharedRef<FJsonObject>& Body,
+		TFunction<void(bool, FHttpResponsePtr, const TSharedPtr<FJsonObject>&)> OnAnswer)
 	{
 		Body->SetStringField(TEXT("api_key"), ApiKey);
 		FString Text;
@@ -93,8 +104,9 @@ namespace VornicCloudFilesDetail
 		Request->SetHeader(TEXT("Content-Type"), TEXT("application/json"));
 		Request->SetHeader(TEXT("X-Api-Key"), ApiKey);
 		Request->SetContentAsString(Text);
-		Request->OnProcessRequestComplete().BindLambda([OnAnswer = MoveTemp(OnAnswer)](FHttpRequestPtr, FHttpResponsePtr Response, bool bCompleted) {
-			OnAnswer(bCompleted, Response);
+		const FAnswerBody Received = ReceiveRecord(Request);
+		Request->OnProcessRequestComplete().BindLambda([Received, OnAnswer = MoveTemp(OnAnswer)](FHttpRequestPtr, FHttpResponsePtr Response, bool bCompleted) {
+			OnAnswer(bCompleted, Response, BodyOf(Response, *Received));
 		});
 		Request->ProcessRequest();
 	}
@@ -121,7 +133,7 @@ namespace VornicCloudFilesDetail
 		const TSharedRef<FJsonObject> Body = MakeShared<FJsonObject>();
 		Body->SetStringField(TEXT("upload_guid"), Upload->UploadGuid);
 		// The abort's answer changes nothing.
-		Post(Upload->Server + TEXT("/cloud_files/upload/abort"), Upload->ApiKey, Body, [](bool, FHttpResponsePtr) {});
+		Post(Upload->Server + TEXT("/cloud_files/upload/abort"), Upload->ApiKey, Body, [](bool, FHttpResponsePtr, const TSharedPtr<FJsonObject>&) {});
 		Upload->UploadGuid.Empty();
 	}
 
@@ -138,8 +150,7 @@ namespace VornicCloudFilesDetail
 	{
 		const TSharedRef<FJsonObject> Body = MakeShared<FJsonObject>();
 		Body->SetStringField(TEXT("upload_guid"), Upload->UploadGuid);
-		Post(Upload->Server + TEXT("/cloud_files/upload/complete"), Upload->ApiKey, Body, [Upload](bool bCompleted, FHttpResponsePtr Response) {
-			const TSharedPtr<FJsonObject> Answer = BodyOf(Response);
+		Post(Upload->Server + TEXT("/cloud_files/upload/complete"), Upload->ApiKey, Body, [Upload](bool bCompleted, FHttpResponsePtr Response, const TSharedPtr<FJsonObject>& Answer) {
 			const FString Code = StringOf(Answer, TEXT("status_code"));
 			if (!bCompleted || !Code.Equals(TEXT("S_013005"), ESearchCase::IgnoreCase))
 			{
@@ -174,7 +185,9 @@ namespace VornicCloudFilesDetail
 		Request->SetVerb(TEXT("PUT"));
 		Request->SetURL(StorageUrl);
 		Request->SetContent(Upload->Bytes);
-		Request->OnProcessRequestComplete().BindLambda([Upload](FHttpRequestPtr, FHttpResponsePtr Response, bool bCompleted) {
+		// Only the status counts; the storage's answer is kept no larger than a record.
+		const FAnswerBody Received = ReceiveRecord(Request);
+		Request->OnProcessRequestComplete().BindLambda([Upload, Received](FHttpRequestPtr, FHttpResponsePtr Response, bool bCompleted) {
 			if (!IsStorageSuccess(bCompleted, Response))
 			{
 				Refuse(Upload, FString::Printf(TEXT("the file could not be sent to storage (%s)"), *NetworkDetail(Response)), FString());
@@ -209,8 +222,7 @@ void FVornicCloudFiles::UploadBytes(const FString& Server, const FString& ApiKey
 	const TSharedRef<FJsonObject> Body = MakeShared<FJsonObject>();
 	Body->SetStringField(TEXT("filename"), Upload->FileName);
 	Body->SetStringField(TEXT("size"), FString::Printf(TEXT("%lld"), static_cast<long long>(Upload->Bytes.Num())));
-	Post(Upload->Server + TEXT("/cloud_files/upload/init"), Upload->ApiKey, Body, [Upload](bool bCompleted, FHttpResponsePtr Response) {
-		const TSharedPtr<FJsonObject> Answer = BodyOf(Response);
+	Post(Upload->Server + TEXT("/cloud_files/upload/init"), Upload->ApiKey, Body, [Upload](bool bCompleted, FHttpResponsePtr Response, const TSharedPtr<FJsonObject>& Answer) {
 		const FString StorageUrl = StringOf(Answer, TEXT("url"));
 		// Kept whatever follows, so that a reservation made is always released.
 		Upload->UploadGuid = StringOf(Answer, TEXT("upload_guid"));
@@ -264,42 +276,15 @@ bool FVornicCloudFiles::IsStorageUrl(const FString& Url)
 
 namespace VornicCloudFilesDetail
 {
-	// The content of one fetch, filled on the HTTP thread piece by piece and read on the game thread
-	// once the request has completed.
-	struct FFetched
-	{
-		FCriticalSection Lock;
-		TArray<uint8> Bytes;
-		bool bTooLarge = false;
-	};
-
 	void Fetch(const FString& StorageUrl, int64 MaxBytes, FVornicCloudFiles::FOnDownloaded OnDone)
 	{
-		const TSharedRef<FFetched, ESPMode::ThreadSafe> Fetched = MakeShared<FFetched, ESPMode::ThreadSafe>();
 		const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 		Request->SetVerb(TEXT("GET"));
 		Request->SetURL(StorageUrl);
 		// The body is counted as it comes, so a file above the cap is never held whole.
-		Request->SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([Fetched, MaxBytes](void* Data, int64 Length) {
-			FScopeLock Guard(&Fetched->Lock);
-			if (Length < 0 || Fetched->Bytes.Num() + Length > MaxBytes)
-			{
-				Fetched->bTooLarge = true;
-				Fetched->Bytes.Empty();
-				return false;
-			}
-			Fetched->Bytes.Append(static_cast<const uint8*>(Data), int32(Length));
-			return true;
-		}));
+		const FAnswerBody Fetched = FCappedResponseBody::Attach(*Request, MaxBytes);
 		Request->OnProcessRequestComplete().BindLambda([Fetched, MaxBytes, OnDone = MoveTemp(OnDone)](FHttpRequestPtr, FHttpResponsePtr Response, bool bCompleted) {
-			TArray<uint8> Bytes;
-			bool bTooLarge = false;
-			{
-				FScopeLock Guard(&Fetched->Lock);
-				Bytes = MoveTemp(Fetched->Bytes);
-				bTooLarge = Fetched->bTooLarge;
-			}
-			if (bTooLarge)
+			if (Fetched->IsOverCap())
 			{
 				OnDone(false, TArray<uint8>(), FString::Printf(TEXT("the stored file is larger than %lld bytes"), static_cast<long long>(MaxBytes)));
 				return;
@@ -309,7 +294,7 @@ namespace VornicCloudFilesDetail
 				OnDone(false, TArray<uint8>(), FString::Printf(TEXT("the file could not be fetched from storage (%s)"), *NetworkDetail(Response)));
 				return;
 			}
-			OnDone(true, Bytes, FString());
+			OnDone(true, Fetched->GetBytes(), FString());
 		});
 		Request->ProcessRequest();
 	}
@@ -333,8 +318,9 @@ void FVornicCloudFiles::DownloadFile(const FString& Server, const FString& ApiKe
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(FString::Printf(TEXT("%s/cloud_files/file/download?file_guid=%s"), *Base, *FGenericPlatformHttp::UrlEncode(FileGuid)));
 	Request->SetHeader(TEXT("X-Api-Key"), ApiKey);
-	Request->OnProcessRequestComplete().BindLambda([MaxBytes, OnDone = MoveTemp(OnDone)](FHttpRequestPtr, FHttpResponsePtr Response, bool bCompleted) mutable {
-		const TSharedPtr<FJsonObject> Answer = BodyOf(Response);
+	const FAnswerBody Received = ReceiveRecord(Request);
+	Request->OnProcessRequestComplete().BindLambda([Received, MaxBytes, OnDone = MoveTemp(OnDone)](FHttpRequestPtr, FHttpResponsePtr Response, bool bCompleted) mutable {
+		const TSharedPtr<FJsonObject> Answer = BodyOf(Response, *Received);
 		const FString StorageUrl = StringOf(Answer, TEXT("url"));
 		if (Answer.IsValid() && bCompleted && !StorageUrl.IsEmpty())
 		{

@@ -3,6 +3,7 @@
 #include "Managers/VornicDashboardPool.h"
 #include "Managers/VornicDashboardSession.h"
 
+#include "CappedResponseBody.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "HttpModule.h"
@@ -164,7 +165,9 @@ void UVornicDashboardSession::SendSearch(const TSharedRef<FJsonObject>& Filter, 
 	Request->SetContentAsString(Content);
 	FString Kind;
 	Filter->TryGetStringField(TEXT("kind"), Kind);
-	Request->OnProcessRequestComplete().BindLambda([Kind, OnDone = MoveTemp(OnDone)](FHttpRequestPtr, FHttpResponsePtr Response, bool bCompleted) {
+	// The rows of a search are a listing.
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Received = FCappedResponseBody::Attach(*Request, FCappedResponseBody::ListBytes);
+	Request->OnProcessRequestComplete().BindLambda([Kind, Received, OnDone = MoveTemp(OnDone)](FHttpRequestPtr, FHttpResponsePtr Response, bool bCompleted) {
 		const TArray<TSharedPtr<FJsonValue>> None;
 		if (!bCompleted || !Response)
 		{
@@ -172,7 +175,7 @@ void UVornicDashboardSession::SendSearch(const TSharedRef<FJsonObject>& Filter, 
 			return;
 		}
 		TSharedPtr<FJsonObject> Answer;
-		if (!FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Response->GetContentAsString()), Answer) || !Answer.IsValid())
+		if (!FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Received->GetText()), Answer) || !Answer.IsValid())
 		{
 			OnDone(false, None, TEXT("the dashboard server answered with something unreadable"));
 			return;

@@ -1,5 +1,6 @@
 #include "Managers/VornicDashboardSession.h"
 
+#include "CappedResponseBody.h"
 #include "Characters/VornicController.h"
 #include "Data/VornicData.h"
 #include "EventsSystems/VornicEventManager.h"
@@ -337,12 +338,13 @@ void UVornicDashboardSession::SendSet(const TSharedRef<FJsonObject>& Key, const 
 	Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + ServerToken);
 	Request->SetHeader(TEXT("X-DA-Key"), WriteKey);
 	Request->SetContentAsString(Text);
-	Request->OnProcessRequestComplete().BindLambda([OnDone = MoveTemp(OnDone)](FHttpRequestPtr, FHttpResponsePtr Response, bool bCompleted) {
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Received = FCappedResponseBody::Attach(*Request, FCappedResponseBody::RecordBytes);
+	Request->OnProcessRequestComplete().BindLambda([Received, OnDone = MoveTemp(OnDone)](FHttpRequestPtr, FHttpResponsePtr Response, bool bCompleted) {
 		FString Code;
 		if (bCompleted && Response)
 		{
 			TSharedPtr<FJsonObject> Answer;
-			if (FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Response->GetContentAsString()), Answer) && Answer.IsValid())
+			if (FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Received->GetText()), Answer) && Answer.IsValid())
 			{
 				Answer->TryGetStringField(TEXT("status_code"), Code);
 			}
@@ -520,7 +522,8 @@ void UVornicDashboardSession::DeleteFileByRef(const FString& Reference, TFunctio
 	Request->SetVerb(TEXT("DELETE"));
 	Request->SetURL(FString::Printf(TEXT("%s/cloud_files/file/delete?file_guid=%s"), *Server, *FGenericPlatformHttp::UrlEncode(FileGuid)));
 	Request->SetHeader(TEXT("X-Api-Key"), Key);
-	Request->OnProcessRequestComplete().BindLambda([OnDone = MoveTemp(OnDone)](FHttpRequestPtr, FHttpResponsePtr Response, bool bCompleted) {
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Received = FCappedResponseBody::Attach(*Request, FCappedResponseBody::RecordBytes);
+	Request->OnProcessRequestComplete().BindLambda([Received, OnDone = MoveTemp(OnDone)](FHttpRequestPtr, FHttpResponsePtr Response, bool bCompleted) {
 		if (!bCompleted || !Response)
 		{
 			OnDone(false, TEXT("the file service did not answer"));
@@ -528,7 +531,7 @@ void UVornicDashboardSession::DeleteFileByRef(const FString& Reference, TFunctio
 		}
 		FString Code;
 		TSharedPtr<FJsonObject> Answer;
-		if (FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Response->GetContentAsString()), Answer) && Answer.IsValid())
+		if (FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Received->GetText()), Answer) && Answer.IsValid())
 		{
 			Answer->TryGetStringField(TEXT("status_code"), Code);
 		}

@@ -1,5 +1,6 @@
 #include "Managers/VornicVRBranding.h"
 
+#include "CappedResponseBody.h"
 #include "Data/VornicData.h"
 #include "Engine/Texture2D.h"
 #include "Engine/GameInstance.h"
@@ -413,14 +414,16 @@ void UVornicVRBranding::DownloadBrandingLogo(const FString& Url)
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(Address);
 	TWeakObjectPtr<UVornicVRBranding> WeakThis(this);
-	Request->OnProcessRequestComplete().BindLambda([WeakThis](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+	// A logo larger than a logo may be stops arriving there and is not taken.
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Received = FCappedResponseBody::Attach(*Request, MaxLogoBytes);
+	Request->OnProcessRequestComplete().BindLambda([WeakThis, Received](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		UVornicVRBranding* Self = WeakThis.Get();
 		if (Self == nullptr || !bConnected || !Response.IsValid())
 		{
 			return;
 		}
 		const int32 Code = Response->GetResponseCode();
-		const TArray<uint8>& Body = Response->GetContent();
+		const TArray<uint8> Body = Received->GetBytes();
 		if (Code < 200 || Code > 206 || Body.Num() == 0 || !Self->SaveLogoAsPng(Body))
 		{
 			return;

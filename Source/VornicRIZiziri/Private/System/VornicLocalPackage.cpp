@@ -1,5 +1,6 @@
 #include "System/VornicLocalPackage.h"
 
+#include "CappedResponseBody.h"
 #include "GenericPlatform/GenericPlatformFile.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformFileManager.h"
@@ -624,12 +625,19 @@ namespace VornicLocalPackageWire
 
 	bool IsSuccess(int32 Code) { return Code >= 200 && Code <= 206; }
 
-	TSharedPtr<FJsonObject> ParseObject(const FHttpResponsePtr& Response)
+	// A sharing computer's answer, kept as it arrives up to Cap; a longer one fails its request.
+	using FAnswerBody = TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe>;
+	FAnswerBody Receive(const FHttpRequestRef& Request, int64 Cap = FCappedResponseBody::RecordBytes)
+	{
+		return FCappedResponseBody::Attach(*Request, Cap);
+	}
+
+	TSharedPtr<FJsonObject> ParseObject(const FHttpResponsePtr& Response, const FCappedResponseBody& Received)
 	{
 		TSharedPtr<FJsonObject> Object;
 		if (Response.IsValid())
 		{
-			FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Response->GetContentAsString()), Object);
+			FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Received.GetText()), Object);
 		}
 		return Object;
 	}
@@ -641,7 +649,8 @@ void VornicLocalPackage::FetchInfo(const FString& Address,
 	using namespace VornicLocalPackageWire;
 	const FHttpRequestRef Request = NewRequest(TEXT("GET"), Address, TEXT("/info.json"));
 	Request->SetHeader(TEXT("Accept"), TEXT("application/json"));
-	Request->OnProcessRequestComplete().BindLambda([Address, Done](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+	const FAnswerBody Received = Receive(Request);
+	Request->OnProcessRequestComplete().BindLambda([Address, Done, Received](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		FVornicLocalPackageInfo Info;
 		Info.Address = Address;
 		const int32 Code = Response.IsValid() ? Response->GetResponseCode() : 0;
@@ -658,7 +667,7 @@ void VornicLocalPackage::FetchInfo(const FString& Address,
 		const FString NotTessary = FString::Format(
 			*VornicNewPortalLoc(TEXT("LocalPackageNotTessary"), TEXT("{0} answered, but it is not Vornic Tessary sharing an experience.")),
 			{Address});
-		const TSharedPtr<FJsonObject> Object = IsSuccess(Code) ? ParseObject(Response) : nullptr;
+		const TSharedPtr<FJsonObject> Object = IsSuccess(Code) ? ParseObject(Response, *Received) : nullptr;
 		FString App;
 		if (!Object.IsValid() || !Object->TryGetStringField(TEXT("app"), App) || !App.Equals(TEXT("Vornic Tessary"), ESearchCase::IgnoreCase))
 		{
@@ -718,7 +727,8 @@ void VornicLocalPackage::CheckPin(const FString& Address, const FString& Pin, TF
 	FString Text;
 	FJsonSerializer::Serialize(Body, TJsonWriterFactory<>::Create(&Text));
 	Request->SetContentAsString(Text);
-	Request->OnProcessRequestComplete().BindLambda([Address, Done](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+	const FAnswerBody Received = Receive(Request);
+	Request->OnProcessRequestComplete().BindLambda([Address, Done, Received](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		const int32 Code = Response.IsValid() ? Response->GetResponseCode() : 0;
 		// Any answer but a granted token ends the session with this computer.
 		SetSessionToken(Address, FString());
@@ -727,7 +737,7 @@ void VornicLocalPackage::CheckPin(const FString& Address, const FString& Pin, TF
 			Done(EVornicLocalShareResult::Unreachable, 0);
 			return;
 		}
-		const TSharedPtr<FJsonObject> Object = ParseObject(Response);
+		const TSharedPtr<FJsonObject> Object = ParseObject(Response, *Received);
 		if (IsSuccess(Code))
 		{
 			FString Token;
@@ -764,13 +774,14 @@ void VornicLocalPackage::FetchThumbnail(const FVornicLocalPackageInfo& Info, TFu
 		return;
 	}
 	const FHttpRequestRef Request = NewRequest(TEXT("GET"), Info.Address, Info.Thumbnail);
-	Request->OnProcessRequestComplete().BindLambda([Done](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
-		if (!bConnected || !Response.IsValid() || !IsSuccess(Response->GetResponseCode()) || Response->GetContent().Num() == 0)
+	const FAnswerBody Received = Receive(Request, FCappedResponseBody::PictureBytes);
+	Request->OnProcessRequestComplete().BindLambda([Done, Received](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+		if (!bConnected || !Response.IsValid() || !IsSuccess(Response->GetResponseCode()) || Received->Num() == 0)
 		{
 			Done(nullptr);
 			return;
 		}
-		Done(FImageUtils::ImportBufferAsTexture2D(Response->GetContent()));
+		Done(FImageUtils::ImportBufferAsTexture2D(Received->GetBytes()));
 	});
 	Request->ProcessRequest();
 }

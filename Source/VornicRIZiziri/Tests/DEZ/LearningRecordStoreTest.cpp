@@ -19,6 +19,7 @@
 #include "Serialization/JsonSerializer.h"
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
+#include "WebServiceStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,31 @@ TEST(LearningRecordStore, StatementsAreStoredValidAndRefusalsReported)
 		EXPECT_FALSE(Line.Contains(Secret) || Line.Contains(Key) || Line.Contains(FBase64::Encode(Key + TEXT(":") + Secret))) << Utf8(Line);
 	}
 	EXPECT_TRUE(bRefusalLogged);
+	Client.ShutDownxAPI();
+	VornicTests::PumpUntil([] { return false; }, 0.05);
+}
+
+TEST(LearningRecordStore, AStoreAnsweringFarPastARecordFailsTheStatementAndIsNotReadOn)
+{
+	SetGameThread();
+	FVornicRestAPI::Get().SetCallbacksEnabled(true);
+	// The store's address can come from a package: this one answers a statement with 64 MiB.
+	VornicTest::FWebServiceStandIn Store;
+	constexpr uint64_t Length = 64ull * 1024 * 1024;
+	Store.SetStreamedAnswer("POST", "/xAPI/statements", Length);
+	FVornicxAPI& Client = FVornicxAPI::Get();
+	ASSERT_TRUE(Client.InitxAPIData(FString(UTF8_TO_TCHAR(Store.Origin().c_str())) + TEXT("/xAPI"), TEXT("Basic a2V5OnNlY3JldA=="),
+		TEXT(R"({"objectType":"Agent","mbox":"mailto:ada@example.org","name":"Ada"})"), TEXT("3f1e2d4c-0000-4000-8000-00000000a002"), TEXT("{}")));
+	Client.SetMainActivityGUID(TEXT("lesson-1"));
+	const TSharedPtr<FxAPICommand> Command = MakeShared<FxAPICommand>();
+	Command->Statement = Question(TEXT("pick-one"), TEXT("choice"), TEXT("a"), TEXT("a"));
+	bool bDone = false;
+	Command->OnComplete.BindLambda([&bDone] { bDone = true; });
+	ASSERT_TRUE(Client.RequestxAPI(Command));
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return bDone; }, 60.0));
+	EXPECT_FALSE(Command->bStored);
+	// The statement's answer stopped arriving at the record's cap (and what the sockets buffer).
+	EXPECT_LT(Store.StreamedBytes(), Length / 4);
 	Client.ShutDownxAPI();
 	VornicTests::PumpUntil([] { return false; }, 0.05);
 }

@@ -136,6 +136,15 @@ TEST_F(EnterprisePackages, ADownloadedListNamesNetworkPackagesOnly)
 	ASSERT_TRUE(RunList(UTF8_TO_TCHAR((Web.Origin() + "/lists/batch.evrpackagelist").c_str())));
 	EXPECT_TRUE(Result->bListFailed);
 	EXPECT_EQ(Counted(), 0);
+
+	// So does a list far past its cap, which stops arriving there.
+	*Result = FEnterprisePackageListAddResult();
+	constexpr uint64_t Length = 64ull * 1024 * 1024;
+	Web.SetStreamedAnswer("GET", "/lists/flood.evrpackagelist", Length);
+	ASSERT_TRUE(RunList(UTF8_TO_TCHAR((Web.Origin() + "/lists/flood.evrpackagelist").c_str())));
+	EXPECT_TRUE(Result->bListFailed);
+	EXPECT_EQ(Counted(), 0);
+	EXPECT_LT(Web.StreamedBytes(), Length / 4);
 }
 
 TEST_F(EnterprisePackages, TheLinksQueueTheTasksOnceConfirmedAndTheBatchIsReportedOnce)

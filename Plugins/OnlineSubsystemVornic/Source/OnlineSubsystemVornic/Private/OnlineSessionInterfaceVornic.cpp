@@ -1,5 +1,6 @@
 #include "OnlineSessionInterfaceVornic.h"
 
+#include "CappedResponseBody.h"
 #include "GenericPlatform/GenericPlatformHttp.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
@@ -241,12 +242,13 @@ bool FOnlineSessionVornic::UpdateSession(FName SessionName, FOnlineSessionSettin
 	Request->SetHeader(TEXT("Content-Type"), TEXT("application/json"));
 	Request->SetURL(MakeUpdateUrl(ServerAddress, *Session));
 	TWeakPtr<FOnlineSessionVornic, ESPMode::ThreadSafe> Weak = AsShared();
-	Request->OnProcessRequestComplete().BindLambda([Weak, SessionName](FHttpRequestPtr InRequest, FHttpResponsePtr Response, bool bSucceeded)
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Received = FCappedResponseBody::Attach(*Request, FCappedResponseBody::RecordBytes);
+	Request->OnProcessRequestComplete().BindLambda([Weak, SessionName, Received](FHttpRequestPtr InRequest, FHttpResponsePtr Response, bool bSucceeded)
 	{
 		// An answer after the interface is gone reaches nobody.
 		if (TSharedPtr<FOnlineSessionVornic, ESPMode::ThreadSafe> Self = Weak.Pin())
 		{
-			Self->UpdateSession_ResponseReceived(InRequest, Response, bSucceeded, SessionName);
+			Self->UpdateSession_ResponseReceived(InRequest, Response, bSucceeded, SessionName, Received->GetText());
 		}
 	});
 	if (!Request->ProcessRequest())
@@ -256,10 +258,11 @@ bool FOnlineSessionVornic::UpdateSession(FName SessionName, FOnlineSessionSettin
 	return true;
 }
 
-void FOnlineSessionVornic::UpdateSession_ResponseReceived(FHttpRequestPtr /*Request*/, FHttpResponsePtr Response, bool /*bWasSuccessful*/, FName SessionName)
+void FOnlineSessionVornic::UpdateSession_ResponseReceived(FHttpRequestPtr /*Request*/, FHttpResponsePtr Response, bool /*bWasSuccessful*/, FName SessionName,
+	const FString& AnswerText)
 {
 	TSharedPtr<FJsonObject> Json;
-	if (!Response.IsValid() || !FVornicRestAPI::StringToJSON(Response->GetContentAsString(), Json) || !Json.IsValid())
+	if (!Response.IsValid() || !FVornicRestAPI::StringToJSON(AnswerText, Json) || !Json.IsValid())
 	{
 		TriggerOnUpdateSessionCompleteDelegates(SessionName, false);
 		return;

@@ -88,7 +88,8 @@ public:
 
 	void RegisterVoice(const FUniqueNetId& Player);
 	void UnregisterVoice(const FUniqueNetId& Player);
-	void UpdateSession_ResponseReceived(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bWasSuccessful, FName SessionName);
+	// AnswerText: the registry's answer, kept up to a record's cap as it arrived.
+	void UpdateSession_ResponseReceived(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bWasSuccessful, FName SessionName, const FString& AnswerText);
 
 	// The registry's URL for a session (tests compare it byte for byte).
 	static FString MakeUpdateUrl(const FString& ServerAddress, const FNamedOnlineSession& Session);

@@ -1,6 +1,7 @@
 #include "LiveKitTokenClient.h"
 
 #include "Async/Async.h"
+#include "CappedResponseBody.h"
 #include "Dom/JsonObject.h"
 #include "HAL/GameThread.h"
 #include "HttpModule.h"
@@ -33,14 +34,14 @@ namespace LiveKitTokenClientLocal
 		return Result;
 	}
 
-	FLiveKitTokenClient::FResult ReadAnswer(FHttpResponsePtr Response, bool bConnected, const FString& ServiceUrl)
+	FLiveKitTokenClient::FResult ReadAnswer(FHttpResponsePtr Response, const FCappedResponseBody& Received, bool bConnected, const FString& ServiceUrl)
 	{
 		if (!bConnected || !Response.IsValid())
 		{
 			return Failure(FString::Printf(TEXT("the voice service at %s could not be reached"), *ServiceUrl));
 		}
 		TSharedPtr<FJsonObject> Answer;
-		const bool bParsed = FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Response->GetContentAsString()), Answer) && Answer.IsValid();
+		const bool bParsed = FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Received.GetText()), Answer) && Answer.IsValid();
 		const int32 Status = Response->GetResponseCode();
 		if (Status != 200)
 		{
@@ -140,8 +141,10 @@ void FLiveKitTokenClient::RequestToken(const FString& ServiceUrl, const FString&
 	Request->SetHeader(TEXT("Content-Type"), TEXT("application/json"));
 	Request->SetContentAsString(Body);
 	Request->SetTimeout(TimeoutSeconds);
-	Request->OnProcessRequestComplete().BindLambda([OnDone, Service](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
-		LiveKitTokenClientLocal::Finish(OnDone, LiveKitTokenClientLocal::ReadAnswer(Response, bConnected, Service));
+	// A token is a record: a longer answer stops arriving at the record's cap and fails the join.
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Received = FCappedResponseBody::Attach(*Request, FCappedResponseBody::RecordBytes);
+	Request->OnProcessRequestComplete().BindLambda([OnDone, Service, Received](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+		LiveKitTokenClientLocal::Finish(OnDone, LiveKitTokenClientLocal::ReadAnswer(Response, *Received, bConnected, Service));
 	});
 	// A request that cannot start completes with a failure, which is answered as unreachable.
 	Request->ProcessRequest();

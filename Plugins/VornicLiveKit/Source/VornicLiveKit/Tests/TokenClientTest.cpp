@@ -125,6 +125,15 @@ TEST(VoiceToken, TheServiceIsAskedWithACleanedAddressAndItsAnswersAreRead)
 		EXPECT_EQ(Result->Error, Case.Error) << Case.Status << " " << Case.Body;
 		EXPECT_TRUE(Result->Token.IsEmpty());
 	}
+
+	// An answer far past a token's size stops arriving and fails the join.
+	constexpr uint64_t Length = 64ull * 1024 * 1024;
+	Service.SetStreamedAnswer("POST", "/api/token", Length);
+	const auto Flooded = Ask(Base, TEXT("r"), TEXT("i"), TEXT("n"), 0);
+	ASSERT_TRUE(Flooded.has_value());
+	EXPECT_FALSE(Flooded->bSuccess);
+	EXPECT_TRUE(Flooded->Token.IsEmpty());
+	EXPECT_LT(Service.StreamedBytes(), Length / 4);
 }
 
 TEST(VoiceToken, ASecureServiceGivesASecureSignalAddressAndFailuresNameTheCleanedAddress)

@@ -2,6 +2,7 @@
 #include "AI/VornicAiModels.h"
 #include "AI/VornicApiKeyManager.h"
 #include "AI/VornicOpenAiSttHttpRequest.h"
+#include "CappedResponseBody.h"
 #include "Characters/VornicController.h"
 #include "Collab/VornicCollab.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -25,6 +26,9 @@ void UVornicDynamicResponseValidAiKey::SendValidationRequest(const FVornicExecut
 	Request->SetURL(VornicAi::OpenAiBaseUrl() + TEXT("/v1/models"));
 	Request->SetVerb(TEXT("GET"));
 	Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + Key);
+	// Only the status counts: the list of models is kept no larger than a listing, and a longer one
+	// fails the check.
+	FCappedResponseBody::Attach(*Request, FCappedResponseBody::ListBytes);
 	Request->ProcessRequest();
 }
 

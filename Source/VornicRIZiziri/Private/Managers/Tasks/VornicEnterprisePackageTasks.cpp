@@ -2,6 +2,7 @@
 
 #include "Rest/VornicRestManager.h"
 #include "Async/Async.h"
+#include "CappedResponseBody.h"
 #include "Dom/JsonValue.h"
 #include "HAL/FileManager.h"
 #include "HttpModule.h"
@@ -234,6 +235,7 @@ void FVornicAddEnterprisePackageListToPortalTask::Initialize()
 		});
 		Request->SetURL(ListPath);
 		Request->SetVerb(TEXT("GET"));
+		ListAnswer = FCappedResponseBody::Attach(*Request, MaxListBytes);
 		if (!Request->ProcessRequest())
 		{
 			// A request that cannot start (an address of another scheme) still completes.
@@ -263,9 +265,11 @@ void FVornicAddEnterprisePackageListToPortalTask::OnEnterprisePackageListRequest
 		return;
 	}
 	const int32 Code = Response.IsValid() ? Response->GetResponseCode() : 0;
-	if (bConnectedSuccessfully && Response.IsValid() && Code >= 200 && Code <= 206 && Response->GetContentAsString().Len() <= MaxListBytes)
+	const TSharedPtr<FCappedResponseBody, ESPMode::ThreadSafe> Answer = MoveTemp(ListAnswer);
+	// A list longer than MaxListBytes stopped arriving there and failed its request.
+	if (bConnectedSuccessfully && Response.IsValid() && Code >= 200 && Code <= 206 && Answer.IsValid())
 	{
-		ListContent = Response->GetContentAsString();
+		ListContent = Answer->GetText();
 		Complete(true);
 		return;
 	}

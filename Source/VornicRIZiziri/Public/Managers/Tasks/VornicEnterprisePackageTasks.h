@@ -9,6 +9,7 @@
 #include "Misc/Guid.h"
 #include "UObject/WeakObjectPtr.h"
 
+class FCappedResponseBody;
 class UVornicContentManager;
 class UVornicUIManager;
 struct FVRPackageCache;
@@ -91,6 +92,8 @@ private:
 	TWeakObjectPtr<UVornicAsyncTaskManager> AsyncTaskManager;
 	FString ListPath;
 	FString ListContent;
+	// A list from the network, kept up to MaxListBytes as it arrives.
+	TSharedPtr<FCappedResponseBody, ESPMode::ThreadSafe> ListAnswer;
 	TSharedPtr<FEnterprisePackageListAddResult> ListResult;
 	// The list came from the network: its entries must be http(s) addresses.
 	bool bRemoteList = false;

@@ -2,6 +2,7 @@
 
 #include "Async/Async.h"
 #include "Async/TaskGraphInterfaces.h"
+#include "CappedResponseBody.h"
 #include "Dom/JsonObject.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformProcess.h"
@@ -190,9 +191,11 @@ void Download(const FString& Url, TFunction<void(const FString&)> OnText, TFunct
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(Url);
-	Request->OnProcessRequestComplete().BindLambda([Url, OnText, OnFail](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+	// A catalog longer than MaxCatalogBytes stops arriving there and fails its request.
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Received = FCappedResponseBody::Attach(*Request, MaxCatalogBytes);
+	Request->OnProcessRequestComplete().BindLambda([Url, OnText, OnFail, Received](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		const int32 Code = Response ? Response->GetResponseCode() : 0;
-		if (!bConnected || !Response || Code < 200 || Code > 206 || Response->GetContent().Num() > MaxCatalogBytes)
+		if (!bConnected || !Response || Code < 200 || Code > 206)
 		{
 			UE_LOG(LogVornicCatalogs, Warning, TEXT("Catalog download failed (%d): %s"), Code, *FRedaction::Address(Url));
 			if (OnFail)
@@ -201,7 +204,7 @@ void Download(const FString& Url, TFunction<void(const FString&)> OnText, TFunct
 			}
 			return;
 		}
-		OnText(Response->GetContentAsString());
+		OnText(Received->GetText());
 	});
 	Request->ProcessRequest();
 }

@@ -1,6 +1,7 @@
 #include "Managers/VornicImageTransfareManager.h"
 
 #include "Async/TaskGraphInterfaces.h"
+#include "CappedResponseBody.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformProcess.h"
 #include "HttpModule.h"
@@ -118,34 +119,13 @@ void FVornicImageTransfareManager::RequestImageFromUrl(const FString& Url, FOnIm
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(Url);
-	// The body is collected here, piece by piece, so that a body over the cap is cancelled before it
-	// is held whole.
-	struct FCappedBody
-	{
-		FCriticalSection Lock;
-		TArray<uint8> Bytes;
-		bool bTooLarge = false;
-	};
-	TSharedRef<FCappedBody> Body = MakeShared<FCappedBody>();
-	Request->SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([Body](void* Data, int64 Length) {
-		FScopeLock Guard(&Body->Lock);
-		if (Length < 0 || Body->Bytes.Num() + Length > MaxImageBytes)
-		{
-			Body->bTooLarge = true;
-			return false;
-		}
-		Body->Bytes.Append(static_cast<const uint8*>(Data), int32(Length));
-		return true;
-	}));
+	// The body is collected piece by piece, so that a body over the cap is cancelled before it is
+	// held whole.
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Body = FCappedResponseBody::Attach(*Request, MaxImageBytes);
 	Request->OnProcessRequestComplete().BindLambda([this, Callback, Target, Body](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		const int32 Code = Response ? Response->GetResponseCode() : 0;
-		TArray<uint8> Content;
-		bool bTooLarge = false;
-		{
-			FScopeLock Guard(&Body->Lock);
-			Content = MoveTemp(Body->Bytes);
-			bTooLarge = Body->bTooLarge;
-		}
+		const bool bTooLarge = Body->IsOverCap();
+		const TArray<uint8> Content = bTooLarge ? TArray<uint8>() : Body->GetBytes();
 		if (bTooLarge)
 		{
 			UE_LOG(LogVornicImages, Warning, TEXT("Image larger than %lld bytes refused: %s"), MaxImageBytes, *FPaths::GetCleanFilename(Target));

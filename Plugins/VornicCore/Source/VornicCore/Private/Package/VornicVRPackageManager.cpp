@@ -225,13 +225,62 @@ struct FVornicVRPackageManager::FPeerModel
 	}
 };
 
+// What the manager shares with its unpacking threads, under one lock: the claims of its
+// temporary entries, the unpackings under way, the cache of other users' models and the errors of
+// failed requests. Each unpacking holds the state itself, so that one that ends after its manager
+// is gone still finishes and answers, touching nothing but this.
+struct FVornicVRPackageManager::FWorkState
+{
+	FCriticalSection Lock;
+	// The manager's temporary root, set at its start.
+	FString TempRoot;
+	TMap<FString, FString> RequestErrors;
+	TMap<FString, TSharedPtr<FClaim>> Claims;
+	// Unpackings running or not yet reported, by the package's root, GUID and source.
+	TMap<FString, TSharedPtr<FUnpackJob>> Unpacking;
+	// The folders of other users' models this viewer made, and a count of hand-outs for their order.
+	TArray<TSharedPtr<FPeerModel>> PeerModels;
+	uint64 PeerModelHandOuts = 0;
+
+	bool ClaimTempEntry(const FString& EntryPath);
+	void ReleaseTempEntry(const FString& EntryPath);
+	// Notes the request's error and reports its failure from the game-thread queue.
+	void Fail(const FString& Url, const FString& Error, FOnVRPackageRequestUpdate OnUpdate);
+	// Background: unpacks into the package's claimed folder under the root; nothing stays behind
+	// when it fails. A folder this viewer holds is replaced, whole or not at all, only by a package
+	// from the same source (address or file); a package of the same GUID from another source takes
+	// a folder of its own.
+	bool UnpackPackageFile(const FString& PackagePath, const FString& TargetRoot, const FString& Source, FVRPackageCache& Cache,
+		const FVRPackageBounds& Bounds, FString& OutError);
+	// Claims Folder for the package of Source: true when it was free (bOutHeld false) or this
+	// viewer holds it for the same source (bOutHeld true); false when it is held for another
+	// source or another viewer holds it.
+	bool ClaimPackageFolder(const FString& Folder, const FString& Source, bool& bOutHeld);
+	bool ReplaceHeldFolder(const FString& PackagePath, const FString& PackageDir, const FVRPackageBounds& Bounds, FString& OutError);
+	// The cache of other users' models. ReservePeerModelRoom: the room Folder may take (at most
+	// Bound), after removing the models that must go to make it; 0 when the models in use leave
+	// none. The folder is in use from then until EndPeerModelUnpack, and while a request's entry it
+	// was handed out with (HandOutPeerModel) lives. SettlePeerModel counts what the folder holds
+	// after its unpacking (and forgets a folder that is gone).
+	int64 ReservePeerModelRoom(const FString& Folder, int64 Bound);
+	void SettlePeerModel(const FString& Folder);
+	void HandOutPeerModel(const FString& Folder, const TSharedPtr<FVRPackageCache>& Cache);
+	void EndPeerModelUnpack(const FString& Folder);
+	// Removes a download file this viewer claimed in the temporary downloads, with its claim.
+	void DropDownload(const FString& Path);
+	void DeliverUnpacked(const FUnpackJob& Job, TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate);
+};
+
 FVornicVRPackageManager& FVornicVRPackageManager::Get()
 {
 	static FVornicVRPackageManager Instance;
 	return Instance;
 }
 
-FVornicVRPackageManager::FVornicVRPackageManager() = default;
+FVornicVRPackageManager::FVornicVRPackageManager() : Work(MakeShared<FWorkState, ESPMode::ThreadSafe>())
+{
+}
+
 FVornicVRPackageManager::~FVornicVRPackageManager() = default;
 
 void FVornicVRPackageManager::Init()
@@ -242,6 +291,10 @@ void FVornicVRPackageManager::Init()
 	}
 	bInitialized = true;
 	TempRoot = FPaths::Combine(FString(FPlatformProcess::UserTempDir()), TEXT("VornicRIZiziri"), TEXT("Packages"));
+	{
+		FScopeLock Guard(&Work->Lock);
+		Work->TempRoot = TempRoot;
+	}
 	IFileManager& Files = IFileManager::Get();
 	Files.MakePrivateDirectory(*FPaths::GetPath(TempRoot), true);
 	Files.MakePrivateDirectory(*TempRoot);
@@ -259,8 +312,8 @@ void FVornicVRPackageManager::Shutdown()
 	}
 	CleanTempEntries(true);
 	{
-		FScopeLock Guard(&Lock);
-		PeerModels.Reset();
+		FScopeLock Guard(&Work->Lock);
+		Work->PeerModels.Reset();
 	}
 	bInitialized = false;
 }
@@ -281,7 +334,7 @@ FString FVornicVRPackageManager::GetVRPackagesSaveDir()
 	return FPaths::Combine(FString(FPlatformProcess::UserHomeDir()), TEXT("VornicRIZiziri"), TEXT("Save"));
 }
 
-bool FVornicVRPackageManager::ClaimTempEntry(const FString& EntryPath)
+bool FVornicVRPackageManager::FWorkState::ClaimTempEntry(const FString& EntryPath)
 {
 	FScopeLock Guard(&Lock);
 	if (Claims.Contains(EntryPath))
@@ -323,10 +376,20 @@ bool FVornicVRPackageManager::ClaimTempEntry(const FString& EntryPath)
 	return false;
 }
 
-void FVornicVRPackageManager::ReleaseTempEntry(const FString& EntryPath)
+void FVornicVRPackageManager::FWorkState::ReleaseTempEntry(const FString& EntryPath)
 {
 	FScopeLock Guard(&Lock);
 	Claims.Remove(EntryPath);
+}
+
+bool FVornicVRPackageManager::ClaimTempEntry(const FString& EntryPath)
+{
+	return Work->ClaimTempEntry(EntryPath);
+}
+
+void FVornicVRPackageManager::ReleaseTempEntry(const FString& EntryPath)
+{
+	Work->ReleaseTempEntry(EntryPath);
 }
 
 void FVornicVRPackageManager::CleanTempEntries(bool bThisRun)
@@ -344,8 +407,8 @@ void FVornicVRPackageManager::CleanTempEntries(bool bThisRun)
 	{
 		TArray<FString> Mine;
 		{
-			FScopeLock Guard(&Lock);
-			Claims.GetKeys(Mine);
+			FScopeLock Guard(&Work->Lock);
+			Work->Claims.GetKeys(Mine);
 		}
 		for (const FString& EntryPath : Mine)
 		{
@@ -372,8 +435,8 @@ void FVornicVRPackageManager::CleanTempEntries(bool bThisRun)
 			FString EntryPath = FromStd(ClaimFile.string());
 			EntryPath.LeftChopInline(FCString::Strlen(ClaimSuffix));
 			{
-				FScopeLock Guard(&Lock);
-				if (Claims.Contains(EntryPath))
+				FScopeLock Guard(&Work->Lock);
+				if (Work->Claims.Contains(EntryPath))
 				{
 					continue;
 				}
@@ -424,9 +487,9 @@ bool FVornicVRPackageManager::UnpackArchive(const FString& Archive, const FStrin
 
 FString FVornicVRPackageManager::TakeRequestError(const FString& Url)
 {
-	FScopeLock Guard(&Lock);
+	FScopeLock Guard(&Work->Lock);
 	FString Error;
-	RequestErrors.RemoveAndCopyValue(Url, Error);
+	Work->RequestErrors.RemoveAndCopyValue(Url, Error);
 	return Error;
 }
 
@@ -440,7 +503,7 @@ void FVornicVRPackageManager::Report(FOnVRPackageRequestUpdate OnUpdate, TShared
 	FGameThreadQueue::Enqueue([OnUpdate, Cache, Progress]() { OnUpdate.ExecuteIfBound(Cache, Progress); });
 }
 
-void FVornicVRPackageManager::Fail(const FString& Url, const FString& Error, FOnVRPackageRequestUpdate OnUpdate)
+void FVornicVRPackageManager::FWorkState::Fail(const FString& Url, const FString& Error, FOnVRPackageRequestUpdate OnUpdate)
 {
 	UE_LOG(LogVornicPackages, Warning, TEXT("Package request failed: %s"), *Error);
 	{
@@ -527,7 +590,7 @@ bool FVornicVRPackageManager::ReadPackageFile(const FString& PackagePath, FVRPac
 	return true;
 }
 
-bool FVornicVRPackageManager::ClaimPackageFolder(const FString& Folder, const FString& Source, bool& bOutHeld)
+bool FVornicVRPackageManager::FWorkState::ClaimPackageFolder(const FString& Folder, const FString& Source, bool& bOutHeld)
 {
 	FScopeLock Guard(&Lock);
 	if (const TSharedPtr<FClaim>* Held = Claims.Find(Folder))
@@ -545,7 +608,7 @@ bool FVornicVRPackageManager::ClaimPackageFolder(const FString& Folder, const FS
 	return true;
 }
 
-bool FVornicVRPackageManager::UnpackPackageFile(const FString& PackagePath, const FString& TargetRoot, const FString& Source, FVRPackageCache& Cache,
+bool FVornicVRPackageManager::FWorkState::UnpackPackageFile(const FString& PackagePath, const FString& TargetRoot, const FString& Source, FVRPackageCache& Cache,
 	const FVRPackageBounds& Bounds, FString& OutError)
 {
 	const FString& Guid = Cache.MetaData->Guid;
@@ -634,7 +697,7 @@ bool FVornicVRPackageManager::UnpackPackageFile(const FString& PackagePath, cons
 	return true;
 }
 
-bool FVornicVRPackageManager::ReplaceHeldFolder(const FString& PackagePath, const FString& PackageDir, const FVRPackageBounds& Bounds, FString& OutError)
+bool FVornicVRPackageManager::FWorkState::ReplaceHeldFolder(const FString& PackagePath, const FString& PackageDir, const FVRPackageBounds& Bounds, FString& OutError)
 {
 	// The folder may be in use by the scene of an earlier request: the package is unpacked beside it
 	// and the two are swapped in one step, so that a reader sees either tree whole and a failed
@@ -705,7 +768,7 @@ bool FVornicVRPackageManager::SwapFolderInto(const FString& Staged, const FStrin
 	return true;
 }
 
-void FVornicVRPackageManager::DeliverUnpacked(const FUnpackJob& Job, TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate)
+void FVornicVRPackageManager::FWorkState::DeliverUnpacked(const FUnpackJob& Job, TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate)
 {
 	if (!Job.bOk)
 	{
@@ -719,7 +782,7 @@ void FVornicVRPackageManager::DeliverUnpacked(const FUnpackJob& Job, TSharedPtr<
 	Report(OnUpdate, Cache, -1);
 }
 
-int64 FVornicVRPackageManager::ReservePeerModelRoom(const FString& Folder, int64 Bound)
+int64 FVornicVRPackageManager::FWorkState::ReservePeerModelRoom(const FString& Folder, int64 Bound)
 {
 	const int64 Total = PackageSetting(TEXT("MaxPeerModelCacheBytes"), DefaultMaxPeerModelCacheBytes);
 	TArray<FString> Removed;
@@ -786,7 +849,7 @@ int64 FVornicVRPackageManager::ReservePeerModelRoom(const FString& Folder, int64
 	return FMath::Max<int64>(Room, 0);
 }
 
-void FVornicVRPackageManager::SettlePeerModel(const FString& Folder)
+void FVornicVRPackageManager::FWorkState::SettlePeerModel(const FString& Folder)
 {
 	std::error_code Error;
 	int64 Bytes = 0;
@@ -817,7 +880,7 @@ void FVornicVRPackageManager::SettlePeerModel(const FString& Folder)
 	}
 }
 
-void FVornicVRPackageManager::HandOutPeerModel(const FString& Folder, const TSharedPtr<FVRPackageCache>& Cache)
+void FVornicVRPackageManager::FWorkState::HandOutPeerModel(const FString& Folder, const TSharedPtr<FVRPackageCache>& Cache)
 {
 	FScopeLock Guard(&Lock);
 	for (const TSharedPtr<FPeerModel>& Model : PeerModels)
@@ -832,7 +895,7 @@ void FVornicVRPackageManager::HandOutPeerModel(const FString& Folder, const TSha
 	}
 }
 
-void FVornicVRPackageManager::EndPeerModelUnpack(const FString& Folder)
+void FVornicVRPackageManager::FWorkState::EndPeerModelUnpack(const FString& Folder)
 {
 	FScopeLock Guard(&Lock);
 	for (const TSharedPtr<FPeerModel>& Model : PeerModels)
@@ -845,7 +908,7 @@ void FVornicVRPackageManager::EndPeerModelUnpack(const FString& Folder)
 	}
 }
 
-void FVornicVRPackageManager::DropDownload(const FString& Path)
+void FVornicVRPackageManager::FWorkState::DropDownload(const FString& Path)
 {
 	{
 		FScopeLock Guard(&Lock);
@@ -860,36 +923,44 @@ void FVornicVRPackageManager::DropDownload(const FString& Path)
 	ReleaseTempEntry(Path);
 }
 
-void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageBounds& Bounds)
+void FVornicVRPackageManager::StartUnpack(const FWorkStateRef& Shared, TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate,
+	const FVRPackageBounds& Bounds)
 {
+	FString TempRoot;
+	{
+		FScopeLock Guard(&Shared->Lock);
+		TempRoot = Shared->TempRoot;
+	}
 	// Other users' models unpack in a cache of their own, never into a folder of the user's packages.
 	const FString Root = Bounds.bOtherUsersModel ? FPaths::Combine(TempRoot, PeerModelsFolder) : TempRoot;
 	// The worker fills a cache of its own: the game thread may still read the request's cache it was
 	// given with the progress, so the result reaches it whole, as a new object, once it is ready.
-	const TSharedPtr<FVRPackageCache> Work = MakeShared<FVRPackageCache>(*Cache);
+	const TSharedPtr<FVRPackageCache> Copy = MakeShared<FVRPackageCache>(*Cache);
 	// The worker's own copy of the cache is taken out of the callable, so that it goes when the work
 	// ends: the thread's callable lives on until the thread is joined, and a cache still held there
-	// would keep another user's model in use after every request that got it let it go.
-	Async(EAsyncExecution::Thread, [this, Taken = Work, OnUpdate, Root, Bounds]() mutable {
+	// would keep another user's model in use after every request that got it let it go. The shared
+	// state goes the same way, and is all of the manager that the work touches.
+	Async(EAsyncExecution::Thread, [Held = Shared, Taken = Copy, OnUpdate, Root, Bounds]() mutable {
 		const TSharedPtr<FVRPackageCache> Cache = MoveTemp(Taken);
+		const FWorkStateRef State = MoveTemp(Held);
 		// Another user's model is kept unpacked only: its download goes whatever became of it.
 		struct FDownloadDrop
 		{
-			FVornicVRPackageManager* Manager;
+			FWorkState& Owner;
 			FString Path;
 			~FDownloadDrop()
 			{
 				if (!Path.IsEmpty())
 				{
-					Manager->DropDownload(Path);
+					Owner.DropDownload(Path);
 				}
 			}
-		} const DownloadDrop{this, Bounds.bOtherUsersModel && !Cache->Url.IsEmpty() ? Cache->PackagePath : FString()};
+		} const DownloadDrop{*State, Bounds.bOtherUsersModel && !Cache->Url.IsEmpty() ? Cache->PackagePath : FString()};
 		FString Error;
 		bool bNeedsUnpack = false;
 		if (!ReadPackageFile(Cache->PackagePath, *Cache, bNeedsUnpack, Error))
 		{
-			Fail(Cache->Url.IsEmpty() ? Cache->PackagePath : Cache->Url, Error, OnUpdate);
+			State->Fail(Cache->Url.IsEmpty() ? Cache->PackagePath : Cache->Url, Error, OnUpdate);
 			return;
 		}
 		if (!bNeedsUnpack)
@@ -903,8 +974,8 @@ void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOn
 		TSharedPtr<FUnpackJob> Other;
 		TSharedPtr<FUnpackJob> Mine;
 		{
-			FScopeLock Guard(&Lock);
-			TSharedPtr<FUnpackJob>& Slot = Unpacking.FindOrAdd(Key);
+			FScopeLock Guard(&State->Lock);
+			TSharedPtr<FUnpackJob>& Slot = State->Unpacking.FindOrAdd(Key);
 			if (!Slot.IsValid())
 			{
 				Slot = MakeShared<FUnpackJob>();
@@ -923,37 +994,37 @@ void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOn
 		}
 		if (Other.IsValid())
 		{
-			DeliverUnpacked(*Other, Cache, OnUpdate);
+			State->DeliverUnpacked(*Other, Cache, OnUpdate);
 			return;
 		}
-		Mine->bOk = UnpackPackageFile(Cache->PackagePath, Root, Source, *Cache, Bounds, Mine->Error);
+		Mine->bOk = State->UnpackPackageFile(Cache->PackagePath, Root, Source, *Cache, Bounds, Mine->Error);
 		Mine->PackageDir = Cache->PackageDir;
 		Mine->SceneName = Cache->SceneName;
 		Mine->SceneExtension = Cache->SceneExtension;
 		TArray<TPair<TSharedPtr<FVRPackageCache>, FOnVRPackageRequestUpdate>> Waiting;
 		{
-			FScopeLock Guard(&Lock);
+			FScopeLock Guard(&State->Lock);
 			Mine->bDone = true;
 			Waiting = MoveTemp(Mine->Waiters);
 		}
 		// The job ends on the game thread, when its result is reported: a request that arrives before
 		// then still gets this result rather than unpacking over the folder being handed out.
-		FGameThreadQueue::Enqueue([this, Mine, Key, Cache, OnUpdate, Waiting]() {
+		FGameThreadQueue::Enqueue([State, Mine, Key, Cache, OnUpdate, Waiting]() {
 			{
-				FScopeLock Guard(&Lock);
-				if (Unpacking.FindRef(Key) == Mine)
+				FScopeLock Guard(&State->Lock);
+				if (State->Unpacking.FindRef(Key) == Mine)
 				{
-					Unpacking.Remove(Key);
+					State->Unpacking.Remove(Key);
 				}
 			}
-			DeliverUnpacked(*Mine, Cache, OnUpdate);
+			State->DeliverUnpacked(*Mine, Cache, OnUpdate);
 			for (const auto& Waiter : Waiting)
 			{
-				DeliverUnpacked(*Mine, Waiter.Key, Waiter.Value);
+				State->DeliverUnpacked(*Mine, Waiter.Key, Waiter.Value);
 			}
 			if (Mine->bOk)
 			{
-				EndPeerModelUnpack(Mine->PackageDir);
+				State->EndPeerModelUnpack(Mine->PackageDir);
 			}
 		});
 	});
@@ -969,11 +1040,11 @@ void FVornicVRPackageManager::RequestFromFile(const FString& Path, FOnVRPackageR
 	}
 	if (!FPaths::FileExists(Path))
 	{
-		Fail(Path, TEXT("The package cannot be opened"), OnUpdate);
+		Work->Fail(Path, TEXT("The package cannot be opened"), OnUpdate);
 		return;
 	}
 	FGameThreadQueue::Enqueue([OnUpdate, Cache]() { OnUpdate.ExecuteIfBound(Cache, 0); });
-	StartUnpack(Cache, OnUpdate);
+	StartUnpack(Work, Cache, OnUpdate);
 }
 
 namespace
@@ -1011,7 +1082,7 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 	}
 	if (!IsHttpUrl(Url))
 	{
-		Fail(Url, TEXT("Not a package address"), OnUpdate);
+		Work->Fail(Url, TEXT("Not a package address"), OnUpdate);
 		return false;
 	}
 	FString Extension = LowerExtension(FPaths::GetCleanFilename(Url.Left(Url.Find(TEXT("?")) < 0 ? Url.Len() : Url.Find(TEXT("?")))));
@@ -1022,7 +1093,7 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 	const FString Target = FPaths::Combine(TempRoot, TEXT("Downloads"), FGuid::NewGuid().ToString() + TEXT(".") + Extension);
 	if (!ClaimTempEntry(Target))
 	{
-		Fail(Url, TEXT("The download folder cannot be used"), OnUpdate);
+		Work->Fail(Url, TEXT("The download folder cannot be used"), OnUpdate);
 		return false;
 	}
 	TSharedPtr<FDownloadState> State = MakeShared<FDownloadState>();
@@ -1036,7 +1107,7 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 		std::error_code Error;
 		fs::remove(fs::path(ToStd(Target + ClaimSuffix)), Error);
 		ReleaseTempEntry(Target);
-		Fail(Url, TEXT("The download folder cannot be used"), OnUpdate);
+		Work->Fail(Url, TEXT("The download folder cannot be used"), OnUpdate);
 		return false;
 	}
 
@@ -1106,7 +1177,7 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 			}
 		}
 	});
-	Request->OnProcessRequestComplete().BindLambda([this, State, OnUpdate, OnDownloaded, Url, KeepNewest, Target, StallSeconds](
+	Request->OnProcessRequestComplete().BindLambda([Shared = Work, State, OnUpdate, OnDownloaded, Url, KeepNewest, Target, StallSeconds](
 													   FHttpRequestPtr Finished, FHttpResponsePtr Response, bool bConnected) {
 		const bool bClosed = State->Close();
 		const int32 Code = Response ? Response->GetResponseCode() : 0;
@@ -1114,7 +1185,7 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 			std::error_code Error;
 			fs::remove(fs::path(ToStd(Target)), Error);
 			fs::remove(fs::path(ToStd(Target + ClaimSuffix)), Error);
-			ReleaseTempEntry(Target);
+			Shared->ReleaseTempEntry(Target);
 		};
 		if (bConnected && Code == 304 && !KeepNewest.IsEmpty())
 		{
@@ -1151,7 +1222,7 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 		if (!Error.IsEmpty())
 		{
 			Discard();
-			Fail(Url, Error, OnUpdate);
+			Shared->Fail(Url, Error, OnUpdate);
 			return;
 		}
 		State->Cache->ReceivedKB = Received / 1024;
@@ -1175,7 +1246,7 @@ bool FVornicVRPackageManager::RequestFromUrl(const FString& Url, FOnVRPackageReq
 	const TMap<FString, FString>& Headers, const FVRPackageBounds& Bounds)
 {
 	return StartDownload(
-		Url, Headers, KeepNewest, OnUpdate, [this, OnUpdate, Bounds](TSharedPtr<FVRPackageCache> Cache, bool) { StartUnpack(Cache, OnUpdate, Bounds); },
+		Url, Headers, KeepNewest, OnUpdate, [Shared = Work, OnUpdate, Bounds](TSharedPtr<FVRPackageCache> Cache, bool) { StartUnpack(Shared, Cache, OnUpdate, Bounds); },
 		Bounds);
 }
 

@@ -1,6 +1,7 @@
 #include "Rest/VornicRestAPI.h"
 
 #include "Async/Async.h"
+#include "CappedResponseBody.h"
 #include "Engine/Engine.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformMisc.h"
@@ -337,7 +338,7 @@ bool FVornicRestAPI::IsAllowedUrl(const FString& Url) const
 }
 
 bool FVornicRestAPI::RequestRestAPI(const FString& Url, const FVornicRestResponseDelegate& Callback, RequestVerb Verb,
-	const TSharedPtr<FJsonObject>& Body, const TMap<FString, FString>& ExtraHeaders, bool bSkipAuthorization)
+	const TSharedPtr<FJsonObject>& Body, const TMap<FString, FString>& ExtraHeaders, bool bSkipAuthorization, ERestAnswer Answer)
 {
 	TSharedPtr<FRestRequest> Pending = MakeShared<FRestRequest>();
 	Pending->Url = Url;
@@ -385,8 +386,10 @@ bool FVornicRestAPI::RequestRestAPI(const FString& Url, const FVornicRestRespons
 	{
 		Request->SetContentAsString(Content);
 	}
-	Request->OnProcessRequestComplete().BindLambda([Pending](FHttpRequestPtr InRequest, FHttpResponsePtr InResponse, bool bConnected) {
-		FVornicRestAPI::Get().OnRequestComplete(InRequest, InResponse, bConnected, Pending);
+	// The answer grows with the bytes that arrive, up to the cap of its kind, whatever length it states.
+	const FAnswerBody Received = FCappedResponseBody::Attach(*Request, Answer == ERestAnswer::List ? FCappedResponseBody::ListBytes : FCappedResponseBody::RecordBytes);
+	Request->OnProcessRequestComplete().BindLambda([Pending, Received](FHttpRequestPtr InRequest, FHttpResponsePtr InResponse, bool bConnected) {
+		FVornicRestAPI::Get().OnRequestComplete(InRequest, InResponse, bConnected, Pending, Received);
 	});
 	// The HTTP module completes a request that cannot start with a failure, so it is answered too.
 	return Request->ProcessRequest();
@@ -440,25 +443,29 @@ void ShowFailedAnswerOnScreen(const FString& Url, int32 Code, const FString& Bod
 }
 } // namespace
 
-void FVornicRestAPI::OnRequestComplete(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, TSharedPtr<FRestRequest> Pending)
+void FVornicRestAPI::OnRequestComplete(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, TSharedPtr<FRestRequest> Pending,
+	const FAnswerBody& Received)
 {
 	if (!Request.IsValid() || !Pending.IsValid())
 	{
 		return;
 	}
 	const EHttpRequestStatus::Type Status = Request->GetStatus();
-	NoteServiceAnswer(Pending->Url, bConnectedSuccessfully && Status == EHttpRequestStatus::Succeeded && Response.IsValid());
-	if (bConnectedSuccessfully && Status == EHttpRequestStatus::Succeeded && Response.IsValid() && IsOkCode(Response->GetResponseCode()))
+	const bool bAnswered = bConnectedSuccessfully && Status == EHttpRequestStatus::Succeeded && Response.IsValid();
+	// An answer stopped at its cap was still the service's answer.
+	NoteServiceAnswer(Pending->Url, bAnswered || Received->IsOverCap());
+	if (bAnswered && IsOkCode(Response->GetResponseCode()))
 	{
-		ProcessThreadedRequest(Request, Pending);
+		ProcessThreadedRequest(Pending, Received);
 		return;
 	}
-	if (bConnectedSuccessfully && Status == EHttpRequestStatus::Succeeded && Response.IsValid())
+	if (bAnswered)
 	{
 		const int32 Code = Response->GetResponseCode();
-		ShowFailedAnswerOnScreen(Pending->Url, Code, Response->GetContentAsString());
+		const FString Text = Received->GetText();
+		ShowFailedAnswerOnScreen(Pending->Url, Code, Text);
 		DeliverFailure(Pending, MakeFailureRecord(TEXT("Something Went Wrong!"), true, false, true, Code, true), true);
-		WriteFailureLog(Pending->Url, Response, Response->GetContentAsString());
+		WriteFailureLog(Pending->Url, Response, Text);
 		return;
 	}
 	// Failed, never connected, or ended in any other state: every request still gets its answer.
@@ -484,14 +491,13 @@ void FVornicRestAPI::NoteServiceAnswer(const FString& Url, bool bAnswered)
 	OnServiceReachabilityChanged.Broadcast(bAnswered);
 }
 
-void FVornicRestAPI::ProcessThreadedRequest(FHttpRequestPtr Request, TSharedPtr<FRestRequest> Pending)
+void FVornicRestAPI::ProcessThreadedRequest(TSharedPtr<FRestRequest> Pending, const FAnswerBody& Received)
 {
 	const uint64 Sequence = NextCompletion++;
-	AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [Request, Pending, Sequence] {
-		const FHttpResponsePtr Response = Request->GetResponse();
+	AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [Received, Pending, Sequence] {
 		TSharedPtr<FJsonObject> Parsed;
 		bool bSessionExpired = false;
-		if (Response.IsValid() && StringToJSON(Response->GetContentAsString(), Parsed))
+		if (StringToJSON(Received->GetText(), Parsed))
 		{
 			Pending->ResponseJson = Parsed;
 			for (const TCHAR* Flag : {TEXT("token_expired"), TEXT("invalid_token"), TEXT("token_unauthorized")})

@@ -94,7 +94,7 @@ namespace VornicRest
 	using THandler = void (*)(const TSharedPtr<FJsonObject>&, const TSharedPtr<CommandType>&);
 
 	// The one send of the command layer: host, the wire fact's path, an optional suffix, the wire
-	// fact's method; the answer goes to Handler with the record, which stays alive until then.
+	// fact's method and kind of answer; the answer goes to Handler with the record, which stays alive until then.
 	template <typename CommandType>
 	void Send(ERestCommand Id, const TSharedPtr<CommandType>& Command, const FString& Suffix, const TSharedPtr<FJsonObject>& Body,
 		THandler<CommandType> Handler, const TMap<FString, FString>& Headers = TMap<FString, FString>())
@@ -103,7 +103,7 @@ namespace VornicRest
 		const FVornicRestResponseDelegate Answer = FVornicRestResponseDelegate::CreateLambda(
 			[Command, Handler](TSharedPtr<FJsonObject> Response) { Handler(Response, Command); });
 		FVornicRestAPI& Api = FVornicRestAPI::Get();
-		Api.RequestRestAPI(Api.GetHostURL() + Wire.Path + Suffix, Answer, Wire.Verb, Body, Headers, false);
+		Api.RequestRestAPI(Api.GetHostURL() + Wire.Path + Suffix, Answer, Wire.Verb, Body, Headers, false, Wire.Answer);
 	}
 
 	// Success without results.

@@ -171,35 +171,15 @@ private:
 	struct FClaim;
 	struct FUnpackJob;
 	struct FPeerModel;
-	void Report(FOnVRPackageRequestUpdate OnUpdate, TSharedPtr<FVRPackageCache> Cache, int32 Progress);
-	void Fail(const FString& Url, const FString& Error, FOnVRPackageRequestUpdate OnUpdate);
+	// What the unpacking threads share with the manager (see the .cpp file); each holds it.
+	struct FWorkState;
+	using FWorkStateRef = TSharedRef<FWorkState, ESPMode::ThreadSafe>;
+	static void Report(FOnVRPackageRequestUpdate OnUpdate, TSharedPtr<FVRPackageCache> Cache, int32 Progress);
 	// Background: reads the metadata (and, for an unpacked package's JSON file, finds its folder and
 	// scene); bOutNeedsUnpack when the package is an archive whose GUID names its folder.
 	static bool ReadPackageFile(const FString& PackagePath, FVRPackageCache& Cache, bool& bOutNeedsUnpack, FString& OutError);
-	// Background: unpacks into the package's claimed folder under the root; nothing stays behind
-	// when it fails. A folder this viewer holds is replaced, whole or not at all, only by a package
-	// from the same source (address or file); a package of the same GUID from another source takes
-	// a folder of its own.
-	bool UnpackPackageFile(const FString& PackagePath, const FString& TargetRoot, const FString& Source, FVRPackageCache& Cache,
-		const FVRPackageBounds& Bounds, FString& OutError);
-	// Claims Folder for the package of Source: true when it was free (bOutHeld false) or this
-	// viewer holds it for the same source (bOutHeld true); false when it is held for another
-	// source or another viewer holds it.
-	bool ClaimPackageFolder(const FString& Folder, const FString& Source, bool& bOutHeld);
-	bool ReplaceHeldFolder(const FString& PackagePath, const FString& PackageDir, const FVRPackageBounds& Bounds, FString& OutError);
-	// The cache of other users' models. ReservePeerModelRoom: the room Folder may take (at most
-	// Bound), after removing the models that must go to make it; 0 when the models in use leave
-	// none. The folder is in use from then until EndPeerModelUnpack, and while a request's entry it
-	// was handed out with (HandOutPeerModel) lives. SettlePeerModel counts what the folder holds
-	// after its unpacking (and forgets a folder that is gone).
-	int64 ReservePeerModelRoom(const FString& Folder, int64 Bound);
-	void SettlePeerModel(const FString& Folder);
-	void HandOutPeerModel(const FString& Folder, const TSharedPtr<FVRPackageCache>& Cache);
-	void EndPeerModelUnpack(const FString& Folder);
-	// Removes a download file this viewer claimed in the temporary downloads, with its claim.
-	void DropDownload(const FString& Path);
-	void StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageBounds& Bounds = FVRPackageBounds());
-	void DeliverUnpacked(const FUnpackJob& Job, TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate);
+	static void StartUnpack(const FWorkStateRef& Shared, TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate,
+		const FVRPackageBounds& Bounds = FVRPackageBounds());
 	// Downloads into a claimed file of the temporary downloads; OnDownloaded runs on the game thread
 	// after a complete download.
 	bool StartDownload(const FString& Url, const TMap<FString, FString>& Headers, const FVRPackageKeepNewest& KeepNewest,
@@ -212,14 +192,7 @@ private:
 	FString SceneUrl;
 	FString LastSavedPackage;
 
-	FCriticalSection Lock;
-	TMap<FString, FString> RequestErrors;
-	TMap<FString, TSharedPtr<FClaim>> Claims;
-	// Unpackings running or not yet reported, by the package's root, GUID and source.
-	TMap<FString, TSharedPtr<FUnpackJob>> Unpacking;
-	// The folders of other users' models this viewer made, and a count of hand-outs for their order.
-	TArray<TSharedPtr<FPeerModel>> PeerModels;
-	uint64 PeerModelHandOuts = 0;
+	const FWorkStateRef Work;
 	mutable FCriticalSection TransferLock;
 	TMap<FGuid, TSharedPtr<FProcessModelCommand>> ActiveTransfers;
 	// Speech model downloads running, by locale: the requests that wait for each.

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <map>
 
+class FCappedResponseBody;
+
 DECLARE_DELEGATE_OneParam(FVornicRestResponseDelegate, TSharedPtr<FJsonObject>);
 DECLARE_DELEGATE(FVornicSessionExpiredDelegate);
 
@@ -25,6 +27,14 @@ enum class RequestVerb : int32
 	DELETE = 3,
 	PUT = 4,
 	PATCH = 5,
+};
+
+// The kind of answer a request expects, which sets how large its body may grow: a record is kept
+// up to 1 MiB, a listing up to 16 MiB. A longer answer stops arriving at its cap and fails the request.
+enum class ERestAnswer : uint8
+{
+	Record,
+	List,
 };
 
 // One request in flight.
@@ -65,7 +75,8 @@ public:
 	// Starts one request; true when the HTTP module started it. May be called from any thread.
 	// The answer (or a failure record) reaches Callback exactly once, on the game thread.
 	bool RequestRestAPI(const FString& Url, const FVornicRestResponseDelegate& Callback, RequestVerb Verb,
-		const TSharedPtr<FJsonObject>& Body, const TMap<FString, FString>& ExtraHeaders, bool bSkipAuthorization);
+		const TSharedPtr<FJsonObject>& Body, const TMap<FString, FString>& ExtraHeaders, bool bSkipAuthorization,
+		ERestAnswer Answer = ERestAnswer::Record);
 
 	static bool JSONToString(const TSharedPtr<FJsonObject>& Object, FString& OutText, bool bCondensed);
 	static bool StringToJSON(const FString& Text, TSharedPtr<FJsonObject>& OutObject);
@@ -89,8 +100,10 @@ public:
 private:
 	FVornicRestAPI() = default;
 
-	void OnRequestComplete(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, TSharedPtr<FRestRequest> Pending);
-	void ProcessThreadedRequest(FHttpRequestPtr Request, TSharedPtr<FRestRequest> Pending);
+	using FAnswerBody = TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe>;
+	void OnRequestComplete(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, TSharedPtr<FRestRequest> Pending,
+		const FAnswerBody& Received);
+	void ProcessThreadedRequest(TSharedPtr<FRestRequest> Pending, const FAnswerBody& Received);
 	void FinishRequest(TSharedPtr<FRestRequest> Pending, uint64 Sequence, bool bSessionExpired);
 	void InvokeRequest(TSharedPtr<FRestRequest> Pending);
 	// Delivers a failure record on the game thread, on a copy of the pending request.

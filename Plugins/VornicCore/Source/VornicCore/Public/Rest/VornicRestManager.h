@@ -44,13 +44,14 @@ enum class ERestCommand : int32
 };
 
 // Method and path of one request; the builder appends an identifier or query value where the
-// path ends in "/" or "=".
+// path ends in "/" or "=". Answer: a record, or a listing that may grow larger.
 struct FRestWireFact
 {
 	ERestCommand Id;
 	const TCHAR* Name;
 	RequestVerb Verb;
 	const TCHAR* Path;
+	ERestAnswer Answer = ERestAnswer::Record;
 };
 
 class VORNICCORE_API FVornicRestManager

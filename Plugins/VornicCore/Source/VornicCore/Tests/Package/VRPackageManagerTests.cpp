@@ -585,6 +585,22 @@ TEST_F(PackageManagerTest, TwoRequestsForOnePackageShareOneUnpack)
 	}
 }
 
+TEST_F(PackageManagerTest, AnUnpackingThatOutlivesItsManagerStillAnswersAndLeavesTheManagerAlone)
+{
+	const fs::path Zip = Work / "outlived.vrpackage";
+	MakePackage(Work, Zip, PackageGuid, 400);
+	FUpdates Updates;
+	{
+		FVornicVRPackageManager Own;
+		Own.Init();
+		Own.RequestFromFile(F(Zip.string()), Updates.Delegate());
+		// Gone while its unpacking has only begun: the unpacking and its answer touch nothing of it.
+	}
+	ASSERT_TRUE(PumpUntil([&] { return Updates.bDone; }));
+	ASSERT_TRUE(Updates.Final.IsValid());
+	EXPECT_EQ(ReadFile(fs::path(S(Updates.Final->PackageDir)) / "scene.vrzim"), std::string(200000, 'z'));
+}
+
 TEST_F(PackageManagerTest, AnOpenPackagesFolderIsReplacedWholeOrNotAtAll)
 {
 	const fs::path Zip = Work / "served" / "again.vrpackage";

@@ -2,6 +2,7 @@
 // signal, delivery order, shutdown switch, body that cannot be written, and the failure log.
 #include "RestTestUtil.h"
 
+#include "CappedResponseBody.h"
 #include "Engine/Engine.h"
 #include "Engine/GameEngine.h"
 #include "Misc/FileHelper.h"
@@ -161,6 +162,51 @@ TEST_F(RestPipeline, StatusCodesAndFailureRecords)
 			EXPECT_TRUE(Answer->GetBoolField(TEXT("connection")));
 		}
 	}
+}
+
+TEST_F(RestPipeline, AnAnswerPastTheCapOfItsKindFailsAsTheRequestAndIsNotReadOn)
+{
+	constexpr uint64_t MiB = 1024 * 1024;
+	struct FCase
+	{
+		ERestAnswer Kind;
+		uint64_t Length;
+		bool bRead;
+	};
+	// Each answer states its whole length before its body.
+	const FCase Cases[] = {{ERestAnswer::Record, 2 * MiB, false}, {ERestAnswer::List, 2 * MiB, true}, {ERestAnswer::Record, 64 * MiB, false},
+		{ERestAnswer::List, 64 * MiB, false}};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(testing::Message() << (Case.Kind == ERestAnswer::List ? "list " : "record ") << Case.Length);
+		Service.SetStreamedAnswer("GET", "/answer", Case.Length);
+		const uint64_t Before = Service.StreamedBytes();
+		FAnswers Answers;
+		ASSERT_TRUE(FVornicRestAPI::Get().RequestRestAPI(ToF(Service.Origin() + "/answer"), Collect(Answers), RequestVerb::GET, nullptr,
+			TMap<FString, FString>(), false, Case.Kind));
+		ASSERT_TRUE(PumpUntil([&] { return Answers.Received.Num() > 0; }, 60.0));
+		PumpFor(0.05);
+		ASSERT_EQ(Answers.Received.Num(), 1);
+		EXPECT_TRUE(Answers.bOnGameThread);
+		const TSharedPtr<FJsonObject> Answer = Answers.Received[0];
+		EXPECT_EQ(Answer->GetBoolField(TEXT("status")), Case.bRead);
+		if (Case.bRead)
+		{
+			EXPECT_EQ(uint64_t(Answer->GetStringField(TEXT("data")).Len()), Case.Length - 25);
+			continue;
+		}
+		EXPECT_EQ(ToStd(Answer->GetStringField(TEXT("message"))), "Connection Error");
+		EXPECT_TRUE(Answer->GetBoolField(TEXT("internal_failure")));
+		// What went out before the viewer stopped reading is the cap and what the sockets buffer.
+		const uint64_t Cap = uint64_t(Case.Kind == ERestAnswer::List ? FCappedResponseBody::ListBytes : FCappedResponseBody::RecordBytes);
+		EXPECT_LT(Service.StreamedBytes() - Before, Cap + 16 * MiB);
+		// An answer the service did give says nothing against its being there.
+		EXPECT_TRUE(FVornicRestAPI::Get().IsServiceReachable());
+	}
+
+	// The command layer asks a listing's cap for its listings only.
+	EXPECT_EQ(FVornicRestManager::GetWireFact(ERestCommand::GetUserContent).Answer, ERestAnswer::List);
+	EXPECT_EQ(FVornicRestManager::GetWireFact(ERestCommand::GetUserData).Answer, ERestAnswer::Record);
 }
 
 TEST_F(RestPipeline, ABodyThatCannotBeWrittenFailsOnceAndSendsNothing)

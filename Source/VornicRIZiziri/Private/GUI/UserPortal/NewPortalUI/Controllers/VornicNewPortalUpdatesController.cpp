@@ -177,6 +177,7 @@ void UVornicNewPortalUpdatesController::RequestFeed()
 	const FString Url = FeedUrl();
 	bRequestInFlight = true;
 	TWeakObjectPtr<UVornicNewPortalUpdatesController> Weak(this);
+	// The feed lists the updates and news: a listing's cap.
 	const bool bStarted = !Url.IsEmpty()
 		&& FVornicRestAPI::Get().RequestRestAPI(Url, FVornicRestResponseDelegate::CreateLambda([Weak](TSharedPtr<FJsonObject> Json)
 			{
@@ -185,7 +186,7 @@ void UVornicNewPortalUpdatesController::RequestFeed()
 					Self->OnUpdatesJson(Json);
 				}
 			}),
-			RequestVerb::GET, nullptr, TMap<FString, FString>(), true);
+			RequestVerb::GET, nullptr, TMap<FString, FString>(), true, ERestAnswer::List);
 	if (!bStarted)
 	{
 		bRequestInFlight = false;
