@@ -16,6 +16,7 @@
 #include <QUrlQuery>
 #include <QUuid>
 
+#include <cctype>
 #include <cstdio>
 #include <unistd.h>
 
@@ -35,7 +36,6 @@
 #include "VornicVRShowroomDownloadProgressBar.h"
 #include "VornicViewerLauncher.h"
 #include "VornicZDecoder.h"
-#include "VornicNetworkErrorText.h"
 
 using Vornic::CVornicBranding;
 using Vornic::CVornicConvert;
@@ -95,6 +95,43 @@ void RepairLostColon(QString& link)
 bool IsSafeConfigName(const QString& name)
 {
 	return !name.contains('"') && !name.contains('\n') && !name.contains('\r');
+}
+
+// The download-check key that the web service shares with the viewer. A user setting of the same
+// name overrides it; an empty setting counts as none.
+constexpr const char* kBuiltInCanDownloadSecretKey =
+	"Vq7Hk2LmN9pR4sT6wX8yZ1aB3cD5eF7gJ0hK2mP4rS6tU8vW1xY3zA5bC7dE9fG2hJ4kL6mN8pQ0rS2tU4vW6xY8zA1bC3dE5fG7hJ9kL1mN3pQ5rS7tU9vW";
+
+QString CanDownloadSecretKey()
+{
+	CVornicBranding* branding = CVornicBranding::getInstance();
+	QSettings settings(QSettings::UserScope, QString::fromStdString(branding->getString(CVornicBranding::OrganizationName)),
+		QString::fromStdString(branding->getString(CVornicBranding::ApplicationName)));
+	const QString configured = settings.value("CanDownloadSecretKey").toString();
+	return configured.isEmpty() ? QString::fromLatin1(kBuiltInCanDownloadSecretKey) : configured;
+}
+
+// The link as it was written (scheme and host keep their case), with every character that a URL
+// cannot hold as it stands percent-encoded: delimiters and existing escapes stay.
+QString FullyEncodedKeepingCase(const QString& link)
+{
+	static const QByteArray kept = "-._~:/?#[]@!$&'()*+,;=";
+	const QByteArray bytes = link.toUtf8();
+	QByteArray out;
+	for (qsizetype i = 0; i < bytes.size(); ++i)
+	{
+		const char c = bytes[i];
+		const bool escape = c == '%' && i + 2 < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[i + 1])) &&
+			std::isxdigit(static_cast<unsigned char>(bytes[i + 2]));
+		if (std::isalnum(static_cast<unsigned char>(c)) || kept.contains(c) || escape)
+			out += c;
+		else
+		{
+			out += '%';
+			out += QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0').toUpper();
+		}
+	}
+	return QString::fromLatin1(out);
 }
 
 QString ViewerOutOfDateQuestion()
@@ -288,6 +325,8 @@ void CVornicCommandLineHandler::handleArguments()
 
 	auto argument = [&](qsizetype i) { return i < n ? m_arguments[i] : QString(); };
 
+	// A portal link that happens to end in ".vrpackage" is a link, not a local file: it goes to the
+	// link row below.
 	if (command.endsWith(".vrpackage", Qt::CaseInsensitive) && !packageLink && !portalLink)
 	{
 		QFile package(m_arguments[1]);
@@ -321,10 +360,12 @@ void CVornicCommandLineHandler::handleArguments()
 	}
 	if (portalLink)
 	{
+		// The viewer gets the link as it was written, fully encoded (a QUrl would lower-case its
+		// scheme and host).
 		const QUrl link(command, QUrl::TolerantMode);
 		if (link.host().contains("riziziri.launch", Qt::CaseInsensitive))
 		{
-			StartViewer(InstalledViewerOrEnd(), {"-protocol=" + QString::fromUtf8(link.toEncoded(QUrl::FullyEncoded))});
+			StartViewer(InstalledViewerOrEnd(), {"-protocol=" + FullyEncodedKeepingCase(original)});
 			EndProcess(0);
 		}
 		const auto answer = ShowroomMessages::Show(QMessageBox::Question,
@@ -487,13 +528,15 @@ QString CVornicCommandLineHandler::getUnrealViewerPath()
 void CVornicCommandLineHandler::loadPackageFile(QFile& package, bool, QList<QString> extraArguments)
 {
 	// Relative paths and bare names are the caller's: they are made absolute against the working
-	// folder before the viewer, which runs elsewhere, is given them.
+	// folder before the viewer, which runs elsewhere, is given them (the file was looked for there;
+	// a bare name taken from the executable's folder would name another file, or none).
 	const QString absolute = QDir::cleanPath(QFileInfo(package.fileName()).absoluteFilePath());
 	if (!package.exists())
 	{
 		const QString text = "The Package is not exist in the given path.";
 		ShowroomMessages::Show(QMessageBox::Critical, "Failed", text, QMessageBox::Ok, QMessageBox::Ok, "No package file at " + absolute + ".");
 		PrintLine(text);
+		// Nothing is left to do and no window is open: the showroom ends with a failure.
 		EndProcess(1);
 	}
 	m_packagePath = absolute;
@@ -504,7 +547,7 @@ void CVornicCommandLineHandler::loadPackageFile(QFile& package, bool, QList<QStr
 	if (present)
 	{
 		QFile local(m_packagePath);
-		if (kViewerVersion >= readPackageVersion(local))
+		if (showVersionNumber() >= readPackageVersion(local))
 		{
 			QList<QString> viewerArguments {"-scene=" + m_packagePath, "-sm"};
 			viewerArguments.append(extraArguments);
@@ -571,11 +614,7 @@ void CVornicCommandLineHandler::SendCanDownload(QString url)
 	CVornicRestAPI* rest = CVornicRestAPI::getInstance(nullptr);
 	m_canDownloadConnection = connect(rest, &CVornicRestAPI::CanDownloadFinished, this, &CVornicCommandLineHandler::OnCanDownload);
 	m_networkErrorConnection = connect(rest, &CVornicRestAPI::NetworkError, this, &CVornicCommandLineHandler::OnNetworkingError);
-	CVornicBranding* branding = CVornicBranding::getInstance();
-	QSettings settings(QSettings::UserScope, QString::fromStdString(branding->getString(CVornicBranding::OrganizationName)),
-		QString::fromStdString(branding->getString(CVornicBranding::ApplicationName)));
-	const QString key = settings.value("CanDownloadSecretKey").toString();
-	rest->SendCanDownloadRequest(key, url);
+	rest->SendCanDownloadRequest(CanDownloadSecretKey(), url);
 }
 
 void CVornicCommandLineHandler::OnCanDownload(bool allowed, QString message)
@@ -588,6 +627,8 @@ void CVornicCommandLineHandler::OnCanDownload(bool allowed, QString message)
 		return;
 	}
 	ShowroomMessages::Show(QMessageBox::Critical, "Failed to Access The file!", message, QMessageBox::Ok, QMessageBox::Ok);
+	// Nothing is left to do and no window is open: the showroom ends rather than wait in its event
+	// loop for ever.
 	EndProcess(1);
 }
 
@@ -595,12 +636,8 @@ void CVornicCommandLineHandler::OnNetworkingError(QString message)
 {
 	disconnect(m_canDownloadConnection);
 	disconnect(m_networkErrorConnection);
-	// The check goes to the web service, not to the package's address: the text says which of the
-	// two could not be reached (both without their credentials).
-	const QString link = Vornic::AddressForLog(m_downloadUrl);
-	const QString text = "The web service at " + Vornic::AddressForLog(CVornicRestUtils::m_hostAddress) + ", which checks that " + link +
-		" may be downloaded, could not be reached (" + message + ")";
-	const auto answer = ShowroomMessages::Show(QMessageBox::Critical, "Network Error", text + ", try again ?",
+	// The REST client's text already leaves out the credentials of the address.
+	const auto answer = ShowroomMessages::Show(QMessageBox::Critical, "Network Error", message + ", try again ?",
 		QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
 	if (answer != QMessageBox::Yes)
 	{
@@ -697,8 +734,8 @@ void CVornicCommandLineHandler::downloadCompleted(bool success, QString message)
 		loadPackageFile(package, false, m_viewerExtraArguments);
 		return;
 	}
-	// The viewer installer: without a checksum from the service it is not run; the user is
-	// told where it was saved.
+	// The viewer installer: it is run only when the update answer carries a SHA-256 that matches it,
+	// and this flow has none, so it is never run here; the user is told where it was saved.
 	m_downloadingViewer = true;
 	if (m_progressDialog)
 		m_progressDialog->accept();

@@ -67,8 +67,12 @@ public:
 	static void ListFonts(std::vector<CVornicFont>& out);
 	static void ListPDFFonts(std::vector<CVornicFont>& out);
 	static CVornicFont GetFontByName(CVornicString family, bool pdf);
-	// The font folders of this platform (fontconfig's: system, local and the user's own).
+	// The font folders of this platform (fontconfig's: system, local and the user's own), in place
+	// of the two macOS library folders.
 	static std::vector<CVornicString> SystemFontFolders();
+	// The first "*.ttf" file (any letter case) under the folder and its subfolders, by its path
+	// below the folder in name order without regard to case; empty when there is none.
+	static CVornicString FirstTrueTypeFontIn(CVornicString folder);
 
 private:
 	static CVornicString& ApplicationBaseNameStorage();

@@ -208,13 +208,30 @@ CVornicString CVornicFile::FontFullFileName(CVornicFont font, bool pdf, bool any
 	if (!candidate.IsEmpty() && lookup(candidate, found))
 		return found;
 
+	// The fallbacks of this platform: DejaVu Sans where the distribution puts it (in place of the
+	// macOS Arial Unicode), else the first TrueType file of the system's TrueType folder, which keeps
+	// its fonts in subfolders, else the DejaVu Sans path whether or not it exists.
 	for (const char* fallback : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"})
 		if (QFileInfo(fallback).isFile())
 			return V(fallback);
-	const QStringList ttf = QDir("/usr/share/fonts/truetype").entryList({"*.ttf"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-	if (!ttf.isEmpty())
-		return V("/usr/share/fonts/truetype/" + ttf.first());
+	const CVornicString first = FirstTrueTypeFontIn(V("/usr/share/fonts/truetype"));
+	if (!first.IsEmpty())
+		return first;
 	return V("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+}
+
+CVornicString CVornicFile::FirstTrueTypeFontIn(CVornicString folder)
+{
+	const QString base = Q(folder);
+	const QDir root(base);
+	QStringList relative;
+	QDirIterator it(base, {"*.ttf"}, QDir::Files, QDirIterator::Subdirectories);
+	while (it.hasNext() && relative.size() < kMaxFontFiles)
+		relative.append(root.relativeFilePath(it.next()));
+	if (relative.isEmpty())
+		return CVornicString();
+	relative.sort(Qt::CaseInsensitive);
+	return V(base + "/" + relative.first());
 }
 
 void CVornicFile::ListFonts(std::vector<CVornicFont>& out)

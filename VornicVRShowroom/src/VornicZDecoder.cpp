@@ -116,7 +116,9 @@ private:
 
 // Where each checked entry goes inside target, in archive order (a folder entry's place ends with
 // '/'). False, with one warning line, when a name is absolute, names a drive, steps up with "..",
-// holds a control character or names nothing: such an archive is not extracted at all.
+// holds a control character or names nothing: such an archive is not extracted at all. Skipping that
+// one entry, or placing it under the target after cutting its drive or root, would write the rest
+// of an archive made to reach outside the folder and still report success.
 bool PlaceEntries(const FCheckedArchive& checked, const QString& target, const QString& archiveName, QStringList& outPlaces)
 {
 	for (const ZipDirectory::FEntry& entry : checked.Entries())
@@ -413,7 +415,8 @@ bool CVornicZDecoder::Extract(CVornicString archivePath, CVornicString destinati
 		lastPercent = -1;
 	}
 
-	// The first entry that cannot be written whole ends the extraction as failed.
+	// The first entry that cannot be written whole ends the extraction as failed: a folder missing
+	// one of its files is no extraction to report as done.
 	std::vector<char> block(kBlockSize);
 	const auto tick = [this](uint64_t bytes) { TickProgressBytes(bytes); };
 	size_t index = 0;
@@ -532,6 +535,8 @@ std::string CVornicZDecoder::decompressStringFromGZip(const std::string& data)
 	}
 	stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
 	stream.avail_in = static_cast<uInt>(data.size());
+	// What the stream may inflate to: the bound of archive entries, by the compressed bytes.
+	const uint64_t limit = ZipDirectory::MaxInflatedSize(data.size());
 	std::string out;
 	std::vector<char> buffer(kStringBuffer);
 	int rc = Z_OK;
@@ -541,6 +546,12 @@ std::string CVornicZDecoder::decompressStringFromGZip(const std::string& data)
 		stream.avail_out = kStringBuffer;
 		rc = inflate(&stream, Z_NO_FLUSH);
 		out.append(buffer.data(), kStringBuffer - stream.avail_out);
+		if (out.size() > limit)
+		{
+			inflateEnd(&stream);
+			throw std::runtime_error("Exception during zlib decompression: (" + std::to_string(Z_DATA_ERROR) + ") inflates to more than " +
+				std::to_string(ZipDirectory::MaxInflateRatio) + " times its compressed bytes");
+		}
 	} while (rc == Z_OK);
 	const std::string message = stream.msg ? stream.msg : "";
 	inflateEnd(&stream);

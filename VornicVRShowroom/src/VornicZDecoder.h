@@ -58,6 +58,8 @@ public:
 	void TickProgressBytes(uint64_t bytes);
 
 	static std::string compressStringToGZip(const std::string& data, int level);
+	// Throws std::runtime_error for a stream that is not zlib, is cut short or corrupt, and for one
+	// that inflates to more than the archive entries' bound allows for its compressed bytes.
 	static std::string decompressStringFromGZip(const std::string& data);
 
 private:

@@ -303,6 +303,8 @@ CVornic3DObject* CVornic3DObject::Merge3DObjects(std::vector<CVornic3DObject*> o
 	unsigned long offset = 0;
 	// Entry i of every merged table belongs to merged vertex i: each object adds exactly one
 	// normal and one coordinate per vertex, its own where it has them and defaults for the rest.
+	// (Adding only what a short or missing table holds would shift the entries of every later
+	// object onto other vertices.)
 	const auto addCoordinates = [](CVornicTextureCoordinatesTable* to, const CVornicTextureCoordinatesTable* from, unsigned long count) {
 		const unsigned long own = from != nullptr ? std::min(from->Size(), count) : 0;
 		for (unsigned long i = 0; i < count; ++i)
@@ -340,6 +342,8 @@ CVornic3DObject* CVornic3DObject::Merge3DObjects(std::vector<CVornic3DObject*> o
 		}
 		CVornicVerticiesNormalsTable* sn = source->VerticiesNormalsTable();
 		const unsigned long ownNormals = sn != nullptr ? std::min(sn->Size(), count) : 0;
+		// Normals are directions: the transpose of the inverse acts through its 3x3 part only (the
+		// translation it moves to the bottom row would otherwise divide them as a projective weight).
 		const CVornicMatrix m = local != nullptr ? local->Matrix().Inverse().Transpose() : CVornicMatrix();
 		for (unsigned long i = 0; i < count; ++i)
 		{
@@ -349,7 +353,7 @@ CVornic3DObject* CVornic3DObject::Merge3DObjects(std::vector<CVornic3DObject*> o
 				continue;
 			}
 			CVornic3DVertex n = *sn->At(i);
-			n.ModifyByTransform(m);
+			n.ModifyByLinearPart(m);
 			normals->PushBack(n.X(), n.Y(), n.Z());
 		}
 		if (textured)

@@ -190,6 +190,14 @@ void CVornic3DVertex::ModifyByTransformAsVector(const CVornicMatrix& matrix)
 	Normalize();
 }
 
+void CVornic3DVertex::ModifyByLinearPart(const CVornicMatrix& m)
+{
+	const double x = (m.M(0, 0) * m_x + m.M(0, 1) * m_y) + m.M(0, 2) * m_z;
+	const double y = (m.M(1, 0) * m_x + m.M(1, 1) * m_y) + m.M(1, 2) * m_z;
+	const double z = (m.M(2, 0) * m_x + m.M(2, 1) * m_y) + m.M(2, 2) * m_z;
+	SetXYZ(x, y, z);
+}
+
 CVornic3DVertex CVornic3DVertex::ProjectPointToPlane(const CVornic3DVertex& origin, const CVornic3DVertex& normal) const
 {
 	const ON_Plane plane(ON_3dPoint(origin.m_x, origin.m_y, origin.m_z), ON_3dVector(normal.m_x, normal.m_y, normal.m_z));

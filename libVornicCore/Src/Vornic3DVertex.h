@@ -57,6 +57,9 @@ public:
 	void ModifyByTransform(const CVornicMatrix& matrix);
 	void ModifyByTransform(CVornicTransform* transform);
 	void ModifyByTransformAsVector(const CVornicMatrix& matrix);
+	// Applies the upper-left 3x3 part of the matrix only, as to a direction: no translation and no
+	// projective weight act on it, and it keeps the length the matrix gives it.
+	void ModifyByLinearPart(const CVornicMatrix& matrix);
 
 	CVornic3DVertex ProjectPointToPlane(const CVornic3DVertex& origin, const CVornic3DVertex& normal) const;
 	double ComputeDistanceToPlane(const CVornic3DVertex& origin, const CVornic3DVertex& normal, const CVornicMatrix& matrix) const;

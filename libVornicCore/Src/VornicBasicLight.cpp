@@ -159,6 +159,9 @@ bool CVornicBasicLight::WriteIntoArchive(CVornicArchiveBase* archive)
 
 bool CVornicBasicLight::ReadFromArchive(CVornicArchiveBase* archive)
 {
+	// The gates read the version of the archive being read, not the container's version of the last
+	// scene file read: in a file read the two are equal, and an undo or memory archive carries the
+	// version of the code that wrote it.
 	if (!m_box.ReadFromArchive(archive) || !m_color.ReadFromArchive(archive) || !archive->ReadDouble(&m_power))
 		return false;
 	if (archive->Version() >= kAttenuations &&

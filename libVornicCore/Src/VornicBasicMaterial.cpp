@@ -222,6 +222,9 @@ bool CVornicBasicMaterialPtr::ReadFromArchive(CVornicArchiveBase* archive)
 		return false;
 	if (present)
 	{
+		// The layout follows the version of the archive being read, not the container's version of
+		// the last scene file read: in a file read the two are equal, and an undo or memory archive
+		// carries the version of the code that wrote it.
 		if (archive->Version() >= kApproximationStored)
 		{
 			if (!ReadTypedBasicMaterial(archive, m_material))

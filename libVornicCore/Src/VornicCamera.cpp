@@ -6,6 +6,7 @@
 #include "VornicBasicSceneState.h"
 #include "VornicBoundingBox.h"
 #include "VornicDocument.h"
+#include "VornicNodePath.h"
 #include "VornicTransform.h"
 
 #include <cmath>
@@ -219,6 +220,60 @@ void CVornicCamera::RotateAroundLookAtTargetToSetCameraDirectionsTo(CVornic3DVer
 	LoadBasicCamera(camera, false);
 }
 
+void CVornicCamera::ZoomToFit(CVornicBoundingBox box, CVornicMatrix matrix)
+{
+	if (box.Min() >= box.Max())
+		return;
+	CVornicBasicCamera camera = ComputeBasicCamera();
+	camera.ZoomToFit(box, matrix);
+	LoadBasicCamera(camera, true);
+}
+
+namespace
+{
+// Runs measure with the camera hidden, and shows the camera again only when it was shown before.
+template <typename Measure>
+void WhileHidden(CVornicCamera& camera, const Measure& measure)
+{
+	const bool wasHidden = camera.IsHidden();
+	camera.Hide();
+	measure();
+	if (!wasHidden)
+		camera.UnHide();
+}
+} // namespace
+
+void CVornicCamera::ZoomToFit(const std::vector<CVornicNodePath>& paths)
+{
+	CVornicBoundingBox box;
+	WhileHidden(*this, [&] { box = CVornicNodePath::ComputeOverAllBoundingBox(paths); });
+	ZoomToFit(box, CVornicMatrix());
+}
+
+void CVornicCamera::ZoomToFit(CVornicNodePath path)
+{
+	if (path.IsEmpty() || path.Nodes().back() == nullptr)
+		return;
+	CVornicBoundingBox box;
+	CVornicMatrix matrix;
+	WhileHidden(*this, [&] {
+		matrix = CVornicSceneNode::ComputeNodePathFinalTransform(path.Nodes());
+		box = path.Nodes().back()->BoundingBox(false, 0);
+	});
+	ZoomToFit(box, matrix);
+}
+
+void CVornicCamera::ZoomToFit(CVornicDocument* document, CVornicMatrix* matrix)
+{
+	CVornicBoundingBox box;
+	WhileHidden(*this, [&] {
+		if (document != nullptr)
+			box = document->BoundingBox(0);
+	});
+	if (document != nullptr)
+		ZoomToFit(box, matrix != nullptr ? *matrix : CVornicMatrix());
+}
+
 void CVornicCamera::ShowTopView()
 {
 	RotateAroundLookAtTargetToSetCameraDirectionsTo(CVornic3DVertex(0, 0, -1), CVornic3DVertex(0, 1, 0));
@@ -343,6 +398,9 @@ bool CVornicCamera::WriteIntoArchive(CVornicArchiveBase* archive)
 
 bool CVornicCamera::ReadFromArchive(CVornicArchiveBase* archive)
 {
+	// The gates read the version of the archive being read, not the container's version of the last
+	// scene file read: in a file read the two are equal, and an undo or memory archive carries the
+	// version of the code that wrote it.
 	const unsigned int version = archive->Version();
 	if (version <= kFrameLayout)
 	{

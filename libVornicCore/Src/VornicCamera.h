@@ -42,6 +42,8 @@ public:
 	void SetAspectRatio(double ratio) { m_projection.SetAspectRatio(ratio); }
 	double FOV() const { return m_projection.FOV(); }
 	void SetFOV(double fov) { m_projection.SetFOV(fov); }
+	CVornicRect ParallelCameraWindow() const { return m_projection.ParallelCameraWindow(); }
+	void SetParallelCameraWindow(const CVornicRect& window) { m_projection.SetParallelCameraWindow(window); }
 	CVornic3DVertex Position() const;
 	CVornic3DVertex CamDir() const;
 	CVornic3DVertex CamUp() const;
@@ -68,6 +70,15 @@ public:
 	void ConvertPerspectiveToParallel();
 	void ConvertParallelToPerspective(double fov);
 	void RotateAroundLookAtTargetToSetCameraDirectionsTo(CVornic3DVertex direction, CVornic3DVertex up);
+	// Moves the camera so that the box, placed in the world by matrix, fills the view (the basic
+	// camera's fit, loaded back with the lens); an empty or single-point box changes nothing.
+	void ZoomToFit(CVornicBoundingBox box, CVornicMatrix matrix);
+	// The boxes of the paths, of the path's end node or of the document, built as the basic camera
+	// builds them while this camera is hidden, so that its own marker is left out. An empty path
+	// does nothing; a null document fits nothing.
+	void ZoomToFit(const std::vector<CVornicNodePath>& paths);
+	void ZoomToFit(CVornicNodePath path);
+	void ZoomToFit(CVornicDocument* document, CVornicMatrix* matrix);
 	void ShowTopView();
 	void ShowBottomView();
 	void ShowLeftView();

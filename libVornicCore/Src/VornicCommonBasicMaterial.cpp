@@ -90,6 +90,8 @@ bool ReadWriteColor(CVornicArchiveBase& archive, CVornicColor& color)
 }
 } // namespace
 
+CVornicTexture CVornicCommonBasicMaterial::m_emulationReflectionTexture;
+
 CVornicCommonBasicMaterial::CVornicCommonBasicMaterial()
 {
 	ResetValues();

@@ -152,6 +152,10 @@ public:
 	// Exact over values quantised to 1e-9; the switches, flags and emulation copy are not compared.
 	bool operator<(const CVornicCommonBasicMaterial& other) const;
 
+	// A class-wide texture for hosts that emulate reflections; made when the library is loaded and
+	// destroyed at exit. Nothing in the library reads it.
+	static CVornicTexture m_emulationReflectionTexture;
+
 protected:
 	// The colour parameters of kinds 22, 26, 30, 35 and 37.
 	CVornicColor& KindColor(int kind);

@@ -408,7 +408,9 @@ CVornicDataMembersChooser::CVornicDataMembersChooser()
 CVornicDataMembersChooser::CVornicDataMembersChooser(const CVornicDataMembersChooser& other)
 	: CVornicDataMembersManager(other)
 {
-	CopyChooser(other);
+	// While this object is being constructed a call of CreateValue reaches only the chooser's own,
+	// which makes nothing: the value is made by the fully built source's CreateValue instead.
+	CopyChooser(other, true);
 }
 
 CVornicDataMembersChooser& CVornicDataMembersChooser::operator=(const CVornicDataMembersChooser& other)
@@ -418,7 +420,7 @@ CVornicDataMembersChooser& CVornicDataMembersChooser::operator=(const CVornicDat
 		CVornicDataMembersManager::operator=(other);
 		SetValue(nullptr);
 		m_chooserChoices.clear();
-		CopyChooser(other);
+		CopyChooser(other, false);
 	}
 	return *this;
 }
@@ -428,17 +430,33 @@ CVornicDataMembersChooser::~CVornicDataMembersChooser()
 	CVornicDataMembersChooser::PerformDestroy();
 }
 
-// A value that the subclass cannot make is not copied.
-void CVornicDataMembersChooser::CopyChooser(const CVornicDataMembersChooser& other)
+// The value is assigned from the source's as a data-members manager; a value that cannot be made
+// is not copied.
+void CVornicDataMembersChooser::CopyChooser(const CVornicDataMembersChooser& other, bool constructing)
 {
 	m_chooserChoices = other.m_chooserChoices;
 	m_chooserActiveChoice = other.m_chooserActiveChoice;
-	if (other.m_value != nullptr)
-	{
+	if (other.m_value == nullptr)
+		return;
+	if (constructing)
+		SetValue(other.MakeValueForCopy());
+	else
 		CreateValue();
-		if (m_value != nullptr)
-			*m_value = *other.m_value;
-	}
+	if (m_value != nullptr)
+		*m_value = *other.m_value;
+}
+
+// The source's CreateValue, run with the source's own value set aside and given back: the source
+// ends as it was.
+CVornicDataMembersManager* CVornicDataMembersChooser::MakeValueForCopy() const
+{
+	auto* maker = const_cast<CVornicDataMembersChooser*>(this);
+	CVornicDataMembersManager* kept = maker->m_value;
+	maker->m_value = nullptr;
+	maker->CreateValue();
+	CVornicDataMembersManager* made = maker->m_value;
+	maker->m_value = kept;
+	return made;
 }
 
 void CVornicDataMembersChooser::PerformDestroy()

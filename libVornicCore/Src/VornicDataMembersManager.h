@@ -158,7 +158,10 @@ protected:
 	void SetValue(CVornicDataMembersManager* value);
 
 private:
-	void CopyChooser(const CVornicDataMembersChooser& other);
+	// constructing: called from the copy constructor, where the value comes from the source.
+	void CopyChooser(const CVornicDataMembersChooser& other, bool constructing);
+	// A new value for the active choice, made by this (fully built) chooser's CreateValue.
+	CVornicDataMembersManager* MakeValueForCopy() const;
 
 	std::vector<CVornicString> m_chooserChoices;
 	int m_chooserActiveChoice = -1;

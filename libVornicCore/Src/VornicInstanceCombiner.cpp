@@ -107,8 +107,9 @@ void CVornicInstanceCombiner::LoadNormals(CVornicMatrix& normalMatrix)
 	for (unsigned long i = 0; i < size; ++i)
 		if (const CVornic3DVertex* normal = m_sourceNormals->At(i))
 		{
+			// A direction: only the 3x3 part acts (see ModifyByLinearPart).
 			CVornic3DVertex copy = *normal;
-			copy.ModifyByTransform(normalMatrix);
+			copy.ModifyByLinearPart(normalMatrix);
 			m_normals->PushBack(copy.X(), copy.Y(), copy.Z());
 		}
 }

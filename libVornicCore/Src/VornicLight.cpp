@@ -140,6 +140,14 @@ void CVornicLight::GetLightSourcesReferencingThisLight(std::vector<CVornicLightS
 			sources.push_back(source);
 }
 
+void CVornicLight::GetLightSourcesReferencingThisLight(std::vector<CVornicNodePath>& paths) const
+{
+	std::vector<CVornicLightSource*> sources;
+	GetLightSourcesReferencingThisLight(sources);
+	for (const CVornicLightSource* source : sources)
+		paths.push_back(source->NodePathToRoot(true));
+}
+
 void CVornicLight::ReplaceWith(CVornicLight* other)
 {
 	std::vector<CVornicLightSource*> sources;

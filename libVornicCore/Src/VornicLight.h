@@ -47,7 +47,10 @@ public:
 	void RemoveLightSourceReference(const CVornicLightSource* source);
 	unsigned int NumberOfLightSourcesReferencingThisLight() const { return static_cast<unsigned int>(m_sources.size()); }
 	unsigned int NumberOfUndeletedLightSourcesReferencingThisLight() const;
+	// Appends, in the set's order, each light source the set names that still exists.
 	void GetLightSourcesReferencingThisLight(std::vector<CVornicLightSource*>& sources) const;
+	// The same sources as their paths from the root (NodePathToRoot with the source itself).
+	void GetLightSourcesReferencingThisLight(std::vector<CVornicNodePath>& paths) const;
 	void ReplaceWith(CVornicLight* other);
 
 private:

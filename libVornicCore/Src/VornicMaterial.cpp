@@ -334,6 +334,9 @@ bool CVornicMaterial::WriteIntoArchive(CVornicArchiveBase* archive)
 
 bool CVornicMaterial::ReadFromArchive(CVornicArchiveBase* archive)
 {
+	// The gates read the version of the archive being read, not the container's version of the last
+	// scene file read: in a file read the two are equal, and an undo or memory archive carries the
+	// version of the code that wrote it.
 	const unsigned int version = archive->Version();
 	if (!CVornicEntity::ReadFromArchive(archive))
 		return false;

@@ -34,67 +34,72 @@ struct MeshPointContext
 	const ON_Color* colours = nullptr;
 };
 
-// -1, 0 or 1 for vertices i and j: differences are taken j minus i, so sorting with it puts larger
-// x (then y, z, normal, texture coordinate, colour, curvature) first. A difference that is not a
-// number compares equal.
-int CompareMeshPoint(int i, int j, const MeshPointContext& context)
+// Whether a value the comparison reads for vertex v is not a number: its position, or a normal,
+// texture coordinate or curvature that takes part.
+bool HasNaNAttribute(int v, const MeshPointContext& context)
 {
-	double d = double(context.positions[j].x) - double(context.positions[i].x);
-	if (d == 0.0)
-		d = double(context.positions[j].y) - double(context.positions[i].y);
-	if (d == 0.0)
-		d = double(context.positions[j].z) - double(context.positions[i].z);
-	if (d == 0.0 && context.normals != nullptr)
-	{
-		d = double(context.normals[j].x) - double(context.normals[i].x);
-		if (d == 0.0)
-			d = double(context.normals[j].y) - double(context.normals[i].y);
-		if (d == 0.0)
-			d = double(context.normals[j].z) - double(context.normals[i].z);
-	}
-	if (d == 0.0 && context.texture != nullptr)
-	{
-		d = double(context.texture[j].x) - double(context.texture[i].x);
-		if (d == 0.0)
-			d = double(context.texture[j].y) - double(context.texture[i].y);
-	}
-	if (d == 0.0 && context.colours != nullptr)
-	{
-		const int a = static_cast<int>(context.colours[i].value);
-		const int b = static_cast<int>(context.colours[j].value);
-		d = b < a ? -1.0 : (b > a ? 1.0 : 0.0);
-	}
-	if (d == 0.0 && context.curvatures != nullptr)
-	{
-		d = context.curvatures[j].k1 - context.curvatures[i].k1;
-		if (d == 0.0)
-			d = context.curvatures[j].k2 - context.curvatures[i].k2;
-	}
-	return d < 0.0 ? -1 : (d > 0.0 ? 1 : 0);
+	const auto nan3 = [](double x, double y, double z) { return std::isnan(x) || std::isnan(y) || std::isnan(z); };
+	if (nan3(context.positions[v].x, context.positions[v].y, context.positions[v].z))
+		return true;
+	if (context.normals != nullptr && nan3(context.normals[v].x, context.normals[v].y, context.normals[v].z))
+		return true;
+	if (context.texture != nullptr && (std::isnan(context.texture[v].x) || std::isnan(context.texture[v].y)))
+		return true;
+	return context.curvatures != nullptr && (std::isnan(context.curvatures[v].k1) || std::isnan(context.curvatures[v].k2));
 }
 
-bool HasNaNPosition(int v, const MeshPointContext& context)
+// -1, 0 or 1 for vertices i and j: differences are taken j minus i, so sorting with it puts larger
+// x (then y, z, normal, texture coordinate, colour, curvature) first. It is a total order: a vertex
+// with a NaN in an attribute that takes part comes after every vertex without one (a NaN difference
+// would compare equal to everything), and such vertices compare equal among themselves.
+int CompareMeshPoint(int i, int j, const MeshPointContext& context)
 {
-	return std::isnan(context.positions[v].x) || std::isnan(context.positions[v].y) || std::isnan(context.positions[v].z);
+	const bool nanI = HasNaNAttribute(i, context);
+	const bool nanJ = HasNaNAttribute(j, context);
+	if (nanI || nanJ)
+		return nanI == nanJ ? 0 : (nanI ? 1 : -1);
+	// The sign of value(j) - value(i), compared rather than subtracted so that equal infinities
+	// are equal and the next attribute decides.
+	const auto sign = [](double valueI, double valueJ) { return valueJ < valueI ? -1 : (valueJ > valueI ? 1 : 0); };
+	int d = sign(context.positions[i].x, context.positions[j].x);
+	if (d == 0)
+		d = sign(context.positions[i].y, context.positions[j].y);
+	if (d == 0)
+		d = sign(context.positions[i].z, context.positions[j].z);
+	if (d == 0 && context.normals != nullptr)
+	{
+		d = sign(context.normals[i].x, context.normals[j].x);
+		if (d == 0)
+			d = sign(context.normals[i].y, context.normals[j].y);
+		if (d == 0)
+			d = sign(context.normals[i].z, context.normals[j].z);
+	}
+	if (d == 0 && context.texture != nullptr)
+	{
+		d = sign(context.texture[i].x, context.texture[j].x);
+		if (d == 0)
+			d = sign(context.texture[i].y, context.texture[j].y);
+	}
+	if (d == 0 && context.colours != nullptr)
+	{
+		// The packed colours compare as signed integers.
+		d = sign(static_cast<int>(context.colours[i].value), static_cast<int>(context.colours[j].value));
+	}
+	if (d == 0 && context.curvatures != nullptr)
+	{
+		d = sign(context.curvatures[i].k1, context.curvatures[j].k1);
+		if (d == 0)
+			d = sign(context.curvatures[i].k2, context.curvatures[j].k2);
+	}
+	return d;
 }
 
 std::vector<int> SortedVertexIndices(int count, const MeshPointContext& context)
 {
 	std::vector<int> order(static_cast<size_t>(count));
 	std::iota(order.begin(), order.end(), 0);
-	// A NaN difference compares equal, which would not be a strict weak order; such values sort
-	// behind every number so that the sort stays well defined.
-	auto hasNaN = [&](int v) { return HasNaNPosition(v, context); };
-	std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-		const bool nanA = hasNaN(a);
-		const bool nanB = hasNaN(b);
-		if (nanA != nanB)
-			return nanB;
-		if (nanA)
-			return false;
-		// a before b when b - a is negative: the larger value comes first.
-		return CompareMeshPoint(a, b, context) < 0;
-	});
+	// a before b when b - a is negative: the larger value comes first.
+	std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return CompareMeshPoint(a, b, context) < 0; });
 	return order;
 }
 
@@ -210,8 +215,8 @@ bool CVornicON_Mesh::CombineIdenticalVertices(bool ignoreNormals, bool ignoreTex
 	size_t runStart = 0;
 	for (size_t k = 0; k < order.size(); ++k)
 	{
-		// A vertex without a position (NaN) never merges: it compares equal to anything.
-		if (k > 0 && (HasNaNPosition(order[k], context) || CompareMeshPoint(order[runStart], order[k], context) != 0))
+		// A vertex with a NaN that takes part never merges, also not with another such vertex.
+		if (k > 0 && (HasNaNAttribute(order[k], context) || CompareMeshPoint(order[runStart], order[k], context) != 0))
 		{
 			++groups;
 			runStart = k;

@@ -239,13 +239,15 @@ int CVornicSceneNode::getNumChildren(bool crossInstances) const
 	return static_cast<int>(children.size());
 }
 
-void CVornicSceneNode::getChildren(CVornicSceneNode** out, bool crossInstances) const
+int CVornicSceneNode::getChildren(CVornicSceneNode** out, int capacity, bool crossInstances) const
 {
-	if (out == nullptr)
-		return;
+	if (out == nullptr || capacity <= 0)
+		return 0;
 	std::vector<CVornicSceneNode*> children;
 	Children(children, crossInstances);
-	std::copy(children.begin(), children.end(), out);
+	const size_t written = std::min(children.size(), static_cast<size_t>(capacity));
+	std::copy_n(children.begin(), written, out);
+	return static_cast<int>(written);
 }
 
 void CVornicSceneNode::NodePathToRoot(std::vector<CVornicSceneNode*>& path, bool includeSelf) const

@@ -69,6 +69,10 @@ public:
 	// Marks the node, its transform ID and its child IDs (which propagate); nothing when unchanged.
 	void MarkAsDeleted(bool deleted) override;
 
+	// Scene nodes share no base data: this does nothing (it hides the entity's name copy, so that a
+	// call on two nodes leaves the names alone).
+	void CopySharedBaseFrom(const CVornicSceneNode*) {}
+
 	// Identity and type.
 	enumNodeType NodeType() const { return m_nodeType; }
 	void SetNodeType(enumNodeType type) { m_nodeType = type; }
@@ -103,8 +107,10 @@ public:
 	// as long as the walk keeps it, and adds no roots when the walk may not enter it.
 	void Children(std::vector<CVornicSceneNode*>& out, bool crossInstances, std::optional<CVornicPlacementScope>& into) const;
 	int getNumChildren(bool crossInstances) const;
-	// The array must hold getNumChildren entries.
-	void getChildren(CVornicSceneNode** out, bool crossInstances) const;
+	// Writes the nodes Children would list into the caller's array, at most capacity of them, and
+	// answers how many it wrote (0 for a null array). The capacity keeps a short array from being
+	// written past its end.
+	int getChildren(CVornicSceneNode** out, int capacity, bool crossInstances) const;
 	// Entries of the child-ID list, unresolvable ones included.
 	int ChildrenCount() const { return static_cast<int>(m_children.size()); }
 	const std::vector<CVornicID>& ChildIDs() const { return m_children; }

@@ -103,18 +103,10 @@ CVornicString CVornicWriter::AquireDecalInfo(CVornicTablesCollection& collection
 		*decal = first;
 	suffix = CVornicString(L"_DECALED_") + first->UniqueName();
 
-	// The decal's own texture coordinates on the first object added (in the order of adding, so
-	// that the name does not depend on addresses).
-	CVornic3DObject* firstObject = nullptr;
-	uint64_t firstIndex = 0;
-	for (const auto& [object, index] : collection.m_objectIndexMap)
-		if (firstObject == nullptr || index < firstIndex)
-		{
-			firstObject = object;
-			firstIndex = index;
-		}
-	if (firstObject != nullptr)
-		if (CVornicTextureCoordinatesTable* decalTable = firstObject->DecalTextureCoordinatesTable(first))
+	// The decal's own texture coordinates on the first object of the collection's map.
+	const auto first3D = collection.m_objectIndexMap.begin();
+	if (first3D != collection.m_objectIndexMap.end() && first3D->first != nullptr)
+		if (CVornicTextureCoordinatesTable* decalTable = first3D->first->DecalTextureCoordinatesTable(first))
 		{
 			if (table != nullptr)
 				*table = decalTable;

@@ -39,8 +39,10 @@ public:
 	// Empty for null; the computed name, or else the material's own unique name.
 	CVornicString UniqueName(CVornicMaterial* material) const;
 
-	// The suffix "_DECALED_<decal>" of the collection's first decal, or empty without one. Sets
-	// the outputs (each may be null) to the decal and to null.
+	// The suffix "_DECALED_<decal>" of the collection's first decal, or empty without one, followed
+	// by "_DECALED_<table>" when the first object of the collection's object map (the lowest address)
+	// keeps a texture-coordinate table for that decal. Sets the outputs (each may be null) to the
+	// decal and to that table, or to null.
 	CVornicString AquireDecalInfo(CVornicTablesCollection& collection, CVornicDecal** decal,
 		CVornicTextureCoordinatesTable** table);
 

@@ -2,7 +2,8 @@
 """Stand-in web service and file server for the showroom's process tests.
 
 Serves on a free 127.0.0.1 port and prints the port on the first line of standard output.
-  POST /content/can/download -> {"status": true, "message": ""}  (false for URLs containing "refuse")
+  POST /content/can/download -> {"status": true, "message": ""}  (false for URLs containing "refuse",
+                                 and for a "secret_key" other than the key the service shares)
   GET  /files/<name>         -> the file <name> from the served folder
   GET  /broken/<name>        -> announces 1 MB, sends 1000 bytes and closes the connection
   any request named in answers.json of the served folder -> that answer (see below)
@@ -19,6 +20,11 @@ import sys
 import time
 
 ROOT = os.path.abspath(sys.argv[1])
+
+# The download-check key that the web service shares with the viewer and the showroom.
+DOWNLOAD_CHECK_KEY = (
+    "Vq7Hk2LmN9pR4sT6wX8yZ1aB3cD5eF7gJ0hK2mP4rS6tU8vW1xY3zA5bC7dE9fG2hJ4kL6mN8pQ0rS2tU4vW6xY8zA1bC3dE5fG7hJ9kL1mN3pQ5rS7tU9vW"
+)
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -86,11 +92,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self._send(404, b"{}", "application/json")
             return
         try:
-            url = json.loads(body.decode("utf-8")).get("url", "")
+            request = json.loads(body.decode("utf-8"))
         except ValueError:
-            url = ""
-        allowed = "refuse" not in url
-        answer = {"status": allowed, "message": "" if allowed else "This package is not shared."}
+            request = {}
+        url = request.get("url", "")
+        if request.get("secret_key") != DOWNLOAD_CHECK_KEY:
+            answer = {"status": False, "message": "The download key is not valid."}
+        elif "refuse" in url:
+            answer = {"status": False, "message": "This package is not shared."}
+        else:
+            answer = {"status": True, "message": ""}
         self._send(200, json.dumps(answer).encode(), "application/json")
 
     def do_GET(self):

@@ -419,6 +419,8 @@ TEST_F(ShowroomProgram, LoadPackageStartsTheViewer)
 	Result result = Run({"-L", root + "/My Scene.vrpackage"});
 	EXPECT_EQ(result.code, 0) << result.err.toStdString();
 	EXPECT_EQ(ViewerArguments(record), (QStringList {"-scene=" + root + "/My Scene.vrpackage", "-sm"}));
+	// The viewer's version is compared as the version command prints it.
+	EXPECT_TRUE(result.out.contains(VORNIC_SHOWROOM_VERSION "\nOpens packages up to version 160005\n")) << result.out.toStdString();
 
 	QFile::remove(record);
 	WritePackage(root + "/new.vrpackage", "160006");
@@ -457,6 +459,16 @@ TEST_F(ShowroomProgram, DownloadThenLoad)
 	const QByteArray upperLog = ReadFile(served + "/requests.log");
 	EXPECT_TRUE(upperLog.contains("GET /files/Pkg.vrpackage")) << upperLog.toStdString();
 	EXPECT_FALSE(upperLog.toLower().contains("vornicvr:")) << upperLog.toStdString();
+
+	// Without a setting the check sends the built-in key, which the service holds; a user setting
+	// overrides it, and the service refuses a key it does not hold.
+	const QString settings = root + "/home/.config/Vornic/Vornic VR Showroom.conf";
+	WriteFile(settings, "[General]\nCanDownloadSecretKey=NotTheServicesKey\n");
+	const Result overridden = Run({"-dl", address + "/files/pkg.vrpackage"});
+	EXPECT_EQ(overridden.code, 1);
+	EXPECT_TRUE(overridden.err.contains("The download key is not valid.")) << overridden.err.toStdString();
+	EXPECT_FALSE(overridden.err.contains("NotTheServicesKey")) << overridden.err.toStdString();
+	QFile::remove(settings);
 }
 
 TEST_F(ShowroomProgram, LearningLinkPassesItsRecord)
@@ -549,14 +561,12 @@ TEST_F(ShowroomProgram, FailedOrRefusedDownloadsLeaveNothing)
 	EXPECT_EQ(usage.code, 1);
 	EXPECT_EQ(usage.out, "Must specify Package file to load\n");
 
-	// A web service that cannot be reached is named as such, beside the link the user gave.
+	// A web service that cannot be reached: its error text and the question to try again; declining
+	// ends the showroom. No secret of the link is shown.
 	environment.insert("VORNIC_REST_API_HOST", "http://127.0.0.1:1");
 	Result unreachable = Run({"-dl", "http://packages.invalid/pkg.vrpackage?key=secret"});
 	EXPECT_EQ(unreachable.code, 1);
-	EXPECT_TRUE(unreachable.err.contains("Network Error: The web service at http://127.0.0.1:1, which checks that "
-										 "http://packages.invalid/pkg.vrpackage?key=*** may be downloaded, could not be reached ("))
-		<< unreachable.err.toStdString();
-	EXPECT_TRUE(unreachable.err.contains("), try again ?")) << unreachable.err.toStdString();
+	EXPECT_TRUE(unreachable.err.contains("Network Error: Connection refused, try again ?")) << unreachable.err.toStdString();
 	EXPECT_FALSE(unreachable.err.contains("secret")) << unreachable.err.toStdString();
 }
 
@@ -581,10 +591,23 @@ TEST_F(ShowroomProgram, InvitationAndPortalLinksStartTheViewer)
 	EXPECT_EQ(launch.code, 0) << launch.err.toStdString();
 	EXPECT_EQ(ViewerArguments(record), QStringList {"-protocol=vornic://riziziri.launch/open?scene=a%20b%22c&user=x%0Ay"});
 	QFile::remove(record);
-	const Result upper = Run({"VORNIC://Riziziri.Launch/Open?Scene=A"});
-	EXPECT_EQ(upper.code, 0) << upper.err.toStdString();
-	EXPECT_EQ(ViewerArguments(record), QStringList {"-protocol=vornic://riziziri.launch/Open?Scene=A"});
-	QFile::remove(record);
+	// The scheme and host keep the case they were written in; what needs encoding is encoded.
+	struct Case
+	{
+		QString link;
+		QString passed;
+	};
+	const Case cases[] = {
+		{"VORNIC://Riziziri.Launch/Open?Scene=A", "VORNIC://Riziziri.Launch/Open?Scene=A"},
+		{"vornic://Riziziri.LAUNCH/Open?scene=a b\"c&user=%41\u00e9", "vornic://Riziziri.LAUNCH/Open?scene=a%20b%22c&user=%41%C3%A9"},
+	};
+	for (const Case& c : cases)
+	{
+		const Result upper = Run({c.link});
+		EXPECT_EQ(upper.code, 0) << upper.err.toStdString();
+		EXPECT_EQ(ViewerArguments(record), QStringList {"-protocol=" + c.passed}) << c.link.toStdString();
+		QFile::remove(record);
+	}
 }
 
 namespace

@@ -253,6 +253,25 @@ TEST(ShowroomFonts, FamiliesAndFacesFromFileNames)
 	EXPECT_FALSE(CVornicFile::FontFullFileName(Vornic::CVornicFont(), false, false).IsEmpty());
 }
 
+// The fallback's first TrueType file of a font folder is found in its subfolders too (Debian keeps
+// no font file directly in /usr/share/fonts/truetype), in name order without regard to case.
+TEST(ShowroomFonts, TheFirstTrueTypeFileOfAFolderIsFoundInItsSubfolders)
+{
+	App();
+	const QString base = NewFolder("fonts");
+	WriteFile(base + "/truetype/liberation/LiberationMono-Regular.ttf", "font");
+	WriteFile(base + "/truetype/Dejavu/DejaVuSerif.TTF", "font");
+	WriteFile(base + "/truetype/dejavu-extra/readme.txt", "text");
+	WriteFile(base + "/truetype/Alpha.otf", "font");
+	EXPECT_EQ(Q(CVornicFile::FirstTrueTypeFontIn(V(base + "/truetype"))), base + "/truetype/Dejavu/DejaVuSerif.TTF");
+	WriteFile(base + "/truetype/Zulu.ttf", "font");
+	EXPECT_EQ(Q(CVornicFile::FirstTrueTypeFontIn(V(base + "/truetype"))), base + "/truetype/Dejavu/DejaVuSerif.TTF");
+	WriteFile(base + "/truetype/beta.ttf", "font");
+	EXPECT_EQ(Q(CVornicFile::FirstTrueTypeFontIn(V(base + "/truetype"))), base + "/truetype/beta.ttf");
+	EXPECT_TRUE(CVornicFile::FirstTrueTypeFontIn(V(base + "/truetype/dejavu-extra")).IsEmpty());
+	EXPECT_TRUE(CVornicFile::FirstTrueTypeFontIn(V(base + "/none")).IsEmpty());
+}
+
 namespace
 {
 

@@ -401,7 +401,10 @@ TEST(ShowroomCompression, ZlibStreamsRoundTripAndFailLoudly)
 	EXPECT_EQ(CVornicZDecoder::decompressStringFromGZip(CVornicZDecoder::compressStringToGZip(big, 1)), big);
 
 	const std::string gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x4b\x4c\x4a\x06\x00\xc2\x41\x24\x35\x03\x00\x00\x00", 23);
-	for (const std::string& bad : {gzip, std::string(), packed.substr(0, packed.size() - 3)})
+	// A stream that inflates to more than any real text does (about 1000 to 1) is refused.
+	const std::string bomb = CVornicZDecoder::compressStringToGZip(std::string(24 << 20, 'q'), 9);
+	ASSERT_LT(bomb.size(), 60000u);
+	for (const std::string& bad : {gzip, std::string(), packed.substr(0, packed.size() - 3), bomb})
 	{
 		try
 		{

@@ -184,6 +184,23 @@ TEST_F(Instances, CombinerLoadsOneTransformedCopyPerMatrix)
 	EXPECT_EQ(empty.combinedObject->Geometry()->VerticiesTable()->Size(), 0u);
 }
 
+// A copy's normals are carried as directions: moving the copy, along its normals too, leaves them as
+// they are; scaling it divides them.
+TEST_F(Instances, CombinedNormalsIgnoreTheCopiesTranslation)
+{
+	CVornic3DObject* source = Object(MakeGeometry(m_doc, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}));
+	std::vector<CVornicMatrix> matrices{CVornicMatrix::CreateTranslation(0, 0, 4), CVornicMatrix::CreateTranslation(9, 9, -30) * CVornicMatrix::CreateScalling(1, 1, 4)};
+	CVornicInstanceCombiner combiner(source, matrices);
+	CVornicVerticiesNormalsTable* normals = combiner.combinedObject->Geometry()->VerticiesNormalsTable();
+	ASSERT_EQ(normals->Size(), 6u);
+	for (unsigned long i = 0; i < 6; ++i)
+	{
+		EXPECT_EQ(normals->At(i)->X(), 0) << i;
+		EXPECT_EQ(normals->At(i)->Y(), 0) << i;
+		EXPECT_NEAR(normals->At(i)->Z(), i < 3 ? 1.0 : 0.25, 1e-12) << i;
+	}
+}
+
 // Copies of a closed box placed with mirroring matrices stay boxes seen from outside.
 TEST_F(Instances, CombinedMirroredBoxesStayOutsideOut)
 {

@@ -1,3 +1,5 @@
+#include "../Foundation/MemoryArchive.h"
+
 #include "Vornic3DVertex.h"
 #include "VornicArchivableFactory.h"
 #include "VornicBasicGeneralMaterial.h"
@@ -88,6 +90,13 @@ public:
 	CVornicBasicMaterialPtr m_look;
 };
 
+// A chooser whose value, for any choice, is a font.
+class FontChooser : public CVornicDataMembersChooser
+{
+public:
+	void CreateValue() override { SetValue(new CVornicFont()); }
+};
+
 // A document with the default entity at index 0 of the tables the tests use.
 class Documents : public ::testing::Test
 {
@@ -162,6 +171,35 @@ TEST(VornicDataMembers, NamesChoicesAndTheChosenValue)
 	EXPECT_EQ(copy.Name(), CVornicString(L"light"));
 	EXPECT_NE(copy.ActiveChoiceValue(), nullptr);
 	EXPECT_NE(copy.ActiveChoiceValue(), c.ActiveChoiceValue());
+}
+
+// A chooser subclass's value is made by the subclass: a copy gets a value of its own, assigned from
+// the source's as a data-members manager, whether the copy is constructed or assigned.
+TEST(VornicDataMembers, ChooserCopiesMakeTheSubclassValue)
+{
+	VornicTest::MemoryArchive out(false);
+	ASSERT_TRUE(out.WriteInt(2) && out.WriteString(CVornicString(L"Regular")) && out.WriteString(CVornicString(L"Title")) && out.WriteInt(1));
+	ASSERT_TRUE(CVornicFont().WriteIntoArchive(&out));
+	VornicTest::MemoryArchive in(true, out.Bytes());
+	FontChooser source;
+	ASSERT_TRUE(source.ReadFromArchive(&in));
+	ASSERT_NE(source.Value(), nullptr);
+	EXPECT_EQ(source.ActiveChoice(), 1);
+	source.Value()->SetDisplayName(L"Heading");
+
+	FontChooser constructed(source);
+	FontChooser assigned;
+	assigned = source;
+	for (const FontChooser* copy : {&constructed, &assigned})
+	{
+		EXPECT_EQ(copy->ActiveChoice(), 1);
+		ASSERT_NE(dynamic_cast<CVornicFont*>(copy->Value()), nullptr);
+		EXPECT_NE(copy->Value(), source.Value());
+		EXPECT_EQ(copy->Value()->DisplayName(), CVornicString(L"Heading"));
+		EXPECT_EQ(copy->DataMembersCount(), source.DataMembersCount());
+	}
+	// The source keeps its own value.
+	EXPECT_EQ(source.Value()->DisplayName(), CVornicString(L"Heading"));
 }
 
 TEST(VornicDataMembers, TypedSettersNotifyAndRespectTypes)

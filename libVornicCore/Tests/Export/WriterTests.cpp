@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -151,18 +154,32 @@ TEST_F(Exporting, DecalSuffix)
 	EXPECT_EQ(outTable, nullptr);
 	EXPECT_EQ(Text(m_writer.AquireDecalInfo(decalled, nullptr, nullptr)), L"_DECALED_" + Text(decal->UniqueName()));
 
-	// The first object added keeps the decal's texture coordinates: their name is appended too.
-	CVornic3DObject* first = CVornic3DObject::Create(m_doc);
-	CVornic3DObject* second = CVornic3DObject::Create(m_doc);
+	// The first object of the collection's map (in address order) is asked for the decal's texture
+	// coordinates, whichever object was added first; their name is appended too.
+	CVornic3DObject* one = CVornic3DObject::Create(m_doc);
+	CVornic3DObject* other = CVornic3DObject::Create(m_doc);
+	CVornic3DObject* lowest = std::min(one, other, std::less<CVornic3DObject*>());
+	CVornic3DObject* highest = lowest == one ? other : one;
 	CVornicTextureCoordinatesTable* decalTable = CVornicTextureCoordinatesTable::Create(m_doc, false);
-	first->SetDecalTextureCoordinatesTable(decalTable, 0);
-	EXPECT_EQ(first->DecalTextureCoordinatesTable(decal), decalTable);
-	decalled.m_objectIndexMap = {{second, 1}, {first, 0}};
+	lowest->SetDecalTextureCoordinatesTable(decalTable, 0);
+	EXPECT_EQ(lowest->DecalTextureCoordinatesTable(decal), decalTable);
+	decalled.m_objectIndexMap = {{highest, 0}, {lowest, 1}};
 	EXPECT_EQ(Text(m_writer.AquireDecalInfo(decalled, &outDecal, &outTable)),
 		L"_DECALED_" + Text(decal->UniqueName()) + L"_DECALED_" + Text(decalTable->UniqueName()));
 	EXPECT_EQ(outTable, decalTable);
-	first->SetDecalTextureCoordinatesTable(nullptr, 0);
-	EXPECT_EQ(first->DecalTextureCoordinatesTable(decal), nullptr);
+	// The table of a later key is not looked for, nor that of any key after a null first one.
+	lowest->SetDecalTextureCoordinatesTable(nullptr, 0);
+	CVornicTextureCoordinatesTable* laterTable = CVornicTextureCoordinatesTable::Create(m_doc, false);
+	highest->SetDecalTextureCoordinatesTable(laterTable, 0);
+	for (const std::map<CVornic3DObject*, uint64_t>& objects :
+		{std::map<CVornic3DObject*, uint64_t>{{highest, 0}, {lowest, 1}}, std::map<CVornic3DObject*, uint64_t>{{nullptr, 0}, {highest, 1}}})
+	{
+		decalled.m_objectIndexMap = objects;
+		outTable = staleTable;
+		EXPECT_EQ(Text(m_writer.AquireDecalInfo(decalled, &outDecal, &outTable)), L"_DECALED_" + Text(decal->UniqueName()));
+		EXPECT_EQ(outTable, nullptr);
+	}
+	highest->SetDecalTextureCoordinatesTable(nullptr, 0);
 }
 
 TEST_F(Exporting, BaseExportsNoSceneNode)

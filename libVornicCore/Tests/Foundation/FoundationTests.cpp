@@ -2,6 +2,7 @@
 #include "MemoryArchive.h"
 
 #include "VornicColor.h"
+#include "VornicCommonBasicMaterial.h"
 #include "VornicCompoundLog.h"
 #include "VornicDictionary.h"
 #include "VornicDocumentsContainer.h"
@@ -571,6 +572,12 @@ TEST(VornicHooks, DefaultsAndReplacement)
 	CVornicEventWatcher::SetInstance(nullptr);
 	EXPECT_EQ(CVornicEventWatcher::getInstance(), &mine);
 	CVornicEventWatcher::SetInstance(previous);
+
+	// The class-wide reflection texture of the common material is there from load on, default made.
+	const CVornicTexture& reflection = CVornicCommonBasicMaterial::m_emulationReflectionTexture;
+	EXPECT_TRUE(reflection.IsEmpty());
+	EXPECT_EQ(reflection.UScale(), 1.0);
+	EXPECT_EQ(reflection.ImageWidth(), -1);
 }
 
 TEST(VornicDictionary, TypedReadings)

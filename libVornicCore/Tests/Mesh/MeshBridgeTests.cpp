@@ -232,3 +232,42 @@ TEST(MeshBridgeNaN, VerticesWithoutAPositionNeverMerge)
 	for (size_t v = 1; v < 4; ++v)
 		EXPECT_TRUE(std::isnan(mesh.Mesh()->m_V[v].x) || std::isnan(mesh.Mesh()->m_V[v].y)) << v;
 }
+
+// The comparison is a total order over every attribute it compares: a vertex with a NaN normal,
+// texture coordinate or curvature merges with no other vertex, and the others still merge.
+TEST(MeshBridgeNaN, VerticesWithANaNAttributeNeverMerge)
+{
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	enum class Attribute
+	{
+		Normal,
+		Texture,
+		Curvature,
+	};
+	for (const Attribute attribute : {Attribute::Normal, Attribute::Texture, Attribute::Curvature})
+	{
+		SCOPED_TRACE(static_cast<int>(attribute));
+		CVornicMesh mesh;
+		ON_Mesh& m = *mesh.Mesh();
+		// Five vertices at one position: 0, 2 and 4 are equal; 1 and 3 each have a NaN component
+		// that sits between them in index order.
+		m.m_V.assign(5, ON_3fPoint{0, 0, 0});
+		m.m_N.assign(5, ON_3fPoint{0, 0, 1});
+		m.m_T.assign(5, ON_2fPoint{0.5f, 0.5f});
+		m.m_K.assign(5, ON_SurfaceCurvature{1, 2});
+		for (int v : {1, 3})
+			switch (attribute)
+			{
+			case Attribute::Normal: m.m_N[v].y = nan; break;
+			case Attribute::Texture: m.m_T[v].x = nan; break;
+			case Attribute::Curvature: m.m_K[v].k2 = nan; break;
+			}
+		std::map<int, int> faceMap;
+		ASSERT_TRUE(mesh.CombineIdenticalVertices(false, false, faceMap));
+		ASSERT_EQ(m.m_V.size(), 3u);
+		// The merged vertex comes first, then the two that keep their NaN.
+		EXPECT_FALSE(std::isnan(m.m_N[0].y) || std::isnan(m.m_T[0].x) || std::isnan(m.m_K[0].k2));
+		for (size_t v = 1; v < 3; ++v)
+			EXPECT_TRUE(std::isnan(m.m_N[v].y) || std::isnan(m.m_T[v].x) || std::isnan(m.m_K[v].k2)) << v;
+	}
+}

@@ -195,6 +195,43 @@ TEST_F(Mesh, MergedTablesStayAlignedWithTheVertices)
 	EXPECT_EQ(alone->BakingTextureCoordinatesTable()->Size(), 3u);
 }
 
+// Normals follow the transpose of the inverse placement as directions: a translation leaves them
+// alone, a scale divides them (they are not made unit length again).
+TEST_F(Mesh, MergedNormalsFollowTheInverseTransposeAsDirections)
+{
+	struct Case
+	{
+		const char* name;
+		CVornicMatrix placement;
+		CVornic3DVertex normal;
+		CVornic3DVertex expected;
+	};
+	const Case cases[] = {
+		{"translated", CVornicMatrix::CreateTranslation(100, 0, 0), {1, 0, 0}, {1, 0, 0}},
+		{"translated along the normal", CVornicMatrix::CreateTranslation(0, 0, -50), {0, 0, 1}, {0, 0, 1}},
+		{"scaled and moved", CVornicMatrix::CreateTranslation(3, 4, 5) * CVornicMatrix::CreateScalling(2, 1, 1), {1, 0, 0}, {0.5, 0, 0}},
+		{"turned and moved", CVornicMatrix::CreateTranslation(-7, 0, 2) * CVornicMatrix::CreateRotaionAroundZ(3.141592653589793 / 2), {1, 0, 0},
+			{0, 1, 0}},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		CVornic3DObject* object = CVornic3DObject::Create(m_doc);
+		object->SetGeometry(Build({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, {c.normal, c.normal, c.normal}));
+		object->SetLocalMatrix(c.placement);
+		CVornic3DObject* merged = CVornic3DObject::Merge3DObjects({object});
+		ASSERT_NE(merged, nullptr);
+		CVornicVerticiesNormalsTable* normals = merged->Geometry()->VerticiesNormalsTable();
+		ASSERT_EQ(normals->Size(), 3u);
+		for (unsigned long i = 0; i < 3; ++i)
+		{
+			EXPECT_NEAR(normals->At(i)->X(), c.expected.X(), 1e-12) << i;
+			EXPECT_NEAR(normals->At(i)->Y(), c.expected.Y(), 1e-12) << i;
+			EXPECT_NEAR(normals->At(i)->Z(), c.expected.Z(), 1e-12) << i;
+		}
+	}
+}
+
 // A mirrored object keeps its front: its triangles are wound the other way round in the merged
 // geometry, so that they still face the way their normals point.
 TEST_F(Mesh, MergedMirroredObjectsKeepTheirFront)

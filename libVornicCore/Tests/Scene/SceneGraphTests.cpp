@@ -8,8 +8,10 @@
 #include "VornicDecal.h"
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
+#include "VornicGeometry.h"
 #include "VornicLight.h"
 #include "VornicLightBakeData.h"
+#include "VornicNodePath.h"
 #include "VornicTransform.h"
 #include "VornicTransformNode.h"
 
@@ -17,6 +19,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <tuple>
 #include <memory>
 
@@ -203,6 +206,33 @@ TEST_F(SceneGraph, LightsAndTheirSources)
 	EXPECT_EQ(b->LightType(), CVornicString(L"CVornicBasicSpotLight"));
 }
 
+// The places that show a light, as paths from the root: one per light source that the light's set
+// names and that still resolves (deleted ones too), in the set's order, appended to the list.
+TEST_F(SceneGraph, LightsListThePathsOfTheirSources)
+{
+	CVornicLight* light = CVornicLight::Create(m_doc, CVornicString(L"CVornicBasicPointLight"));
+	CVornicTransformNode* room = CVornicTransformNode::Create(m_doc);
+	CVornicLightSource* lamp = CVornicLightSource::Create(m_doc, true);
+	lamp->SetParent(room);
+	CVornicLightSource* root = CVornicLightSource::Create(m_doc, true);
+	CVornicLightSource* gone = CVornicLightSource::Create(m_doc, true);
+	for (CVornicLightSource* source : {lamp, root, gone})
+		source->SetLight(light);
+	root->MarkAsDeleted(true);
+	CVornicEntity::Destroy(gone);
+
+	std::vector<CVornicNodePath> paths(1);
+	light->GetLightSourcesReferencingThisLight(paths);
+	std::vector<CVornicLightSource*> sources;
+	light->GetLightSourcesReferencingThisLight(sources);
+	ASSERT_EQ(sources.size(), 2u);
+	ASSERT_EQ(paths.size(), 3u);
+	EXPECT_TRUE(paths[0].Nodes().empty());
+	for (size_t i = 0; i < sources.size(); ++i)
+		EXPECT_EQ(paths[i + 1].Nodes(), sources[i]->NodePathToRoot(true).Nodes()) << i;
+	EXPECT_EQ(lamp->NodePathToRoot(true).Nodes(), (std::vector<CVornicSceneNode*>{room, lamp}));
+}
+
 TEST(LightBakeData, EnabledOnlyWithALightMapAndRecordedFromItsVersion)
 {
 	CVornicLightBakeData bake;
@@ -322,6 +352,157 @@ TEST(BasicCamera, ConversionsAndRecord)
 		EXPECT_TRUE(read.ViewMatrix() == stored.ViewMatrix());
 		EXPECT_EQ(read.DOFIsEnabled(), version >= 10065);
 	}
+}
+
+namespace
+{
+// A camera record of the layout before 10011: up, position and target point, the window (left,
+// right, top, bottom), aspect ratio, field of view and type.
+std::vector<uint8_t> OldCameraFrame(std::vector<uint8_t> bytes = {})
+{
+	MemoryArchive out(false, std::move(bytes));
+	for (const CVornic3DVertex& v : {CVornic3DVertex(0, 2, 0), CVornic3DVertex(0, 0, 10), CVornic3DVertex(0, 0, 0)})
+		EXPECT_TRUE(CVornic3DVertex(v).WriteIntoArchive(&out));
+	for (double value : {-2.0, 2.0, 1.5, -1.5, 4.0 / 3.0, 200.0})
+		EXPECT_TRUE(out.WriteDouble(value));
+	EXPECT_TRUE(out.WriteInt(1));
+	return out.Bytes();
+}
+
+void ExpectOldFrame(const CVornic3DVertex& position, const CVornic3DVertex& direction, const CVornic3DVertex& up, double distance,
+	const CVornicProjectionMatrix& lens)
+{
+	ExpectNear(position, CVornic3DVertex(0, 0, 10));
+	ExpectNear(direction, CVornic3DVertex(0, 0, -1));
+	ExpectNear(up, CVornic3DVertex(0, 1, 0));
+	EXPECT_NEAR(distance, 10, 1e-12);
+	const CVornicRect window = lens.ParallelCameraWindow();
+	EXPECT_EQ(window.Left(), -2);
+	EXPECT_EQ(window.Right(), 2);
+	EXPECT_EQ(window.Top(), 1.5);
+	EXPECT_EQ(window.Bottom(), -1.5);
+	EXPECT_EQ(lens.AspectRatio(), 4.0 / 3.0);
+	EXPECT_EQ(lens.FOV(), 179); // clamped, unlike the newer layout
+}
+} // namespace
+
+// Files up to version 10010 store the point looked at: direction and target distance follow from
+// it, the type stored is not applied, and depth of field keeps its defaults.
+TEST(BasicCamera, TheOldFrameLayoutStoresTheTargetPoint)
+{
+	MemoryArchive in(true, OldCameraFrame());
+	in.SetVersion(10010);
+	CVornicBasicCamera read;
+	ASSERT_TRUE(read.ReadFromArchive(&in));
+	EXPECT_EQ(in.RemainingBytes(), 0u);
+	ExpectOldFrame(read.Position(), read.CamDir(), read.CamUp(), read.DistanceFromTarget(), read.ProjectionMatrix());
+	EXPECT_EQ(read.CameraType(), eCameraType_PERSPECTIVE);
+	EXPECT_FALSE(read.DOFIsEnabled());
+	EXPECT_EQ(read.DOF(), 5);
+	EXPECT_EQ(read.DOFFStop(), 1.4);
+
+	// A record cut short fails.
+	std::vector<uint8_t> cut = OldCameraFrame();
+	cut.resize(cut.size() - 2);
+	MemoryArchive shortened(true, cut);
+	shortened.SetVersion(10010);
+	EXPECT_FALSE(CVornicBasicCamera().ReadFromArchive(&shortened));
+}
+
+// The node's old record is the entity part and the same frame; the node gets a transform of its own
+// and takes the stored type.
+TEST_F(SceneGraph, CameraNodesOfTheOldFrameLayoutGetATransformOfTheirOwn)
+{
+	CVornicCamera* camera = CVornicCamera::Create(m_doc);
+	// The entity part of that age: the ID, the deleted flag and the name.
+	MemoryArchive entity(false);
+	entity.SetVersion(10010);
+	CVornicID id(camera->ID());
+	ASSERT_TRUE(id.WriteIntoArchive(&entity) && entity.WriteBool(false) && entity.WriteString(CVornicString(L"Hall")));
+	MemoryArchive in(true, OldCameraFrame(entity.Bytes()));
+	in.SetVersion(10010);
+	CVornicTransform* before = camera->LocalTransform();
+	ASSERT_TRUE(camera->ReadFromArchive(&in));
+	EXPECT_EQ(in.RemainingBytes(), 0u);
+	EXPECT_EQ(camera->Name(), CVornicString(L"Hall"));
+	ASSERT_NE(camera->LocalTransform(), nullptr);
+	EXPECT_NE(camera->LocalTransform(), before);
+	ExpectOldFrame(camera->Position(), camera->CamDir(), camera->CamUp(), camera->DistanceFromTarget(), camera->ProjectionMatrix());
+	EXPECT_EQ(camera->CameraType(), eCameraType_PARALLEL);
+	EXPECT_FALSE(camera->DOFEnabled());
+}
+
+// The node's lens window, and fitting the view to node paths, to a document and to a box, each
+// through a basic camera loaded back into the node. While a box is computed the camera hides, so that
+// its own marker is left out, and is shown again only when it was shown before.
+TEST_F(SceneGraph, CameraNodesZoomToFitWithoutTheirOwnMarker)
+{
+	CVornicCamera* camera = CVornicCamera::Create(m_doc);
+	camera->SetParallelCameraWindow(CVornicRect(3, -4, -3, 4));
+	EXPECT_EQ(camera->ParallelCameraWindow().Right(), 4);
+	EXPECT_EQ(camera->ParallelCameraWindow().Top(), 3);
+	EXPECT_EQ(camera->ProjectionMatrix().ParallelCameraWindow().Left(), -4);
+
+	// A box at the origin and the camera far away on +Z, looking at it, both in one group.
+	CVornicTransformNode* group = CVornicTransformNode::Create(m_doc);
+	CVornic3DObject* object = CVornic3DObject::Create(m_doc);
+	object->SetGeometry(CVornicGeometry::CreateBox(m_doc));
+	object->SetParent(group);
+	camera->SetParent(group);
+	CVornicBasicCamera far;
+	far.SetLookAtAndPositionFromLookAtTarget(CVornic3DVertex(0, 0, 0), CVornic3DVertex(0, 0, 500), true);
+	auto reset = [&](bool hidden) {
+		camera->LoadBasicCamera(far, true);
+		if (hidden)
+			camera->Hide();
+		else
+			camera->UnHide();
+	};
+	// What a basic camera makes of the box alone.
+	CVornicBasicCamera expected = far;
+	const CVornicBoundingBox box = object->BoundingBox(false, 0);
+	expected.ZoomToFit(box, CVornicMatrix());
+	ASSERT_LT(expected.Position().Z(), 100);
+
+	const std::vector<std::pair<const char*, std::function<void()>>> fits = {
+		{"document", [&] { camera->ZoomToFit(m_doc, nullptr); }},
+		{"paths", [&] {
+			 std::vector<CVornicNodePath> paths{group->NodePathToRoot(true)};
+			 camera->ZoomToFit(paths);
+		 }},
+		{"box", [&] { camera->ZoomToFit(box, CVornicMatrix()); }},
+	};
+	for (const auto& [name, fit] : fits)
+		for (bool hidden : {false, true})
+		{
+			SCOPED_TRACE(std::string(name) + (hidden ? " (hidden)" : ""));
+			reset(hidden);
+			fit();
+			ExpectNear(camera->Position(), expected.Position(), 1e-9);
+			ExpectNear(camera->CamDir(), CVornic3DVertex(0, 0, -1));
+			EXPECT_NEAR(camera->DistanceFromTarget(), expected.DistanceFromTarget(), 1e-9);
+			EXPECT_EQ(camera->IsHidden(), hidden);
+		}
+
+	// The path of the object alone fits its box placed by the path's transforms.
+	object->SetLocalMatrix(CVornicMatrix::CreateTranslation(3, 0, 0));
+	for (bool hidden : {false, true})
+	{
+		reset(hidden);
+		camera->ZoomToFit(object->NodePathToRoot(true));
+		CVornicBasicCamera moved = far;
+		moved.ZoomToFit(box, CVornicMatrix::CreateTranslation(3, 0, 0));
+		ExpectNear(camera->Position(), moved.Position(), 1e-9);
+		EXPECT_EQ(camera->IsHidden(), hidden);
+	}
+
+	// An empty path, a null document and an empty box change nothing.
+	reset(false);
+	camera->ZoomToFit(CVornicNodePath());
+	camera->ZoomToFit(nullptr, nullptr);
+	camera->ZoomToFit(CVornicBoundingBox(CVornic3DVertex(1, 1, 1), CVornic3DVertex(1, 1, 1)), CVornicMatrix());
+	ExpectNear(camera->Position(), CVornic3DVertex(0, 0, 500));
+	EXPECT_FALSE(camera->IsHidden());
 }
 
 TEST_F(SceneGraph, CameraNodeFollowsItsPlacement)

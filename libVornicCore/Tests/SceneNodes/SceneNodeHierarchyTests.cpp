@@ -7,6 +7,7 @@
 #include "VornicSkeletonJoint.h"
 #include "VornicSolidHint.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace Vornic;
@@ -199,8 +200,44 @@ TEST_F(SceneNodes, DescendantsInListingOrder)
 	EXPECT_EQ(r->ChildrenCount(), 2);
 	EXPECT_EQ(r->getNumChildren(false), 1);
 	CVornicSceneNode* listed[1] = {};
-	r->getChildren(listed, false);
+	EXPECT_EQ(r->getChildren(listed, 1, false), 1);
 	EXPECT_EQ(listed[0], a);
+}
+
+// The caller's array is filled up to the capacity it names, never beyond; the count written is
+// answered.
+TEST_F(SceneNodes, ChildArraysAreFilledUpToTheirCapacity)
+{
+	CVornicTransformNode* parent = Group();
+	std::vector<CVornicSceneNode*> children;
+	for (int i = 0; i < 3; ++i)
+		children.push_back(Group(parent));
+	CVornicSceneNode* sentinel = parent;
+	for (int capacity : {0, 2, 3, 5})
+	{
+		SCOPED_TRACE(capacity);
+		std::vector<CVornicSceneNode*> out(6, sentinel);
+		const int written = parent->getChildren(out.data(), capacity, false);
+		EXPECT_EQ(written, std::min(capacity, 3));
+		for (int i = 0; i < 6; ++i)
+			EXPECT_EQ(out[i], i < written ? children[i] : sentinel) << i;
+	}
+	EXPECT_EQ(parent->getChildren(nullptr, 3, false), 0);
+	EXPECT_EQ(parent->getChildren(children.data(), -1, false), 0);
+}
+
+// Scene nodes share no base data through CopySharedBaseFrom: names stay the node's own.
+TEST_F(SceneNodes, CopyingTheSharedBaseOfANodeDoesNothing)
+{
+	CVornicTransformNode* source = Group();
+	source->SetName(CVornicString(L"Source"));
+	source->SetDisplayName(CVornicString(L"Shown"));
+	CVornicTransformNode* target = Group();
+	target->SetName(CVornicString(L"Target"));
+	target->CopySharedBaseFrom(source);
+	static_cast<CVornicSceneNode*>(target)->CopySharedBaseFrom(static_cast<const CVornicSceneNode*>(source));
+	EXPECT_EQ(target->Name(), CVornicString(L"Target"));
+	EXPECT_EQ(target->DisplayName(), CVornicString(L"Target"));
 }
 
 TEST_F(SceneNodes, InstancesJoinTheTwoTrees)
