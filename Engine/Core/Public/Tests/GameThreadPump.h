@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 namespace VornicTests
 {
@@ -21,6 +22,22 @@ namespace VornicTests
 			}
 			FGameThreadQueue::WaitForWork(0.02);
 			FGameThreadQueue::Drain();
+		}
+		return true;
+	}
+
+	// Waits for Done, which other threads bring about, without running the game thread's queue or
+	// anything else of a frame: for tests of what piles up meanwhile. False when time ran out.
+	inline bool WaitWithoutRunning(const std::function<bool()>& Done, double Seconds = 20.0)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+		while (!Done())
+		{
+			if (std::chrono::steady_clock::now() > Deadline)
+			{
+				return false;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(5));
 		}
 		return true;
 	}
