@@ -53,7 +53,9 @@ TEST(DevToolsIntakeTest, TheEndsOfAMessageTellItsKindAndSession)
 		EXPECT_EQ(std::string(Shape.SessionId), Case.SessionId) << Case.Message;
 	}
 	// A message dropped for its size is told by its two ends alone.
-	const FDevToolsIntake::FShape Dropped = FDevToolsIntake::ShapeOf("{\"method\":\"Runtime.consoleAPICalled\",\"params\":{\"args\":[{\"va", "xxxx\"}]},\"sessionId\":\"" + Session + "\"}");
+	const std::string Start = "{\"method\":\"Runtime.consoleAPICalled\",\"params\":{\"args\":[{\"va";
+	const std::string End = "xxxx\"}]},\"sessionId\":\"" + Session + "\"}";
+	const FDevToolsIntake::FShape Dropped = FDevToolsIntake::ShapeOf(Start, End);
 	EXPECT_EQ(std::string(Dropped.Method), "Runtime.consoleAPICalled");
 	EXPECT_EQ(std::string(Dropped.SessionId), Session);
 }

@@ -513,7 +513,7 @@ TEST_F(WebBrowserPageTest, AStreamOfBigCallsNeverHasMoreThanThePagesCapWaiting)
 {
 	FLogWatch Log;
 	TSharedPtr<IWebBrowserWindow> Window = Page();
-	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<script>window.stream=()=>{const s='y'.repeat(256*1024);"
+	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<script>window.stream=()=>{const s='y'.repeat(128*1024);"
 										  "window.timer=setInterval(()=>{for(let i=0;i<8;i++){window.ue.probe.report(s)}},20)}</script>")));
 	const FChromiumBrowserWindow& Chromium = static_cast<const FChromiumBrowserWindow&>(*Window);
 	Window->ExecuteJavascript(TEXT("stream()"));
@@ -521,7 +521,7 @@ TEST_F(WebBrowserPageTest, AStreamOfBigCallsNeverHasMoreThanThePagesCapWaiting)
 	const int64 QueuedBefore = FWebSocketsModule::GetTextBytesQueued();
 	const int64 Cap = FDevToolsIntake::MaxWaitingCallBytes;
 	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Chromium.GetDrops().Waiting > 0 || FWebSocketsModule::GetTextBytesQueued() - QueuedBefore > 4 * Cap; }, 60.0));
-	EXPECT_LE(FWebSocketsModule::GetTextBytesQueued() - QueuedBefore, Cap + 256 * 1024);
+	EXPECT_LE(FWebSocketsModule::GetTextBytesQueued() - QueuedBefore, Cap + 128 * 1024);
 
 	const int32 Before = Probe->Reports.Num();
 	ASSERT_TRUE(Pump([&] { return Probe->Reports.Num() > Before + 8; }));

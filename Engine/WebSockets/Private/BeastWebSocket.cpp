@@ -307,7 +307,8 @@ namespace
 			{
 				Start.append(Piece, 0, IWebSocket::MaxDroppedEnds - Start.size());
 			}
-			End += Piece.size() > IWebSocket::MaxDroppedEnds ? Piece.substr(Piece.size() - IWebSocket::MaxDroppedEnds) : Piece;
+			const size_t Keep = std::min<size_t>(Piece.size(), IWebSocket::MaxDroppedEnds);
+			End.append(Piece, Piece.size() - Keep, Keep);
 			if (End.size() > IWebSocket::MaxDroppedEnds)
 			{
 				End.erase(0, End.size() - IWebSocket::MaxDroppedEnds);
