@@ -2,9 +2,9 @@
 // where it is not installed), on an engine loop of 60 frames a second that runs what was queued when
 // each frame began: a burst of 200,000 bridge calls, and a steady stream of 256 KiB calls for three
 // seconds. Counters: the longest frame, the calls that arrived and that were dropped, and the most
-// bytes of the browser's messages queued for the game thread during a frame. And a page that prints
-// a 17 M-character console line: the time until its next call arrives, with no page lost. Each run
-// fails unless every call was either handled or dropped and every page is still there.
+// bytes of the browser's messages queued for the game thread from one frame to the next. And a page
+// that prints a 17 M-character console line: the time until its next call arrives, with no page
+// lost. Each run fails unless every call was either handled or dropped and every page is still there.
 #include "ChromiumBrowserWindow.h"
 #include "WebBrowserSingleton.h"
 
@@ -37,7 +37,9 @@ namespace
 		UWebBrowserTestProbe* Probe = nullptr;
 		TSharedPtr<IWebBrowserWindow> Window;
 		double LongestFrame = 0.0;
+		// Bytes queued for the game thread from one frame's start to the next's, at most.
 		int64 MostQueued = 0;
+		int64 LastQueued = -1;
 
 		bool Open(const FString& Html)
 		{
@@ -82,12 +84,12 @@ namespace
 					return false;
 				}
 				const FClock::time_point Start = FClock::now();
-				const int64 QueuedAtStart = FWebSocketsModule::GetTextBytesQueued();
+				const int64 QueuedByNow = FWebSocketsModule::GetTextBytesQueued();
+				MostQueued = std::max(MostQueued, LastQueued >= 0 ? QueuedByNow - LastQueued : 0);
+				LastQueued = QueuedByNow;
 				FGameThreadQueue::DrainQueuedBeforeNow();
 				FTSTicker::GetCoreTicker().Tick(float(FrameSeconds));
-				const double Took = std::chrono::duration<double>(FClock::now() - Start).count();
-				LongestFrame = std::max(LongestFrame, Took);
-				MostQueued = std::max(MostQueued, FWebSocketsModule::GetTextBytesQueued() - QueuedAtStart);
+				LongestFrame = std::max(LongestFrame, std::chrono::duration<double>(FClock::now() - Start).count());
 				std::this_thread::sleep_until(Start + std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(FrameSeconds)));
 			}
 			return true;
@@ -99,7 +101,7 @@ namespace
 			State.counters["LongestFrameMs"] = LongestFrame * 1000.0;
 			State.counters["CallsArrived"] = double(Arrived);
 			State.counters["CallsDropped"] = double(Dropped.Calls + Dropped.Waiting);
-			State.counters["MostQueuedInAFrameMiB"] = double(MostQueued) / (1024.0 * 1024.0);
+			State.counters["MostQueuedAFrameMiB"] = double(MostQueued) / (1024.0 * 1024.0);
 		}
 	};
 
