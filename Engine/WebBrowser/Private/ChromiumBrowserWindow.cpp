@@ -288,7 +288,7 @@ void FChromiumBrowserWindow::CompleteLoad()
 		return;
 	}
 	RequestPicture();
-	bReloadedAfterCrash = false;
+	bReopened = false;
 	SetDocumentState(EWebBrowserDocumentState::Completed);
 }
 
@@ -526,7 +526,12 @@ void FChromiumBrowserWindow::SetUpSession()
 {
 	State = EState::Attached;
 	TWeakPtr<FChromiumBrowserWindow> Weak = AsShared();
-	Connection->SetEventHandler(SessionId, [Weak](const FString& Method, const TSharedPtr<FJsonObject>& Params) {
+	TArray<FString> Methods;
+	for (const FEventRow& Row : EventRows())
+	{
+		Methods.Add(Row.Method);
+	}
+	Connection->SetEventHandler(SessionId, Methods, [Weak](const FString& Method, const TSharedPtr<FJsonObject>& Params) {
 		if (TSharedPtr<FChromiumBrowserWindow> Self = Weak.Pin())
 		{
 			Self->HandleEvent(Method, Params);
@@ -605,109 +610,124 @@ void FChromiumBrowserWindow::FinishSetUp()
 	RequestPicture();
 }
 
+// The page's events and what each does: only these reach the game thread (FDevToolsIntake).
+const TArray<FChromiumBrowserWindow::FEventRow>& FChromiumBrowserWindow::EventRows()
+{
+	using FParams = const TSharedPtr<FJsonObject>&;
+	static const TArray<FEventRow> Rows = {
+		{TEXT("Page.frameNavigated"), [](FChromiumBrowserWindow& Self, FParams Params) { Self.HandleFrameNavigated(Params); }},
+		{TEXT("Page.frameStartedLoading"), [](FChromiumBrowserWindow& Self, FParams Params) { Self.HandleFrameStartedLoading(Params); }},
+		{TEXT("Page.loadEventFired"), [](FChromiumBrowserWindow& Self, FParams) { Self.HandleLoadEvent(); }},
+		{TEXT("Page.screencastFrame"), [](FChromiumBrowserWindow& Self, FParams Params) { Self.HandleScreencastFrame(Params); }},
+		{TEXT("Page.javascriptDialogOpening"), [](FChromiumBrowserWindow& Self, FParams Params) { Self.HandleDialog(Params); }},
+		{TEXT("Runtime.executionContextCreated"), [](FChromiumBrowserWindow& Self, FParams Params) { Self.HandleContextCreated(Params); }},
+		{TEXT("Runtime.executionContextDestroyed"),
+			[](FChromiumBrowserWindow& Self, FParams Params) {
+				double Id = 0.0;
+				Params->TryGetNumberField(TEXT("executionContextId"), Id);
+				Self.ContextOrigins.Remove(int32(Id));
+			}},
+		{TEXT("Runtime.executionContextsCleared"), [](FChromiumBrowserWindow& Self, FParams) { Self.ContextOrigins.Reset(); }},
+		{FString(FDevToolsIntake::BridgeCallMethod), [](FChromiumBrowserWindow& Self, FParams Params) { Self.HandleBindingCall(Params); }},
+		{TEXT("Fetch.requestPaused"), [](FChromiumBrowserWindow& Self, FParams Params) { Self.HandleRequest(Params); }},
+		{TEXT("Inspector.targetCrashed"), [](FChromiumBrowserWindow& Self, FParams) { Self.HandleCrash(); }},
+	};
+	return Rows;
+}
+
 void FChromiumBrowserWindow::HandleEvent(const FString& Method, const TSharedPtr<FJsonObject>& Params)
 {
-	if (Method == TEXT("Page.frameNavigated"))
+	const FEventRow* Row = EventRows().FindByPredicate([&Method](const FEventRow& R) { return R.Method == Method; });
+	if (Row)
 	{
-		const TSharedPtr<FJsonObject>* Frame = nullptr;
-		if (Params->TryGetObjectField(TEXT("frame"), Frame) && Frame && *Frame && !(*Frame)->HasField(TEXT("parentId")))
-		{
-			(*Frame)->TryGetStringField(TEXT("id"), MainFrameId);
-			FString Url;
-			FString Fragment;
-			(*Frame)->TryGetStringField(TEXT("url"), Url);
-			(*Frame)->TryGetStringField(TEXT("urlFragment"), Fragment);
-			CurrentUrl = Url + Fragment;
-			UrlChangedEvent.Broadcast(CurrentUrl);
-			bAwaitingFirstFrame = true;
-			FirstFrameDeadline = FPlatformTime::Seconds() + Timings.FirstFrameWait;
-		}
+		Row->Handle(*this, Params);
 	}
-	else if (Method == TEXT("Page.frameStartedLoading"))
+}
+
+void FChromiumBrowserWindow::HandleFrameNavigated(const TSharedPtr<FJsonObject>& Params)
+{
+	const TSharedPtr<FJsonObject>* Frame = nullptr;
+	if (!Params->TryGetObjectField(TEXT("frame"), Frame) || !Frame || !*Frame || (*Frame)->HasField(TEXT("parentId")))
 	{
-		FString FrameId;
-		Params->TryGetStringField(TEXT("frameId"), FrameId);
-		if ((MainFrameId.IsEmpty() || FrameId == MainFrameId) && DocumentState != EWebBrowserDocumentState::Loading)
-		{
-			// The page went somewhere by itself (a link, a form, a script).
-			BeginLoad();
-		}
+		return;
 	}
-	else if (Method == TEXT("Page.loadEventFired"))
+	(*Frame)->TryGetStringField(TEXT("id"), MainFrameId);
+	FString Url;
+	FString Fragment;
+	(*Frame)->TryGetStringField(TEXT("url"), Url);
+	(*Frame)->TryGetStringField(TEXT("urlFragment"), Fragment);
+	CurrentUrl = Url + Fragment;
+	UrlChangedEvent.Broadcast(CurrentUrl);
+	bAwaitingFirstFrame = true;
+	FirstFrameDeadline = FPlatformTime::Seconds() + Timings.FirstFrameWait;
+}
+
+void FChromiumBrowserWindow::HandleFrameStartedLoading(const TSharedPtr<FJsonObject>& Params)
+{
+	FString FrameId;
+	Params->TryGetStringField(TEXT("frameId"), FrameId);
+	if ((MainFrameId.IsEmpty() || FrameId == MainFrameId) && DocumentState != EWebBrowserDocumentState::Loading)
 	{
-		if (bIgnoreNextLoadEvent)
-		{
-			bIgnoreNextLoadEvent = false;
-		}
-		else
-		{
-			CompleteLoad();
-		}
+		// The page went somewhere by itself (a link, a form, a script).
+		BeginLoad();
 	}
-	else if (Method == TEXT("Page.screencastFrame"))
+}
+
+void FChromiumBrowserWindow::HandleLoadEvent()
+{
+	if (bIgnoreNextLoadEvent)
 	{
-		double CastSession = 0.0;
-		Params->TryGetNumberField(TEXT("sessionId"), CastSession);
-		TSharedPtr<FJsonObject> Ack = Obj();
-		Ack->SetNumberField(TEXT("sessionId"), CastSession);
-		Send(TEXT("Page.screencastFrameAck"), Ack);
-		if (bAwaitingFirstFrame)
-		{
-			bAwaitingFirstFrame = false;
-			ReleaseHeldInput();
-		}
-		if (!bPictureInFlight)
-		{
-			RequestPicture();
-		}
-		else if (!bCheckingPicture)
-		{
-			// Taking a picture can itself make a frame: one more picture settles it.
-			bChangedDuringPicture = true;
-		}
+		bIgnoreNextLoadEvent = false;
 	}
-	else if (Method == TEXT("Page.javascriptDialogOpening"))
+	else
 	{
-		// A dialog would stop the page; leaving a page is allowed, anything else is cancelled.
-		FString Type;
-		Params->TryGetStringField(TEXT("type"), Type);
-		TSharedPtr<FJsonObject> Answer = Obj();
-		Answer->SetBoolField(TEXT("accept"), Type == TEXT("beforeunload"));
-		Send(TEXT("Page.handleJavaScriptDialog"), Answer);
+		CompleteLoad();
 	}
-	else if (Method == TEXT("Runtime.executionContextCreated"))
+}
+
+void FChromiumBrowserWindow::HandleScreencastFrame(const TSharedPtr<FJsonObject>& Params)
+{
+	double CastSession = 0.0;
+	Params->TryGetNumberField(TEXT("sessionId"), CastSession);
+	TSharedPtr<FJsonObject> Ack = Obj();
+	Ack->SetNumberField(TEXT("sessionId"), CastSession);
+	Send(TEXT("Page.screencastFrameAck"), Ack);
+	if (bAwaitingFirstFrame)
 	{
-		const TSharedPtr<FJsonObject>* Context = nullptr;
-		if (Params->TryGetObjectField(TEXT("context"), Context) && Context && *Context)
-		{
-			double Id = 0.0;
-			FString Origin;
-			(*Context)->TryGetNumberField(TEXT("id"), Id);
-			(*Context)->TryGetStringField(TEXT("origin"), Origin);
-			ContextOrigins.Add(int32(Id), Origin.ToLower());
-		}
+		bAwaitingFirstFrame = false;
+		ReleaseHeldInput();
 	}
-	else if (Method == TEXT("Runtime.executionContextDestroyed"))
+	if (!bPictureInFlight)
+	{
+		RequestPicture();
+	}
+	else if (!bCheckingPicture)
+	{
+		// Taking a picture can itself make a frame: one more picture settles it.
+		bChangedDuringPicture = true;
+	}
+}
+
+void FChromiumBrowserWindow::HandleDialog(const TSharedPtr<FJsonObject>& Params)
+{
+	// A dialog would stop the page; leaving a page is allowed, anything else is cancelled.
+	FString Type;
+	Params->TryGetStringField(TEXT("type"), Type);
+	TSharedPtr<FJsonObject> Answer = Obj();
+	Answer->SetBoolField(TEXT("accept"), Type == TEXT("beforeunload"));
+	Send(TEXT("Page.handleJavaScriptDialog"), Answer);
+}
+
+void FChromiumBrowserWindow::HandleContextCreated(const TSharedPtr<FJsonObject>& Params)
+{
+	const TSharedPtr<FJsonObject>* Context = nullptr;
+	if (Params->TryGetObjectField(TEXT("context"), Context) && Context && *Context)
 	{
 		double Id = 0.0;
-		Params->TryGetNumberField(TEXT("executionContextId"), Id);
-		ContextOrigins.Remove(int32(Id));
-	}
-	else if (Method == TEXT("Runtime.executionContextsCleared"))
-	{
-		ContextOrigins.Reset();
-	}
-	else if (Method == TEXT("Runtime.bindingCalled"))
-	{
-		HandleBindingCall(Params);
-	}
-	else if (Method == TEXT("Fetch.requestPaused"))
-	{
-		HandleRequest(Params);
-	}
-	else if (Method == TEXT("Inspector.targetCrashed"))
-	{
-		HandleCrash();
+		FString Origin;
+		(*Context)->TryGetNumberField(TEXT("id"), Id);
+		(*Context)->TryGetStringField(TEXT("origin"), Origin);
+		ContextOrigins.Add(int32(Id), Origin.ToLower());
 	}
 }
 
@@ -799,19 +819,27 @@ void FChromiumBrowserWindow::HandleCrash()
 	{
 		return;
 	}
-	if (bReloadedAfterCrash)
+	if (bReopened)
 	{
 		HandleTargetGone(TEXT("the page crashed again"));
 		return;
 	}
 	// A crashed page gets one more try: a new target, set up afresh, loads its document again
 	// (what the crashed one was still to answer is not waited for).
-	bReloadedAfterCrash = true;
+	bReopened = true;
 	UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: the page crashed; it is loaded again"));
 	Connection->RemoveEventHandler(SessionId);
 	TSharedPtr<FJsonObject> Close = Obj();
 	Close->SetStringField(TEXT("targetId"), TargetId);
 	Connection->Send(TEXT("Target.closeTarget"), Close);
+	PrepareReopen();
+	HandleBrowserReady(Connection);
+}
+
+void FChromiumBrowserWindow::PrepareReopen()
+{
+	// Late answers of the old session are not this one's.
+	++SetUpGeneration;
 	TargetId.Reset();
 	SessionId.Reset();
 	MainFrameId.Reset();
@@ -829,14 +857,33 @@ void FChromiumBrowserWindow::HandleCrash()
 	{
 		PendingNavigation = LastNavigation.IsEmpty() ? FString(TEXT("about:blank")) : LastNavigation;
 	}
+	DropReport.Reset();
 	BeginLoad();
 	State = EState::WaitingForBrowser;
-	HandleBrowserReady(Connection);
 }
 
 void FChromiumBrowserWindow::HandleBrowserLost(const FString& Why)
 {
 	HandleTargetGone(Why);
+}
+
+bool FChromiumBrowserWindow::HandleBrowserRestart(const FString& Why)
+{
+	if (State == EState::Gone || State == EState::WaitingForBrowser)
+	{
+		return State != EState::Gone;
+	}
+	// A shown page is opened once more, as after a crash; one that has not loaded since it was last
+	// opened again goes (it may be what stops the browser).
+	if (State == EState::Attached && bReopened)
+	{
+		HandleTargetGone(Why);
+		return false;
+	}
+	bReopened |= State == EState::Attached;
+	PrepareReopen();
+	Connection.Reset();
+	return true;
 }
 
 void FChromiumBrowserWindow::HandleTargetInfo(const FString& InTitle)
@@ -950,8 +997,18 @@ TOptional<uint8> FChromiumBrowserWindow::GetAlphaAt(const FVector2D& UV) const
 	return Texture->GetPixels()[(int64(Y) * W + X) * 4 + 3];
 }
 
+FDevToolsDrops FChromiumBrowserWindow::GetDrops() const
+{
+	return Connection && !SessionId.IsEmpty() ? Connection->GetDrops(SessionId) : FDevToolsDrops();
+}
+
 void FChromiumBrowserWindow::Tick(double Now)
 {
+	const FDevToolsDrops NewBurst = DropReport.Update(GetDrops(), Now);
+	if (NewBurst.Total() > 0)
+	{
+		UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: \"%s\" sends more than a page may (%s); what is past that is dropped (said once a burst)"), *CurrentUrl.Left(200), *NewBurst.Describe());
+	}
 	if (DocumentState == EWebBrowserDocumentState::Loading && LoadDeadline > 0.0 && Now > LoadDeadline)
 	{
 		StopLoad();

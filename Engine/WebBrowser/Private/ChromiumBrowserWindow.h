@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "DevToolsIntake.h"
 #include "IWebBrowserSingleton.h"
 #include "IWebBrowserWindow.h"
 #include "WebBrowserBindings.h"
@@ -60,6 +61,8 @@ public:
 	// From the browser.
 	void HandleBrowserReady(const TSharedPtr<FDevToolsConnection>& InConnection);
 	void HandleBrowserLost(const FString& Why);
+	// The browser stopped and starts again: true when the page waits to be opened in the new one.
+	bool HandleBrowserRestart(const FString& Why);
 	void HandleTargetInfo(const FString& InTitle);
 	void HandlePopup(const FString& Url);
 	void HandleTargetGone(const FString& Why);
@@ -67,6 +70,8 @@ public:
 	void Tick(double Now);
 
 	const FString& GetTargetId() const { return TargetId; }
+	// What was dropped of this page's messages as they arrived (its session's so far).
+	FDevToolsDrops GetDrops() const;
 	// Sends a DevTools command to this page's session (once attached).
 	void SendCommand(const FString& Method, const TSharedPtr<FJsonObject>& Params) { Send(Method, Params); }
 	// The layout size of the page (pixels divided by the device scale).
@@ -82,9 +87,23 @@ private:
 	};
 
 	struct FPicture;
+	struct FEventRow
+	{
+		FString Method;
+		void (*Handle)(FChromiumBrowserWindow& Self, const TSharedPtr<FJsonObject>& Params);
+	};
+	static const TArray<FEventRow>& EventRows();
 
 	void Send(const FString& Method, const TSharedPtr<FJsonObject>& Params, TFunction<void(const struct FDevToolsReply&)> OnReply = nullptr);
 	void HandleEvent(const FString& Method, const TSharedPtr<FJsonObject>& Params);
+	void HandleFrameNavigated(const TSharedPtr<FJsonObject>& Params);
+	void HandleFrameStartedLoading(const TSharedPtr<FJsonObject>& Params);
+	void HandleLoadEvent();
+	void HandleScreencastFrame(const TSharedPtr<FJsonObject>& Params);
+	void HandleDialog(const TSharedPtr<FJsonObject>& Params);
+	void HandleContextCreated(const TSharedPtr<FJsonObject>& Params);
+	// Forgets the session: the page waits for a browser to be opened in afresh.
+	void PrepareReopen();
 	void SetUpSession();
 	void FinishSetUp();
 	void Navigate(const FString& Url);
@@ -143,7 +162,9 @@ private:
 	double LoadDeadline = 0.0;
 	bool bIgnoreNextLoadEvent = false;
 	FString LastNavigation;
-	bool bReloadedAfterCrash = false;
+	// Opened again (after a crash or in a restarted browser) and not loaded since.
+	bool bReopened = false;
+	FDevToolsDropReport DropReport;
 
 	FIntPoint ViewportSize;
 	float DeviceScale = 1.f;

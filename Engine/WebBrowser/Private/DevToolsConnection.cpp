@@ -20,6 +20,9 @@ FDevToolsConnection::~FDevToolsConnection()
 void FDevToolsConnection::Connect(const FString& Url)
 {
 	Socket = FWebSocketsModule::Get().CreateWebSocket(Url);
+	// One page's huge message (a console line, a call) must not end every page's connection.
+	Socket->SetKeepOpenOnOversizedText(true);
+	Socket->SetTextMessageFilter([Intake = Intake](const char* Data, SIZE_T Size) { return Intake->Admit(Data, Size); });
 	TWeakPtr<FDevToolsConnection> Weak = AsShared();
 	Socket->OnConnected().AddLambda([Weak] {
 		if (TSharedPtr<FDevToolsConnection> Self = Weak.Pin())
@@ -48,7 +51,14 @@ void FDevToolsConnection::Connect(const FString& Url)
 	Socket->OnMessage().AddLambda([Weak](const FString& Text) {
 		if (TSharedPtr<FDevToolsConnection> Self = Weak.Pin())
 		{
+			Self->Intake->Handled();
 			Self->HandleMessage(Text);
+		}
+	});
+	Socket->OnTextMessageDropped().AddLambda([Weak](uint64 Size, const FString& Start, const FString& End) {
+		if (TSharedPtr<FDevToolsConnection> Self = Weak.Pin())
+		{
+			Self->HandleDropped(Size, Start, End);
 		}
 	});
 	Socket->Connect();
@@ -63,6 +73,7 @@ void FDevToolsConnection::Close()
 		Old->OnConnectionError().Clear();
 		Old->OnClosed().Clear();
 		Old->OnMessage().Clear();
+		Old->OnTextMessageDropped().Clear();
 		Old->Close();
 	}
 	bOpen = false;
@@ -100,14 +111,37 @@ void FDevToolsConnection::Send(const FString& Method, const TSharedPtr<FJsonObje
 	Socket->Send(Text);
 }
 
-void FDevToolsConnection::SetEventHandler(const FString& SessionId, FEventHandler Handler)
+void FDevToolsConnection::SetEventHandler(const FString& SessionId, const TArray<FString>& Methods, FEventHandler Handler)
 {
 	EventHandlers.Add(SessionId, MoveTemp(Handler));
+	Intake->Listen(SessionId, Methods);
 }
 
 void FDevToolsConnection::RemoveEventHandler(const FString& SessionId)
 {
 	EventHandlers.Remove(SessionId);
+	Intake->Forget(SessionId);
+}
+
+void FDevToolsConnection::HandleDropped(uint64 Size, const FString& Start, const FString& End)
+{
+	const FTCHARToUTF8 StartText(*Start);
+	const FTCHARToUTF8 EndText(*End);
+	const FDevToolsIntake::FShape Shape = FDevToolsIntake::ShapeOf(std::string_view(StartText.Get(), StartText.Length()), std::string_view(EndText.Get(), EndText.Length()));
+	FPending Entry;
+	if (Shape.ReplyId >= 0 && Pending.RemoveAndCopyValue(Shape.ReplyId, Entry))
+	{
+		// The command gets its failure now rather than at its time-out.
+		UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: a reply of %llu bytes was dropped (more than the connection takes)"), static_cast<unsigned long long>(Size));
+		if (Entry.OnReply)
+		{
+			FDevToolsReply Reply;
+			Reply.Error = TEXT("the reply was too large");
+			Entry.OnReply(Reply);
+		}
+		return;
+	}
+	Intake->NoteOversized(FString(Shape.SessionId));
 }
 
 void FDevToolsConnection::HandleMessage(const FString& Text)

@@ -1,8 +1,11 @@
 // One DevTools connection to the browser: commands with their replies (each reply or failure is
 // delivered exactly once: a command that gets no reply in time fails), events routed by session.
+// What a session may have waiting for the game thread is decided as it arrives (FDevToolsIntake);
+// a message larger than the connection takes is dropped for its session, and the connection stays.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "DevToolsIntake.h"
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
 
@@ -33,9 +36,12 @@ public:
 
 	// Sends a command (to the browser when SessionId is empty); OnReply may be empty.
 	void Send(const FString& Method, const TSharedPtr<FJsonObject>& Params, const FString& SessionId = FString(), FReplyHandler OnReply = FReplyHandler());
-	// Events of a session (empty: the browser's own).
-	void SetEventHandler(const FString& SessionId, FEventHandler Handler);
+	// Events of a session (empty: the browser's own) with one of these methods; others are dropped
+	// as they arrive.
+	void SetEventHandler(const FString& SessionId, const TArray<FString>& Methods, FEventHandler Handler);
 	void RemoveEventHandler(const FString& SessionId);
+	// What was dropped of a session's messages so far.
+	FDevToolsDrops GetDrops(const FString& SessionId) const { return Intake->GetDrops(SessionId); }
 
 	// Fails the commands that waited longer than Timeout seconds.
 	void Tick(double Now);
@@ -57,10 +63,13 @@ private:
 	};
 
 	void FailAll(const FString& Why, bool bNotifyLost);
+	void HandleDropped(uint64 Size, const FString& Start, const FString& End);
 
 	TSharedPtr<IWebSocket, ESPMode::ThreadSafe> Socket;
 	TMap<int64, FPending> Pending;
 	TMap<FString, FEventHandler> EventHandlers;
+	// Shared with the socket's network thread, which asks it about each message.
+	TSharedRef<FDevToolsIntake, ESPMode::ThreadSafe> Intake = MakeShared<FDevToolsIntake, ESPMode::ThreadSafe>();
 	int64 NextId = 1;
 	double CommandTimeout = 30.0;
 	bool bOpen = false;

@@ -142,6 +142,11 @@ bool FWebBrowserSingleton::Tick()
 	else if (State == EState::Ready)
 	{
 		Connection->Tick(Now);
+		const FDevToolsDrops NewBurst = BrowserDrops.Update(Connection->GetDrops(FString()), Now);
+		if (NewBurst.Total() > 0)
+		{
+			UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: the browser sends more than it may (%s); what is past that is dropped (said once a burst)"), *NewBurst.Describe());
+		}
 		TArray<FString> Late;
 		for (const TPair<FString, FPopup>& Popup : Popups)
 		{
@@ -177,7 +182,12 @@ void FWebBrowserSingleton::HandleConnected()
 		return;
 	}
 	State = EState::Ready;
-	Connection->SetEventHandler(FString(), [this](const FString& Method, const TSharedPtr<FJsonObject>& Params) { HandleBrowserEvent(Method, Params); });
+	TArray<FString> Methods;
+	for (const FEventRow& Row : EventRows())
+	{
+		Methods.Add(Row.Method);
+	}
+	Connection->SetEventHandler(FString(), Methods, [this](const FString& Method, const TSharedPtr<FJsonObject>& Params) { HandleBrowserEvent(Method, Params); });
 	TSharedPtr<FJsonObject> Discover = MakeShared<FJsonObject>();
 	Discover->SetBoolField(TEXT("discover"), true);
 	Connection->Send(TEXT("Target.setDiscoverTargets"), Discover);
@@ -230,51 +240,91 @@ TSharedPtr<FChromiumBrowserWindow> FWebBrowserSingleton::FindWindow(const FStrin
 	return nullptr;
 }
 
+// The browser's own events and what each does: only these reach the game thread.
+const TArray<FWebBrowserSingleton::FEventRow>& FWebBrowserSingleton::EventRows()
+{
+	static const TArray<FEventRow> Rows = {
+		{TEXT("Target.targetCreated"), &FWebBrowserSingleton::HandleTargetCreated},
+		{TEXT("Target.targetInfoChanged"), &FWebBrowserSingleton::HandleTargetInfoChanged},
+		{TEXT("Target.targetDestroyed"), &FWebBrowserSingleton::HandleTargetDestroyed},
+	};
+	return Rows;
+}
+
 void FWebBrowserSingleton::HandleBrowserEvent(const FString& Method, const TSharedPtr<FJsonObject>& Params)
 {
-	const TSharedPtr<FJsonObject>* Info = nullptr;
-	const bool bHasInfo = Params->TryGetObjectField(TEXT("targetInfo"), Info) && Info && *Info;
-	if (Method == TEXT("Target.targetCreated") && bHasInfo)
+	if (const FEventRow* Row = EventRows().FindByPredicate([&Method](const FEventRow& R) { return R.Method == Method; }))
 	{
-		FString Opener;
+		(this->*Row->Handle)(Params);
+	}
+}
+
+namespace
+{
+	struct FTargetInfo
+	{
 		FString TargetId;
 		FString Url;
-		(*Info)->TryGetStringField(TEXT("openerId"), Opener);
-		(*Info)->TryGetStringField(TEXT("targetId"), TargetId);
-		(*Info)->TryGetStringField(TEXT("url"), Url);
-		if (TSharedPtr<FChromiumBrowserWindow> Window = FindWindow(Opener))
-		{
-			// Pages do not open windows of their own: the new one is closed once its address is
-			// known (or after a while), and its owner told the address.
-			FPopup& Popup = Popups.Add(TargetId);
-			Popup.Opener = Window;
-			Popup.Deadline = FPlatformTime::Seconds() + 2.0;
-			HandlePopupAddress(TargetId, Url);
-		}
-	}
-	else if (Method == TEXT("Target.targetInfoChanged") && bHasInfo)
-	{
-		FString TargetId;
 		FString Title;
-		FString Url;
-		(*Info)->TryGetStringField(TEXT("targetId"), TargetId);
-		(*Info)->TryGetStringField(TEXT("title"), Title);
-		(*Info)->TryGetStringField(TEXT("url"), Url);
-		if (TSharedPtr<FChromiumBrowserWindow> Window = FindWindow(TargetId))
-		{
-			Window->HandleTargetInfo(Title);
-		}
-		HandlePopupAddress(TargetId, Url);
-	}
-	else if (Method == TEXT("Target.targetDestroyed"))
+		FString OpenerId;
+	};
+
+	// An event's targetInfo; false without one.
+	bool ReadTargetInfo(const TSharedPtr<FJsonObject>& Params, FTargetInfo& Out)
 	{
-		// A crash is the page's own event (it is loaded again); a closed target is gone.
-		FString TargetId;
-		Params->TryGetStringField(TEXT("targetId"), TargetId);
-		if (TSharedPtr<FChromiumBrowserWindow> Window = FindWindow(TargetId))
+		const TSharedPtr<FJsonObject>* Info = nullptr;
+		if (!Params->TryGetObjectField(TEXT("targetInfo"), Info) || !Info || !*Info)
 		{
-			Window->HandleTargetGone(TEXT("the page was closed"));
+			return false;
 		}
+		(*Info)->TryGetStringField(TEXT("targetId"), Out.TargetId);
+		(*Info)->TryGetStringField(TEXT("url"), Out.Url);
+		(*Info)->TryGetStringField(TEXT("title"), Out.Title);
+		(*Info)->TryGetStringField(TEXT("openerId"), Out.OpenerId);
+		return true;
+	}
+}
+
+void FWebBrowserSingleton::HandleTargetCreated(const TSharedPtr<FJsonObject>& Params)
+{
+	FTargetInfo Info;
+	if (!ReadTargetInfo(Params, Info))
+	{
+		return;
+	}
+	if (TSharedPtr<FChromiumBrowserWindow> Window = FindWindow(Info.OpenerId))
+	{
+		// Pages do not open windows of their own: the new one is closed once its address is
+		// known (or after a while), and its owner told the address.
+		FPopup& Popup = Popups.Add(Info.TargetId);
+		Popup.Opener = Window;
+		Popup.Deadline = FPlatformTime::Seconds() + 2.0;
+		HandlePopupAddress(Info.TargetId, Info.Url);
+	}
+}
+
+void FWebBrowserSingleton::HandleTargetInfoChanged(const TSharedPtr<FJsonObject>& Params)
+{
+	FTargetInfo Info;
+	if (!ReadTargetInfo(Params, Info))
+	{
+		return;
+	}
+	if (TSharedPtr<FChromiumBrowserWindow> Window = FindWindow(Info.TargetId))
+	{
+		Window->HandleTargetInfo(Info.Title);
+	}
+	HandlePopupAddress(Info.TargetId, Info.Url);
+}
+
+void FWebBrowserSingleton::HandleTargetDestroyed(const TSharedPtr<FJsonObject>& Params)
+{
+	// A crash is the page's own event (it is loaded again); a closed target is gone.
+	FString TargetId;
+	Params->TryGetStringField(TEXT("targetId"), TargetId);
+	if (TSharedPtr<FChromiumBrowserWindow> Window = FindWindow(TargetId))
+	{
+		Window->HandleTargetGone(TEXT("the page was closed"));
 	}
 }
 
@@ -284,16 +334,20 @@ void FWebBrowserSingleton::Fail(const FString& Why)
 	{
 		return;
 	}
-	// A browser that stopped is started again for the next page, a few times at most.
+	// A browser that stopped starts again at once with its pages, a few times at most.
 	const bool bRestart = Restarts < MaxRestarts;
-	State = bRestart ? EState::NotStarted : EState::Failed;
 	++Restarts;
 	UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: the browser stopped (%s); %s"), *Why,
-		bRestart ? TEXT("its pages are gone, new pages start it again") : TEXT("web pages are not shown"));
-	TArray<TWeakPtr<FChromiumBrowserWindow>> Lost = Windows;
-	for (const TWeakPtr<FChromiumBrowserWindow>& Weak : Lost)
+		bRestart ? TEXT("it starts again and its pages are opened again") : TEXT("web pages are not shown"));
+	TArray<TWeakPtr<FChromiumBrowserWindow>> Waiting;
+	for (const TWeakPtr<FChromiumBrowserWindow>& Weak : TArray<TWeakPtr<FChromiumBrowserWindow>>(Windows))
 	{
-		if (TSharedPtr<FChromiumBrowserWindow> Window = Weak.Pin())
+		TSharedPtr<FChromiumBrowserWindow> Window = Weak.Pin();
+		if (Window && bRestart && Window->HandleBrowserRestart(Why))
+		{
+			Waiting.Add(Window);
+		}
+		else if (Window)
 		{
 			Window->HandleBrowserLost(Why);
 		}
@@ -305,9 +359,15 @@ void FWebBrowserSingleton::Fail(const FString& Why)
 		Connection->Close();
 		Connection.Reset();
 	}
-	Windows.Reset();
+	Windows = MoveTemp(Waiting);
 	Popups.Reset();
+	BrowserDrops.Reset();
 	Process.Stop();
+	State = bRestart ? EState::NotStarted : EState::Failed;
+	if (bRestart && Windows.Num() > 0)
+	{
+		Start();
+	}
 }
 
 void FWebBrowserSingleton::Shutdown()

@@ -1,9 +1,11 @@
 // The process-wide browser: starts chromium for the first page, connects to it, hands the
-// connection to each page and ends chromium with the process (or Shutdown).
+// connection to each page and ends chromium with the process (or Shutdown). A browser that stops
+// starts again at once and its pages are opened in it again, a few times at most.
 #pragma once
 
 #include "ChromiumBrowserWindow.h"
 #include "ChromiumProcess.h"
+#include "DevToolsIntake.h"
 #include "Containers/Ticker.h"
 #include "CoreMinimal.h"
 #include "IWebBrowserSingleton.h"
@@ -37,6 +39,15 @@ private:
 	void Start();
 	void HandleConnected();
 	void HandleBrowserEvent(const FString& Method, const TSharedPtr<FJsonObject>& Params);
+	void HandleTargetCreated(const TSharedPtr<FJsonObject>& Params);
+	void HandleTargetInfoChanged(const TSharedPtr<FJsonObject>& Params);
+	void HandleTargetDestroyed(const TSharedPtr<FJsonObject>& Params);
+	struct FEventRow
+	{
+		FString Method;
+		void (FWebBrowserSingleton::*Handle)(const TSharedPtr<FJsonObject>& Params);
+	};
+	static const TArray<FEventRow>& EventRows();
 	void Fail(const FString& Why);
 	TSharedPtr<FChromiumBrowserWindow> FindWindow(const FString& TargetId) const;
 	void HandlePopupAddress(const FString& TargetId, const FString& Url);
@@ -60,6 +71,7 @@ private:
 	double StartDeadline = 0.0;
 	bool bToldUnavailable = false;
 	FString LostWhy;
+	FDevToolsDropReport BrowserDrops;
 	int32 Restarts = 0;
 	static constexpr int32 MaxRestarts = 3;
 	FTSTicker::FDelegateHandle TickHandle;

@@ -1,8 +1,10 @@
 // Pages in a real chromium (skipped where it is not installed): strings under a base address
 // answered here, bound objects called by clicks and keys, pictures with alpha at the device scale,
-// refused and stalled loads, the profile folder, and the stand-in without chromium.
+// refused and stalled loads, a browser that dies, pages that send more than a page may, the profile
+// folder, and the stand-in without chromium.
 #include "ChromiumBrowserWindow.h"
 #include "ChromiumProcess.h"
+#include "DevToolsIntake.h"
 #include "WebBrowserSingleton.h"
 #include "Dom/JsonObject.h"
 #include "Containers/Ticker.h"
@@ -18,6 +20,7 @@
 #include "Misc/OutputDevice.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "SWebBrowser.h"
+#include "Tests/GameThreadPump.h"
 #include "Tests/WebBrowserTestSupport.h"
 #include "UObject/Package.h"
 #include "Templates/Casts.h"
@@ -25,6 +28,7 @@
 #include "WebBrowserModule.h"
 #include "WebBrowserTestProbe.h"
 #include "WebBrowserTexture.h"
+#include "WebSocketsModule.h"
 
 #include <gtest/gtest.h>
 
@@ -374,16 +378,24 @@ TEST_F(WebBrowserPageTest, ACrashedPageIsLoadedOnceMore)
 	EXPECT_EQ(Log.Count(TEXT("crashed; it is loaded again")), 1);
 }
 
-TEST_F(WebBrowserPageTest, PagesOfABrowserThatDiedFailAndTheNextPageStartsItAgain)
+// The browser dies: it starts again at once, and its page comes back by itself with its document
+// and its bound object; a new page shows in it too.
+TEST_F(WebBrowserPageTest, PagesOfABrowserThatDiedAreOpenedAgainInTheNextOne)
 {
 	FLogWatch Log;
 	TSharedPtr<IWebBrowserWindow> Window = Page();
-	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<p>x</p>")));
-	const int32 Pid = static_cast<FWebBrowserSingleton*>(IWebBrowserModule::Get().GetSingleton())->GetProcessId();
+	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<script>window.ue.probe.report('up '+location.href)</script>")));
+	ASSERT_TRUE(WaitForReport(TEXT("up http://127.0.0.1/")));
+	FWebBrowserSingleton* Browser = static_cast<FWebBrowserSingleton*>(IWebBrowserModule::Get().GetSingleton());
+	const int32 Pid = Browser->GetProcessId();
 	ASSERT_GT(Pid, 0);
 	kill(-Pid, SIGKILL);
-	ASSERT_TRUE(Pump([&] { return !Window->IsValid(); }));
+	ASSERT_TRUE(Pump([&] { return Probe->Reports.Num() == 2; }));
+	EXPECT_EQ(ToStd(Probe->Reports[1]), "up http://127.0.0.1/");
+	EXPECT_TRUE(Window->IsValid());
+	EXPECT_NE(Browser->GetProcessId(), Pid);
 	EXPECT_EQ(Log.Count(TEXT("the browser stopped")), 1);
+	EXPECT_EQ(Log.Count(TEXT("its pages are opened again")), 1);
 	TSharedPtr<IWebBrowserWindow> Next = Page();
 	ASSERT_TRUE(Next);
 	ASSERT_TRUE(LoadAndWait(*Next, TEXT("<script>window.ue.probe.report('back')</script>")));
@@ -393,33 +405,129 @@ TEST_F(WebBrowserPageTest, PagesOfABrowserThatDiedFailAndTheNextPageStartsItAgai
 TEST_F(WebBrowserPageTest, ABrowserThatKeepsDyingIsGivenUpUntilItIsShutDown)
 {
 	IWebBrowserSingleton* Browser = IWebBrowserModule::Get().GetSingleton();
-	auto KillIt = [&] {
-		TSharedPtr<IWebBrowserWindow> Window = Page();
-		ASSERT_TRUE(Window);
-		ASSERT_TRUE(LoadAndWait(*Window, TEXT("<p>x</p>")));
-		const int32 Pid = static_cast<FWebBrowserSingleton*>(Browser)->GetProcessId();
-		ASSERT_GT(Pid, 0);
-		kill(-Pid, SIGKILL);
-		ASSERT_TRUE(Pump([&] { return !Window->IsValid(); }));
+	auto Pid = [&] { return static_cast<FWebBrowserSingleton*>(Browser)->GetProcessId(); };
+	// Kills the browser under a shown page: it comes back loaded in a new one, or goes.
+	auto KillIt = [&](IWebBrowserWindow& Window, bool bComesBack) {
+		const int32 Dead = Pid();
+		ASSERT_GT(Dead, 0);
+		kill(-Dead, SIGKILL);
+		if (bComesBack)
+		{
+			ASSERT_TRUE(Pump([&] { return Pid() > 0 && Pid() != Dead && Window.GetDocumentLoadingState() == EWebBrowserDocumentState::Completed; }));
+			EXPECT_TRUE(Window.IsValid());
+		}
+		else
+		{
+			ASSERT_TRUE(Pump([&] { return !Window.IsValid(); }));
+		}
 	};
 	FLogWatch Log;
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<p>x</p>")));
 	for (int32 Death = 0; Death < 4; ++Death)
 	{
-		KillIt();
+		KillIt(*Window, Death < 3);
 		ASSERT_FALSE(HasFatalFailure()) << "death " << Death;
 	}
-	EXPECT_EQ(Log.Count(TEXT("new pages start it again")), 3);
+	EXPECT_EQ(Log.Count(TEXT("its pages are opened again")), 3);
 	EXPECT_EQ(Log.Count(TEXT("web pages are not shown")), 1);
 	EXPECT_FALSE(Browser->CreateBrowserWindow(FCreateBrowserWindowSettings()).IsValid());
 
 	// Shut down on purpose, it starts afresh: a death after that is restarted again.
 	Browser->Shutdown();
-	KillIt();
-	ASSERT_FALSE(HasFatalFailure());
-	EXPECT_EQ(Log.Count(TEXT("new pages start it again")), 4);
 	TSharedPtr<IWebBrowserWindow> Again = Page();
 	ASSERT_TRUE(Again);
-	EXPECT_TRUE(LoadAndWait(*Again, TEXT("<p>y</p>")));
+	ASSERT_TRUE(LoadAndWait(*Again, TEXT("<p>y</p>")));
+	KillIt(*Again, true);
+	ASSERT_FALSE(HasFatalFailure());
+	EXPECT_EQ(Log.Count(TEXT("its pages are opened again")), 4);
+}
+
+// A page prints a console line longer than the browser's connection takes: that message is dropped
+// for its page, and no page goes (the other keeps working, the loud one too); after four such loads
+// a new page still shows.
+TEST_F(WebBrowserPageTest, AConsoleLineTooBigForTheConnectionEndsNoPage)
+{
+	FLogWatch Log;
+	TSharedPtr<IWebBrowserWindow> Other = Page();
+	ASSERT_TRUE(LoadAndWait(*Other, TEXT("<p>other</p>")));
+	TSharedPtr<IWebBrowserWindow> Loud = Page();
+	for (int32 Load = 0; Load < 4; ++Load)
+	{
+		const FString Said = FString::Printf(TEXT("said %d"), Load);
+		ASSERT_TRUE(LoadAndWait(*Loud, FString::Printf(TEXT("<script>console.log('x'.repeat(17000000));window.ue.probe.report('%s')</script>"), *Said),
+			FString::Printf(TEXT("http://127.0.0.1/loud%d"), Load)))
+			<< Load;
+		ASSERT_TRUE(WaitForReport(Said)) << Load;
+	}
+	ASSERT_TRUE(Other->IsValid());
+	Other->ExecuteJavascript(TEXT("window.ue.probe.report('other still here')"));
+	EXPECT_TRUE(WaitForReport(TEXT("other still here")));
+	TSharedPtr<IWebBrowserWindow> Later = Page();
+	ASSERT_TRUE(Later);
+	ASSERT_TRUE(LoadAndWait(*Later, TEXT("<script>window.ue.probe.report('later')</script>")));
+	EXPECT_TRUE(WaitForReport(TEXT("later")));
+	EXPECT_EQ(Log.Count(TEXT("the browser stopped")), 0);
+	EXPECT_GE(Log.Count(TEXT("more than a page may")), 1);
+}
+
+// A burst of 200,000 bridge calls: on the engine clock, which stands still, the first CallBurst reach
+// the object in order and the rest are dropped as they arrive, never queued for the game thread,
+// with one log line. Calls get through again once the rate allows; a later burst is said again.
+TEST_F(WebBrowserPageTest, ABurstOfBridgeCallsPastThePagesRateIsDroppedAsItArrives)
+{
+	FPlatformTime::EnableManualClock();
+	FLogWatch Log;
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<p>calls</p>")));
+	const FChromiumBrowserWindow& Chromium = static_cast<const FChromiumBrowserWindow&>(*Window);
+	const int32 Calls = 200000;
+	const int32 Allowed = int32(FDevToolsIntake::CallBurst);
+	const int32 ReportsBefore = Probe->Reports.Num();
+	const int64 QueuedBefore = FWebSocketsModule::GetTextBytesQueued();
+	Window->ExecuteJavascript(FString::Printf(TEXT("for(let i=0;i<%d;i++){window.ue.probe.report('c'+i)}"), Calls));
+	auto Arrived = [&] { return Probe->Reports.Num() - ReportsBefore; };
+	ASSERT_TRUE(Pump([&] { return Arrived() + Chromium.GetDrops().Calls >= Calls; }, 100.0));
+	ASSERT_EQ(Arrived(), Allowed);
+	for (int32 I = 0; I < Allowed; ++I)
+	{
+		ASSERT_EQ(ToStd(Probe->Reports[ReportsBefore + I]), "c" + std::to_string(I));
+	}
+	EXPECT_EQ(Chromium.GetDrops().Calls, Calls - Allowed);
+	EXPECT_LT(FWebSocketsModule::GetTextBytesQueued() - QueuedBefore, int64(Allowed) * 1024) << "what is dropped never waits for the game thread";
+	EXPECT_EQ(Log.Count(TEXT("more than a page may")), 1);
+
+	FPlatformTime::AdvanceManualClock(1.0);
+	Window->ExecuteJavascript(TEXT("window.ue.probe.report('after')"));
+	ASSERT_TRUE(WaitForReport(TEXT("after")));
+	FPlatformTime::AdvanceManualClock(10.0);
+	Window->ExecuteJavascript(FString::Printf(TEXT("for(let i=0;i<%d;i++){window.ue.probe.report('d'+i)}"), 2 * Allowed));
+	ASSERT_TRUE(Pump([&] { return Chromium.GetDrops().Calls == (Calls - Allowed) + (2 * Allowed - Allowed); }));
+	EXPECT_TRUE(Pump([&] { return Log.Count(TEXT("more than a page may")) == 2; }));
+}
+
+// A page keeps calling with big texts while no frame runs: what waits for the game thread from it
+// never passes MaxWaitingCallBytes. Once frames run again its calls arrive within its rate, it still
+// answers, and the whole stream is said once.
+TEST_F(WebBrowserPageTest, AStreamOfBigCallsNeverHasMoreThanThePagesCapWaiting)
+{
+	FLogWatch Log;
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<script>window.stream=()=>{const s='y'.repeat(128*1024);"
+										  "window.timer=setInterval(()=>{for(let i=0;i<8;i++){window.ue.probe.report(s)}},20)}</script>")));
+	const FChromiumBrowserWindow& Chromium = static_cast<const FChromiumBrowserWindow&>(*Window);
+	Window->ExecuteJavascript(TEXT("stream()"));
+	ASSERT_TRUE(Pump([&] { return Probe->Reports.Num() > 0; }));
+	const int64 QueuedBefore = FWebSocketsModule::GetTextBytesQueued();
+	const int64 Cap = FDevToolsIntake::MaxWaitingCallBytes;
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Chromium.GetDrops().Waiting > 0 || FWebSocketsModule::GetTextBytesQueued() - QueuedBefore > 4 * Cap; }, 60.0));
+	EXPECT_LE(FWebSocketsModule::GetTextBytesQueued() - QueuedBefore, Cap + 128 * 1024);
+
+	const int32 Before = Probe->Reports.Num();
+	ASSERT_TRUE(Pump([&] { return Probe->Reports.Num() > Before + 8; }));
+	Window->ExecuteJavascript(TEXT("clearInterval(window.timer);window.ue.probe.report('stopped')"));
+	EXPECT_TRUE(WaitForReport(TEXT("stopped")));
+	EXPECT_EQ(Log.Count(TEXT("more than a page may")), 1) << "once for the whole stream";
 }
 
 TEST_F(WebBrowserPageTest, TheProfileFolderIsPrivateAndGoesWithTheBrowser)

@@ -318,6 +318,40 @@ namespace
 		uint64 MaxMessageSize = 16ull * 1024 * 1024;
 		// 0: no limit of its own for text messages.
 		uint64 TextMessageLimit = 0;
+		bool bKeepOpenOnOversizedText = false;
+		IWebSocket::FTextMessageFilter TextFilter;
+	};
+
+	// A text message over the limit, skipped as it arrives: only its size and its two ends are kept.
+	struct FDroppedText
+	{
+		bool bActive = false;
+		uint64 Size = 0;
+		std::string Start;
+		std::string End;
+
+		void Begin(const std::string& SoFar, const std::string& Piece)
+		{
+			*this = FDroppedText();
+			bActive = true;
+			Add(SoFar);
+			Add(Piece);
+		}
+
+		void Add(const std::string& Piece)
+		{
+			Size += Piece.size();
+			if (Start.size() < IWebSocket::MaxDroppedEnds)
+			{
+				Start.append(Piece, 0, IWebSocket::MaxDroppedEnds - Start.size());
+			}
+			const size_t Keep = std::min<size_t>(Piece.size(), IWebSocket::MaxDroppedEnds);
+			End.append(Piece, Piece.size() - Keep, Keep);
+			if (End.size() > IWebSocket::MaxDroppedEnds)
+			{
+				End.erase(0, End.size() - IWebSocket::MaxDroppedEnds);
+			}
+		}
 	};
 
 	constexpr uint16 MessageTooBig = 1009;
@@ -480,7 +514,8 @@ namespace
 			websocket::stream_base::timeout Timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
 			Timeouts.handshake_timeout = std::chrono::milliseconds(int64(Config.ConnectTimeout * 1000.0));
 			Ws.set_option(Timeouts);
-			Ws.read_message_max(size_t(Config.MaxMessageSize));
+			// A socket that drops oversized text keeps count of every message's size itself.
+			Ws.read_message_max(Config.bKeepOpenOnOversizedText ? 0 : size_t(Config.MaxMessageSize));
 			Ws.auto_fragment(false);
 			const std::string Protocols = Config.Protocols;
 			const auto Headers = Config.Headers;
@@ -574,10 +609,21 @@ namespace
 			// hands it on.
 			TOptional<FString> WholeText;
 			size_t WholeBytes = 0;
-			if (bText && Config.TextMessageLimit > 0 && TextSoFar.size() + Piece.size() > Config.TextMessageLimit)
+			const uint64 TextLimit = Config.TextMessageLimit > 0 ? Config.TextMessageLimit : (Config.bKeepOpenOnOversizedText ? Config.MaxMessageSize : 0);
+			if (bText && Config.bKeepOpenOnOversizedText && (Dropped.bActive || TextSoFar.size() + Piece.size() > TextLimit))
+			{
+				DropTextPiece(Piece, bDone);
+				Read();
+				return;
+			}
+			if (!bText && Config.bKeepOpenOnOversizedText && !KeepBinaryWithinLimit(Piece.size(), bDone))
+			{
+				return;
+			}
+			if (bText && TextLimit > 0 && TextSoFar.size() + Piece.size() > TextLimit)
 			{
 				// Over this socket's text limit: nothing more of it is kept or delivered.
-				UE_LOG(LogWebSockets, Warning, TEXT("A text message of more than %llu bytes was refused; closing with %d"), static_cast<unsigned long long>(Config.TextMessageLimit), int32(MessageTooBig));
+				UE_LOG(LogWebSockets, Warning, TEXT("A text message of more than %llu bytes was refused; closing with %d"), static_cast<unsigned long long>(TextLimit), int32(MessageTooBig));
 				TextSoFar.clear();
 				TextSoFar.shrink_to_fit();
 				Close(MessageTooBig, "Message too big");
@@ -588,13 +634,29 @@ namespace
 				TextSoFar += Piece;
 				if (bDone)
 				{
-					WholeText.Emplace(FromUtf8(TextSoFar));
-					WholeBytes = TextSoFar.size();
+					const bool bPassed = !Config.TextFilter || Config.TextFilter(TextSoFar.data(), TextSoFar.size());
+					if (bPassed)
+					{
+						WholeText.Emplace(FromUtf8(TextSoFar));
+						WholeBytes = TextSoFar.size();
+					}
 					TextSoFar.clear();
 					if (TextSoFar.capacity() > 1024 * 1024)
 					{
 						TextSoFar.shrink_to_fit();
 					}
+				}
+				if (Config.TextFilter)
+				{
+					// Filtered text goes whole or not at all: nothing of it waits before the filter has seen it.
+					if (WholeText && !Events.TextSink->Take(WholeText.GetPtrOrNull()))
+					{
+						auto Whole = std::make_shared<FString>(MoveTemp(*WholeText));
+						Events.Post([Whole](auto& Owner) { Owner.HandleText(*Whole); });
+					}
+					GTextBytesQueued.fetch_add(int64(WholeBytes), std::memory_order_release);
+					Read();
+					return;
 				}
 			}
 			if (!bText || !Events.TextSink->Take(WholeText.GetPtrOrNull()))
@@ -605,6 +667,45 @@ namespace
 			}
 			GTextBytesQueued.fetch_add(int64(WholeBytes), std::memory_order_release);
 			Read();
+		}
+
+		// A piece of a text message over the limit: kept no further than its two ends.
+		void DropTextPiece(const std::string& Piece, bool bDone)
+		{
+			if (Dropped.bActive)
+			{
+				Dropped.Add(Piece);
+			}
+			else
+			{
+				Dropped.Begin(TextSoFar, Piece);
+				TextSoFar.clear();
+				TextSoFar.shrink_to_fit();
+			}
+			if (bDone)
+			{
+				Events.Post([Size = Dropped.Size, Start = Dropped.Start, End = Dropped.End](auto& Owner) { Owner.HandleTextDropped(Size, FromUtf8(Start), FromUtf8(End)); });
+				Dropped = FDroppedText();
+			}
+		}
+
+		// Binary messages keep the module's limit on a socket that counts sizes itself: false (and the
+		// connection closes with 1009) past it.
+		bool KeepBinaryWithinLimit(size_t PieceBytes, bool bDone)
+		{
+			BinarySoFar += PieceBytes;
+			if (BinarySoFar > Config.MaxMessageSize)
+			{
+				UE_LOG(LogWebSockets, Warning, TEXT("A binary message of more than %llu bytes was refused; closing with %d"), static_cast<unsigned long long>(Config.MaxMessageSize), int32(MessageTooBig));
+				BinarySoFar = 0;
+				Close(MessageTooBig, "Message too big");
+				return false;
+			}
+			if (bDone)
+			{
+				BinarySoFar = 0;
+			}
+			return true;
 		}
 
 		void WriteNext()
@@ -668,6 +769,8 @@ namespace
 		websocket::response_type HandshakeResponse;
 		std::deque<FOutgoing> Outgoing;
 		std::string TextSoFar;
+		FDroppedText Dropped;
+		uint64 BinarySoFar = 0;
 		websocket::close_reason RequestedClose;
 		EState State = EState::Connecting;
 		bool bWriting = false;
@@ -733,6 +836,8 @@ namespace
 			Config.ConnectTimeout = FWebSocketsModule::Get().GetConnectTimeout();
 			Config.MaxMessageSize = FWebSocketsModule::Get().GetMaxMessageSize();
 			Config.TextMessageLimit = TextMessageLimit;
+			Config.bKeepOpenOnOversizedText = bKeepOpenOnOversizedText;
+			Config.TextFilter = TextFilter;
 
 			net::io_context& Ioc = FWebSocketIo::Get().Context();
 			FSessionEvents Events{AsShared(), TextSink};
@@ -779,6 +884,10 @@ namespace
 				net::post(FWebSocketIo::Get().Context(), [Target, Limit] { Target->SetTextLimit(Limit); });
 			}
 		}
+
+		void SetKeepOpenOnOversizedText(bool bKeepOpen) override { bKeepOpenOnOversizedText = bKeepOpen; }
+
+		void SetTextMessageFilter(FTextMessageFilter Filter) override { TextFilter = MoveTemp(Filter); }
 
 		void Send(const FString& Data) override
 		{
@@ -836,6 +945,10 @@ namespace
 			}
 		}
 
+		void HandleText(const FString& Text) { BroadcastMessage(Text); }
+
+		void HandleTextDropped(uint64 Size, const FString& Start, const FString& End) { BroadcastTextDropped(Size, Start, End); }
+
 		void HandleSent(const FString& Text) { BroadcastMessageSent(Text); }
 
 	private:
@@ -889,6 +1002,8 @@ namespace
 		std::shared_ptr<FSessionBase> Session;
 		const std::shared_ptr<FTextSink> TextSink = std::make_shared<FTextSink>();
 		uint64 TextMessageLimit = 0;
+		bool bKeepOpenOnOversizedText = false;
+		FTextMessageFilter TextFilter;
 		bool bConnecting = false;
 		bool bConnected = false;
 	};

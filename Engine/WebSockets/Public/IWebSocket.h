@@ -26,6 +26,16 @@ public:
 	// one is not delivered: the connection closes with 1009 (message too big). May be set before
 	// Connect or while connected.
 	virtual void SetTextMessageMemoryLimit(uint64 TextMessageMemoryLimit) = 0;
+	// A received text message over the limit is dropped instead, and the connection stays open:
+	// OnTextMessageDropped tells its size and its first and last bytes (binary messages over the
+	// module's MaxMessageSize still close with 1009). Set before Connect.
+	virtual void SetKeepOpenOnOversizedText(bool bKeepOpen) = 0;
+	// Decides, on the socket's network thread, whether a whole received text message (its UTF-8
+	// bytes) is queued for the game thread at all: false drops it unseen. It must be quick and safe
+	// to call from that thread. A socket with a filter delivers text messages whole (OnMessage),
+	// never as raw pieces. Set before Connect.
+	using FTextMessageFilter = TFunction<bool(const char* /* Utf8 */, SIZE_T /* Size */)>;
+	virtual void SetTextMessageFilter(FTextMessageFilter Filter) = 0;
 
 	// Hands each whole text message to Sink on the socket's network thread as soon as it is read, in
 	// place of OnMessage and OnRawMessage: for a receiver that queues, caps and reads what it takes
@@ -44,6 +54,10 @@ public:
 	// message and non-zero before it (the bytes still due in the current frame when known).
 	DECLARE_EVENT_ThreeParams(IWebSocket, FWebSocketRawMessageEvent, const void* /* Data */, SIZE_T /* Size */, SIZE_T /* BytesRemaining */);
 	DECLARE_EVENT_ThreeParams(IWebSocket, FWebSocketBinaryMessageEvent, const void* /* Data */, SIZE_T /* Size */, bool /* bIsLastFragment */);
+	// A text message over the limit was dropped (see SetKeepOpenOnOversizedText): its size in bytes,
+	// and up to MaxDroppedEnds bytes of its start and of its end.
+	DECLARE_EVENT_ThreeParams(IWebSocket, FWebSocketTextDroppedEvent, uint64 /* Size */, const FString& /* Start */, const FString& /* End */);
+	static constexpr SIZE_T MaxDroppedEnds = 256;
 	// A text message went out.
 	DECLARE_EVENT_OneParam(IWebSocket, FWebSocketMessageSentEvent, const FString& /* MessageString */);
 
@@ -54,6 +68,7 @@ public:
 	FWebSocketRawMessageEvent& OnRawMessage() { return RawMessageEvent; }
 	FWebSocketBinaryMessageEvent& OnBinaryMessage() { return BinaryMessageEvent; }
 	FWebSocketMessageSentEvent& OnMessageSent() { return MessageSentEvent; }
+	FWebSocketTextDroppedEvent& OnTextMessageDropped() { return TextDroppedEvent; }
 
 protected:
 	void BroadcastConnected() { ConnectedEvent.Broadcast(); }
@@ -63,6 +78,7 @@ protected:
 	void BroadcastRawMessage(const void* Data, SIZE_T Size, SIZE_T BytesRemaining) { RawMessageEvent.Broadcast(Data, Size, BytesRemaining); }
 	void BroadcastBinaryMessage(const void* Data, SIZE_T Size, bool bIsLastFragment) { BinaryMessageEvent.Broadcast(Data, Size, bIsLastFragment); }
 	void BroadcastMessageSent(const FString& Message) { MessageSentEvent.Broadcast(Message); }
+	void BroadcastTextDropped(uint64 Size, const FString& Start, const FString& End) { TextDroppedEvent.Broadcast(Size, Start, End); }
 
 private:
 	FWebSocketConnectedEvent ConnectedEvent;
@@ -72,4 +88,5 @@ private:
 	FWebSocketRawMessageEvent RawMessageEvent;
 	FWebSocketBinaryMessageEvent BinaryMessageEvent;
 	FWebSocketMessageSentEvent MessageSentEvent;
+	FWebSocketTextDroppedEvent TextDroppedEvent;
 };

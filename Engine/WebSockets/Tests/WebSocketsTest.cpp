@@ -22,6 +22,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -422,4 +424,64 @@ TEST_F(WebSocketsTest, ALimitSetWhileConnectedHoldsForTheNextMessage)
 	Other->Send(Bytes.data(), Bytes.size(), true);
 	ASSERT_TRUE(PumpUntil([&] { return !Binary.BinaryPieces.empty() && Binary.BinaryPieces.back().second; }));
 	EXPECT_EQ(Binary.Closed, 0);
+}
+
+// A socket that keeps open past oversized text: a server sends a text message over the module's
+// limit, two small ones and then a binary message over it. The big text is dropped as it arrives
+// (its size and two ends reported), the filter drops one small message before anything of it is
+// queued for the game thread, the other arrives whole, and the binary message still closes with 1009.
+TEST_F(WebSocketsTest, OversizedTextIsDroppedWithTheConnectionKeptAndFilteredTextIsNeverQueued)
+{
+	namespace net = boost::asio;
+	using tcp = net::ip::tcp;
+	const size_t Over = size_t(FWebSocketsModule::Get().GetMaxMessageSize()) + 1024;
+	net::io_context Ioc;
+	tcp::acceptor Acceptor(Ioc, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
+	const uint16 Port = Acceptor.local_endpoint().port();
+	std::atomic<int> CloseCodeSeen{0};
+	std::thread Server([&] {
+		tcp::socket Socket(Ioc);
+		Acceptor.accept(Socket);
+		boost::beast::websocket::stream<tcp::socket&> Ws(Socket);
+		Ws.accept();
+		const std::string Big = "start" + std::string(Over, 'a') + "end";
+		boost::beast::error_code Ec;
+		Ws.text(true);
+		for (const std::string& Text : {Big, std::string("drop:me"), std::string("keep:me")})
+		{
+			Ws.write(net::buffer(Text), Ec);
+		}
+		Ws.binary(true);
+		Ws.write(net::buffer(std::string(Over, 'b')), Ec);
+		boost::beast::flat_buffer Buffer;
+		Ws.read(Buffer, Ec);
+		CloseCodeSeen = int(Ws.reason().code);
+	});
+	FRecorder Recorder;
+	std::vector<std::tuple<uint64, std::string, std::string>> Dropped;
+	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = FWebSocketsModule::Get().CreateWebSocket(FString::Printf(TEXT("ws://127.0.0.1:%d/"), Port));
+	Socket->SetKeepOpenOnOversizedText(true);
+	Socket->SetTextMessageFilter([](const char* Data, SIZE_T Size) { return std::string_view(Data, Size).rfind("drop:", 0) != 0; });
+	Recorder.Attach(*Socket);
+	Socket->OnTextMessageDropped().AddLambda([&](uint64 Size, const FString& Start, const FString& End) {
+		Dropped.emplace_back(Size, ToStd(Start), ToStd(End));
+		EXPECT_TRUE(Recorder.Messages.empty()) << "in order";
+	});
+	const int64 QueuedBefore = FWebSocketsModule::GetTextBytesQueued();
+	Socket->Connect();
+	EXPECT_TRUE(PumpUntil([&] { return Recorder.Closed > 0; }, 60.0));
+	Server.join();
+
+	ASSERT_EQ(Dropped.size(), 1u);
+	EXPECT_EQ(std::get<0>(Dropped[0]), Over + 8);
+	EXPECT_EQ(std::get<1>(Dropped[0]), "start" + std::string(IWebSocket::MaxDroppedEnds - 5, 'a'));
+	EXPECT_EQ(std::get<2>(Dropped[0]), std::string(IWebSocket::MaxDroppedEnds - 3, 'a') + "end");
+	EXPECT_EQ(Recorder.Messages, std::vector<std::string>{"keep:me"});
+	for (const auto& [Piece, Remaining] : Recorder.RawPieces)
+	{
+		ASSERT_EQ(Piece.find_first_not_of('b'), std::string::npos) << "filtered text comes whole, never in pieces";
+	}
+	EXPECT_EQ(FWebSocketsModule::GetTextBytesQueued() - QueuedBefore, 7) << "only what passed was queued";
+	EXPECT_EQ(Recorder.CloseCode, 1009);
+	EXPECT_EQ(CloseCodeSeen.load(), 1009);
 }

@@ -34,7 +34,8 @@ namespace VornicTests
 		return true;
 	}
 
-	// False when the time (real seconds) ran out before Done held.
+	// False when the time (real seconds) ran out before Done held. Each round runs what was queued
+	// when it began, as a frame does: a page that keeps sending cannot hold a round for ever.
 	inline bool PumpPages(const std::function<bool()>& Done, double Seconds = 30.0)
 	{
 		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
@@ -44,8 +45,11 @@ namespace VornicTests
 			{
 				return false;
 			}
-			FGameThreadQueue::WaitForWork(0.01);
-			FGameThreadQueue::Drain();
+			if (FGameThreadQueue::IsEmpty())
+			{
+				FGameThreadQueue::WaitForWork(0.01);
+			}
+			FGameThreadQueue::DrainQueuedBeforeNow();
 			FTSTicker::GetCoreTicker().Tick(0.01f);
 		}
 		return true;

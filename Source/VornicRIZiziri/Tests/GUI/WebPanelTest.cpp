@@ -697,17 +697,20 @@ TEST_F(WebPanelBrowserTest, AHostilePagesFloodStartsFewOutsideProgramsAndVideosL
 	}));
 
 	// The page opens addresses, hands over videos and calls with arguments that do not convert,
-	// thousands of times.
+	// thousands of times. Every kind comes within the calls the browser lets a page make at once;
+	// what passes that is dropped before the page's bridge sees it, and the last call waits until the
+	// page may call again.
 	FScopedLogCapture Log;
 	Browser->ExecuteJavascript(FString::Printf(TEXT(
 		"(function(){try{var b=window.ue.vornicpage,i;"
-		"for(i=0;i<3000;i++){window.open('https://ada:%s@example.com/'+i+'?token=t0k');}"
-		"for(i=0;i<5000;i++){window.open(i%%2?'file:///etc/passwd':'javascript:alert(1)');}"
 		"for(i=1;i<=40;i++){b.video('flood:'+i,'open','autoplay;%s&v='+i);}"
 		"b.video('flood:0','open',';%s');b.video('../x:1','open',';%s');b.video('flood:1:2','open',';%s');"
+		"for(i=0;i<100;i++){window.open('https://ada:%s@example.com/'+i+'?token=t0k');window.open(i%%2?'file:///etc/passwd':'javascript:alert(1)');b.openurl({not:'text'});}"
+		"for(i=0;i<3000;i++){window.open('https://ada:%s@example.com/'+i+'?token=t0k');}"
+		"for(i=0;i<5000;i++){window.open(i%%2?'file:///etc/passwd':'javascript:alert(1)');}"
 		"for(i=0;i<2000;i++){b.openurl({not:'text'});}"
-		"window.ue.probe.pressed('flood:done');}catch(e){window.ue.probe.pressed('flood:error '+e);}})();"),
-		*Secret, *Video, *Video, *Video, *Video));
+		"setTimeout(function(){window.ue.probe.pressed('flood:done');},2500);}catch(e){window.ue.probe.pressed('flood:error '+e);}})();"),
+		*Video, *Video, *Video, *Video, *Secret, *Secret));
 	ASSERT_TRUE(TickUntil([&] { return Probe->Calls.Contains(TEXT("flood:done")); }, 120.0)) << TCHAR_TO_UTF8(*FString::Join(Probe->Calls, TEXT("\n")));
 
 	// Outside programs: no more than a minute's share, each one logged; videos: the cap.
