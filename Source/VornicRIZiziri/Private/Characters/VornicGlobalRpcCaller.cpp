@@ -110,14 +110,25 @@ FString UVornicGlobalRpcCaller::FilterNumericText(const FString& Text)
 
 // Keys, search panel, notes ----------------------------------------------------------------------
 
-void UVornicGlobalRpcCaller::Server_OnAnyKeyReleased_Implementation(const FString& KeyName, AVornicController* /*User*/)
+void UVornicGlobalRpcCaller::RelayKeyEvent(FVornicKeyEvent& Event, const FString& KeyName, AVornicController* User)
 {
-	BroadcastKeyEvent(AVornicController::OnKeyReleased, KeyName, GetOwningController());
+	// A connection speaks for its own player only: a key event naming another player is dropped.
+	if (User && User != GetOwningController())
+	{
+		UE_LOG(LogVornicRpcCaller, Warning, TEXT("A key event naming another player than the sender's was dropped"));
+		return;
+	}
+	BroadcastKeyEvent(Event, KeyName, User);
 }
 
-void UVornicGlobalRpcCaller::Server_OnKeyPressed_Implementation(const FString& KeyName, AVornicController* /*User*/)
+void UVornicGlobalRpcCaller::Server_OnAnyKeyReleased_Implementation(const FString& KeyName, AVornicController* User)
 {
-	BroadcastKeyEvent(AVornicController::OnKeyPressed, KeyName, GetOwningController());
+	RelayKeyEvent(AVornicController::OnKeyReleased, KeyName, User);
+}
+
+void UVornicGlobalRpcCaller::Server_OnKeyPressed_Implementation(const FString& KeyName, AVornicController* User)
+{
+	RelayKeyEvent(AVornicController::OnKeyPressed, KeyName, User);
 }
 
 void UVornicGlobalRpcCaller::Server_SearchVisiblity_Implementation(const TArray<AVornicTransformNode*>& SelectedNodes, bool bEnabled)

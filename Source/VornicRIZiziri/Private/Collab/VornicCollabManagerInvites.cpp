@@ -34,7 +34,7 @@ namespace
 
 	bool IsCollabInvitation(const FNotificationItem& Item)
 	{
-		return Item.Kind == ENotificationKind::CollabInvitation;
+		return Item.Kind == ENotificationKind::Invitation;
 	}
 }
 

@@ -22,6 +22,7 @@
 #include "Readers/VornicPlacementActor.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Section.pb.h"
+#include "Serialization/Archive.h"
 #include "System/VornicViewerGameState.h"
 #include "Tools/VornicVRAnnotationConnector.h"
 
@@ -80,6 +81,62 @@ namespace
 		Out.set_disablevrteleportation(!S.bVRTeleportationEnabled);
 	}
 
+	// The document's output, opened before the scene is walked: a temporary file beside the document,
+	// renamed over it once the whole document is in it. A place that cannot take the document is so
+	// found before anything is built or written beside it, and a failed write keeps the previous file.
+	class FPendingDocument
+	{
+	public:
+		bool Open(const FString& InTarget)
+		{
+			IFileManager& Files = IFileManager::Get();
+			if (Files.DirectoryExists(*InTarget) || (Files.FileExists(*InTarget) && Files.IsReadOnly(*InTarget)))
+			{
+				return false;
+			}
+			Target = InTarget;
+			Temp = FPaths::CreateTempFilename(*FPaths::GetPath(Target), *(TEXT(".") + FPaths::GetCleanFilename(Target) + TEXT(".")), TEXT(".tmp"));
+			File.reset(Files.CreateFileWriter(*Temp, FILEWRITE_NoReplaceExisting | FILEWRITE_Silent));
+			if (!File)
+			{
+				Temp.Reset();
+			}
+			return File != nullptr;
+		}
+
+		bool Commit(const std::string& Bytes)
+		{
+			if (!File)
+			{
+				return false;
+			}
+			File->Serialize(const_cast<char*>(Bytes.data()), int64(Bytes.size()));
+			File->Flush();
+			const bool bFilled = File->Close();
+			File.reset();
+			if (!bFilled || !IFileManager::Get().Move(*Target, *Temp, true, false, false, true))
+			{
+				return false;
+			}
+			Temp.Reset();
+			return true;
+		}
+
+		~FPendingDocument()
+		{
+			File.reset();
+			if (!Temp.IsEmpty())
+			{
+				IFileManager::Get().Delete(*Temp, false, true, true);
+			}
+		}
+
+	private:
+		FString Target;
+		FString Temp;
+		std::unique_ptr<FArchive> File;
+	};
+
 	// The same file, when both exist (a copy onto itself would truncate it).
 	bool IsSameFile(const std::string& A, const std::string& B)
 	{
@@ -117,6 +174,8 @@ VornicProtobufWriter::VornicProtobufWriter(FString Path, UWorld* InWorld, AVorni
 	DocumentPath = Path.TrimStart();
 	FString Extension;
 	FPaths::Split(DocumentPath, DocumentFolder, DocumentBaseName, Extension);
+	// Paths reach the writer from scene scripts too (the game state's SaveLevel): documents go into
+	// the package and data folders only.
 	if (!IsWritableLocation(DocumentPath) || DocumentBaseName.IsEmpty())
 	{
 		UE_LOG(LogVornicDocumentWriter, Warning, TEXT("A scene document is written only inside the package and data folders"));
@@ -130,6 +189,12 @@ VornicProtobufWriter::VornicProtobufWriter(FString Path, UWorld* InWorld, AVorni
 	}
 	// A single-level create: the document folder exists; an existing resource folder is fine.
 	fs::create_directory(ToUtf8(DocumentFolder / DocumentBaseName), Error);
+	FPendingDocument Output;
+	if (!Output.Open(DocumentPath))
+	{
+		UE_LOG(LogVornicDocumentWriter, Warning, TEXT("The scene document cannot be written to %s"), *DocumentPath);
+		return;
+	}
 
 	SceneData = GameState ? GameState->GetVornicData() : nullptr;
 	if (SceneData)
@@ -146,7 +211,7 @@ VornicProtobufWriter::VornicProtobufWriter(FString Path, UWorld* InWorld, AVorni
 	}
 	else
 	{
-		bWritten = VornicWriterConvert::WriteFileAtomically(DocumentPath, Bytes);
+		bWritten = Bytes.size() <= size_t(MAX_int32) && Output.Commit(Bytes);
 		if (!bWritten)
 		{
 			UE_LOG(LogVornicDocumentWriter, Warning, TEXT("The scene document could not be written to %s"), *DocumentPath);

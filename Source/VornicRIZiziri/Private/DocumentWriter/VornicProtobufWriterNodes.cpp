@@ -195,14 +195,7 @@ bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBu
 	}
 	else if (AVornicQuizNode* Quiz = Cast<AVornicQuizNode>(Node))
 	{
-		// Before the billboard rule: a quiz whose first child is a billboard keeps its questions.
 		ProcessQuiz(Quiz, &Record, Graph);
-	}
-	else if (AVornic3DBillboardNode* Billboard = Cast<AVornic3DBillboardNode>(Node->GetChildAt(0)))
-	{
-		// A group whose first child is a billboard carries the billboard's record; the child itself
-		// is written as a mesh node when the walk reaches it.
-		ProcessBillboard(Billboard, &Record, Graph);
 	}
 	else if (AVornic3DBranchBillboardNode* Branch = Cast<AVornic3DBranchBillboardNode>(Node))
 	{
@@ -239,6 +232,13 @@ bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBu
 	else if (AVornicSocketNode* Socket = Cast<AVornicSocketNode>(Node))
 	{
 		ProcessSocketNode(Socket, &Record, Graph);
+	}
+	else if (AVornic3DBillboardNode* Billboard = Cast<AVornic3DBillboardNode>(Node->GetChildAt(0)))
+	{
+		// A node of no other kind whose first child is a billboard carries the billboard's record; the
+		// child itself is written as a mesh node when the walk reaches it. The rule comes after every
+		// kind of its own, which a billboard child must not cost its record (a node has one record).
+		ProcessBillboard(Billboard, &Record, Graph);
 	}
 
 	*Graph->add_scenenodes() = MoveTemp(Record);

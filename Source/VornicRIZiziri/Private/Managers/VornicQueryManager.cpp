@@ -33,6 +33,9 @@ void UVornicQueryManager::TraverseDocument(AVornicDocumentNode* Document)
 
 TArray<AVornicTransformNode*> UVornicQueryManager::GetQueryResults(const FVornicGUID& Key) const
 {
+	// The live matching nodes as a list of their own rather than the query's own set: every caller
+	// runs scene logic per result node (systems, responses, scripts) that can change what matches,
+	// and the query's set changes under a walk over it then.
 	const TSharedPtr<FVornicSceneNodeQuery> Query = GetQuery(Key);
 	return Query ? Query->GetMembers() : TArray<AVornicTransformNode*>();
 }

@@ -32,6 +32,8 @@ void UVornicSnapManager::CreateDefaultSnapSettings()
 	SnapSettings.bSnapAttachedToo = true;
 	SnapSettings.bSnapOpenOnly = true;
 	SnapSettings.OpenCheckRadius = 50.0;
+	// A snap keeps the part's own scale: no axis takes the sockets' scale difference.
+	SnapSettings.DefaultScaleSnap = FVector::ZeroVector;
 	// Scene nodes carry their sockets on their own mesh components and on boxes.
 	SnapSettings.SourceComponentClasses = {UVornicStaticMeshComponent::StaticClass(), UBoxComponent::StaticClass()};
 	SnapSettings.TargetComponentClasses = SnapSettings.SourceComponentClasses;

@@ -8,6 +8,8 @@
 #include "Tools/VornicSceneCapture2D.h"
 #include "UObject/UObjectGlobals.h"
 
+DEFINE_LOG_CATEGORY_STATIC(LogVornicSceneManager, Log, All);
+
 namespace
 {
 	const TCHAR* const SceneCaptureClassPath = TEXT("/Game/Blueprint/BP_VornicSceneCapture.BP_VornicSceneCapture_C");
@@ -30,12 +32,13 @@ void UVornicViewerSceneManager::SetupSceneManager()
 	{
 		return;
 	}
-	UClass* CaptureClass = SceneCaptureClass ? SceneCaptureClass : AVornicSceneCapture2D::StaticClass();
-	if (!CaptureClass->IsChildOf(AVornicSceneCapture2D::StaticClass()))
+	// Without the capture class found at its path nothing is spawned, and the captures do nothing.
+	if (!SceneCaptureClass || !SceneCaptureClass->IsChildOf(AVornicSceneCapture2D::StaticClass()))
 	{
+		UE_LOG(LogVornicSceneManager, Warning, TEXT("No scene capture class at %s: scene captures are off"), SceneCaptureClassPath);
 		return;
 	}
-	SceneCapture = Cast<AVornicSceneCapture2D>(World->SpawnActor(CaptureClass));
+	SceneCapture = Cast<AVornicSceneCapture2D>(World->SpawnActor(SceneCaptureClass));
 }
 
 int32 UVornicViewerSceneManager::RegisterClipNode(AVornicClippingNode* Node)
@@ -175,6 +178,8 @@ void UVornicViewerSceneManager::OnActivateGUIActor(AVornicGUIActor* Actor)
 void UVornicViewerSceneManager::OnDeactivateGUIActor(AVornicGUIActor* Actor)
 {
 	(void)Actor;
+	// Never below zero: a stray deactivation would otherwise leave pointer input routed to panels
+	// that are all closed.
 	ActiveGUIActorCount = FMath::Max(0, ActiveGUIActorCount - 1);
 }
 

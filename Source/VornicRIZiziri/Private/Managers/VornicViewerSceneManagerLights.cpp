@@ -12,7 +12,9 @@ void UVornicViewerSceneManager::SetSceneLightsPowerFactor(float Factor, bool bAp
 	AVornicTransformNode* Root = Cast<AVornicTransformNode>(GetTheScene());
 	if (bApply && Root)
 	{
-		// Intensities are relative to the factor they were last scaled to.
+		// Intensities are scaled relative to the factor they were last scaled to, not to the factor
+		// last stored: a factor stored without applying it leaves the lights as they are, and the
+		// next applied factor must still leave lights and factor in agreement.
 		const float Ratio = Clamped / AppliedLightsPowerFactor;
 		AppliedLightsPowerFactor = Clamped;
 		TArray<AVornicTransformNode*> Queue{Root};

@@ -876,8 +876,8 @@ void AVornicLoadingPawn::Standalone_Start()
 
 	if (bNetUrl && !Unresolved.StartsWith(TEXT("http"), ESearchCase::IgnoreCase) && !FPaths::IsRelative(Unresolved))
 	{
-		// An absolute path that is not there, or that names a folder (no scene file either).
-		OnOperationFailed(IFileManager::Get().DirectoryExists(*Unresolved) ? TEXT("SceneIsAFolder") : TEXT("FileNotFoundError"));
+		// An absolute path that names no file (a folder included).
+		OnOperationFailed(TEXT("FileNotFoundError"));
 		return;
 	}
 	if (bIsLocalFile)
@@ -940,9 +940,10 @@ void AVornicLoadingPawn::Standalone_OnReqeustUpdate(TSharedPtr<FVRPackageCache> 
 	FVornicVRPackageManager& Packages = FVornicVRPackageManager::Get();
 	if (!Cache)
 	{
-		// A local package's error says why it did not open (not a zip archive, a damaged one) as a
-		// link's does.
-		const FString Error = Packages.TakeRequestError(Url);
+		// A link's request may have stored why it failed; a local file's request reports no error of
+		// its own (what it stored is taken all the same, so that nothing is left behind).
+		const FString Stored = Packages.TakeRequestError(Url);
+		const FString Error = bIsLocalFile ? FString() : Stored;
 		if (!Error.IsEmpty())
 		{
 			OnOperationFailed(Error);

@@ -593,6 +593,9 @@ void AVornicPlacementActor::OnPlayerDocStateChanged()
 	}
 	ApplyFittingTransform(TheDocument);
 	TheDocument->SetViewerVisibility(true, true, true);
+	// Handed over while the player still holds this placeholder: once it is being destroyed, the
+	// player's move tool no longer names it as the target, so the hand-over of EndPlay finds none.
+	ReplaceTarget(TheDocument, -1.0f);
 	Destroy();
 }
 
@@ -700,8 +703,10 @@ void AVornicPlacementActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
 	{
 		Room->NotifyCatalogEnded(this);
 	}
+	// A placeholder that goes because its model failed (it goes on every machine then) hands the
+	// failed document to no one.
 	if (EndPlayReason == EEndPlayReason::Destroyed && GetNetMode() != NM_Standalone && IsValid(TheDocument) && !TheDocument->IsActorBeingDestroyed()
-		&& TheDocument->GetServerDocState() == EVornicDocumentNodeState::eLoaded)
+		&& TheDocument->GetServerDocState() != EVornicDocumentNodeState::eInvalid)
 	{
 		ApplyFittingTransform(TheDocument);
 		ReplaceTarget(TheDocument, -1.0f);

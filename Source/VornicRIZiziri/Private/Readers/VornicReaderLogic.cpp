@@ -905,16 +905,16 @@ UVornicActionComponent* AVornicReaderActor::CreateVideoAction(FVornicLoadedActio
 
 UObject* AVornicReaderActor::CreateLoadSceneAction(FVornicLoadedAction* Record)
 {
-	UVornicActionLoadScene* Action = NewObject<UVornicActionLoadScene>(GetTransientPackage());
-	Action->SetUrl(static_cast<const FVornicLoadedLoadSceneAction&>(*Record).URL);
-	return Action;
+	VORNIC_ACTION_SOURCE(UVornicActionLoadScene)
+	Component->SetUrl(static_cast<const FVornicLoadedLoadSceneAction&>(*Record).URL);
+	return Component;
 }
 
 UObject* AVornicReaderActor::CreateImportModelAction(FVornicLoadedAction* Record)
 {
-	UVornicActionImportModel* Action = NewObject<UVornicActionImportModel>(GetTransientPackage());
-	Action->SetUrl(static_cast<const FVornicLoadedImportAction&>(*Record).URL);
-	return Action;
+	VORNIC_ACTION_SOURCE(UVornicActionImportModel)
+	Component->SetUrl(static_cast<const FVornicLoadedImportAction&>(*Record).URL);
+	return Component;
 }
 
 UVornicActionComponent* AVornicReaderActor::CreateGrabSeqAction(FVornicLoadedAction* Record)

@@ -293,7 +293,9 @@ void AVornicDocumentNode::ReadDocumentFromFile(const FString& Path)
 	UVornicAsyncTaskManager* Tasks = GameInstance ? GameInstance->GetAsyncTaskManager() : nullptr;
 	if (!Tasks)
 	{
-		UE_LOG(LogTemp, Warning, TEXT("No portal task queue to read %s with"), *Path);
+		// A read that cannot be queued fails at once rather than leave the node reading for ever.
+		UE_LOG(LogTemp, Warning, TEXT("No portal task queue to read %s with"), *FPaths::GetCleanFilename(Path));
+		OnReadProgress(nullptr, true);
 		return;
 	}
 	Tasks->QueueAsyncTask(new FVornicReadDocumentTask(this, Path, bIsImportOperation, MoveTemp(Delegates)));

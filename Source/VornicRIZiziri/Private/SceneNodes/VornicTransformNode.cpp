@@ -120,7 +120,7 @@ void AVornicTransformNode::EndPlay(const EEndPlayReason::Type EndPlayReason)
 		--HeldNodeCount;
 	}
 	SetVornicTransform(nullptr);
-	ParentNode = nullptr;
+	LinkParentNode(nullptr);
 	UWorld* World = GetWorld();
 	AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 	if (GameState)
@@ -287,7 +287,7 @@ void AVornicTransformNode::ApplyReplicatedNodeProperties()
 			const FVornicEntityRef* Ref = Package ? Package->GetEntityRef(RepProperties.RepParentGUID) : nullptr;
 			Found = Ref ? Cast<AVornicTransformNode>(Ref->GetUObject()) : nullptr;
 		}
-		ParentNode = Found;
+		LinkParentNode(Found);
 	}
 	if (!RepProperties.bRepAnchored && !RepProperties.bDisableAttachmentRep && BaseComponent &&
 		!SameTransform(RepProperties.RepTransform, BaseComponent->GetRelativeTransform(), 1e-8))

@@ -197,10 +197,11 @@ bool AVornicTransformNode::ChangeParentNode(AVornicTransformNode* NewParent, con
 	{
 		return false;
 	}
-	// A node is never put under one of its descendants (a node without children has none, which
-	// spares the walk up a deep parent). Identities are compared: nodes without a document key all
-	// share the invalid key.
-	if (NewParent && Children.Num() > 0)
+	// A node is never put under one of its descendants. A node that no node names as its parent has
+	// none, which spares the walk up a deep parent; Children alone cannot tell, since a descendant
+	// may be known only by its own parent (as replicated parents are on a client). Identities are
+	// compared: nodes without a document key all share the invalid key.
+	if (NewParent && (NamedAsParentCount > 0 || Children.Num() > 0))
 	{
 		for (const TWeakObjectPtr<AVornicTransformNode>& Weak : NewParent->GetAncestors(false))
 		{
@@ -228,7 +229,7 @@ bool AVornicTransformNode::ChangeParentNode(AVornicTransformNode* NewParent, con
 	{
 		OldParent->Children.Remove(this);
 	}
-	ParentNode = NewParent;
+	LinkParentNode(NewParent);
 	if (!NewParent)
 	{
 		return true;
@@ -238,7 +239,7 @@ bool AVornicTransformNode::ChangeParentNode(AVornicTransformNode* NewParent, con
 		return true;
 	}
 	// The engine refused: the previous hierarchy comes back as it was.
-	ParentNode = OldParent;
+	LinkParentNode(OldParent);
 	if (OldParent)
 	{
 		OldParent->Children.Add(this);
@@ -249,6 +250,19 @@ bool AVornicTransformNode::ChangeParentNode(AVornicTransformNode* NewParent, con
 	}
 	BaseComponent->SetRelativeTransform(OldRelative);
 	return false;
+}
+
+void AVornicTransformNode::LinkParentNode(AVornicTransformNode* NewParent)
+{
+	if (AVornicTransformNode* Old = ParentNode.Get())
+	{
+		--Old->NamedAsParentCount;
+	}
+	ParentNode = NewParent;
+	if (NewParent)
+	{
+		++NewParent->NamedAsParentCount;
+	}
 }
 
 void AVornicTransformNode::ResetToInitialParentNode(const FString& InAttachRules)

@@ -181,6 +181,9 @@ public:
 
 	// Broadcasts a key event for a user; a named key without a live user is dropped.
 	static bool BroadcastKeyEvent(FVornicKeyEvent& Event, const FString& KeyName, AVornicController* User);
+	// A key event the relay received: broadcast for the relay's own player, dropped when it names
+	// another player (or names a key and no player).
+	void RelayKeyEvent(FVornicKeyEvent& Event, const FString& KeyName, AVornicController* User);
 
 	// Text of a numeric text field: a leading "-", the decimal digits and the first "." only.
 	static FString FilterNumericText(const FString& Text);

@@ -32,7 +32,8 @@ public:
 
 	// Evaluates every query over the document's node tree.
 	void TraverseDocument(AVornicDocumentNode* Document);
-	// The live nodes that match the query now (none for an unknown key).
+	// The live nodes that match the query now, as a list apart from the query's own set (none for an
+	// unknown key).
 	TArray<AVornicTransformNode*> GetQueryResults(const FVornicGUID& Key) const;
 
 private:

@@ -697,7 +697,13 @@ protected:
 	bool bIsCloned = false;
 	bool bIgnoreGrab = false;
 	bool bWalkThrough = false;
+	// Set only through LinkParentNode, which keeps NamedAsParentCount.
 	TWeakObjectPtr<AVornicTransformNode> ParentNode;
+	// How many nodes name this one as their parent. A node that none names has no descendants, which
+	// spares the cycle guard its walk; its Children set alone cannot tell, as a replicated parent is
+	// named without joining the parent's Children.
+	int32 NamedAsParentCount = 0;
+	void LinkParentNode(AVornicTransformNode* NewParent);
 	TWeakObjectPtr<AVornicTransformNode> InitialParentNode;
 	TWeakObjectPtr<AVornicTransformNode> ReplacementNode;
 	UPROPERTY(Replicated)

@@ -93,7 +93,7 @@ namespace
 		TSharedPtr<FNotificationItem> Notice(const FString& Lobby, const FDateTime& Created)
 		{
 			TSharedPtr<FNotificationItem> Item = MakeShared<FNotificationItem>();
-			Item->Kind = ENotificationKind::CollabInvitation;
+			Item->Kind = ENotificationKind::Invitation;
 			Item->ref_notification_id = Lobby;
 			Item->sender_name = TEXT("Bo");
 			Item->created_date = Created.ToIso8601();

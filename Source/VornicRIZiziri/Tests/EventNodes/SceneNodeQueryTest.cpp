@@ -215,3 +215,30 @@ TEST_F(FEventNodesTest, ASecondQueryUnderATakenKeyIsNotRegisteredNorFollowsTheSc
 	EXPECT_TRUE(First->IsMember(Box));
 	EXPECT_FALSE(Second->IsMember(Box)) << "only the first query follows attribute changes";
 }
+
+// The results handed out are the nodes that match at the moment of the call, held apart from the
+// query's own set: scene logic acting on each of them may change what matches without losing the
+// rest of the walk. An unknown key gives none.
+TEST_F(FEventNodesTest, QueryResultsStayWholeWhileTheNodesTheyNameLeaveTheQuery)
+{
+	TArray<AVornicTransformNode*> Lit;
+	for (const TCHAR* Name : {TEXT("A"), TEXT("B"), TEXT("C")})
+	{
+		AVornicTransformNode* Node = Spawn(Name);
+		Node->SetNodeAttribute(TEXT("Lit"), TEXT("yes"));
+		Lit.Add(Node);
+	}
+	const TSharedPtr<FVornicSceneNodeQuery> On = Query(Leaf(EQueryClauseQueryType::AttributeValue, TEXT("is"), Str(TEXT("yes")), TEXT("Lit")));
+	Queries->TraverseDocument(Root);
+	const TArray<AVornicTransformNode*> Results = Queries->GetQueryResults(On->GetEntityGuid());
+	ASSERT_EQ(Results.Num(), 3);
+	int32 Switched = 0;
+	for (AVornicTransformNode* Node : Results)
+	{
+		Node->SetNodeAttribute(TEXT("Lit"), TEXT("no"));
+		++Switched;
+	}
+	EXPECT_EQ(Switched, 3);
+	EXPECT_TRUE(Queries->GetQueryResults(On->GetEntityGuid()).IsEmpty());
+	EXPECT_TRUE(Queries->GetQueryResults(FVornicGUID::Generate(0)).IsEmpty());
+}

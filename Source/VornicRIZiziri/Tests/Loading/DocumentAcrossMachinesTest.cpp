@@ -11,6 +11,7 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "EngineUtils.h"
 #include "Actions/VornicActionMessageComponents.h"
+#include "Actions/VornicActionSceneLoading.h"
 #include "Managers/VornicPathsManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Managers/VornicViewerSceneManager.h"
@@ -50,6 +51,20 @@ Sections {
     scenenodes { GUID: "c0000000-0000-0000-0000-000000000002" Name: "Box" ParentGUID: "c0000000-0000-0000-0000-000000000001" Visibile: true
       node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000001" NormalsTable: "20000000-0000-0000-0000-000000000001" PolygonsTable: "40000000-0000-0000-0000-000000000001" } }
     scenenodes { GUID: "c0000000-0000-0000-0000-000000000003" Name: "Lid" ParentGUID: "c0000000-0000-0000-0000-000000000002" Visibile: false }
+  }
+}
+)";
+
+	// Two groups whose actions open another scene and import a model.
+	const char* const Addresses = R"(Version: 160005
+DocumentName: "Addresses"
+Sections {
+  name: "graph"
+  Scenegraph {
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000011" Name: "Door" Visibile: true
+      action { basicaction { loadScene { url: "https://example.org/next.vrpackage" } } } }
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000012" Name: "Crate" Visibile: true
+      action { basicaction { importModel { url: "https://example.org/crate.vrpackage" } } } }
   }
 }
 )";
@@ -95,16 +110,29 @@ Sections {
 			FVornicVRPackageManager::Get().SetSceneUrl(FString());
 		}
 
-		// The room document as a package that the web service's stand-in serves; its address.
-		FString ServeRoomPackage()
+		// The room document (or another) as a package that the web service's stand-in serves; its
+		// address.
+		FString ServeRoomPackage(const char* Document = Room)
 		{
 			const fs::path Unpacked = Folder.Path / "room";
 			fs::create_directories(Unpacked);
 			const fs::path Zip = Folder.Path / "room.vrpackage";
-			EXPECT_TRUE(ReaderTest::EncodeDocument(Room, Unpacked / "room.vrsim"));
+			EXPECT_TRUE(ReaderTest::EncodeDocument(Document, Unpacked / "room.vrsim"));
 			EXPECT_TRUE(ReaderTest::ZipPackage(Unpacked, Zip, R"({"GUID":"room","Link":"room.vrsim","Version":"1","Type":"vrsim"})"));
 			Web.SetAnswer("GET", "/files/room.vrpackage", 200, ReaderTest::ReadBytes(Zip));
 			return FString(UTF8_TO_TCHAR((Web.Origin() + "/files/room.vrpackage").c_str()));
+		}
+
+		// A client that joins late; its copy of the main document once that has arrived (null when
+		// it never does).
+		AVornicDocumentNode* JoinLate(int32 Index)
+		{
+			AVornicDocumentNode* Copy = nullptr;
+			if (Session->ConnectClient(Index, TEXT("?Name=Ada")))
+			{
+				Session->TickUntil([&] { return (Copy = CopyOn(Index, Main)) != nullptr; });
+			}
+			return Copy;
 		}
 
 		// Frames until the condition holds, giving the read threads time between them.
@@ -179,6 +207,23 @@ TEST(DocumentNode, PlayerTableAndFailedRequestsAndReads)
 		ByGuid->LoadDocumentFromGUID();
 		EXPECT_EQ(ByGuid->GetServerDocState(), EVornicDocumentNodeState::ePending) << TCHAR_TO_UTF8(Guid);
 	}
+}
+
+// A read that cannot be queued (no portal task queue to run it) fails at once: the node does not
+// stay reading.
+TEST(DocumentNode, AReadWithoutATaskQueueFailsAtOnce)
+{
+	FTestWorld Blank;
+	AVornicDocumentNode* Node = Blank.GetWorld()->SpawnActor<AVornicDocumentNode>();
+	ASSERT_NE(Node, nullptr);
+	int Failures = 0;
+	TArray<int32> Progress;
+	Node->OnDocumentReadFailed.BindLambda([&](const FVornicReadOperation*) { ++Failures; });
+	Node->OnReadingProgressChanged.AddLambda([&](int32 Percent) { Progress.Add(Percent); });
+	Node->ReadDocumentFromFile(TEXT("/nowhere/model.vrsim"));
+	EXPECT_EQ(Node->GetServerDocState(), EVornicDocumentNodeState::eInvalid);
+	EXPECT_EQ(Failures, 1);
+	EXPECT_EQ(Progress, TArray<int32>({-1}));
 }
 
 TEST(DocumentNode, ADownloadedFileThatFailsIsFetchedOnceMoreAndTheNextFailureIsFinal)
@@ -399,6 +444,45 @@ TEST_F(DocumentAcrossMachines, AReadDocumentReachesALateClientAndBothScenesAreEq
 	EXPECT_FALSE(bFailed);
 }
 
+// The actions that open a scene or import a model are found on a client as every other action: the
+// client's read fills the one the server replicated, which stays on its node.
+TEST_F(DocumentAcrossMachines, AClientFillsTheReplicatedSceneAndModelActionsInsteadOfReplacingThem)
+{
+	OpenRoom(2, ServeRoomPackage(Addresses));
+	ASSERT_TRUE(Until([&] { return Main->GetServerDocState() == EVornicDocumentNodeState::eLoaded; }));
+	constexpr int32 Ada = 1;
+	AVornicDocumentNode* Copy = JoinLate(Ada);
+	ASSERT_NE(Copy, nullptr);
+	ASSERT_TRUE(Until([&] { return Copy->GetServerDocState() == EVornicDocumentNodeState::eLoaded; }));
+	auto ActionOf = [](UWorld* World, const TCHAR* Name) {
+		TArray<UVornicActionAddressComponent*> Found;
+		for (TActorIterator<AVornicTransformNode> It(World); It; ++It)
+		{
+			if (It->GetNodeName() == Name)
+			{
+				It->GetComponents<UVornicActionAddressComponent>(Found);
+			}
+		}
+		return Found;
+	};
+	UWorld* Client = Session->GetClientWorld(Ada);
+	for (const TCHAR* Name : {TEXT("Door"), TEXT("Crate")})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Name));
+		const TArray<UVornicActionAddressComponent*> HostActions = ActionOf(Host, Name);
+		const TArray<UVornicActionAddressComponent*> ClientActions = ActionOf(Client, Name);
+		ASSERT_EQ(HostActions.Num(), 1);
+		ASSERT_EQ(ClientActions.Num(), 1);
+		EXPECT_EQ(ClientActions[0], CopyOn(Ada, HostActions[0]));
+		EXPECT_EQ(ClientActions[0]->GetUrl(), HostActions[0]->GetUrl());
+		EXPECT_EQ(ClientActions[0]->LoadedActionID, HostActions[0]->LoadedActionID);
+		EXPECT_EQ(ClientActions[0]->ActionPackageID, HostActions[0]->ActionPackageID);
+		const AVornicTransformNode* Node = Cast<AVornicTransformNode>(ClientActions[0]->GetOwner());
+		ASSERT_NE(Node, nullptr);
+		EXPECT_EQ(Node->GetInteractionComponent(HostActions[0]->GetChannel()), ClientActions[0]);
+	}
+}
+
 TEST_F(DocumentAcrossMachines, AClientRefusesAnAddressNamingAFileOfItsOwnMachine)
 {
 	// The host reads a file of its own; the same path names that file on the client (one machine
@@ -409,9 +493,8 @@ TEST_F(DocumentAcrossMachines, AClientRefusesAnAddressNamingAFileOfItsOwnMachine
 	ASSERT_TRUE(Until([&] { return Main->GetServerDocState() == EVornicDocumentNodeState::eLoaded; }));
 
 	constexpr int32 Ada = 1;
-	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
-	AVornicDocumentNode* Copy = nullptr;
-	ASSERT_TRUE(Session->TickUntil([&] { return (Copy = CopyOn(Ada, Main)) != nullptr; }));
+	AVornicDocumentNode* Copy = JoinLate(Ada);
+	ASSERT_NE(Copy, nullptr);
 	ASSERT_TRUE(Until([&] { return Copy->GetServerDocState() == EVornicDocumentNodeState::eInvalid; }));
 	// The server hears of the refusal, and the client did not read the document: the nodes that
 	// replication brought hang nowhere, where the read would have put the box under its group.

@@ -422,10 +422,12 @@ TEST_F(LoadingFlow, BadInputIsReportedWithItsKeyAndNothingOutsideThePackageIsRea
 		const TCHAR* Error;
 	};
 	const FCase Cases[] = {
+		// An absolute path that names no file, a folder included.
 		{TEXT("/no/such/folder/room.vrsim"), TEXT("FileNotFoundError")},
-		{F(Folder.Path), TEXT("SceneIsAFolder")},
-		// A local package says why it did not open, in the package manager's words.
-		{F(Folder.Path / "notes.vrpackage"), TEXT("The package cannot be opened: it is no zip archive, or a damaged one")},
+		{F(Folder.Path), TEXT("FileNotFoundError")},
+		// A local package that does not open is a refused request: the package manager's own words
+		// are for links.
+		{F(Folder.Path / "notes.vrpackage"), TEXT("PackageRequestFailed")},
 		{F(Folder.Path / "notes.txt"), TEXT("ReadingFailed")},
 		{F(Folder.Path / "newer.vrsim"), TEXT("OutdatedViewer")},
 		{F(Folder.Path / "escape.vrpackage"), TEXT("SceneResourceMissing")},

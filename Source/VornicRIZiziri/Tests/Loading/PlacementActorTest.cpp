@@ -265,3 +265,65 @@ TEST(PlacementActorNetModes, AFailedPlacementGoesInEveryNetMode)
 		EXPECT_TRUE(!Unfetched.IsValid() || Unfetched->IsActorBeingDestroyed());
 	}
 }
+
+// On a host the model is shown and handed to the player once every player has it, fitted into the
+// box; a placeholder that goes because its model failed hands nothing over.
+TEST(PlacementActorNetModes, AHostHandsTheModelOverOnceEveryPlayerHasItUnlessTheModelFailed)
+{
+	FPlayWorld World(FPlayOptions{NM_ListenServer});
+	World.GameState->GetSceneManager()->SetTheScene(World.MakeMainDocument());
+	AVornicDesktopCharacter* Walker = World.GetWorld()->SpawnActor<AVornicDesktopCharacter>();
+	AVornicController* Host = World.AddLocalPlayer(TEXT(""));
+	ASSERT_NE(Host, nullptr);
+	Host->Possess(Walker);
+	ReaderTest::FTempDir Folder;
+	const fs::path Scene = Folder.Path / "stool.vrsim";
+	ASSERT_TRUE(ReaderTest::EncodeDocument(Triangle, Scene));
+	const auto Place = [&](const FString& Path) {
+		AVornicPlacementActor* Actor = AVornicPlacementActor::Spawn(World.GameState, Path, FTransform(FVector(400.0, 0.0, 100.0)), false, true);
+		if (Actor)
+		{
+			FVornicSetTargetInfo Info;
+			Info.bEnableSceneBuild = true;
+			Walker->SetSceneBuildTarget(Actor, Info);
+			Actor->Start();
+		}
+		return TWeakObjectPtr<AVornicPlacementActor>(Actor);
+	};
+	const auto Gone = [&](const TWeakObjectPtr<AVornicPlacementActor>& Actor) {
+		return VornicTests::RunFramesUntil([&] { return !Actor.IsValid() || Actor->IsActorBeingDestroyed(); }, [&] {
+			FGameThreadQueue::WaitForWork(0.002);
+			FGameThreadQueue::Drain();
+			World.Tick();
+		});
+	};
+
+	TWeakObjectPtr<AVornicPlacementActor> Placing = Place(F(Scene));
+	ASSERT_TRUE(Placing.IsValid());
+	TWeakObjectPtr<AVornicDocumentNode> Model = Placing->TheDocument;
+	const FVector BoxCentre = Placing->GetOverallBoundingBox().GetCenter();
+	ASSERT_TRUE(Gone(Placing));
+	ASSERT_TRUE(Model.IsValid());
+	EXPECT_EQ(Model->GetServerDocState(), EVornicDocumentNodeState::eLoaded);
+	EXPECT_TRUE(Model->IsViewerVisible());
+	EXPECT_TRUE(Model->GetOverallBoundingBox().GetCenter().Equals(BoxCentre, 1e-3));
+	EXPECT_EQ(Walker->GetSceneBuildTarget(), Model.Get());
+
+	// A placeholder removed while its model is still read leaves the model placed in its box.
+	TWeakObjectPtr<AVornicPlacementActor> Removed = Place(F(Scene));
+	ASSERT_TRUE(Removed.IsValid());
+	TWeakObjectPtr<AVornicDocumentNode> Unfinished = Removed->TheDocument;
+	const FVector RemovedBox = Removed->GetOverallBoundingBox().GetCenter();
+	ASSERT_NE(Unfinished->GetServerDocState(), EVornicDocumentNodeState::eLoaded);
+	Removed->Destroy();
+	ASSERT_TRUE(Unfinished.IsValid());
+	EXPECT_TRUE(Unfinished->GetActorLocation().Equals(RemovedBox, 1e-3)) << TCHAR_TO_UTF8(*Unfinished->GetActorLocation().ToString());
+
+	TWeakObjectPtr<AVornicPlacementActor> Failing = Place(F(Folder.Path / "missing.vrsim"));
+	ASSERT_TRUE(Failing.IsValid());
+	TWeakObjectPtr<AVornicDocumentNode> Failed = Failing->TheDocument;
+	EXPECT_TRUE(Gone(Failing));
+	ASSERT_TRUE(Failed.IsValid());
+	EXPECT_EQ(Failed->GetServerDocState(), EVornicDocumentNodeState::eInvalid);
+	EXPECT_EQ(Walker->GetSceneBuildTarget(), nullptr);
+}

@@ -290,22 +290,26 @@ TEST(RelayKeys, NamedKeysNeedALiveUser)
 	EXPECT_TRUE(UVornicGlobalRpcCaller::BroadcastKeyEvent(Event, TEXT("Space"), User));
 	EXPECT_EQ(Heard, (TArray<FString>{TEXT("+none"), TEXT("Space+user")}));
 
-	// Through the relay the user is always the relay's own player, whatever the call names: no one,
-	// or another player.
+	// Through the relay a key event speaks for the relay's own player only: one naming another
+	// player is dropped, and so is a named key naming no one; the relay's own player is heard.
 	AVornicController* Other = World.GetWorld()->SpawnActor<AVornicController>();
 	ASSERT_NE(Other, nullptr);
-	TArray<AVornicController*> Named;
-	const auto Record = [&Named](const FString&, AVornicController* Who) { Named.Add(Who); };
+	TArray<FString> Relayed;
+	const auto Record = [&Relayed, User](const FString& Key, AVornicController* Who) {
+		Relayed.Add(Key + (Who == User ? TEXT("+own") : Who ? TEXT("+other") : TEXT("+none")));
+	};
 	FDelegateHandle Pressed = AVornicController::OnKeyPressed.AddLambda(Record);
 	FDelegateHandle Released = AVornicController::OnKeyReleased.AddLambda(Record);
-	for (AVornicController* Claimed : {static_cast<AVornicController*>(nullptr), Other})
+	for (AVornicController* Claimed : {static_cast<AVornicController*>(nullptr), Other, User})
 	{
 		User->GetGlobalRpcCaller()->Server_OnKeyPressed(TEXT("E"), Claimed);
 		User->GetGlobalRpcCaller()->Server_OnAnyKeyReleased(TEXT("E"), Claimed);
 	}
+	User->GetGlobalRpcCaller()->Server_OnKeyPressed(TEXT(""), Other);
+	User->GetGlobalRpcCaller()->Server_OnKeyPressed(TEXT(""), nullptr);
 	AVornicController::OnKeyPressed.Remove(Pressed);
 	AVornicController::OnKeyReleased.Remove(Released);
-	EXPECT_EQ(Named, (TArray<AVornicController*>{User, User, User, User}));
+	EXPECT_EQ(Relayed, (TArray<FString>{TEXT("E+own"), TEXT("E+own"), TEXT("+none")}));
 }
 
 TEST(RelayText, NumericFieldsKeepALeadingMinusDigitsAndTheFirstPoint)

@@ -148,10 +148,12 @@ TEST_F(ViewerRoomTest, RelaysActForTheirOwnPlayerOnly)
 	EXPECT_TRUE(Session->TickUntil([&] { return AdaScene->SceneLightsPowerFactor == 0.25f; }));
 	EXPECT_EQ(AdaScene->GetSceneType(), EVornicSceneType::eScene3D);
 
-	// A key event names the sender's own player whatever the call says.
+	// A key event reaches the server's scene logic only for the sender's own player: Ada's named key
+	// naming no one is dropped; the one naming Ada is heard.
 	TArray<AVornicController*> KeyUsers;
 	FDelegateHandle Handle = AVornicController::OnKeyReleased.AddLambda([&](const FString&, AVornicController* User) { KeyUsers.Add(User); });
 	AdaRelay->Server_OnAnyKeyReleased(TEXT("Space"), nullptr);
+	AdaRelay->Server_OnAnyKeyReleased(TEXT("Space"), ClientPlayer(Ada));
 	Session->TickFrames(2);
 	AVornicController::OnKeyReleased.Remove(Handle);
 	EXPECT_EQ(KeyUsers, (TArray<AVornicController*>{AdaOnServer}));

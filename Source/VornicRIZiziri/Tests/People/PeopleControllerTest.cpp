@@ -25,6 +25,11 @@
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicNotificationManager.h"
 #include "Rest/VornicRestCommands.h"
+#include "Engine/ContentRegistry.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
+#include "RendererTestScene.h"
+#include "Slate/WidgetRenderer.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -421,7 +426,7 @@ TEST_F(PeopleController, NotificationRowsKindsAndReading)
 		Notice(TEXT("n2"), ENotificationKind::Other, TEXT("Cy"), TEXT("2024-05-01T10:00:00Z"), false),
 		Notice(TEXT("n3"), ENotificationKind::Invitation, TEXT("Di"), TEXT(""), false),
 		Notice(TEXT("n4"), ENotificationKind::ScheduledSession, TEXT("Ed"), TEXT(""), false),
-		Notice(TEXT("n5"), ENotificationKind::CollabInvitation, TEXT("Plain text"), TEXT(""), false), nullptr};
+		Notice(TEXT("n5"), static_cast<ENotificationKind>(7), TEXT("Plain text"), TEXT(""), false), nullptr};
 	People->ApplyNotificationsToRoot();
 	ASSERT_EQ(Root->Notifications.Num(), 6);
 	const struct
@@ -479,6 +484,63 @@ TEST_F(PeopleController, NotificationRowsKindsAndReading)
 	Login->SetSignedInUser(false, FString(), FString(), {});
 	People->ApplyNotificationsToRoot();
 	EXPECT_EQ(Root->Notifications.Num(), 0);
+}
+
+// A collaboration invitation that the web service lists as "web_collab_invitation" is an invitation
+// like a lobby invitation: its row tells who invited, a click asks about the lobby, and a branding
+// without collaboration leaves it out.
+TEST_F(PeopleController, AWebCollaborationInvitationFromTheServiceIsShownAndActedOnAsAnInvitation)
+{
+	const std::string Lobby = "6f9619ff-8b86-d011-b42d-00c04fc964ff";
+	const std::string Created = TCHAR_TO_UTF8(*(FDateTime::UtcNow() - FTimespan::FromHours(1.0)).ToIso8601());
+	Web.SetAnswer("GET", "/notification/display", 200,
+		R"({"status":true,"notifications":[{"notification_guid":"w1","queue_type":"web_collab_invitation","sender_name":"Cy",)"
+		R"("ref_notification_id":")" + Lobby + R"(","created_date":")" + Created + R"("}]})");
+	// The sign-in reads the list.
+	SignIn();
+	UVornicNotificationManager* Manager = World->GetGameInstance()->GetNotificationManager();
+	ASSERT_TRUE(PumpUntil([&] { return Manager->Notifications.Num() == 1; }));
+	EXPECT_EQ(Manager->Notifications[0]->Kind, ENotificationKind::Invitation);
+	Settle();
+	Web.ClearRequests();
+	People->ApplyNotificationsToRoot();
+	ASSERT_EQ(Root->Notifications.Num(), 1);
+	EXPECT_EQ(Root->Notifications[0].Kind, EVornicNewPortalNotificationKind::Collaboration);
+	EXPECT_EQ(Root->Notifications[0].Text, TEXT("Cy invited you to a collaboration session"));
+	// Drawn, the row stands under the collaboration filter of the notifications dialog.
+	UVornicNewPortalDesktopNotifModal* Modal = Root->NotifModal;
+	ASSERT_NE(Modal, nullptr);
+	Modal->EnsureLayoutBuilt();
+	Modal->SetFilter(3);
+	EXPECT_EQ(Modal->ShownIds, TArray<FString>({TEXT("w1")}));
+	if (RendererTest::EnsureHeadlessRenderer())
+	{
+		// The fonts are content assets.
+		if (!FContentRegistry::Get().IsScanned())
+		{
+			FContentRegistry::Get().Scan();
+		}
+		FContentRegistry::Get().InstallAssetLoader();
+		Modal->SetVisibility(ESlateVisibility::Visible);
+		UTextureRenderTarget2D* Target = FWidgetRenderer::CreateTargetFor(FVector2D(1280, 800), TF_Nearest, false);
+		FWidgetRenderer Renderer(false, true);
+		Renderer.DrawWidget(Target, Modal->TakeWidget(), 1.f, FVector2D(1280, 800), 0.016f);
+		Renderer.DrawWidget(Target, Modal->TakeWidget(), 1.f, FVector2D(1280, 800), 0.016f);
+		FRenderedImage Picture;
+		Picture.Size = FIntPoint(Target->SizeX, Target->SizeY);
+		Picture.Pixels = Target->GetPixels();
+		RendererTest::Dump(Picture, TEXT("notifications-web-collaboration-invitation"));
+		Modal->SetVisibility(ESlateVisibility::Collapsed);
+	}
+
+	Root->OnNotificationClicked.Broadcast(TEXT("w1"));
+	EXPECT_TRUE(PumpUntil([&] { return !To("GET", "/lobby/web/seats/" + Lobby).empty(); }));
+	EXPECT_FALSE(Root->Notifications[0].bUnread);
+
+	FVornicNewPortalStyle::SetFeatureSwitches(false, true, true);
+	People->ApplyNotificationsToRoot();
+	EXPECT_TRUE(Root->Notifications.IsEmpty());
+	FVornicNewPortalStyle::SetFeatureSwitches(true, true, true);
 }
 
 TEST_F(PeopleController, AShareNoticeOpensTheSharedItemUnlessAnOrganisationAccountIsSignedIn)

@@ -53,6 +53,8 @@
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicSceneStateListerNode.h"
+#include "SceneNodes/VornicSkeletalJointNode.h"
+#include "SceneNodes/VornicSocketNode.h"
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/VornicSurveillanceCameraNode.h"
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
@@ -501,6 +503,23 @@ TEST_F(DocumentWriter, MeshesFromTheThresholdOnGoToDracoFilesThatDracoDecodes)
 	const fs::path SparseDrc = fs::path(Utf8(SaveDir)) / (Reaching->guid() + ".drc");
 	ASSERT_FALSE(Capture("draco_decoder -i '" + SparseDrc.string() + "' -o '" + Ply.string() + "'").empty());
 	EXPECT_NE(ReadBytes(Ply).substr(0, 400).find("element face 1\n"), std::string::npos);
+}
+
+// An output that cannot be opened (here a folder stands where the document would go) is found before
+// the scene is walked: no section is built, so no mesh file is written beside it.
+TEST_F(DocumentWriter, AnOutputThatCannotBeOpenedBuildsNothing)
+{
+	Node<AVornic3DObjectNode>(TEXT("Big"))->SetGeometryWithoutUpdate(0, MakeGrid(500, 500));
+	const FString Taken = SaveDir / FString(TEXT("taken.vrsim"));
+	fs::create_directories(Utf8(Taken));
+	const VornicProtobufWriter Writer(Taken, World->GetWorld(), World->GameState);
+	EXPECT_FALSE(Writer.WasWritten());
+	EXPECT_TRUE(fs::is_directory(Utf8(Taken)));
+	for (const fs::directory_entry& Entry : fs::directory_iterator(Utf8(SaveDir)))
+	{
+		EXPECT_NE(Entry.path().extension(), ".drc") << Entry.path();
+		EXPECT_EQ(Entry.path().string().find(".tmp"), std::string::npos) << Entry.path();
+	}
 }
 
 TEST_F(DocumentWriter, ResourceFilesGetFreeNamesAndTheOpenedPackagesFilesTravelAlong)
@@ -1405,6 +1424,80 @@ TEST_F(DocumentWriter, LiquidsAndBillboardsCarryTheirRecords)
 	EXPECT_EQ(Board.position().z(), 3.0);
 	EXPECT_TRUE(Find(Graph, "Leaves")->has_node3dobjectpacked());
 	EXPECT_TRUE(Find(Graph, "Trunk")->has_node3dobjectpacked());
+}
+
+// A node of its own kind keeps its own record when its first child is a billboard: only a node of no
+// other kind carries the billboard's record, so that nothing of a typed node is lost on save.
+TEST_F(DocumentWriter, ANodeOfItsOwnKindWithABillboardFirstKeepsItsOwnRecord)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		AVornicTransformNode* Node;
+		int32 SubType;
+	};
+	AVornicGaussianSplatNode* Splat = Node<AVornicGaussianSplatNode>(TEXT("Splat"));
+	Splat->LoadSplatFile(TEXT("/media/cloud.ply"), 10, true);
+	AVornic3DSoundNode* Sound = Node<AVornic3DSoundNode>(TEXT("Sound"));
+	Sound->SetFileName(TEXT("/media/Theme.ogg"));
+	const FCase Cases[] = {
+		{TEXT("Branch"), Node<AVornic3DBranchBillboardNode>(TEXT("Branch")), VornicProtoBuf::SceneNode::kNodeBranchBillboard},
+		{TEXT("Hands"), Node<AVornicVRHandsNode>(TEXT("Hands")), VornicProtoBuf::SceneNode::kNodeVRHands},
+		{TEXT("Mask"), Node<AVornicVRMaskNode>(TEXT("Mask")), VornicProtoBuf::SceneNode::kNodeVRMask},
+		{TEXT("Adjacent"), Node<AVornicVRAdjacentObjectNode>(TEXT("Adjacent")), VornicProtoBuf::SceneNode::kNodeVRAdjacentObjects},
+		{TEXT("Rope"), Node<AVornicRopeNode>(TEXT("Rope")), VornicProtoBuf::SceneNode::kNodeRope},
+		{TEXT("Sound"), Sound, VornicProtoBuf::SceneNode::kNode3DSound},
+		{TEXT("Joint"), Node<AVornicSkeletalJointNode>(TEXT("Joint")), VornicProtoBuf::SceneNode::kNodeSkeletalJoint},
+		{TEXT("Splat"), Splat, VornicProtoBuf::SceneNode::kNodeGaussianSplat},
+		{TEXT("Socket"), Node<AVornicSocketNode>(TEXT("Socket")), VornicProtoBuf::SceneNode::kNodeSnappingSocket},
+		{TEXT("Group"), Node(TEXT("Group")), VornicProtoBuf::SceneNode::kNodeBillboard},
+	};
+	for (const FCase& Case : Cases)
+	{
+		AVornic3DBillboardNode* Leaves = Node<AVornic3DBillboardNode>(*(FString(Case.Name) + TEXT("Leaves")), Case.Node);
+		Leaves->SetGeometryWithoutUpdate(0, MakeGrid(2, 2));
+		ASSERT_EQ(Case.Node->GetChildAt(0), Leaves);
+	}
+	const VornicProtoBuf::Document Doc = Write(TEXT("typed-billboards.vrsim"));
+	for (const FCase& Case : Cases)
+	{
+		const VornicProtoBuf::SceneNode* Out = Find(GraphOf(Doc), Utf8(Case.Name));
+		ASSERT_NE(Out, nullptr) << Utf8(Case.Name);
+		EXPECT_EQ(int32(Out->SubType_case()), Case.SubType) << Utf8(Case.Name);
+		EXPECT_TRUE(Find(GraphOf(Doc), Utf8(FString(Case.Name) + TEXT("Leaves")))->has_node3dobjectpacked()) << Utf8(Case.Name);
+	}
+}
+
+// A node moved away from its shared transform record gets a record of its own; the writer notes the
+// shared record's key with itself and with the new key, for the animation writer.
+TEST_F(DocumentWriter, AMovedNodeNotesItsSharedRecordWithItselfAndWithItsOwnNewKey)
+{
+	AVornicTransformNode* Still = Node(TEXT("Still"), nullptr, FVector(1.0, 0.0, 0.0));
+	AVornicTransformNode* Moved = Node(TEXT("Moved"), nullptr, FVector(1.0, 0.0, 0.0));
+	Moved->SetVornicTransform(Still->GetVornicTransform());
+	Moved->SetNodeMobility(EComponentMobility::Movable);
+	Moved->SetNodeTransform_Internal(FTransform(FVector(7.0, 0.0, 0.0)), true, false);
+	const FVornicGUID SharedKey = Still->GetVornicTransform()->GetEntityGuid();
+
+	const FString Path = SaveDir / FString(TEXT("moved.vrsim"));
+	const VornicProtobufWriter Writer(Path, World->GetWorld(), World->GameState);
+	ASSERT_TRUE(Writer.WasWritten());
+	TArray<FVornicGUID> Noted;
+	for (const TPair<FVornicGUID, FVornicGUID>& Pair : Writer.GetTransformCopies())
+	{
+		EXPECT_EQ(Pair.Key, SharedKey);
+		Noted.Add(Pair.Value);
+	}
+	ASSERT_EQ(Noted.Num(), 2);
+	EXPECT_EQ(Noted[0], SharedKey);
+	EXPECT_NE(Noted[1], SharedKey);
+	EXPECT_EQ(Noted[1].PackageID, SharedKey.PackageID);
+
+	VornicProtoBuf::Document Doc;
+	ASSERT_TRUE(Doc.ParseFromString(ReadBytes(Utf8(Path))));
+	EXPECT_EQ(Find(GraphOf(Doc), "Still")->transformguid(), Text(SharedKey));
+	EXPECT_EQ(Find(GraphOf(Doc), "Moved")->transformguid(), Text(Noted[1]));
+	EXPECT_EQ(GraphOf(Doc).transforms_size(), 2);
 }
 
 TEST_F(DocumentWriter, BranchBillboardsAreTheirOwnKindAndWriteTheWayTheyFace)

@@ -191,6 +191,30 @@ TEST_F(NodeHierarchy, ALoopIsRefusedWhileTheDescendantIsCarriedElsewhere)
 	EXPECT_TRUE(D->GetChildrenNodes().IsEmpty());
 }
 
+TEST_F(NodeHierarchy, ALoopIsRefusedWhenTheDescendantIsKnownOnlyByItsOwnParent)
+{
+	// As a replicated parent arrives on a client: Below names Top as its parent, Top's children do
+	// not list it, and the engine carries Below elsewhere. Top is still not put under Below, nor under
+	// what hangs below Below.
+	AVornicTransformNode* Top = Spawn(TEXT("Top"));
+	AVornicTransformNode* Below = Spawn(TEXT("Below"));
+	AVornicTransformNode* Deeper = Spawn(TEXT("Deeper"), Below);
+	AVornicTransformNode* Hand = Spawn(TEXT("Hand"));
+	ASSERT_TRUE(Below->ChangeParentNode(Top, FAttachmentTransformRules::KeepWorldTransform));
+	ASSERT_TRUE(Below->GetBaseComponent()->AttachToComponent(Hand->GetBaseComponent(), FAttachmentTransformRules::KeepWorldTransform));
+	ASSERT_TRUE(Top->GetChildrenNodes().IsEmpty());
+	for (AVornicTransformNode* Target : {Below, Deeper})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Target->GetNodeName()));
+		EXPECT_FALSE(Top->SetParent_Internal(Target, FAttachmentTransformRules::KeepWorldTransform));
+		EXPECT_EQ(Top->GetParentNode(), nullptr);
+		EXPECT_EQ(Top->GetBaseComponent()->GetAttachParent(), nullptr);
+	}
+	// Once Below has another parent, Top may go under it.
+	ASSERT_TRUE(Below->ChangeParentNode(Hand, FAttachmentTransformRules::KeepWorldTransform));
+	EXPECT_TRUE(Top->SetParent_Internal(Deeper, FAttachmentTransformRules::KeepWorldTransform));
+}
+
 TEST_F(NodeHierarchy, AnAttachmentTheEngineRefusesRestoresThePreviousTree)
 {
 	AVornicTransformNode* Old = Spawn(TEXT("Old"));

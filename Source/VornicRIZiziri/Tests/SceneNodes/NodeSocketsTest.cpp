@@ -130,6 +130,20 @@ TEST_F(NodeSockets, NodesSnapOntoAMatchingSocketInReach)
 	EXPECT_EQ(Snaps[0].Value, Female);
 }
 
+TEST_F(NodeSockets, ASnappedPartKeepsItsOwnScaleWhateverTheTargetSocketsScale)
+{
+	AVornic3DObjectNode* Plug = Object(TEXT("Plug"), FVector::ZeroVector);
+	Socket(Plug, TEXT("Jack"), TEXT("+"), FVector(10, 0, 0));
+	// The wall, and with it its socket, is twice the plug's size.
+	AVornic3DObjectNode* Wall = Object(TEXT("Wall"), FVector(25, 0, 0));
+	Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector, Back);
+	Wall->SetNodeTransform_Internal(FTransform(FQuat::Identity, FVector(25, 0, 0), FVector(2.0)), false, false);
+	Plug->Snap();
+	EXPECT_GT(Plug->GetBaseComponent()->GetComponentLocation().X, 1.0) << "the plug snapped";
+	EXPECT_TRUE(Plug->GetBaseComponent()->GetComponentScale().Equals(FVector::OneVector, 1e-9))
+		<< TCHAR_TO_UTF8(*Plug->GetBaseComponent()->GetComponentScale().ToString());
+}
+
 TEST_F(NodeSockets, AnAnimatedSnapGlidesAndAnnouncesItselfOnceAtTheEnd)
 {
 	AVornic3DObjectNode* Plug = Object(TEXT("Plug"), FVector::ZeroVector);
@@ -345,6 +359,7 @@ TEST_F(NodeSockets, TheDocumentsSnappingSettingsAreMetresAndDegrees)
 	EXPECT_TRUE(bool(Settings.IsSocketTakenFunc));
 	EXPECT_EQ(Settings.SourceComponentClasses, (TArray<TSoftClassPtr<UPrimitiveComponent>>{UVornicStaticMeshComponent::StaticClass(), UBoxComponent::StaticClass()}));
 	EXPECT_EQ(Settings.TargetComponentClasses, Settings.SourceComponentClasses);
+	EXPECT_EQ(Settings.DefaultScaleSnap, FVector::ZeroVector);
 	Snap()->SetSearchDistance(1.5);
 	Snap()->SetMaxAngle(30.0);
 	Snap()->SetObstructionDistance(0.00005);

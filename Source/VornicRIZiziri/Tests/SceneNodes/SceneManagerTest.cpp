@@ -9,6 +9,8 @@
 #include "SceneNodes/VornicLight.h"
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/VornicVRCamera.h"
+#include "Tools/VornicSceneCapture2D.h"
+#include "UObject/UnrealType.h"
 
 using namespace VornicNodeTests;
 
@@ -120,6 +122,25 @@ TEST_F(SceneManager, PanelsCountTheirActivationsOnceAndTakeThemBackWhenTheyEnd)
 	EXPECT_FALSE(Manager->HasActiveGUIActor());
 	Menu->ActivateGUI();
 	EXPECT_TRUE(Manager->HasActiveGUIActor());
+}
+
+// The capture actor is the scene capture class found by its path; without that class nothing is
+// spawned, and the captures then do nothing.
+TEST_F(SceneManager, TheCaptureIsTheClassFoundAtItsPathAndNothingWithoutIt)
+{
+	FProperty* ClassProperty = UVornicViewerSceneManager::StaticClass()->FindPropertyByName(TEXT("SceneCaptureClass"));
+	ASSERT_NE(ClassProperty, nullptr);
+	UClass*& Class = *ClassProperty->ContainerPtrToValuePtr<UClass*>(Manager);
+	ASSERT_NE(Class, nullptr);
+	EXPECT_TRUE(Class->IsChildOf(AVornicSceneCapture2D::StaticClass()));
+
+	UVornicViewerSceneManager* Bare = NewObject<UVornicViewerSceneManager>(World->GameState);
+	*ClassProperty->ContainerPtrToValuePtr<UClass*>(Bare) = nullptr;
+	Bare->SetupSceneManager();
+	EXPECT_EQ(Bare->GetSceneCapture(), nullptr);
+	Manager->SetupSceneManager();
+	ASSERT_NE(Manager->GetSceneCapture(), nullptr);
+	EXPECT_EQ(Manager->GetSceneCapture()->GetClass(), Class);
 }
 
 TEST_F(SceneManager, TheRootsChildrenAreAppendedAndEveryViewpointMovesByTheSameWorldDelta)

@@ -507,6 +507,61 @@ TEST_F(SettingsDatabaseTables, SettingsWritesMakeOneRowAndReachEveryRow)
 	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM settings WHERE quality_level = 3 AND sort_order = 2")), 2);
 }
 
+// Calls of several statements are one transaction each: when a statement fails, the rows are as they
+// were before the call (not as far as it got), and the call reports the failure, also when the
+// statement that failed was one whose result it does not otherwise consult.
+TEST_F(SettingsDatabaseTables, ACallThatIsRolledBackReportsFailureAndLeavesTheRowsAsTheyWere)
+{
+	ASSERT_TRUE(Db.UpdateSettings(TEXT("en"), TEXT("ui_language")));
+	TSharedPtr<FVersionInfo> Old = MakeShared<FVersionInfo>();
+	Old->Guid = TEXT("old");
+	Old->ItemGuid = TEXT("item");
+	ASSERT_TRUE(Db.AddVersion(Old));
+	ASSERT_TRUE(Db.AddItemCatalogs(TEXT("item"), {TEXT("cat-old")}));
+	ASSERT_TRUE(Db.AddTags(TEXT("item"), {TEXT("red")}));
+	auto Version = [](const TCHAR* Guid) {
+		TSharedPtr<FVersionInfo> V = MakeShared<FVersionInfo>();
+		V->Guid = Guid;
+		V->ItemGuid = TEXT("item");
+		return V;
+	};
+	const auto Refuse = [this](const TCHAR* Trigger) {
+		return Db.Execute(*FString::Printf(TEXT("CREATE TEMP TRIGGER refused %s BEGIN SELECT RAISE(ABORT, 'refused'); END"), Trigger));
+	};
+	struct FCase
+	{
+		const TCHAR* Name;
+		const TCHAR* Trigger;
+		TFunction<bool()> Call;
+	};
+	const FCase Cases[] = {
+		{TEXT("reset of the settings row"), TEXT("BEFORE DELETE ON settings"), [&] { return Db.UpdateSettings(TEXT("0"), TEXT("All")); }},
+		{TEXT("versions whose delete fails"), TEXT("BEFORE DELETE ON item_version"), [&] { return Db.ReplaceItemVersions(TEXT("item"), {Version(TEXT("new"))}); }},
+		{TEXT("versions whose second store fails"), TEXT("BEFORE INSERT ON item_version WHEN NEW.guid = 'bad'"),
+			[&] { return Db.ReplaceItemVersions(TEXT("item"), {Version(TEXT("new")), Version(TEXT("bad"))}); }},
+		{TEXT("catalogs whose delete fails"), TEXT("BEFORE DELETE ON catalog_items"), [&] { return Db.AddItemCatalogs(TEXT("item"), {TEXT("cat-new")}); }},
+		{TEXT("catalog items whose second link fails"), TEXT("BEFORE INSERT ON catalog_items WHEN NEW.item_guid = 'bad'"),
+			[&] { return Db.AddCatalogItems(TEXT("cat-old"), {{TEXT("fine"), TEXT("")}, {TEXT("bad"), TEXT("")}}); }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Name));
+		ASSERT_TRUE(Refuse(Case.Trigger));
+		EXPECT_FALSE(Case.Call());
+		ASSERT_TRUE(Db.Execute(TEXT("DROP TRIGGER refused")));
+		EXPECT_EQ(Count(TEXT("SELECT count(*) FROM settings WHERE ui_language = 'en'")), 1);
+		EXPECT_EQ(Count(TEXT("SELECT count(*) FROM item_version")), 1);
+		EXPECT_EQ(Count(TEXT("SELECT count(*) FROM item_version WHERE guid = 'old'")), 1);
+		EXPECT_EQ(Count(TEXT("SELECT count(*) FROM catalog_items")), 1);
+		EXPECT_EQ(Count(TEXT("SELECT count(*) FROM catalog_items WHERE catalog_guid = 'cat-old' AND item_guid = 'item'")), 1);
+	}
+	// A tag listed twice fails its insert: the item keeps its old tags.
+	EXPECT_FALSE(Db.AddTags(TEXT("item"), {TEXT("blue"), TEXT("blue")}));
+	TArray<FString> Tags;
+	ASSERT_TRUE(Db.GetItemTags(TEXT("item"), Tags));
+	EXPECT_EQ(Tags, TArray<FString>({TEXT("red")}));
+}
+
 TEST_F(SettingsDatabaseTables, UsersAndShutdownRule)
 {
 	FString Guid(TEXT("keep"));

@@ -355,7 +355,7 @@ bool FVornicDatabaseManager::DeleteVRPackage(FString PackageGuid, EModelCategory
 	FVornicDatabaseTransaction Transaction(*this);
 	TArray<FString> Visited;
 	Visited.Add(PackageGuid);
-	return DeletePackageInternal(PackageGuid, Category, Visited, 0);
+	return Transaction.Finish(DeletePackageInternal(PackageGuid, Category, Visited, 0));
 }
 
 bool FVornicDatabaseManager::DeletePackageInternal(const FString& PackageGuid, EModelCategory Category, TArray<FString>& Visited, int32 Depth)
@@ -429,6 +429,7 @@ bool FVornicDatabaseManager::DeleteExpiredPackages(TArray<TSharedPtr<FVRPackageM
 		return true;
 	}
 	const FDateTime Now = FDateTime::UtcNow();
+	const int32 Before = OutDeleted.Num();
 	for (const TSharedPtr<FVRPackageMetaData>& Record : Listed)
 	{
 		if (Record->Category == EModelCategory::ePURCHASED && Record->ExpirationDate < Now)
@@ -436,6 +437,12 @@ bool FVornicDatabaseManager::DeleteExpiredPackages(TArray<TSharedPtr<FVRPackageM
 			DbExec(*this, TEXT("DELETE FROM content WHERE guid = ?1 AND ref_user <> '-1'"), {Record->Guid});
 			OutDeleted.Add(Record);
 		}
+	}
+	// A failed delete undoes the whole purge: nothing is reported deleted that is still stored.
+	if (!Transaction.Finish(true))
+	{
+		OutDeleted.SetNum(Before);
+		return false;
 	}
 	return true;
 }
@@ -531,15 +538,17 @@ bool FVornicDatabaseManager::AddItemCatalogs(FString ItemGuid, TArray<FString> C
 	{
 		return false;
 	}
+	// One transaction: a failed delete or insert leaves the item's links as they were before the
+	// call (not the links written so far), and the call reports the failure.
 	DbExec(*this, TEXT("DELETE FROM catalog_items WHERE item_guid = ?1"), {ItemGuid});
 	for (const FString& Catalog : CatalogGuids)
 	{
 		if (!DbExec(*this, TEXT("INSERT OR REPLACE INTO catalog_items (catalog_guid, item_guid, lesson_guid) VALUES (?1, ?2, '')"), {Catalog, ItemGuid}))
 		{
-			return false;
+			return Transaction.Finish(false);
 		}
 	}
-	return true;
+	return Transaction.Finish(true);
 }
 
 bool FVornicDatabaseManager::AddCatalogItems(FString CatalogGuid, TMap<FString, FString> Items)
@@ -554,10 +563,11 @@ bool FVornicDatabaseManager::AddCatalogItems(FString CatalogGuid, TMap<FString, 
 		if (!DbExec(*this, TEXT("INSERT OR REPLACE INTO catalog_items (catalog_guid, item_guid, lesson_guid) VALUES (?1, ?2, ?3)"),
 				{CatalogGuid, Item.Key, Item.Value}))
 		{
-			return false;
+			// Every link of the call or none: the links written before this one are undone too.
+			return Transaction.Finish(false);
 		}
 	}
-	return true;
+	return Transaction.Finish(true);
 }
 
 bool FVornicDatabaseManager::AddThumb(const FString& FileName, const FString& Url, int32 Size)
@@ -579,7 +589,8 @@ bool FVornicDatabaseManager::AddThumb(const FString& FileName, const FString& Ur
 bool FVornicDatabaseManager::AddTags(FString ItemGuid, TArray<FString> Tags)
 {
 	FVornicDatabaseTransaction Transaction(*this);
-	return bIsInitialized && ReplaceTags(ItemGuid, Tags);
+	// One transaction: a failed insert (a tag listed twice) leaves the item's old tags.
+	return bIsInitialized && Transaction.Finish(ReplaceTags(ItemGuid, Tags));
 }
 
 bool FVornicDatabaseManager::ReplaceTags(const FString& ItemGuid, const TArray<FString>& Tags)

@@ -455,6 +455,22 @@ bool FVornicDatabaseTransaction::Commit()
 	return DbExec(Manager, *SavepointTexts(Depth).Release, {});
 }
 
+bool FVornicDatabaseTransaction::Finish(bool bResult)
+{
+	const bool bClean = FDbStatementFailures::Count(Manager) == FailuresAtStart;
+	if (!bStarted || bFinished)
+	{
+		// Nothing of its own to keep or undo: the statements stood alone.
+		return bResult && bClean;
+	}
+	if (bResult && bClean)
+	{
+		return Commit();
+	}
+	Rollback();
+	return false;
+}
+
 void FVornicDatabaseTransaction::Rollback()
 {
 	if (!bStarted || bFinished)

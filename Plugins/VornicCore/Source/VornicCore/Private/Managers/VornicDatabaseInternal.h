@@ -143,6 +143,10 @@ public:
 	bool IsStarted() const { return bStarted; }
 	bool Commit();
 	void Rollback();
+	// Ends the transaction with the call's result: the changes are kept and true is returned only
+	// when bResult holds and every statement inside succeeded; otherwise they are rolled back and
+	// false is returned, so that a call never reports success for work it undid.
+	bool Finish(bool bResult);
 
 private:
 	FVornicDatabaseManager& Manager;

@@ -101,10 +101,12 @@ bool FVornicDatabaseManager::UpdateSettings(FString Value, FString ColumnName)
 	}
 	if (ColumnName.Equals(TEXT("All"), ESearchCase::IgnoreCase))
 	{
+		// The reset is one transaction: a delete that fails undoes the new row with it, and the call
+		// reports the failure instead of the insert's success.
 		DbExec(*this, TEXT("DELETE FROM settings"), {});
-		return DbExec(*this,
+		return Transaction.Finish(DbExec(*this,
 			TEXT("INSERT INTO settings (add_model, contacts, recent, shared, public_models, selected_item, import_models) ")
-			TEXT("VALUES (?1, ?1, ?1, ?1, ?1, ?1, ?1)"), {Value});
+			TEXT("VALUES (?1, ?1, ?1, ?1, ?1, ?1, ?1)"), {Value}));
 	}
 	const TCHAR* Column = FindSettingsColumn(ColumnName);
 	if (!Column)
@@ -113,9 +115,9 @@ bool FVornicDatabaseManager::UpdateSettings(FString Value, FString ColumnName)
 	}
 	if (!HasSettingsRow() && (!InsertDefaultSettingsRow() || !HasSettingsRow()))
 	{
-		return false;
+		return Transaction.Finish(false);
 	}
-	return DbExec(*this, *FString::Printf(TEXT("UPDATE settings SET %s = ?1"), Column), {Value});
+	return Transaction.Finish(DbExec(*this, *FString::Printf(TEXT("UPDATE settings SET %s = ?1"), Column), {Value}));
 }
 
 bool FVornicDatabaseManager::ExecSetting(const TCHAR* Column, int64 Value)
@@ -127,9 +129,9 @@ bool FVornicDatabaseManager::ExecSetting(const TCHAR* Column, int64 Value)
 	}
 	if (HasSettingsRow())
 	{
-		return DbExec(*this, *FString::Printf(TEXT("UPDATE settings SET %s = ?1"), Column), {Value});
+		return Transaction.Finish(DbExec(*this, *FString::Printf(TEXT("UPDATE settings SET %s = ?1"), Column), {Value}));
 	}
-	return DbExec(*this, *FString::Printf(TEXT("INSERT INTO settings (%s) VALUES (?1)"), Column), {Value});
+	return Transaction.Finish(DbExec(*this, *FString::Printf(TEXT("INSERT INTO settings (%s) VALUES (?1)"), Column), {Value}));
 }
 
 bool FVornicDatabaseManager::ReadFirstSettingsInt(const TCHAR* Column, int64& OutValue)
@@ -285,10 +287,10 @@ bool FVornicDatabaseManager::AddUser(TSharedPtr<FUserInfo> Info)
 		return false;
 	}
 	DbExec(*this, TEXT("DELETE FROM user"), {});
-	return DbExec(*this,
+	return Transaction.Finish(DbExec(*this,
 		TEXT("INSERT OR REPLACE INTO user (guid, name, password, email, about, thumb_guid, is_active, is_paired, device_id) ")
 		TEXT("VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
-		{Info->Guid, Info->Name, Info->Password, Info->Email, Info->About, Info->ThumbGuid, Info->IsActive, Info->IsPaired, Info->DeviceId});
+		{Info->Guid, Info->Name, Info->Password, Info->Email, Info->About, Info->ThumbGuid, Info->IsActive, Info->IsPaired, Info->DeviceId}));
 }
 
 bool FVornicDatabaseManager::SetUserOrg(FString OrgId)
@@ -326,6 +328,8 @@ bool FVornicDatabaseManager::ReplaceItemVersions(const FString& ItemGuid, const 
 	{
 		return false;
 	}
+	// One transaction: a failed delete or store leaves the item's versions as they were before the
+	// call, not the rows stored so far, and the call reports the failure.
 	DbExec(*this, TEXT("DELETE FROM item_version WHERE ref_item_guid = ?1"), {ItemGuid});
 	bool bAll = true;
 	for (const TSharedPtr<FVersionInfo>& Version : Versions)
@@ -335,7 +339,7 @@ bool FVornicDatabaseManager::ReplaceItemVersions(const FString& ItemGuid, const 
 			bAll = AddVersion(Version) && bAll;
 		}
 	}
-	return bAll;
+	return Transaction.Finish(bAll);
 }
 
 bool FVornicDatabaseManager::GetItemVersions(FString ItemGuid, TArray<TSharedPtr<FVersionInfo>>& OutVersions)
@@ -420,9 +424,9 @@ bool FVornicDatabaseManager::AddLessonAttempts(const FString& ContentGuid, int32
 	{
 		return false;
 	}
-	return DbExec(*this, TEXT("DELETE FROM lesson_attempts WHERE content_guid = ?1 AND user_guid = ?2"), {ContentGuid, Account})
+	return Transaction.Finish(DbExec(*this, TEXT("DELETE FROM lesson_attempts WHERE content_guid = ?1 AND user_guid = ?2"), {ContentGuid, Account})
 		&& DbExec(*this, TEXT("INSERT INTO lesson_attempts (content_guid, user_guid, remaining_attempts) VALUES (?1, ?2, ?3)"),
-			{ContentGuid, Account, RemainingAttempts});
+			{ContentGuid, Account, RemainingAttempts}));
 }
 
 bool FVornicDatabaseManager::GetLessonRemainingAttempts(const FString& ContentGuid, int32& OutRemaining)
@@ -458,7 +462,7 @@ bool FVornicDatabaseManager::SetBrandingData(FString OrgId, FString ExpDate)
 	{
 		return false;
 	}
-	return DbExec(*this, TEXT("INSERT INTO branding (org_id, exp_date) VALUES (?1, ?2)"), {OrgId, ExpDate});
+	return Transaction.Finish(DbExec(*this, TEXT("INSERT INTO branding (org_id, exp_date) VALUES (?1, ?2)"), {OrgId, ExpDate}));
 }
 
 bool FVornicDatabaseManager::RemoveBranding()

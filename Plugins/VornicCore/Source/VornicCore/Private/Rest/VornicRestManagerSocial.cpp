@@ -179,10 +179,9 @@ namespace
 			auto Is = [&Queue](const TCHAR* Text) { return Queue.Equals(Text, ESearchCase::CaseSensitive); };
 			Item->Kind = Is(TEXT("share")) ? ENotificationKind::Share
 				: Is(TEXT("message")) ? ENotificationKind::Message
-				: Is(TEXT("lobby_invitation")) ? ENotificationKind::Invitation
-				: Is(TEXT("web_collab_invitation")) ? ENotificationKind::CollabInvitation
+				: Is(TEXT("lobby_invitation")) || Is(TEXT("web_collab_invitation")) ? ENotificationKind::Invitation
 				: Is(TEXT("scheduled_session")) ? ENotificationKind::ScheduledSession : ENotificationKind::Other;
-			if (Item->Kind == ENotificationKind::Invitation || Item->Kind == ENotificationKind::CollabInvitation)
+			if (Item->Kind == ENotificationKind::Invitation)
 			{
 				const double AgeHours = double((FDateTime::UtcNow() - Item->CreatedDateTime).GetTicks()) / 36000000000.0;
 				if (AgeHours > 24.0)

@@ -117,10 +117,10 @@ enum class ENotificationKind : int32
 	Message = 0,
 	Share = 1,
 	Other = 2,
+	// "lobby_invitation" and "web_collab_invitation": an invitation into a collaboration lobby; the
+	// reference id is the lobby.
 	Invitation = 3,
 	ScheduledSession = 4,
-	// "web_collab_invitation": an invitation into a collaboration lobby; the reference id is the lobby.
-	CollabInvitation = 5,
 };
 
 struct VORNICCORE_API FNotificationItem

@@ -938,7 +938,7 @@ TEST_F(RestCommands, InvitationsOlderThanADayAreLeftOutOfTheNotifications)
 	});
 	M().GetNotifications(Cmd);
 	ASSERT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
-	EXPECT_EQ(Capture.Output, "inv-23:3,web-1:5,msg-old:0");
+	EXPECT_EQ(Capture.Output, "inv-23:3,web-1:3,msg-old:0");
 }
 
 TEST_F(RestCommands, ItemsAreCreatedAfterTheirOwnCatalogsThatAreNotYetInTheCloud)
