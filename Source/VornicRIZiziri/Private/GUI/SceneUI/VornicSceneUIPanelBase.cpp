@@ -35,6 +35,7 @@ void UVornicSceneUIPanelBase::BuildLayout()
 		}
 		// Clicks on the card are the panel's own, never the 3D view's or a scrim's beneath.
 		Card->SetVisibility(ESlateVisibility::Visible);
+		Card->OnMouseButtonDownEvent.BindUFunction(this, TEXT("HandleCardPressed"));
 		BodyClamp->SetMaxDesiredHeight(560.f);
 		Card->AddChild(BodyClamp);
 		BodyClamp->AddChild(Column);
@@ -131,11 +132,11 @@ UButton* UVornicSceneUIPanelBase::NewHeaderButton(const TCHAR* Name, const FName
 	return Button;
 }
 
-FReply UVornicSceneUIPanelBase::HandleCardPressed(const FGeometry& Geometry, const FPointerEvent& MouseEvent)
+FEventReply UVornicSceneUIPanelBase::HandleCardPressed(FGeometry Geometry, const FPointerEvent& MouseEvent)
 {
 	(void)Geometry;
 	(void)MouseEvent;
-	return FReply::Handled();
+	return FEventReply(true);
 }
 
 UVerticalBoxSlot* UVornicSceneUIPanelBase::AddRow(UVerticalBox* Box, UWidget* Row, float Gap)
