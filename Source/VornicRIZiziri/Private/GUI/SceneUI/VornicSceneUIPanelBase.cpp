@@ -92,10 +92,8 @@ void UVornicSceneUIPanelBase::BuildLayout()
 		}
 	}
 	AddTo(HeaderColumn, Header, HAlign_Fill, VAlign_Fill, bVRLayout ? FMargin(18.f, 8.f, 10.f, 8.f) : FMargin(18.f, 14.f, 12.f, 12.f));
-	if (UBorder* Rule = NewWidget<UBorder>(TEXT("PanelHeaderRule")))
+	if (USizeBox* Rule = NewHorizontalRule(0.08f))
 	{
-		Rule->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::Border(0.08f)));
-		Rule->SetPadding(FMargin(0.f, 0.5f));
 		HeaderColumn->AddChild(Rule);
 	}
 	Column->AddChild(HeaderColumn);
