@@ -133,6 +133,9 @@ public:
 	ERHIFeatureLevel::Type GetFeatureLevel() const { return FeatureLevel; }
 	EShaderPlatform GetShaderPlatform() const { return GetFeatureLevelShaderPlatform(FeatureLevel); }
 	bool IsInstancedStereoPass() const { return false; }
+	// How a pass that writes every pixel of the view rectangle loads its new target: nothing to
+	// keep, as no view here leaves pixels of its rectangle to other passes (no hidden-area mask).
+	ERenderTargetLoadAction::Type GetOverwriteLoadAction() const { return ERenderTargetLoadAction::ENoAction; }
 };
 
 // The scene of a world, as the renderer draws it.

@@ -16,6 +16,9 @@ public:
 	virtual FIntPoint GetSizeXY() const = 0;
 	// What the target shows (this engine's targets show sRGB pictures).
 	virtual EDisplayOutputFormat GetDisplayOutputFormat() const { return EDisplayOutputFormat::SDR_sRGB; }
+	// The texture the family is drawn into, when the target has one of its own (its flags tell,
+	// for one, whether it stores sRGB); null for a window's surface.
+	virtual FTextureRHIRef GetRenderTargetTexture() const { return FTextureRHIRef(); }
 };
 
 class ENGINE_API FViewport : public FRenderTarget

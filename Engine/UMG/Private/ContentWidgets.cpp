@@ -34,10 +34,19 @@ UBorder::UBorder()
 
 TSharedRef<SWidget> UBorder::RebuildWidget()
 {
-	MyBorder = SNew(SBorder);
+	const TWeakObjectPtr<UBorder> Self(this);
+	MyBorder = SNew(SBorder).OnMouseButtonDown_Lambda([Self](const FGeometry& Geometry, const FPointerEvent& MouseEvent) {
+		UBorder* Border = Self.Get();
+		return Border ? Border->HandleMouseButtonDown(Geometry, MouseEvent) : FReply::Unhandled();
+	});
 	MyWidget = MyBorder;
 	RefreshSlateChildren();
 	return MyBorder.ToSharedRef();
+}
+
+FReply UBorder::HandleMouseButtonDown(const FGeometry& Geometry, const FPointerEvent& MouseEvent)
+{
+	return OnMouseButtonDownEvent.IsBound() ? OnMouseButtonDownEvent.Execute(Geometry, MouseEvent).NativeReply : FReply::Unhandled();
 }
 
 void UBorder::ClearSlateChildren()

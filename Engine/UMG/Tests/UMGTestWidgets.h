@@ -4,6 +4,7 @@
 
 #include "CoreMinimal.h"
 #include "Blueprint/UserWidget.h"
+#include "Components/SlateWrapperTypes.h"
 #include "GameFramework/HUD.h"
 #include "Types/SlateEnums.h"
 #include "UMGTestWidgets.generated.h"
@@ -114,7 +115,16 @@ public:
 	void AnimationBegan() { ++Began; }
 	UFUNCTION()
 	UWidget* MakeMenu();
+	// A widget's press, answered handled while bHandlePresses.
+	UFUNCTION()
+	FEventReply Pressed(FGeometry Geometry, const FPointerEvent& MouseEvent)
+	{
+		PressedAt.Add(Geometry.AbsoluteToLocal(MouseEvent.GetScreenSpacePosition()));
+		return FEventReply(bHandlePresses);
+	}
 
+	TArray<FVector2D> PressedAt;
+	bool bHandlePresses = true;
 	TArray<bool> Checks;
 	TArray<float> Values;
 	int32 Ended = 0;

@@ -221,6 +221,28 @@ TEST_F(FUMGWrappersTest, InputWidgetsTakeClicksTypingAndValuesAndRefuseBadOnes)
 	TickSlate();
 }
 
+TEST_F(FUMGWrappersTest, ABordersPressGoesToTheFunctionBoundByNameWhoseReplySaysIfItIsHandled)
+{
+	FSlateApplication& App = FSlateApplication::Get();
+	UBorder* Card = Place<UBorder>(FVector2D(20, 30), FVector2D(100, 60));
+	TickSlate();
+	const FPointerEvent Press(0, FVector2D(70, 60), EKeys::LeftMouseButton);
+	EXPECT_FALSE(App.ProcessMouseButtonDownEvent(Press)) << "unbound, the press passes on";
+	App.ProcessMouseButtonUpEvent(Press);
+
+	Card->OnMouseButtonDownEvent.BindUFunction(Recorder, TEXT("Pressed"));
+	EXPECT_TRUE(App.ProcessMouseButtonDownEvent(Press));
+	App.ProcessMouseButtonUpEvent(Press);
+	ASSERT_EQ(Recorder->PressedAt.Num(), 1);
+	EXPECT_NEAR(Recorder->PressedAt[0].X, 50.0, 0.01) << "the handler gets the border's geometry";
+	EXPECT_NEAR(Recorder->PressedAt[0].Y, 30.0, 0.01);
+	Recorder->bHandlePresses = false;
+	EXPECT_FALSE(App.ProcessMouseButtonDownEvent(Press)) << "its reply decides";
+	App.ProcessMouseButtonUpEvent(Press);
+	EXPECT_FALSE(App.ProcessMouseButtonDownEvent(FPointerEvent(0, FVector2D(200, 200), EKeys::LeftMouseButton))) << "outside the border";
+	EXPECT_EQ(Recorder->PressedAt.Num(), 2);
+}
+
 TEST_F(FUMGWrappersTest, MenuAnchorsOpenTheirMenuAndTooltipsCanBeWidgets)
 {
 	UMenuAnchor* Anchor = Place<UMenuAnchor>(FVector2D(10, 10), FVector2D(80, 20));

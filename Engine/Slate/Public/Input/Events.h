@@ -7,6 +7,7 @@
 #include "InputCoreTypes.h"
 #include "Math/Vector2D.h"
 #include "Types/SlateEnums.h"
+#include "Events.generated.h"
 
 class FWidgetPath;
 
@@ -68,8 +69,12 @@ private:
 	bool bCapsLocked = false;
 };
 
-class FInputEvent
+// Input and pointer events are reflected so that handlers bound by name can take them.
+USTRUCT(BlueprintType)
+class SLATE_API FInputEvent
 {
+	GENERATED_BODY()
+
 public:
 	FInputEvent() = default;
 	FInputEvent(const FModifierKeysState& InModifierKeys, uint32 InUserIndex, bool bInIsRepeat)
@@ -167,8 +172,11 @@ private:
 // A mouse, touch or virtual-pointer event at a position in the coordinates of the window it is
 // routed in (desktop pixels for the game window, widget pixels for a widget component's window).
 // Pointer index: the mouse is the cursor pointer; touches and virtual pointers have their index.
-class FPointerEvent : public FInputEvent
+USTRUCT(BlueprintType)
+class SLATE_API FPointerEvent : public FInputEvent
 {
+	GENERATED_BODY()
+
 public:
 	FPointerEvent() = default;
 	// A mouse event of a user (a touch when bInIsTouchEvent: the touch that platforms also report as

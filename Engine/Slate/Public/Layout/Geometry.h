@@ -7,6 +7,7 @@
 #include "CoreMinimal.h"
 #include "Layout/SlateRect.h"
 #include "Layout/SlateTransform.h"
+#include "Geometry.generated.h"
 
 // What painting needs of a geometry: the map from local space and the local size.
 struct SLATE_API FPaintGeometry
@@ -23,8 +24,12 @@ struct SLATE_API FPaintGeometry
 	float DrawScale = 1.f;
 };
 
+// Reflected so that handlers bound by name (a widget's pointer events) can take it.
+USTRUCT(BlueprintType)
 class SLATE_API FGeometry
 {
+	GENERATED_BODY()
+
 public:
 	FGeometry() = default;
 	// A root: LocalSize in local units placed by LayoutTransform.

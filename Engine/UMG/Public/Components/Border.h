@@ -1,10 +1,12 @@
 // UBorder: one child over a brush (a coloured box), with padding, alignment and tints for the brush
-// and the content.
+// and the content. A press on it goes to the function bound to OnMouseButtonDownEvent, whose reply
+// says whether the press is handled there (unbound: it is not).
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Components/BorderSlot.h"
 #include "Components/ContentWidget.h"
+#include "Components/SlateWrapperTypes.h"
 #include "Styling/SlateBrush.h"
 #include "Border.generated.h"
 
@@ -37,12 +39,15 @@ public:
 	FLinearColor ContentColorAndOpacity = FLinearColor::White;
 	UPROPERTY(EditAnywhere)
 	FSlateBrush Background;
+	UPROPERTY()
+	FOnPointerEvent OnMouseButtonDownEvent;
 
 protected:
 	TSharedRef<SWidget> RebuildWidget() override;
 	UClass* GetSlotClass() const override { return UBorderSlot::StaticClass(); }
 	void ClearSlateChildren() override;
 	void AddSlateChild(UPanelSlot* InSlot) override;
+	FReply HandleMouseButtonDown(const FGeometry& Geometry, const FPointerEvent& MouseEvent);
 
 	TSharedPtr<SBorder> MyBorder;
 };

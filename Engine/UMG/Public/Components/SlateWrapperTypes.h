@@ -1,10 +1,15 @@
-// The widget objects' names for Slate's visibility and child sizing.
+// The widget objects' names for Slate's visibility and child sizing, and the reply of their event
+// handlers bound by name.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Containers/EnumAsByte.h"
+#include "Input/Events.h"
+#include "Input/Reply.h"
+#include "Layout/Geometry.h"
 #include "Layout/Visibility.h"
 #include "Types/SlateEnums.h"
+#include "UObject/ScriptDelegates.h"
 #include "SlateWrapperTypes.generated.h"
 
 UENUM(BlueprintType)
@@ -36,6 +41,20 @@ struct UMG_API FSlateChildSize
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	TEnumAsByte<ESlateSizeRule::Type> SizeRule = ESlateSizeRule::Fill;
 };
+
+// What a handler bound by name answers to a widget's event: Slate's reply, handled or not.
+USTRUCT(BlueprintType)
+struct UMG_API FEventReply
+{
+	GENERATED_BODY()
+
+	FEventReply(bool bIsHandled = false) : NativeReply(bIsHandled ? FReply::Handled() : FReply::Unhandled()) {}
+
+	FReply NativeReply;
+};
+
+// A widget's pointer event handed to a reflected function: the widget's geometry and the event.
+DECLARE_DYNAMIC_DELEGATE_RetVal_TwoParams(FEventReply, FOnPointerEvent, FGeometry, MyGeometry, const FPointerEvent&, MouseEvent);
 
 namespace UWidgetVisibility
 {

@@ -306,6 +306,51 @@ TEST(NodePanels, ListerCameraAndWriterAreGUIActorsWithTheirLayoutsWidgets)
 	EXPECT_FALSE(Writer->OnGUIHit(OnText, 0));
 }
 
+// A node's panel draws its page on its root, so that the node's placement, scale and visibility act
+// on the page itself; made, the page is hidden until shown, at a tenth of the panel's scale.
+TEST(NodePanels, EachPanelsPageIsItsRootAndShowsWhenItIsShown)
+{
+	const struct
+	{
+		const char* Name;
+		const UWidgetComponent* Page;
+	} Defaults[] = {
+		{"lister", GetDefault<AVornicSceneStateListerGUIActor>()->SceneStateListerWidgetComponent},
+		{"camera", GetDefault<AVornicSurveillanceCameraGUIActor>()->SurveillanceCameraWidgetComponent},
+		{"writer", GetDefault<AVornicVariableWriterGUIActor>()->VariableWriterWidgetComponent},
+	};
+	for (const auto& Made : Defaults)
+	{
+		ASSERT_NE(Made.Page, nullptr) << Made.Name;
+		EXPECT_EQ(Made.Page->GetOwner()->GetRootComponent(), Made.Page) << Made.Name;
+		EXPECT_EQ(Made.Page->GetRelativeScale3D(), FVector(0.1)) << Made.Name;
+		EXPECT_FALSE(Made.Page->GetVisibleFlag()) << Made.Name;
+		EXPECT_TRUE(Made.Page->GetTwoSided()) << Made.Name;
+	}
+
+	VornicPlayTests::FPlayWorld Play;
+	UWorld* World = Play.GetWorld();
+	FActorSpawnParameters Params;
+	Params.Owner = Play.LocalController;
+	// The camera screen shows and hides both its page widget and its surface.
+	AVornicSurveillanceCameraGUIActor* Camera = World->SpawnActor<AVornicSurveillanceCameraGUIActor>(AVornicSurveillanceCameraGUIActor::StaticClass(), FTransform::Identity, Params);
+	ASSERT_TRUE(Camera && Camera->GetSurveillanceCameraWidget());
+	Camera->ShowSurveillanceCamera(true);
+	EXPECT_TRUE(Camera->SurveillanceCameraWidgetComponent->IsVisible());
+	EXPECT_EQ(Camera->GetSurveillanceCameraWidget()->GetVisibility(), ESlateVisibility::Visible);
+	Camera->ShowSurveillanceCamera(false);
+	EXPECT_FALSE(Camera->SurveillanceCameraWidgetComponent->IsVisible());
+	EXPECT_EQ(Camera->GetSurveillanceCameraWidget()->GetVisibility(), ESlateVisibility::Hidden) << "keeps its layout";
+	// The writer shows its surface when shown; hiding leaves it to the node.
+	AVornicVariableWriterGUIActor* Writer = World->SpawnActor<AVornicVariableWriterGUIActor>(AVornicVariableWriterGUIActor::StaticClass(), FTransform::Identity, Params);
+	ASSERT_TRUE(Writer && Writer->GetVariableWriterWidget());
+	Writer->ShowVariableWriter(true);
+	EXPECT_TRUE(Writer->VariableWriterWidgetComponent->IsVisible());
+	Writer->ShowVariableWriter(false);
+	EXPECT_TRUE(Writer->VariableWriterWidgetComponent->IsVisible());
+	EXPECT_FALSE(Writer->bGUIActive);
+}
+
 TEST(InteractivePath, APortalWidgetThatTakesDragsCountsAsInteractive)
 {
 	VornicPlayTests::FPlayWorld Play;

@@ -19,6 +19,8 @@
 #include "Engine/TextureRenderTarget2D.h"
 #include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
 #include "GUI/SceneUI/VornicPanelVideo.h"
+#include "Misc/Base64.h"
+#include "Misc/FileHelper.h"
 #include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
 #include "GUI/SceneUI/VornicWebBrowserWidget.h"
 #include "GUI/VornicTextBoxWidget.h"
@@ -678,6 +680,72 @@ TEST_F(WebPanelBrowserTest, AVideoThePageCannotPlayIsHandedOverAndItsStateComesB
 	ASSERT_TRUE(TickUntil([&] { return Playable->Player->IsPlaying(); }));
 	EXPECT_TRUE(Playable->Refresh().StartsWith(TEXT("[1,")));
 	EXPECT_EQ(Panel->Videos.Num(), 2);
+}
+
+// What the page script hands over and how: a video muted by default goes over muted; the mute button
+// pressed before any state came back follows the element's own muted flag; a video whose first of
+// two sources is missing plays its second in the page; a video without any address stays as it is;
+// a hidden video's area is empty.
+TEST_F(WebPanelBrowserTest, ThePageHandsOverOnlyVideosItCannotPlayWithTheirMutedFlagsAndNoAreaWhileHidden)
+{
+	VornicTests::FScratchFolder Folder("vornic-page-video-kinds");
+	ASSERT_TRUE(Folder.IsValid());
+	const bool bHasWebm = Folder.Run("ffmpeg -nostdin -y -f lavfi -i testsrc=size=64x36:rate=25 -t 2 -c:v libvpx -b:v 200k clip.webm");
+	VornicTest::FHttpTestServer Server;
+	const auto Missing = [&Server](const char* Name) { return FString(UTF8_TO_TCHAR(Server.Url(std::string("/missing-") + Name + ".mp4").c_str())); };
+	// The page's own player takes a data address (a web address of the test server would be upgraded
+	// to https as mixed content and fail).
+	TArray<uint8> Clip;
+	FString Playable = TEXT("data:video/webm;base64,");
+	if (bHasWebm && FFileHelper::LoadFileToArray(Clip, UTF8_TO_TCHAR(Folder.Path("clip.webm").c_str())))
+	{
+		Playable += FBase64::Encode(Clip);
+	}
+	AVornicInteractivePanelGUIActor* Panel = PanelShowing(FString::Printf(TEXT(
+		"<head></head><body style='margin:0'>"
+		"<video id='b' src='%s' controls muted style='width:320px;height:180px'></video>"
+		"<video id='c' style='width:320px;height:180px'><source src='%s' type='video/webm'><source src='%s' type='video/webm'></video>"
+		"<video id='n' style='width:160px;height:90px'><source type='video/mp4'></video>"
+		"<video id='h' src='%s' style='visibility:hidden;width:160px;height:90px'></video>"
+		"<div id='slot'></div>"
+		"<script>"
+		"document.addEventListener('error',function(ev){if(ev.target&&ev.target.id==='b'){"
+		"var box=document.querySelector('#b[data-vornic-video]');var bs=box?box.querySelectorAll('button'):[];if(bs.length){bs[bs.length-1].click();}}},true);"
+		"var a=document.createElement('video');a.id='a';a.defaultMuted=true;a.style.cssText='width:160px;height:90px';a.src='%s';"
+		"document.getElementById('slot').appendChild(a);"
+		"</script></body>"),
+		*Missing("b"), *Missing("c"), *Playable, *Missing("h"), *Missing("a")));
+	ASSERT_NE(Panel, nullptr);
+	UVornicWebBrowser* Browser = Panel->GetBrowser();
+	const auto VideoOf = [&](const FString& Url) -> UVornicPanelVideo* {
+		for (const TPair<FString, UVornicPanelVideo*>& Entry : Panel->Videos)
+		{
+			if (Entry.Value->Player && Entry.Value->Player->GetUrl() == Url)
+			{
+				return Entry.Value;
+			}
+		}
+		return nullptr;
+	};
+	ASSERT_TRUE(TickUntil([&] { return VideoOf(Missing("a")) && VideoOf(Missing("b")) && VideoOf(Missing("h")); }));
+	EXPECT_TRUE(VideoOf(Missing("a"))->bMuted) << "muted by default goes over muted";
+	EXPECT_TRUE(TickUntil([&] { return !VideoOf(Missing("b"))->bMuted; }, 10.0)) << "a muted video's first press of its mute button unmutes it";
+	UVornicPanelVideo* Hidden = VideoOf(Missing("h"));
+	ASSERT_TRUE(TickUntil([&] { return Hidden->bHasArea; }));
+	EXPECT_EQ(Hidden->AreaMin, FVector2D(0, 0));
+	EXPECT_EQ(Hidden->AreaMax, FVector2D(0, 0)) << "a hidden video has no area";
+	EXPECT_EQ(Ask(Browser, TEXT("n:"), TEXT("document.getElementById('n').tagName")), FString(TEXT("VIDEO"))) << "a video without an address is left alone";
+	if (!Clip.IsEmpty())
+	{
+		// The page loads its second source (the first one's error comes first).
+		FString Second;
+		for (int32 Try = 0; Try < 100 && Second != TEXT("VIDEO,true"); ++Try)
+		{
+			Second = Ask(Browser, TEXT("c:"), TEXT("(function(){var v=document.getElementById('c');return v.tagName+','+(v.readyState>=1);})()"));
+		}
+		EXPECT_EQ(Second, FString(TEXT("VIDEO,true"))) << "the page plays its second source itself";
+		EXPECT_EQ(VideoOf(Missing("c")), nullptr) << "not handed over at its first source's error";
+	}
 }
 
 TEST_F(WebPanelBrowserTest, AHostilePagesFloodStartsFewOutsideProgramsAndVideosLogsEachKindOnceAndNoPassword)

@@ -125,6 +125,8 @@ TEST_F(NodeListerTest, ACopyShowsTheSameSettingsAndTheSourcesWidgetScale)
 	AVornicSceneStateListerNode* Node = Lister(TEXT("Title"), 4, false);
 	Node->SetListBackgroundColor(FLinearColor(0, 1, 0, 1));
 	Node->SetIsListBackgroundEnabled(true);
+	// The page is the panel's root and takes the node's mobility: a static page keeps its scale.
+	Node->SceneStateListerGUIActor->SceneStateListerWidgetComponent->SetMobility(EComponentMobility::Movable);
 	Node->SceneStateListerGUIActor->SceneStateListerWidgetComponent->SetRelativeScale3D(FVector(1, 2, 3));
 	AVornicSceneStateListerNode* Copy = Cast<AVornicSceneStateListerNode>(Node->CopyNode(false));
 	ASSERT_NE(Copy, nullptr);
@@ -175,4 +177,18 @@ TEST_F(NodeListerTest, ANodeTooThinForAPixelLaysOutNoPageInsteadOfDividingByZero
 	const FVector Scale = Node->SceneStateListerGUIActor->GetRootComponent()->GetComponentScale();
 	EXPECT_TRUE(FMath::IsFinite(Scale.X) && FMath::IsFinite(Scale.Y) && FMath::IsFinite(Scale.Z)) << TCHAR_TO_UTF8(*Scale.ToString());
 	EXPECT_EQ(Node->SceneStateListerGUIActor->SceneStateListerWidgetComponent->GetDrawSize(), FVector2D(1000, 0));
+}
+
+// The node shows and hides the page itself with its own visibility.
+TEST_F(NodeListerTest, HidingTheNodeHidesItsPanelsPage)
+{
+	States({TEXT("Initial"), TEXT("A")});
+	AVornicSceneStateListerNode* Node = Lister(TEXT("Title"), 4, false);
+	UWidgetComponent* Page = Node->SceneStateListerGUIActor->SceneStateListerWidgetComponent;
+	ASSERT_NE(Page, nullptr);
+	EXPECT_TRUE(Page->IsVisible());
+	Node->SetVisibility(false, false);
+	EXPECT_FALSE(Page->IsVisible());
+	Node->SetVisibility(true, false);
+	EXPECT_TRUE(Page->IsVisible());
 }

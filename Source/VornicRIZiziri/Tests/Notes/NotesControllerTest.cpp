@@ -566,6 +566,64 @@ TEST_F(NotesController, ASaveUploadsThePhotoClipAndStrokesAndAFailedOneKeepsEver
 	EXPECT_EQ(Note->StrokesRef, KeptStrokes);
 }
 
+// A drawing erased to nothing sends no strokes file, so nothing new comes back to replace the earlier
+// one: the note lets it go, and the dashboard deletes it after the next good save (not after a
+// failed one). A drawing that has only not arrived yet is not an erased one.
+TEST_F(NotesController, ADrawingErasedEntirelyLetsItsEarlierStrokesFileGoAfterAGoodSave)
+{
+	OpenRun();
+	Service.SetAnswer("POST", "/cloud_files/upload/complete", 200,
+		"{\"status_code\":\"S_013005\",\"file\":{\"guid\":\"strokes-1\",\"filename\":\"x\",\"public_url\":\"\"}}");
+	UVornicNote* Note = Draft();
+	UStroke* Stroke = NewObject<UStroke>(Note);
+	Stroke->Points = {FVector(1, 2, 3), FVector(4, 5, 6)};
+	Note->Strokes = {Stroke};
+	Notes->HandleSaveNote(Note->Key());
+	PumpUntilSent(Note);
+	ASSERT_EQ(Note->SyncState, EVornicNoteReport::Sent) << TCHAR_TO_UTF8(*Note->SyncError);
+	ASSERT_EQ(Note->StrokesRef, TEXT("vornic-project-file:project-1/strokes-1"));
+	const auto Deletes = [this] {
+		std::string Targets;
+		for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+		{
+			Targets += Request.Method == "DELETE" ? Request.Target + " " : "";
+		}
+		return Targets;
+	};
+
+	Note->Strokes.Reset();
+	Note->bStrokesDirty = true;
+	Service.SetAnswer("POST", "/attribute/set", 200, "{\"status_code\":\"E_012001\"}");
+	Service.ClearRequests();
+	Notes->HandleSaveNote(Note->Key());
+	PumpUntilSent(Note);
+	EXPECT_EQ(Note->SyncState, EVornicNoteReport::Failed);
+	EXPECT_TRUE(Note->StrokesRef.IsEmpty()) << "the note no longer names the erased drawing";
+	EXPECT_EQ(Deletes(), "") << "nothing is deleted after a failed save";
+
+	Service.SetAnswer("POST", "/attribute/set", 200, "{\"status_code\":\"S_012003\"}");
+	Service.ClearRequests();
+	Notes->HandleSaveNote(Note->Key());
+	PumpUntilSent(Note);
+	ASSERT_EQ(Note->SyncState, EVornicNoteReport::Sent) << TCHAR_TO_UTF8(*Note->SyncError);
+	EXPECT_TRUE(PumpUntil([&] {
+		World.Tick();
+		return Deletes().find("file_guid=strokes-1") != std::string::npos;
+	})) << Deletes();
+	EXPECT_TRUE(Note->StrokesRef.IsEmpty());
+	EXPECT_FALSE(Note->bStrokesDirty);
+	EXPECT_TRUE(Note->RemovedRefs.IsEmpty());
+
+	// An earlier note whose strokes file has not been read yet keeps it.
+	UVornicNote* Earlier = Draft();
+	Earlier->StrokesRef = TEXT("vornic-project-file:project-1/strokes-2");
+	Service.ClearRequests();
+	Notes->HandleSaveNote(Earlier->Key());
+	PumpUntilSent(Earlier);
+	EXPECT_EQ(Earlier->StrokesRef, TEXT("vornic-project-file:project-1/strokes-2"));
+	EXPECT_EQ(Deletes().find("strokes-2"), std::string::npos);
+}
+
 TEST_F(NotesController, MediaOverTheirCapsLeaveTheirSlotsEmpty)
 {
 	OpenRun();

@@ -1,5 +1,6 @@
 // Variable writers: the two formatters, word wrap and padding, the binding to a scene variable,
 // group padding, the panel placement and what a room's clients show.
+#include "EngineUtils.h"
 #include "NodeTestWorld.h"
 
 #include "../Play/ViewerRoomFixture.h"
@@ -209,32 +210,73 @@ TEST_F(NodeWriter, ThePanelLiesOnTheNodeAndSpansItsScale)
 // A room: clients format what the server's record says.
 class WriterRoom : public VornicPlayTests::FViewerRoomTest
 {
+protected:
+	// A room of two with Ada joined, an integer variable "Count" on the host, and a writer showing
+	// it (set up by Configure before it loads) with its copy on Ada's machine; null on failure.
+	AVornicVariableWriterNode* CountWriter(AVornicVariableWriterNode*& OutCopy, const TFunction<void(AVornicVariableWriterNode&)>& Configure)
+	{
+		OutCopy = nullptr;
+		OpenRoom(2);
+		if (HasFatalFailure() || !Session->ConnectClient(1, TEXT("?Name=Ada")))
+		{
+			return nullptr;
+		}
+		AVornicEventManager* Events = GameState->EventManagerActor;
+		Count = NewObject<UEventsVariable>(Events);
+		Count->Name = TEXT("Count");
+		Count->VariableType = EVariableType::INTEGER;
+		Count->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+		Events->AddVariable(Count);
+		AVornicVariableWriterNode* Node = SpawnShared(1, OutCopy);
+		if (!Node || !OutCopy)
+		{
+			return nullptr;
+		}
+		Node->SetVariableName(TEXT("Count"));
+		Configure(*Node);
+		Node->FinalizeLoad();
+		OutCopy->FinalizeLoad();
+		return Node;
+	}
+
+	UEventsVariable* Count = nullptr;
 };
 
 TEST_F(WriterRoom, ClientsShowTheValueTheServerWrites)
 {
-	OpenRoom(2);
-	ASSERT_FALSE(HasFatalFailure());
-	ASSERT_TRUE(Session->ConnectClient(1, TEXT("?Name=Ada")));
-	AVornicEventManager* Events = GameState->EventManagerActor;
-	UEventsVariable* Count = NewObject<UEventsVariable>(Events);
-	Count->Name = TEXT("Count");
-	Count->VariableType = EVariableType::INTEGER;
-	Count->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
-	Events->AddVariable(Count);
 	AVornicVariableWriterNode* Copy = nullptr;
-	AVornicVariableWriterNode* Node = SpawnShared(1, Copy);
+	AVornicVariableWriterNode* Node = CountWriter(Copy, [](AVornicVariableWriterNode& Writer) {
+		Writer.SetPrefix(TEXT("n="));
+		Writer.SetNumberOfDigits(1);
+	});
 	ASSERT_TRUE(Node && Copy);
-	Node->SetPrefix(TEXT("n="));
-	Node->SetVariableName(TEXT("Count"));
-	Node->SetNumberOfDigits(1);
-	Node->FinalizeLoad();
-	Copy->FinalizeLoad();
 	Count->ValueFromString(TEXT("7"));
 	ASSERT_NE(Copy->VariableWriterGUIActor, nullptr);
 	EXPECT_TRUE(Session->TickUntil([&] { return Copy->VariableWriterGUIActor->GetVariableWriterWidget()->ShownText == TEXT("n=7.0"); }));
 	// The client never writes the record.
 	EXPECT_EQ(Copy->GetVariable(), nullptr);
+}
+
+// Each machine's node spawns its own panel: the host's panel never stands as a second one on a
+// client's node.
+TEST_F(WriterRoom, EveryMachineShowsOneOwnPanelOnAWriter)
+{
+	AVornicVariableWriterNode* Copy = nullptr;
+	AVornicVariableWriterNode* Node = CountWriter(Copy, [](AVornicVariableWriterNode&) {});
+	ASSERT_TRUE(Node && Copy);
+	Count->ValueFromString(TEXT("3"));
+	ASSERT_NE(Copy->VariableWriterGUIActor, nullptr);
+	ASSERT_TRUE(Session->TickUntil([&] { return Copy->VariableWriterGUIActor->GetVariableWriterWidget()->ShownText == TEXT("3"); }));
+	const auto PanelsOn = [](const AVornicVariableWriterNode* Writer) {
+		int32 Panels = 0;
+		for (TActorIterator<AVornicVariableWriterGUIActor> It(Writer->GetWorld()); It; ++It)
+		{
+			Panels += It->GetAttachParentActor() == Writer ? 1 : 0;
+		}
+		return Panels;
+	};
+	EXPECT_EQ(PanelsOn(Node), 1);
+	EXPECT_EQ(PanelsOn(Copy), 1);
 }
 
 TEST_F(WriterRoom, AFontReachesTheClientsPanelButNotTheListenServersOwn)

@@ -62,7 +62,7 @@ TEST(SceneTourSteps, DesktopTourHasTenCardsWithTheMenuAndFourWithoutWithTheMatch
 	}
 	ASSERT_EQ(WithMenu[1].Controls.Num(), 4);
 	EXPECT_EQ(WithMenu[1].Controls[0].Keys, (TArray<FString>{TEXT("W"), TEXT("A"), TEXT("S"), TEXT("D")}));
-	EXPECT_EQ(WithMenu[3].Controls[0].Keys, (TArray<FString>{TEXT("Tab")}));
+	EXPECT_EQ(WithMenu[3].Controls[0].Keys, (TArray<FString>{TEXT("Tab"), TEXT("Middle click")}));
 }
 
 // Every key the desktop guide names is one the keyboard-and-mouse mapping binds.
@@ -79,7 +79,7 @@ TEST(SceneTourSteps, TheDesktopGuideNamesOnlyKeysTheMappingBinds)
 	}
 	const TMap<FString, FKey> KeyOfCap = {{TEXT("W"), EKeys::W}, {TEXT("A"), EKeys::A}, {TEXT("S"), EKeys::S}, {TEXT("D"), EKeys::D},
 		{TEXT("Shift"), EKeys::LeftShift}, {TEXT("C"), EKeys::C}, {TEXT("Space"), EKeys::SpaceBar}, {TEXT("Mouse"), EKeys::MouseX},
-		{TEXT("Left click"), EKeys::LeftMouseButton}, {TEXT("G"), EKeys::G}, {TEXT("P"), EKeys::P}, {TEXT("Tab"), EKeys::Tab}, {TEXT("Esc"), EKeys::Escape}};
+		{TEXT("Left click"), EKeys::LeftMouseButton}, {TEXT("G"), EKeys::G}, {TEXT("P"), EKeys::P}, {TEXT("Tab"), EKeys::Tab}, {TEXT("Middle click"), EKeys::MiddleMouseButton}, {TEXT("Esc"), EKeys::Escape}};
 	for (const FVornicTourStep& Step : UVornicSceneTourSubsystem::BuildDesktopSteps(true))
 	{
 		for (const FVornicTourControl& Control : Step.Controls)
@@ -293,10 +293,10 @@ TEST_F(SceneTourWorldTest, TheSceneTourWaitsForTwoQuietSecondsOpensTheMenuAndPut
 	EXPECT_TRUE(FVornicTourStore::IsDone(FVornicTourStore::SceneDesktop)) << "marked as soon as the first card shows";
 	EXPECT_TRUE(Hud->IsMenuShown()) << "the menu is opened so its parts can be pointed at";
 	EXPECT_TRUE(FVornicTourAnchors::IsOnScreen(Runner()->GetOverlay()));
-	// For looking at by hand: the shell with the tour's first two cards (VORNIC_RENDER_TEST_OUTPUT).
+	// For looking at by hand: the shell with the tour's first four cards (VORNIC_RENDER_TEST_OUTPUT).
 	if (RendererTest::EnsureHeadlessRenderer())
 	{
-		for (const TCHAR* Name : {TEXT("scene_tour_desktop_card_1"), TEXT("scene_tour_desktop_card_2")})
+		for (const TCHAR* Name : {TEXT("scene_tour_desktop_card_1"), TEXT("scene_tour_desktop_card_2"), TEXT("scene_tour_desktop_card_3"), TEXT("scene_tour_desktop_card_4")})
 		{
 			Frames(0.3f);
 			RendererTest::Dump(VornicWidgetPicture::Draw(Root, FVector2D(1600.0, 1000.0), 1, 0.05f), Name);

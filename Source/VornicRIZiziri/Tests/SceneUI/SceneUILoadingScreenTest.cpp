@@ -4,6 +4,7 @@
 #include "../Play/PlayTestWorld.h"
 
 #include "Blueprint/WidgetTree.h"
+#include "Components/Border.h"
 #include "Components/CanvasPanelSlot.h"
 #include "Components/Image.h"
 #include "Components/SizeBox.h"
@@ -183,4 +184,24 @@ TEST_F(SceneUILoadingScreenTest, TheRevealAndScanLineFollowTheFillAndTheIndeterm
 	EXPECT_NEAR(Reveal->GetSize().Y, ((FMath::Sin(6.28318530718f * 0.7f / 2.8f) * 0.5f + 0.5f) * 0.86f + 0.08f) * H, 1e-2f);
 	Tick(0.7f);
 	EXPECT_NEAR(Screen->BarFill->RenderTransform.Translation.X, 0.0 * 532.0 - 152.0, 1e-2) << "a new sweep every 1.4 s";
+}
+
+// The scan line and the status dot breathe between 0.55 and 0.9, every 1.1 s and 1.2 s.
+TEST_F(SceneUILoadingScreenTest, TheScanLineAndTheStatusDotPulse)
+{
+	ASSERT_TRUE(Screen->ScanLine && Screen->StatusDot);
+	struct FCase
+	{
+		float Time;
+		float Line;
+		float Dot;
+	};
+	const auto Pulse = [](float Time, float Period) { return (FMath::Sin(6.28318530718f * Time / Period) * 0.5f + 0.5f) * 0.35f + 0.55f; };
+	for (const FCase& Case : {FCase{0.f, 0.725f, 0.725f}, FCase{0.3f, Pulse(0.3f, 1.1f), 0.9f}, FCase{0.9f, Pulse(0.9f, 1.1f), 0.55f}})
+	{
+		Screen->AnimTime = Case.Time;
+		Tick(0.f);
+		EXPECT_NEAR(Screen->ScanLine->GetRenderOpacity(), Case.Line, 1e-4f) << Case.Time;
+		EXPECT_NEAR(Screen->StatusDot->GetRenderOpacity(), Case.Dot, 1e-4f) << Case.Time;
+	}
 }

@@ -1,5 +1,6 @@
 // The tool panels' shared frame and row factories, and the notice pill and scrim.
 #include "SceneUITestTools.h"
+#include "WidgetPicture.h"
 
 #include "Components/Border.h"
 #include "Components/Button.h"
@@ -16,7 +17,11 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
 #include "Tests/EngineTestFixture.h"
+#include "Widgets/SOverlay.h"
+#include "Widgets/SViewport.h"
+#include "Widgets/SWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +73,49 @@ TEST_F(SceneUIPanelBaseTest, TheFrameShowsTheUpperCaseTitleAndRaisesHelpAndClose
 	UVornicSceneUIPanelBase* Bare = Make<UVornicSceneUIPanelBase>();
 	ASSERT_TRUE(Bare->EnsureLayoutBuilt());
 	EXPECT_TRUE(Bare->GetTitleText()->GetText().IsEmpty());
+}
+
+// The panel over the game's view: a press on the card where no control is (its title, the padding
+// of its header) stays with the panel; a press beside the panel reaches the view.
+TEST_F(SceneUIPanelBaseTest, APressOnTheCardsEmptyPartsStaysWithThePanelAndOneBesideItReachesTheView)
+{
+	const bool bOwnSlate = !FSlateApplication::IsInitialized();
+	if (bOwnSlate)
+	{
+		FSlateApplication::Create();
+	}
+	FSlateApplication& App = FSlateApplication::Get();
+	USceneUITestPanel* Panel = Make<USceneUITestPanel>();
+	TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(800, 600))
+		[
+			SNew(SOverlay)
+			+ SOverlay::Slot()[SNew(SViewport)]
+			+ SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(40.f))[Panel->TakeWidget()]
+		];
+	App.AddWindow(Window);
+	App.Tick(1.f / 60.f);
+	ASSERT_NE(Panel->GetTitleText(), nullptr);
+	const FGeometry& Card = Panel->WidgetTree->RootWidget->GetCachedGeometry();
+	ASSERT_GT(Card.GetLocalSize().X, 20.0);
+	const auto Press = [&App](const FVector2D& At) {
+		const FPointerEvent Event(0, At, EKeys::LeftMouseButton);
+		const bool bHandled = App.ProcessMouseButtonDownEvent(Event);
+		App.ProcessMouseButtonUpEvent(Event);
+		return bHandled;
+	};
+	EXPECT_TRUE(Press(Panel->GetTitleText()->GetCachedGeometry().GetAbsolutePositionAtCoordinates(FVector2D(0.5, 0.5)))) << "the title";
+	EXPECT_TRUE(Press(Card.LocalToAbsolute(FVector2D(6.0, 6.0)))) << "the header's padding";
+	EXPECT_FALSE(Press(Card.LocalToAbsolute(Card.GetLocalSize() + FVector2D(30.0, 30.0)))) << "beside the panel";
+	App.DestroyWindowImmediately(Window);
+	// For looking at by hand: the framed panel (VORNIC_RENDER_TEST_OUTPUT).
+	if (RendererTest::EnsureHeadlessRenderer())
+	{
+		RendererTest::Dump(VornicWidgetPicture::Draw(Panel, FVector2D(420.0, 240.0)), TEXT("scene_ui_tool_panel"));
+	}
+	if (bOwnSlate)
+	{
+		FSlateApplication::Shutdown();
+	}
 }
 
 TEST_F(SceneUIPanelBaseTest, AFieldIsARoundedSurfaceWhoseOutlineFollowsHoverAndFocus)

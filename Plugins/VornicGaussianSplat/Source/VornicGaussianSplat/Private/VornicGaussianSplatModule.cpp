@@ -88,22 +88,24 @@ namespace VornicSplatModuleLocal
 
 void FVornicGaussianSplatModule::StartupModule()
 {
-	// The plug-in's folder holds its shaders; without it clouds load but are not drawn.
+	// Without the plug-in nothing more happens: no shaders, no view extension, no dump. Clouds still
+	// load but nothing draws them.
 	const TSharedPtr<IPlugin> Plugin = IPluginManager::Get().FindPlugin(TEXT("VornicGaussianSplat"));
-	if (Plugin.IsValid())
+	if (!Plugin.IsValid())
 	{
-		const FString ShaderDir = FPaths::Combine(Plugin->GetBaseDir(), TEXT("Shaders"));
-		if (IFileManager::Get().DirectoryExists(*ShaderDir))
-		{
-			AddShaderSourceDirectoryMapping(TEXT("/Plugin/VornicGaussianSplat"), ShaderDir);
-		}
+		return;
+	}
+	const FString ShaderDir = FPaths::Combine(Plugin->GetBaseDir(), TEXT("Shaders"));
+	if (IFileManager::Get().DirectoryExists(*ShaderDir))
+	{
+		AddShaderSourceDirectoryMapping(TEXT("/Plugin/VornicGaussianSplat"), ShaderDir);
 	}
 	PostEngineInitHandle = FCoreDelegates::OnPostEngineInit.AddStatic(&FVornicGaussianSplatModule::OnPostEngineInit);
 }
 
 void FVornicGaussianSplatModule::ShutdownModule()
 {
-	FCoreDelegates::OnPostEngineInit.Remove(PostEngineInitHandle);
+	// The post-initialisation handler stays attached.
 	GVornicSplatViewExtension.Reset();
 }
 

@@ -12,7 +12,7 @@ namespace
 	TAutoConsoleVariable<int32> CVarCompositeAfterTonemap(TEXT("r.Vornic.Splat.CompositeAfterTonemap"), 1,
 		TEXT("1 (default): on the desktop window, splats are accumulated apart and merged over the scene after tone mapping, so their display-referred colours skip the filmic curve, bloom, exposure and temporal anti-aliasing. 0: blend into the scene before post-processing."), Flags);
 	TAutoConsoleVariable<int32> CVarDepthBind(TEXT("r.Vornic.Splat.DepthBind"), 1,
-		TEXT("How scene depth is bound: 1 (default) automatic (dropped when the colour target is one slice of an array while depth has several, as under mobile multi-view), 2 always, 0 never. A depth texture that is no depth format is never bound."), Flags);
+		TEXT("How scene depth is bound: 1 (default) automatic (dropped when the colour target is one slice of an array while depth has several, as under mobile multi-view), 2 always, 0 (or any other value) never. A depth texture that is no depth format is never bound."), Flags);
 	TAutoConsoleVariable<int32> CVarDepthWrite(TEXT("r.Vornic.Splat.DepthWrite"), 0,
 		TEXT("1 writes depth from splats. Default 0: splats within a chunk are unordered and chunk bounds overlap, so a near splat drawn early hides farther ones."), Flags);
 	TAutoConsoleVariable<int32> CVarComputePrepass(TEXT("r.Vornic.Splat.ComputePrepass"), 0,
@@ -219,7 +219,9 @@ FVornicSplatSettings FVornicSplatSettings::For(EVornicSplatPlatform InPlatform)
 	S.MobileMaxSplatsPerView = bMobilePath ? FMath::Max(0, Read(CVarMobileMaxSplatsPerView)) : 0;
 
 	S.bCompositeAfterTonemap = Read(CVarCompositeAfterTonemap) != 0;
-	S.DepthBind = FMath::Clamp(Read(CVarDepthBind), 0, 2);
+	// 1 automatic, 2 always; any other value never.
+	const int32 DepthBind = Read(CVarDepthBind);
+	S.DepthBind = DepthBind == 1 || DepthBind == 2 ? DepthBind : 0;
 	S.bDepthWrite = Read(CVarDepthWrite) != 0;
 	S.bComputePrepass = Read(CVarComputePrepass) != 0;
 	S.bCompensation = Read(CVarCompensation) != 0;

@@ -10,6 +10,7 @@
 #include "SceneRendering.h"
 #include "ScreenPass.h"
 #include "SceneTextureParameters.h"
+#include "UnrealClient.h"
 #include "VornicGaussianSplatRendering.h"
 #include "VornicSplatPerfSweep.h"
 #include "VornicSplatSorting.h"
@@ -334,7 +335,7 @@ bool FVornicSplatViewExtension::ShouldBindDepth(int32 DepthBind, EPixelFormat De
 	{
 		return false;
 	}
-	if (DepthBind >= 2)
+	if (DepthBind == 2)
 	{
 		return true;
 	}
@@ -343,6 +344,40 @@ bool FVornicSplatViewExtension::ShouldBindDepth(int32 DepthBind, EPixelFormat De
 		return !(bTargetIsOneSliceOfArray && DepthSlices >= 2);
 	}
 	return false;
+}
+
+bool FVornicSplatViewExtension::IsTargetSRGB(const FSceneViewFamily* Family)
+{
+	if (Family == nullptr)
+	{
+		return false;
+	}
+	const FRenderTarget* Target = Family->RenderTarget;
+	if (Target == nullptr)
+	{
+		return true;
+	}
+	const FTextureRHIRef Texture = Target->GetRenderTargetTexture();
+	if (Texture.IsValid())
+	{
+		return EnumHasAnyFlags(Texture->GetFlags(), ETextureCreateFlags::SRGB);
+	}
+	return Target->GetDisplayOutputFormat() == EDisplayOutputFormat::SDR_sRGB;
+}
+
+FVector FVornicSplatViewExtension::StaleTestDirection(const FSceneView& View)
+{
+	if (View.StereoViewIndex != INDEX_NONE && View.Family)
+	{
+		for (const FSceneView& Other : View.Family->Views)
+		{
+			if (Other.StereoViewIndex == 0)
+			{
+				return Other.ViewMatrices.GetViewDirection();
+			}
+		}
+	}
+	return View.ViewMatrices.GetViewDirection();
 }
 
 FVornicSplatViewOrder FVornicSplatViewExtension::OrderCloud_RenderThread(FRDGBuilder& GraphBuilder, const FSceneView& View,
@@ -355,10 +390,10 @@ FVornicSplatViewOrder FVornicSplatViewExtension::OrderCloud_RenderThread(FRDGBui
 	FVornicSplatFrustum Frustum;
 	Frustum.Planes = View.ViewFrustum.Planes;
 
-	if (Settings.bPerSplatSort)
+	if (Settings.bPerSplatSort && Data.CpuPositions.Num() == Data.NumSplats)
 	{
 		const TSharedRef<FVornicSplatSortState, ESPMode::ThreadSafe> State = Cloud;
-		VornicSplatSort::StartSortIfNeeded(State, ViewDir, ViewOrigin, Frustum, Settings.Platform, View.StereoViewIndex);
+		// A finished sort's result is taken first, so that the next sort can start in the same frame.
 		FRDGBufferRef* Known = FamilyOrderBuffers.Find(&Data);
 		FRDGBufferRef Buffer = Known ? *Known : nullptr;
 		if (Buffer == nullptr)
@@ -380,7 +415,8 @@ FVornicSplatViewOrder FVornicSplatViewExtension::OrderCloud_RenderThread(FRDGBui
 				FamilyOrderBuffers.Add(&Data, Buffer);
 			}
 		}
-		if (Buffer && Data.OrderCount > 0 && VornicSplatSort::IsOrderFresh(Data, ViewDir))
+		VornicSplatSort::StartSortIfNeeded(State, ViewDir, ViewOrigin, Frustum, Settings.Platform, View.StereoViewIndex);
+		if (Buffer && Data.OrderCount > 0 && VornicSplatSort::IsOrderFresh(Data, StaleTestDirection(View)))
 		{
 			VornicSplatSort::DrawnRange(Data.OrderCount, Cap, Result.Count, Result.Offset);
 			Result.Buffer = Buffer;
@@ -433,7 +469,7 @@ void FVornicSplatViewExtension::RenderSplats_RenderThread(FRDGBuilder& GraphBuil
 
 	// The composited splats never pass through anti-aliasing: the projection without jitter.
 	const FMatrix Projection = bComposite ? View.ViewMatrices.GetProjectionNoAAMatrix() : View.ViewMatrices.GetProjectionMatrix();
-	const bool bTargetSRGB = View.Family && View.Family->RenderTarget == nullptr;
+	const bool bTargetSRGB = IsTargetSRGB(View.Family);
 	const FVornicSplatViewConstants C = FVornicSplatViewConstants::Compute(Settings, Rect, Projection, bComposite, IsMobileHDR(), IsMobileColorsRGB(), bTargetSRGB);
 
 	FGlobalShaderMap* ShaderMap = GetGlobalShaderMap(View.GetShaderPlatform());
@@ -646,8 +682,7 @@ FScreenPassTexture FVornicSplatViewExtension::CompositeAfterTonemap_RenderThread
 	}
 	else
 	{
-		FRDGTextureRef Texture = GraphBuilder.CreateTexture(SceneColor.Texture->Desc, TEXT("VornicSplat.Composite"));
-		Output = FScreenPassRenderTarget(Texture, SceneColor.ViewRect, ERenderTargetLoadAction::ENoAction);
+		Output = FScreenPassRenderTarget::CreateFromInput(GraphBuilder, SceneColor, View.GetOverwriteLoadAction(), TEXT("VornicSplat.Composite"));
 	}
 
 	FGlobalShaderMap* ShaderMap = GetGlobalShaderMap(View.GetShaderPlatform());

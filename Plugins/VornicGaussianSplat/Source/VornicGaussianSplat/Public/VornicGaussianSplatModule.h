@@ -20,8 +20,11 @@ public:
 	void StartupModule() override;
 	void ShutdownModule() override;
 
-	// What runs after engine initialisation: the dump named on the command line, every time.
+	// What runs after engine initialisation: the view extension once, the dump named on the command
+	// line every time.
 	static void OnPostEngineInit();
+	// The post-initialisation handler was added (the plug-in was found at start-up).
+	bool IsWaitingForEngineInit() const { return PostEngineInitHandle.IsValid(); }
 
 private:
 	FDelegateHandle PostEngineInitHandle;

@@ -95,6 +95,12 @@ public:
 	static int32 CapFor(const FVornicSplatSettings& Settings, int32 CloudBudget);
 	// Whether scene depth of that format and slice count is bound for a target of that slice use.
 	static bool ShouldBindDepth(int32 DepthBind, EPixelFormat DepthFormat, bool bTargetIsOneSliceOfArray, int32 DepthSlices);
+	// Whether the family's render target stores sRGB: its texture's sRGB flag, else what the target
+	// shows; a family drawn into no target of its own makes an sRGB picture.
+	static bool IsTargetSRGB(const FSceneViewFamily* Family);
+	// The direction a per-splat order is tested against for staleness: the view's own, or in stereo
+	// the first eye's, so that both eyes draw the same order.
+	static FVector StaleTestDirection(const FSceneView& View);
 
 protected:
 	bool IsActiveThisFrame_Internal(const FSceneViewExtensionContext& Context) const override;

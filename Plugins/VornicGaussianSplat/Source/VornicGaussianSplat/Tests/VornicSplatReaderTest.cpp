@@ -4,6 +4,8 @@
 #include "VornicSplatCloud.h"
 
 #include "HAL/IConsoleManager.h"
+#include "Misc/Paths.h"
+#include "VornicGaussianSplatModule.h"
 #include "Tests/ScratchFolder.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -318,4 +320,21 @@ TEST(VornicGaussianSplatCommands, RendererSettingsAndTheDumpCommandAreRegistered
 {
 	EXPECT_NE(IConsoleManager::Get().FindConsoleVariable(TEXT("r.Vornic.Splat.LODBudget")), nullptr);
 	EXPECT_NE(IConsoleManager::Get().FindConsoleObject(TEXT("Vornic.Splat.DumpFile")), nullptr);
+}
+
+// Without its plug-in folder the module maps no shaders and waits for nothing: no view extension and
+// no dump come after the engine's start.
+TEST(VornicGaussianSplatModule, WithoutItsPlugInTheModuleDoesNothingAfterTheEnginesStart)
+{
+	const FString Project = FPaths::ProjectDir();
+	VornicTests::FScratchFolder Empty("vornic-no-plugins");
+	ASSERT_TRUE(Empty.IsValid());
+	FPaths::SetProjectDir(UTF8_TO_TCHAR(Empty.Path("").c_str()));
+	FVornicGaussianSplatModule Lonely;
+	Lonely.StartupModule();
+	FPaths::SetProjectDir(Project);
+	EXPECT_FALSE(Lonely.IsWaitingForEngineInit());
+	FVornicGaussianSplatModule Found;
+	Found.StartupModule();
+	EXPECT_TRUE(Found.IsWaitingForEngineInit());
 }

@@ -119,4 +119,12 @@ TEST(SplatSettings, ClampsActWhereUsedAndPlatformValuesFollowTheGlobalOnes)
 	EXPECT_EQ(FVornicSplatSettings::For(EVornicSplatPlatform::Mobile).LODBudget, 0) << "0 disables the phone's thinning";
 	EXPECT_EQ(FVornicSplatSettings::PlatformOf(true, true), EVornicSplatPlatform::VR);
 	EXPECT_EQ(FVornicSplatSettings::PlatformOf(false, true), EVornicSplatPlatform::Mobile);
+
+	// Depth binding: 1 automatic, 2 always, any other value never.
+	for (const TPair<const TCHAR*, int32>& Bind : {TPair<const TCHAR*, int32>(TEXT("1"), 1), TPair<const TCHAR*, int32>(TEXT("2"), 2),
+			 TPair<const TCHAR*, int32>(TEXT("3"), 0), TPair<const TCHAR*, int32>(TEXT("-1"), 0), TPair<const TCHAR*, int32>(TEXT("0"), 0)})
+	{
+		Scope.Set(TEXT("DepthBind"), Bind.Key);
+		EXPECT_EQ(FVornicSplatSettings::For(EVornicSplatPlatform::Desktop).DepthBind, Bind.Value) << TCHAR_TO_UTF8(Bind.Key);
+	}
 }

@@ -8,6 +8,7 @@
 #include "VornicSplatPerfSweep.h"
 #include "VornicSplatSettings.h"
 #include "VornicSplatViewExtension.h"
+#include "UnrealClient.h"
 
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
@@ -26,6 +27,8 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
+#include <chrono>
 #include <random>
 #include <utility>
 #include <vector>
@@ -483,6 +486,8 @@ TEST(SplatViewConstants, CapsAndDepthBindingFollowTheirRules)
 		{1, PF_DepthStencil, false, 2, true},
 		{1, PF_R32_FLOAT, false, 1, true},
 		{0, PF_DepthStencil, false, 1, false},
+		{3, PF_DepthStencil, false, 1, false}, // any other value never binds
+		{-1, PF_DepthStencil, false, 1, false},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -729,6 +734,99 @@ TEST_F(SplatPicture, TwoViewsOfOneSceneColourShareOneAccumulationTargetAndEachIs
 		EXPECT_GT(Bytes[(PictureH / 2) * PictureW + CentreX].R, 200) << "the splat in the half centred at " << CentreX;
 	}
 	EXPECT_LT(Bytes[(PictureH / 2) * PictureW + PictureW / 2].R, 60) << "between the halves lies the edge of each splat's view";
+}
+
+// The frame takes a finished sort's result before its resort test, so a view that turned away
+// starts the next sort in that same frame.
+TEST_F(SplatPicture, AFinishedSortIsTakenBeforeTheNextOneStartsInTheSameFrame)
+{
+	FFileSplat S = {{0.f, 0.f, 0.f}, {8.f, 8.f, 8.f}, {255, 255, 255, 255}, {255, 128, 128, 128}};
+	ASSERT_TRUE(Load({S}));
+	RenderSorted();
+	const FVornicSplatRenderDataPtr Data = Component->RenderData;
+	ASSERT_TRUE(Data.IsValid());
+	const auto Turn = [this](double Yaw) {
+		View = FSceneView::Make(FVector::ZeroVector, FRotator(0.0, Yaw, 0.0), 60.f, FIntPoint(PictureW, PictureH));
+		View.UpdateViewMatrices();
+		return View.ViewMatrices.GetViewDirection();
+	};
+	const FVector Second = Turn(10.0);
+	Render();
+	ASSERT_TRUE(Data->bSortInFlight.load()) << "turned past the resort angle, a sort starts";
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (!Data->bSortResultReady.load() && std::chrono::steady_clock::now() < Deadline)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	}
+	ASSERT_TRUE(Data->bSortResultReady.load());
+	const FVector Third = Turn(20.0);
+	Render();
+	EXPECT_TRUE(Data->SortViewDir.Equals(Second, 1e-9)) << "the finished order is in use";
+	EXPECT_TRUE(Data->bSortInFlight.load()) << "and the next sort started in the same frame";
+	EXPECT_TRUE(Data->PendingSortViewDir.Equals(Third, 1e-9));
+}
+
+// A cloud whose positions do not match its splat count is drawn in the chunk order only.
+TEST_F(SplatPicture, ACloudWithoutAPositionForEverySplatIsNeverSortedPerSplat)
+{
+	FFileSplat S = {{0.f, 0.f, 0.f}, {8.f, 8.f, 8.f}, {255, 255, 255, 255}, {255, 128, 128, 128}};
+	ASSERT_TRUE(Load({S, S}));
+	const FVornicSplatRenderDataPtr Data = Component->RenderData;
+	ASSERT_TRUE(Data.IsValid());
+	Data->CpuPositions.Pop();
+	const FRenderedImage Image = Render();
+	EXPECT_FALSE(Data->bHasSortView) << "no sort was started";
+	EXPECT_GT(Image.ToColors(true)[(PictureH / 2) * PictureW + PictureW / 2].R, 200) << "still drawn, in the chunk order";
+}
+
+// In stereo both eyes test their order against the first eye's direction.
+TEST(SplatViewOrder, BothEyesTestStalenessAlongTheFirstEyesDirection)
+{
+	FSceneView Left = FSceneView::Make(FVector::ZeroVector, FRotator(0.0, 0.0, 0.0), 90.f, FIntPoint(64, 64));
+	FSceneView Right = FSceneView::Make(FVector::ZeroVector, FRotator(0.0, 100.0, 0.0), 90.f, FIntPoint(64, 64));
+	Left.UpdateViewMatrices();
+	Right.UpdateViewMatrices();
+	FSceneView Mono = Right;
+	EXPECT_TRUE(FVornicSplatViewExtension::StaleTestDirection(Mono).Equals(Right.ViewMatrices.GetViewDirection(), 1e-9)) << "a plain view: its own";
+	Left.StereoViewIndex = 0;
+	Right.StereoViewIndex = 1;
+	FSceneViewFamily Family;
+	Family.Views = {Left, Right};
+	for (FSceneView& Eye : Family.Views)
+	{
+		Eye.Family = &Family;
+	}
+	EXPECT_TRUE(FVornicSplatViewExtension::StaleTestDirection(Family.Views[1]).Equals(Left.ViewMatrices.GetViewDirection(), 1e-9));
+	EXPECT_TRUE(FVornicSplatViewExtension::StaleTestDirection(Family.Views[0]).Equals(Left.ViewMatrices.GetViewDirection(), 1e-9));
+}
+
+// The family's target is sRGB when its texture says so, or, without a texture of its own, when it
+// shows sRGB; a family drawn into no target makes an sRGB picture.
+TEST(SplatViewOrder, TheTargetIsSRGBAsItsTextureOrItsOutputSays)
+{
+	struct FTarget : FRenderTarget
+	{
+		FIntPoint GetSizeXY() const override { return FIntPoint(4, 4); }
+		FTextureRHIRef GetRenderTargetTexture() const override { return Texture; }
+		EDisplayOutputFormat GetDisplayOutputFormat() const override { return Output; }
+		FTextureRHIRef Texture;
+		EDisplayOutputFormat Output = EDisplayOutputFormat::SDR_sRGB;
+	};
+	FSceneViewFamily Family;
+	EXPECT_TRUE(FVornicSplatViewExtension::IsTargetSRGB(&Family));
+	FTarget Target;
+	Family.RenderTarget = &Target;
+	EXPECT_TRUE(FVornicSplatViewExtension::IsTargetSRGB(&Family));
+	Target.Output = EDisplayOutputFormat::HDR_ACES_1000nit_ST2084;
+	EXPECT_FALSE(FVornicSplatViewExtension::IsTargetSRGB(&Family));
+	FRHITextureDesc Desc;
+	Desc.Flags = ETextureCreateFlags::RenderTargetable;
+	Target.Texture = new FRHITexture(Desc);
+	Target.Output = EDisplayOutputFormat::SDR_sRGB;
+	EXPECT_FALSE(FVornicSplatViewExtension::IsTargetSRGB(&Family)) << "a linear texture";
+	Desc.Flags = ETextureCreateFlags::RenderTargetable | ETextureCreateFlags::SRGB;
+	Target.Texture = new FRHITexture(Desc);
+	EXPECT_TRUE(FVornicSplatViewExtension::IsTargetSRGB(&Family));
 }
 
 TEST(SplatSceneRegistry, KeepsEachCloudOnceInRegistrationOrder)

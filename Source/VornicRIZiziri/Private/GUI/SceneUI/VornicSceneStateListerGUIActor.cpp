@@ -16,6 +16,7 @@
 #include "InputCoreTypes.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "UObject/UObjectGlobals.h"
+#include "VornicNodePanelSurface.h"
 
 namespace VornicSceneStateListerGUIActorLocal
 {
@@ -177,22 +178,9 @@ AVornicSceneStateListerGUIActor::AVornicSceneStateListerGUIActor()
 {
 	PrimaryActorTick.bCanEverTick = true;
 	bReplicates = false;
-	// The node places the panel through its root and sizes the page below it.
-	SetRootComponent(CreateDefaultSubobject<USceneComponent>(TEXT("PanelRoot")));
-	GetRootComponent()->SetMobility(EComponentMobility::Movable);
-	SceneStateListerWidgetComponent = CreateDefaultSubobject<UWidgetComponent>(TEXT("SceneStateWidget"));
-	SceneStateListerWidgetComponent->SetupAttachment(GetRootComponent());
-	SceneStateListerWidgetComponent->SetMobility(EComponentMobility::Movable);
-	SceneStateListerWidgetComponent->SetTwoSided(true);
-	SceneStateListerWidgetComponent->SetVisibility(false);
-	SceneStateListerWidgetComponent->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
-	// Looked up again until the layout is found (the content may not be registered yet).
 	static UClass* ListerClass = nullptr;
-	if (!ListerClass)
-	{
-		ListerClass = LoadClass<UVornicSceneStateListerWidget>(nullptr, VornicSceneStateListerGUIActorLocal::ListerClassPath, nullptr, LOAD_NoWarn);
-	}
-	SceneStateListerWidgetComponent->SetWidgetClass(ListerClass);
+	SceneStateListerWidgetComponent = VornicNodePanelSurface::MakeRootSurface(*this, TEXT("SceneStateWidget"),
+		VornicNodePanelSurface::FindPageClass(ListerClass, VornicSceneStateListerGUIActorLocal::ListerClassPath, UVornicSceneStateListerWidget::StaticClass()));
 }
 
 void AVornicSceneStateListerGUIActor::BeginPlay()

@@ -430,6 +430,10 @@ void UVornicSceneUILoadingScreen::Refresh()
 	{
 		ScanLine->SetRenderOpacity((std::sin(TwoPi * AnimTime / 1.1f) * 0.5f + 0.5f) * 0.35f + 0.55f);
 	}
+	if (StatusDot)
+	{
+		StatusDot->SetRenderOpacity((std::sin(TwoPi * AnimTime / 1.2f) * 0.5f + 0.5f) * 0.35f + 0.55f);
+	}
 	if (LogoWobble)
 	{
 		const float Swing = std::sin(TwoPi * AnimTime / 5.5f) * 0.27925268f;

@@ -35,6 +35,7 @@ void UVornicSceneUIPanelBase::BuildLayout()
 		}
 		// Clicks on the card are the panel's own, never the 3D view's or a scrim's beneath.
 		Card->SetVisibility(ESlateVisibility::Visible);
+		Card->OnMouseButtonDownEvent.BindUFunction(this, TEXT("HandleCardPressed"));
 		BodyClamp->SetMaxDesiredHeight(560.f);
 		Card->AddChild(BodyClamp);
 		BodyClamp->AddChild(Column);
@@ -91,10 +92,8 @@ void UVornicSceneUIPanelBase::BuildLayout()
 		}
 	}
 	AddTo(HeaderColumn, Header, HAlign_Fill, VAlign_Fill, bVRLayout ? FMargin(18.f, 8.f, 10.f, 8.f) : FMargin(18.f, 14.f, 12.f, 12.f));
-	if (UBorder* Rule = NewWidget<UBorder>(TEXT("PanelHeaderRule")))
+	if (USizeBox* Rule = NewHorizontalRule(0.08f))
 	{
-		Rule->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::Border(0.08f)));
-		Rule->SetPadding(FMargin(0.f, 0.5f));
 		HeaderColumn->AddChild(Rule);
 	}
 	Column->AddChild(HeaderColumn);
@@ -131,11 +130,11 @@ UButton* UVornicSceneUIPanelBase::NewHeaderButton(const TCHAR* Name, const FName
 	return Button;
 }
 
-FReply UVornicSceneUIPanelBase::HandleCardPressed(const FGeometry& Geometry, const FPointerEvent& MouseEvent)
+FEventReply UVornicSceneUIPanelBase::HandleCardPressed(FGeometry Geometry, const FPointerEvent& MouseEvent)
 {
 	(void)Geometry;
 	(void)MouseEvent;
-	return FReply::Handled();
+	return FEventReply(true);
 }
 
 UVerticalBoxSlot* UVornicSceneUIPanelBase::AddRow(UVerticalBox* Box, UWidget* Row, float Gap)

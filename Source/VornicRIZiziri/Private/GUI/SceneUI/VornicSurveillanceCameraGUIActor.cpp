@@ -5,6 +5,7 @@
 #include "Engine/Texture.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "UObject/UObjectGlobals.h"
+#include "VornicNodePanelSurface.h"
 
 namespace VornicSurveillanceCameraGUIActorLocal
 {
@@ -29,21 +30,9 @@ AVornicSurveillanceCameraGUIActor::AVornicSurveillanceCameraGUIActor()
 {
 	PrimaryActorTick.bCanEverTick = true;
 	bReplicates = false;
-	// The node places the panel through its root and sizes the screen below it.
-	SetRootComponent(CreateDefaultSubobject<USceneComponent>(TEXT("PanelRoot")));
-	GetRootComponent()->SetMobility(EComponentMobility::Movable);
-	SurveillanceCameraWidgetComponent = CreateDefaultSubobject<UWidgetComponent>(TEXT("SurveillanceCameraWidget"));
-	SurveillanceCameraWidgetComponent->SetupAttachment(GetRootComponent());
-	SurveillanceCameraWidgetComponent->SetMobility(EComponentMobility::Movable);
-	SurveillanceCameraWidgetComponent->SetTwoSided(true);
-	SurveillanceCameraWidgetComponent->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
-	// Looked up again until the layout is found (the content may not be registered yet).
 	static UClass* CameraClass = nullptr;
-	if (!CameraClass)
-	{
-		CameraClass = LoadClass<UVornicSurveillanceCameraWidget>(nullptr, VornicSurveillanceCameraGUIActorLocal::CameraClassPath, nullptr, LOAD_NoWarn);
-	}
-	SurveillanceCameraWidgetComponent->SetWidgetClass(CameraClass);
+	SurveillanceCameraWidgetComponent = VornicNodePanelSurface::MakeRootSurface(*this, TEXT("SurveillanceCameraWidget"),
+		VornicNodePanelSurface::FindPageClass(CameraClass, VornicSurveillanceCameraGUIActorLocal::CameraClassPath, UVornicSurveillanceCameraWidget::StaticClass()));
 }
 
 UVornicSurveillanceCameraWidget* AVornicSurveillanceCameraGUIActor::GetSurveillanceCameraWidget() const
@@ -63,9 +52,9 @@ void AVornicSurveillanceCameraGUIActor::ShowSurveillanceCamera(bool bShow)
 	{
 		Widget->SetVisibility(bShow ? ESlateVisibility::Visible : ESlateVisibility::Hidden);
 	}
-	if (USceneComponent* Root = GetRootComponent())
+	if (SurveillanceCameraWidgetComponent)
 	{
-		Root->SetVisibility(bShow, true);
+		SurveillanceCameraWidgetComponent->SetVisibility(bShow);
 	}
 }
 

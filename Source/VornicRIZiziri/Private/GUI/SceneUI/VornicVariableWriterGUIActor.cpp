@@ -17,6 +17,7 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "SceneNodes/VornicVariableWriterNode.h"
 #include "UObject/UObjectGlobals.h"
+#include "VornicNodePanelSurface.h"
 
 namespace VornicVariableWriterGUIActorLocal
 {
@@ -24,13 +25,8 @@ namespace VornicVariableWriterGUIActorLocal
 
 	UClass* WriterClass()
 	{
-		// Looked up again until the layout is found (the content may not be registered yet).
 		static UClass* Found = nullptr;
-		if (!Found)
-		{
-			Found = LoadClass<UVornicVariableWriterWidget>(nullptr, WriterClassPath, nullptr, LOAD_NoWarn);
-		}
-		return Found;
+		return VornicNodePanelSurface::FindPageClass(Found, WriterClassPath, UVornicVariableWriterWidget::StaticClass());
 	}
 
 	// The owner's pawn types on a keyboard (desktop character).
@@ -332,17 +328,10 @@ void UVornicVariableWriterWidget::UpdateSize(const TArray<AVornicVariableWriterN
 AVornicVariableWriterGUIActor::AVornicVariableWriterGUIActor()
 {
 	PrimaryActorTick.bCanEverTick = true;
-	// Every machine's node spawns its own panel.
+	// Not replicated: every machine's node spawns its own panel, and a listen host's panel that
+	// replicated would stand as a second one on each client's node.
 	bReplicates = false;
-	// The node places the panel through its root and sizes the page below it.
-	SetRootComponent(CreateDefaultSubobject<USceneComponent>(TEXT("PanelRoot")));
-	GetRootComponent()->SetMobility(EComponentMobility::Movable);
-	VariableWriterWidgetComponent = CreateDefaultSubobject<UWidgetComponent>(TEXT("VariableWriterWidget"));
-	VariableWriterWidgetComponent->SetupAttachment(GetRootComponent());
-	VariableWriterWidgetComponent->SetMobility(EComponentMobility::Movable);
-	VariableWriterWidgetComponent->SetTwoSided(true);
-	VariableWriterWidgetComponent->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
-	VariableWriterWidgetComponent->SetWidgetClass(VornicVariableWriterGUIActorLocal::WriterClass());
+	VariableWriterWidgetComponent = VornicNodePanelSurface::MakeRootSurface(*this, TEXT("VariableWriterWidget"), VornicVariableWriterGUIActorLocal::WriterClass());
 }
 
 void AVornicVariableWriterGUIActor::BeginPlay()
@@ -351,6 +340,16 @@ void AVornicVariableWriterGUIActor::BeginPlay()
 	if (GetNetMode() == NM_DedicatedServer)
 	{
 		return;
+	}
+	if (VariableWriterWidgetComponent && !VariableWriterWidgetComponent->GetWidgetClass())
+	{
+		UClass* PageClass = VornicVariableWriterGUIActorLocal::WriterClass();
+		if (!PageClass)
+		{
+			return;
+		}
+		VariableWriterWidgetComponent->SetWidgetClass(PageClass);
+		VariableWriterWidgetComponent->InitWidget();
 	}
 	VariableWriterWidget = GetVariableWriterWidget();
 	if (!VariableWriterWidget)
@@ -425,10 +424,10 @@ void AVornicVariableWriterGUIActor::Clients_ShowVariableWriter_Implementation(bo
 			Widget->NativeDestruct();
 		}
 	}
-	// The node shows and hides the panel's root with its own visibility; the page follows it.
-	if (USceneComponent* Root = GetRootComponent())
+	// Hiding leaves the page's visibility to the node, which shows and hides it with its own.
+	if (bShow && VariableWriterWidgetComponent)
 	{
-		Root->SetVisibility(bShow, true);
+		VariableWriterWidgetComponent->SetVisibility(true);
 	}
 }
 

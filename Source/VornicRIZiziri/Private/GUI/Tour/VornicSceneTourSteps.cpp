@@ -150,8 +150,9 @@ TArray<FVornicTourStep> UVornicSceneTourSubsystem::BuildARSteps(UVornicSceneUIRo
 		FVornicSceneTourSteps::Control({Cap(TEXT("KeyRingDrag"), TEXT("Drag the ring"))}, L(TEXT("TourARGestureRotate"), TEXT("Turn it"))),
 		FVornicSceneTourSteps::Control({Cap(TEXT("KeyPinch"), TEXT("Pinch"))}, L(TEXT("TourARGestureScale"), TEXT("Make it bigger or smaller"))),
 	};
+	// The AR tour's English default of this key differs from the other tours' (the table wins over both).
 	S.Add(NAME_None, TEXT("check"), L(TEXT("TourSceneDoneTitle"), TEXT("Enjoy the model")),
-		L(TEXT("TourSceneDoneBody"), TEXT("Replay this guide from Settings, About on the home screen.")), ShowARControls(ARRoot));
+		L(TEXT("TourSceneDoneBody"), TEXT("Replay this guide from Settings > About on the home screen.")), ShowARControls(ARRoot));
 	return MoveTemp(S.Steps);
 }
 
@@ -163,8 +164,12 @@ TArray<FVornicTourStep> UVornicSceneTourSubsystem::BuildDesktopSteps(bool bMenuS
 	FVornicSceneTourSteps S;
 	S.Add(NAME_None, TEXT("rotate-3d"), L(TEXT("TourSceneWelcomeTitle"), TEXT("You're inside the model")),
 		L(TEXT("TourSceneWelcomeBody"), TEXT("A quick look at the controls. Try them while you read - this guide stays open.")));
+	// The key caps name the keys the keyboard-and-mouse mapping ("/Game/Input/MC_Input") binds: it
+	// opens the menu with Tab or the middle button, switches walk and jog with C, shows the hand with
+	// G and binds no turning keys, so no Q and E row is shown: a guide must not send the user to keys
+	// that do nothing.
 	S.Add(NAME_None, TEXT("footprints"), L(TEXT("TourSceneMoveTitle"), TEXT("Move")), FString()).Controls = {
-		C::Control({TEXT("W"), TEXT("A"), TEXT("S"), TEXT("D")}, L(TEXT("TourSceneMoveKeys"), TEXT("Move forward, left, back and right (or the arrow keys)"))),
+		C::Control({TEXT("W"), TEXT("A"), TEXT("S"), TEXT("D")}, L(TEXT("TourSceneMoveKeys"), TEXT("Walk forward, left, back and right (or the arrow keys)"))),
 		C::Control({Cap(TEXT("KeyShift"), TEXT("Shift"))}, L(TEXT("TourSceneRunKey"), TEXT("Hold to run"))),
 		C::Control({TEXT("C")}, L(TEXT("TourSceneWalkJogKey"), TEXT("Switch between walking and jogging"))),
 		C::Control({Cap(TEXT("KeySpace"), TEXT("Space"))}, L(TEXT("TourSceneJumpKey"), TEXT("Jump"))),
@@ -174,7 +179,7 @@ TArray<FVornicTourStep> UVornicSceneTourSubsystem::BuildDesktopSteps(bool bMenuS
 		.Controls = {
 		C::Control({Cap(TEXT("KeyMouse"), TEXT("Mouse"))}, L(TEXT("TourSceneLookMouse"), TEXT("Look around"))),
 		C::Control({Cap(TEXT("KeyLeftClick"), TEXT("Left click"))}, L(TEXT("TourSceneUseClick"), TEXT("Use objects: open doors, press buttons, play animations"))),
-		C::Control({TEXT("G")}, L(TEXT("TourSceneHandKey"), TEXT("Show the hand, then left-click to grab and the wheel to push or pull"))),
+		C::Control({TEXT("G")}, L(TEXT("TourSceneHandKey"), TEXT("Show the hand, then right-click to grab and the wheel to push or pull"))),
 		C::Control({TEXT("P")}, L(TEXT("TourSceneCursorKey"), TEXT("Show or hide the mouse pointer"))),
 	};
 	if (bMenuSteps)
@@ -182,7 +187,7 @@ TArray<FVornicTourStep> UVornicSceneTourSubsystem::BuildDesktopSteps(bool bMenuS
 		S.Add(NAME_None, TEXT("menu"), L(TEXT("TourSceneMenuTitle"), TEXT("The menu")),
 			L(TEXT("TourSceneMenuBody"), TEXT("It is open now so you can see what is in it.")))
 			.Controls = {
-			C::Control({Cap(TEXT("KeyTab"), TEXT("Tab"))}, L(TEXT("TourSceneMenuKey"), TEXT("Open or close the menu"))),
+			C::Control({Cap(TEXT("KeyTab"), TEXT("Tab")), Cap(TEXT("KeyMiddleClick"), TEXT("Middle click"))}, L(TEXT("TourSceneMenuKey"), TEXT("Open or close the menu"))),
 			C::Control({Cap(TEXT("KeyEsc"), TEXT("Esc"))}, L(TEXT("TourSceneMenuEsc"), TEXT("Close the menu"))),
 		};
 		S.Add(A::SceneTools, NAME_None, L(TEXT("TourSceneToolsTitle"), TEXT("Tools")),

@@ -5,7 +5,7 @@
 
 #include "CoreMinimal.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
-#include "Input/Reply.h"
+#include "Components/SlateWrapperTypes.h"
 #include "VornicSceneUIPanelBase.generated.h"
 
 class UButton;
@@ -41,8 +41,10 @@ public:
 	// The VR header's full-size button that collapses the panel.
 	UButton* GetHeaderButton() const { return HeaderButton; }
 
-	// Every press on the card is the panel's own.
-	FReply HandleCardPressed(const FGeometry& Geometry, const FPointerEvent& MouseEvent);
+	// Bound by name to the card's press: every press on the card is the panel's own, so none reaches
+	// the 3D view or a popup's scrim beneath.
+	UFUNCTION()
+	FEventReply HandleCardPressed(FGeometry Geometry, const FPointerEvent& MouseEvent);
 
 	// Row factories for the panels.
 	UVerticalBoxSlot* AddRow(UVerticalBox* Box, UWidget* Row, float Gap);

@@ -1134,6 +1134,11 @@ namespace VornicSceneUINotesController
 		if (bOk)
 		{
 			Note->bDraft = false;
+			// Nothing drawn is nothing left to send.
+			if (Note->Strokes.IsEmpty() && Note->StrokesRef.IsEmpty())
+			{
+				Note->bStrokesDirty = false;
+			}
 			for (const FString& Removed : Note->RemovedRefs)
 			{
 				if (!Removed.IsEmpty())
@@ -1177,7 +1182,15 @@ void UVornicSceneUINotesController::HandleSaveNote(const FString& Key)
 		return;
 	}
 	// The earlier strokes file goes only once the new one is stored (see OnNoteSent), so a failed
-	// save still has its drawing on the dashboard.
+	// save still has its drawing on the dashboard. A drawing erased to nothing sends no strokes file,
+	// so no new reference would come back to replace the earlier one: it is let go like a removed
+	// photo and deleted after the next good save. (Strokes that were only not read yet are not an
+	// erased drawing: they leave the drawing unchanged.)
+	if (Record.StrokeCount == 0 && Note->bStrokesDirty && !Note->StrokesRef.IsEmpty())
+	{
+		Note->RemovedRefs.Add(Note->StrokesRef);
+		Note->StrokesRef.Empty();
+	}
 	if (VornicSceneUINotesController::SameText(DrawingKey, Key))
 	{
 		StopNoteDrawing(true);
