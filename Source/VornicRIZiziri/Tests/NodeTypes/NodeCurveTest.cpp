@@ -119,6 +119,30 @@ TEST_F(NodeCurveTest, AHighlightOfTheNodeReachesEverySegmentAndSphere)
 	EXPECT_EQ(Curve->GetMaterial_Internal(3, false), nullptr);
 }
 
+// Segments take the material actor's basic material; once that actor is gone a new segment draws
+// with none and its sphere keeps the mesh's own, never the material the line had before.
+TEST_F(NodeCurveTest, ASegmentMadeWithoutAMaterialActorHasNoMaterial)
+{
+	AVornicMaterial* Material = World->GetWorld()->SpawnActor<AVornicMaterial>();
+	Material->SetBasicMaterial(UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault, Data->GetUnrealMaterial(TEXT("Default")), Material), false);
+	AVornicCurveNode* Curve = Spawn<AVornicCurveNode>(TEXT("Line"));
+	Curve->SetMaterial(Material);
+	Curve->AddPoint(FVector(0, 0, 0));
+	Curve->AddPoint(FVector(-1, 0, 0));
+	ASSERT_EQ(Curve->GetSegments().Num(), 1);
+	UVornicBasicMaterial* Basic = Material->BasicMaterial;
+	EXPECT_EQ(Curve->GetSegments()[0]->GetMaterial(0), Basic);
+	EXPECT_EQ(Curve->GetCorners()[1]->GetMaterial(0), Basic);
+	EXPECT_EQ(Curve->SegmentsMaterial, Basic);
+
+	Material->Destroy();
+	Curve->AddPoint(FVector(-1, 1, 0));
+	ASSERT_EQ(Curve->GetSegments().Num(), 2);
+	EXPECT_NE(Curve->GetSegments()[1]->GetMaterial(0), Basic);
+	EXPECT_NE(Curve->GetCorners()[2]->GetMaterial(0), Basic);
+	EXPECT_EQ(Curve->SegmentsMaterial, nullptr);
+}
+
 namespace
 {
 	class NodeCurveRoom : public FNodeRoomTest
@@ -151,6 +175,49 @@ TEST_F(NodeCurveRoom, AClientBuildsTheSameLineFromTheReplicatedPoints)
 	Curve->RemovePoint(Middle);
 	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetSegments().Num() == 1; }));
 	EXPECT_EQ(OnAda->GetPoints().Items.Num(), 2);
+}
+
+// One point more on a line of three or more: the client adds the tail to what it has (its
+// segments stay the same objects) and bends the previous segment as the host did; a removal
+// rebuilds the line.
+TEST_F(NodeCurveRoom, AClientExtendsItsLineByTheNewTail)
+{
+	AVornicCurveNode* Curve = HostNode<AVornicCurveNode>(TEXT("Line"));
+	Curve->SetCurveType(TEXT("Curved"));
+	for (const FVector& P : {FVector(0, 0, 0), FVector(-1, 0, 0), FVector(-1, 1, 0)})
+	{
+		Curve->AddPoint(P);
+	}
+	AVornicCurveNode* OnAda = Arrived(1, Curve);
+	ASSERT_NE(OnAda, nullptr);
+	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetSegments().Num() == 2; }));
+	const TArray<USplineMeshComponent*> Before = OnAda->GetSegments();
+	const TArray<UStaticMeshComponent*> CornersBefore = OnAda->GetCorners();
+
+	Curve->AddPoint(FVector(-2, 1, 1));
+	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetSegments().Num() == 3; }));
+	Session->TickFrames(3);
+	ASSERT_EQ(OnAda->GetSegments().Num(), 3);
+	ASSERT_EQ(OnAda->GetCorners().Num(), 4);
+	for (int32 i = 0; i < 2; ++i)
+	{
+		EXPECT_EQ(OnAda->GetSegments()[i], Before[i]) << "segment " << i << " was rebuilt";
+	}
+	for (int32 i = 0; i < 3; ++i)
+	{
+		EXPECT_EQ(OnAda->GetCorners()[i], CornersBefore[i]) << "sphere " << i << " was rebuilt";
+	}
+	for (int32 i = 0; i < 3; ++i)
+	{
+		const USplineMeshComponent* Mine = OnAda->GetSegments()[i];
+		const USplineMeshComponent* Hosts = Curve->GetSegments()[i];
+		EXPECT_TRUE(Mine->GetEndPosition().Equals(Hosts->GetEndPosition(), 1e-3)) << i;
+		EXPECT_TRUE(Mine->GetEndTangent().Equals(Hosts->GetEndTangent(), 1e-3)) << i;
+	}
+
+	Curve->RemovePoint(Curve->GetPoints().Items[0].PointId);
+	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetSegments().Num() == 2; }));
+	EXPECT_FALSE(OnAda->GetSegments().Contains(Before[1]));
 }
 
 TEST_F(NodeCurveRoom, ALateJoinFinishesLoadingTheLineOnEveryPeer)
