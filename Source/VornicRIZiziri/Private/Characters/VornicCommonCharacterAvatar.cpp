@@ -424,31 +424,36 @@ void AVornicCommonCharacter::SetFirstPersonGeometryHidden(bool bHide)
 	};
 	HideOf(this);
 	TArray<AActor*> Collected;
-	for (AActor* Root : {static_cast<AActor*>(AvatarDocument), static_cast<AActor*>(AvatarHead), static_cast<AActor*>(AvatarBody),
-			 static_cast<AActor*>(AvatarParent)})
-	{
-		if (!IsValid(Root) || Collected.Contains(Root))
-		{
-			continue;
-		}
-		Collected.Add(Root);
-		// Walks the attached actors breadth first; Collected grows while it is read.
-		for (int32 i = Collected.Num() - 1; i < Collected.Num(); ++i)
-		{
-			TArray<AActor*> Attached;
-			Collected[i]->GetAttachedActors(Attached, true, true);
-			for (AActor* Child : Attached)
-			{
-				if (IsValid(Child) && !Collected.Contains(Child))
-				{
-					Collected.Add(Child);
-				}
-			}
-		}
-	}
+	GetAvatarActors(Collected);
 	for (const AActor* Actor : Collected)
 	{
 		HideOf(Actor);
+	}
+}
+
+void AVornicCommonCharacter::GetAvatarActors(TArray<AActor*>& OutActors) const
+{
+	for (AActor* Root : {static_cast<AActor*>(AvatarDocument), static_cast<AActor*>(AvatarHead), static_cast<AActor*>(AvatarBody),
+			 static_cast<AActor*>(AvatarParent)})
+	{
+		if (!IsValid(Root) || OutActors.Contains(Root))
+		{
+			continue;
+		}
+		OutActors.Add(Root);
+		// Walks the attached actors breadth first; the list grows while it is read.
+		for (int32 i = OutActors.Num() - 1; i < OutActors.Num(); ++i)
+		{
+			TArray<AActor*> Attached;
+			OutActors[i]->GetAttachedActors(Attached, true, true);
+			for (AActor* Child : Attached)
+			{
+				if (IsValid(Child) && !OutActors.Contains(Child))
+				{
+					OutActors.Add(Child);
+				}
+			}
+		}
 	}
 }
 

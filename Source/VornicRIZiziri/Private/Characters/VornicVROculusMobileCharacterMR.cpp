@@ -79,6 +79,52 @@ void AVornicVROculusMobileCharacter::Server_SetHideAvatarMR_Implementation(bool 
 void AVornicVROculusMobileCharacter::Multicast_SetHideAvatarMR_Implementation(bool bHide)
 {
 	bHideAvatarMR = bHide;
+	ApplyAvatarHiddenMR();
+}
+
+void AVornicVROculusMobileCharacter::ApplyAvatarHiddenMR()
+{
+	if (!bHideAvatarMR)
+	{
+		// Shown again: what this hid comes back; what was hidden for another reason stays so.
+		for (const TWeakObjectPtr<UPrimitiveComponent>& Weak : HiddenForMR)
+		{
+			if (UPrimitiveComponent* Part = Weak.Get())
+			{
+				Part->SetHiddenInGame(false);
+			}
+		}
+		HiddenForMR.Reset();
+		return;
+	}
+	// The default head, body and name tag, and every part of the avatar model.
+	TArray<UPrimitiveComponent*> Parts = {CharacterHead, CharacterBody, PlayerNameText};
+	TArray<AActor*> Avatar;
+	GetAvatarActors(Avatar);
+	for (const AActor* Actor : Avatar)
+	{
+		TArray<UPrimitiveComponent*> Primitives;
+		Actor->GetComponents<UPrimitiveComponent>(Primitives);
+		Parts.Append(Primitives);
+	}
+	for (UPrimitiveComponent* Part : Parts)
+	{
+		if (Part && !Part->bHiddenInGame)
+		{
+			Part->SetHiddenInGame(true);
+			HiddenForMR.Add(Part);
+		}
+	}
+}
+
+void AVornicVROculusMobileCharacter::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	// An avatar model that arrives after the hiding is hidden too.
+	if (bHideAvatarMR)
+	{
+		ApplyAvatarHiddenMR();
+	}
 }
 
 void AVornicVROculusMobileCharacter::Clients_RemoveCollision_Implementation()

@@ -341,6 +341,8 @@ public:
 	void HideAvatarHands();
 	// Hides (or shows again) this character's and its avatar's geometry, for looking through its eyes.
 	void SetFirstPersonGeometryHidden(bool bHide);
+	// The actors of the avatar model: its document, head, body and parent nodes and what hangs on them.
+	void GetAvatarActors(TArray<AActor*>& OutActors) const;
 	// Attachment to a scene node, driven by bUserAttached.
 	virtual void OnUserAttached();
 	void OnUserAttached_Common();

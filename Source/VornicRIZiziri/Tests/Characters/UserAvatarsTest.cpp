@@ -408,3 +408,26 @@ TEST_F(UserAvatarsRoom, TheOwnersCameraReachesTheOthersButNeverComesBackToTheOwn
 	AdaOnAda->Server_SendCapsuleHalfHeight(std::numeric_limits<float>::quiet_NaN());
 	EXPECT_TRUE(Session->TickUntil([&] { return GoneOn(AdaOnHostWeak); }));
 }
+
+// The pointing beam of a desktop user is drawn on the other machines while the user points, and
+// goes from them when the user lets go (the owner never draws its own).
+TEST_F(UserAvatarsRoom, APointingBeamShowsOnTheOthersMachinesAndGoesWithTheRelease)
+{
+	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicDesktopCharacter* AdaOnAda = nullptr;
+	AVornicDesktopCharacter* AdaPawn = GiveDesktopPawn(Ada, AdaOnAda);
+	ASSERT_TRUE(AdaPawn && AdaOnAda);
+	AVornicDesktopCharacter* AdaOnBob = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (AdaOnBob = CopyOn(Bob, AdaPawn)) != nullptr; }));
+	ASSERT_TRUE(AdaOnBob->BeamSpline && AdaPawn->BeamSpline && AdaOnAda->BeamSpline);
+	ASSERT_FALSE(AdaOnAda->HandShown());
+
+	for (const bool bPointing : {true, false, true, false})
+	{
+		AdaOnAda->ShowBeam(bPointing, true);
+		EXPECT_TRUE(Session->TickUntil([&] { return AdaOnBob->BeamSpline->IsVisible() == bPointing && AdaPawn->BeamSpline->IsVisible() == bPointing; }))
+			<< (bPointing ? "pointing" : "let go");
+		EXPECT_FALSE(AdaOnAda->BeamSpline->IsVisible());
+	}
+}
