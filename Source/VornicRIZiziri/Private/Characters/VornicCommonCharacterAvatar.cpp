@@ -395,39 +395,45 @@ void AVornicCommonCharacter::Server_OnAvatarFinished_Implementation()
 	}
 }
 
+void AVornicCommonCharacter::HideParts(TArrayView<UPrimitiveComponent* const> Parts, TArray<TWeakObjectPtr<UPrimitiveComponent>>& InOutHidden)
+{
+	for (UPrimitiveComponent* Part : Parts)
+	{
+		if (Part && !Part->bHiddenInGame)
+		{
+			Part->SetHiddenInGame(true);
+			InOutHidden.Add(Part);
+		}
+	}
+}
+
+void AVornicCommonCharacter::ShowHiddenParts(TArray<TWeakObjectPtr<UPrimitiveComponent>>& InOutHidden)
+{
+	for (const TWeakObjectPtr<UPrimitiveComponent>& Weak : InOutHidden)
+	{
+		if (UPrimitiveComponent* Part = Weak.Get())
+		{
+			Part->SetHiddenInGame(false);
+		}
+	}
+	InOutHidden.Reset();
+}
+
 void AVornicCommonCharacter::SetFirstPersonGeometryHidden(bool bHide)
 {
 	if (!bHide)
 	{
-		for (const TWeakObjectPtr<UPrimitiveComponent>& Component : HiddenFirstPersonComponents)
-		{
-			if (UPrimitiveComponent* Primitive = Component.Get())
-			{
-				Primitive->SetHiddenInGame(false);
-			}
-		}
-		HiddenFirstPersonComponents.Reset();
+		ShowHiddenParts(HiddenFirstPersonComponents);
 		return;
 	}
 	HiddenFirstPersonComponents.Reset();
-	auto HideOf = [this](const AActor* Actor) {
+	TArray<AActor*> Actors = {this};
+	GetAvatarActors(Actors);
+	for (const AActor* Actor : Actors)
+	{
 		TArray<UPrimitiveComponent*> Primitives;
 		Actor->GetComponents<UPrimitiveComponent>(Primitives);
-		for (UPrimitiveComponent* Primitive : Primitives)
-		{
-			if (Primitive && !Primitive->bHiddenInGame)
-			{
-				Primitive->SetHiddenInGame(true);
-				HiddenFirstPersonComponents.Add(Primitive);
-			}
-		}
-	};
-	HideOf(this);
-	TArray<AActor*> Collected;
-	GetAvatarActors(Collected);
-	for (const AActor* Actor : Collected)
-	{
-		HideOf(Actor);
+		HideParts(Primitives, HiddenFirstPersonComponents);
 	}
 }
 

@@ -87,33 +87,19 @@ void AVornicVROculusMobileCharacter::ApplyAvatarHiddenMR()
 	if (!bHideAvatarMR)
 	{
 		// Shown again: what this hid comes back; what was hidden for another reason stays so.
-		for (const TWeakObjectPtr<UPrimitiveComponent>& Weak : HiddenForMR)
-		{
-			if (UPrimitiveComponent* Part = Weak.Get())
-			{
-				Part->SetHiddenInGame(false);
-			}
-		}
-		HiddenForMR.Reset();
+		ShowHiddenParts(HiddenForMR);
 		return;
 	}
 	// The default head, body and name tag, and every part of the avatar model.
-	TArray<UPrimitiveComponent*> Parts = {CharacterHead, CharacterBody, PlayerNameText};
+	const TArray<UPrimitiveComponent*> Default = {CharacterHead, CharacterBody, PlayerNameText};
+	HideParts(Default, HiddenForMR);
 	TArray<AActor*> Avatar;
 	GetAvatarActors(Avatar);
 	for (const AActor* Actor : Avatar)
 	{
 		TArray<UPrimitiveComponent*> Primitives;
 		Actor->GetComponents<UPrimitiveComponent>(Primitives);
-		Parts.Append(Primitives);
-	}
-	for (UPrimitiveComponent* Part : Parts)
-	{
-		if (Part && !Part->bHiddenInGame)
-		{
-			Part->SetHiddenInGame(true);
-			HiddenForMR.Add(Part);
-		}
+		HideParts(Primitives, HiddenForMR);
 	}
 }
 
