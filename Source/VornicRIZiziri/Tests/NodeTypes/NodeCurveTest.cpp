@@ -4,6 +4,10 @@
 
 #include "../SceneNodes/NodeRoomFixture.h"
 #include "../SceneNodes/NodeTestWorld.h"
+#include "RendererTestScene.h"
+
+#include "Components/DirectionalLightComponent.h"
+#include "Engine/DirectionalLight.h"
 
 #include "Components/SplineComponent.h"
 #include "Components/SplineMeshComponent.h"
@@ -141,6 +145,56 @@ TEST_F(NodeCurveTest, ASegmentMadeWithoutAMaterialActorHasNoMaterial)
 	EXPECT_NE(Curve->GetSegments()[1]->GetMaterial(0), Basic);
 	EXPECT_NE(Curve->GetCorners()[2]->GetMaterial(0), Basic);
 	EXPECT_EQ(Curve->SegmentsMaterial, nullptr);
+}
+
+// The picture: a red line of two segments with its corner spheres, gone when the node is hidden.
+TEST_F(NodeCurveTest, TheLineIsDrawnAlongItsPointsInTheMaterialsColour)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	UWorld* Scene = World->GetWorld();
+	ADirectionalLight* Sun = Scene->SpawnActor<ADirectionalLight>(FVector(0, 0, 500), FRotator(-50, 60, 0));
+	Sun->GetLightComponent()->SetIntensity(8.f);
+	AVornicMaterial* Material = Scene->SpawnActor<AVornicMaterial>();
+	Material->SetBasicMaterial(UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault, Data->GetUnrealMaterial(TEXT("Default")), Material), false);
+	Material->SetMaterialColor(FLinearColor(0.8f, 0.02f, 0.02f, 1.f));
+	AVornicCurveNode* Curve = Spawn<AVornicCurveNode>(TEXT("Line"));
+	Curve->SetMaterial(Material);
+	// As a script's line is made: shown, then its thickness.
+	Curve->SetVisibility(true, true);
+	Curve->SetCurveThickness(10.f);
+	// Engine (0, 0, 0) -> (100, 0, 0) -> (100, 0, 100).
+	for (const FVector& P : {FVector(0, 0, 0), FVector(-1, 0, 0), FVector(-1, 0, 1)})
+	{
+		Curve->AddPoint(P);
+	}
+	ASSERT_EQ(Curve->GetSegments().Num(), 2);
+	World->Tick();
+
+	const FIntPoint Size(160, 120);
+	const auto Picture = [&](const TCHAR* Name) {
+		FRenderedImage Image;
+		EXPECT_TRUE(GetSceneRenderer()->RenderToImage(
+			RendererTest::MakeFamily(Scene, FSceneView::Make(FVector(50, -400, 50), FRotator(0, 90, 0), 60.f, Size), Size), Image));
+		RendererTest::Dump(Image, Name);
+		return Image;
+	};
+	const auto Reddish = [](const FLinearColor& C) { return C.R > 0.05f && C.R > 3.f * C.G && C.R > 3.f * C.B; };
+	// Seen from the front the line's L lies in the middle of the picture: its foot along the
+	// lower edge of that square, its upright along one side; the other corner is empty.
+	const FRenderedImage Drawn = Picture(TEXT("curve_line"));
+	EXPECT_GT(RendererTest::Fraction(Drawn, 0.38f, 0.58f, 0.62f, 0.66f, Reddish), 0.1f) << "the foot";
+	const float Left = RendererTest::Fraction(Drawn, 0.36f, 0.36f, 0.42f, 0.62f, Reddish);
+	const float Right = RendererTest::Fraction(Drawn, 0.58f, 0.36f, 0.64f, 0.62f, Reddish);
+	EXPECT_GT(FMath::Max(Left, Right), 0.1f) << "the upright";
+	EXPECT_LT(FMath::Min(Left, Right), 0.02f) << "nothing on the open side";
+	EXPECT_LT(RendererTest::Fraction(Drawn, 0.45f, 0.38f, 0.55f, 0.5f, Reddish), 0.02f) << "the inside of the corner";
+
+	Curve->SetVisibility(false, true);
+	World->Tick();
+	EXPECT_LT(RendererTest::Fraction(Picture(TEXT("curve_line_hidden")), 0.3f, 0.3f, 0.7f, 0.7f, Reddish), 0.001f);
 }
 
 namespace
