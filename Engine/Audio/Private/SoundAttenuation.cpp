@@ -3,6 +3,7 @@
 FSoundAttenuationSettings::FSoundAttenuationSettings()
 	: bAttenuate(true)
 	, bSpatialize(true)
+	, bEnableOcclusion(false)
 {
 }
 

@@ -77,3 +77,32 @@ TEST(NetFastArray, ItemsArriveAsDeltasWithTheirCallbacks)
 	Session.TickFrames(3);
 	EXPECT_TRUE(TakeLog(Session.FindClientCopy(1, Stroke)).IsEmpty());
 }
+
+// The array hears once per delta, after its items, with the count it had before: a receiver can
+// tell one appended item from any other change.
+TEST(NetFastArray, TheArrayHearsOncePerDeltaWithItsFormerCount)
+{
+	FNetTestSession::FOptions Options;
+	Options.Map = DescribeNetTestMap();
+	FNetTestSession Session(Options);
+	ASSERT_TRUE(Session.ConnectAllClients());
+	ANetTestStroke* Stroke = Session.GetServerWorld()->SpawnActor<ANetTestStroke>();
+	Stroke->AddSegment(FVector(0, 0, 0), FVector(1, 0, 0));
+	Stroke->AddSegment(FVector(1, 0, 0), FVector(2, 0, 0));
+	ANetTestStroke* Copy = nullptr;
+	ASSERT_TRUE(Session.TickUntil([&] { return (Copy = Session.FindClientCopy(0, Stroke)) != nullptr && Copy->Segments.Items.Num() == 2; }, 30));
+	Session.TickFrames(2);
+	EXPECT_EQ(Copy->Segments.Received, TArray<FString>({TEXT("0 -> 2")}));
+	Copy->Segments.Received.Reset();
+
+	Stroke->AddSegment(FVector(2, 0, 0), FVector(3, 0, 0));
+	Session.TickFrames(2);
+	Stroke->Segments.Items.RemoveAt(0);
+	Stroke->Segments.MarkArrayDirty();
+	Stroke->AddSegment(FVector(3, 0, 0), FVector(4, 0, 0));
+	Session.TickFrames(2);
+	EXPECT_EQ(Copy->Segments.Received, TArray<FString>({TEXT("2 -> 3"), TEXT("3 -> 3")}));
+	// Nothing sent: nothing heard.
+	Session.TickFrames(3);
+	EXPECT_EQ(Copy->Segments.Received.Num(), 2);
+}

@@ -35,6 +35,13 @@ struct FNetTestSegmentArray : public FFastArraySerializer
 	// Callbacks seen on this side: "add", "change" and "remove" with the segment's end X (as
 	// received: any double, so printed as one rather than cast to an integer).
 	TArray<FString> Log;
+	// Each whole delta taken in: "<count before> -> <count after>".
+	TArray<FString> Received;
+
+	void PostReplicatedReceive(const FPostReplicatedReceiveParameters& Parameters)
+	{
+		Received.Add(FString::Printf(TEXT("%d -> %d"), Parameters.OldArraySize, Items.Num()));
+	}
 
 	bool NetDeltaSerialize(FNetDeltaSerializeInfo& DeltaParms)
 	{

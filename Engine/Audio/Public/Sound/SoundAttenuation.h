@@ -46,6 +46,10 @@ struct AUDIO_API FSoundAttenuationSettings
 	uint8 bAttenuate : 1;
 	UPROPERTY(EditAnywhere)
 	uint8 bSpatialize : 1;
+	// Walls between the sound and the listener muffle it. Kept as data: this mixer traces no
+	// occlusion.
+	UPROPERTY(EditAnywhere)
+	uint8 bEnableOcclusion : 1;
 	UPROPERTY(EditAnywhere)
 	EAttenuationDistanceModel DistanceAlgorithm = EAttenuationDistanceModel::Linear;
 	UPROPERTY(EditAnywhere)

@@ -18,7 +18,7 @@ namespace
 }
 
 UPrimitiveComponent::UPrimitiveComponent()
-	: bMultiBodyOverlap(0), bTraceComplexOnMove(0), bReturnMaterialOnMove(0), bRenderCustomDepth(0), CastShadow(1), bCastDynamicShadow(1),
+	: bMultiBodyOverlap(0), bTraceComplexOnMove(0), bReturnMaterialOnMove(0), bRenderCustomDepth(0), CastShadow(1), bCastDynamicShadow(1), bCastShadowAsTwoSided(0), bCastStaticShadow(1), bCastVolumetricTranslucentShadow(0),
 	  bAffectDynamicIndirectLighting(1), bVisibleInReflectionCaptures(1), bVisibleInRealTimeSkyCaptures(1), bVisibleInRayTracing(1), bRenderInMainPass(1),
 	  bRenderInDepthPass(1), bReceivesDecals(1), bAffectDistanceFieldLighting(1), bReceiveMobileCSMShadows(1), bOwnerNoSee(0), bOnlyOwnerSee(0), bSelectable(1), bHoldout(0), bGenerateOverlapEvents(1)
 {

@@ -247,6 +247,16 @@ public:
 	uint8 CastShadow : 1;
 	UPROPERTY(EditAnywhere)
 	uint8 bCastDynamicShadow : 1;
+	// Casts its shadow from both faces of its triangles (an open surface lit from behind still
+	// shadows). This renderer draws every shadow map without culling, so all casters already do.
+	UPROPERTY(EditAnywhere)
+	uint8 bCastShadowAsTwoSided : 1;
+	// Casts into baked lighting and from volumetric translucency: kept as data, this renderer has
+	// neither (its shadows follow CastShadow and bCastDynamicShadow).
+	UPROPERTY(EditAnywhere)
+	uint8 bCastStaticShadow : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bCastVolumetricTranslucentShadow : 1;
 	UPROPERTY(EditAnywhere)
 	uint8 bAffectDynamicIndirectLighting : 1;
 	UPROPERTY(EditAnywhere)

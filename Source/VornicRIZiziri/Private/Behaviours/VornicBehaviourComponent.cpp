@@ -23,13 +23,17 @@ UVornicBehaviourComponent::UVornicBehaviourComponent()
 	PrimaryComponentTick.bStartWithTickEnabled = false;
 }
 
-void UVornicBehaviourComponent::OnRegister()
+void UVornicBehaviourComponent::ForwardNodeTouch() const
 {
 	if (const AVornicTransformNode* Node = GetNode())
 	{
-		// An active room forwards the node's transform to its peers.
 		UVornicCollabSceneSession::ForwardTouch(this, TEXT("xf"), UVornicRoomClock::Key(Node->GetEntityGuid()));
 	}
+}
+
+void UVornicBehaviourComponent::OnRegister()
+{
+	ForwardNodeTouch();
 	if (!bStarted)
 	{
 		const UWorld* World = GetWorld();
@@ -858,6 +862,21 @@ namespace
 
 void UVornicBehaviourSimulatePhysics::Start()
 {
+	RunSwitch();
+	if (!bKeepForReuse)
+	{
+		Finish();
+	}
+}
+
+void UVornicBehaviourSimulatePhysics::SwitchAgain()
+{
+	ForwardNodeTouch();
+	RunSwitch();
+}
+
+void UVornicBehaviourSimulatePhysics::RunSwitch()
+{
 	if (!TargetNode.IsValid() || TargetNode->IsActorBeingDestroyed())
 	{
 		TargetNode = GetNode();
@@ -870,7 +889,6 @@ void UVornicBehaviourSimulatePhysics::Start()
 	{
 		Simulate3DPhysicsNode();
 	}
-	Finish();
 }
 
 void UVornicBehaviourSimulatePhysics::Simulate3DPhysicsNode()

@@ -637,33 +637,30 @@ void AVornicCommonCharacter::LookUpRate(float Value)
 	AddControllerPitchInput(Value * BaseLookUpRate * (World ? World->GetDeltaSeconds() : 0.0f));
 }
 
-// Faces the rotation's yaw with a level view, here.
-static void ApplyLevelView(AVornicCommonCharacter& Character, const FRotator& Rotation)
-{
-	const FRotator Level(0.0, Rotation.Yaw, 0.0);
-	Character.SetActorRotation(Level);
-	if (AController* MyController = Character.GetController())
-	{
-		MyController->SetControlRotation(Level);
-	}
-}
-
 void AVornicCommonCharacter::SetCharacterView(FRotator Rotation)
 {
-	ApplyLevelView(*this, Rotation);
-	// The view of a character driven from another machine is that machine's: it turns there too.
-	if (HasAuthority() && !IsLocallyControlled() && Cast<APlayerController>(GetController()))
+	// The view of a character driven from another machine is that machine's: it turns there.
+	if (HasAuthority() && !IsLocallyControlled())
 	{
 		Client_SetCharacterView(Rotation);
+		return;
+	}
+	if (AController* MyController = GetController())
+	{
+		MyController->SetControlRotation(Rotation);
 	}
 }
 
 void AVornicCommonCharacter::Client_SetCharacterView_Implementation(FRotator NewView)
 {
-	// Without a connection to the owner the call runs on the authority itself, which already turned.
-	if (HasAuthority())
+	// Without a connection to an owner the call runs on the authority itself: the view is set here
+	// rather than asked for again.
+	if (HasAuthority() && !IsLocallyControlled())
 	{
-		ApplyLevelView(*this, NewView);
+		if (AController* MyController = GetController())
+		{
+			MyController->SetControlRotation(NewView);
+		}
 		return;
 	}
 	SetCharacterView(NewView);

@@ -395,60 +395,71 @@ void AVornicCommonCharacter::Server_OnAvatarFinished_Implementation()
 	}
 }
 
+void AVornicCommonCharacter::HideParts(TArrayView<UPrimitiveComponent* const> Parts, TArray<TWeakObjectPtr<UPrimitiveComponent>>& InOutHidden)
+{
+	for (UPrimitiveComponent* Part : Parts)
+	{
+		if (Part && !Part->bHiddenInGame)
+		{
+			Part->SetHiddenInGame(true);
+			InOutHidden.Add(Part);
+		}
+	}
+}
+
+void AVornicCommonCharacter::ShowHiddenParts(TArray<TWeakObjectPtr<UPrimitiveComponent>>& InOutHidden)
+{
+	for (const TWeakObjectPtr<UPrimitiveComponent>& Weak : InOutHidden)
+	{
+		if (UPrimitiveComponent* Part = Weak.Get())
+		{
+			Part->SetHiddenInGame(false);
+		}
+	}
+	InOutHidden.Reset();
+}
+
 void AVornicCommonCharacter::SetFirstPersonGeometryHidden(bool bHide)
 {
 	if (!bHide)
 	{
-		for (const TWeakObjectPtr<UPrimitiveComponent>& Component : HiddenFirstPersonComponents)
-		{
-			if (UPrimitiveComponent* Primitive = Component.Get())
-			{
-				Primitive->SetHiddenInGame(false);
-			}
-		}
-		HiddenFirstPersonComponents.Reset();
+		ShowHiddenParts(HiddenFirstPersonComponents);
 		return;
 	}
 	HiddenFirstPersonComponents.Reset();
-	auto HideOf = [this](const AActor* Actor) {
+	TArray<AActor*> Actors = {this};
+	GetAvatarActors(Actors);
+	for (const AActor* Actor : Actors)
+	{
 		TArray<UPrimitiveComponent*> Primitives;
 		Actor->GetComponents<UPrimitiveComponent>(Primitives);
-		for (UPrimitiveComponent* Primitive : Primitives)
-		{
-			if (Primitive && !Primitive->bHiddenInGame)
-			{
-				Primitive->SetHiddenInGame(true);
-				HiddenFirstPersonComponents.Add(Primitive);
-			}
-		}
-	};
-	HideOf(this);
-	TArray<AActor*> Collected;
+		HideParts(Primitives, HiddenFirstPersonComponents);
+	}
+}
+
+void AVornicCommonCharacter::GetAvatarActors(TArray<AActor*>& OutActors) const
+{
 	for (AActor* Root : {static_cast<AActor*>(AvatarDocument), static_cast<AActor*>(AvatarHead), static_cast<AActor*>(AvatarBody),
 			 static_cast<AActor*>(AvatarParent)})
 	{
-		if (!IsValid(Root) || Collected.Contains(Root))
+		if (!IsValid(Root) || OutActors.Contains(Root))
 		{
 			continue;
 		}
-		Collected.Add(Root);
-		// Walks the attached actors breadth first; Collected grows while it is read.
-		for (int32 i = Collected.Num() - 1; i < Collected.Num(); ++i)
+		OutActors.Add(Root);
+		// Walks the attached actors breadth first; the list grows while it is read.
+		for (int32 i = OutActors.Num() - 1; i < OutActors.Num(); ++i)
 		{
 			TArray<AActor*> Attached;
-			Collected[i]->GetAttachedActors(Attached, true, true);
+			OutActors[i]->GetAttachedActors(Attached, true, true);
 			for (AActor* Child : Attached)
 			{
-				if (IsValid(Child) && !Collected.Contains(Child))
+				if (IsValid(Child) && !OutActors.Contains(Child))
 				{
-					Collected.Add(Child);
+					OutActors.Add(Child);
 				}
 			}
 		}
-	}
-	for (const AActor* Actor : Collected)
-	{
-		HideOf(Actor);
 	}
 }
 

@@ -27,13 +27,23 @@ namespace
 		return Controller.DeviceData.DeviceCategory == EDeviceCategory::eTouchScreen || Controller.bTouchInterfaceToggled;
 	}
 
-	// The screen point a press lands on: the first finger with touch input, the mouse while the
-	// cursor is shown, the viewport's centre while it is hidden. False when there is none.
+	// The screen point the pointer aims at: the first finger's point with touch input (where it is
+	// or was last down), the mouse while the cursor is shown, the viewport's centre while it is
+	// hidden. False when there is none.
 	bool PointerScreenPosition(const AVornicController& Controller, FVector2D& OutPosition)
 	{
 		if (HasTouchInput(Controller))
 		{
-			return Controller.GetTouchPosition(OutPosition, 0);
+			if (!Controller.GetLocalPlayer() || !Controller.PlayerInput)
+			{
+				return false;
+			}
+			float X = 0.0f;
+			float Y = 0.0f;
+			bool bDown = false;
+			Controller.GetInputTouchState(ETouchIndex::Touch1, X, Y, bDown);
+			OutPosition = FVector2D(X, Y);
+			return true;
 		}
 		return Controller.GetLocalPlayer() && Controller.GetMousePosition(OutPosition);
 	}
@@ -477,11 +487,18 @@ void AVornicCommonCharacter::EndGrabInteraction(AVornicTransformNode* Node)
 	}
 	if (InteractionHandler->GetGrabbed(0) == Node)
 	{
-		// The user's own grab ends with its interaction; one the scene logic began, as it began.
-		EndInteraction(0);
-		if (InteractionHandler->GetGrabbed(0) == Node)
+		// A grab the scene logic began ends as it began; the user's own ends with its interaction.
+		if (InteractionHandler->HasScriptGrab(0))
 		{
 			InteractionHandler->ScriptEndGrab(0);
+			return;
+		}
+		EndInteraction(0);
+		// A grab that the end of the interaction left in place (one held without the shown hand)
+		// ends too: the caller is about to move the node.
+		if (InteractionHandler->GetGrabbed(0) == Node)
+		{
+			InteractionHandler->EndGrab(0);
 		}
 		return;
 	}

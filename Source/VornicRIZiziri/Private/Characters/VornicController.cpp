@@ -16,6 +16,7 @@
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Layout/WidgetPath.h"
+#include "Widgets/SOverlay.h"
 #include "Widgets/SWindow.h"
 #include "EngineUtils.h"
 #include "GameFramework/Character.h"
@@ -117,10 +118,13 @@ void AVornicController::RemoveKeyMapping(const FKey& Key)
 			PlayerInput->RemoveAxisMapping(Mapping);
 		}
 	}
+	PlayerInput->ForceRebuildingKeyMaps(false);
 }
 
 IVornicCharacterInterface* AVornicController::GetSimCharacter() const
 {
+	// The current pawn's interface, or none: an interface kept from an earlier pawn could be that of
+	// a destroyed actor. CachedCharacterInterface follows every possession.
 	return Cast<IVornicCharacterInterface>(GetPawn());
 }
 
@@ -562,12 +566,16 @@ bool AVornicController::IsScreenPositionOverUI(const FVector2D& Position) const
 {
 	const ULocalPlayer* Local = GetLocalPlayer();
 	const UGameViewportClient* Viewport = Local ? Local->ViewportClient : nullptr;
-	const TSharedPtr<SWindow> Window = Viewport ? Viewport->GetWindow() : nullptr;
-	if (!Window.IsValid() || !FSlateApplication::IsInitialized())
+	// The overlay of the viewport's widgets is the game view's own widget.
+	const TSharedPtr<SOverlay> GameView = Viewport ? Viewport->GetViewportOverlay() : nullptr;
+	if (!GameView.IsValid() || !FSlateApplication::IsInitialized())
 	{
 		return false;
 	}
-	// The window and the viewport's overlay are always under the point; a widget is below them.
-	const FWidgetPath Path = FSlateApplication::Get().LocateWidgetInWindow(Position, Window.ToSharedRef(), false, 0);
-	return Path.Widgets.Num() > 2;
+	const FGeometry& Geometry = GameView->GetCachedGeometry();
+	const double Scale = Geometry.Scale > 0.00000001f ? double(Geometry.Scale) : 1.0;
+	const FVector2D Desktop = Geometry.LocalToAbsolute(Position / Scale);
+	FSlateApplication& Slate = FSlateApplication::Get();
+	const FWidgetPath Path = Slate.LocateWindowUnderMouse(Desktop, Slate.GetInteractiveTopLevelWindows());
+	return Path.IsValid() && Path.GetLastWidget().Get() != static_cast<const SWidget*>(GameView.Get());
 }

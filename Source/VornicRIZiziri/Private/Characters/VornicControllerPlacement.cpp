@@ -11,6 +11,7 @@
 #include "Characters/VornicVRDeviceCharacters.h"
 #include "Characters/VornicVRFPSCharacter.h"
 #include "Characters/VornicVRMobileCharacter.h"
+#include "Characters/VornicVROculusMobileCharacter.h"
 #include "Components/CapsuleComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
@@ -61,6 +62,8 @@ void AVornicController::SetPawnPositionAndDirection(FVector EyeLocation, FRotato
 	case ENavigationMode::eDesktop:
 	case ENavigationMode::eVRFPS:
 	case ENavigationMode::eMobile:
+		// The first-person headset pawn is placed as a desktop pawn too: it is the pawn of eVRFPS,
+		// whose placements would all be dropped otherwise.
 		if (AVornicCommonCharacter* Desktop = Cast<AVornicDesktopCharacter>(MyPawn) ? Cast<AVornicCommonCharacter>(MyPawn) : Cast<AVornicVRFPSCharacter>(MyPawn))
 		{
 			Desktop->SetActorLocation(Location);
@@ -81,11 +84,16 @@ void AVornicController::SetPawnPositionAndDirection(FVector EyeLocation, FRotato
 		}
 		break;
 	case ENavigationMode::eVR:
-	case ENavigationMode::eVROculusMobile:
 		// The headset pawns recentre themselves (and their owner's machine) on the new spot.
 		if (AVornicVRCharacter* VR = Cast<AVornicVRCharacter>(MyPawn))
 		{
 			VR->SetPositionAndView(Location, View);
+		}
+		break;
+	case ENavigationMode::eVROculusMobile:
+		if (AVornicVROculusMobileCharacter* Standalone = Cast<AVornicVROculusMobileCharacter>(MyPawn))
+		{
+			Standalone->SetPositionAndView(Location, View);
 		}
 		break;
 	case ENavigationMode::eVRMobile:
@@ -98,7 +106,8 @@ void AVornicController::SetPawnPositionAndDirection(FVector EyeLocation, FRotato
 	case ENavigationMode::e360:
 		break;
 	default:
-		// These pawns look where their controller looks.
+		// These pawns face their controller's rotation every frame, which would undo the view
+		// set on the actor alone: the controller gets it too.
 		MyPawn->SetActorLocation(Location);
 		MyPawn->SetActorRotation(View);
 		SetControlRotation(View);

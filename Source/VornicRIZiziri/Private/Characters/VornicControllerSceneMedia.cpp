@@ -6,6 +6,8 @@
 
 #include "Dom/JsonObject.h"
 #include "Engine/World.h"
+#include "EventsSystems/Dynamic/VornicDynamicData.h"
+#include "EventsSystems/VornicEventManager.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -273,10 +275,22 @@ void AVornicController::Client_UploadMediaFromUser_Implementation(const FVornicL
 void AVornicController::Client_UserSaveVRPackage_Implementation(const FString& FileName, int64 InContextID)
 {
 	AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
-	AVornicResourcesUtils* Utils = GameState ? GameState->GetResourcesUtils() : nullptr;
-	// A proxy's user saves on their own machine: here the context finishes as failed.
-	if (IsCollabProxy() || !Utils)
+	if (IsCollabProxy())
 	{
+		// A proxy's user saves on their own machine: this peer's copy of the logic goes on at once
+		// with the save failed, with the save's own outputs (execution, file name, success).
+		AVornicEventManager* Events = GameState ? GameState->EventManagerActor : nullptr;
+		if (UVornicLuaExecutionManager* Manager = IsValid(Events) ? UVornicLuaExecutionManager::Get(Events) : nullptr)
+		{
+			Manager->ServerFinishedExecutionContext(false,
+				{MakeDynamicData<FExecutionData>(), MakeDynamicData<FStringData>(FString()), MakeDynamicData<FBooleanData>(false)}, InContextID);
+		}
+		return;
+	}
+	AVornicResourcesUtils* Utils = GameState ? GameState->GetResourcesUtils() : nullptr;
+	if (!Utils)
+	{
+		// Nothing here can save: the waiting context finishes as failed rather than waiting for ever.
 		if (GlobalRpcCaller)
 		{
 			GlobalRpcCaller->Server_ClientFinishedExecutionContext(this, false, InContextID);

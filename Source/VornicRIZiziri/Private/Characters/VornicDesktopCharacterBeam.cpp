@@ -249,6 +249,9 @@ void AVornicDesktopCharacter::ShowBeam(bool bShow, bool bShowEndPoint)
 	if (IsLocallyControlled())
 	{
 		// The owner never sees its own beam; the others draw it while pointing without the hand.
+		// What they should see is sent whenever it changes. Tied to the dot cursor's flag instead,
+		// which follows the pointer's indicator, a beam over a target would not reach them and a
+		// release over nothing would not be sent, leaving the beam drawn there.
 		const bool bForOthers = bBeamWanted && !HandShown() && !(InteractionHandler && InteractionHandler->IsGrabbing(0));
 		if (bForOthers != bBeamShownToOthers)
 		{

@@ -187,9 +187,10 @@ FString AVornicDirectorCameraCharacter::CheckAgainstScene(const FVornicDirectorC
 	}
 	if (bRender360Mode)
 	{
+		// The 360 run numbers its panoramas by camera: frame options play no part in it.
 		if (Settings.StartFrame != 0 || Settings.EndFrame != 0)
 		{
-			return TEXT("-startframe= and -endframe= do not apply to 360 frames: each camera of -camid= gives one panorama");
+			UE_LOG(LogVornicDirectorCamera, Warning, TEXT("-startframe= and -endframe= do not apply to 360 frames and are ignored: each camera of -camid= gives one panorama"));
 		}
 		return FString();
 	}
@@ -199,6 +200,8 @@ FString AVornicDirectorCameraCharacter::CheckAgainstScene(const FVornicDirectorC
 									"without -startframe= it gives frames 0 to %d)"),
 			Settings.StartFrame, Settings.EndFrame);
 	}
+	// A first frame after the animation's end leaves nothing to render: refused as a reversed range
+	// is, rather than ending at once with no frame written and a success status.
 	if (Sequence && Settings.StartFrame > Sequence->GetFullRangeEndFrame())
 	{
 		return FString::Printf(TEXT("-startframe=%d is after the main animation's last frame %d"), Settings.StartFrame, Sequence->GetFullRangeEndFrame());

@@ -100,6 +100,7 @@ void AVornicMechanicalCharacter::BeginPlay()
 
 void AVornicMechanicalCharacter::PossessedBy(AController* NewController)
 {
+	// The common character's possession tells the controller's PawnPossessedEvent of this pawn.
 	Super::PossessedBy(NewController);
 	if (Cast<AVornicController>(NewController))
 	{

@@ -269,29 +269,18 @@ void AVornicVRActor::Tick(float DeltaSeconds)
 	{
 		UpdateTeleporter(DeltaSeconds);
 	}
-	if (IsLocallyControlled())
+	// The beam, on every copy: the owner's shows what it points at, the others re-apply the
+	// replicated wish each frame and draw it to what the hand points at here.
+	if (!bShowBeam)
 	{
-		if (bShowBeam)
-		{
-			FHitResult Hit;
-			if (GetVRHitResultByChannel(Hit, ECC_GameTraceChannel1, BeamTraceLength))
-			{
-				ShowBeam(true, true);
-				UpdateInteractionBeam(Hit);
-			}
-		}
-		else
-		{
-			ShowBeam(false, true);
-		}
+		ShowBeam(false, true);
+		return;
 	}
-	else if (bShowBeam)
+	FHitResult Hit;
+	if (GetVRHitResultByChannel(Hit, ECC_GameTraceChannel1, BeamTraceLength))
 	{
-		FHitResult Hit;
-		if (GetVRHitResultByChannel(Hit, ECC_GameTraceChannel1, BeamTraceLength))
-		{
-			UpdateInteractionBeam(Hit);
-		}
+		ShowBeam(true, true);
+		UpdateInteractionBeam(Hit);
 	}
 }
 

@@ -79,6 +79,38 @@ void AVornicVROculusMobileCharacter::Server_SetHideAvatarMR_Implementation(bool 
 void AVornicVROculusMobileCharacter::Multicast_SetHideAvatarMR_Implementation(bool bHide)
 {
 	bHideAvatarMR = bHide;
+	ApplyAvatarHiddenMR();
+}
+
+void AVornicVROculusMobileCharacter::ApplyAvatarHiddenMR()
+{
+	if (!bHideAvatarMR)
+	{
+		// Shown again: what this hid comes back; what was hidden for another reason stays so.
+		ShowHiddenParts(HiddenForMR);
+		return;
+	}
+	// The default head, body and name tag, and every part of the avatar model.
+	const TArray<UPrimitiveComponent*> Default = {CharacterHead, CharacterBody, PlayerNameText};
+	HideParts(Default, HiddenForMR);
+	TArray<AActor*> Avatar;
+	GetAvatarActors(Avatar);
+	for (const AActor* Actor : Avatar)
+	{
+		TArray<UPrimitiveComponent*> Primitives;
+		Actor->GetComponents<UPrimitiveComponent>(Primitives);
+		HideParts(Primitives, HiddenForMR);
+	}
+}
+
+void AVornicVROculusMobileCharacter::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	// An avatar model that arrives after the hiding is hidden too.
+	if (bHideAvatarMR)
+	{
+		ApplyAvatarHiddenMR();
+	}
 }
 
 void AVornicVROculusMobileCharacter::Clients_RemoveCollision_Implementation()

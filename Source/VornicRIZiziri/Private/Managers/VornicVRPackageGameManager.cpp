@@ -183,6 +183,8 @@ bool FVornicVRPackageGameManager::AddThumbnail(FPackageData& Package, const TArr
 void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 {
 	bSaving = true;
+	// The package manager's saving flag (the controller's Escape and quit read it) follows the save.
+	FVornicVRPackageManager::Get().bSavingPackage = true;
 	const TSharedRef<FSaveVRPackInfo> Info = MakeShared<FSaveVRPackInfo>();
 	Info->OnSaved = Data.OnSaved;
 	Info->bHasPreview = Data.bCapturePreview;
@@ -257,6 +259,7 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 			}
 			AsyncTask(ENamedThreads::GameThread, [this, Info]() {
 				bSaving = false;
+				FVornicVRPackageManager::Get().bSavingPackage = false;
 				if (!bShareBackInProgress)
 				{
 					LastSavedPackage = Info->PackagePath;

@@ -134,8 +134,11 @@ void AVornicVideoMaterial::SetSoundAttenuationSettings(const FSoundAttenuationSe
 	SoundAttenuation.Reset();
 	if (Settings)
 	{
-		SoundAttenuation = *Settings;
-		SoundAttenuation->bSpatialize = true;
+		// The engine's defaults, spatialised, with only the given occlusion and falloff distance.
+		FSoundAttenuationSettings& Applied = SoundAttenuation.Emplace();
+		Applied.bSpatialize = true;
+		Applied.bEnableOcclusion = Settings->bEnableOcclusion;
+		Applied.FalloffDistance = Settings->FalloffDistance;
 	}
 }
 
@@ -651,6 +654,8 @@ void AVornicVideoMaterial::SetVideoFile_Implementation(const FString& InFilename
 	Props.bIsStream = bStream;
 	Props.Filename = Path;
 	BeginFileChange(InContextID);
+	// The queue has opened the new media already; it is opened here only when the queue could
+	// not (a dedicated server drops its commands), so that it is not opened twice.
 	if (!bIsFileLoaded)
 	{
 		bIsFileLoaded = true;

@@ -4,7 +4,6 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "Math/RotationMatrix.h"
-#include "System/VornicViewerGameState.h"
 #include "SceneNodes/Vornic3DObjectNodeKinds.h"
 
 AVornic3DBillboardNode::AVornic3DBillboardNode()
@@ -137,11 +136,10 @@ AVornic3DBranchBillboardNode::AVornic3DBranchBillboardNode()
 
 void AVornic3DBranchBillboardNode::BeginPlay()
 {
+	// The scene node's BeginPlay already subscribes OnSceneStarted (virtual, so this class's) to
+	// the viewer game state's scene-started event; subscribing again here would set the branch up
+	// and multicast that set-up twice per scene start.
 	Super::BeginPlay();
-	if (AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr)
-	{
-		GameState->SceneStartDelegate.AddUObject(this, &AVornic3DBranchBillboardNode::OnSceneStarted);
-	}
 }
 
 AVornicTransformNode* AVornic3DBranchBillboardNode::CreateNodeType()

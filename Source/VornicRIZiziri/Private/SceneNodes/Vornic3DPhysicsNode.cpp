@@ -22,7 +22,7 @@ namespace
 
 AVornic3DPhysicsNode::AVornic3DPhysicsNode()
 {
-	for (USceneComponent* Component : {static_cast<USceneComponent*>(StaticMeshComponent), GetBaseComponent(), GetRootComponent()})
+	for (USceneComponent* Component : {static_cast<USceneComponent*>(StaticMeshComponent), GetBaseComponent(), GetRootComponent(), static_cast<USceneComponent*>(TranslucentMeshComponent)})
 	{
 		if (Component)
 		{
@@ -62,11 +62,24 @@ void AVornic3DPhysicsNode::SetNodeSimulatePhysics(bool bSimulate)
 	{
 		Parent->SetWasSimulatingPhysics(bWasFlag);
 	}
-	UVornicBehaviourSimulatePhysics* Behaviour = NewObject<UVornicBehaviourSimulatePhysics>(this, TEXT("BehaviourSimulatePhysics"));
-	Behaviour->bSimulatePhysics = bSimulate;
-	Behaviour->bIsTransformNode = false;
+	// One behaviour serves every switch of this node: made and registered on the first (which
+	// switches), asked to switch again afterwards.
+	if (IsValid(PhysicsBehaviour) && PhysicsBehaviour->IsRegistered())
+	{
+		PhysicsBehaviour->bSimulatePhysics = bSimulate;
+		PhysicsBehaviour->SwitchAgain();
+	}
+	else
+	{
+		PhysicsBehaviour = NewObject<UVornicBehaviourSimulatePhysics>(this, TEXT("BehaviourSimulatePhysics"));
+		PhysicsBehaviour->bSimulatePhysics = bSimulate;
+		PhysicsBehaviour->bIsTransformNode = false;
+		PhysicsBehaviour->bKeepForReuse = true;
+		PhysicsBehaviour->TargetNode = this;
+		AddInstanceComponent(PhysicsBehaviour);
+		PhysicsBehaviour->RegisterComponent();
+	}
 	bSimulatingPhysics = bSimulate;
-	Behaviour->RegisterComponent();
 	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
 	{
 		Session->NoteLogicFlag(TEXT("phys"), this);

@@ -14,25 +14,21 @@
 #include "Materials/VornicMaterial.h"
 #include "Net/UnrealNetwork.h"
 #include "SceneNodes/Components/VornicHighlightOutline.h"
-#include "TimerManager.h"
 #include "UObject/UObjectGlobals.h"
 
-void FCurvePoint::PreReplicatedRemove(const FCurvePointArray& InArraySerializer)
+void FCurvePointArray::PostReplicatedReceive(const FPostReplicatedReceiveParameters& Parameters)
 {
-	if (InArraySerializer.Owner)
+	if (!Owner)
 	{
-		InArraySerializer.Owner->OnPointsReplicated();
+		return;
 	}
-}
-
-void FCurvePoint::PostReplicatedAdd(const FCurvePointArray& InArraySerializer)
-{
-	PreReplicatedRemove(InArraySerializer);
-}
-
-void FCurvePoint::PostReplicatedChange(const FCurvePointArray& InArraySerializer)
-{
-	PreReplicatedRemove(InArraySerializer);
+	const int32 Count = Items.Num();
+	if (Owner->Spline && Count == Parameters.OldArraySize + 1 && Count > 2 && Owner->Spline->GetNumberOfSplinePoints() == Parameters.OldArraySize)
+	{
+		Owner->AppendTail();
+		return;
+	}
+	Owner->BuildLine();
 }
 
 AVornicCurveNode::AVornicCurveNode()
@@ -106,7 +102,7 @@ void AVornicCurveNode::FinalizeLoad()
 	BuildLine();
 	SetVisibility(RepProperties.bRepVisiblity, true);
 	ApplyReplicated3DObjectProperties();
-	UpdateCurveHighlight();
+	UpdateHighlightState();
 }
 
 AVornicTransformNode* AVornicCurveNode::CreateNodeType()
@@ -159,7 +155,6 @@ int32 AVornicCurveNode::AddPoint(const FVector& NewPoint)
 		{
 			ConfigureSegmentMesh(N - 3);
 		}
-		UpdateCurveHighlight();
 	}
 	return Id;
 }
@@ -208,23 +203,19 @@ void AVornicCurveNode::OnRep_CurveData()
 	BuildLine();
 }
 
-void AVornicCurveNode::OnPointsReplicated()
+void AVornicCurveNode::AppendTail()
 {
-	UWorld* World = GetWorld();
-	if (bRebuildPending || !World)
+	const int32 Count = CurvePoints.Items.Num();
+	if (!Spline || !LineMesh || Count < 3)
 	{
 		return;
 	}
-	bRebuildPending = true;
-	TWeakObjectPtr<AVornicCurveNode> Weak(this);
-	World->GetTimerManager().SetTimerForNextTick([Weak]()
-	{
-		if (AVornicCurveNode* Self = Weak.Get())
-		{
-			Self->bRebuildPending = false;
-			Self->BuildLine();
-		}
-	});
+	Spline->AddSplinePoint(CurvePoints.Items.Last().Location, ESplineCoordinateSpace::Local, false);
+	Spline->SetSplinePointType(Spline->GetNumberOfSplinePoints() - 1, IsCurved() ? ESplinePointType::Curve : ESplinePointType::Linear, false);
+	Spline->UpdateSpline();
+	AddSplineSegment(Count - 2, false);
+	SpawnCornerMesh(Count - 1);
+	ConfigureSegmentMesh(Count - 3);
 }
 
 void AVornicCurveNode::BuildLine()
@@ -265,14 +256,21 @@ void AVornicCurveNode::BuildLine()
 		AddSplineSegment(i, true);
 	}
 	SpawnCornerMesh(Spline->GetNumberOfSplinePoints() - 1);
-	UpdateCurveHighlight();
+	UpdateHighlightState();
+}
+
+UVornicBasicMaterial* AVornicCurveNode::LineMaterial() const
+{
+	const AVornicMaterial* Actor = Material;
+	return IsValid(Actor) && IsValid(Actor->BasicMaterial) ? Actor->BasicMaterial : nullptr;
 }
 
 void AVornicCurveNode::ApplyLook(UPrimitiveComponent* Part) const
 {
-	const AVornicMaterial* Material = const_cast<AVornicCurveNode*>(this)->GetMaterial();
-	UMaterialInterface* Basic = IsValid(Material) && IsValid(Material->BasicMaterial) ? Material->BasicMaterial : nullptr;
-	Part->SetMaterial(0, Basic ? Basic : SegmentsMaterial);
+	if (UMeshComponent* Mesh = Cast<UMeshComponent>(Part))
+	{
+		Mesh->SetScalarParameterValueOnMaterials(TEXT("IsGlow"), float(GetNodeHighlight()));
+	}
 	Part->SetVisibility(RepProperties.bRepVisiblity, false);
 }
 
@@ -307,6 +305,9 @@ void AVornicCurveNode::AddSplineSegment(int32 Index, bool bWithStartSphere)
 	Segment->SetEndScale(FVector2D(T, T), false);
 	SplineMeshes.Add(Segment);
 	ConfigureSegmentMesh(Index);
+	// A line whose material actor is gone draws with none, not with a material it had before.
+	SegmentsMaterial = LineMaterial();
+	Segment->SetMaterial(0, SegmentsMaterial);
 	ApplyLook(Segment);
 }
 
@@ -360,6 +361,10 @@ void AVornicCurveNode::SpawnCornerMesh(int32 PointIndex)
 	Corner->SetRelativeLocation(Spline->GetLocationAtSplinePoint(PointIndex, ESplineCoordinateSpace::Local));
 	Corner->SetRelativeScale3D(FVector((IsCurved() ? 0.95 : 1.0) * CurveRepProperties.LineThickness / 100.0));
 	Corner->SetStaticMesh(CornerMesh);
+	if (UVornicBasicMaterial* Basic = LineMaterial())
+	{
+		Corner->SetMaterial(0, Basic);
+	}
 	ApplyLook(Corner);
 	CornerMeshes.Add(Corner);
 }
@@ -386,7 +391,7 @@ void AVornicCurveNode::SetBasicMaterial(int32 /*Slot*/, UVornicBasicMaterial* Ne
 	if (GetNodeHighlight() != 0 && !bUpdatingHighlight)
 	{
 		TGuardValue<bool> Guard(bUpdatingHighlight, true);
-		UpdateCurveHighlight();
+		UpdateHighlightState();
 	}
 }
 
@@ -398,11 +403,6 @@ AVornicMaterial* AVornicCurveNode::GetMaterial_Internal(int32 /*Slot*/, bool /*b
 void AVornicCurveNode::UpdateHighlightState()
 {
 	Super::UpdateHighlightState();
-	UpdateCurveHighlight();
-}
-
-void AVornicCurveNode::UpdateCurveHighlight()
-{
 	const int32 Kind = GetNodeHighlight();
 	auto Apply = [Kind](UPrimitiveComponent* Part)
 	{

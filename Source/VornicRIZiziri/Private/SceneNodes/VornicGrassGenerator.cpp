@@ -82,7 +82,8 @@ void AVornicGrassGenerator::PreparePlants()
 {
 	for (const FVornicGrassPresetData& Preset : PresetsData)
 	{
-		// A preset drawn by an earlier run keeps its components (and its cards).
+		// A preset drawn by an earlier run keeps its components (and its cards) instead of getting
+		// another, empty set on every run.
 		if (InstancedPlants.ContainsByPredicate([&Preset](const FVornicGrassComponent& Drawn) { return Drawn.Preset == Preset; }))
 		{
 			continue;
@@ -127,12 +128,14 @@ int64 AVornicGrassGenerator::CountAttempts(const FVornicGrassPresetData& Preset,
 	const double Radius = FMath::CeilToDouble(Half.Size());
 	const float Area = UE_PI * static_cast<float>(Radius * Radius);
 	const double Count = FMath::Min(static_cast<double>(Density) * Area / Width / 100.0, MaxCount);
+	// The preset's share scales the capped count: at most MaxCount x its density / 100 attempts.
 	const double N = static_cast<double>(Preset.Density) * Count / 100.0;
 	if (!(N > 0.0) || !FMath::IsFinite(N))
 	{
 		return 0;
 	}
-	return static_cast<int64>(FMath::CeilToDouble(FMath::Min(N, MaxCount)));
+	// Only what an attempt counter can hold; the traces run a fixed number per frame in any case.
+	return static_cast<int64>(FMath::CeilToDouble(FMath::Min(N, MaxRepresentableAttempts)));
 }
 
 void AVornicGrassGenerator::SpawnGrassPreset(const FVornicGrassPresetData& Preset, AVornicTransformNode* Node)
@@ -188,11 +191,13 @@ void AVornicGrassGenerator::TryCard(const FPendingNode& Job, const FCollisionQue
 
 	const FVector Centre = Job.Box.GetCenter();
 	const FVector Half = Job.Box.GetExtent();
-	const FVector Inner(FMath::Max(Half.X - Margin, 0.0), FMath::Max(Half.Y - Margin, 0.0), Half.Z);
-	const FVector Point(
-		Centre.X - Inner.X + 2.0 * Inner.X * FMath::FRand(),
-		Centre.Y - Inner.Y + 2.0 * Inner.Y * FMath::FRand(),
-		Centre.Z - Inner.Z + 2.0 * Inner.Z * FMath::FRand());
+	const FVector Inner(Half.X - Margin, Half.Y - Margin, Half.Z);
+	// One draw per axis, in axis order.
+	FVector Point;
+	for (int32 Axis = 0; Axis < 3; ++Axis)
+	{
+		Point[Axis] = Centre[Axis] - Inner[Axis] + 2.0 * Inner[Axis] * FMath::FRand();
+	}
 
 	FHitResult Hit;
 	UInstancedStaticMeshComponent* Plants = Drawing.Objects.IsValidIndex(Pick) ? Drawing.Objects[Pick] : nullptr;
@@ -208,6 +213,8 @@ void AVornicGrassGenerator::TryCard(const FPendingNode& Job, const FCollisionQue
 	const FQuat Turn(Normal, FMath::DegreesToRadians(Angle));
 	const double Scale = 50.0 + 20.0 * FMath::FRand();
 	Plants->bCastDynamicShadow = false;
+	Plants->bCastStaticShadow = false;
+	Plants->bCastVolumetricTranslucentShadow = false;
 	Plants->AddInstance(FTransform((Turn * Facing).Rotator(), Hit.Location, FVector(Scale)), true);
 }
 

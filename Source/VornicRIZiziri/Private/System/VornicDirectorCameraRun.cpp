@@ -69,7 +69,8 @@ FString FVornicDirectorCameraRun::CheckOptions(const FLaunchData& Launch)
 			return FString::Printf(TEXT("-%s=%s is not a frame number (a whole number, 0 or more)"), FrameKeys[Index], *Text);
 		}
 	}
-	if (Frames[0] > Frames[1])
+	// A 360 run numbers its panoramas by camera and ignores the frame range.
+	if (Launch.NavigationMode != ENavigationMode::eDirectorCamera360 && Frames[0] > Frames[1])
 	{
 		return FString::Printf(TEXT("-startframe=%lld comes after -endframe=%lld: the first frame must not be after the last"), (long long)Frames[0],
 			(long long)Frames[1]);

@@ -61,6 +61,8 @@ protected:
 	void MarkFinished() { bFinished = true; }
 	// Runs the node's pending one-shots that were asked for before this one, oldest first.
 	void RunEarlierOnSameNode();
+	// An active room forwards the node's transform to its peers.
+	void ForwardNodeTouch() const;
 
 	// The start time given to behaviours registered inside a settling step; restored on scope end.
 	struct FInheritedStartScope
@@ -319,12 +321,19 @@ public:
 	bool bIsTransformNode = false;
 	// The node to switch; the owner when unset.
 	TWeakObjectPtr<AVornicTransformNode> TargetNode;
+	// Kept after its first switch (a physics node keeps one for all its switches) instead of
+	// destroying itself; SwitchAgain switches once more as bSimulatePhysics says.
+	bool bKeepForReuse = false;
 
 	void SimulateTransformNodePhysics();
 	void Simulate3DPhysicsNode();
+	void SwitchAgain();
 
 protected:
 	void Start() override;
+
+private:
+	void RunSwitch();
 };
 
 // While a group rides on its first physics part's body, the group's other parts (the group and its

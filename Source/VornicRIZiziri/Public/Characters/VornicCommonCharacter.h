@@ -341,6 +341,11 @@ public:
 	void HideAvatarHands();
 	// Hides (or shows again) this character's and its avatar's geometry, for looking through its eyes.
 	void SetFirstPersonGeometryHidden(bool bHide);
+	// The actors of the avatar model: its document, head, body and parent nodes and what hangs on them.
+	void GetAvatarActors(TArray<AActor*>& OutActors) const;
+	// Hides the parts that are shown and notes them; shows again the noted parts and forgets them.
+	static void HideParts(TArrayView<UPrimitiveComponent* const> Parts, TArray<TWeakObjectPtr<UPrimitiveComponent>>& InOutHidden);
+	static void ShowHiddenParts(TArray<TWeakObjectPtr<UPrimitiveComponent>>& InOutHidden);
 	// Attachment to a scene node, driven by bUserAttached.
 	virtual void OnUserAttached();
 	void OnUserAttached_Common();

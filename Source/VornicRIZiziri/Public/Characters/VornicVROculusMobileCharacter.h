@@ -64,6 +64,10 @@ public:
 
 	// The user's avatar is hidden for mixed reality (set on every machine).
 	bool bHideAvatarMR = false;
+	// Hides the user's default avatar and avatar model while bHideAvatarMR is set, and shows again
+	// what it hid once it is clear.
+	void ApplyAvatarHiddenMR();
+	void Tick(float DeltaSeconds) override;
 	// Hides the avatar when the room's hide-avatar option is set.
 	void CreatePassthroughLayer();
 	// After the common handling, a hidden avatar stops colliding with pawns and co-locates.
@@ -91,4 +95,7 @@ private:
 	bool IsCoLocated() const { return VRNavigationMode == EVornicVRNavigationMode::eMRCoLoc; }
 	void SetHeightInput(float Value);
 	bool IsRightHandBare() const;
+
+	// What ApplyAvatarHiddenMR hid.
+	TArray<TWeakObjectPtr<UPrimitiveComponent>> HiddenForMR;
 };

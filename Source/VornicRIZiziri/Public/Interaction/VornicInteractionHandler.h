@@ -140,6 +140,8 @@ public:
 	};
 	bool ScriptBeginGrab(int32 OverlapID, AVornicTransformNode* Node);
 	bool ScriptEndGrab(int32 OverlapID);
+	// The scene logic holds a grab through this overlap id.
+	bool HasScriptGrab(int32 OverlapID) const { return ScriptGrabs.Contains(OverlapID); }
 	void ReleaseScriptOverlap(int32 OverlapID);
 	bool ScriptTap(int32 InteractionID, AVornicTransformNode* Node);
 	TArray<AVornicTransformNode*> GetHeldNodes() const;

@@ -9,6 +9,7 @@
 #include "Vornic3DPhysicsNode.generated.h"
 
 class IVornicMeshComponent;
+class UVornicBehaviourSimulatePhysics;
 
 USTRUCT()
 struct VORNICRIZIZIRI_API FRep3DPhysicsProperties
@@ -70,4 +71,7 @@ public:
 	float TransformLerpAlpha = 0.4f;
 	UPROPERTY()
 	bool bCollisionSetup = false;
+	// The behaviour that does every physics switch of this node.
+	UPROPERTY()
+	UVornicBehaviourSimulatePhysics* PhysicsBehaviour = nullptr;
 };

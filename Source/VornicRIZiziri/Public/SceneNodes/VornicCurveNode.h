@@ -29,10 +29,6 @@ struct VORNICRIZIZIRI_API FCurvePoint : public FFastArraySerializerItem
 	FVector Location = FVector::ZeroVector;
 	UPROPERTY()
 	int32 PointId = 0;
-
-	void PreReplicatedRemove(const FCurvePointArray& InArraySerializer);
-	void PostReplicatedAdd(const FCurvePointArray& InArraySerializer);
-	void PostReplicatedChange(const FCurvePointArray& InArraySerializer);
 };
 
 USTRUCT()
@@ -43,6 +39,10 @@ struct VORNICRIZIZIRI_API FCurvePointArray : public FFastArraySerializer
 	UPROPERTY()
 	TArray<FCurvePoint> Items;
 	AVornicCurveNode* Owner = nullptr;
+
+	// A receiving peer: one point appended to a line of three or more extends it, anything else
+	// rebuilds it.
+	void PostReplicatedReceive(const FPostReplicatedReceiveParameters& Parameters);
 
 	bool NetDeltaSerialize(FNetDeltaSerializeInfo& DeltaParms)
 	{
@@ -110,13 +110,12 @@ public:
 	AVornicMaterial* GetMaterial_Internal(int32 Slot, bool bOwnOnly) override;
 	// The base's handling, then the segments and spheres show the node's highlight kind.
 	void UpdateHighlightState() override;
-	void UpdateCurveHighlight();
 
 	UFUNCTION()
 	void OnRep_CurveData();
-	// The replicated points changed here: the line is rebuilt on the next tick, once the whole
-	// change has arrived.
-	void OnPointsReplicated();
+	// The replicated points grew by one: the last point, its segment and sphere are added and the
+	// previous segment bent again, as AddPoint does on the authority.
+	void AppendTail();
 
 	void BuildLine();
 
@@ -127,7 +126,7 @@ public:
 	UPROPERTY()
 	USplineComponent* Spline = nullptr;
 	UPROPERTY()
-	UMaterialInterface* SegmentsMaterial = nullptr;
+	UMaterialInstanceDynamic* SegmentsMaterial = nullptr;
 	UPROPERTY(ReplicatedUsing = OnRep_CurveData)
 	FRepCurveProperties CurveRepProperties;
 	UPROPERTY(Replicated)
@@ -140,6 +139,9 @@ private:
 	void AddSplineSegment(int32 Index, bool bWithStartSphere);
 	void ConfigureSegmentMesh(int32 Index);
 	void SpawnCornerMesh(int32 PointIndex);
+	// The material actor's basic material when both are valid.
+	UVornicBasicMaterial* LineMaterial() const;
+	// "IsGlow" with the highlight kind and the node's replicated visibility.
 	void ApplyLook(UPrimitiveComponent* Part) const;
 	template <typename T>
 	T* NewLinePart();
@@ -155,5 +157,4 @@ private:
 	UStaticMesh* CornerMesh = nullptr;
 	UPROPERTY()
 	TArray<UStaticMeshComponent*> CornerMeshes;
-	bool bRebuildPending = false;
 };

@@ -72,8 +72,9 @@ public:
 
 	// Line traces run per frame while grass is still being placed.
 	static constexpr int32 TracesPerFrame = 4096;
-	// At most this many cards are tried per node and preset (times the preset's share).
+	// At most this many cards are tried per node and preset, times the preset's share.
 	static constexpr double MaxCount = 10000000.0;
+	static constexpr double MaxRepresentableAttempts = 1e18;
 
 	// Grows grass from the stored values.
 	void GenerateGrass();

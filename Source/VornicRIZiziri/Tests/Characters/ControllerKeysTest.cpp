@@ -14,8 +14,11 @@
 #include "HAL/PlatformMisc.h"
 #include "InputAction.h"
 #include "Managers/VornicUIManager.h"
+#include "Managers/VornicVRPackageGameManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "System/VornicGameInstance.h"
+#include "Tests/GameThreadPump.h"
+#include "Tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -142,6 +145,34 @@ TEST_F(ControllerKeys, WhileAPackageIsSavedEscapeAndF2OfThatFrameDoNothing)
 	Key(EKeys::F2, IE_Pressed);
 	Key(EKeys::F2, IE_Released);
 	EXPECT_EQ(FWindowMode::Get(), EWindowMode::Windowed);
+}
+
+// The viewer's own save of a package holds Escape off until it has finished.
+TEST_F(ControllerKeys, EscapeDoesNothingWhileTheViewerSavesAPackage)
+{
+	const VornicTests::FScratchFolder Folder("vornic-keys-save");
+	ASSERT_TRUE(Folder.IsValid());
+	FVRPackageSaveData Data;
+	Data.World = Play->GetWorld();
+	Data.Folder = UTF8_TO_TCHAR(Folder.Path("").c_str());
+	Data.Name = TEXT("Keys");
+	bool bSaved = false;
+	Data.OnSaved.BindLambda([&bSaved](bool, const FString&) { bSaved = true; });
+	FVornicVRPackageGameManager::Get().SaveVRPackage(Data);
+	ASSERT_FALSE(bSaved);
+	// Input frames only: the save's completion, which comes through the game thread's queue, waits.
+	Player->InputKey(FInputKeyParams(EKeys::Escape, IE_Pressed, 1.0));
+	Player->PlayerTick(1.f / 60.f);
+	Player->InputKey(FInputKeyParams(EKeys::Escape, IE_Released, 0.0));
+	Player->PlayerTick(1.f / 60.f);
+	EXPECT_EQ(QuitQuestions(), 0);
+
+	ASSERT_TRUE(VornicTests::PumpUntil([&] {
+		Play->Tick();
+		return bSaved;
+	}, 60.0));
+	Key(EKeys::Escape, IE_Pressed);
+	EXPECT_EQ(QuitQuestions(), 1);
 }
 
 TEST_F(ControllerKeys, RemovingAKeyDropsEveryActionAndAxisOnItAndNothingElse)

@@ -91,10 +91,11 @@ TEST_F(ControllerRoom, AViewSetOnTheHostTurnsTheUserOnTheirOwnMachine)
 	AVornicController* AdaHere = ClientPlayer(Ada);
 	ASSERT_NE(AdaHere, nullptr);
 
-	// Ada's view is hers to drive: the host's call turns her controller on her machine, levelled.
+	// Ada's view is hers to drive: the host's call turns her controller on her machine, to the view
+	// as given (looking down as well).
 	AdaPawn->SetCharacterView(FRotator(25.0, 75.0, 0.0));
 	EXPECT_TRUE(Session->TickUntil([&] { return FMath::IsNearlyEqual(FRotator::NormalizeAxis(AdaHere->GetControlRotation().Yaw), 75.0, 1e-3); }));
-	EXPECT_NEAR(FRotator::NormalizeAxis(AdaHere->GetControlRotation().Pitch), 0.0, 1e-3);
+	EXPECT_NEAR(FRotator::NormalizeAxis(AdaHere->GetControlRotation().Pitch), 25.0, 1e-3);
 	EXPECT_NEAR(FRotator::NormalizeAxis(AdaOnAda->GetActorRotation().Yaw), 75.0, 1e-3);
 }
 

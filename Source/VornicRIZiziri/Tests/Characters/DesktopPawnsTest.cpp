@@ -620,6 +620,17 @@ TEST_F(DesktopPawns, TheTouchGrabOutlivesTheFingerUntilReleased)
 	EXPECT_TRUE(Touch->IsTouchGrabActive());
 }
 
+// The orbit camera tells its controller's listeners that it was possessed, as every user pawn does
+// (worn gadgets move onto the new pawn through it).
+TEST_F(DesktopPawns, AMechanicalPawnAnnouncesItsPossession)
+{
+	TArray<APawn*> Announced;
+	Player->PawnPossessedEvent.AddLambda([&Announced](APawn* Pawn) { Announced.Add(Pawn); });
+	AVornicMechanicalCharacter* Mechanical = Switch<AVornicMechanicalCharacter>(ENavigationMode::eMechanical);
+	ASSERT_NE(Mechanical, nullptr);
+	EXPECT_EQ(Announced.FilterByPredicate([Mechanical](const APawn* Pawn) { return Pawn == Mechanical; }).Num(), 1);
+}
+
 TEST_F(DesktopPawns, TheMechanicalWheelZoomsTowardsTheTargetAndNeverPastIt)
 {
 	AVornicMechanicalCharacter* Mechanical = Switch<AVornicMechanicalCharacter>(ENavigationMode::eMechanical);

@@ -200,9 +200,11 @@ TEST_F(DirectorCameraTest, CameraIdsPlaceTheCameraAndThe360ModeVisitsEveryNodeTh
 	Play->TickFor(AVornicDirectorCameraCharacter::WarmupSeconds + 0.1f, 1.0f / 30.0f);
 	EXPECT_FALSE(IFileManager::Get().FileExists(*AVornicDirectorCameraCharacter::GetFramePath(Folder, 0)));
 
-	// 360 mode: the cameras are visited in order.
+	// 360 mode: the cameras are visited in order; a frame range plays no part in it.
 	Settings.CameraIds = {Nodes[0]->GetEntityGuid(), Nodes[1]->GetEntityGuid(), Nodes[2]->GetEntityGuid()};
 	Settings.bRender360 = true;
+	Settings.StartFrame = 3;
+	Settings.EndFrame = 7;
 	for (int32 Run = 0; Run < 2; ++Run)
 	{
 		// A second director camera in the same process starts its own visit.

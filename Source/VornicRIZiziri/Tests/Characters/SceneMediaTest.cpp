@@ -2,6 +2,7 @@
 // and a step that is refused or cannot run finishes its waiting context as failed.
 #include "../Play/PlayTestWorld.h"
 
+#include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
@@ -79,4 +80,30 @@ TEST(SceneMedia, RefusedOrUnavailableStepsFinishTheirContextAsFailed)
 	const int64 HostUpload = Expect();
 	Player->Client_UploadMediaFromUser_Implementation(Request->RequestData, TEXT("/home/ada/.ssh/id_rsa"), HostUpload);
 	EXPECT_TRUE(FinishedAsFailed(HostUpload));
+}
+
+// On a peer where the user is a stand-in for a remote user, a package save is theirs to make: this
+// peer's logic goes on at once, the save failed, with the three outputs a save gives.
+TEST(SceneMedia, AStandInsPackageSaveFinishesAtOnceWithTheSavesOutputs)
+{
+	FPlayWorld Play;
+	AVornicController* Player = Play.LocalController;
+	ASSERT_NE(Player, nullptr);
+	UVornicLuaExecutionManager* Manager = UVornicLuaExecutionManager::Get(Play.GameState->EventManagerActor);
+	ASSERT_NE(Manager, nullptr);
+	Player->SetIsCollabProxy(true);
+	Player->Client_UserSaveVRPackage_Implementation(TEXT("copy"), 300);
+	Player->SetIsCollabProxy(false);
+	const FVornicFinishedExecution* Finished = Manager->FindFinished(300);
+	ASSERT_NE(Finished, nullptr);
+	EXPECT_FALSE(Finished->bSuccess);
+	EXPECT_FALSE(Finished->bByClient);
+	ASSERT_EQ(Finished->Outputs.Num(), 3);
+	ASSERT_TRUE(Finished->Outputs[0] && Finished->Outputs[1] && Finished->Outputs[2]);
+	EXPECT_EQ(Finished->Outputs[0]->GetType(), EDynamicPortDataType::eExecution);
+	ASSERT_EQ(Finished->Outputs[1]->GetType(), EDynamicPortDataType::eString);
+	EXPECT_EQ(static_cast<const FStringData&>(*Finished->Outputs[1]).Value, FString());
+	ASSERT_EQ(Finished->Outputs[2]->GetType(), EDynamicPortDataType::eBoolean);
+	EXPECT_FALSE(static_cast<const FBooleanData&>(*Finished->Outputs[2]).Value);
+	EXPECT_FALSE(FVornicVRPackageGameManager::Get().bSaving);
 }

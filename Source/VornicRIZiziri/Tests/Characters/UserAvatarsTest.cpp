@@ -5,6 +5,7 @@
 #include "../Play/ViewerRoomFixture.h"
 #include "../VR/VRSessionFixture.h"
 #include "BlockingBoxes.h"
+#include "RendererTestScene.h"
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicCommonCharacter.h"
@@ -407,4 +408,71 @@ TEST_F(UserAvatarsRoom, TheOwnersCameraReachesTheOthersButNeverComesBackToTheOwn
 	const TWeakObjectPtr<AActor> AdaOnHostWeak = AdaOnHost;
 	AdaOnAda->Server_SendCapsuleHalfHeight(std::numeric_limits<float>::quiet_NaN());
 	EXPECT_TRUE(Session->TickUntil([&] { return GoneOn(AdaOnHostWeak); }));
+}
+
+// The pointing beam of a desktop user is drawn on the other machines while the user points, and
+// goes from them when the user lets go (the owner never draws its own).
+TEST_F(UserAvatarsRoom, APointingBeamShowsOnTheOthersMachinesAndGoesWithTheRelease)
+{
+	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicDesktopCharacter* AdaOnAda = nullptr;
+	AVornicDesktopCharacter* AdaPawn = GiveDesktopPawn(Ada, AdaOnAda);
+	ASSERT_TRUE(AdaPawn && AdaOnAda);
+	AVornicDesktopCharacter* AdaOnBob = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (AdaOnBob = CopyOn(Bob, AdaPawn)) != nullptr; }));
+	ASSERT_TRUE(AdaOnBob->BeamSpline && AdaPawn->BeamSpline && AdaOnAda->BeamSpline);
+	ASSERT_FALSE(AdaOnAda->HandShown());
+
+	for (const bool bPointing : {true, false, true, false})
+	{
+		AdaOnAda->ShowBeam(bPointing, true);
+		EXPECT_TRUE(Session->TickUntil([&] { return AdaOnBob->BeamSpline->IsVisible() == bPointing && AdaPawn->BeamSpline->IsVisible() == bPointing; }))
+			<< (bPointing ? "pointing" : "let go");
+		EXPECT_FALSE(AdaOnAda->BeamSpline->IsVisible());
+	}
+
+	// The host's picture: the beam runs from Ada towards the wall she points at while she points
+	// (between her and the picture's left edge; the wall itself draws nothing) and is gone once she
+	// lets go. The two pictures differ along that line only.
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		return;
+	}
+	VornicPlayTests::SpawnBlockingBox(Host, FVector(400, 0, 150), FVector(20, 400, 400));
+	const FIntPoint Size(320, 240);
+	const auto Picture = [&](const TCHAR* Name) {
+		FRenderedImage Image;
+		const FVector Eye = AdaPawn->GetActorLocation() + FVector(150, -250, 60);
+		EXPECT_TRUE(GetSceneRenderer()->RenderToImage(RendererTest::MakeFamily(Host, FSceneView::Make(Eye, FRotator(0, 90, 0), 60.f, Size), Size), Image));
+		RendererTest::Dump(Image, Name);
+		return Image;
+	};
+	// Pixels where two pictures differ.
+	const auto Differing = [](const FRenderedImage& A, const FRenderedImage& B) {
+		int32 Count = 0;
+		for (int32 I = 0; I < A.Pixels.Num() && I < B.Pixels.Num(); ++I)
+		{
+			const FLinearColor& P = A.Pixels[I];
+			const FLinearColor& Q = B.Pixels[I];
+			Count += FMath::Abs(P.R - Q.R) + FMath::Abs(P.G - Q.G) + FMath::Abs(P.B - Q.B) > 0.05f ? 1 : 0;
+		}
+		return Count;
+	};
+	Session->TickFrames(3);
+	const FRenderedImage Before = Picture(TEXT("desktop_beam_before_on_host"));
+	AdaOnAda->ShowBeam(true, true);
+	ASSERT_TRUE(Session->TickUntil([&] { return AdaPawn->BeamSpline->IsVisible(); }));
+	Session->TickFrames(3);
+	const FRenderedImage Pointing = Picture(TEXT("desktop_beam_on_host"));
+	AdaOnAda->ShowBeam(false, true);
+	ASSERT_TRUE(Session->TickUntil([&] { return !AdaPawn->BeamSpline->IsVisible(); }));
+	Session->TickFrames(3);
+	const FRenderedImage LetGo = Picture(TEXT("desktop_beam_gone_on_host"));
+	ASSERT_TRUE(Before.IsValid() && Pointing.IsValid() && LetGo.IsValid());
+	const int32 Shown = Differing(Before, Pointing);
+	const int32 Left = Differing(Before, LetGo);
+	EXPECT_GT(Shown, 60) << "pixels of the beam";
+	EXPECT_LT(Left, Shown / 10) << "pixels left after the release";
+
 }

@@ -7,9 +7,11 @@
 #include "Characters/VornicPlayerState.h"
 #include "Characters/VornicVROculusMobileCharacter.h"
 #include "Components/CapsuleComponent.h"
+#include "Components/StaticMeshComponent.h"
 #include "GUI/VornicHubMenuGUIActor.h"
 #include "GUI/VornicVRMainMenuGUIActor.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
 
 using namespace VornicVRTests;
@@ -47,6 +49,37 @@ namespace
 
 		double Height() const { return Pawn()->OriginComponent->GetRelativeLocation().Z; }
 	};
+}
+
+// The avatar hidden for mixed reality is hidden on the machine that hears it (every machine hears
+// the multicast), an avatar model that comes later too, and shown again with what it hid only.
+TEST_F(FMixedRealityTest, AnAvatarHiddenForMixedRealityIsHiddenAndShownAgain)
+{
+	AVornicVROculusMobileCharacter* Character = StartMR(StandingScript(), false);
+	ASSERT_NE(Character, nullptr);
+	auto ModelPart = [this](AVornicCommonCharacter* Wearer, bool bHidden) {
+		AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+		UStaticMeshComponent* Part = NewObject<UStaticMeshComponent>(Node);
+		Part->SetupAttachment(Node->GetRootComponent());
+		Part->RegisterComponent();
+		Part->SetHiddenInGame(bHidden);
+		Wearer->AvatarParent = Node;
+		return Part;
+	};
+	UStaticMeshComponent* Face = ModelPart(Character, false);
+	Character->Multicast_SetHideAvatarMR(true);
+	EXPECT_TRUE(Character->bHideAvatarMR);
+	EXPECT_TRUE(Face->bHiddenInGame);
+	// A model set up afterwards is hidden within a frame; one hidden already stays hidden when shown.
+	UStaticMeshComponent* Later = ModelPart(Character, false);
+	Play->Tick(VornicVRTests::Frame);
+	EXPECT_TRUE(Later->bHiddenInGame);
+	UStaticMeshComponent* Kept = ModelPart(Character, true);
+	Play->Tick(VornicVRTests::Frame);
+	Character->Multicast_SetHideAvatarMR(false);
+	EXPECT_FALSE(Face->bHiddenInGame);
+	EXPECT_FALSE(Later->bHiddenInGame);
+	EXPECT_TRUE(Kept->bHiddenInGame);
 }
 
 TEST_F(FMixedRealityTest, HiddenAvatarCoLocatesAndOnlyThenTheHeightButtonsWork)

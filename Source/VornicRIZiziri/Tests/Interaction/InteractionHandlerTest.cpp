@@ -668,6 +668,21 @@ TEST_F(InteractionHandlerTest, ParentResponsesEndAGrabInProgressBeforeTheyMoveTh
 	EXPECT_TRUE(Book->GetRootComponent()->GetComponentTransform().Equals(Placed, 1e-6));
 }
 
+// A grab the scene logic began ends from outside as it began, also while the user shows the hand
+// (whose release would end the grab and leave the script's hold behind).
+TEST_F(InteractionHandlerTest, AScriptedGrabEndedFromOutsideEndsAsItBegan)
+{
+	AVornicTransformNode* Book = GrabbableNode(Eye + FVector(0, 100, 0));
+	Pawn->ToggleHandShown();
+	ASSERT_TRUE(Pawn->HandShown());
+	ASSERT_TRUE(Handler->ScriptBeginGrab(0, Book));
+	ASSERT_TRUE(Handler->HasScriptGrab(0));
+	Pawn->EndGrabInteraction(Book);
+	EXPECT_FALSE(Handler->IsGrabbing(0));
+	EXPECT_FALSE(Handler->HasScriptGrab(0));
+	EXPECT_FALSE(Book->IsNodeGrabbed());
+}
+
 TEST_F(InteractionHandlerTest, ClimbsNeedAClimbActionAndTheirReleaseIsAlwaysConfirmed)
 {
 	AVornicTransformNode* Wall = MakeNode(Eye + FVector(0, 100, 0));

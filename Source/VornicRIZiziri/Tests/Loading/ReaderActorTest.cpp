@@ -917,9 +917,9 @@ TEST(ReaderActor, TexturesTakeTheirRecordsMipsAndVideoMaterialsHearByTheirSoundT
 	ASSERT_TRUE(Video(Flat) && Video(Spatial));
 	EXPECT_FALSE(Video(Flat)->SoundAttenuation.IsSet()) << "a 2D sound has no attenuation";
 	ASSERT_TRUE(Video(Spatial)->SoundAttenuation.IsSet());
-	// Range 0 at world scale 1: 50 cm inside, falling off over 50 cm.
+	// Range 0 at world scale 1: falling off over 50 cm; a video takes only the falloff distance
+	// (and the occlusion) of the settings, its shape stays the engine's.
 	const FSoundAttenuationSettings& Heard = Video(Spatial)->SoundAttenuation.GetValue();
-	EXPECT_FLOAT_EQ(Heard.AttenuationShapeExtents.X, 50.0);
-	EXPECT_FLOAT_EQ(Heard.NonSpatializedRadiusStart, 50.0f);
+	EXPECT_FLOAT_EQ(Heard.AttenuationShapeExtents.X, FSoundAttenuationSettings().AttenuationShapeExtents.X);
 	EXPECT_FLOAT_EQ(Heard.FalloffDistance, 50.0f);
 }

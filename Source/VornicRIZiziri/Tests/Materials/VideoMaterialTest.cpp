@@ -312,10 +312,18 @@ TEST_F(VideoMaterialTest, NamesStartingWithHttpInAnyCaseAreStreamsAndAVideoWitho
 	FSoundAttenuationSettings Settings;
 	Settings.bSpatialize = false;
 	Settings.FalloffDistance = 900.f;
+	Settings.bEnableOcclusion = true;
+	Settings.AttenuationShapeExtents = FVector(50.0);
+	Settings.NonSpatializedRadiusStart = 50.f;
 	Video->SetSoundAttenuationSettings(&Settings);
 	ASSERT_TRUE(Video->SoundAttenuation.IsSet());
 	EXPECT_TRUE(Video->SoundAttenuation->bSpatialize);
 	EXPECT_EQ(Video->SoundAttenuation->FalloffDistance, 900.f);
+	EXPECT_TRUE(Video->SoundAttenuation->bEnableOcclusion);
+	// Only the occlusion and the falloff distance are taken; the rest stays the engine's.
+	const FSoundAttenuationSettings Defaults;
+	EXPECT_EQ(Video->SoundAttenuation->AttenuationShapeExtents, Defaults.AttenuationShapeExtents);
+	EXPECT_EQ(Video->SoundAttenuation->NonSpatializedRadiusStart, Defaults.NonSpatializedRadiusStart);
 	Video->SetSoundAttenuationSettings(nullptr);
 	EXPECT_FALSE(Video->SoundAttenuation.IsSet());
 }

@@ -4,6 +4,10 @@
 
 #include "../SceneNodes/NodeRoomFixture.h"
 #include "../SceneNodes/NodeTestWorld.h"
+#include "RendererTestScene.h"
+
+#include "Components/DirectionalLightComponent.h"
+#include "Engine/DirectionalLight.h"
 
 #include "Components/SplineComponent.h"
 #include "Components/SplineMeshComponent.h"
@@ -119,6 +123,80 @@ TEST_F(NodeCurveTest, AHighlightOfTheNodeReachesEverySegmentAndSphere)
 	EXPECT_EQ(Curve->GetMaterial_Internal(3, false), nullptr);
 }
 
+// Segments take the material actor's basic material; once that actor is gone a new segment draws
+// with none and its sphere keeps the mesh's own, never the material the line had before.
+TEST_F(NodeCurveTest, ASegmentMadeWithoutAMaterialActorHasNoMaterial)
+{
+	AVornicMaterial* Material = World->GetWorld()->SpawnActor<AVornicMaterial>();
+	Material->SetBasicMaterial(UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault, Data->GetUnrealMaterial(TEXT("Default")), Material), false);
+	AVornicCurveNode* Curve = Spawn<AVornicCurveNode>(TEXT("Line"));
+	Curve->SetMaterial(Material);
+	Curve->AddPoint(FVector(0, 0, 0));
+	Curve->AddPoint(FVector(-1, 0, 0));
+	ASSERT_EQ(Curve->GetSegments().Num(), 1);
+	UVornicBasicMaterial* Basic = Material->BasicMaterial;
+	EXPECT_EQ(Curve->GetSegments()[0]->GetMaterial(0), Basic);
+	EXPECT_EQ(Curve->GetCorners()[1]->GetMaterial(0), Basic);
+	EXPECT_EQ(Curve->SegmentsMaterial, Basic);
+
+	Material->Destroy();
+	Curve->AddPoint(FVector(-1, 1, 0));
+	ASSERT_EQ(Curve->GetSegments().Num(), 2);
+	EXPECT_NE(Curve->GetSegments()[1]->GetMaterial(0), Basic);
+	EXPECT_NE(Curve->GetCorners()[2]->GetMaterial(0), Basic);
+	EXPECT_EQ(Curve->SegmentsMaterial, nullptr);
+}
+
+// The picture: a red line of two segments with its corner spheres, gone when the node is hidden.
+TEST_F(NodeCurveTest, TheLineIsDrawnAlongItsPointsInTheMaterialsColour)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	UWorld* Scene = World->GetWorld();
+	ADirectionalLight* Sun = Scene->SpawnActor<ADirectionalLight>(FVector(0, 0, 500), FRotator(-50, 60, 0));
+	Sun->GetLightComponent()->SetIntensity(8.f);
+	AVornicMaterial* Material = Scene->SpawnActor<AVornicMaterial>();
+	Material->SetBasicMaterial(UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault, Data->GetUnrealMaterial(TEXT("Default")), Material), false);
+	Material->SetMaterialColor(FLinearColor(0.8f, 0.02f, 0.02f, 1.f));
+	AVornicCurveNode* Curve = Spawn<AVornicCurveNode>(TEXT("Line"));
+	Curve->SetMaterial(Material);
+	// As a script's line is made: shown, then its thickness.
+	Curve->SetVisibility(true, true);
+	Curve->SetCurveThickness(10.f);
+	// Engine (0, 0, 0) -> (100, 0, 0) -> (100, 0, 100).
+	for (const FVector& P : {FVector(0, 0, 0), FVector(-1, 0, 0), FVector(-1, 0, 1)})
+	{
+		Curve->AddPoint(P);
+	}
+	ASSERT_EQ(Curve->GetSegments().Num(), 2);
+	World->Tick();
+
+	const FIntPoint Size(160, 120);
+	const auto Picture = [&](const TCHAR* Name) {
+		FRenderedImage Image;
+		EXPECT_TRUE(GetSceneRenderer()->RenderToImage(
+			RendererTest::MakeFamily(Scene, FSceneView::Make(FVector(50, -400, 50), FRotator(0, 90, 0), 60.f, Size), Size), Image));
+		RendererTest::Dump(Image, Name);
+		return Image;
+	};
+	const auto Reddish = [](const FLinearColor& C) { return C.R > 0.05f && C.R > 3.f * C.G && C.R > 3.f * C.B; };
+	// Seen from the front the line's L lies in the middle of the picture: its foot along the
+	// lower edge of that square, its upright along one side; the other corner is empty.
+	const FRenderedImage Drawn = Picture(TEXT("curve_line"));
+	EXPECT_GT(RendererTest::Fraction(Drawn, 0.38f, 0.58f, 0.62f, 0.66f, Reddish), 0.1f) << "the foot";
+	const float Left = RendererTest::Fraction(Drawn, 0.36f, 0.36f, 0.42f, 0.62f, Reddish);
+	const float Right = RendererTest::Fraction(Drawn, 0.58f, 0.36f, 0.64f, 0.62f, Reddish);
+	EXPECT_GT(FMath::Max(Left, Right), 0.1f) << "the upright";
+	EXPECT_LT(FMath::Min(Left, Right), 0.02f) << "nothing on the open side";
+	EXPECT_LT(RendererTest::Fraction(Drawn, 0.45f, 0.38f, 0.55f, 0.5f, Reddish), 0.02f) << "the inside of the corner";
+
+	Curve->SetVisibility(false, true);
+	World->Tick();
+	EXPECT_LT(RendererTest::Fraction(Picture(TEXT("curve_line_hidden")), 0.3f, 0.3f, 0.7f, 0.7f, Reddish), 0.001f);
+}
+
 namespace
 {
 	class NodeCurveRoom : public FNodeRoomTest
@@ -151,6 +229,49 @@ TEST_F(NodeCurveRoom, AClientBuildsTheSameLineFromTheReplicatedPoints)
 	Curve->RemovePoint(Middle);
 	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetSegments().Num() == 1; }));
 	EXPECT_EQ(OnAda->GetPoints().Items.Num(), 2);
+}
+
+// One point more on a line of three or more: the client adds the tail to what it has (its
+// segments stay the same objects) and bends the previous segment as the host did; a removal
+// rebuilds the line.
+TEST_F(NodeCurveRoom, AClientExtendsItsLineByTheNewTail)
+{
+	AVornicCurveNode* Curve = HostNode<AVornicCurveNode>(TEXT("Line"));
+	Curve->SetCurveType(TEXT("Curved"));
+	for (const FVector& P : {FVector(0, 0, 0), FVector(-1, 0, 0), FVector(-1, 1, 0)})
+	{
+		Curve->AddPoint(P);
+	}
+	AVornicCurveNode* OnAda = Arrived(1, Curve);
+	ASSERT_NE(OnAda, nullptr);
+	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetSegments().Num() == 2; }));
+	const TArray<USplineMeshComponent*> Before = OnAda->GetSegments();
+	const TArray<UStaticMeshComponent*> CornersBefore = OnAda->GetCorners();
+
+	Curve->AddPoint(FVector(-2, 1, 1));
+	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetSegments().Num() == 3; }));
+	Session->TickFrames(3);
+	ASSERT_EQ(OnAda->GetSegments().Num(), 3);
+	ASSERT_EQ(OnAda->GetCorners().Num(), 4);
+	for (int32 i = 0; i < 2; ++i)
+	{
+		EXPECT_EQ(OnAda->GetSegments()[i], Before[i]) << "segment " << i << " was rebuilt";
+	}
+	for (int32 i = 0; i < 3; ++i)
+	{
+		EXPECT_EQ(OnAda->GetCorners()[i], CornersBefore[i]) << "sphere " << i << " was rebuilt";
+	}
+	for (int32 i = 0; i < 3; ++i)
+	{
+		const USplineMeshComponent* Mine = OnAda->GetSegments()[i];
+		const USplineMeshComponent* Hosts = Curve->GetSegments()[i];
+		EXPECT_TRUE(Mine->GetEndPosition().Equals(Hosts->GetEndPosition(), 1e-3)) << i;
+		EXPECT_TRUE(Mine->GetEndTangent().Equals(Hosts->GetEndTangent(), 1e-3)) << i;
+	}
+
+	Curve->RemovePoint(Curve->GetPoints().Items[0].PointId);
+	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetSegments().Num() == 2; }));
+	EXPECT_FALSE(OnAda->GetSegments().Contains(Before[1]));
 }
 
 TEST_F(NodeCurveRoom, ALateJoinFinishesLoadingTheLineOnEveryPeer)

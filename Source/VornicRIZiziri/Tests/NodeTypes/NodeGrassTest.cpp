@@ -86,6 +86,7 @@ TEST_F(NodeGrassTest, AttemptsFollowTheNodeRadiusTheDensitiesAndTheFirstPictureW
 		{100.f, 100.f, 0, 0}, // no width: nothing is drawn instead of dividing by zero
 		{100.f, 100.f, -4, 0},
 		{1e30f, 100.f, 1, 10000000}, // capped
+		{1e30f, 250.f, 1, 25000000}, // the cap follows the preset's share
 	};
 	AVornicGrassGenerator* Generator = World->GetWorld()->SpawnActor<AVornicGrassGenerator>();
 	for (const FCase& Case : Cases)
@@ -167,6 +168,11 @@ TEST_F(NodeGrassTest, CardsLandOnTheCoveredNodeAndEachChildInItsOwnPass)
 		}
 	}
 	EXPECT_EQ(OnStep, StepAttempts) << "the step's grass comes from its own pass only";
+	for (const UInstancedStaticMeshComponent* Plants : Drawing.Objects)
+	{
+		EXPECT_FALSE(Plants->bCastStaticShadow);
+		EXPECT_FALSE(Plants->bCastVolumetricTranslucentShadow);
+	}
 
 	// A second run reuses the components and adds to them.
 	Generator->GenerateGrass();

@@ -105,6 +105,34 @@ TEST_F(NodePhysicsTest, ASwitchedOnNodeFallsAndRestsOnTheFloorAndSwitchesBack)
 	EXPECT_TRUE(Node->Rep3DPhysicsProperties.RepStaticMeshTransform.Equals(FTransform::Identity));
 }
 
+// Every switch of one node goes through the same behaviour: it stays on the node between switches,
+// and the node's meshes (the translucent one too) are movable from the start.
+TEST_F(NodePhysicsTest, EverySwitchOfANodeGoesThroughItsOneBehaviour)
+{
+	Floor(World->GetWorld());
+	AVornic3DPhysicsNode* Node = Spawn<AVornic3DPhysicsNode>(TEXT("Crate"));
+	EXPECT_EQ(Node->GetTranslucentMeshComponent()->Mobility, EComponentMobility::Movable);
+	MakeBody(Node, 150.0, [this] { World->Tick(); });
+	auto Behaviours = [Node] {
+		TArray<UVornicBehaviourSimulatePhysics*> Found;
+		Node->GetComponents<UVornicBehaviourSimulatePhysics>(Found);
+		return Found;
+	};
+	Node->SetNodeSimulatePhysics(true);
+	World->Tick();
+	const TArray<UVornicBehaviourSimulatePhysics*> First = Behaviours();
+	ASSERT_EQ(First.Num(), 1);
+	EXPECT_EQ(First[0]->GetName(), TEXT("BehaviourSimulatePhysics"));
+	for (const bool bOn : {false, true, false})
+	{
+		Node->SetNodeSimulatePhysics(bOn);
+		World->Tick();
+		EXPECT_EQ(Behaviours(), First) << "switching " << (bOn ? "on" : "off");
+		EXPECT_EQ(Node->StaticMeshComponent->IsSimulatingPhysics(), bOn);
+		EXPECT_EQ(Node->GetRootComponent(), bOn ? static_cast<USceneComponent*>(Node->StaticMeshComponent) : Node->GetBaseComponent());
+	}
+}
+
 TEST_F(NodePhysicsTest, AGroupRidesOnItsFirstPartsBodyAndLandsWithItsOwnCollisionBack)
 {
 	AVornicTransformNode* Scene = Spawn<AVornicTransformNode>(TEXT("Scene"));

@@ -272,6 +272,7 @@ TEST_F(StaticMeshComponentTest, HighlightAndVisibilityReachTheOutlineAndTheColli
 	FVornicHighlightOutline::Reset();
 	AVornic3DObjectNode* Node = SpawnNode<AVornic3DObjectNode>();
 	UVornicStaticMeshComponent* Mesh = Node->GetStaticMeshComponent();
+	EXPECT_TRUE(Mesh->bCastShadowAsTwoSided);
 	Mesh->CreateMeshSection(0, MakeBoxGeometry(FVector(-1), FVector(1)), true);
 	Mesh->SetRenderDepthAndSetncil(true, 91);
 	EXPECT_TRUE(Mesh->bRenderCustomDepth);

@@ -68,6 +68,27 @@ protected:
 	UVornicSnapManager* Snap() const { return World->GameState->VornicSnapManagerInstance; }
 };
 
+// The node's mesh answers socket questions with its node's answers, in every space and for a name
+// the node does not know; only a socket without a name is the component's own transform.
+TEST_F(NodeSockets, ANodesMeshAnswersWithItsNodesSockets)
+{
+	AVornic3DObjectNode* Owner = Object(TEXT("Owner"), FVector(100, 0, 0), false);
+	AVornicSocketNode* Pin = Socket(Owner, TEXT("Pin"), TEXT("+"), FVector(10, 0, 0));
+	UVornicStaticMeshComponent* Mesh = Owner->GetStaticMeshComponent();
+	Mesh->SetRelativeLocation(FVector(0, 0, 50));
+	EXPECT_TRUE(Mesh->HasAnySockets());
+	EXPECT_TRUE(Mesh->DoesSocketExist(Pin->GetSocketName()));
+	for (const FName Name : {Pin->GetSocketName(), FName(TEXT("Nothing"))})
+	{
+		for (const ERelativeTransformSpace Space : {RTS_World, RTS_Actor, RTS_Component})
+		{
+			EXPECT_TRUE(Mesh->GetSocketTransform(Name, Space).Equals(Owner->GetSocketTransform(Name, Space), 1e-9))
+				<< TCHAR_TO_UTF8(*Name.ToString()) << " in space " << int32(Space);
+		}
+	}
+	EXPECT_TRUE(Mesh->GetSocketTransform(NAME_None, RTS_World).Equals(Mesh->GetComponentTransform()));
+}
+
 TEST_F(NodeSockets, SocketsRegisterOnTheirOwnerAndTheSnapManagerOnce)
 {
 	AVornicTransformNode* Owner = Spawn(TEXT("Owner"));

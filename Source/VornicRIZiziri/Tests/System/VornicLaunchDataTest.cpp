@@ -244,6 +244,9 @@ namespace
 				EXPECT_NE(Reason.Find(Case.Reason), INDEX_NONE) << Utf8(Reason);
 			}
 		}
+		// A 360 run ignores the frame range; its numbers must still be numbers.
+		EXPECT_TRUE(FVornicDirectorCameraRun::CheckOptions(FLaunchData(TEXT("-DirectorCamera360 -startframe=3"))).IsEmpty());
+		EXPECT_FALSE(FVornicDirectorCameraRun::CheckOptions(FLaunchData(TEXT("-DirectorCamera360 -startframe=x"))).IsEmpty());
 	}
 
 	// The process's own scene: files relative to the working folder become absolute, links, absolute

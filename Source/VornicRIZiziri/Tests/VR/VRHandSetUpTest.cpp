@@ -2,10 +2,13 @@
 // the model and collision channel each hand name gets, and a hand of an unknown side that leaves
 // the user's two hands alone.
 #include "VRSessionFixture.h"
+#include "../Characters/BlockingBoxes.h"
 
 #include "Characters/VornicHandComponentReplica.h"
 #include "Characters/VornicOpenXRHandComponent.h"
+#include "Components/SplineMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
+#include "Components/ArrowComponent.h"
 #include "Engine/SkeletalMesh.h"
 #include "Engine/StaticMesh.h"
 #include "Materials/MaterialInstanceDynamic.h"
@@ -239,4 +242,22 @@ TEST_F(FVRSessionTest, TeleportGroundIsANodeMarkedGroundOrAGentleSlopeWhenTheSce
 		EXPECT_EQ(Hand->IsValidGroundHit(Hit), Case.bValid);
 	}
 	Play->GameState->StartData.bNoGroundNode = false;
+}
+
+// A hand of another user follows that user's replicated wish for a beam every frame: shown while
+// it is set and the hand points at something, hidden once it is cleared.
+TEST_F(FVRSessionTest, AnotherUsersHandShowsItsBeamWhileItIsWanted)
+{
+	ASSERT_NE(Start(StandingScript()), nullptr);
+	AVornicVRActor* Hand = Play->GetWorld()->SpawnActor<AVornicVRActor>(FVector(0.0, 5000.0, 100.0), FRotator::ZeroRotator);
+	ASSERT_NE(Hand, nullptr);
+	ASSERT_FALSE(Hand->IsLocallyControlled());
+	const FVector From = Hand->ArcDirection->GetComponentLocation();
+	VornicPlayTests::SpawnBlockingBox(Play->GetWorld(), From + Hand->ArcDirection->GetForwardVector() * 300.0, FVector(20.0, 200.0, 200.0));
+	for (const bool bWanted : {true, false, true})
+	{
+		Hand->bShowBeam = bWanted;
+		RunFor(0.05);
+		EXPECT_EQ(Hand->BeamSpline->IsVisible(), bWanted) << (bWanted ? "wanted" : "cleared");
+	}
 }

@@ -1,7 +1,8 @@
 // Fast arrays: a replicated array of items sent as a delta. Each item has an identity and a key
 // that grows when it is marked dirty; a connection receives only the items that are new or changed
 // since what it was last sent, and the identities of removed ones. The receiving side calls the
-// items' PreReplicatedRemove, PostReplicatedAdd and PostReplicatedChange.
+// items' PreReplicatedRemove, PostReplicatedAdd and PostReplicatedChange, then the array's
+// PostReplicatedReceive once the whole delta is in.
 //
 //   USTRUCT() struct FMyItem : public FFastArraySerializerItem { GENERATED_BODY() UPROPERTY() int32 V; };
 //   USTRUCT() struct FMyArray : public FFastArraySerializer
@@ -45,6 +46,13 @@ struct NET_API FNetDeltaSerializeInfo
 	TMap<int32, int32>* ConnectionState = nullptr;
 };
 
+// What a receiving array is told once a delta has been applied.
+struct FPostReplicatedReceiveParameters
+{
+	// The number of items before the delta.
+	int32 OldArraySize = 0;
+};
+
 USTRUCT()
 struct NET_API FFastArraySerializerItem
 {
@@ -81,6 +89,8 @@ struct NET_API FFastArraySerializer
 	}
 	// After removing items.
 	void MarkArrayDirty() { ++ArrayReplicationKey; }
+	// Called on the receiving side after the items' callbacks of a delta; arrays declare their own.
+	void PostReplicatedReceive(const FPostReplicatedReceiveParameters& Parameters) { (void)Parameters; }
 	int32 GetArrayReplicationKey() const { return ArrayReplicationKey; }
 
 	template <typename Type, typename SerializerType>
@@ -161,6 +171,8 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<Type>& Items, FNetDelt
 		}
 		return int32(INDEX_NONE);
 	};
+	FPostReplicatedReceiveParameters Received;
+	Received.OldArraySize = Items.Num();
 	// Removals first, each told before it goes.
 	const int32 NumRemoved = Stream->ReadInt();
 	if (Stream->IsError() || NumRemoved < 0 || NumRemoved > MaxItemsPerDelta || int64(NumRemoved) * 4 > Stream->RemainingBytes())
@@ -227,5 +239,10 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<Type>& Items, FNetDelt
 			Items[Index].PostReplicatedChange(ArraySerializer);
 		}
 	}
-	return !Stream->IsError();
+	if (Stream->IsError())
+	{
+		return false;
+	}
+	ArraySerializer.PostReplicatedReceive(Received);
+	return true;
 }

@@ -16,6 +16,7 @@
 UVornicStaticMeshComponent::UVornicStaticMeshComponent()
 {
 	PrimaryComponentTick.bCanEverTick = false;
+	bCastShadowAsTwoSided = true;
 	SetGenerateOverlapEvents(false);
 }
 
@@ -407,20 +408,11 @@ void UVornicStaticMeshComponent::QuerySupportedSockets(TArray<FComponentSocketDe
 FTransform UVornicStaticMeshComponent::GetSocketTransform(FName InSocketName, ERelativeTransformSpace TransformSpace) const
 {
 	const AVornicTransformNode* Owner = SocketOwner();
-	if (!Owner || InSocketName.IsNone() || !Owner->DoesSocketExist(InSocketName))
+	if (!Owner || InSocketName.IsNone())
 	{
 		return Super::GetSocketTransform(InSocketName, TransformSpace);
 	}
-	const FTransform World = Owner->GetSocketTransform(InSocketName, RTS_World);
-	switch (TransformSpace)
-	{
-	case RTS_World:
-		return World;
-	case RTS_Actor:
-		return Owner->GetSocketTransform(InSocketName, RTS_Actor);
-	default:
-		return World.GetRelativeTransform(GetComponentTransform());
-	}
+	return Owner->GetSocketTransform(InSocketName, TransformSpace);
 }
 
 bool UVornicStaticMeshComponent::DoesSocketExist(FName InSocketName) const
