@@ -167,6 +167,13 @@ TEST_F(ClickActions, AVideoActionOfNoTypeOnAPlainNodeOnlyHighlights)
 	EXPECT_EQ(Screen->GetNodeHighlight(), 7);
 	EXPECT_TRUE(Screen->PropagateEndInteraction({}, TriggerChannel::Channel1).bHandled);
 	EXPECT_EQ(Screen->GetNodeHighlight(), 4);
+	// Overlaps are not handled and light nothing, unlike the other click actions.
+	Screen->SetNodeHighlight(0, true, false);
+	EXPECT_TRUE(Video->PropagateBeginOverlap({}).IsEmpty());
+	EXPECT_EQ(Screen->GetNodeHighlight(), 0);
+	Screen->SetNodeHighlight(7, true, false);
+	EXPECT_TRUE(Video->PropagateEndOverlap({}).IsEmpty());
+	EXPECT_EQ(Screen->GetNodeHighlight(), 7);
 	// A key that names nothing does nothing either.
 	Video->SetType(EMediaActionType::ePlay);
 	Video->SetVideoMaterialGUID(FVornicGUID::Generate(UVornicData::MainPackageID));
