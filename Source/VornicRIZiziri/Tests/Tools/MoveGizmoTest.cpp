@@ -931,3 +931,43 @@ TEST_F(MoveGizmoTest, ItsBoxShowsGreyEdgesGreenCornersAndBlueSidesAndAHoveredCor
 	Gizmo->HighlightTargetHelpers(false);
 	EXPECT_EQ(Share(Shot(TEXT("gizmo_corner_left")), Highlight), 0.f);
 }
+
+// The box drawn around a node with a part below it spans both, and stops there: a hidden part and a
+// primitive that is not the node's bounds (here far above) leave it alone.
+TEST_F(MoveGizmoTest, TheBoxDrawnAroundANodeAndItsShownPartStopsAtTheirBounds)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	AVornicTransformNode* Node = MovableNode(Site);
+	AVornicTransformNode* Part = MovableNode(Site + FVector(60, 0, 0));
+	Part->SetParentNode(Node, TEXT("KeepWorld"));
+	AVornicTransformNode* Hidden = MovableNode(Site - FVector(200, 0, 0));
+	Hidden->SetParentNode(Node, TEXT("KeepWorld"));
+	Hidden->SetNodeVisibility(false);
+	UBoxComponent* Extra = NewObject<UBoxComponent>(Node);
+	Extra->SetupAttachment(Node->GetRootComponent());
+	Extra->SetBoxExtent(FVector(5.0));
+	Extra->RegisterComponent();
+	Extra->SetWorldLocation(Site + FVector(0, 0, 100));
+	ASSERT_TRUE(Select(Node));
+	World->Tick();
+
+	// Seen from the front, 3 m away, the box (X -20..80, Z -20..20 about the node) lies in the middle.
+	const FIntPoint Size(320, 240);
+	const FVector Eye = Site + FVector(30.0, -300.0, 0.0);
+	const FSceneView View = FSceneView::Make(Eye, FRotator(0.0, 90.0, 0.0), 60.f, Size);
+	FRenderedImage Picture;
+	ASSERT_TRUE(GetSceneRenderer()->RenderToImage(RendererTest::MakeFamily(World->GetWorld(), View, Size), Picture));
+	RendererTest::Dump(Picture, TEXT("gizmo_box_node_and_part"));
+	const FLinearColor Corner = FLinearColor::FromSRGBColor(FColor(70, 201, 138));
+	const auto Corners = [&](float X0, float Y0, float X1, float Y1) {
+		return RendererTest::Fraction(Picture, X0, Y0, X1, Y1, [&](const FLinearColor& C) { return ShowsHue(C, Corner, 0.12); });
+	};
+	// Corner handles at both ends of the box's top and bottom edges, none above it.
+	EXPECT_GT(Corners(0.30f, 0.35f, 0.42f, 0.65f), 0.005f);
+	EXPECT_GT(Corners(0.58f, 0.35f, 0.70f, 0.65f), 0.005f);
+	EXPECT_EQ(Corners(0.0f, 0.0f, 1.0f, 0.3f), 0.f);
+	EXPECT_EQ(Corners(0.0f, 0.0f, 0.25f, 1.0f), 0.f);
+}

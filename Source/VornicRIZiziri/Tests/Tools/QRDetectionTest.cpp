@@ -3,6 +3,7 @@
 // interface reports its state.
 #include "../Play/PlayTestWorld.h"
 #include "QRReportListener.h"
+#include "RendererTestScene.h"
 
 #include "AndroidCamera2BlueprintLibrary.h"
 #include "Components/Border.h"
@@ -239,6 +240,11 @@ TEST_F(QRDetectionTest, EachNewFramesPlanesReachTheirRenderTargets)
 		EXPECT_EQ(Target->SizeX, Case.Width) << Case.Plane;
 		EXPECT_EQ(Target->SizeY, Case.Height) << Case.Plane;
 		EXPECT_EQ(Target->OverrideFormat, PF_G8) << Case.Plane;
+		// For looking at: the plane as a screen would show it.
+		FRenderedImage Shown;
+		Shown.Size = FIntPoint(Target->SizeX, Target->SizeY);
+		Shown.Pixels = Target->GetPixels();
+		RendererTest::Dump(Shown, *FString::Printf(TEXT("camera_plane_%d"), Case.Plane));
 	}
 	// The luminance target holds the plane the scanner reads, byte for byte; the code is black and white.
 	Camera->StopCamera();
