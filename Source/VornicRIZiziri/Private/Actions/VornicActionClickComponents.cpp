@@ -93,6 +93,10 @@ AVornicMessageBoxGUIActor* UVornicActionMessageBoxComponent::SpawnPanel()
 	}
 	SpawnedMessageBox = Box;
 	Box->SetMessageBoxOwner(GetOwnerNode());
+	if (UVornicMessageBoxWidget* Widget = Box->GetMessageBoxWidget())
+	{
+		Widget->SetMessageBoxOwner(Box);
+	}
 	Box->RepProperties.Title = Title;
 	Box->RepProperties.Text = Text;
 	return Box;

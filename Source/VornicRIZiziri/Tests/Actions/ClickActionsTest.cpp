@@ -61,6 +61,8 @@ TEST_F(ClickActions, TheMessagePanelTogglesWithEveryClick)
 	EXPECT_EQ(Panel->RepProperties.Title, TEXT("Opening hours"));
 	EXPECT_EQ(Panel->RepProperties.Text, TEXT("Nine to five"));
 	EXPECT_EQ(Panel->GetMessageBoxOwner(), Sign);
+	ASSERT_NE(Panel->GetMessageBoxWidget(), nullptr);
+	EXPECT_EQ(Panel->GetMessageBoxWidget()->MessageBoxActor.Get(), Panel);
 	for (bool bShown : {false, true, false})
 	{
 		Click(Sign);
