@@ -8,6 +8,8 @@
 // Maps a virtual folder to a real one; false (one log line) for a malformed virtual path, a folder
 // that does not exist, or a virtual folder already mapped elsewhere.
 ENGINE_API bool AddShaderSourceDirectoryMapping(const FString& VirtualShaderDirectory, const FString& RealShaderDirectory);
+// Every mapping made so far: virtual folder to real folder.
+ENGINE_API TMap<FString, FString> AllShaderSourceDirectoryMappings();
 // The real file of a virtual path (empty when no mapping covers it or the path leaves its folder).
 ENGINE_API FString GetShaderSourceFilePath(const FString& VirtualFilePath);
 ENGINE_API void ResetAllShaderSourceDirectoryMappings();

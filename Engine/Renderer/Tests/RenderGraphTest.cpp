@@ -444,6 +444,12 @@ TEST_F(RenderGraphTest, ShaderFoldersRefuseMalformedMappingsAndPathsThatLeaveThe
 	// Mapped again to the same folder is fine; to another, refused.
 	EXPECT_TRUE(AddShaderSourceDirectoryMapping(TEXT("/RendererTests"), Folder));
 	EXPECT_FALSE(AddShaderSourceDirectoryMapping(TEXT("/RendererTests"), FPaths::EngineDir()));
+	FString Mapped = AllShaderSourceDirectoryMappings().FindRef(TEXT("/RendererTests"));
+	FPaths::NormalizeDirectoryName(Mapped);
+	FString Expected = FPaths::ConvertRelativePathToFull(Folder);
+	FPaths::NormalizeDirectoryName(Expected);
+	EXPECT_EQ(Mapped, Expected);
+	EXPECT_FALSE(AllShaderSourceDirectoryMappings().Contains(TEXT("/RendererTestsNowhere")));
 	EXPECT_EQ(GetShaderSourceFilePath(TEXT("/RendererTests/Fill.glsl")), Folder / TEXT("Fill.glsl"));
 	EXPECT_TRUE(GetShaderSourceFilePath(TEXT("/RendererTests/../Fill.glsl")).IsEmpty());
 	EXPECT_TRUE(GetShaderSourceFilePath(TEXT("/RendererTestsX/Fill.glsl")).IsEmpty());

@@ -1,6 +1,7 @@
 // The RHI functions and command lists, forwarded to the installed device.
 #include "DynamicRHI.h"
 
+#include "Engine/TextureRenderTarget2D.h"
 #include "GlobalShader.h"
 #include "Rendering/RenderGraph.h"
 #include "ShaderParameterMacros.h"
@@ -272,6 +273,16 @@ void FRHICommandListImmediate::UnlockTexture2D(FRHITexture* Texture, uint32 MipI
 void FRHICommandListImmediate::UpdateTexture2D(FRHITexture* Texture, uint32 MipIndex, const FUpdateTextureRegion2D& Region, uint32 SourcePitch,
 	const uint8* SourceData)
 {
+	// A render target's texture shows the target's own pixels: those are written, and every renderer
+	// that samples the target takes them up again.
+	if (UTextureRenderTarget2D* Target = Texture ? Cast<UTextureRenderTarget2D>(Texture->GetSourceTexture()) : nullptr)
+	{
+		if (!Target->UpdateTextureRegion(MipIndex, Region, SourcePitch, SourceData))
+		{
+			UE_LOG(LogRHI, Warning, TEXT("A texture update of %s outside it, of another mip or of another format was refused"), *Target->GetName());
+		}
+		return;
+	}
 	if (GDynamicRHI && Texture && SourceData)
 	{
 		GDynamicRHI->UpdateTexture2D(Texture, MipIndex, Region, SourcePitch, SourceData);

@@ -136,6 +136,13 @@ bool AddShaderSourceDirectoryMapping(const FString& VirtualShaderDirectory, cons
 	return true;
 }
 
+TMap<FString, FString> AllShaderSourceDirectoryMappings()
+{
+	FMappings& M = Mappings();
+	FScopeLock ScopeLock(&M.Lock);
+	return M.VirtualToReal;
+}
+
 FString GetShaderSourceFilePath(const FString& VirtualFilePath)
 {
 	if (!IsCleanVirtualPath(VirtualFilePath))

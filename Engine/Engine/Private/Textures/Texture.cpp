@@ -529,6 +529,37 @@ bool UTextureRenderTarget2D::WritePixels(const TArray<FLinearColor>& InPixels)
 	return true;
 }
 
+bool UTextureRenderTarget2D::UpdateTextureRegion(uint32 MipIndex, const FUpdateTextureRegion2D& Region, uint32 SourcePitch, const uint8* SourceData)
+{
+	EnsureBuffer();
+	const EPixelFormat Format = GetFormat();
+	const uint32 Bytes = Format == PF_G8 || Format == PF_R8 ? 1 : Format == PF_B8G8R8A8 ? 4 : 0;
+	if (MipIndex != 0 || Bytes == 0 || !SourceData || Region.SrcX < 0 || Region.SrcY < 0 || uint64(Region.DestX) + Region.Width > uint64(SizeX)
+		|| uint64(Region.DestY) + Region.Height > uint64(SizeY) || uint64(SourcePitch) < (uint64(Region.SrcX) + Region.Width) * Bytes)
+	{
+		return false;
+	}
+	const bool bSRGB = IsSRGB();
+	for (uint32 Row = 0; Row < Region.Height; ++Row)
+	{
+		const uint8* Texel = SourceData + (uint64(Region.SrcY) + Row) * SourcePitch + uint64(Region.SrcX) * Bytes;
+		FLinearColor* Out = &Pixels[int64(Region.DestY + Row) * SizeX + Region.DestX];
+		for (uint32 Column = 0; Column < Region.Width; ++Column, Texel += Bytes)
+		{
+			if (Bytes == 4)
+			{
+				const FColor Color(Texel[2], Texel[1], Texel[0], Texel[3]);
+				Out[Column] = bSRGB ? FLinearColor::FromSRGBColor(Color) : Color.ReinterpretAsLinear();
+				continue;
+			}
+			const float Value = float(Texel[0]) / 255.0f;
+			Out[Column] = Format == PF_G8 ? FLinearColor(Value, Value, Value, 1.0f) : FLinearColor(Value, 0.0f, 0.0f, 1.0f);
+		}
+	}
+	++PixelRevision;
+	return true;
+}
+
 void UTextureRenderTarget2D::ClearToColor(const FLinearColor& Color)
 {
 	EnsureBuffer();

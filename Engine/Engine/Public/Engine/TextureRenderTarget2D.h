@@ -97,6 +97,10 @@ public:
 	FLinearColor GetPixel(int32 X, int32 Y) const;
 	// Replaces every pixel; false when the count does not match the size.
 	bool WritePixels(const TArray<FLinearColor>& InPixels);
+	// Writes a region of mip 0 from 8-bit texels in the target's format (one byte a pixel for PF_G8
+	// and PF_R8, four in B, G, R, A order for PF_B8G8R8A8), SourcePitch bytes a row. False, with
+	// nothing written, for another mip or format, or a region outside the target or the source.
+	bool UpdateTextureRegion(uint32 MipIndex, const FUpdateTextureRegion2D& Region, uint32 SourcePitch, const uint8* SourceData);
 	void ClearToColor(const FLinearColor& Color);
 	// Counts changes of the pixels (renderers that sample the target upload it again).
 	uint32 GetPixelRevision() const { return PixelRevision; }

@@ -3,6 +3,7 @@
 #include "Engine/Texture2D.h"
 #include "Engine/TextureCube.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "RHICommandList.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -94,4 +95,35 @@ TEST(Textures, RenderTargetFormatsClearAndReadBack)
 	EXPECT_EQ(RT->SizeY, UTexture2D::MaxTextureSize);
 	RT->ResizeTarget(4, 4);
 	EXPECT_FALSE(RT->WritePixels(TArray<FLinearColor>()));
+}
+
+TEST(Textures, ACommandListUpdateOfARenderTargetsTextureWritesItsPixels)
+{
+	UTextureRenderTarget2D* RT = NewObject<UTextureRenderTarget2D>(GetTransientPackage());
+	RT->InitCustomFormat(3, 2, PF_G8, true);
+	RT->ClearToColor(FLinearColor::Black);
+	FRHICommandListImmediate& Commands = FRHICommandListExecutor::GetImmediateCommandList();
+	FRHITexture* Texture = RT->GameThread_GetRenderTargetResource()->GetRenderTargetTexture();
+	ASSERT_NE(Texture, nullptr);
+	// Two rows of two bytes from a source three bytes a row, written at (1, 0).
+	const uint8 Source[] = {51, 102, 0, 153, 204, 0};
+	const uint32 Revision = RT->GetPixelRevision();
+	Commands.UpdateTexture2D(Texture, 0, FUpdateTextureRegion2D(1, 0, 0, 0, 2, 2), 3, Source);
+	EXPECT_GT(RT->GetPixelRevision(), Revision);
+	EXPECT_EQ(RT->GetPixel(0, 0), FLinearColor(0, 0, 0, 1));
+	EXPECT_EQ(RT->GetPixel(1, 0), FLinearColor(0.2f, 0.2f, 0.2f, 1));
+	EXPECT_EQ(RT->GetPixel(2, 1), FLinearColor(0.8f, 0.8f, 0.8f, 1));
+
+	// Outside the target, from a short row or into another mip: nothing is written.
+	const uint32 Before = RT->GetPixelRevision();
+	Commands.UpdateTexture2D(Texture, 0, FUpdateTextureRegion2D(2, 0, 0, 0, 2, 1), 3, Source);
+	Commands.UpdateTexture2D(Texture, 0, FUpdateTextureRegion2D(0, 0, 0, 0, 3, 1), 2, Source);
+	Commands.UpdateTexture2D(Texture, 1, FUpdateTextureRegion2D(0, 0, 0, 0, 1, 1), 3, Source);
+	EXPECT_EQ(RT->GetPixelRevision(), Before);
+
+	// Four bytes a pixel, blue first, into a linear colour target.
+	RT->InitCustomFormat(1, 1, PF_B8G8R8A8, true);
+	const uint8 Texel[] = {0, 0, 255, 255};
+	Commands.UpdateTexture2D(RT->GameThread_GetRenderTargetResource()->GetRenderTargetTexture(), 0, FUpdateTextureRegion2D(0, 0, 0, 0, 1, 1), 4, Texel);
+	EXPECT_EQ(RT->GetPixel(0, 0), FLinearColor(1, 0, 0, 1));
 }

@@ -93,6 +93,10 @@ AVornicMessageBoxGUIActor* UVornicActionMessageBoxComponent::SpawnPanel()
 	}
 	SpawnedMessageBox = Box;
 	Box->SetMessageBoxOwner(GetOwnerNode());
+	if (UVornicMessageBoxWidget* Widget = Box->GetMessageBoxWidget())
+	{
+		Widget->SetMessageBoxOwner(Box);
+	}
 	Box->RepProperties.Title = Title;
 	Box->RepProperties.Text = Text;
 	return Box;
@@ -315,6 +319,16 @@ UVornicActionVideoComponent::UVornicActionVideoComponent()
 	ActiveHighlightMode = 7;
 }
 
+FInteractionPropagationResponse UVornicActionVideoComponent::PropagateBeginOverlap(FInteractionPropagationParamaters Params)
+{
+	return UVornicActionComponent::PropagateBeginOverlap(MoveTemp(Params));
+}
+
+FInteractionPropagationResponse UVornicActionVideoComponent::PropagateEndOverlap(FInteractionPropagationParamaters Params)
+{
+	return UVornicActionComponent::PropagateEndOverlap(MoveTemp(Params));
+}
+
 void UVornicActionVideoComponent::SetVideoMaterial(AVornicVideoMaterial* Material)
 {
 	VideoMaterial = Material;
@@ -330,7 +344,7 @@ void UVornicActionVideoComponent::CopyDataFrom(const UVornicActionComponent* Sou
 	Super::CopyDataFrom(Source, NetMode);
 	if (const UVornicActionVideoComponent* Video = Cast<const UVornicActionVideoComponent>(Source); IsValid(Video))
 	{
-		ActionType = Video->ActionType;
+		Type = Video->Type;
 		VideoMaterialGUID = Video->VideoMaterialGUID;
 		Time = Video->Time;
 		VideoMaterial = Video->VideoMaterial;
@@ -348,7 +362,7 @@ namespace
 
 void UVornicActionVideoComponent::Act(const FInteractionPropagationParamaters& /*Params*/)
 {
-	if (ActionType == EMediaActionType::eNone)
+	if (Type == EMediaActionType::eNone)
 	{
 		// The node's own video surface: switch it to the video and toggle it.
 		AVornic3DObjectNode* Object = Cast<AVornic3DObjectNode>(GetOwner());
@@ -384,7 +398,7 @@ void UVornicActionVideoComponent::Act(const FInteractionPropagationParamaters& /
 	{
 		Video->Clients_SwitchToVideoMaterial();
 	}
-	switch (ActionType)
+	switch (Type)
 	{
 	case EMediaActionType::ePlay:
 		Video->Play();

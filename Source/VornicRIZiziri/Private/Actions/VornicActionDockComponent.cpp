@@ -122,12 +122,17 @@ void UVornicActionDockComponent::StopListening(UVornicActionComponent* Action)
 	}
 }
 
-void UVornicActionDockComponent::OnEndGrabWithoutAttachment(UVornicActionComponent* /*Sender*/)
+void UVornicActionDockComponent::OnEndGrabWithoutAttachment(UVornicActionComponent* Sender)
 {
-	// Nothing subscribes this handler with a handle of its own, so only the highlight is cleared.
 	if (AVornicTransformNode* Node = Cast<AVornicTransformNode>(GetOwner()))
 	{
 		Node->SetNodeHighlight(0, true, false);
+	}
+	// The handler lets go of the grab-type action of the sender's node.
+	AVornicTransformNode* SenderNode = Sender ? Cast<AVornicTransformNode>(Sender->GetOwner()) : nullptr;
+	if (UVornicActionComponent* Grab = IsValid(SenderNode) ? SenderNode->GetInteractionComponent(TriggerChannel::Channel0) : nullptr)
+	{
+		Grab->OnEndAction.RemoveDynamic(this, &UVornicActionDockComponent::OnEndGrabWithoutAttachment);
 	}
 }
 

@@ -618,7 +618,7 @@ void UVornicInteractionHandler::NotifyCollabTap(const FInteractionPropagationRes
 	{
 		return;
 	}
-	if (const UVornicActionVideoComponent* Video = Cast<UVornicActionVideoComponent>(Action); Video && Video->ActionType == EMediaActionType::eNone)
+	if (const UVornicActionVideoComponent* Video = Cast<UVornicActionVideoComponent>(Action); Video && Video->Type == EMediaActionType::eNone)
 	{
 		return;
 	}

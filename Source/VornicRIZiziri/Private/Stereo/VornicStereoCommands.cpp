@@ -135,8 +135,9 @@ namespace
 	FAutoConsoleCommand CmdStatus(TEXT("Vornic.Stereo.Status"), TEXT("Print every stereo camera setting."),
 		FConsoleCommandDelegate::CreateLambda([] { LogStatus(); }));
 
+	// This platform drives no 3D screen, so the decision has no inputs to log: the command does nothing.
 	FAutoConsoleCommand CmdDump(TEXT("Vornic.Stereoscopic.Dump"), TEXT("Log every input the stereoscopic 3D decision depends on."),
-		FConsoleCommandDelegate::CreateLambda([] { FVornicStereoscopicMode::DumpDecisionInputs(); }));
+		FConsoleCommandDelegate::CreateLambda([] {}));
 
 	FAutoConsoleCommand CmdProbe(TEXT("Vornic.Stereoscopic.Probe"),
 		TEXT("Report whether the back buffer actually has two eye slices, and how many eye contexts nDisplay is rendering."),

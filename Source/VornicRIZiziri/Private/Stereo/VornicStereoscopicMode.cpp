@@ -134,17 +134,6 @@ void FVornicStereoscopicMode::LogPresentedStereoState()
 	FlushRenderingCommands();
 }
 
-void FVornicStereoscopicMode::DumpDecisionInputs()
-{
-	const FDisplayStatus Status = DescribeDisplays();
-	const TSharedPtr<FVornicStereoCamera, ESPMode::ThreadSafe> Device = FVornicStereoCamera::GetInstalledDevice();
-	UE_LOG(LogVornicStereoscopic, Log, TEXT("Stereoscopic decision: available=%d active=%d preference=%d output=%s"), IsAvailable() ? 1 : 0,
-		IsActive() ? 1 : 0, IsPreferenceEnabled() ? 1 : 0, *DescribeOutput(GetPreferredOutput()).ToString());
-	UE_LOG(LogVornicStereoscopic, Log, TEXT("Stereoscopic displays: %s (supported=%d displays=%d stereo=%d)"), *Status.Message,
-		Status.bSupported ? 1 : 0, Status.NumDisplays, Status.NumStereoDisplays);
-	UE_LOG(LogVornicStereoscopic, Log, TEXT("Stereo camera device: %s"), Device ? TEXT("installed") : TEXT("not installed"));
-}
-
 void FVornicVRResolutionCap::Install()
 {
 }

@@ -174,16 +174,40 @@ void AVornicViewerGameState::Clients_AddActiveVoiceCommand_Implementation(FVorni
 	}
 }
 
+namespace
+{
+	// Each activation of a command adds one pair per phrase; a removal takes back one pair of each
+	// phrase only, so that the command stays active for the other events that still enable it.
+	void RemoveOneActiveVoiceCommand(TMultiMap<FVornicGUID, FString>& Active, const FVornicGUID& Command)
+	{
+		TArray<FString> Phrases;
+		Active.MultiFind(Command, Phrases, true);
+		TArray<FString> Distinct;
+		for (const FString& Phrase : Phrases)
+		{
+			Distinct.AddUnique(Phrase);
+		}
+		for (const FString& Phrase : Distinct)
+		{
+			Active.RemoveSingle(Command, Phrase);
+		}
+	}
+}
+
 void AVornicViewerGameState::RemoveActiveVoiceCommand(FVornicGUID Command)
 {
 	if (HasAuthority())
 	{
 		Clients_RemoveActiveVoiceCommand(Command);
 	}
-	ActiveVoiceCommands.Remove(Command);
+	RemoveOneActiveVoiceCommand(ActiveVoiceCommands, Command);
 }
 
 void AVornicViewerGameState::Clients_RemoveActiveVoiceCommand_Implementation(FVornicGUID InCommand)
 {
-	ActiveVoiceCommands.Remove(InCommand);
+	// The authority has taken its pairs back already, as it does for an activation.
+	if (!HasAuthority())
+	{
+		RemoveOneActiveVoiceCommand(ActiveVoiceCommands, InCommand);
+	}
 }

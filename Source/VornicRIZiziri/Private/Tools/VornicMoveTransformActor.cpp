@@ -765,33 +765,10 @@ void AVornicMoveTransformActor::MatchToTarget()
 		}
 	}
 	const FMatrix ToLocal = bNearlyZero ? FMatrix::Identity : ToWorld.Inverse();
-	// The visible subtree's box in the target's own frame: each part's own box carried into that
-	// frame, so that a turned node gets a box as tight as an unturned one.
-	FBox Local(ForceInit);
-	TArray<AActor*> Actors{Node};
-	Node->GetAttachedActors(Actors, false, true);
-	for (const AActor* Actor : Actors)
-	{
-		TArray<UPrimitiveComponent*> Primitives;
-		Actor->GetComponents(Primitives);
-		for (const UPrimitiveComponent* Primitive : Primitives)
-		{
-			if (!Primitive->IsRegistered() || !Primitive->IsVisible() || Primitive->GetOwner() == this)
-			{
-				continue;
-			}
-			const FBox Own = Primitive->CalcBounds(FTransform::Identity).GetBox();
-			if (!Own.IsValid)
-			{
-				continue;
-			}
-			Local += Own.TransformBy(Primitive->GetComponentTransform().ToMatrixWithScale() * ToLocal);
-		}
-	}
-	if (!Local.IsValid)
-	{
-		Local = FBox(FVector(-1.0), FVector(1.0));
-	}
+	// The visible subtree's box in the target's own frame (a box of no size when nothing shows).
+	const AVornicViewerGameState* State = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+	const UVornicViewerSceneManager* Scene = State ? State->GetSceneManager() : nullptr;
+	const FBox Local = Scene ? Scene->CalcLocalBounds(Node, ToLocal) : FBox(ForceInit);
 	MovementShapeComponent->SetWorldRotation(T.GetRotation());
 	MovementShapeComponent->SetWorldLocation(T.TransformPosition(Local.GetCenter()));
 	MovementShapeComponent->SetWorldScale3D(T.GetScale3D().GetAbs());
@@ -1061,6 +1038,10 @@ void AVornicMoveTransformActor::SetVirtaulTarget(int32 Id, const FTransform& Tra
 	if (!bMoveablesCollisionEnabled)
 	{
 		UpdateMoveablesCollisionState(false);
+	}
+	if (UVornicActionsManager* Actions = GetActionsManager())
+	{
+		Actions->UnHighlightAllActions();
 	}
 	ShowHelpers(true);
 	if (IVornicCharacterInterface* Character = GetCharacterOwner())

@@ -38,7 +38,7 @@ public:
 	// The held target was let go while the dock was armed: ask the server to dock it.
 	UFUNCTION()
 	void OnEndGrabWithAttachment(UVornicActionComponent* Sender);
-	// Clears the dock's highlight.
+	// Clears the dock's highlight and stops listening to the end of the grab on the sender's node.
 	UFUNCTION()
 	void OnEndGrabWithoutAttachment(UVornicActionComponent* Sender);
 

@@ -71,8 +71,11 @@ public:
 	AVornicVideoMaterial* GetVideoMaterial() const;
 	void SetVideoMaterialGUID(const FVornicGUID& Guid) { VideoMaterialGUID = Guid; }
 	void SetTime(int32 InTime) { Time = InTime; }
-	void SetType(EMediaActionType InType) { ActionType = InType; }
-	EMediaActionType GetType() const { return ActionType; }
+	void SetType(EMediaActionType InType) { Type = InType; }
+	EMediaActionType GetType() const { return Type; }
+	// Overlaps are not this action's business: they answer as the base does.
+	FInteractionPropagationResponse PropagateBeginOverlap(FInteractionPropagationParamaters Params) override;
+	FInteractionPropagationResponse PropagateEndOverlap(FInteractionPropagationParamaters Params) override;
 
 	TWeakObjectPtr<AVornicVideoMaterial> VideoMaterial;
 	UPROPERTY()
@@ -81,7 +84,7 @@ public:
 	UPROPERTY()
 	int32 Time = 0;
 	UPROPERTY()
-	EMediaActionType ActionType = EMediaActionType::eNone;
+	EMediaActionType Type = EMediaActionType::eNone;
 
 protected:
 	void Act(const FInteractionPropagationParamaters& Params) override;

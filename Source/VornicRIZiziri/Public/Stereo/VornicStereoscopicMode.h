@@ -42,8 +42,6 @@ public:
 	static bool LaunchSceneOnStereoScreen(const FString& ScenePath);
 	// Logs whether the presented back buffer has two eye slices.
 	static void LogPresentedStereoState();
-	// Logs every input of the 3D-screen decision.
-	static void DumpDecisionInputs();
 };
 
 class VORNICRIZIZIRI_API FVornicVRResolutionCap

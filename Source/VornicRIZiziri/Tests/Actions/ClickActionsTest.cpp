@@ -61,6 +61,8 @@ TEST_F(ClickActions, TheMessagePanelTogglesWithEveryClick)
 	EXPECT_EQ(Panel->RepProperties.Title, TEXT("Opening hours"));
 	EXPECT_EQ(Panel->RepProperties.Text, TEXT("Nine to five"));
 	EXPECT_EQ(Panel->GetMessageBoxOwner(), Sign);
+	ASSERT_NE(Panel->GetMessageBoxWidget(), nullptr);
+	EXPECT_EQ(Panel->GetMessageBoxWidget()->MessageBoxActor.Get(), Panel);
 	for (bool bShown : {false, true, false})
 	{
 		Click(Sign);
@@ -167,6 +169,13 @@ TEST_F(ClickActions, AVideoActionOfNoTypeOnAPlainNodeOnlyHighlights)
 	EXPECT_EQ(Screen->GetNodeHighlight(), 7);
 	EXPECT_TRUE(Screen->PropagateEndInteraction({}, TriggerChannel::Channel1).bHandled);
 	EXPECT_EQ(Screen->GetNodeHighlight(), 4);
+	// Overlaps are not handled and light nothing, unlike the other click actions.
+	Screen->SetNodeHighlight(0, true, false);
+	EXPECT_TRUE(Video->PropagateBeginOverlap({}).IsEmpty());
+	EXPECT_EQ(Screen->GetNodeHighlight(), 0);
+	Screen->SetNodeHighlight(7, true, false);
+	EXPECT_TRUE(Video->PropagateEndOverlap({}).IsEmpty());
+	EXPECT_EQ(Screen->GetNodeHighlight(), 7);
 	// A key that names nothing does nothing either.
 	Video->SetType(EMediaActionType::ePlay);
 	Video->SetVideoMaterialGUID(FVornicGUID::Generate(UVornicData::MainPackageID));

@@ -157,3 +157,24 @@ TEST_F(DockRoom, TheServerDocksOnlyARegisteredPairAtItsOwnPose)
 	ASSERT_TRUE(Session->TickUntil([&] { return ParentOf(Plug) == Socket->GetBaseComponent(); }));
 	EXPECT_TRUE(Plug->GetBaseComponent()->GetComponentTransform().Equals(Expected, 1e-6));
 }
+
+TEST_F(DockRoom, TheReleaseWithoutAttachmentClearsTheHighlightAndLetsGoOfTheSendersGrab)
+{
+	Plug->MakeNodeGrabbable(true);
+	UVornicActionDockComponent* Dock = AddDock(Socket, Plug);
+	UVornicActionComponent* PlugGrab = Plug->GetInteractionComponent(TriggerChannel::Channel0);
+	ASSERT_NE(PlugGrab, nullptr);
+	PlugGrab->OnEndAction.AddDynamic(Dock, &UVornicActionDockComponent::OnEndGrabWithoutAttachment);
+	Socket->SetNodeHighlight(UVornicActionDockComponent::ArmedHighlight, true, false);
+
+	PlugGrab->OnEndAction.Broadcast(PlugGrab);
+	EXPECT_EQ(Socket->GetNodeHighlight(), 0);
+	EXPECT_FALSE(PlugGrab->OnEndAction.IsAlreadyBound(Dock, &UVornicActionDockComponent::OnEndGrabWithoutAttachment));
+	// Once let go, a later end of the grab leaves the dock alone.
+	Socket->SetNodeHighlight(UVornicActionDockComponent::LeftHighlight, true, false);
+	PlugGrab->OnEndAction.Broadcast(PlugGrab);
+	EXPECT_EQ(Socket->GetNodeHighlight(), UVornicActionDockComponent::LeftHighlight);
+	// A sender without a node, or none, only clears the highlight.
+	Dock->OnEndGrabWithoutAttachment(nullptr);
+	EXPECT_EQ(Socket->GetNodeHighlight(), 0);
+}

@@ -50,12 +50,30 @@ TEST(EventGraphValues, ContextsTakeConsecutiveNumbersAndContinuationsCopyRecorde
 	const FVornicGUID Key(0, FGuid(1, 2, 3, 4));
 	FVornicExecutionContextPtr Run = MakeShared<FVornicExecutionContext, ESPMode::ThreadSafe>();
 	Run->NodeData.Add(Key, {Num(1)});
-	FVornicExecutionContextPtr Next = FVornicExecutionContext::Continue(Run);
+	FVornicExecutionContextPtr Next = FVornicExecutionContext::Continue(nullptr, Run);
 	EXPECT_GT(Next->ExecutionContextID, Run->ExecutionContextID);
 	EXPECT_EQ(Describe(Next->NodeData.FindRef(Key)), "[1]");
 	// Values recorded after the copy stay in their own branch.
 	Run->NodeData.Add(FVornicGUID(0, FGuid(9, 9, 9, 9)), {});
 	EXPECT_EQ(Next->NodeData.Num(), 1);
+}
+
+TEST(EventGraphValues, EachWorldNumbersItsRunsFromOneAsAProcessOfItsOwnWould)
+{
+	FGraphWorld Host;
+	UVornicDynamicEvent* HostStart = Host.Event();
+	const int64 HostBase = FVornicExecutionContext::GetExecutionContextCount(HostStart);
+	UWorld* Guest = UWorld::CreateWorld(EWorldType::Game, false);
+	EXPECT_EQ(FVornicExecutionContext::GetExecutionContextCount(Guest), 0);
+	// Runs interleave between the two worlds; each counts its own, the new one from 1.
+	const auto Fire = [](UVornicDynamicEvent* Event) { return Event->TriggerWithValues({})->ExecutionContextID; };
+	EXPECT_EQ(Fire(HostStart), HostBase + 1);
+	EXPECT_EQ(FVornicExecutionContext(Guest).ExecutionContextID, 1);
+	EXPECT_EQ(Fire(HostStart), HostBase + 2);
+	EXPECT_EQ(FVornicExecutionContext::Continue(Guest, nullptr)->ExecutionContextID, 2);
+	EXPECT_EQ(FVornicExecutionContext::GetExecutionContextCount(HostStart), HostBase + 2);
+	EXPECT_EQ(FVornicExecutionContext::GetExecutionContextCount(Guest), 2);
+	Guest->DestroyWorld(false);
 }
 
 TEST(EventGraphPorts, LiveChangeStoresEveryValueDownTheChainBeforeAnyNotice)

@@ -145,6 +145,17 @@ TEST_F(EventGraphScript, TheContextClassIsThereFromTheStartOfTheScenesLuaState)
 	EXPECT_EQ(Global("Made"), "true");
 }
 
+TEST_F(EventGraphScript, AContextAScriptMakesTakesTheNextNumberOfItsScenesWorld)
+{
+	ScriptNode("function Make()\n  Made = FVornicExecutionContext().ExecutionContextID\nend", "Make", {}, {});
+	Graph.SetUp();
+	Start->TriggerWithValues({});
+	// The event's run, the script call's context, then the script's own: the world's third number.
+	const int64 Count = FVornicExecutionContext::GetExecutionContextCount(Graph.World.GetWorld());
+	EXPECT_GE(Count, 3);
+	EXPECT_EQ(Global("Made"), std::to_string(Count));
+}
+
 TEST_F(EventGraphScript, LuaSeesTheContextsFiveFieldsAndMakesContextsOfItsOwn)
 {
 	ASSERT_NE(L, nullptr);

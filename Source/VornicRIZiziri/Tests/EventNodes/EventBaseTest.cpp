@@ -145,6 +145,27 @@ TEST_F(FQueryEvents, NodesThatJoinOrLeaveLaterFireWithTheNode)
 	EXPECT_EQ(AddRuns.Num(), 1);
 }
 
+TEST_F(FQueryEvents, ANodeThatStopsMatchingWhileItIsDestroyedStartsNoRun)
+{
+	UVornicDynamicEventQueryNodeRemoved* Removed = Watch<UVornicDynamicEventQueryNodeRemoved>(true);
+	FFirings RemoveRuns(Removed, 0);
+	Boot();
+	Paint(Box, true);
+	ASSERT_TRUE(Red->IsMember(Box));
+	// Its destruction changes the attribute the query reads: it leaves the query, unreported.
+	UWorld* World = Graph->World.GetWorld();
+	const FDelegateHandle Watcher = World->AddOnActorDestroyedHandler(UWorld::FOnActorDestroyed::FDelegate::CreateLambda([&](AActor* Gone) {
+		if (Gone == Box)
+		{
+			Paint(Box, false);
+		}
+	}));
+	Box->Destroy();
+	World->RemoveOnActorDestroyededHandler(Watcher);
+	EXPECT_FALSE(Red->IsMember(Box));
+	EXPECT_EQ(RemoveRuns.Num(), 0);
+}
+
 TEST_F(FQueryEvents, NoRunStartsWhileTheEventManagerIsQuiet)
 {
 	UVornicDynamicEventQueryNodeAdded* Added = Watch<UVornicDynamicEventQueryNodeAdded>(true);

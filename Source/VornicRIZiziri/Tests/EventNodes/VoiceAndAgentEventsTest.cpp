@@ -17,7 +17,7 @@ namespace
 	using FLog = std::vector<std::string>;
 }
 
-TEST(VoiceEvents, CommandsFireForTheirKeyAndADisableTakesTheCommandBack)
+TEST(VoiceEvents, CommandsFireForTheirKeyAndADisableTakesBackItsOwnActivationOnly)
 {
 	FRoomGraph Room;
 	const FVornicGUID Command(UVornicData::MainPackageID, FGuid(7, 7, 7, 7));
@@ -41,11 +41,12 @@ TEST(VoiceEvents, CommandsFireForTheirKeyAndADisableTakesTheCommandBack)
 	State->OnAnyVoiceRecognized.Broadcast(TEXT("Open The Door"), User);
 	EXPECT_EQ(Room.Log, FLog({"first type 13", "second type 13", "heard 'Open The Door' type 13"}));
 
-	// Both events activated the command; disabling one takes back every phrase of the command (the
-	// recogniser stops listening for it), while the other event stays bound and still fires.
+	// Both events activated the command; disabling one takes back its own pair only: the command
+	// stays active for the other event, which stays bound and still fires.
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 2);
 	FRoomGraph::SetEnabled(First, false);
-	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 0);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1);
+	EXPECT_TRUE(State->GetActiveVoiceCommands().Contains(Command));
 	Room.Log.clear();
 	State->OnSentenceRecognized.Broadcast(Command, User);
 	EXPECT_EQ(Room.Log, FLog({"second type 13"}));
@@ -54,7 +55,7 @@ TEST(VoiceEvents, CommandsFireForTheirKeyAndADisableTakesTheCommandBack)
 	// disabled, hears nothing.
 	FRoomGraph::SetEnabled(First, true);
 	FRoomGraph::SetEnabled(Heard, false);
-	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 2);
 	Room.Log.clear();
 	State->OnSentenceRecognized.Broadcast(Command, User);
 	State->OnAnyVoiceRecognized.Broadcast(TEXT("open door"), User);

@@ -4,6 +4,7 @@
 // cancel and confirm are seen by the host and the client.
 #include "../SceneNodes/NodeRoomFixture.h"
 #include "InteractionTestTypes.h"
+#include "../Tools/ToolTestNode.h"
 
 #include "Actions/VornicActionClimbComponent.h"
 #include "Actions/VornicActionGrabComponent.h"
@@ -60,10 +61,12 @@ namespace
 			Box->SetWorldLocation(Node->GetActorLocation());
 		}
 
-		// A host node with geometry on both machines (each machine's reader builds its own).
+		// A host node with geometry (its bounds) on both machines (each machine's reader builds its own).
 		AVornicTransformNode* SharedNode(const TCHAR* Name, const FVector& At, AVornicTransformNode*& OutCopy)
 		{
-			AVornicTransformNode* Node = HostNode(Name);
+			AVornicTransformNode* Node = HostNode<AToolTestNode>(Name);
+			// Shown on every machine, as a loaded node is.
+			Node->SetNodeVisibility(true);
 			Node->SetNodeMobility(EComponentMobility::Movable);
 			Node->SetNodeTransform_Internal(FTransform(At), false, true);
 			AddBox(Node);

@@ -4,6 +4,7 @@
 
 #include "../Play/PlayTestWorld.h"
 #include "InteractionTestTypes.h"
+#include "../Tools/ToolTestNode.h"
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicDesktopCharacter.h"
@@ -57,10 +58,10 @@ namespace VornicInteractionTests
 			return Box;
 		}
 
-		// A node with a blocking box at the place and, on a channel, a counting action.
+		// A node with a blocking box (its bounds) at the place and, on a channel, a counting action.
 		AVornicTransformNode* MakeNode(const FVector& At, TriggerChannel Channel = TriggerChannel::Channel_Null, UCountingAction** OutAction = nullptr)
 		{
-			AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+			AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AToolTestNode>();
 			Node->SetNodeMobility(EComponentMobility::Movable);
 			Node->SetActorLocation(At);
 			AddBox(Node, At, FVector(20, 20, 20));

@@ -135,7 +135,11 @@ TEST_F(Languages, ActivePhrasesFollowTheCurrentSpeechLocale)
 	State->AddActiveVoiceCommand(FVornicGUID(0, FGuid(99, 0, 0, 1)));
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 4);
 
-	// A removal takes back every phrase of the command, however often it was activated.
+	// Each removal takes back one activation: the other keeps its phrases.
+	State->RemoveActiveVoiceCommand(Command.CommandGUID);
+	Phrases.Reset();
+	State->GetActiveVoiceCommands().MultiFind(Command.CommandGUID, Phrases, true);
+	EXPECT_EQ(Phrases, (TArray<FString>{TEXT("open door"), TEXT("open the door")}));
 	State->RemoveActiveVoiceCommand(Command.CommandGUID);
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 0);
 	State->RemoveActiveVoiceCommand(Command.CommandGUID);

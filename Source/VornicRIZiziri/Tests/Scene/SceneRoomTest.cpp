@@ -100,6 +100,14 @@ TEST_F(SceneRoomTest, EachMachineActivatesThePhrasesOfItsOwnLocale)
 	EXPECT_EQ(Phrases, (TArray<FString>{TEXT("weiter"), TEXT("vor")}));
 	EXPECT_EQ(GameState->GetActiveVoiceCommands().Num(), 1);
 
+	// A second activation (another event of the command) is taken back by one removal on each
+	// machine, the first one stays.
+	GameState->AddActiveVoiceCommand(Command.CommandGUID);
+	ASSERT_TRUE(Session->TickUntil([&] { return Client->GetActiveVoiceCommands().Num() == 4; }));
+	GameState->RemoveActiveVoiceCommand(Command.CommandGUID);
+	EXPECT_TRUE(Session->TickUntil([&] { return Client->GetActiveVoiceCommands().Num() == 2; }));
+	EXPECT_EQ(GameState->GetActiveVoiceCommands().Num(), 1);
+
 	GameState->RemoveActiveVoiceCommand(Command.CommandGUID);
 	EXPECT_TRUE(Session->TickUntil([&] { return Client->GetActiveVoiceCommands().Num() == 0; }));
 	EXPECT_EQ(GameState->GetActiveVoiceCommands().Num(), 0);

@@ -9,6 +9,7 @@
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicQueryManager.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 
 using namespace VornicGraphTests;
@@ -150,10 +151,16 @@ TEST(UserOverlapState, TheFirstUserInTripsOnAndTheLastUserOutTripsOff)
 	// A peer's zone message runs the same edge here (case of the key does not matter).
 	Graph.G.Events->RunUserZone(On.ToUpper(), nullptr);
 	EXPECT_EQ(OnTrue.Num(), 2);
-	// Notices from a node component that was not recorded, or from an actor that is no user, are ignored.
-	Graph.State->OnStartOverlap(Graph.Collision(Graph.B), First.Character, First.Body, 0, false, FHitResult());
-	Graph.State->OnStartOverlap(Graph.Collision(Graph.A), Graph.B, Graph.Collision(Graph.B), 0, false, FHitResult());
+	// Notices from a node component that was not recorded, or from an actor that is no user, are
+	// ignored, ends as well as begins.
+	UPrimitiveComponent* Unwatched = Graph.B->GetStaticMeshComponent();
+	ASSERT_NE(Unwatched, nullptr);
+	Graph.State->OnStartOverlap(Unwatched, First.Character, First.Body, 0, false, FHitResult());
+	Graph.State->OnStartOverlap(Graph.Collision(Graph.A), Graph.B, Unwatched, 0, false, FHitResult());
+	Graph.State->OnEndOverlap(Graph.Collision(Graph.A), Graph.B, Unwatched, 0);
+	Graph.State->OnEndOverlap(Unwatched, First.Character, First.Body, 0);
 	EXPECT_EQ(Graph.Published.size(), 2u);
+	EXPECT_EQ(OnFalse.Num(), 1);
 }
 
 TEST(UserOverlapState, UsersWhoMayNotInteractChangeTheValueButFireNothing)

@@ -70,8 +70,20 @@ TEST(StereoCommands, EveryCommandAndVariableIsRegisteredWithItsHelp)
 		EXPECT_NE(Object->AsCommand(), nullptr) << TCHAR_TO_UTF8(Name);
 		EXPECT_GT(FString(Object->GetHelp()).Len(), 10) << TCHAR_TO_UTF8(Name);
 	}
-	EXPECT_EQ(FString(IConsoleManager::Get().FindConsoleObject(TEXT("Vornic.Stereo.Save"))->GetHelp()),
-		TEXT("Persist the current stereo settings to GameUserSettings.ini."));
+	const TCHAR* const Helps[][2] = {
+		{TEXT("Vornic.Stereo.Save"), TEXT("Persist the current stereo settings to GameUserSettings.ini.")},
+		{TEXT("Vornic.Stereoscopic.Dump"), TEXT("Log every input the stereoscopic 3D decision depends on.")},
+		{TEXT("Vornic.Stereoscopic.Probe"),
+			TEXT("Report whether the back buffer actually has two eye slices, and how many eye contexts nDisplay is rendering.")},
+		{TEXT("Vornic.VR.MaxEyeMegapixels"),
+			TEXT("Largest PC VR eye texture, in megapixels per eye, on SteamVR. When SteamVR recommends more, "
+				 "xr.SecondaryScreenPercentage.HMDRenderTarget is lowered to fit, keeping the aspect ratio. 0 = render at whatever the runtime "
+				 "recommends.")},
+	};
+	for (const auto& Help : Helps)
+	{
+		EXPECT_EQ(FString(IConsoleManager::Get().FindConsoleObject(Help[0])->GetHelp()), Help[1]) << TCHAR_TO_UTF8(Help[0]);
+	}
 
 	IConsoleVariable* Level = IConsoleManager::Get().FindConsoleVariable(TEXT("vornic.Graphics.DeviceClassLevel"));
 	ASSERT_NE(Level, nullptr);
@@ -177,11 +189,34 @@ TEST_F(FStereoCommandsTest, SaveCommandWritesTheSettingsAndLogCommandsRun)
 	FScopedLogCapture Log;
 	RunLine(TEXT("Vornic.Stereo.Status"));
 	RunLine(TEXT("Vornic.Stereo.Calibrate"));
-	RunLine(TEXT("Vornic.Stereoscopic.Dump"));
 	RunLine(TEXT("Vornic.Stereoscopic.Probe"));
 	EXPECT_TRUE((Log.CountMatching(TEXT("strength=0.0400")) > 0));
 	EXPECT_TRUE((Log.CountMatching(TEXT("Vornic.Stereo.TestPattern 1")) > 0));
-	EXPECT_TRUE((Log.CountMatching(TEXT("The 3D screen is not supported on this platform.")) > 0));
+}
+
+TEST_F(FStereoCommandsTest, TheDumpPrintsAndChangesNothingAndTheEyeCapTakesAnyValue)
+{
+	FStereoWorld World;
+	FVornicStereoscopicMode::SetPreferenceEnabled(true);
+	GStereoStrength = 0.03;
+	GSwapEyes = true;
+	{
+		FScopedLogCapture Log;
+		RunLine(TEXT("Vornic.Stereoscopic.Dump"));
+		EXPECT_EQ(Log.Num(), 0) << TCHAR_TO_UTF8(*Log.GetText());
+	}
+	EXPECT_TRUE(FVornicStereoscopicMode::IsPreferenceEnabled());
+	EXPECT_DOUBLE_EQ(GStereoStrength, 0.03);
+	EXPECT_TRUE(GSwapEyes);
+	FVornicStereoscopicMode::SetPreferenceEnabled(false);
+
+	IConsoleVariable* Megapixels = IConsoleManager::Get().FindConsoleVariable(TEXT("Vornic.VR.MaxEyeMegapixels"));
+	ASSERT_NE(Megapixels, nullptr);
+	for (const float Value : {0.f, 2.5f, 10.f})
+	{
+		RunLine(*FString::Printf(TEXT("Vornic.VR.MaxEyeMegapixels %g"), double(Value)));
+		EXPECT_FLOAT_EQ(Megapixels->GetFloat(), Value);
+	}
 }
 
 TEST(StereoscopicMode, PreferenceLivesInTheSettingsFile)

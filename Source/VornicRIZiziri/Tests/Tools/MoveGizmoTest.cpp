@@ -165,6 +165,29 @@ TEST_F(MoveGizmoTest, TheBoxFitsATurnedNodeAsTightlyAsAnUnturnedOne)
 	EXPECT_LT(Shape->GetComponentQuat().AngularDistance(Node->GetActorQuat()), 1e-6);
 }
 
+TEST_F(MoveGizmoTest, TheBoxSpansTheNodesBoundsAndTheShownPartsBelowIt)
+{
+	AVornicTransformNode* Node = MovableNode(Site);
+	// A part 60 cm along X below the node widens the box.
+	AVornicTransformNode* Part = MovableNode(Site + FVector(60, 0, 0));
+	Part->SetParentNode(Node, TEXT("KeepWorld"));
+	// A hidden part, and a primitive that is not the node's bounds, count for nothing.
+	AVornicTransformNode* Hidden = MovableNode(Site - FVector(200, 0, 0));
+	Hidden->SetParentNode(Node, TEXT("KeepWorld"));
+	Hidden->SetNodeVisibility(false);
+	UBoxComponent* Extra = NewObject<UBoxComponent>(Node);
+	Extra->SetupAttachment(Node->GetRootComponent());
+	Extra->SetBoxExtent(FVector(5.0));
+	Extra->RegisterComponent();
+	Extra->SetWorldLocation(Site + FVector(0, 0, 300));
+	ASSERT_TRUE(Extra->IsVisible());
+
+	ASSERT_TRUE(Select(Node));
+	const UBoxComponent* Shape = Cast<UBoxComponent>(Gizmo->GetMovementShape());
+	EXPECT_TRUE(Shape->GetComponentLocation().Equals(Site + FVector(30, 0, 0), 1e-6)) << TCHAR_TO_UTF8(*Shape->GetComponentLocation().ToString());
+	EXPECT_TRUE(Shape->GetScaledBoxExtent().Equals(FVector(50, 20, 20), 1e-6)) << TCHAR_TO_UTF8(*Shape->GetScaledBoxExtent().ToString());
+}
+
 TEST_F(MoveGizmoTest, ANodeDraggedIntoAWallSlidesAlongItAndNeverEntersIt)
 {
 	// A wall across +X, 60 cm in front of the node's centre.
@@ -435,12 +458,23 @@ TEST_F(MoveGizmoTest, ABareBoxAdoptsItsNodeAndKeepsItOutOfTheWayUntilTheNodesPac
 	Package->ServerNumNetEntites = Package->GetNumNetEntities() + 1;
 	const auto Response = [&] { return Copy->GetStaticMeshComponent()->GetCollisionResponseToChannel(AVornicMoveTransformActor::GizmoChannel); };
 
-	// The server's fresh copy is not here yet: its box arrives, already carried by the pointer.
+	// Another movable node shows the highlight of what could be taken.
+	AVornicTransformNode* Other = MovableNode(Site + FVector(0, 400, 0));
+	UVornicActionGrabComponent* OtherGrab = Other->FindComponentByClass<UVornicActionGrabComponent>();
+	OtherGrab->SetChannel(TriggerChannel::Channel0);
+	OtherGrab->SetHighlightModes(1, 2);
+	World->GameState->ActionsManagerInstance->RegisterAction(OtherGrab);
+	World->GameState->ActionsManagerInstance->HighlightActions(TriggerChannel::Channel0);
+	ASSERT_NE(Other->GetNodeHighlight(), 0);
+
+	// The server's fresh copy is not here yet: its box arrives, already carried by the pointer, and
+	// the highlights of what could be taken go at once.
 	User->Eye = Site - FVector(300, 0, 0);
 	User->PointAt(0, Site);
 	Gizmo->Client_SetExternalTarget(nullptr, 0, FTransform(Site), FVector(20.0), 300.f);
 	ASSERT_TRUE(Gizmo->IsMoving());
 	EXPECT_EQ(Gizmo->GetTarget(), nullptr);
+	EXPECT_EQ(Other->GetNodeHighlight(), 0);
 	// The node arrives and is adopted, out of the way of the gizmo's own sweeps.
 	Gizmo->ServerTargetNode = Copy;
 	Gizmo->ProcessEvent(Gizmo->FindFunction(TEXT("OnRep_ServerTargetNode")), nullptr);
@@ -896,4 +930,44 @@ TEST_F(MoveGizmoTest, ItsBoxShowsGreyEdgesGreenCornersAndBlueSidesAndAHoveredCor
 	EXPECT_LT(Share(Hovered, Corner), IdleCorners);
 	Gizmo->HighlightTargetHelpers(false);
 	EXPECT_EQ(Share(Shot(TEXT("gizmo_corner_left")), Highlight), 0.f);
+}
+
+// The box drawn around a node with a part below it spans both, and stops there: a hidden part and a
+// primitive that is not the node's bounds (here far above) leave it alone.
+TEST_F(MoveGizmoTest, TheBoxDrawnAroundANodeAndItsShownPartStopsAtTheirBounds)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	AVornicTransformNode* Node = MovableNode(Site);
+	AVornicTransformNode* Part = MovableNode(Site + FVector(60, 0, 0));
+	Part->SetParentNode(Node, TEXT("KeepWorld"));
+	AVornicTransformNode* Hidden = MovableNode(Site - FVector(200, 0, 0));
+	Hidden->SetParentNode(Node, TEXT("KeepWorld"));
+	Hidden->SetNodeVisibility(false);
+	UBoxComponent* Extra = NewObject<UBoxComponent>(Node);
+	Extra->SetupAttachment(Node->GetRootComponent());
+	Extra->SetBoxExtent(FVector(5.0));
+	Extra->RegisterComponent();
+	Extra->SetWorldLocation(Site + FVector(0, 0, 100));
+	ASSERT_TRUE(Select(Node));
+	World->Tick();
+
+	// Seen from the front, 3 m away, the box (X -20..80, Z -20..20 about the node) lies in the middle.
+	const FIntPoint Size(320, 240);
+	const FVector Eye = Site + FVector(30.0, -300.0, 0.0);
+	const FSceneView View = FSceneView::Make(Eye, FRotator(0.0, 90.0, 0.0), 60.f, Size);
+	FRenderedImage Picture;
+	ASSERT_TRUE(GetSceneRenderer()->RenderToImage(RendererTest::MakeFamily(World->GetWorld(), View, Size), Picture));
+	RendererTest::Dump(Picture, TEXT("gizmo_box_node_and_part"));
+	const FLinearColor Corner = FLinearColor::FromSRGBColor(FColor(70, 201, 138));
+	const auto Corners = [&](float X0, float Y0, float X1, float Y1) {
+		return RendererTest::Fraction(Picture, X0, Y0, X1, Y1, [&](const FLinearColor& C) { return ShowsHue(C, Corner, 0.12); });
+	};
+	// Corner handles at both ends of the box's top and bottom edges, none above it.
+	EXPECT_GT(Corners(0.30f, 0.35f, 0.42f, 0.65f), 0.005f);
+	EXPECT_GT(Corners(0.58f, 0.35f, 0.70f, 0.65f), 0.005f);
+	EXPECT_EQ(Corners(0.0f, 0.0f, 1.0f, 0.3f), 0.f);
+	EXPECT_EQ(Corners(0.0f, 0.0f, 0.25f, 1.0f), 0.f);
 }

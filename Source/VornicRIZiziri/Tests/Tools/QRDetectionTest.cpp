@@ -3,10 +3,12 @@
 // interface reports its state.
 #include "../Play/PlayTestWorld.h"
 #include "QRReportListener.h"
+#include "RendererTestScene.h"
 
 #include "AndroidCamera2BlueprintLibrary.h"
 #include "Components/Border.h"
 #include "Components/Image.h"
+#include "AndroidCamera2Settings.h"
 #include "AndroidCamera2Subsystem.h"
 #include "Engine/Engine.h"
 #include "Engine/TextureRenderTarget2D.h"
@@ -76,6 +78,16 @@ namespace
 			Scanner->InitalizeControlData();
 			Scanner->InitializeCamera();
 			return Scanner;
+		}
+
+		// Whether the camera's luminance plane is there for the scanner.
+		static bool HasLuminance(const UAndroidCamera2Subsystem* Camera)
+		{
+			const uint8* Data = nullptr;
+			int32 Width = 0;
+			int32 Height = 0;
+			uint64 FrameId = 0;
+			return Camera->GetLuminanceBufferPtr(Data, Width, Height, FrameId);
 		}
 
 		VornicTests::FScratchFolder Folder{"vornic-qr"};
@@ -228,6 +240,11 @@ TEST_F(QRDetectionTest, EachNewFramesPlanesReachTheirRenderTargets)
 		EXPECT_EQ(Target->SizeX, Case.Width) << Case.Plane;
 		EXPECT_EQ(Target->SizeY, Case.Height) << Case.Plane;
 		EXPECT_EQ(Target->OverrideFormat, PF_G8) << Case.Plane;
+		// For looking at: the plane as a screen would show it.
+		FRenderedImage Shown;
+		Shown.Size = FIntPoint(Target->SizeX, Target->SizeY);
+		Shown.Pixels = Target->GetPixels();
+		RendererTest::Dump(Shown, *FString::Printf(TEXT("camera_plane_%d"), Case.Plane));
 	}
 	// The luminance target holds the plane the scanner reads, byte for byte; the code is black and white.
 	Camera->StopCamera();
@@ -249,6 +266,89 @@ TEST_F(QRDetectionTest, EachNewFramesPlanesReachTheirRenderTargets)
 	const uint32 Revision = LumaTarget->GetPixelRevision();
 	Camera->UpdateRenderTextures();
 	EXPECT_EQ(LumaTarget->GetPixelRevision(), Revision);
+}
+
+TEST_F(QRDetectionTest, EachPlaneFollowsItsSettingsAndTheUploadIsTimedWhereItRuns)
+{
+	// The settings a project could configure, put back at the end.
+	UAndroidCamera2Settings* Settings = GetMutableDefault<UAndroidCamera2Settings>();
+	struct FPutBack
+	{
+		UAndroidCamera2Settings* Settings;
+		const FAndroidCamera2OutputDataSettings Shipped[3] = {Settings->RenderTargetDataYPlane, Settings->RenderTargetDataUPlane, Settings->RenderTargetDataVPlane};
+		~FPutBack()
+		{
+			Settings->RenderTargetDataYPlane = Shipped[0];
+			Settings->RenderTargetDataUPlane = Shipped[1];
+			Settings->RenderTargetDataVPlane = Shipped[2];
+		}
+	} PutBack{Settings};
+	// A new game instance reads them when its camera subsystem starts.
+	const auto Restart = [this] {
+		GEngine->GameViewport = SavedViewport;
+		World.reset();
+		World = std::make_unique<FPlayWorld>();
+		if (!GEngine->GameViewport)
+		{
+			GEngine->GameViewport = World->Viewport;
+		}
+		return UAndroidCamera2BlueprintLibrary::GetSubsystem(World->GetWorld());
+	};
+	const auto Start = [this](UAndroidCamera2Subsystem* Camera) {
+		Camera->InitializeCamera(TEXT("plate"), EAndroidCamera2AEMode::ON, EAndroidCamera2AFMode::AUTO, EAndroidCamera2AWBMode::AUTO,
+			EAndroidCamera2ControlMode::AUTO, EAndroidCamera2RotationMode::R0, 161, 120, 30);
+		World->TickFor(0.2f);
+	};
+	AddCodeCamera(TEXT("plate"), "planes");
+
+	// Y's target is no render target (nothing is shown, the plane is still kept for the scanner), U
+	// is not shown and V is not kept (but shown).
+	Settings->RenderTargetDataYPlane.RenderTarget2D = FSoftObjectPath(TEXT("/Engine/BasicShapes/Cube.Cube"));
+	Settings->RenderTargetDataUPlane.bRender = false;
+	Settings->RenderTargetDataVPlane.bCaptureBuffer = false;
+	UAndroidCamera2Subsystem* Camera = Restart();
+	ASSERT_NE(Camera, nullptr);
+	EXPECT_EQ(Camera->GetPlaneTarget(0), nullptr);
+	ASSERT_NE(Camera->GetPlaneTarget(1), nullptr);
+	ASSERT_NE(Camera->GetPlaneTarget(2), nullptr);
+	const TSharedRef<FAndroidCamera2ThreadSafe, ESPMode::ThreadSafe> Frame = Camera->GetFrameData();
+	EXPECT_FALSE(Frame->bRenderY);
+	EXPECT_TRUE(Frame->bCaptureY);
+	EXPECT_FALSE(Frame->bRenderU);
+	EXPECT_TRUE(Frame->bRenderV);
+	EXPECT_FALSE(Frame->bCaptureV);
+	const uint32 RevisionU = Camera->GetPlaneTarget(1)->GetPixelRevision();
+	const uint32 RevisionV = Camera->GetPlaneTarget(2)->GetPixelRevision();
+	Start(Camera);
+	ASSERT_EQ(Camera->GetCameraState(), EAndroidCamera2State::INITIALIZED);
+	EXPECT_TRUE(HasLuminance(Camera));
+	EXPECT_EQ(Camera->GetPlaneTarget(1)->GetPixelRevision(), RevisionU);
+	EXPECT_TRUE(Frame->CapturedV.IsEmpty());
+	EXPECT_GT(Camera->GetPlaneTarget(2)->GetPixelRevision(), RevisionV);
+	EXPECT_EQ(Camera->GetPlaneTarget(2)->SizeX, 80);
+	EXPECT_EQ(Camera->GetPlaneTarget(2)->SizeY, 60);
+	// The uploads ran (here at once, there being no render thread of its own), each timed on the
+	// render thread's counter and the fetch steps on the game thread's.
+	EXPECT_GT(UAndroidCamera2Subsystem::RT_W1s().GetCount(), 0);
+	EXPECT_GT(UAndroidCamera2Subsystem::GT_W1s().GetCount(), 0);
+	EXPECT_FALSE(Frame->bUploadInFlight);
+	Camera->StopCamera();
+
+	// With no render target at all no upload is ever queued.
+	for (FAndroidCamera2OutputDataSettings* Plane : {&Settings->RenderTargetDataYPlane, &Settings->RenderTargetDataUPlane, &Settings->RenderTargetDataVPlane})
+	{
+		*Plane = FAndroidCamera2OutputDataSettings();
+		Plane->RenderTarget2D = FSoftObjectPath(TEXT("/AndroidCamera2/DefaultRenderTextures/Missing.Missing"));
+	}
+	Camera = Restart();
+	ASSERT_NE(Camera, nullptr);
+	const uint64 LastUpload = UAndroidCamera2Subsystem::RT_W1s().LastBucket;
+	Start(Camera);
+	ASSERT_EQ(Camera->GetCameraState(), EAndroidCamera2State::INITIALIZED);
+	EXPECT_TRUE(HasLuminance(Camera));
+	EXPECT_EQ(UAndroidCamera2Subsystem::RT_W1s().LastBucket, LastUpload);
+	EXPECT_FALSE(Camera->GetFrameData()->bUploadInFlight);
+	Camera->StopCamera();
 }
 
 namespace

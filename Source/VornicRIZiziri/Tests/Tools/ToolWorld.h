@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ToolTestCharacter.h"
+#include "ToolTestNode.h"
 
 #include "Actions/VornicActionGrabComponent.h"
 #include "Components/BoxComponent.h"
@@ -38,8 +39,8 @@ namespace VornicToolTests
 		return World->SpawnActor<AToolTestCharacter>(AToolTestCharacter::StaticClass(), Params);
 	}
 
-	// Makes the node one the move gizmo can take: movable at Centre, with a 40 cm blocking box and a
-	// grab action (each machine gives its own copy of a node these).
+	// Makes the node one the move gizmo can take: movable at Centre, with a 40 cm blocking box (its
+	// bounds on a test node) and a grab action (each machine gives its own copy of a node these).
 	inline AVornicTransformNode* MakeNodeMovable(AVornicTransformNode* Node, const FVector& Centre)
 	{
 		Node->SetNodeMobility(EComponentMobility::Movable);
@@ -50,6 +51,10 @@ namespace VornicToolTests
 		Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
 		Box->RegisterComponent();
 		Box->SetWorldLocation(Centre);
+		if (AToolTestNode* Test = Cast<AToolTestNode>(Node))
+		{
+			Test->Bound = Box;
+		}
 		UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(Node);
 		Node->AddInstanceComponent(Grab);
 		Grab->RegisterComponent();
@@ -59,7 +64,7 @@ namespace VornicToolTests
 	// A new node the move gizmo can take.
 	inline AVornicTransformNode* SpawnMovableNode(UWorld* World, const FVector& Centre)
 	{
-		return MakeNodeMovable(World->SpawnActor<AVornicTransformNode>(), Centre);
+		return MakeNodeMovable(World->SpawnActor<AToolTestNode>(), Centre);
 	}
 
 	// Whether a rendered pixel shows a colour: the view's exposure darkens the tools' unlit colours but

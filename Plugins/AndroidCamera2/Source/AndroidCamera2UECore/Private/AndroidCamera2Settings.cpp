@@ -1,14 +1,11 @@
 #include "AndroidCamera2Settings.h"
 
 #include "Engine/ContentRegistry.h"
-#include "Misc/ConfigCacheIni.h"
-#include "UObject/Package.h"
-#include "UObject/UObjectGlobals.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogAndroidCamera2Settings, Log, All);
 
 namespace
 {
-	const TCHAR* const SettingsSection = TEXT("/Script/AndroidCamera2UECore.AndroidCamera2Settings");
-
 	// The plug-in's own content (the planes' default render targets) lives under /AndroidCamera2/.
 	struct FMountContent
 	{
@@ -19,33 +16,23 @@ namespace
 
 UAndroidCamera2Settings::UAndroidCamera2Settings()
 {
-	RenderTargetDataYPlane.RenderTarget2D = TEXT("/AndroidCamera2/DefaultRenderTextures/YPlaneRT2D.YPlaneRT2D");
-	RenderTargetDataUPlane.RenderTarget2D = TEXT("/AndroidCamera2/DefaultRenderTextures/UPlaneRT2D.UPlaneRT2D");
-	RenderTargetDataVPlane.RenderTarget2D = TEXT("/AndroidCamera2/DefaultRenderTextures/VPlaneRT2D.VPlaneRT2D");
+	RenderTargetDataYPlane.RenderTarget2D = FSoftObjectPath(TEXT("/AndroidCamera2/DefaultRenderTextures/YPlaneRT2D.YPlaneRT2D"));
+	RenderTargetDataUPlane.RenderTarget2D = FSoftObjectPath(TEXT("/AndroidCamera2/DefaultRenderTextures/UPlaneRT2D.UPlaneRT2D"));
+	RenderTargetDataVPlane.RenderTarget2D = FSoftObjectPath(TEXT("/AndroidCamera2/DefaultRenderTextures/VPlaneRT2D.VPlaneRT2D"));
+}
+
+void UAndroidCamera2Settings::PostInitProperties()
+{
+	Super::PostInitProperties();
+	// A configured time-out that is no finite, non-negative number of seconds keeps the default.
+	if (!FMath::IsFinite(CameraTimeOut) || CameraTimeOut < 0.f)
+	{
+		UE_LOG(LogAndroidCamera2Settings, Warning, TEXT("CameraTimeOut must be a number of seconds; 5 s is used"));
+		CameraTimeOut = 5.f;
+	}
 }
 
 const UAndroidCamera2Settings& UAndroidCamera2Settings::Get()
 {
-	static UAndroidCamera2Settings* Settings = []
-	{
-		UAndroidCamera2Settings* Made = NewObject<UAndroidCamera2Settings>(GetTransientPackage());
-		Made->AddToRoot();
-		Made->LoadConfig();
-		return Made;
-	}();
-	return *Settings;
-}
-
-void UAndroidCamera2Settings::LoadConfig()
-{
-	if (!GConfig)
-	{
-		return;
-	}
-	float TimeOut = CameraTimeOut;
-	if (GConfig->GetFloat(SettingsSection, TEXT("CameraTimeOut"), TimeOut, GEngineIni) && FMath::IsFinite(TimeOut) && TimeOut >= 0.f)
-	{
-		CameraTimeOut = TimeOut;
-	}
-	GConfig->GetBool(SettingsSection, TEXT("bRequestHeadsetCameraPermission"), bRequestHeadsetCameraPermission, GEngineIni);
+	return *GetDefault<UAndroidCamera2Settings>();
 }

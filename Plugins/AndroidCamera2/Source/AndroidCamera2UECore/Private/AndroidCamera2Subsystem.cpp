@@ -3,6 +3,8 @@
 #include "AndroidCamera2Settings.h"
 #include "CameraCapture.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "RHICommandList.h"
+#include "RenderingThread.h"
 #include "HAL/PlatformTime.h"
 #include "IMediaClockSink.h"
 #include "IMediaModule.h"
@@ -12,6 +14,8 @@
 #include "Templates/Casts.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VirtualCameraDevices.h"
+
+#include <array>
 
 DEFINE_LOG_CATEGORY_STATIC(LogAndroidCamera2, Log, All);
 
@@ -23,20 +27,50 @@ namespace
 		return Module ? &Module->GetClock() : nullptr;
 	}
 
-	// How long the game-thread fetch step takes, kept for inspection.
-	FRollingSpikeCounter& GameThreadCounter()
-	{
-		static FRollingSpikeCounter Counter(1.0, 10);
-		return Counter;
-	}
-
+	// The setting's render target: the object already loaded, else loaded now; null unless it is a
+	// render target.
 	UTextureRenderTarget2D* LoadTarget(const FAndroidCamera2OutputDataSettings& Setting)
 	{
-		if (Setting.RenderTarget2D.IsEmpty())
+		if (Setting.RenderTarget2D.IsNull())
 		{
 			return nullptr;
 		}
-		return Cast<UTextureRenderTarget2D>(LoadObject<UObject>(nullptr, *Setting.RenderTarget2D, nullptr, LOAD_NoWarn));
+		UObject* Object = Setting.RenderTarget2D.Ptr.Get();
+		if (!Object)
+		{
+			Object = LoadObject<UObject>(nullptr, *Setting.RenderTarget2D.ToString(), nullptr, LOAD_NoWarn);
+		}
+		return Cast<UTextureRenderTarget2D>(Object);
+	}
+
+	double SecondsSince(uint64 StartCycles)
+	{
+		return double(FPlatformTime::Cycles64() - StartCycles) * FPlatformTime::GetSecondsPerCycle64();
+	}
+}
+
+FRollingSpikeCounter& UAndroidCamera2Subsystem::GT_W1s()
+{
+	static FRollingSpikeCounter Counter(1.0, 10);
+	return Counter;
+}
+
+FRollingSpikeCounter& UAndroidCamera2Subsystem::RT_W1s()
+{
+	static FRollingSpikeCounter Counter(1.0, 10);
+	return Counter;
+}
+
+const TArray<uint8>& FAndroidCamera2ThreadSafe::UploadData(int32 Plane) const
+{
+	switch (Plane)
+	{
+	case 0:
+		return bCaptureY ? CapturedY : PlaneY;
+	case 1:
+		return bCaptureU ? CapturedU : PlaneU;
+	default:
+		return bCaptureV ? CapturedV : PlaneV;
 	}
 }
 
@@ -139,6 +173,7 @@ void UAndroidCamera2Subsystem::Initialize(FSubsystemCollectionBase& Collection)
 
 void UAndroidCamera2Subsystem::Deinitialize()
 {
+	// A camera of this machine's camera layer is released with the game instance, not left running.
 	StopCamera();
 	Super::Deinitialize();
 }
@@ -273,7 +308,7 @@ bool UAndroidCamera2Subsystem::GetLuminanceBufferPtr(const uint8*& OutData, int3
 
 void UAndroidCamera2Subsystem::TickFetch(float DeltaTime)
 {
-	const double Started = FPlatformTime::Seconds();
+	const uint64 Started = FPlatformTime::Cycles64();
 	if (CameraState == EAndroidCamera2State::WAITING_INIT)
 	{
 		bool bDelivered = false;
@@ -300,87 +335,83 @@ void UAndroidCamera2Subsystem::TickFetch(float DeltaTime)
 	{
 		UpdateRenderTextures();
 	}
-	GameThreadCounter().Add(FPlatformTime::Seconds() - Started, FPlatformTime::Cycles64());
+	GT_W1s().Add(SecondsSince(Started), FPlatformTime::Cycles64());
 }
 
 void UAndroidCamera2Subsystem::UpdateRenderTextures()
 {
-	FScopeLock Guard(&FrameData->Lock);
-	FAndroidCamera2ThreadSafe& Frame = *FrameData;
-	if (Frame.bUploadInFlight || Frame.Width <= 0 || Frame.Height <= 0 || Frame.UploadedFrame == Frame.FrameCounter)
+	const TSharedRef<FAndroidCamera2ThreadSafe, ESPMode::ThreadSafe> Frame = FrameData;
+	std::array<FTextureRenderTargetResource*, 3> Resources{};
+	int32 Width = 0;
+	int32 Height = 0;
 	{
-		return;
-	}
-	const int32 HalfWidth = Frame.Width / 2;
-	const int32 HalfHeight = Frame.Height / 2;
-	struct FPlane
-	{
-		UTextureRenderTarget2D* Target;
-		bool bRender;
-		const TArray<uint8>& Data;
-		int32 Width;
-		int32 Height;
-	};
-	const FPlane Planes[] = {
-		{y_RT2D, Frame.bRenderY, Frame.bCaptureY ? Frame.CapturedY : Frame.PlaneY, Frame.Width, Frame.Height},
-		{u_RT2D, Frame.bRenderU, Frame.bCaptureU ? Frame.CapturedU : Frame.PlaneU, HalfWidth, HalfHeight},
-		{v_RT2D, Frame.bRenderV, Frame.bCaptureV ? Frame.CapturedV : Frame.PlaneV, HalfWidth, HalfHeight},
-	};
-	// A plane is uploaded with a target, its render flag, its data and a size; a target changes
-	// size only with the frame.
-	bool bAny = false;
-	for (const FPlane& Plane : Planes)
-	{
-		const bool bUpload = IsValid(Plane.Target) && Plane.bRender && Plane.Width > 0 && Plane.Height > 0 &&
-			Plane.Data.Num() >= int64(Plane.Width) * Plane.Height;
-		if (!bUpload)
+		FScopeLock Guard(&Frame->Lock);
+		// At most one upload is queued at a time, and a frame is uploaded once.
+		if (Frame->bUploadInFlight || Frame->UploadedFrame == Frame->FrameCounter)
 		{
-			continue;
+			return;
 		}
-		if (Plane.Target->SizeX != Plane.Width || Plane.Target->SizeY != Plane.Height || Plane.Target->OverrideFormat != PF_G8)
+		Width = Frame->Width;
+		Height = Frame->Height;
+		UTextureRenderTarget2D* const Targets[3] = {y_RT2D, u_RT2D, v_RT2D};
+		const bool bRender[3] = {Frame->bRenderY, Frame->bRenderU, Frame->bRenderV};
+		bool bAny = false;
+		for (int32 Plane = 0; Plane < 3; ++Plane)
 		{
-			Plane.Target->InitCustomFormat(uint32(Plane.Width), uint32(Plane.Height), PF_G8, true);
+			// Chroma planes are half the luminance plane's size (halves truncated).
+			const int32 PlaneWidth = Plane == 0 ? Width : Width / 2;
+			const int32 PlaneHeight = Plane == 0 ? Height : Height / 2;
+			UTextureRenderTarget2D* Target = Targets[Plane];
+			if (!IsValid(Target) || !bRender[Plane] || PlaneWidth <= 0 || PlaneHeight <= 0
+				|| Frame->UploadData(Plane).Num() < int64(PlaneWidth) * PlaneHeight)
+			{
+				continue;
+			}
+			// A target changes only with the frame's size.
+			if (Target->SizeX != PlaneWidth || Target->SizeY != PlaneHeight || Target->GetFormat() != PF_G8)
+			{
+				Target->InitCustomFormat(uint32(PlaneWidth), uint32(PlaneHeight), PF_G8, true);
+			}
+			Resources[Plane] = Target->GameThread_GetRenderTargetResource();
+			bAny |= Resources[Plane] != nullptr;
 		}
-		bAny = true;
-	}
-	if (!bAny)
-	{
-		return;
-	}
-	// There is no separate render thread: the upload of all three planes runs at once.
-	Frame.bUploadInFlight = true;
-	for (const FPlane& Plane : Planes)
-	{
-		if (IsValid(Plane.Target) && Plane.bRender && Plane.Width > 0 && Plane.Height > 0 && Plane.Data.Num() >= int64(Plane.Width) * Plane.Height)
+		if (!bAny)
 		{
-			UpdatePlaneTexture_RenderThread(Plane.Target, Plane.Data.GetData(), Plane.Width, Plane.Height);
+			Frame->bUploadInFlight = false;
+			return;
 		}
+		Frame->bUploadInFlight = true;
+		Frame->UploadedFrame = Frame->FrameCounter;
 	}
-	Frame.UploadedFrame = Frame.FrameCounter;
-	Frame.bUploadInFlight = false;
+	// The command reads the planes when it runs, under the record's lock: the camera layer may have
+	// replaced their data meanwhile, never their storage under the upload.
+	ENQUEUE_RENDER_COMMAND(UploadI420_All)([Frame, Resources, Width, Height](FRHICommandListImmediate& RHICmdList) {
+		const uint64 Started = FPlatformTime::Cycles64();
+		{
+			FScopeLock Guard(&Frame->Lock);
+			for (int32 Plane = 0; Plane < 3; ++Plane)
+			{
+				const int32 PlaneWidth = Plane == 0 ? Width : Width / 2;
+				const int32 PlaneHeight = Plane == 0 ? Height : Height / 2;
+				const TArray<uint8>& Data = Frame->UploadData(Plane);
+				if (Resources[Plane] && Data.Num() >= int64(PlaneWidth) * PlaneHeight)
+				{
+					UpdatePlaneTexture_RenderThread(RHICmdList, Resources[Plane], Data.GetData(), PlaneWidth, PlaneHeight);
+				}
+			}
+			Frame->bUploadInFlight = false;
+		}
+		RT_W1s().Add(SecondsSince(Started), FPlatformTime::Cycles64());
+	});
 }
 
-void UAndroidCamera2Subsystem::UpdatePlaneTexture_RenderThread(UTextureRenderTarget2D* Target, const uint8* Data, int32 Width, int32 Height)
+void UAndroidCamera2Subsystem::UpdatePlaneTexture_RenderThread(FRHICommandListImmediate& RHICmdList, FTextureRenderTargetResource* Resource,
+	const uint8* Data, int32 Width, int32 Height)
 {
-	if (!IsValid(Target) || !Data || Width <= 0 || Height <= 0)
+	FRHITexture* Texture = Resource && Data && Width > 0 && Height > 0 ? Resource->GetRenderTargetTexture() : nullptr;
+	if (!Texture)
 	{
 		return;
 	}
-	const int32 Columns = FMath::Min(Width, Target->SizeX);
-	const int32 Rows = FMath::Min(Height, Target->SizeY);
-	TArray<FLinearColor> Pixels = Target->GetPixels();
-	if (Pixels.Num() != Target->SizeX * Target->SizeY)
-	{
-		return;
-	}
-	for (int32 Y = 0; Y < Rows; ++Y)
-	{
-		const uint8* Row = Data + int64(Y) * Width;
-		for (int32 X = 0; X < Columns; ++X)
-		{
-			const float Value = float(Row[X]) / 255.0f;
-			Pixels[Y * Target->SizeX + X] = FLinearColor(Value, Value, Value, 1.0f);
-		}
-	}
-	Target->WritePixels(Pixels);
+	RHICmdList.UpdateTexture2D(Texture, 0, FUpdateTextureRegion2D(0, 0, 0, 0, uint32(Width), uint32(Height)), uint32(Width), Data);
 }

@@ -12,6 +12,8 @@
 #include "AndroidCamera2Subsystem.generated.h"
 
 class FCameraCapture;
+class FRHICommandListImmediate;
+class FTextureRenderTargetResource;
 class UTextureRenderTarget2D;
 
 // The frame shared between the subsystem and the camera layer.
@@ -26,6 +28,8 @@ struct ANDROIDCAMERA2UECORE_API FAndroidCamera2ThreadSafe
 	TArray<uint8> PlaneY;
 	TArray<uint8> PlaneU;
 	TArray<uint8> PlaneV;
+	// The data a plane (0 Y, 1 U, 2 V) is uploaded from: its copy when captured, else its newest data.
+	const TArray<uint8>& UploadData(int32 Plane) const;
 	bool bRenderY = false;
 	bool bRenderU = false;
 	bool bRenderV = false;
@@ -40,7 +44,8 @@ struct ANDROIDCAMERA2UECORE_API FAndroidCamera2ThreadSafe
 	bool bUploadInFlight = false;
 };
 
-// Calls and spikes (calls longer than 2 ms) counted over a rolling window of time buckets.
+// Calls and spikes (calls longer than 2 ms) counted over a rolling window of time buckets. The
+// counters change no behaviour; they are kept for inspection.
 struct ANDROIDCAMERA2UECORE_API FRollingSpikeCounter
 {
 	FRollingSpikeCounter(double InWindowSeconds, int32 InNumBuckets);
@@ -81,10 +86,16 @@ public:
 	bool GetLuminanceBufferPtr(const uint8*& OutData, int32& OutWidth, int32& OutHeight, uint64& OutFrameId) const;
 	// One step of the media clock: takes the camera's new frames, ends a start that timed out.
 	void TickFetch(float DeltaTime);
-	// Uploads the newest frame's planes into the render targets of the planes that are shown.
+	// Queues the upload of the newest frame's planes into the render targets of the planes that are
+	// shown: one render command ("UploadI420_All") for all three, at most one queued at a time.
 	void UpdateRenderTextures();
-	// Writes Width x Height bytes of Data (row pitch Width) into the target's pixels from (0, 0).
-	static void UpdatePlaneTexture_RenderThread(UTextureRenderTarget2D* Target, const uint8* Data, int32 Width, int32 Height);
+	// Writes Width x Height bytes of Data (row pitch Width) into mip 0 of the resource's texture from (0, 0).
+	static void UpdatePlaneTexture_RenderThread(FRHICommandListImmediate& RHICmdList, FTextureRenderTargetResource* Resource, const uint8* Data,
+		int32 Width, int32 Height);
+	// The process-wide timings of the fetch step (game thread) and of the upload (render thread):
+	// one-second windows of ten buckets.
+	static FRollingSpikeCounter& GT_W1s();
+	static FRollingSpikeCounter& RT_W1s();
 	UTextureRenderTarget2D* GetPlaneTarget(int32 Plane) const { return Plane == 0 ? y_RT2D : Plane == 1 ? u_RT2D : v_RT2D; }
 
 	EAndroidCamera2State GetCameraState() const { return CameraState; }

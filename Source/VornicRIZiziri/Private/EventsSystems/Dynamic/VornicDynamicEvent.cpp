@@ -80,7 +80,7 @@ FVornicExecutionContextPtr UVornicDynamicEvent::MakeRunContext(TArray<FVornicDyn
 {
 	const FVornicDynamicOutputPort* Execution = GetOutputPort(0);
 	Values.Insert(Execution ? Execution->Data : nullptr, 0);
-	const FVornicExecutionContextPtr Context = MakeShared<FVornicExecutionContext, ESPMode::ThreadSafe>();
+	const FVornicExecutionContextPtr Context = MakeShared<FVornicExecutionContext, ESPMode::ThreadSafe>(this);
 	Context->NodeData.Add(NodeGUID, MoveTemp(Values));
 	return Context;
 }

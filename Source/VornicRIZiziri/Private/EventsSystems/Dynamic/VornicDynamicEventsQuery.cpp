@@ -32,6 +32,7 @@ namespace
 		}
 	}
 
+	// A run for the node, unless it is gone or being destroyed.
 	void FireFor(UVornicDynamicEvent& Event, AVornicTransformNode* Node)
 	{
 		if (VornicIsLive(Node))
@@ -76,9 +77,6 @@ void UVornicDynamicEventQueryNodeRemoved::Enable(bool bEnable)
 
 void UVornicDynamicEventQueryNodeRemoved::OnNodeRemoved(AVornicTransformNode* Node)
 {
-	// A deleted node is reported while it still exists: it fires too.
-	if (IsValid(Node))
-	{
-		TriggerWithValues({MakeDynamicData<FSceneNodeData>(Node->GetEntityGuid())});
-	}
+	// A deleted node is reported before its actor goes, so it fires; one already being destroyed does not.
+	FireFor(*this, Node);
 }

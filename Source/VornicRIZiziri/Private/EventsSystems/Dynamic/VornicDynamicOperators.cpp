@@ -307,7 +307,7 @@ void UVornicDynamicOperatorLegacy::FireEdge(bool bValue)
 	{
 		return;
 	}
-	const FVornicExecutionContextPtr Context = MakeShared<FVornicExecutionContext, ESPMode::ThreadSafe>();
+	const FVornicExecutionContextPtr Context = MakeShared<FVornicExecutionContext, ESPMode::ThreadSafe>(this);
 	Context->NodeData.Add(NodeGUID, {Output->Data});
 	Output->ExecuteDelegate.Broadcast(Context);
 }

@@ -135,7 +135,7 @@ TOptional<FString> UVornicDynamicResponse::ResolveDynamicString(const FVornicDyn
 
 FVornicExecutionContextPtr UVornicDynamicResponse::MakeContinuation(const FVornicExecutionContextPtr& Incoming, TArray<FVornicDynamicDataPtr> Recorded) const
 {
-	FVornicExecutionContextPtr Next = FVornicExecutionContext::Continue(Incoming);
+	FVornicExecutionContextPtr Next = FVornicExecutionContext::Continue(this, Incoming);
 	Next->NodeData.Add(NodeGUID, MoveTemp(Recorded));
 	return Next;
 }

@@ -248,7 +248,12 @@ void UVornicDynamicResponseScript::Execute(const FVornicExecutionContextPtr& Con
 	VornicLua::RegisterValueTypes(L);
 	// The source runs again before every execution, so the function is defined anew each time.
 	FString Error;
-	if (!UnLua::RunChunk(L, Script, Error, TCHAR_TO_UTF8(*ScriptFunctionName)))
+	bool bRan = false;
+	{
+		const FVornicExecutionContext::FScriptScope Numbering(this);
+		bRan = UnLua::RunChunk(L, Script, Error, TCHAR_TO_UTF8(*ScriptFunctionName));
+	}
+	if (!bRan)
 	{
 		ReportScriptError(EventManager, NodeName, Error);
 	}
@@ -338,7 +343,7 @@ void UVornicDynamicResponseScript::CallScript(const FVornicExecutionContextPtr& 
 	}
 	VornicExecutionContextLua::Register(L);
 
-	const FVornicExecutionContextPtr Next = FVornicExecutionContext::Continue(Context);
+	const FVornicExecutionContextPtr Next = FVornicExecutionContext::Continue(this, Context);
 	Next->OwningNode = this;
 	if (bScriptControlExecution)
 	{
@@ -366,7 +371,11 @@ void UVornicDynamicResponseScript::CallScript(const FVornicExecutionContextPtr& 
 	}
 	const int NumArgs = lua_gettop(L) - Base - 1;
 	FString Error;
-	const bool bCalled = UnLua::ProtectedCall(L, NumArgs, LUA_MULTRET, Error);
+	bool bCalled = false;
+	{
+		const FVornicExecutionContext::FScriptScope Numbering(this);
+		bCalled = UnLua::ProtectedCall(L, NumArgs, LUA_MULTRET, Error);
+	}
 	if (!bCalled)
 	{
 		ClearTempData();

@@ -12,7 +12,7 @@ void UVornicDynamicStateLegacy::FireEdgeOutput(bool bValue)
 	{
 		return;
 	}
-	const FVornicExecutionContextPtr Context = MakeShared<FVornicExecutionContext, ESPMode::ThreadSafe>();
+	const FVornicExecutionContextPtr Context = MakeShared<FVornicExecutionContext, ESPMode::ThreadSafe>(this);
 	Context->NodeData.Add(NodeGUID, TArray<FVornicDynamicDataPtr>{Port->Data});
 	Port->ExecuteDelegate.Broadcast(Context);
 }

@@ -173,14 +173,24 @@ void UVornicDynamicStateUserOverlapLegacy::OnEndOverlap(UPrimitiveComponent* Ove
 	}
 	else
 	{
-		// The user's controller or player state is gone: its pair is found by the components alone,
-		// so that a user who left the room does not hold the state true for good.
+		// An actor that is no character at all is ignored. A character whose controller or player
+		// state is gone still lets go of its pair, found by the components alone, so that a user who
+		// left the room does not hold the state true for good; without such a pair nothing changes.
+		if (!IsValid(OtherActor) || !Cast<IVornicCharacterInterface>(OtherActor))
+		{
+			return;
+		}
+		int32 Removed = 0;
 		for (TPair<TPair<int32, FVornicGUID>, TSet<TPair<uint32, uint32>>>& Entry : Overlaps)
 		{
 			if (Entry.Key.Value == Key)
 			{
-				Entry.Value.Remove(Pair);
+				Removed += Entry.Value.Remove(Pair);
 			}
+		}
+		if (Removed == 0)
+		{
+			return;
 		}
 	}
 	if (EvaluateHasOverlaps())
