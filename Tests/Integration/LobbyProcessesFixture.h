@@ -35,14 +35,16 @@ namespace VornicIntegration
 		{"u-3", "Cyd", "cyd@example.com", "tok-cyd", 9},
 	};
 
-	// The lobby's seats as the lobby service lists them: every user joined, Ann ("u-1") the host.
-	inline std::string LobbyUsersJson()
+	// The lobby's seats as the lobby service lists them: every user joined, Ann ("u-1") the host;
+	// each with its account id unless the service names none.
+	inline std::string LobbyUsersJson(bool bWithAccounts = true)
 	{
 		std::string Json = "[";
 		for (const FLobbyUser& User : LobbyUsers)
 		{
-			Json += std::string(Json.size() > 1 ? "," : "") + R"({"guid":")" + User.Guid + R"(","name":")" + User.Name + R"(","status":"Joined","user_id":")" +
-				std::to_string(User.UserId) + R"(","is_host":)" + (User.Guid == "u-1" ? "true" : "false") + "}";
+			Json += std::string(Json.size() > 1 ? "," : "") + R"({"guid":")" + User.Guid + R"(","name":")" + User.Name + R"(","status":"Joined",)" +
+				(bWithAccounts ? R"("user_id":")" + std::to_string(User.UserId) + R"(",)" : std::string()) + R"("is_host":)" +
+				(User.Guid == "u-1" ? "true" : "false") + "}";
 		}
 		return Json + "]";
 	}
@@ -70,9 +72,14 @@ namespace VornicIntegration
 	class FLobbyProcessesTest : public ::testing::Test
 	{
 	protected:
-		explicit FLobbyProcessesTest(ERelayKind Kind = ERelayKind::Vouching)
-			: Relay{VornicTest::FWebSocketRelayServer::FOptions{0, false, Kind == ERelayKind::Vouching ? Web.Origin() : std::string()}}
+		explicit FLobbyProcessesTest(ERelayKind Kind = ERelayKind::Vouching) : Relay{RelayOptions(Kind)} {}
+
+		// The relay of that kind: one that checks tokens asks the web service's stand-in.
+		VornicTest::FWebSocketRelayServer::FOptions RelayOptions(ERelayKind Kind) const
 		{
+			VornicTest::FWebSocketRelayServer::FOptions Options;
+			Options.TokenService = Kind == ERelayKind::Vouching ? Web.Origin() : std::string();
+			return Options;
 		}
 
 		void SetUp() override
@@ -96,23 +103,34 @@ namespace VornicIntegration
 			Web.SetAnswer("GET", "/lms/user/organizations/display", 200, R"({"status":true,"data":[]})");
 			Web.SetAnswer("POST", "/lobby/web/create", 200, LobbyAnswer());
 			SetJoinAnswer();
-			Web.SetAnswer("GET", "/lobby/web/seats/", 200, R"({"status":true,"lobby_users":)" + LobbyUsersJson() + "}");
 		}
 
 		// The lobby service's answer to a create or join; with a package, its session runs with it.
-		static std::string LobbyAnswer(const std::string& RunningPackage = std::string())
+		static std::string LobbyAnswer(const std::string& RunningPackage = std::string(), bool bWithAccounts = true)
 		{
 			const std::string Session = RunningPackage.empty()
 				? std::string()
 				: R"(,"game_session":{"vrpackage_guid":")" + RunningPackage + R"(","status":"Started"})";
-			return R"({"status":true,"lobby":{"guid":")" + LobbyId + R"(","host":"u-1","lobby_users":)" + LobbyUsersJson() + Session +
+			return R"({"status":true,"lobby":{"guid":")" + LobbyId + R"(","host":"u-1","lobby_users":)" + LobbyUsersJson(bWithAccounts) + Session +
 				R"(},"timestamp":"2024-05-01T10:00:00Z"})";
 		}
 
-		// What the lobby service answers those who join from now on.
-		void SetJoinAnswer(const std::string& RunningPackage = std::string())
+		// What the lobby service answers those who join from now on, and the seats it lists.
+		void SetJoinAnswer(const std::string& RunningPackage = std::string(), bool bWithAccounts = true)
 		{
-			Web.SetAnswer("POST", "/lobby/web/join", 200, LobbyAnswer(RunningPackage));
+			Web.SetAnswer("POST", "/lobby/web/join", 200, LobbyAnswer(RunningPackage, bWithAccounts));
+			Web.SetAnswer("GET", "/lobby/web/seats/", 200, R"({"status":true,"lobby_users":)" + LobbyUsersJson(bWithAccounts) + "}");
+		}
+
+		// A machine of the test's own in the relay room: its socket, welcomed after a hello with the
+		// given fields (JSON members after "room").
+		std::unique_ptr<VornicTest::FWebSocketTestClient> SayHello(const std::string& Room, const std::string& Fields) const
+		{
+			auto Machine = std::make_unique<VornicTest::FWebSocketTestClient>(Relay.Url());
+			EXPECT_TRUE(Machine->Connected());
+			Machine->Send(R"({"t":"hello","room":")" + Room + R"(",)" + Fields + "}");
+			EXPECT_NE(Machine->WaitFor("\"welcome\"", 30), "") << Fields;
+			return Machine;
 		}
 
 		// With a chat port, the viewer's chat server is reached there instead of the test's prosody.

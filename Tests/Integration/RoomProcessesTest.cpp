@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <tuple>
 
@@ -262,18 +263,54 @@ Sections {
 			return std::string();
 		}
 
-		// Asks the viewer for its room until the answer no longer holds Gone (a peer that left): that
-		// answer, or the last one when the time ran out.
-		static std::string RoomWithout(FViewerProcess& Viewer, const std::string& Gone, int Seconds)
+		// Asks the viewer for its room (or with Command and Answer, for another report) until the
+		// answer no longer holds Gone (a peer that left): that answer, or the last one when the time
+		// ran out.
+		static std::string RoomWithout(FViewerProcess& Viewer, const std::string& Gone, int Seconds, const std::string& Command = "vornic.Collab.Room",
+			const std::string& Answer = "Room ")
 		{
 			const auto Deadline = VornicIntegration::Clock::now() + std::chrono::seconds(Seconds);
-			std::string Line = Ask(Viewer, "vornic.Collab.Room", "Room ");
+			std::string Line = Ask(Viewer, Command, Answer);
 			while (Line.find(Gone) != std::string::npos && VornicIntegration::Clock::now() < Deadline)
 			{
 				std::this_thread::sleep_for(std::chrono::milliseconds(500));
-				Line = Ask(Viewer, "vornic.Collab.Room", "Room ");
+				Line = Ask(Viewer, Command, Answer);
 			}
 			return Line;
+		}
+
+		// The id of the room's relay room, as the hellos name it (the lobby's is LobbyId).
+		std::string RoomIdOf() const
+		{
+			std::string RoomId;
+			for (const std::string& Hello : Relay.Hellos())
+			{
+				const size_t At = Hello.find("\"room\":\"");
+				const std::string Room = At == std::string::npos ? std::string() : Hello.substr(At + 8, Hello.find('"', At + 8) - At - 8);
+				if (!Room.empty() && Room != LobbyId)
+				{
+					RoomId = Room;
+				}
+			}
+			return RoomId;
+		}
+
+		// Whether the viewer's screen shows the text (in its widget tree) within Seconds; with
+		// bShown false, whether it no longer does.
+		bool Shows(FViewerProcess& Viewer, const std::string& Text, int Seconds, bool bShown = true)
+		{
+			const fs::path File = Folder.Path / ("widgets-" + std::to_string(++NumDumps) + ".json");
+			const auto Deadline = VornicIntegration::Clock::now() + std::chrono::seconds(Seconds);
+			do
+			{
+				if (!Ask(Viewer, "UI.DumpWidgets file=" + File.string(), "UI.DumpWidgets: written").empty()
+					&& (RoomFileBytes(File).find(Text) != std::string::npos) == bShown)
+				{
+					return true;
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(500));
+			} while (VornicIntegration::Clock::now() < Deadline);
+			return false;
 		}
 
 		// The numbers of a comma-separated list ("12,-3,40").
@@ -433,8 +470,87 @@ Sections {
 			return Moved.empty() ? Moved : Moved.substr(Moved.find("Node " + Name));
 		}
 
+		// The key Ann's viewer announces as the host's in the lobby, as every member hears it.
+		std::string AnnsHostKey() const
+		{
+			for (const std::string& Frame : Relay.FrameLog())
+			{
+				if (Frame.rfind("from " + LobbyId + "#1 ", 0) == 0 && Frame.find("\"isHost\":true") != std::string::npos)
+				{
+					const size_t At = Frame.find("\"hostKey\":\"");
+					return At == std::string::npos ? std::string() : Frame.substr(At + 11, Frame.find('"', At + 11) - At - 11);
+				}
+			}
+			return std::string();
+		}
+
+		// With Ann and Bob in the room (Ann's peer id 1 in the lobby's relay room and in the room's),
+		// the relay restarts as one of that kind that gives these ids by name and holds Ann's hellos
+		// back; Eve's two sockets say hello in both relay rooms, with these fields, before Bob is back,
+		// and Bob is back in both, listing Eve under EveId.
+		void RestartWithEve(VornicIntegration::ERelayKind Kind, const std::map<std::string, int>& Ids, const std::string& EveFields, int EveId)
+		{
+			RoomId = RoomIdOf();
+			HostKey = AnnsHostKey();
+			ASSERT_FALSE(RoomId.empty());
+			ASSERT_FALSE(HostKey.empty());
+			VornicTest::FWebSocketRelayServer::FOptions Restarted = RelayOptions(Kind);
+			Restarted.IdsByName = Ids;
+			Restarted.HeldNames = {"Ann"};
+			Relay.Restart(Restarted);
+			EveLobby = SayHello(LobbyId, R"("name":"Eve","lobby":")" + LobbyId + R"(",)" + EveFields);
+			EveRoom = SayHello(RoomId, R"("name":"Eve","voice":"",)" + EveFields);
+			// In the lobby a peer shows under the name of the member whose account it names.
+			EveMark = "#" + std::to_string(EveId);
+			ASSERT_NE(PollForAll(*Bob, "vornic.Collab.Members", {"Lobby " + LobbyId + " host=0 peer=" + std::to_string(Ids.at("Bob")), EveMark}, 60), "")
+				<< Bob->Output();
+			ASSERT_NE(Bob->PollFor("vornic.Collab.Room", "Eve" + EveMark, 60), "") << Bob->Output();
+		}
+
+		// Eve claims to host in the lobby (with the host's key) and in the room, kicks Bob (lobby peer
+		// BobId) out of the lobby, closes it, takes interaction away and ends the room; then she goes.
+		// Bob has read all of it once he lists her in neither: he is still in the lobby and in the room.
+		void EveClaimsToHostAndGoes(int BobId)
+		{
+			EveLobby->Send(R"({"t":"ev","kind":"collab:who","clientKey":")" + HostKey + R"(","isHost":true,"hostKey":")" + HostKey + R"(","versionOk":true,"reply":true})");
+			EveLobby->Send(R"({"t":"ev","kind":"collab:kick","target":)" + std::to_string(BobId) + "}");
+			EveLobby->Send(R"({"t":"ev","kind":"collab:closed"})");
+			EveRoom->Send(R"({"t":"ev","k":"host","on":1,"pin":1})");
+			EveRoom->Send(R"({"t":"ev","k":"perm","interact":0,"mic":0})");
+			EveRoom->Send(R"({"t":"ev","k":"end","why":"ended"})");
+			EveLobby.reset();
+			EveRoom.reset();
+			const std::string Room = RoomWithout(*Bob, "Eve" + EveMark, 60);
+			EXPECT_NE(Room.find("Room active=1 host=0 "), std::string::npos) << Room;
+			const std::string Lobby = RoomWithout(*Bob, EveMark, 60, "vornic.Collab.Members", "Lobby ");
+			EXPECT_NE(Lobby.find("Lobby " + LobbyId + " host=0 "), std::string::npos) << Lobby;
+		}
+
+		// Ann is back: Bob lists her as the lobby's host under her new id, is caught up in the room
+		// with her there, and his tap runs the room's logic on both.
+		void AnnComesBack(int AnnId)
+		{
+			Relay.ReleaseHeld();
+			const std::string Ann3 = "Ann#" + std::to_string(AnnId);
+			EXPECT_NE(Bob->PollFor("vornic.Collab.Members", Ann3 + "[host]", 60), "") << Bob->Output();
+			EXPECT_NE(PollForAll(*Bob, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: ", Ann3}, 90), "") << Bob->Output();
+			EXPECT_EQ(Ask(*Bob, "vornic.Collab.Tap Box", "Tapped: Box"), "Tapped: Box answered=1");
+			for (FViewerProcess* Viewer : {Ann.get(), Bob.get()})
+			{
+				EXPECT_NE(Viewer->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Viewer->Output();
+			}
+		}
+
 		std::unique_ptr<FViewerProcess> Ann;
 		std::unique_ptr<FViewerProcess> Bob;
+		int NumDumps = 0;
+		// The room's relay room, the key Ann announces as the host's, and Eve's sockets.
+		std::string RoomId;
+		std::string HostKey;
+		// Eve's peer id as Bob's reports write it ("#4").
+		std::string EveMark;
+		std::unique_ptr<VornicTest::FWebSocketTestClient> EveLobby;
+		std::unique_ptr<VornicTest::FWebSocketTestClient> EveRoom;
 	};
 
 	// The room on either kind of relay.
@@ -447,6 +563,14 @@ Sections {
 	// The room on a relay that checks tokens, where a hello's account proves nothing by itself.
 	class RoomOnACheckingRelay : public RoomProcessesBase
 	{
+	};
+
+	// The room on a relay that lists peers as they say, where the account a hello names is the
+	// relay's word.
+	class RoomOnAListingRelay : public RoomProcessesBase
+	{
+	protected:
+		RoomOnAListingRelay() : RoomProcessesBase(VornicIntegration::ERelayKind::Listing) {}
 	};
 }
 
@@ -796,16 +920,7 @@ TEST_P(RoomProcesses, EachViewerSeesTheOthersAvatarAheadInItsView)
 TEST_F(RoomOnACheckingRelay, AGuestSayingHelloWithTheHostsAccountChangesNothingAndItsModelsAreFetchedByNoOne)
 {
 	ASSERT_NO_FATAL_FAILURE(OpenRoom());
-	std::string RoomId;
-	for (const std::string& Hello : Relay.Hellos())
-	{
-		const size_t At = Hello.find("\"room\":\"");
-		const std::string Room = At == std::string::npos ? std::string() : Hello.substr(At + 8, Hello.find('"', At + 8) - At - 8);
-		if (!Room.empty() && Room != LobbyId)
-		{
-			RoomId = Room;
-		}
-	}
+	const std::string RoomId = RoomIdOf();
 	ASSERT_FALSE(RoomId.empty());
 	VornicTest::FHttpTestServer Models;
 	const std::string Model = Models.Url("/bytes?n=1000000");
@@ -834,4 +949,90 @@ TEST_F(RoomOnACheckingRelay, AGuestSayingHelloWithTheHostsAccountChangesNothingA
 		EXPECT_NE(Viewer->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Viewer->Output();
 	}
 	EXPECT_TRUE(Models.Requests().empty()) << "a model on this machine was fetched";
+}
+
+// The relay restarts and gives Ann's old peer id to Eve, who says hello before anyone else is back,
+// in the lobby's relay room and in the room's: Bob takes her for host in neither, so her kick, her
+// close of the lobby and her end of the room change nothing. Ann, back under another id, is the host
+// again in both, and the room goes on.
+TEST_P(RoomProcesses, ARelayRestartThatGivesTheHostsOldIdToAGuestMakesNoHostOfIt)
+{
+	ASSERT_NO_FATAL_FAILURE(OpenRoom());
+	ASSERT_NE(Bob->PollFor("vornic.Collab.Members", "Bob#2, Ann#1[host]", 30), "") << Bob->Output();
+	ASSERT_NO_FATAL_FAILURE(RestartWithEve(GetParam(), {{"Eve", 1}, {"Bob", 2}, {"Ann", 3}}, R"("uid":"")", 1));
+	const std::string Members = Bob->PollFor("vornic.Collab.Members", "Eve#1", 30);
+	EXPECT_EQ(Members.find("Eve#1[host]"), std::string::npos) << Members;
+	ASSERT_NO_FATAL_FAILURE(EveClaimsToHostAndGoes(2));
+	AnnComesBack(3);
+}
+
+// Bob met the room on a relay that lists peers as they say. It restarts as one that checks tokens,
+// and Eve's hello names Ann's account without Ann's token: the relay lists her as unchecked. Bob
+// judges the new relay by its own word, so he takes her for host in neither room, whatever she
+// claims; Ann, back with her token, is the host again.
+TEST_F(RoomOnAListingRelay, AMemberThatMetAListingRelayTakesNoUncheckedPeerForHostOnACheckingOne)
+{
+	ASSERT_NO_FATAL_FAILURE(OpenRoom());
+	ASSERT_NO_FATAL_FAILURE(RestartWithEve(VornicIntegration::ERelayKind::Vouching, {{"Bob", 2}, {"Ann", 3}, {"Eve", 4}}, R"("uid":7)", 4));
+	ASSERT_NO_FATAL_FAILURE(EveClaimsToHostAndGoes(2));
+	AnnComesBack(3);
+}
+
+// On a relay that lists peers as they say, Eve says hello under Ann's account in the lobby's relay
+// room and in the room's. Bob cannot tell which of the two is the host, so neither is: he is shown
+// that the host cannot be reached, and takes the host's commands from neither, Eve's nor those the
+// relay says come from Ann. Once Eve has gone, Ann is the host again in both and the notice goes.
+TEST_F(RoomOnAListingRelay, TwoPeersUnderTheHostsAccountMakeNeitherTheHostUntilOneLeaves)
+{
+	const std::string Unreachable = "The host can't be reached";
+	// The viewers draw, so that their screens hold what they show.
+	bDrawViews = true;
+	ASSERT_NO_FATAL_FAILURE(OpenRoom());
+	const std::string BobRoom = Ask(*Bob, "vornic.Collab.Room", "Room ");
+	const int BobInRoom = std::atoi(ValueIn(BobRoom, "peer").c_str());
+	const size_t AnnAt = BobRoom.find("Ann#");
+	ASSERT_NE(AnnAt, std::string::npos) << BobRoom;
+	const int AnnInRoom = std::atoi(BobRoom.c_str() + AnnAt + 4);
+	ASSERT_NE(Bob->PollFor("vornic.Collab.Members", "Bob#2, Ann#1[host]", 30), "") << Bob->Output();
+	RoomId = RoomIdOf();
+	HostKey = AnnsHostKey();
+	ASSERT_FALSE(HostKey.empty());
+	EveLobby = SayHello(LobbyId, R"("name":"Eve","lobby":")" + LobbyId + R"(","uid":7)");
+	EveRoom = SayHello(RoomId, R"("name":"Eve","voice":"","uid":7)");
+	EveMark = "#3";
+	ASSERT_NE(Bob->PollFor("vornic.Collab.Room", "Eve#3", 60), "") << Bob->Output();
+	const std::string Members = Bob->PollFor("vornic.Collab.Members", "#3", 60);
+	ASSERT_NE(Members, "") << Bob->Output();
+	EXPECT_EQ(Members.find("[host]"), std::string::npos) << Members;
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Chat", Unreachable, 30), "") << Bob->Output();
+	EXPECT_TRUE(Shows(*Bob, Unreachable, 30)) << Bob->Output();
+
+	// What the relay says Ann sends counts no more than Eve's own.
+	Relay.SendAsIs(LobbyId, 2, R"({"t":"ev","kind":"collab:kick","target":2,"from":1})");
+	Relay.SendAsIs(RoomId, BobInRoom, R"({"t":"ev","k":"end","why":"ended","from":)" + std::to_string(AnnInRoom) + "}");
+	ASSERT_NO_FATAL_FAILURE(EveClaimsToHostAndGoes(2));
+
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Members", "Ann#1[host]", 60), "") << Bob->Output();
+	EXPECT_TRUE(Shows(*Bob, Unreachable, 30, false)) << Bob->Output();
+	EXPECT_EQ(Ask(*Bob, "vornic.Collab.Tap Box", "Tapped: Box"), "Tapped: Box answered=1");
+	for (FViewerProcess* Viewer : {Ann.get(), Bob.get()})
+	{
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Viewer->Output();
+	}
+}
+
+// Cyd joins the running session from a lobby whose seats name nobody's account: his ticket names no
+// host account, so no machine of the room can be taken for its host, and he is shown that the host
+// cannot be reached.
+TEST_F(RoomOnACheckingRelay, AGuestWhoseTicketNamesNoHostAccountIsShownTheHostCannotBeReached)
+{
+	const std::string Unreachable = "The host can't be reached";
+	ASSERT_NO_FATAL_FAILURE(OpenRoom());
+	SetJoinAnswer(RoomPackageGuid, false);
+	// Cyd's viewer draws, so that its screen holds what it shows.
+	bDrawViews = true;
+	std::unique_ptr<FViewerProcess> Cyd = SignedIn(LobbyUsers[2]);
+	Cyd->Send("vornic.Collab.JoinLobby " + LobbyId);
+	ASSERT_NE(PollForAll(*Cyd, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: ", "Ann#", "Bob#"}, 180), "") << Cyd->Output();
+	EXPECT_TRUE(Shows(*Cyd, Unreachable, 30)) << Cyd->Output();
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -972,7 +973,18 @@ namespace VornicTest
 				}
 			}
 
+			// Ends the connection at once, as a relay that goes away does: no close frame. Shut down
+			// before it is closed, as a process started since may hold a copy of the socket.
+			void Drop()
+			{
+				beast::error_code Ignored;
+				beast::get_lowest_layer(Ws).socket().shutdown(tcp::socket::shutdown_both, Ignored);
+				beast::get_lowest_layer(Ws).socket().close(Ignored);
+			}
+
 			int Id = 0;
+			// Its hello waits for ReleaseHeld.
+			bool bHeld = false;
 			std::string Room;
 			// The peer as the others learn of it: its id, colour and what its hello said of it.
 			std::string Json;
@@ -1030,6 +1042,10 @@ namespace VornicTest
 		// arrival, and each room's last id.
 		std::map<std::string, std::vector<std::shared_ptr<FPeer>>> Rooms;
 		std::map<std::string, int> LastIds;
+		// Every connection accepted, and the hellos HeldNames keeps back with the machines that
+		// said them.
+		std::vector<std::weak_ptr<FPeer>> Connections;
+		std::vector<std::pair<std::weak_ptr<FPeer>, std::vector<std::pair<std::string, std::string>>>> HeldHellos;
 
 		void Handle(const std::shared_ptr<FPeer>& Peer, const std::string& Text)
 		{
@@ -1049,8 +1065,14 @@ namespace VornicTest
 					std::lock_guard<std::mutex> Lock(Mutex);
 					HelloFrames.push_back(Text);
 				}
-				if (Peer->Id != 0)
+				if (Peer->Id != 0 || Peer->bHeld)
 				{
+					return;
+				}
+				if (Options.HeldNames.count(StringField(*Fields, "name")) > 0)
+				{
+					Peer->bHeld = true;
+					HeldHellos.emplace_back(Peer, *Fields);
 					return;
 				}
 				Welcome(Peer, *Fields);
@@ -1102,7 +1124,7 @@ namespace VornicTest
 				Peer->Write("{\"t\":\"denied\",\"reason\":\"full\"}");
 				return;
 			}
-			Peer->Id = ++LastIds[Peer->Room];
+			Peer->Id = NextId(Peer->Room, StringField(Hello, "name"));
 			Peer->Name = FieldText(Hello, "name");
 			const std::string Id = std::to_string(Peer->Id);
 			Peer->Json = "{\"id\":" + Id + ",\"color\":" + Id;
@@ -1142,6 +1164,58 @@ namespace VornicTest
 			Room.push_back(Peer);
 		}
 
+		// The id a machine of that name gets in the room: its own from IdsByName while nobody there
+		// holds it, else the next above every id given or listed.
+		int NextId(const std::string& Room, const std::string& Name)
+		{
+			int& Last = LastIds[Room];
+			const std::vector<std::shared_ptr<FPeer>>& Members = Rooms[Room];
+			const auto Named = Options.IdsByName.find(Name);
+			if (Named != Options.IdsByName.end()
+				&& std::none_of(Members.begin(), Members.end(), [&Named](const std::shared_ptr<FPeer>& Member) { return Member->Id == Named->second; }))
+			{
+				Last = std::max(Last, Named->second);
+				return Named->second;
+			}
+			for (const auto& Entry : Options.IdsByName)
+			{
+				Last = std::max(Last, Entry.second);
+			}
+			return ++Last;
+		}
+
+		void Restart(const FOptions& NewOptions)
+		{
+			Rooms.clear();
+			LastIds.clear();
+			HeldHellos.clear();
+			Options = NewOptions;
+			for (const std::weak_ptr<FPeer>& Connection : Connections)
+			{
+				if (const std::shared_ptr<FPeer> Peer = Connection.lock())
+				{
+					Peer->Drop();
+				}
+			}
+			Connections.clear();
+		}
+
+		void ReleaseHeld()
+		{
+			Options.HeldNames.clear();
+			const auto Held = std::move(HeldHellos);
+			HeldHellos.clear();
+			for (const auto& [Connection, Hello] : Held)
+			{
+				const std::shared_ptr<FPeer> Peer = Connection.lock();
+				if (Peer && !Peer->bGone)
+				{
+					Peer->bHeld = false;
+					Welcome(Peer, Hello);
+				}
+			}
+		}
+
 		void Gone(const std::shared_ptr<FPeer>& Peer)
 		{
 			Peer->bGone = true;
@@ -1165,7 +1239,14 @@ namespace VornicTest
 				{
 					return;
 				}
-				std::make_shared<FPeer>(std::move(Socket), *this)->Start();
+				const auto Peer = std::make_shared<FPeer>(std::move(Socket), *this);
+				// Posted: the connection list is the server thread's, the acceptor's strand is not.
+				net::post(Ioc, [this, Peer] {
+					Connections.erase(std::remove_if(Connections.begin(), Connections.end(), [](const std::weak_ptr<FPeer>& Known) { return Known.expired(); }),
+						Connections.end());
+					Connections.push_back(Peer);
+					Peer->Start();
+				});
 				Accept();
 			});
 		}
@@ -1227,6 +1308,21 @@ namespace VornicTest
 	{
 		std::lock_guard<std::mutex> Lock(Impl->Mutex);
 		return Impl->Log;
+	}
+
+	void FWebSocketRelayServer::Restart(const FOptions& Options)
+	{
+		std::promise<void> Done;
+		net::post(Impl->Ioc, [Impl = Impl.get(), &Options, &Done] {
+			Impl->Restart(Options);
+			Done.set_value();
+		});
+		Done.get_future().wait();
+	}
+
+	void FWebSocketRelayServer::ReleaseHeld()
+	{
+		net::post(Impl->Ioc, [Impl = Impl.get()] { Impl->ReleaseHeld(); });
 	}
 
 	struct FWebSocketTestClient::FImpl

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,7 +123,9 @@ namespace VornicTest
 	// through one thread, in order. With a token service, a hello's "token" is checked there as the
 	// real relay checks it: a token the service knows lists its machine under the token's account
 	// ("uid") with "verified": true, whatever the hello said; every other machine is listed with
-	// "verified": false. Without one, peers are listed with no "verified" at all.
+	// "verified": false. Without one, peers are listed with no "verified" at all. Restart drops
+	// every machine and starts afresh on the same port, as a relay that went down and came back, or
+	// another instance behind the same address.
 	class FWebSocketRelayServer
 	{
 	public:
@@ -136,6 +140,13 @@ namespace VornicTest
 			// /user/display with the token as bearer, answered 200 with the account's "user_id".
 			// Empty: no token is checked.
 			std::string TokenService;
+			// A hello whose "name" is listed here gets that peer id in its room (unless another
+			// machine holds it there); every other machine gets the next id above all ids given or
+			// listed.
+			std::map<std::string, int> IdsByName;
+			// A hello whose "name" is listed here is answered only once ReleaseHeld is called (a
+			// relay slow to take that machine in); until then its machine is in no room.
+			std::set<std::string> HeldNames;
 		};
 		static constexpr size_t MaxFrameBytes = 8u * 1024 * 1024;
 
@@ -157,6 +168,11 @@ namespace VornicTest
 		// Every frame in and out, "from <room>#<id> <text>" and "to <room>#<id> <text>" (texts cut
 		// to 512 bytes), in order.
 		std::vector<std::string> FrameLog() const;
+		// Closes every connection and forgets every room and id, then goes on, on the same port,
+		// with these options. Returns once the old connections are closed.
+		void Restart(const FOptions& Options);
+		// Welcomes the machines whose hellos HeldNames kept back, in the order they said hello.
+		void ReleaseHeld();
 
 	private:
 		struct FImpl;

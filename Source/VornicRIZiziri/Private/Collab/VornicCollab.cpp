@@ -6,6 +6,7 @@
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
+#include "System/VornicRIZiziriGlobals.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -233,6 +234,11 @@ namespace VornicCollab
 			Url = Configured;
 		}
 		return Url;
+	}
+
+	FString HostUnreachableNotice()
+	{
+		return VornicNewPortalLoc(TEXT("CollabHostUnreachable"), TEXT("The host can't be reached"));
 	}
 
 	bool MayCarryToken(const FString& Url)

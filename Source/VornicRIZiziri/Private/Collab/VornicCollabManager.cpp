@@ -592,13 +592,10 @@ void UVornicCollabManager::ResetLobbyState()
 	Members.Reset();
 	ReportedRefusals.Reset();
 	Peers.Reset();
-	PeerClientKeys.Reset();
-	PeerAudio.Reset();
-	PeerVersionOk.Reset();
+	ForgetPeerIds();
 	WhoAnswered.Reset();
 	bVersionsOk = true;
 	UserMicOn.Reset();
-	PeerAudioTime.Reset();
 	UserMicTime.Reset();
 	MyPeerId = -1;
 	HostPeerId = -1;
@@ -618,9 +615,19 @@ void UVornicCollabManager::ResetLobbyState()
 	PendingStart.Reset();
 	CurrentLaunch.Reset();
 	AbandonedLaunches.Reset();
+	bRequestInFlight = false;
+}
+
+void UVornicCollabManager::ForgetPeerIds()
+{
+	PeerClientKeys.Reset();
+	PeerVersionOk.Reset();
+	PeerAudio.Reset();
+	PeerAudioTime.Reset();
 	HeldSync.Reset();
 	HeldSyncFrom = -1;
-	bRequestInFlight = false;
+	bHostInDoubt = false;
+	DoubtedHostKeys.Reset();
 }
 
 void UVornicCollabManager::HandleSignOut()

@@ -43,7 +43,6 @@ void UVornicCollabManager::OpenLobbySocket()
 		LobbySocket->Close();
 	}
 	bHelloWaitsForProfile = false;
-	RelayAccounts.Reset();
 	LobbySocket = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("lobby"));
 	LobbySocket->OnOpened.BindWeakLambda(this, [this] { HandleLobbyOpened(); });
 	LobbySocket->OnMessage.BindWeakLambda(this, [this](const TSharedRef<FJsonObject>& Message) { HandleLobbyMessage(Message); });
@@ -260,6 +259,10 @@ void UVornicCollabManager::HandleLobbyWelcome(const TSharedRef<FJsonObject>& Mes
 {
 	MyPeerId = VornicCollab::JsonWhole(Message, TEXT("id"), -1);
 	Peers.Reset();
+	// The connection may have reached another relay (one restarted, another instance): what it
+	// vouches is learnt again, and what the last connection's peer ids named means nothing here.
+	RelayAccounts.Reset();
+	ForgetPeerIds();
 	const TArray<TSharedPtr<FJsonValue>>* List = nullptr;
 	if (Message->TryGetArrayField(TEXT("peers"), List) && List)
 	{
@@ -277,9 +280,15 @@ void UVornicCollabManager::HandleLobbyWelcome(const TSharedRef<FJsonObject>& Mes
 		HostKey = GetMyClientKey();
 		bHostAway = false;
 	}
-	else if (CurrentLaunchKey.IsEmpty() && PendingLateJoin.IsEmpty() && !Peers.ContainsByPredicate([this](const FVornicRelayPeer& Peer) { return Peer.Id == HostPeerId; }))
+	else
 	{
-		BeginHostAway(20.0f);
+		// The host is recognised afresh, by its key in the "collab:who" exchange that follows.
+		HostPeerId = -1;
+		CheckHostDoubt();
+		if (!bHostInDoubt && CurrentLaunchKey.IsEmpty() && PendingLateJoin.IsEmpty())
+		{
+			BeginHostAway(20.0f);
+		}
 	}
 	SendWho(false);
 	SendAudioState();
@@ -313,6 +322,7 @@ void UVornicCollabManager::HandleLobbyJoin(const TSharedRef<FJsonObject>& Messag
 			{
 				AddSystemChat(VornicNewPortalLoc(TEXT("CollabChatJoined"), TEXT("{0} joined the room")).Replace(TEXT("{0}"), *Peer.Name));
 			}
+			CheckHostDoubt();
 		}
 		SendAudioState();
 		SendMucMicState();
@@ -351,6 +361,7 @@ void UVornicCollabManager::HandleLobbyLeave(const TSharedRef<FJsonObject>& Messa
 			BeginHostAway(-1.0f);
 		}
 	}
+	CheckHostDoubt();
 	OnLobbyChanged.Broadcast();
 }
 
@@ -465,6 +476,53 @@ void UVornicCollabManager::RecognisedHost(int32 PeerId)
 	ApplyHeldSync();
 }
 
+void UVornicCollabManager::CheckHostDoubt()
+{
+	if (bIsHost)
+	{
+		return;
+	}
+	const bool bDoubt = !RelayAccounts.TellsApart(Peers, [](const FVornicRelayPeer& Peer) -> const FVornicRelayPeer& { return Peer; }, HostAccountId());
+	for (auto It = DoubtedHostKeys.CreateIterator(); It; ++It)
+	{
+		if (!IsListedPeer(It->Key))
+		{
+			It.RemoveCurrent();
+		}
+	}
+	if (bDoubt && !bHostInDoubt)
+	{
+		UE_LOG(LogVornicLobbyRelay, Warning, TEXT("Two peers of the lobby name the host's account: neither is taken for the host until one of them has left"));
+		bHostInDoubt = true;
+		HostPeerId = -1;
+		// Nobody's absence ends the lobby meanwhile: the host may well be one of the two.
+		bHostAway = false;
+		RemoveTicker(HostGraceTicker);
+		AddSystemChat(VornicCollab::HostUnreachableNotice());
+	}
+	else if (!bDoubt && bHostInDoubt)
+	{
+		bHostInDoubt = false;
+		const TMap<int32, FString> Claimed = MoveTemp(DoubtedHostKeys);
+		DoubtedHostKeys.Reset();
+		const FVornicRelayPeer* Left = Peers.FindByPredicate([this](const FVornicRelayPeer& Peer) { return IsHostAccount(Peer.Id); });
+		const int32 Remaining = Left ? Left->Id : -1;
+		if (const FString* Claim = Claimed.Find(Remaining); Claim && HostKey.IsEmpty())
+		{
+			HostKey = *Claim;
+		}
+		const FString* Key = PeerClientKeys.Find(Remaining);
+		if (Key && !HostKey.IsEmpty() && Key->Equals(HostKey, ESearchCase::IgnoreCase))
+		{
+			RecognisedHost(Remaining);
+		}
+		else if (CurrentLaunchKey.IsEmpty())
+		{
+			BeginHostAway(-1.0f);
+		}
+	}
+}
+
 void UVornicCollabManager::ApplyHeldSync()
 {
 	if (!HeldSync.IsValid() || HeldSyncFrom == -1 || HeldSyncFrom != HostPeerId)
@@ -516,16 +574,22 @@ void UVornicCollabManager::ApplyLobbyWho(const TSharedRef<FJsonObject>& Message,
 	}
 	if (!bIsHost)
 	{
-		// A host claim by key counts only from the host's own account.
+		// A host claim by key counts only from the host's own account, and not while two peers hold
+		// that account: then it is kept until one of them has left.
 		const FString Claimed = VornicCollab::JsonString(Message, TEXT("hostKey"), FString());
-		if (VornicCollab::JsonBool(Message, TEXT("isHost"), false) && !Claimed.IsEmpty() && HostKey.IsEmpty() && IsHostAccount(From))
+		const bool bClaims = VornicCollab::JsonBool(Message, TEXT("isHost"), false) && !Claimed.IsEmpty() && IsHostAccount(From);
+		if (bClaims && bHostInDoubt)
+		{
+			DoubtedHostKeys.Add(From, Claimed.Left(64));
+		}
+		else if (bClaims && HostKey.IsEmpty())
 		{
 			HostKey = Claimed;
 		}
 		// While the recognised host is still listed, a second peer of the host's account is not
 		// taken for it (the host's other connection is found when the first one leaves).
 		const bool bHostListed = From != HostPeerId && Peers.ContainsByPredicate([this](const FVornicRelayPeer& Peer) { return Peer.Id == HostPeerId; });
-		if (!HostKey.IsEmpty() && HostKey.Equals(ClientKey, ESearchCase::IgnoreCase) && IsHostAccount(From) && !bHostListed)
+		if (!bHostInDoubt && !HostKey.IsEmpty() && HostKey.Equals(ClientKey, ESearchCase::IgnoreCase) && IsHostAccount(From) && !bHostListed)
 		{
 			RecognisedHost(From);
 		}

@@ -195,14 +195,13 @@ void UVornicCollabSceneSession::Connect()
 	}
 	if (!bIsRoomHost && Ticket.HostUserId <= 0)
 	{
-		UE_LOG(LogTemp, Warning, TEXT("The room's ticket names no host account: no machine of the room is taken for its host"));
+		UE_LOG(LogTemp, Warning, TEXT("The room's ticket names no host account: no machine of the room is taken for its host, and the user is told"));
 	}
 	ConnectRelay(Url);
 }
 
 void UVornicCollabSceneSession::ConnectRelay(const FString& Url)
 {
-	RelayAccounts.Reset();
 	const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("scene"));
 	Socket->OnOpened.BindWeakLambda(this, [this] { HandleOpened(); });
 	Socket->OnMessage.BindWeakLambda(this, [this](const TSharedRef<FJsonObject>& Message) { HandleMessage(Message); });
@@ -288,6 +287,24 @@ void UVornicCollabSceneSession::HandleClosed(bool bWillRetry, const FString& Rea
 		{
 			UI->SetConnectionNotice(VornicNewPortalLoc(TEXT("CollabRelayRetrying"), TEXT("Can't reach the collaboration server. Retrying...")));
 		}
+	}
+}
+
+void UVornicCollabSceneSession::RefreshHostNotice()
+{
+	UVornicUIManager* UI = UIManagerOf(GetWorld());
+	if (!UI)
+	{
+		return;
+	}
+	const FString Notice = VornicCollab::HostUnreachableNotice();
+	if (IsHostUnreachable())
+	{
+		UI->SetConnectionNotice(Notice);
+	}
+	else if (UI->GetConnectionNotice().Equals(Notice, ESearchCase::IgnoreCase))
+	{
+		UI->ClearConnectionNotice();
 	}
 }
 
@@ -510,6 +527,7 @@ void UVornicCollabSceneSession::HandleJoin(const TSharedRef<FJsonObject>& Messag
 	}
 	NotePeerVoice(*Peer);
 	AddPeer(Joined);
+	CheckHostDoubt();
 	RefreshSessionHost();
 	// The scene's user-joined logic runs here for the newcomer.
 	NotifyUserJoined(GetUserByPeerId(Joined.Id));

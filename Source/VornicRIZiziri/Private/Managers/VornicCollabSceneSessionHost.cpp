@@ -1,5 +1,6 @@
 #include "Managers/VornicCollabSceneSession.h"
 
+#include "Algo/Find.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
 #include "Managers/VornicUserQueryManager.h"
@@ -200,6 +201,93 @@ bool UVornicCollabSceneSession::IsHostPerson(const FVornicRelayPeer& Peer) const
 		return Peer.Uid == HostUid;
 	}
 	return !HostVoiceIdentity.IsEmpty() && Peer.Voice.Equals(HostVoiceIdentity, ESearchCase::IgnoreCase);
+}
+
+void UVornicCollabSceneSession::RecogniseHostAfresh()
+{
+	if (bIsRoomHost)
+	{
+		return;
+	}
+	// A peer id of the last connection means nothing on this one: a restarted relay, or another one,
+	// gives it to whoever says hello first. The host person is found again among the welcomed peers.
+	HostPeerId = -1;
+	bHostInDoubt = false;
+	HostBeforeDoubt = -1;
+	DoubtedHostClaims.Reset();
+	CheckHostDoubt();
+	if (bHostInDoubt)
+	{
+		return;
+	}
+	for (const TPair<int32, FPeer>& Entry : Peers)
+	{
+		if (IsHostPerson(Entry.Value.Peer) && AcceptsHostClaim(Entry.Key))
+		{
+			HostPeerId = Entry.Key;
+			break;
+		}
+	}
+}
+
+void UVornicCollabSceneSession::CheckHostDoubt()
+{
+	if (bIsRoomHost)
+	{
+		return;
+	}
+	const bool bDoubt = !RelayAccounts.TellsApart(
+		Peers, [](const TPair<int32, FPeer>& Entry) -> const FVornicRelayPeer& { return Entry.Value.Peer; }, Ticket.HostUserId);
+	for (auto It = DoubtedHostClaims.CreateIterator(); It; ++It)
+	{
+		if (!Peers.Contains(It->Key))
+		{
+			It.RemoveCurrent();
+		}
+	}
+	if (bDoubt && !bHostInDoubt)
+	{
+		UE_LOG(LogTemp, Warning, TEXT("Two peers of the room name the host's account: neither is taken for the host until one of them has left"));
+		bHostInDoubt = true;
+		HostBeforeDoubt = HostPeerId;
+		HostPeerId = -1;
+		RefreshSessionHost();
+	}
+	else if (!bDoubt && bHostInDoubt)
+	{
+		bHostInDoubt = false;
+		const int32 Before = HostBeforeDoubt;
+		HostBeforeDoubt = -1;
+		TMap<int32, TSharedRef<FJsonObject>> Claims = MoveTemp(DoubtedHostClaims);
+		DoubtedHostClaims.Reset();
+		const TPair<int32, FPeer>* Left = Algo::FindByPredicate(
+			Peers, [this](const TPair<int32, FPeer>& Entry) { return RelayAccounts.ListsUnder(Entry.Value.Peer, Ticket.HostUserId); });
+		const int32 Remaining = Left ? Left->Key : -1;
+		if (const TSharedRef<FJsonObject>* Claim = Claims.Find(Remaining))
+		{
+			ApplyHostClaim(*Claim, Remaining);
+		}
+		else if (Remaining != -1 && Remaining == Before)
+		{
+			HostPeerId = Before;
+			RefreshSessionHost();
+		}
+	}
+	RefreshHostNotice();
+}
+
+void UVornicCollabSceneSession::KeepDoubtedHostClaim(const TSharedRef<FJsonObject>& Ev, int32 From)
+{
+	const FPeer* Known = bHostInDoubt ? Peers.Find(From) : nullptr;
+	if (Known && RelayAccounts.ListsUnder(Known->Peer, Ticket.HostUserId))
+	{
+		DoubtedHostClaims.Add(From, Ev);
+	}
+}
+
+bool UVornicCollabSceneSession::IsHostUnreachable() const
+{
+	return bActive && !bLeft && !bIsRoomHost && (Ticket.HostUserId <= 0 || bHostInDoubt);
 }
 
 void UVornicCollabSceneSession::RefreshSessionHost()

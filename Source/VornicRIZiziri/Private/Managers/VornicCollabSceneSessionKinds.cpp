@@ -208,6 +208,10 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 	}
 	if (!AcceptsSender(*Row, *Ev, From))
 	{
+		if (Row->Sender == EVornicRelaySender::HostClaim)
+		{
+			KeepDoubtedHostClaim(Ev, From);
+		}
 		NoteRefusedSender(Row->Name, From);
 		return;
 	}

@@ -295,6 +295,8 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 	// The peer table is rebuilt from every welcome.
 	RemoveAllPeers();
 	int32 NumAdded = 0;
+	// The connection may have reached another relay: what it vouches is learnt again.
+	RelayAccounts.Reset();
 	const TArray<TSharedPtr<FJsonValue>>* Peers = nullptr;
 	if (Message->TryGetArrayField(TEXT("peers"), Peers) && Peers)
 	{
@@ -314,21 +316,10 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 			}
 		}
 	}
-	// After a reconnection the host may have come back under another peer id: it is found again by
-	// its person (the account, else the voice identity).
+	// The host is recognised afresh at every welcome: found again by its person (the account, else
+	// the voice identity), never by a peer id of the last connection.
 	const int32 PreviousHost = HostPeerId;
-	if (!bIsRoomHost && PreviousHost != -1 && !this->Peers.Contains(PreviousHost))
-	{
-		HostPeerId = -1;
-		for (const TPair<int32, FPeer>& Entry : this->Peers)
-		{
-			if (IsHostPerson(Entry.Value.Peer) && AcceptsHostClaim(Entry.Key))
-			{
-				HostPeerId = Entry.Key;
-				break;
-			}
-		}
-	}
+	RecogniseHostAfresh();
 	const bool bLostHost = bWelcomedBefore && !bIsRoomHost && PreviousHost != -1 && HostPeerId == -1;
 	RefreshSessionHost();
 	// Joining a room that has users already: this user steps aside from the shared spawn spot, and
@@ -559,6 +550,7 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 	{
 		LeaveEndedScene(EVornicCollabEndReason::HostEnded);
 	}
+	CheckHostDoubt();
 }
 
 void UVornicCollabSceneSession::LeaveSession(EVornicCollabEndReason Reason)

@@ -141,7 +141,7 @@ bool UVornicCollabSceneSession::IsRoomHostPeer(int32 PeerId) const
 
 bool UVornicCollabSceneSession::AcceptsHostClaim(int32 PeerId) const
 {
-	if (PeerId == -1 || PeerId == MyPeerId)
+	if (PeerId == -1 || PeerId == MyPeerId || bHostInDoubt)
 	{
 		return false;
 	}

@@ -51,6 +51,8 @@ namespace VornicCollab
 	VORNICRIZIZIRI_API FString GetRelayUrl();
 	// Whether a secret may travel to this address: a secure "wss" address, or any on this machine.
 	VORNICRIZIZIRI_API bool MayCarryToken(const FString& Url);
+	// What a lobby member or a room's guest is shown while no machine can be taken for the host.
+	VORNICRIZIZIRI_API FString HostUnreachableNotice();
 	// GUID text (32 hexadecimal digits, with or without the four dashes and braces), as lobby and
 	// package ids from peers and chat must be before they go into a request path.
 	VORNICRIZIZIRI_API bool IsGuidText(const FString& Text);

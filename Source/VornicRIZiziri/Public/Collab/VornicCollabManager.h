@@ -356,6 +356,11 @@ public:
 	// A "sync" state from a peer not yet recognised as the host, applied once it is (newest only).
 	TSharedPtr<FJsonObject> HeldSync;
 	int32 HeldSyncFrom = -1;
+	// On a relay that lists peers as they say, two live peers under the host's account cannot be
+	// told apart: neither is the host (HostPeerId -1) until one of them has left, and the host key
+	// each of them claimed meanwhile is kept for then.
+	bool bHostInDoubt = false;
+	TMap<int32, FString> DoubtedHostKeys;
 
 	// Limits ---------------------------------------------------------------------------------------
 	static constexpr int32 MaxChatLines = 200;
@@ -377,6 +382,13 @@ private:
 	void ApplySyncState(const TSharedPtr<FJsonObject>& State);
 	void ApplyHeldSync();
 	void RecognisedHost(int32 PeerId);
+	// Judges again, after the peer list changed, whether the host can be told apart: a doubt begins
+	// (no host, no host-away grace, the member is told) or ends (the one peer left under the host's
+	// account is the host once it has announced the host's key).
+	void CheckHostDoubt();
+	// Forgets what the relay's peer ids named (client keys, versions, audio, a held lobby state, a
+	// doubt over the host): a new connection's ids name other machines.
+	void ForgetPeerIds();
 	void HandleLaunchRecord(TSharedPtr<FVRPackageMetaData> Local, TSharedPtr<FVRPackageMetaData> Service, const FString& Version, const FString& Key,
 		bool bForceDownload);
 	void HandleInviteAnswer(const TSharedPtr<FJsonObject>& Answer, const FString& UserGuid);

@@ -2,9 +2,11 @@
 // each machine's token with the web service says so in every peer object it lists ("verified": true
 // for a peer it checked, false for one it did not): only the peers it checked are proved. A relay
 // that does not check tokens lists its peers without that key; it is then the one trusted with the
-// account ("uid") it lists. Which kind a relay is shows in the first peer object it lists and holds
-// for the rest of the connection: the relay writes the peer objects, so no machine can add the key
-// to its own object or take it away from another's.
+// account ("uid") it lists. Which kind a relay is shows in the first peer object it lists on a
+// connection: the relay writes the peer objects, so no machine can add the key to its own object or
+// take it away from another's. A reconnection may reach another relay (one restarted, or another
+// instance behind the same address), so the kind is learnt anew on every connection: each welcome
+// forgets it first (Reset).
 #pragma once
 
 #include "CoreMinimal.h"
@@ -22,7 +24,25 @@ public:
 	// Whether the relay checks tokens; until a peer object tells, it is taken to (it answers for none
 	// but checked peers).
 	bool Vouches() const { return Kind != EKind::Lists; }
-	// Forgets the relay's kind, for a connection to a relay that may be another.
+	// Whether the live peers the relay lists under the account tell which machine holds it: on a
+	// relay that checks tokens only checked machines are listed under it; on one that lists peers as
+	// they say any machine may name it, and two live peers that do cannot be told apart. PeerOf
+	// gives the relay's record of an element of Peers.
+	template <typename TPeers, typename TPeerOf>
+	bool TellsApart(const TPeers& Peers, TPeerOf&& PeerOf, int64 Account) const
+	{
+		if (Vouches() || Account <= 0)
+		{
+			return true;
+		}
+		int32 NumUnder = 0;
+		for (const auto& Entry : Peers)
+		{
+			NumUnder += ListsUnder(PeerOf(Entry), Account) ? 1 : 0;
+		}
+		return NumUnder < 2;
+	}
+	// Forgets the relay's kind: at every welcome, as the connection may have reached another relay.
 	void Reset() { Kind = EKind::Unknown; }
 
 private:

@@ -985,8 +985,29 @@ public:
 	bool IsRoomHostPeer(int32 PeerId) const;
 	// Whether a "host" announcement from the peer is taken: from the known host again; never from a
 	// second peer while the known host is listed; else only from the peer the relay answers for
-	// under the ticket's host account (RelayAccounts); with no host account on the ticket, from none.
+	// under the ticket's host account (RelayAccounts); with no host account on the ticket, or while
+	// the host cannot be told apart, from none.
 	bool AcceptsHostClaim(int32 PeerId) const;
+	// On a relay that lists peers as they say, two live peers under the ticket's host account cannot
+	// be told apart: neither is the host (HostPeerId -1) until one of them has left. The host known
+	// before, and the last announcement each of them made meanwhile, are kept for then.
+	bool bHostInDoubt = false;
+	// At a welcome: nobody is the host until found among the welcomed peers (IsHostPerson,
+	// AcceptsHostClaim) or announced.
+	void RecogniseHostAfresh();
+	int32 HostBeforeDoubt = -1;
+	TMap<int32, TSharedRef<FJsonObject>> DoubtedHostClaims;
+	// Judges again, after the peer table changed, whether the host can be told apart: a doubt begins
+	// (the host is forgotten) or ends (the one peer left under the host's account is the host, by its
+	// last announcement or as the host it was); the notice follows.
+	void CheckHostDoubt();
+	// Keeps a refused "host" announcement of a peer under the host's account while in doubt.
+	void KeepDoubtedHostClaim(const TSharedRef<FJsonObject>& Ev, int32 From);
+	// Whether this guest is to be told that the host cannot be reached: its ticket names no host
+	// account, or the host cannot be told apart.
+	bool IsHostUnreachable() const;
+	// Shows that notice as the connection notice while it holds; takes it away once it no longer does.
+	void RefreshHostNotice();
 	// Whether a room result may come from the peer: a peer's own results (the key names it after
 	// its kind) come from that peer, or from the host once that peer has gone; all others come from
 	// the host.
