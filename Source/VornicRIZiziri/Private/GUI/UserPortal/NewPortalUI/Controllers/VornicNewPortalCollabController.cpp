@@ -39,8 +39,8 @@ namespace VornicPortalCollab
 			FromHex(TEXT("FF8FA3")), FromHex(TEXT("F6A55A"))};
 	}
 
-	// The muted colour of an invited member's state.
-	FLinearColor InvitedColor() { return FVornicNewPortalStyle::Text6(); }
+	// The muted colour of an invited member's state and of the hidden server status.
+	FLinearColor InvitedColor() { return FVornicNewPortalStyle::Text7(); }
 }
 
 UVornicCollabManager* UVornicNewPortalCollabController::GetCollab() const
@@ -347,13 +347,8 @@ void UVornicNewPortalCollabController::ShowKickConfirmation(const FString& Id)
 void UVornicNewPortalCollabController::HandleInviteToSession(const FVornicNewPortalItemData& Item, const TArray<FString>& ContactKeys,
 	const TArray<FString>& GroupKeys)
 {
-	UVornicLoginManager* Login = GetLoginManager();
-	if (!Login || !Login->IsLoggedIn())
+	if (!Owner || !Owner->EnsureSignedIn())
 	{
-		if (Owner)
-		{
-			Owner->ShowSignIn();
-		}
 		return;
 	}
 	UVornicCollabManager* Collab = GetCollab();
@@ -444,8 +439,11 @@ void UVornicNewPortalCollabController::HandleInviteOpened(const FVornicNewPortal
 
 void UVornicNewPortalCollabController::ShowInviteLogin(const FString& HostName)
 {
-	UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
-	if (GameInstance && !FVornicNewPortalStyle::CollaborationEnabled())
+	// The branding's own switch: the style's copy of it is made only when the portal is shown, and
+	// an invitation can come before that.
+	const UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
+	const UVornicVRBranding* Branding = GameInstance ? GameInstance->GetBrandingManager() : nullptr;
+	if (Branding && !Branding->BRANDED_EnableCollaboration)
 	{
 		return;
 	}
