@@ -982,7 +982,7 @@ TEST_F(DesktopRoot, ThePreviewFillsEveryScreenWithItsSampleAndStartsSignedOut)
 	EXPECT_FALSE(Root->TopBar->IsSignedIn());
 	EXPECT_EQ(Root->Organizations.Num(), 3);
 	ASSERT_EQ(Root->PairedDevices.Num(), 1);
-	EXPECT_EQ(Root->PairedDevices[0].KindLabel, TEXT("VR Headset"));
+	EXPECT_EQ(Root->PairedDevices[0].Detail, TEXT("VR Headset"));
 
 	// Notifications: five, the first two unread.
 	TArray<bool> Unread;
@@ -1018,6 +1018,7 @@ TEST_F(DesktopRoot, ThePreviewFillsEveryScreenWithItsSampleAndStartsSignedOut)
 	EXPECT_EQ(Root->TabItems[EVornicNewPortalTab::SharedWithMe].Num(), 1);
 	const FVornicNewPortalItemData* Turbine = Find(Root, TEXT("demo-1"));
 	ASSERT_NE(Turbine, nullptr);
-	EXPECT_EQ(Turbine->VersionSyncStates, TArray<uint8>({0, static_cast<uint8>(EVornicNewPortalSyncState::CloudOnly), 0}));
+	EXPECT_EQ(Turbine->VersionSyncStates,
+		TArray<EVornicNewPortalSyncState>({EVornicNewPortalSyncState::Synced, EVornicNewPortalSyncState::CloudOnly, EVornicNewPortalSyncState::Synced}));
 	EXPECT_EQ(Root->DefaultLaunchLanguages.VoiceLanguages.Num(), 30);
 }
