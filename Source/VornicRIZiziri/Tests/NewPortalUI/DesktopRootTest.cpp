@@ -887,12 +887,14 @@ TEST_F(DesktopRoot, AnEmptyLibraryExplainsItselfByTabModeAndSignIn)
 		{TEXT("organisation tab"), [](UVornicNewPortalDesktopRoot* R) { R->HandleOrgTabChanged(TEXT("org-1")); }, TEXT("Nothing here yet"),
 			TEXT("Content from your organization will appear here.")},
 		{TEXT("search"), [](UVornicNewPortalDesktopRoot* R) { R->HandleSearchChanged(TEXT("zzz")); }, TEXT("No matches found"), TEXT("Try a different search.")},
+		// Offline (the server badge says so) an empty tab still tells what would be in it.
 		{TEXT("offline"),
 			[](UVornicNewPortalDesktopRoot* R) {
 				R->HandleSearchChanged(FString());
 				R->SetServiceReachable(false, TEXT("https://api.vornic.example"));
+				R->RefreshGrid();
 			},
-			TEXT("The web service cannot be reached"), TEXT("https://api.vornic.example does not answer. Check the network connection: the models appear once it answers.")},
+			TEXT("Nothing here yet"), TEXT("Content from your organization will appear here.")},
 		{TEXT("online again"), [](UVornicNewPortalDesktopRoot* R) { R->SetServiceReachable(true, TEXT("https://api.vornic.example")); }, TEXT("Nothing here yet"),
 			TEXT("Content from your organization will appear here.")},
 	};

@@ -319,7 +319,7 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 	{
 		AddTo(Main, InspectorRule, HAlign_Left, VAlign_Fill);
 	}
-	if (UWidgetSwitcher* Switcher = BuildInspectorSwitcher(248.f, 60.f))
+	if (UWidgetSwitcher* Switcher = BuildInspectorSwitcher(248.f, 60.f, true))
 	{
 		AddTo(Main, Switcher, HAlign_Left, VAlign_Fill);
 	}
