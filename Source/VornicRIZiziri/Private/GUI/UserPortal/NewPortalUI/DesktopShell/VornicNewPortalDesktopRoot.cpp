@@ -153,7 +153,7 @@ void UVornicNewPortalDesktopRoot::BuildShell(UOverlay* RootOverlay)
 	{
 		TopBar->OnTabChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleTabChanged);
 		TopBar->OnOrgTabChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleOrgTabChanged);
-		TopBar->OnCloseClicked.AddWeakLambda(this, [this]() { OnWindowCloseRequested.Broadcast(); });
+		TopBar->OnCloseWindowClicked.AddWeakLambda(this, [this]() { OnWindowCloseRequested.Broadcast(); });
 		TopBar->SetOrganizationTabs(OrgTabs);
 		AddTo(Column, TopBar, HAlign_Fill, VAlign_Top);
 	}
