@@ -3,6 +3,7 @@
 // bar in a lane of its own beside the cards, and the window buttons at the far end of the top bars.
 #include "PortalScreenFixture.h"
 #include "PortalDesktopWindow.h"
+#include "PortalFactoryProbe.h"
 
 #include "Components/ScrollBox.h"
 #include "Components/VerticalBox.h"
@@ -1599,4 +1600,59 @@ TEST_F(PortalPictures, TheTopBarsEndInTheWindowButtonsOnTheirReadingDirectionsFa
 		}
 	}
 	FInternationalization::Get().SetCurrentCulture(TEXT("en"));
+}
+
+// The compact shell's library shows compact cards: columns of the compact step, each card its
+// thumbnail over its title, none over another.
+TEST_F(PortalPictures, TheCompactShellsLibraryIsAGridOfCompactCards)
+{
+	FVornicNewPortalStyle::SetCompactShell(true);
+	UVornicNewPortalLandscapeRoot* Root = MakeSignedInCompact(TEXT("Acme"));
+	ASSERT_NE(Root, nullptr);
+	ASSERT_TRUE(Root->Grid && Root->Grid->bCompact);
+	for (int32 Frame = 0; Frame < 6; ++Frame)
+	{
+		Draw(Root, FIntPoint(1000, 510));
+	}
+	Keep(TEXT("compact-shell-cards-1000"));
+	ASSERT_GE(Root->Grid->Cards.Num(), 2);
+	const FSlateRect First = Where(Root->Grid->Cards[0]);
+	const FSlateRect Second = Where(Root->Grid->Cards[1]);
+	EXPECT_LE(First.GetSize().X, 230.5f) << "a compact cell";
+	EXPECT_GT(First.GetSize().Y, 100.f);
+	EXPECT_GE(Second.Left, First.Right) << "side by side, not over each other";
+	FVornicNewPortalStyle::SetCompactShell(false);
+}
+
+// A glyph takes its icon font under the font scale of the nearest portal widget above it that
+// declares one, and at 1 without such a widget.
+TEST_F(PortalPictures, AGlyphTakesTheDeclaredFontScaleOfTheWidgetItIsIn)
+{
+	ASSERT_TRUE(FVornicNewPortalStyle::HasIconFont());
+	UPortalFactoryProbe* Scaled = CreateWidget<UPortalFactoryProbe>(World(), UPortalFactoryProbe::StaticClass());
+	UPortalFactoryProbe* Plain = CreateWidget<UPortalFactoryProbe>(World(), UPortalFactoryProbe::StaticClass());
+	ASSERT_TRUE(Scaled && Plain);
+	Scaled->DeclaredScale = 1.25f;
+	ASSERT_TRUE(Scaled->EnsureLayoutBuilt() && Plain->EnsureLayoutBuilt());
+	UVornicNewPortalGlyphIcon* Inside = Scaled->NewIcon(TEXT("bell"), 16.f, FLinearColor::White);
+	UVornicNewPortalGlyphIcon* Outside = Plain->NewIcon(TEXT("bell"), 16.f, FLinearColor::White);
+	ASSERT_TRUE(Inside && Outside);
+	Scaled->Root->AddChild(Inside);
+	Plain->Root->AddChild(Outside);
+	ASSERT_TRUE(Inside->EnsureLayoutBuilt() && Outside->EnsureLayoutBuilt());
+	ASSERT_TRUE(Inside->Glyph && Outside->Glyph);
+	float Expected = 0.f;
+	{
+		FVornicNewPortalStyle::FFontScaleScope Scope(1.25f);
+		Expected = float(FVornicNewPortalStyle::IconFont(16.f).Size);
+	}
+	float Unscaled = 0.f;
+	{
+		FVornicNewPortalStyle::FFontScaleScope Scope(1.f);
+		Unscaled = float(FVornicNewPortalStyle::IconFont(16.f).Size);
+	}
+	EXPECT_FLOAT_EQ(float(Inside->Glyph->Font.Size), Expected);
+	EXPECT_FLOAT_EQ(float(Outside->Glyph->Font.Size), Unscaled);
+	EXPECT_GT(Expected, Unscaled);
+	EXPECT_EQ(Inside->GetText().ToString(), UVornicNewPortalGlyphIcon::GlyphText(TEXT("bell")));
 }

@@ -120,8 +120,10 @@ TEST(PortalGlyphs, TheTableNamesEveryGlyphOnceInThePrivateUseBlockAndIgnoresCase
 
 TEST_F(PortalToolkit, GlyphsMirrorOnlyReadingDirectionIconsInRightToLeftAndDrawFromTheIconFont)
 {
-	UVornicNewPortalGlyphIcon* Left = NewObject<UVornicNewPortalGlyphIcon>(World());
-	UVornicNewPortalGlyphIcon* Down = NewObject<UVornicNewPortalGlyphIcon>(World());
+	UVornicNewPortalGlyphIcon* Left = Built<UVornicNewPortalGlyphIcon>();
+	UVornicNewPortalGlyphIcon* Down = Built<UVornicNewPortalGlyphIcon>();
+	ASSERT_TRUE(Left && Down);
+	EXPECT_EQ(Down->GetVisibility(), ESlateVisibility::HitTestInvisible);
 	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("ar")));
 	Left->SetIcon(TEXT("chevron-left"));
 	Down->SetIcon(TEXT("chevron-down"));
@@ -132,17 +134,26 @@ TEST_F(PortalToolkit, GlyphsMirrorOnlyReadingDirectionIconsInRightToLeftAndDrawF
 	EXPECT_EQ(Left->RenderTransform.Scale, FVector2D(1.0, 1.0));
 
 	Down->SetTint(FLinearColor::Red);
-	EXPECT_EQ(Down->ColorAndOpacity.GetSpecifiedColor(), FLinearColor::Red);
+	// The icon's tree is the glyph's text block, or without the icon font an image in its place.
 	if (FVornicNewPortalStyle::HasIconFont())
 	{
+		ASSERT_NE(Down->Glyph, nullptr);
+		EXPECT_EQ(Down->WidgetTree->RootWidget, Down->Glyph);
+		EXPECT_EQ(Down->Glyph->ColorAndOpacity.GetSpecifiedColor(), FLinearColor::Red);
 		EXPECT_EQ(Down->GetText().ToString(), UVornicNewPortalGlyphIcon::GlyphText(TEXT("chevron-down")));
 		Down->SetIcon(TEXT("unknown-glyph"));
 		EXPECT_TRUE(Down->GetText().IsEmpty());
 	}
 	else
 	{
+		ASSERT_NE(Down->FallbackImage, nullptr);
+		EXPECT_EQ(Down->Glyph, nullptr);
+		EXPECT_EQ(Down->WidgetTree->RootWidget, Down->FallbackImage);
+		EXPECT_EQ(Down->FallbackImage->ColorAndOpacity, FLinearColor::Red);
 		EXPECT_TRUE(Down->GetText().IsEmpty()) << "without the icon font nothing is drawn";
-		EXPECT_EQ(Down->GetVisibility(), ESlateVisibility::Collapsed) << "and the icon takes no space";
+		EXPECT_EQ(Down->FallbackImage->GetVisibility(), ESlateVisibility::Collapsed) << "and the icon takes no space";
+		Down->TakeWidget()->SlatePrepass(1.f);
+		EXPECT_EQ(Down->TakeWidget()->GetDesiredSize(), FVector2D(0.0, 0.0));
 	}
 }
 
