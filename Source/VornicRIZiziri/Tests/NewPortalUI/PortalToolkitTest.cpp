@@ -123,7 +123,7 @@ TEST_F(PortalToolkit, GlyphsMirrorOnlyReadingDirectionIconsInRightToLeftAndDrawF
 	UVornicNewPortalGlyphIcon* Left = Built<UVornicNewPortalGlyphIcon>();
 	UVornicNewPortalGlyphIcon* Down = Built<UVornicNewPortalGlyphIcon>();
 	ASSERT_TRUE(Left && Down);
-	EXPECT_EQ(Down->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	EXPECT_EQ(Down->GetVisibility(), FVornicNewPortalStyle::HasIconFont() ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Collapsed);
 	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("ar")));
 	Left->SetIcon(TEXT("chevron-left"));
 	Down->SetIcon(TEXT("chevron-down"));
@@ -151,9 +151,8 @@ TEST_F(PortalToolkit, GlyphsMirrorOnlyReadingDirectionIconsInRightToLeftAndDrawF
 		EXPECT_EQ(Down->WidgetTree->RootWidget, Down->FallbackImage);
 		EXPECT_EQ(Down->FallbackImage->ColorAndOpacity, FLinearColor::Red);
 		EXPECT_TRUE(Down->GetText().IsEmpty()) << "without the icon font nothing is drawn";
-		EXPECT_EQ(Down->FallbackImage->GetVisibility(), ESlateVisibility::Collapsed) << "and the icon takes no space";
-		Down->TakeWidget()->SlatePrepass(1.f);
-		EXPECT_EQ(Down->TakeWidget()->GetDesiredSize(), FVector2D(0.0, 0.0));
+		EXPECT_EQ(Down->FallbackImage->GetVisibility(), ESlateVisibility::Collapsed);
+		EXPECT_EQ(Down->GetVisibility(), ESlateVisibility::Collapsed) << "and the icon takes no space, not even its slot's padding";
 	}
 }
 

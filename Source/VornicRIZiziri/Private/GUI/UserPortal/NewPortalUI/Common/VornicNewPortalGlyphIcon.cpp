@@ -292,8 +292,10 @@ void UVornicNewPortalGlyphIcon::Apply()
 	}
 	else if (FallbackImage)
 	{
-		// Without the icon font nothing is drawn and the icon takes no space.
+		// Without the icon font nothing is drawn and the icon takes no space: the icon itself is
+		// collapsed too, or the padding of the slot it sits in would still take room.
 		FallbackImage->SetVisibility(ESlateVisibility::Collapsed);
+		SetVisibility(ESlateVisibility::Collapsed);
 		FallbackImage->SetDesiredSizeOverride(FVector2D(Size, Size));
 		FallbackImage->SetColorAndOpacity(Tint);
 	}
