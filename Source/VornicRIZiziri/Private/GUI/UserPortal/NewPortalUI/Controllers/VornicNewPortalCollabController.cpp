@@ -365,6 +365,7 @@ void UVornicNewPortalCollabController::HandleInviteToSession(const FVornicNewPor
 			Guids.Add(Guid);
 		}
 	};
+	// The dialog hands over its rows' keys; each names one person or group, whatever their names.
 	for (const FString& Key : ContactKeys)
 	{
 		if (const UVornicNewPortalPeopleController::FEntry* Entry = People->FindEntry(Key); Entry && !Entry->bGroup)
@@ -418,6 +419,8 @@ void UVornicNewPortalCollabController::HandleInviteOpened(const FVornicNewPortal
 	}
 	const UVornicLoginManager* Login = GetLoginManager();
 	const FString Me = Login ? Login->GetUserGuid() : FString();
+	// The dialog's rows are ticked by their keys (a person by user GUID), never by display name,
+	// which two contacts can share.
 	TArray<FString> Keys;
 	for (const FVornicCollabMember& Member : Collab->GetParticipants())
 	{
