@@ -243,7 +243,8 @@ TUniquePtr<FGLDevice> FGLDevice::CreateWindowed(const FRendererStartOptions& Opt
 	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 	const int32 W = FMath::Clamp(Options.WindowSize.X, 1, 16384);
 	const int32 H = FMath::Clamp(Options.WindowSize.Y, 1, 16384);
-	const uint32 Flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (Options.bHiddenWindow ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+	const uint32 Flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (Options.bHiddenWindow ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN)
+		| (Options.bBorderless ? SDL_WINDOW_BORDERLESS : 0);
 	SDL_Window* Window = SDL_CreateWindow(TCHAR_TO_UTF8(*Options.WindowTitle), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H, Flags);
 	if (Window == nullptr)
 	{

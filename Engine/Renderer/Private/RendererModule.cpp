@@ -43,6 +43,7 @@ namespace
 			{TEXT("nullrenderer"), nullptr, TEXT("the same as -nullrhi")},
 			{TEXT("ResX"), TEXT("<pixels>"), TEXT("width of the window or off-screen view")},
 			{TEXT("ResY"), TEXT("<pixels>"), TEXT("height of the window or off-screen view")},
+			{TEXT("borderless"), nullptr, TEXT("a window without the desktop's border and title bar (the viewer shows its own window buttons)")},
 		});
 
 	bool HasDisplay()
@@ -64,6 +65,7 @@ FRendererStartOptions FRendererModule::ChooseOptions(const TCHAR* CommandLine)
 	}
 	Options.Mode = (FParse::Param(Cmd, TEXT("headless")) || !HasDisplay()) ? ERendererMode::Headless : ERendererMode::Window;
 	Options.bFallBackOffScreen = Options.Mode != ERendererMode::Window;
+	Options.bBorderless = FParse::Param(Cmd, TEXT("borderless"));
 	int32 ResX = 0;
 	int32 ResY = 0;
 	if (FParse::Value(Cmd, TEXT("-ResX="), ResX) && ResX > 0 && ResX <= 16384)

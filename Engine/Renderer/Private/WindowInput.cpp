@@ -4,6 +4,7 @@
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
 #include "Framework/Application/SlateApplication.h"
+#include "GenericPlatform/GenericWindow.h"
 #include "GLDevice.h"
 #include "HAL/PlatformMisc.h"
 #include "Input/DragAndDrop.h"
@@ -118,21 +119,113 @@ namespace
 		return Window.IsWindowMinimized() ? EShownState::Minimized : (Window.IsWindowMaximized() ? EShownState::Maximized : EShownState::Normal);
 	}
 
-	// The game minimises, maximises and restores its window through the viewport's window.
+	// The SDL window as the viewport's window sees it on the desktop. A move asked of it is made at
+	// the end of the event pump, after the window took the state the game asked for (a restore
+	// before the move that follows it).
+	class FSDLNativeWindow final : public FGenericWindow
+	{
+	public:
+		explicit FSDLNativeWindow(SDL_Window* InWindow) : Window(InWindow) { RestoredSize = GetSize(); }
+
+		SDL_Window* GetSDLWindow() const { return Window; }
+		// The device's window is gone: every query answers for no window from now on.
+		void Detach() { Window = nullptr; }
+
+		FIntPoint GetPosition() const override
+		{
+			int X = 0;
+			int Y = 0;
+			if (Window)
+			{
+				SDL_GetWindowPosition(Window, &X, &Y);
+			}
+			return FIntPoint(X, Y);
+		}
+		FIntPoint GetSize() const override
+		{
+			int W = 0;
+			int H = 0;
+			if (Window)
+			{
+				SDL_GetWindowSize(Window, &W, &H);
+			}
+			return FIntPoint(W, H);
+		}
+		FIntPoint GetRestoredSize() const override { return GShown == EShownState::Normal ? GetSize() : RestoredSize; }
+		void MoveWindowTo(int32 X, int32 Y) override { PendingMove = FIntPoint(X, Y); }
+		bool HasOSWindowBorder() const override
+		{
+			return !Window || (SDL_GetWindowFlags(Window) & (SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN)) == 0;
+		}
+		FIntPoint GetCursorPosition() const override
+		{
+			// The desktop's own answer, not the last event's: while the window moves under the cursor,
+			// positions in events queued before the move are relative to where the window was.
+			int X = 0;
+			int Y = 0;
+			SDL_GetGlobalMouseState(&X, &Y);
+			return FIntPoint(X, Y);
+		}
+
+		// End of a pump: the size to restore to is the last one the window had in its normal state;
+		// the move asked for is made.
+		void Follow()
+		{
+			if (!Window)
+			{
+				return;
+			}
+			if (GShown == EShownState::Normal && (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) == 0)
+			{
+				RestoredSize = GetSize();
+			}
+			if (PendingMove.IsSet())
+			{
+				const FIntPoint To = PendingMove.GetValue();
+				PendingMove.Reset();
+				SDL_SetWindowPosition(Window, To.X, To.Y);
+			}
+		}
+
+	private:
+		SDL_Window* Window = nullptr;
+		FIntPoint RestoredSize = FIntPoint(0, 0);
+		TOptional<FIntPoint> PendingMove;
+	};
+	TSharedPtr<FSDLNativeWindow> GNativeWindow;
+
+	// The game minimises, maximises and restores its window through the viewport's window, and
+	// moves it through that window's platform window.
 	void FollowViewportWindow(FGLDevice& Device, UGameViewportClient* Client)
 	{
 		const TSharedPtr<SWindow> Window = Client ? Client->GetWindow() : nullptr;
-		if (!Window || Device.GetWindow() == nullptr || StateOf(*Window) == GShown)
+		if (!Window || Device.GetWindow() == nullptr)
 		{
 			return;
 		}
-		GShown = StateOf(*Window);
-		switch (GShown)
+		if (!GNativeWindow || GNativeWindow->GetSDLWindow() != Device.GetWindow())
 		{
-		case EShownState::Minimized: SDL_MinimizeWindow(Device.GetWindow()); break;
-		case EShownState::Maximized: SDL_MaximizeWindow(Device.GetWindow()); break;
-		default: SDL_RestoreWindow(Device.GetWindow()); break;
+			if (GNativeWindow)
+			{
+				GNativeWindow->Detach();
+			}
+			GNativeWindow = MakeShared<FSDLNativeWindow>(Device.GetWindow());
 		}
+		if (Window->GetNativeWindow() != GNativeWindow)
+		{
+			Window->SetNativeWindow(GNativeWindow);
+		}
+		if (StateOf(*Window) != GShown)
+		{
+			GShown = StateOf(*Window);
+			switch (GShown)
+			{
+			case EShownState::Minimized: SDL_MinimizeWindow(Device.GetWindow()); break;
+			case EShownState::Maximized: SDL_MaximizeWindow(Device.GetWindow()); break;
+			default: SDL_RestoreWindow(Device.GetWindow()); break;
+			}
+		}
+		GNativeWindow->Follow();
 	}
 
 	// Keys the game was given a press of: their release reaches it too, wherever the focus went.
@@ -426,6 +519,17 @@ void PumpWindowEvents(FGLDevice& Device)
 
 void ForgetWindowState()
 {
+	if (GNativeWindow)
+	{
+		GNativeWindow->Detach();
+		const UGameViewportClient* Client = Viewport();
+		const TSharedPtr<SWindow> Window = Client ? Client->GetWindow() : nullptr;
+		if (Window && Window->GetNativeWindow() == GNativeWindow)
+		{
+			Window->SetNativeWindow(nullptr);
+		}
+		GNativeWindow.Reset();
+	}
 	GShown = EShownState::Normal;
 	if (GOffScreenByMinimize)
 	{

@@ -3,7 +3,9 @@
 // players as key presses, releases and axes. Files and text dropped from the desktop reach the
 // widgets as an external drag dropped at the cursor. Size changes, minimising, maximising and
 // restoring follow the viewport's window; minimising takes the application off the screen
-// (FApp::SetOffScreen) and restoring or maximising brings it back. Closing asks the game.
+// (FApp::SetOffScreen) and restoring or maximising brings it back. Closing asks the game. The
+// viewport's window is given the window on the desktop as its platform window (its place, the
+// moves asked of it, its border and the cursor on the desktop).
 #pragma once
 
 #include "CoreMinimal.h"

@@ -24,6 +24,8 @@ struct FRendererStartOptions
 	FString WindowTitle = TEXT("VornicRIZiziri");
 	// A window that is not shown on screen (tests on a virtual display).
 	bool bHiddenWindow = false;
+	// A window without the desktop's border and title bar (the game draws its own window controls).
+	bool bBorderless = false;
 	// A window that cannot be opened falls back to drawing off screen; when false the start fails
 	// instead (the display the environment names does not answer, and nobody would see anything).
 	bool bFallBackOffScreen = true;
@@ -34,7 +36,8 @@ class RENDERER_API FRendererModule
 public:
 	// -nullrhi, -server and -nullrenderer: Null; -headless or no display (no DISPLAY or
 	// WAYLAND_DISPLAY in the environment): Headless; otherwise Window, without falling back off screen
-	// (the display named is the one the user looks at). -ResX= and -ResY= size the window.
+	// (the display named is the one the user looks at). -ResX= and -ResY= size the window, and
+	// -borderless makes it without the desktop's border and title bar.
 	static FRendererStartOptions ChooseOptions(const TCHAR* CommandLine);
 	// Starts the renderer (stopping a running one first). A window that cannot be made falls back to
 	// headless unless the options forbid it; false (one log line, the null renderer stays) when no

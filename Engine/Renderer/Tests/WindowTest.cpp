@@ -1,7 +1,8 @@
 // The renderer in a window on a virtual X display: the picture it shows equals the off-screen
 // picture of the same scene (compared region by region), the window's keyboard and mouse reach the
 // player's input, plain and enhanced, minimising the window takes the application off the screen, and
-// the window presents a frame only when what it draws from changed.
+// the window presents a frame only when what it draws from changed; the viewport's window moves the
+// window on the desktop and knows whether the desktop frames it.
 #include "Engine/GameEngine.h"
 #include "Engine/GameViewportClient.h"
 #include "Components/StaticMeshComponent.h"
@@ -436,4 +437,115 @@ TEST_F(WindowTest, MinimisingTakesTheApplicationOffTheScreenUntilTheWindowIsShow
 	FApp::SetOffScreen(false);
 	FCoreDelegates::ApplicationWillEnterBackgroundDelegate.Remove(LeftHandle);
 	FCoreDelegates::ApplicationHasEnteredForegroundDelegate.Remove(BackHandle);
+}
+
+// The viewport's window is given the window on the desktop as its platform window: its place and
+// size, moves made where they are asked (after a restore asked with them), the size a maximised
+// window goes back to, the cursor on the desktop, and whether the desktop frames it (not while it is
+// shown full screen).
+TEST_F(WindowTest, TheViewportsWindowMovesThePlatformWindowAndTellsItsPlaceBorderAndCursor)
+{
+	TUniquePtr<FTestWorld> TestWorld = MakePlayableWorld();
+	UWorld* World = TestWorld->GetWorld();
+	BuildCubeScene(World);
+	APlayerController* PC = AddViewportPlayer(*TestWorld, CubeSceneView(Size), 70.f);
+	ASSERT_NE(PC, nullptr);
+	UGameViewportClient* Viewport = TestWorld->GetEngine()->GameViewport;
+	Viewport->AddViewportWidgetContent(SNew(SOverlay));
+	const TSharedPtr<SWindow> ViewportWindow = Viewport->GetWindow();
+	ASSERT_TRUE(ViewportWindow.IsValid());
+	FWindowMode::Set(EWindowMode::Windowed);
+	TestWorld->Tick();
+	const TSharedPtr<FGenericWindow> Native = ViewportWindow->GetNativeWindow();
+	ASSERT_TRUE(Native.IsValid());
+	SDL_Window* Window = SDL_GL_GetCurrentWindow();
+	ASSERT_NE(Window, nullptr);
+	int X = 0;
+	int Y = 0;
+	SDL_GetWindowPosition(Window, &X, &Y);
+	EXPECT_EQ(Native->GetPosition(), FIntPoint(X, Y));
+	EXPECT_EQ(Native->GetSize(), Size);
+	EXPECT_EQ(Native->GetRestoredSize(), Size);
+	EXPECT_TRUE(Native->HasOSWindowBorder());
+	EXPECT_TRUE(ViewportWindow->HasOSWindowBorder());
+
+	// A move lands with the next frame; the window's widgets keep their own space.
+	Native->MoveWindowTo(40, 30);
+	TestWorld->Tick();
+	SDL_GetWindowPosition(Window, &X, &Y);
+	EXPECT_EQ(FIntPoint(X, Y), FIntPoint(40, 30));
+	EXPECT_EQ(Native->GetPosition(), FIntPoint(40, 30));
+	EXPECT_EQ(ViewportWindow->GetPositionInScreen(), FVector2D(0.0, 0.0));
+
+	// The cursor on the desktop, wherever the window is.
+	SDL_WarpMouseGlobal(500, 410);
+	EXPECT_EQ(Native->GetCursorPosition(), FIntPoint(500, 410));
+
+	// Maximised (as the desktop reports it), the window goes back to the size it had before.
+	SDL_Event Maximised{};
+	Maximised.type = SDL_WINDOWEVENT;
+	Maximised.window.event = SDL_WINDOWEVENT_MAXIMIZED;
+	SDL_PushEvent(&Maximised);
+	TestWorld->Tick();
+	ASSERT_TRUE(ViewportWindow->IsWindowMaximized());
+	SDL_SetWindowSize(Window, 600, 500);
+	TestWorld->Tick();
+	EXPECT_EQ(Native->GetRestoredSize(), Size);
+	// Restored and moved in one step: both are made, the restore first.
+	ViewportWindow->Restore();
+	Native->MoveWindowTo(70, 60);
+	TestWorld->Tick();
+	SDL_GetWindowPosition(Window, &X, &Y);
+	EXPECT_EQ(FIntPoint(X, Y), FIntPoint(70, 60));
+	EXPECT_FALSE(ViewportWindow->IsWindowMaximized());
+	EXPECT_EQ(Native->GetRestoredSize(), FIntPoint(600, 500));
+
+	// Full screen, the desktop draws no title bar.
+	FWindowMode::Set(EWindowMode::WindowedFullscreen);
+	TestWorld->Tick();
+	EXPECT_FALSE(Native->HasOSWindowBorder());
+	EXPECT_FALSE(ViewportWindow->HasOSWindowBorder());
+	FWindowMode::Set(EWindowMode::Windowed);
+	TestWorld->Tick();
+	EXPECT_TRUE(Native->HasOSWindowBorder());
+
+	// The renderer's end ends the platform window.
+	FRendererModule::Stop();
+	EXPECT_FALSE(ViewportWindow->GetNativeWindow().IsValid());
+	EXPECT_TRUE(ViewportWindow->HasOSWindowBorder());
+	Viewport->RemoveAllViewportWidgets();
+}
+
+// -borderless starts the window without the desktop's border and title bar.
+TEST(WindowStart, ABorderlessStartMakesAWindowWithoutTheDesktopsFrame)
+{
+	EXPECT_TRUE(FRendererModule::ChooseOptions(TEXT("-borderless -ResX=320")).bBorderless);
+	EXPECT_FALSE(FRendererModule::ChooseOptions(TEXT("-ResX=320")).bBorderless);
+	if (!FRendererModule::CanOpenHeadlessDevice())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	FVirtualDisplay Display;
+	FString Error;
+	ASSERT_TRUE(Display.Start(Error)) << TCHAR_TO_UTF8(*Error);
+	FRendererStartOptions Options;
+	Options.Mode = ERendererMode::Window;
+	Options.WindowSize = FIntPoint(320, 240);
+	Options.bBorderless = true;
+	ASSERT_TRUE(FRendererModule::Start(Options) && FRendererModule::GetRunningMode() == ERendererMode::Window);
+	{
+		TUniquePtr<FTestWorld> TestWorld = MakePlayableWorld();
+		ASSERT_NE(AddViewportPlayer(*TestWorld, CubeSceneView(Options.WindowSize), 70.f), nullptr);
+		UGameViewportClient* Viewport = TestWorld->GetEngine()->GameViewport;
+		Viewport->AddViewportWidgetContent(SNew(SOverlay));
+		TestWorld->Tick();
+		SDL_Window* Window = SDL_GL_GetCurrentWindow();
+		ASSERT_NE(Window, nullptr);
+		EXPECT_NE(SDL_GetWindowFlags(Window) & SDL_WINDOW_BORDERLESS, 0u);
+		ASSERT_TRUE(Viewport->GetWindow().IsValid());
+		EXPECT_FALSE(Viewport->GetWindow()->HasOSWindowBorder());
+		Viewport->RemoveAllViewportWidgets();
+	}
+	FRendererModule::Stop();
+	Display.Stop();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "GenericPlatform/GenericWindow.h"
 #include "Input/HittestGrid.h"
 #include "Rendering/DrawElements.h"
 #include "Widgets/DeclarativeSyntaxSupport.h"
@@ -81,6 +82,12 @@ public:
 	}
 	bool IsWindowMinimized() const { return bIsMinimized; }
 	bool IsWindowMaximized() const { return bIsMaximized; }
+	// The platform's window this one stands for on the desktop (set by the renderer for the game
+	// viewport's window), null without one: off screen, or before the window is up.
+	TSharedPtr<FGenericWindow> GetNativeWindow() const { return NativeWindow; }
+	void SetNativeWindow(TSharedPtr<FGenericWindow> InNativeWindow) { NativeWindow = MoveTemp(InNativeWindow); }
+	// Whether the desktop frames the platform's window with its border and title bar; true without one.
+	bool HasOSWindowBorder() const { return !NativeWindow || NativeWindow->HasOSWindowBorder(); }
 	bool SupportsKeyboardFocus() const override { return bIsFocusable; }
 
 	// Lays out, ticks (when bTickWidgets) and paints the tree; the element list and the hit-test
@@ -106,6 +113,7 @@ protected:
 	bool bIsVisible = true;
 	bool bIsMinimized = false;
 	bool bIsMaximized = false;
+	TSharedPtr<FGenericWindow> NativeWindow;
 	FSlateWindowElementList ElementList;
 	FHittestGrid HittestGrid;
 	uint64 LastPaintFrame = 0;

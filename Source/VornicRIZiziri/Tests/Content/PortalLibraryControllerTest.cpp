@@ -259,8 +259,8 @@ TEST_F(PortalLibraryController, VersionsListTheOriginalFirstAndPicksAreRemembere
 	EXPECT_EQ(Item.VersionNames[1], TEXT("Ed v-1 - Version 1"));
 	EXPECT_EQ(Item.VersionNames[2], TEXT("Ed v-2 - Version 2"));
 	EXPECT_EQ(Item.VersionGuids, TArray<FString>({TEXT("Item-A"), TEXT("v-1"), TEXT("v-2")}));
-	EXPECT_EQ(Item.VersionSyncStates[1], uint8(EVornicNewPortalSyncState::CloudOnly));
-	EXPECT_EQ(Item.VersionSyncStates[2], uint8(EVornicNewPortalSyncState::Synced));
+	EXPECT_EQ(Item.VersionSyncStates[1], EVornicNewPortalSyncState::CloudOnly);
+	EXPECT_EQ(Item.VersionSyncStates[2], EVornicNewPortalSyncState::Synced);
 
 	Library->HandleVersionSelected(Item, 2);
 	EXPECT_EQ(Library->SelectedVersionGuid(TEXT("item-a")), TEXT("v-2"));

@@ -614,7 +614,7 @@ TEST_F(DesktopRoot, TheShellSizesItsColumnsAndWiresTheBarsAndInspectorToTheChann
 	{
 		Unshares.Add(FString::Printf(TEXT("%s|%s|%s|%d"), *A, *B, *C, bFlag ? 1 : 0));
 	});
-	Root->TopBar->OnCloseClicked.Broadcast();
+	Root->TopBar->OnCloseWindowClicked.Broadcast();
 	Root->Toolbar->OnConnectClicked.Broadcast();
 	Root->Toolbar->OnLaunchLinkClicked.Broadcast();
 	Root->Inspector->OnUnshareRequested.Broadcast(TEXT("item"), TEXT("person"), TEXT("Ada"), true);
@@ -887,12 +887,14 @@ TEST_F(DesktopRoot, AnEmptyLibraryExplainsItselfByTabModeAndSignIn)
 		{TEXT("organisation tab"), [](UVornicNewPortalDesktopRoot* R) { R->HandleOrgTabChanged(TEXT("org-1")); }, TEXT("Nothing here yet"),
 			TEXT("Content from your organization will appear here.")},
 		{TEXT("search"), [](UVornicNewPortalDesktopRoot* R) { R->HandleSearchChanged(TEXT("zzz")); }, TEXT("No matches found"), TEXT("Try a different search.")},
+		// Offline (the server badge says so) an empty tab still tells what would be in it.
 		{TEXT("offline"),
 			[](UVornicNewPortalDesktopRoot* R) {
 				R->HandleSearchChanged(FString());
 				R->SetServiceReachable(false, TEXT("https://api.vornic.example"));
+				R->RefreshGrid();
 			},
-			TEXT("The web service cannot be reached"), TEXT("https://api.vornic.example does not answer. Check the network connection: the models appear once it answers.")},
+			TEXT("Nothing here yet"), TEXT("Content from your organization will appear here.")},
 		{TEXT("online again"), [](UVornicNewPortalDesktopRoot* R) { R->SetServiceReachable(true, TEXT("https://api.vornic.example")); }, TEXT("Nothing here yet"),
 			TEXT("Content from your organization will appear here.")},
 	};
@@ -982,7 +984,7 @@ TEST_F(DesktopRoot, ThePreviewFillsEveryScreenWithItsSampleAndStartsSignedOut)
 	EXPECT_FALSE(Root->TopBar->IsSignedIn());
 	EXPECT_EQ(Root->Organizations.Num(), 3);
 	ASSERT_EQ(Root->PairedDevices.Num(), 1);
-	EXPECT_EQ(Root->PairedDevices[0].KindLabel, TEXT("VR Headset"));
+	EXPECT_EQ(Root->PairedDevices[0].Detail, TEXT("VR Headset"));
 
 	// Notifications: five, the first two unread.
 	TArray<bool> Unread;
@@ -1018,6 +1020,7 @@ TEST_F(DesktopRoot, ThePreviewFillsEveryScreenWithItsSampleAndStartsSignedOut)
 	EXPECT_EQ(Root->TabItems[EVornicNewPortalTab::SharedWithMe].Num(), 1);
 	const FVornicNewPortalItemData* Turbine = Find(Root, TEXT("demo-1"));
 	ASSERT_NE(Turbine, nullptr);
-	EXPECT_EQ(Turbine->VersionSyncStates, TArray<uint8>({0, static_cast<uint8>(EVornicNewPortalSyncState::CloudOnly), 0}));
+	EXPECT_EQ(Turbine->VersionSyncStates,
+		TArray<EVornicNewPortalSyncState>({EVornicNewPortalSyncState::Synced, EVornicNewPortalSyncState::CloudOnly, EVornicNewPortalSyncState::Synced}));
 	EXPECT_EQ(Root->DefaultLaunchLanguages.VoiceLanguages.Num(), 30);
 }

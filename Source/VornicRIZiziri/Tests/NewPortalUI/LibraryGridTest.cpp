@@ -13,6 +13,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalRemovablePill.h"
 #include "Components/WrapBox.h"
 #include "Components/Button.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopAddTile.h"
@@ -22,6 +23,8 @@
 #include "Engine/ContentRegistry.h"
 #include "Engine/Texture2D.h"
 #include "InputCoreTypes.h"
+#include "UObject/Class.h"
+#include "UObject/UnrealType.h"
 #include "Widgets/SWindow.h"
 
 using namespace VornicNewPortalTests;
@@ -225,8 +228,17 @@ TEST_F(LibraryGrid, AClickSelectsADesktopDoubleClickOpensACompactOneOnlySelects)
 {
 	for (bool bCompact : {false, true})
 	{
-		UVornicNewPortalDesktopRoot* Root = MakeRoot();
-		Root->Grid->bCompact = bCompact;
+		// The compact shell makes its own grid, inspector and rail compact.
+		FVornicNewPortalStyle::SetCompactShell(bCompact);
+		UVornicNewPortalDesktopRoot* Root = bCompact
+			? CreateWidget<UVornicNewPortalDesktopRoot>(World(), UVornicNewPortalLandscapeRoot::StaticClass())
+			: CreateWidget<UVornicNewPortalDesktopRoot>(World(), UVornicNewPortalDesktopRoot::StaticClass());
+		ASSERT_NE(Root, nullptr);
+		Root->EnsureLayoutBuilt();
+		ASSERT_TRUE(Root->Grid && Root->Inspector && Root->InspectorRail);
+		EXPECT_EQ(Root->Grid->bCompact, bCompact);
+		EXPECT_EQ(Root->Inspector->bCompact, bCompact);
+		EXPECT_EQ(Root->InspectorRail->bCompact, bCompact);
 		// Without the hover strip's launch buttons over the card's middle.
 		Root->Grid->bQuickActions = false;
 		Root->SetTabItems(EVornicNewPortalTab::MyModels, MakeItems(2));
@@ -534,4 +546,31 @@ TEST_F(LibraryGrid, TheActionStripFollowsTheHoverAndKeepsClearOfThePicture)
 	TickSlate();
 	EXPECT_FALSE(StripShown(1));
 	EXPECT_TRUE(StripShown(0));
+}
+
+// The library record: its defaults, and its reflection, which sees the thumbnail as a texture
+// reference (the version states stay a plain member) and names the enumerations' values.
+TEST(LibraryItemRecord, ADefaultRecordIsAnOwnedSyncedModelAndItsThumbnailIsAReflectedReference)
+{
+	const FVornicNewPortalItemData Item;
+	EXPECT_EQ(Item.Kind, EVornicNewPortalItemKind::Model);
+	EXPECT_EQ(Item.SyncState, EVornicNewPortalSyncState::Synced);
+	EXPECT_TRUE(Item.bIsOwned);
+	EXPECT_EQ(Item.RemainingAttempts, -1);
+	EXPECT_EQ(Item.Thumbnail, nullptr);
+
+	const UScriptStruct* Record = FVornicNewPortalItemData::StaticStruct();
+	ASSERT_NE(Record, nullptr);
+	const FObjectPropertyBase* Thumbnail = CastField<FObjectPropertyBase>(Record->FindPropertyByName(TEXT("Thumbnail")));
+	ASSERT_NE(Thumbnail, nullptr);
+	EXPECT_EQ(Thumbnail->GetPropertyClass(), UTexture2D::StaticClass());
+	for (const TCHAR* Field : {TEXT("Guid"), TEXT("ModifiedTicks"), TEXT("Tags"), TEXT("SharedWithIsGroup"), TEXT("Kind"), TEXT("RemainingAttempts"), TEXT("ImageID")})
+	{
+		EXPECT_NE(Record->FindPropertyByName(Field), nullptr) << TCHAR_TO_UTF8(Field);
+	}
+	EXPECT_EQ(Record->FindPropertyByName(TEXT("VersionSyncStates")), nullptr);
+	EXPECT_EQ(UEnum::GetValueAsString(EVornicNewPortalSyncState::LocalOnly), TEXT("EVornicNewPortalSyncState::LocalOnly"));
+	EXPECT_EQ(UEnum::GetValueAsString(EVornicNewPortalItemKind::Tutorial), TEXT("EVornicNewPortalItemKind::Tutorial"));
+	EXPECT_EQ(UEnum::GetValueAsString(EVornicNewPortalTab::VornicModels), TEXT("EVornicNewPortalTab::VornicModels"));
+	EXPECT_EQ(UEnum::GetValueAsString(EVornicNewPortalViewMode::List), TEXT("EVornicNewPortalViewMode::List"));
 }

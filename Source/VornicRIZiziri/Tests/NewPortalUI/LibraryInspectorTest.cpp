@@ -48,8 +48,7 @@ namespace
 			Item.SyncState = EVornicNewPortalSyncState::Synced;
 			Item.bHasVersions = true;
 			Item.VersionNames = {TEXT("Original"), TEXT("Version 1"), TEXT("Version 2")};
-			Item.VersionSyncStates = {uint8(EVornicNewPortalSyncState::Synced), uint8(EVornicNewPortalSyncState::CloudOnly),
-				uint8(EVornicNewPortalSyncState::CloudOnly)};
+			Item.VersionSyncStates = {EVornicNewPortalSyncState::Synced, EVornicNewPortalSyncState::CloudOnly, EVornicNewPortalSyncState::CloudOnly};
 			return Item;
 		}
 		static bool Shown(const UWidget* Widget) { return Widget && Widget->GetVisibility() != ESlateVisibility::Collapsed; }

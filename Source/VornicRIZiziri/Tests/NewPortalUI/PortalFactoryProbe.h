@@ -17,6 +17,7 @@ public:
 	using UVornicNewPortalWidget::NewChatHoldToCopy;
 	using UVornicNewPortalWidget::NewChatMessageText;
 	using UVornicNewPortalWidget::NewContactPill;
+	using UVornicNewPortalWidget::NewIcon;
 	using UVornicNewPortalWidget::NewPaddedRoundedBorder;
 	using UVornicNewPortalWidget::NewPatternRow;
 	using UVornicNewPortalWidget::NewRoundedBorder;
@@ -27,6 +28,9 @@ public:
 
 	UPROPERTY(Transient)
 	UOverlay* Root = nullptr;
+	// The font scale it declares for what it builds (0: none).
+	float DeclaredScale = 0.f;
+	float DeclaredFontScale() const override { return DeclaredScale; }
 
 protected:
 	void BuildLayout() override

@@ -56,7 +56,7 @@ TEST_F(OverlayWiring, NewContactsAndSavedGroupsChangeTheRowsAndCarryTheirPayload
 	Root->SetPeopleData({}, {Team}, {});
 
 	Root->AddContactModal->OnContactsCommitted.Broadcast({{TEXT("a@x.org"), TEXT("team")}, {TEXT("b@x.org"), FString()}, {TEXT("c@x.org"), TEXT("Nobody")}});
-	EXPECT_EQ(Log.People.Last(), TEXT("Contacts.AddCommit=a@x.org|team,b@x.org|,c@x.org|Nobody"));
+	EXPECT_EQ(Log.People.Last(), TEXT("Contacts.AddCommit=a@x.org|team,b@x.org,c@x.org|Nobody"));
 	EXPECT_EQ(CountOf(Root, TEXT("Team")), 3) << "the group matched in any case, once; an unknown group changes no row";
 	ASSERT_EQ(Root->Contacts.Num(), 3);
 	EXPECT_EQ(Root->Contacts[1].Name, TEXT("b@x.org"));
@@ -169,9 +169,9 @@ TEST_F(OverlayWiring, ScansRememberTheirModalAndAShareMessageOpensTheChat)
 	int32 Scans = 0;
 	Root->OnScanQrRequested.AddLambda([&Scans]() { ++Scans; });
 	Root->ConnectModal->OnScanQrRequested.Broadcast();
-	EXPECT_TRUE(Root->bQrScanForConnect);
+	EXPECT_EQ(Root->QrScanRequester, 1);
 	Root->UrlLauncher->OnScanQrRequested.Broadcast();
-	EXPECT_FALSE(Root->bQrScanForConnect);
+	EXPECT_EQ(Root->QrScanRequester, 0);
 	EXPECT_EQ(Scans, 2);
 
 	// A message from the share dialog: the chat with that person, then the people channel is told.

@@ -1,7 +1,9 @@
 // Portal widgets drawn by the off-screen renderer, checked by regions: a hovered card's launch
-// buttons beside (not over) its placeholder, the collaboration button's ring, and the library's
-// scroll bar in a lane of its own beside the cards.
+// buttons beside (not over) its placeholder, the collaboration button's ring, the library's scroll
+// bar in a lane of its own beside the cards, and the window buttons at the far end of the top bars.
 #include "PortalScreenFixture.h"
+#include "PortalDesktopWindow.h"
+#include "PortalFactoryProbe.h"
 
 #include "Components/ScrollBox.h"
 #include "Components/VerticalBox.h"
@@ -57,6 +59,9 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLongPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/SceneUI/VornicSceneUITopBar.h"
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
 #include "RendererTestScene.h"
 #include "Slate/WidgetRenderer.h"
 
@@ -1543,4 +1548,111 @@ TEST_F(PortalPictures, TheAddTilesPictureAreaRoundsOnlyItsTopCornersAndItsSubtit
 	const TArray<UTextBlock*> Texts = Tile->GetFitTexts();
 	ASSERT_EQ(Texts.Num(), 2);
 	EXPECT_EQ(Texts[1]->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::Text7());
+}
+
+// Without the system's title bar the desktop top bar and the scene's top bar end in the window
+// buttons, close last: at the right edge, or at the left one in a right-to-left culture.
+TEST_F(PortalPictures, TheTopBarsEndInTheWindowButtonsOnTheirReadingDirectionsFarSide)
+{
+	VornicNewPortalTests::FPortalDesktopWindowScope Desktop(Viewport);
+	for (const TCHAR* Culture : {TEXT("en"), TEXT("ar")})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Culture));
+		ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(Culture));
+		const bool bRightToLeft = FString(Culture) == TEXT("ar");
+		UVornicNewPortalDesktopTopBar* Portal = CreateWidget<UVornicNewPortalDesktopTopBar>(World(), UVornicNewPortalDesktopTopBar::StaticClass());
+		UVornicSceneUITopBar* Scene = CreateWidget<UVornicSceneUITopBar>(World(), UVornicSceneUITopBar::StaticClass());
+		ASSERT_TRUE(Portal && Scene);
+		Portal->SetAccount(TEXT("Ada Lind"), TEXT("Halvard Engineering"));
+		struct FBar
+		{
+			UUserWidget* Widget;
+			UVornicNewPortalWindowControls* Controls;
+			const TCHAR* Name;
+			int32 Height;
+		};
+		Portal->EnsureLayoutBuilt();
+		Scene->EnsureLayoutBuilt();
+		for (const FBar& Bar : {FBar{Portal, Portal->WindowControls, TEXT("portal-top-bar-window-buttons-"), 64},
+				 FBar{Scene, Scene->WindowControls, TEXT("scene-top-bar-window-buttons-"), 56}})
+		{
+			ASSERT_NE(Bar.Controls, nullptr);
+			Draw(Bar.Widget, FIntPoint(1400, Bar.Height));
+			Keep(*(FString(Bar.Name) + Culture));
+			ASSERT_NE(Bar.Controls->CloseButton, nullptr);
+			const FSlateRect Close = Where(Bar.Controls->CloseButton);
+			const FSlateRect Minimize = Where(Bar.Controls->MinimizeButton);
+			EXPECT_NEAR(Close.GetSize().X, 34.f, 0.5f);
+			if (bRightToLeft)
+			{
+				EXPECT_LT(Close.Left, 40.f) << TCHAR_TO_UTF8(Bar.Name);
+				EXPECT_GT(Minimize.Left, Close.Left);
+			}
+			else
+			{
+				EXPECT_GT(Close.Right, 1400.f - 40.f) << TCHAR_TO_UTF8(Bar.Name);
+				EXPECT_LT(Minimize.Left, Close.Left);
+			}
+			// The glyph is drawn in the close button and nothing but the bar's fill is beside it.
+			const FSlateRect Glyph(Close.Left + 11.f, Close.Top + 11.f, Close.Right - 11.f, Close.Bottom - 11.f);
+			const FLinearColor Chrome = FVornicNewPortalStyle::Chrome();
+			EXPECT_GT(Fraction(Glyph, [&Chrome](const FLinearColor& C) { return Distance(C, Chrome) > 0.1f; }), 0.05) << TCHAR_TO_UTF8(Bar.Name);
+		}
+	}
+	FInternationalization::Get().SetCurrentCulture(TEXT("en"));
+}
+
+// The compact shell's library shows compact cards: columns of the compact step, each card its
+// thumbnail over its title, none over another.
+TEST_F(PortalPictures, TheCompactShellsLibraryIsAGridOfCompactCards)
+{
+	FVornicNewPortalStyle::SetCompactShell(true);
+	UVornicNewPortalLandscapeRoot* Root = MakeSignedInCompact(TEXT("Acme"));
+	ASSERT_NE(Root, nullptr);
+	ASSERT_TRUE(Root->Grid && Root->Grid->bCompact);
+	for (int32 Frame = 0; Frame < 6; ++Frame)
+	{
+		Draw(Root, FIntPoint(1000, 510));
+	}
+	Keep(TEXT("compact-shell-cards-1000"));
+	ASSERT_GE(Root->Grid->Cards.Num(), 2);
+	const FSlateRect First = Where(Root->Grid->Cards[0]);
+	const FSlateRect Second = Where(Root->Grid->Cards[1]);
+	EXPECT_LE(First.GetSize().X, 230.5f) << "a compact cell";
+	EXPECT_GT(First.GetSize().Y, 100.f);
+	EXPECT_GE(Second.Left, First.Right) << "side by side, not over each other";
+	FVornicNewPortalStyle::SetCompactShell(false);
+}
+
+// A glyph takes its icon font under the font scale of the nearest portal widget above it that
+// declares one, and at 1 without such a widget.
+TEST_F(PortalPictures, AGlyphTakesTheDeclaredFontScaleOfTheWidgetItIsIn)
+{
+	ASSERT_TRUE(FVornicNewPortalStyle::HasIconFont());
+	UPortalFactoryProbe* Scaled = CreateWidget<UPortalFactoryProbe>(World(), UPortalFactoryProbe::StaticClass());
+	UPortalFactoryProbe* Plain = CreateWidget<UPortalFactoryProbe>(World(), UPortalFactoryProbe::StaticClass());
+	ASSERT_TRUE(Scaled && Plain);
+	Scaled->DeclaredScale = 1.25f;
+	ASSERT_TRUE(Scaled->EnsureLayoutBuilt() && Plain->EnsureLayoutBuilt());
+	UVornicNewPortalGlyphIcon* Inside = Scaled->NewIcon(TEXT("bell"), 16.f, FLinearColor::White);
+	UVornicNewPortalGlyphIcon* Outside = Plain->NewIcon(TEXT("bell"), 16.f, FLinearColor::White);
+	ASSERT_TRUE(Inside && Outside);
+	Scaled->Root->AddChild(Inside);
+	Plain->Root->AddChild(Outside);
+	ASSERT_TRUE(Inside->EnsureLayoutBuilt() && Outside->EnsureLayoutBuilt());
+	ASSERT_TRUE(Inside->Glyph && Outside->Glyph);
+	float Expected = 0.f;
+	{
+		FVornicNewPortalStyle::FFontScaleScope Scope(1.25f);
+		Expected = float(FVornicNewPortalStyle::IconFont(16.f).Size);
+	}
+	float Unscaled = 0.f;
+	{
+		FVornicNewPortalStyle::FFontScaleScope Scope(1.f);
+		Unscaled = float(FVornicNewPortalStyle::IconFont(16.f).Size);
+	}
+	EXPECT_FLOAT_EQ(float(Inside->Glyph->Font.Size), Expected);
+	EXPECT_FLOAT_EQ(float(Outside->Glyph->Font.Size), Unscaled);
+	EXPECT_GT(Expected, Unscaled);
+	EXPECT_EQ(Inside->GetText().ToString(), UVornicNewPortalGlyphIcon::GlyphText(TEXT("bell")));
 }

@@ -1,6 +1,7 @@
 // The desktop shell's bars and the compact library header: the toolbar's density stages, title,
 // breadcrumb, view toggle, search and its sort/grouping menus in both variants; the top bar's tabs,
-// account chip, logo, badge and signed-in state; the compact tab pills and breadcrumb row.
+// account chip, logo, badge, signed-in state and window buttons; the compact tab pills and breadcrumb
+// row, and the compact shell's drag strip.
 #include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
@@ -33,6 +34,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 #include "PortalScreenFixture.h"
+#include "PortalDesktopWindow.h"
 
 namespace
 {
@@ -728,5 +730,51 @@ TEST_F(ShellBars, FreshBarsShowTheSignedInLayoutAndMyModelsAndEachControlRaisesI
 		EXPECT_EQ(Raised.FindRef(Name), 1) << TCHAR_TO_UTF8(Name);
 	}
 	EXPECT_EQ(Raised.Num(), 8) << "no control raised another's event";
+	Root->RemoveFromParent();
+}
+
+// The desktop top bar's window buttons and the compact shell's drag strip show only while the
+// window has no title bar of the system's: not with one, and as soon as it goes (a start without
+// decorations, full screen) without rebuilding. The top bar's close button asks the root to close
+// the window.
+TEST_F(ShellBars, TheWindowButtonsAndTheCompactDragStripShowOnlyWithoutTheSystemsTitleBar)
+{
+	UVornicNewPortalDesktopRoot* Root = CreateWidget<UVornicNewPortalDesktopRoot>(World(), UVornicNewPortalDesktopRoot::StaticClass());
+	ASSERT_NE(Root, nullptr);
+	Root->SetSignedIn(true);
+	Show(Root);
+	UVornicNewPortalWindowControls* Controls = Root->TopBar->WindowControls;
+	ASSERT_NE(Controls, nullptr);
+	EXPECT_FALSE(Shown(Controls));
+	EXPECT_EQ(Controls->CloseButton, nullptr) << "no buttons with the system's title bar";
+	UVornicNewPortalLandscapeRoot* Compact = CreateWidget<UVornicNewPortalLandscapeRoot>(World(), UVornicNewPortalLandscapeRoot::StaticClass());
+	ASSERT_NE(Compact, nullptr);
+	Compact->EnsureLayoutBuilt();
+	ASSERT_NE(Compact->DragStrip, nullptr);
+	EXPECT_FALSE(Shown(Compact->DragStrip->GetParent()));
+	int32 Closes = 0;
+	Root->OnWindowCloseRequested.AddLambda([&Closes]() { ++Closes; });
+
+	for (const bool bFullScreen : {false, true})
+	{
+		SCOPED_TRACE(bFullScreen ? "full screen" : "borderless");
+		VornicNewPortalTests::FPortalDesktopWindowScope Desktop(Viewport);
+		Desktop.Desk->bBorder = bFullScreen;
+		FWindowMode::Set(bFullScreen ? EWindowMode::WindowedFullscreen : EWindowMode::Windowed);
+		FVornicNewPortalWindowChrome::RefreshTitleBarWidgets();
+		TickSlate();
+		TickSlate();
+		EXPECT_TRUE(Shown(Controls));
+		EXPECT_TRUE(Shown(Compact->DragStrip->GetParent()));
+		const UPanelWidget* Actions = Controls->GetParent();
+		ASSERT_NE(Actions, nullptr);
+		EXPECT_TRUE(Shown(Actions->GetChildAt(Actions->GetChildIndex(Controls) - 1))) << "the divider before the buttons comes with them";
+		ASSERT_TRUE(FWidgetAutomation::Click(TEXT("WindowClose")));
+		TickSlate();
+	}
+	EXPECT_EQ(Closes, 2);
+	FVornicNewPortalWindowChrome::RefreshTitleBarWidgets();
+	EXPECT_FALSE(Shown(Controls));
+	EXPECT_FALSE(Shown(Compact->DragStrip->GetParent()));
 	Root->RemoveFromParent();
 }

@@ -1,9 +1,11 @@
 // The portal's shared controls on their own: glyphs, icon and text buttons, selects, toggle, pill,
-// PIN box, field submit, menu anchors on the compact shell and the window chrome, driven through
+// PIN box, field submit, menu anchors on the compact shell and the window chrome (passive with the
+// system's title bar, the window's buttons and drag without it), driven through
 // their public members and, where the behaviour is about input, through Slate input.
 #include "PortalScreenFixture.h"
 #include "PortalToolkitRecorder.h"
 #include "PortalFactoryProbe.h"
+#include "PortalDesktopWindow.h"
 #include "Components/Border.h"
 #include "Components/BorderSlot.h"
 #include "Components/HorizontalBox.h"
@@ -118,8 +120,10 @@ TEST(PortalGlyphs, TheTableNamesEveryGlyphOnceInThePrivateUseBlockAndIgnoresCase
 
 TEST_F(PortalToolkit, GlyphsMirrorOnlyReadingDirectionIconsInRightToLeftAndDrawFromTheIconFont)
 {
-	UVornicNewPortalGlyphIcon* Left = NewObject<UVornicNewPortalGlyphIcon>(World());
-	UVornicNewPortalGlyphIcon* Down = NewObject<UVornicNewPortalGlyphIcon>(World());
+	UVornicNewPortalGlyphIcon* Left = Built<UVornicNewPortalGlyphIcon>();
+	UVornicNewPortalGlyphIcon* Down = Built<UVornicNewPortalGlyphIcon>();
+	ASSERT_TRUE(Left && Down);
+	EXPECT_EQ(Down->GetVisibility(), FVornicNewPortalStyle::HasIconFont() ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Collapsed);
 	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("ar")));
 	Left->SetIcon(TEXT("chevron-left"));
 	Down->SetIcon(TEXT("chevron-down"));
@@ -130,17 +134,25 @@ TEST_F(PortalToolkit, GlyphsMirrorOnlyReadingDirectionIconsInRightToLeftAndDrawF
 	EXPECT_EQ(Left->RenderTransform.Scale, FVector2D(1.0, 1.0));
 
 	Down->SetTint(FLinearColor::Red);
-	EXPECT_EQ(Down->ColorAndOpacity.GetSpecifiedColor(), FLinearColor::Red);
+	// The icon's tree is the glyph's text block, or without the icon font an image in its place.
 	if (FVornicNewPortalStyle::HasIconFont())
 	{
+		ASSERT_NE(Down->Glyph, nullptr);
+		EXPECT_EQ(Down->WidgetTree->RootWidget, Down->Glyph);
+		EXPECT_EQ(Down->Glyph->ColorAndOpacity.GetSpecifiedColor(), FLinearColor::Red);
 		EXPECT_EQ(Down->GetText().ToString(), UVornicNewPortalGlyphIcon::GlyphText(TEXT("chevron-down")));
 		Down->SetIcon(TEXT("unknown-glyph"));
 		EXPECT_TRUE(Down->GetText().IsEmpty());
 	}
 	else
 	{
+		ASSERT_NE(Down->FallbackImage, nullptr);
+		EXPECT_EQ(Down->Glyph, nullptr);
+		EXPECT_EQ(Down->WidgetTree->RootWidget, Down->FallbackImage);
+		EXPECT_EQ(Down->FallbackImage->ColorAndOpacity, FLinearColor::Red);
 		EXPECT_TRUE(Down->GetText().IsEmpty()) << "without the icon font nothing is drawn";
-		EXPECT_EQ(Down->GetVisibility(), ESlateVisibility::Collapsed) << "and the icon takes no space";
+		EXPECT_EQ(Down->FallbackImage->GetVisibility(), ESlateVisibility::Collapsed);
+		EXPECT_EQ(Down->GetVisibility(), ESlateVisibility::Collapsed) << "and the icon takes no space, not even its slot's padding";
 	}
 }
 
@@ -539,6 +551,95 @@ TEST_F(PortalToolkit, WindowChromeStaysPassiveWithTheSystemTitleBar)
 	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("ToolkitStrip"), EKeys::LeftMouseButton, true));
 	TickSlate();
 	EXPECT_FALSE(Strip->IsDragging());
+}
+
+// Without the system's title bar (a window the desktop draws no border around, or full screen) the
+// window buttons show and act on the game window, a drag on a bar moves the window (a maximised one
+// first comes back to its size under the cursor), a double-click maximises or restores it; and all
+// of it goes passive again once the desktop frames the window.
+TEST_F(PortalToolkit, WithoutTheSystemsTitleBarTheButtonsShowAndADragMovesTheWindow)
+{
+	FPortalDesktopWindowScope Desktop(Viewport);
+	FPortalDesktopWindow& Desk = *Desktop.Desk;
+	ASSERT_TRUE(Desktop.Window.IsValid());
+	SWindow& Window = *Desktop.Window;
+	EXPECT_FALSE(FVornicNewPortalWindowChrome::UsesOSTitleBar());
+
+	UVornicNewPortalWindowControls* Controls = Built<UVornicNewPortalWindowControls>();
+	EXPECT_EQ(Controls->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+	ASSERT_TRUE(Controls->MinimizeButton && Controls->MaximizeButton && Controls->CloseButton);
+	EXPECT_EQ(Controls->MaximizeButton->Icon, FName(TEXT("square")));
+	int32 Closes = 0;
+	Controls->OnCloseRequested.AddLambda([&Closes]() { ++Closes; });
+	Controls->CloseButton->OnClicked.Broadcast();
+	EXPECT_EQ(Closes, 1);
+	EXPECT_FALSE(Window.IsWindowMinimized()) << "closing only asks";
+	Controls->MaximizeButton->OnClicked.Broadcast();
+	EXPECT_TRUE(Window.IsWindowMaximized());
+	Controls->RefreshMaximizeIcon(false);
+	EXPECT_EQ(Controls->MaximizeButton->Icon, FName(TEXT("copy")));
+	EXPECT_EQ(Controls->MaximizeButton->GetTooltip(), TEXT("Restore"));
+	Controls->MaximizeButton->OnClicked.Broadcast();
+	EXPECT_FALSE(Window.IsWindowMaximized());
+	Controls->RefreshMaximizeIcon(false);
+	EXPECT_EQ(Controls->MaximizeButton->GetTooltip(), TEXT("Maximize"));
+	Controls->MinimizeButton->OnClicked.Broadcast();
+	EXPECT_TRUE(Window.IsWindowMinimized());
+	Window.Restore();
+
+	// A drag: the offset is the cursor's from the window's corner, and the corner follows the cursor.
+	UVornicNewPortalWindowDragStrip* Strip = Make<UVornicNewPortalWindowDragStrip>(TEXT("ToolkitStrip"));
+	ASSERT_TRUE(Strip->AddToViewport());
+	TickSlate();
+	Desk.Cursor = FIntPoint(260, 110);
+	ASSERT_TRUE(FWidgetAutomation::Press(TEXT("ToolkitStrip")));
+	ASSERT_TRUE(Strip->IsDragging());
+	EXPECT_EQ(Strip->GetDragOffset(), FVector2D(60.0, 10.0));
+	FVector2D At;
+	ASSERT_TRUE(FWidgetAutomation::GetWidgetCentre(TEXT("ToolkitStrip"), At));
+	Desk.Cursor = FIntPoint(400, 300);
+	FSlateApplication::Get().ProcessMouseMoveEvent(FPointerEvent(0, At + FVector2D(3.0, 2.0)));
+	EXPECT_EQ(Desk.Position, FIntPoint(340, 290));
+
+	// Maximised, the window is restored under the cursor at the same share of its width (a quarter
+	// here), at most 40 below its top.
+	Window.Maximize();
+	Desk.Position = FIntPoint(0, 0);
+	Desk.Size = FIntPoint(1600, 1000);
+	Desk.Cursor = FIntPoint(400, 20);
+	FSlateApplication::Get().ProcessMouseMoveEvent(FPointerEvent(0, At + FVector2D(6.0, 2.0)));
+	EXPECT_FALSE(Window.IsWindowMaximized());
+	EXPECT_EQ(Strip->GetDragOffset(), FVector2D(200.0, 10.0));
+	EXPECT_EQ(Desk.Position, FIntPoint(200, 10));
+	ASSERT_TRUE(FWidgetAutomation::Release(TEXT("ToolkitStrip")));
+	EXPECT_FALSE(Strip->IsDragging());
+	const int32 Moves = Desk.Moves.Num();
+	FSlateApplication::Get().ProcessMouseMoveEvent(FPointerEvent(0, At));
+	EXPECT_EQ(Desk.Moves.Num(), Moves) << "released, the window stays";
+
+	// A double-click maximises, another restores.
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("ToolkitStrip"), EKeys::LeftMouseButton, true));
+	EXPECT_TRUE(Window.IsWindowMaximized());
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("ToolkitStrip"), EKeys::LeftMouseButton, true));
+	EXPECT_FALSE(Window.IsWindowMaximized());
+	FWidgetAutomation::Release(TEXT("ToolkitStrip"));
+
+	// Full screen nothing moves the window, and the buttons offer no maximise.
+	FWindowMode::Set(EWindowMode::WindowedFullscreen);
+	ASSERT_TRUE(FWidgetAutomation::Press(TEXT("ToolkitStrip")));
+	EXPECT_FALSE(Strip->IsDragging());
+	FWidgetAutomation::Release(TEXT("ToolkitStrip"));
+	FWindowMode::Set(EWindowMode::Windowed);
+
+	// Framed by the desktop again: the buttons go, and a press starts no drag.
+	Desk.bBorder = true;
+	EXPECT_TRUE(FVornicNewPortalWindowChrome::UsesOSTitleBar());
+	FVornicNewPortalWindowChrome::RefreshTitleBarWidgets();
+	EXPECT_EQ(Controls->GetVisibility(), ESlateVisibility::Collapsed);
+	ASSERT_TRUE(FWidgetAutomation::Press(TEXT("ToolkitStrip")));
+	EXPECT_FALSE(Strip->IsDragging());
+	FWidgetAutomation::Release(TEXT("ToolkitStrip"));
+	Strip->RemoveFromParent();
 }
 
 TEST(PortalFlowText, RightToLeftCulturesMarkLatinAndDigitTexts)

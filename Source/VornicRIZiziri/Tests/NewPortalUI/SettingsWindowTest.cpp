@@ -133,6 +133,12 @@ TEST_F(SettingsWindow, PairingDigitsAndThePairButton)
 	}
 	// The button takes the primary look and its ink turns from muted to on-accent once the code is whole.
 	EXPECT_EQ(Settings->PairButtonLabel->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::Text7());
+	// Incomplete, the button is one flat fill that neither hover nor press changes.
+	for (const FSlateBrush* Brush : {&Settings->PairButton->WidgetStyle.Normal, &Settings->PairButton->WidgetStyle.Hovered, &Settings->PairButton->WidgetStyle.Pressed})
+	{
+		EXPECT_EQ(Brush->TintColor.GetSpecifiedColor(), FVornicNewPortalStyle::Surface4());
+		EXPECT_EQ(Brush->OutlineSettings.Width, 0.f);
+	}
 	Type(Settings->PinInputs[3], TEXT("3"));
 	Settings->HandlePinChanged(3, TEXT("3"));
 	EXPECT_TRUE(Settings->IsPairReady());
@@ -166,8 +172,8 @@ TEST_F(SettingsWindow, PairedDevicesRenameAndRemove)
 {
 	FVornicNewPortalPairedDevice Quest;
 	Quest.Name = TEXT("Quest");
-	Quest.Id = TEXT("g-1");
-	Quest.KindLabel = TEXT("Paired device");
+	Quest.DeviceId = TEXT("g-1");
+	Quest.Detail = TEXT("Paired device");
 	Quest.bIsHeadset = true;
 	// No device: only the empty-state card.
 	Settings->SetPairedDevices({});
@@ -183,6 +189,21 @@ TEST_F(SettingsWindow, PairedDevicesRenameAndRemove)
 	Settings->HandlePairRenameCommitted(FText::FromString(TEXT("  ")), ETextCommit::OnEnter);
 	EXPECT_TRUE(Events.empty());
 	EXPECT_EQ(Settings->RenamingIndex, -1);
+	// A Pair click leaves rename mode without rebuilding the list: the row stays as it is until the
+	// service's list comes back.
+	Settings->BeginRename(0);
+	const UWidget* RowBefore = Settings->PairedListBox->GetChildAt(0);
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		Type(Settings->PinInputs[Index], TEXT("7"));
+		Settings->HandlePinChanged(Index, TEXT("7"));
+	}
+	Settings->HandlePairClicked();
+	ASSERT_EQ(Events.size(), 1u);
+	EXPECT_EQ(Events[0].first, TEXT("Pairing.Pair"));
+	EXPECT_EQ(Settings->RenamingIndex, -1);
+	EXPECT_EQ(Settings->PairedListBox->GetChildAt(0), RowBefore);
+	Events.clear();
 	Settings->BeginRename(0);
 	Settings->HandlePairRenameCommitted(FText::FromString(TEXT(" Lab headset ")), ETextCommit::OnUserMovedFocus);
 	Settings->RemovePairedDevice(0);

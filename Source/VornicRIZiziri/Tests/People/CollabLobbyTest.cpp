@@ -1,8 +1,8 @@
 // The collaboration sub-controller, the lobby panel, its participant rows and the join modal:
 // join modes, host-only kicks and starts, exit wording, rows kept while only speaking changes,
 // the VR choice falling back when the headset goes, the model's languages pushed into the lobby,
-// the guest join's fields and time-out, and the model card (the library's card of a local model,
-// renewed when the library stores its picture).
+// the guest join's fields and time-out, the model card (the library's card of a local model,
+// renewed when the library stores its picture), and invitations both ways.
 #include "PeopleFixture.h"
 
 #include "Blueprint/WidgetTree.h"
@@ -17,6 +17,9 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
+#include "Managers/VornicVRBranding.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalCollabParticipantRow.h"
 #include "Components/Button.h"
@@ -277,7 +280,14 @@ TEST_F(CollabLobby, RowsShowStatesAndTheHostsControlsOnly)
 	EXPECT_EQ(Visitor->State, TEXT("Ready"));
 	EXPECT_EQ(Pending->Name, TEXT("inv@x.com"));
 	EXPECT_EQ(Pending->State, TEXT("Invited"));
+	EXPECT_EQ(Pending->StateColor, FVornicNewPortalStyle::Text7());
+	EXPECT_EQ(Visitor->StateColor, FVornicNewPortalStyle::Green());
 	EXPECT_EQ(Rows[0].AvatarColor, FVornicNewPortalStyle::Accent());
+	// The lobby's server status is pushed hidden, in the same muted colour.
+	Controller->ApplyCollabToRoot();
+	ASSERT_NE(Root->CollabLobby->ServerStatusText, nullptr);
+	EXPECT_EQ(Root->CollabLobby->ServerStatusText->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::Text7());
+	EXPECT_EQ(Root->CollabLobby->ServerStatusRow->GetVisibility(), ESlateVisibility::Collapsed);
 
 	// The lobby: the host's own row never offers removal, another's does on hover.
 	UVornicNewPortalDesktopCollabLobby* Lobby = Root->CollabLobby;
@@ -549,4 +559,104 @@ TEST_F(CollabLobby, TheModelCardIsTheLibrarysCardOfALocalModelAndIsRenewedWhenIt
 	Controller->RequestModelCover(TEXT("ftp://covers.example.test/a.png"));
 	EXPECT_TRUE(Controller->PendingCoverUrls.IsEmpty());
 	Library->Shutdown();
+}
+
+// Inviting from the share dialog reaches every chosen contact and every member of a chosen group
+// once, leaves out whoever is already in the lobby, and without a lobby starts one for the item;
+// signed out it sends nothing and asks the user to sign in.
+TEST_F(CollabLobby, InvitationsGoToEveryoneChosenWhoIsNotInTheLobbyYet)
+{
+	Show({{TEXT("u-ann"), TEXT("c-ann"), TEXT("Ann"), TEXT("ann@x.com"), TEXT("g-team"), TEXT("Team")},
+		{TEXT("u-bob"), TEXT("c-bob"), TEXT("Bob"), TEXT("bob@x.com"), TEXT("g-team"), TEXT("Team")},
+		{TEXT("u-cy"), TEXT("c-cy"), TEXT("Cy"), TEXT("cy@x.com")}});
+	ASSERT_TRUE(Friends->GetGroup(TEXT("g-team")).IsValid());
+	EnterLobby(true);
+	FVornicNewPortalItemData Item;
+	Item.Guid = TEXT("pkg-1");
+	const auto Invited = [this]() {
+		std::vector<std::string> Users;
+		for (const VornicTest::FWebServiceRequest& Request : To("POST", "/lobby/web/invite"))
+		{
+			const size_t At = Request.Body.find("\"invited_user\"");
+			Users.push_back(At == std::string::npos ? Request.Body : Request.Body.substr(At));
+		}
+		std::sort(Users.begin(), Users.end());
+		return Users;
+	};
+	// Cy by name, Ann chosen twice (by name and through the group) but already in the lobby, Bob
+	// through the group only; the flags of the dialog play no part.
+	Root->OnInviteToSession.Broadcast(Item, {TEXT("u:u-cy"), TEXT("u:u-ann")}, {TEXT("g:g-team")}, true, true);
+	ASSERT_TRUE(PumpUntil([&] { return Invited().size() >= 2; }));
+	Settle();
+	const std::vector<std::string> Users = Invited();
+	ASSERT_EQ(Users.size(), 2u);
+	EXPECT_NE(Users[0].find("u-bob"), std::string::npos) << Users[0];
+	EXPECT_NE(Users[1].find("u-cy"), std::string::npos) << Users[1];
+
+	// Only members already in the lobby: nothing goes out.
+	Root->OnInviteToSession.Broadcast(Item, {TEXT("u:u-ann")}, {}, false, false);
+	Settle();
+	EXPECT_EQ(Invited().size(), 2u) << ::testing::PrintToString(Invited());
+
+	// Out of the lobby an invitation first creates one for the item.
+	Collab->LobbyGuid.Reset();
+	Collab->Members.Reset();
+	Root->OnInviteToSession.Broadcast(Item, {TEXT("u:u-cy")}, {}, false, false);
+	ASSERT_TRUE(PumpUntil([&] { return !To("POST", "/lobby/web/create").empty(); }));
+	EXPECT_NE(To("POST", "/lobby/web/create")[0].Body.find("\"pkg-1\""), std::string::npos);
+
+	// Signed out: the sign-in opens and nothing is sent.
+	Settle();
+	Collab->LobbyGuid.Reset();
+	Collab->bRequestInFlight = false;
+	Login->SetSignedInUser(false, FString(), FString(), {}, FString());
+	const size_t Creates = To("POST", "/lobby/web/create").size();
+	const size_t Invites = Invited().size();
+	Root->OnInviteToSession.Broadcast(Item, {TEXT("u:u-cy")}, {}, false, false);
+	Settle();
+	EXPECT_TRUE(Root->AuthModal->IsOpen());
+	EXPECT_EQ(To("POST", "/lobby/web/create").size(), Creates);
+	EXPECT_EQ(Invited().size(), Invites);
+}
+
+// Opening the invitation dialog from the lobby ticks the members who are already there (but not the
+// user), so they are not invited twice.
+TEST_F(CollabLobby, TheInvitationDialogStartsWithThePresentMembersTicked)
+{
+	Show({{TEXT("u-ann"), TEXT("c-ann"), TEXT("Ann"), TEXT("ann@x.com")}, {TEXT("u-cy"), TEXT("c-cy"), TEXT("Cy"), TEXT("cy@x.com")}});
+	EnterLobby(true);
+	FVornicCollabMember Me;
+	Me.UserGuid = TEXT("u-me");
+	Me.Name = TEXT("Me");
+	Collab->Members.Add(Me.UserGuid, Me);
+	FVornicNewPortalItemData Item;
+	Item.Guid = TEXT("pkg-1");
+	Root->ShareModal->Open(Item, EVornicNewPortalShareMode::Invite);
+	Root->OnInviteOpened.Broadcast(Item);
+	EXPECT_TRUE(Root->ShareModal->SelectedContacts.Contains(TEXT("u:u-ann")));
+	EXPECT_FALSE(Root->ShareModal->SelectedContacts.Contains(TEXT("u:u-me")));
+	EXPECT_FALSE(Root->ShareModal->SelectedContacts.Contains(TEXT("u:u-cy")));
+}
+
+// An invitation link while nobody is signed in opens the join modal naming the host, unless the
+// edition's branding has collaboration off: the link can come before the portal was ever shown, when
+// the portal's own copy of that switch still says on.
+TEST_F(CollabLobby, AnInvitationWhileSignedOutOpensTheJoinModalUnlessTheBrandingHasNoCollaboration)
+{
+	UVornicVRBranding* Branding = Cast<UVornicGameInstance>(World->GetGameInstance())->GetBrandingManager();
+	ASSERT_NE(Branding, nullptr);
+	Branding->BRANDED_EnableCollaboration = false;
+	ASSERT_TRUE(FVornicNewPortalStyle::CollaborationEnabled());
+	Portal->ShowInviteLogin(TEXT("Host Ann"), TEXT("inv-1"));
+	EXPECT_FALSE(Root->JoinCollabModal->IsOpen());
+	EXPECT_FALSE(Root->IsInViewport()) << "the portal is not shown for it either";
+
+	Branding->BRANDED_EnableCollaboration = true;
+	Portal->ShowInviteLogin(TEXT("Host Ann"), TEXT("inv-1"));
+	UVornicNewPortalDesktopRoot* Shown = Portal->RootWidget;
+	ASSERT_NE(Shown, nullptr);
+	ASSERT_TRUE(Shown->JoinCollabModal->IsOpen());
+	EXPECT_EQ(Shown->JoinCollabModal->Host, TEXT("Host Ann"));
+	Portal->ShowInviteLoginError(TEXT("The invitation has expired."));
+	EXPECT_EQ(Shown->JoinCollabModal->Error, TEXT("The invitation has expired."));
 }

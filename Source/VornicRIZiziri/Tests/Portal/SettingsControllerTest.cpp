@@ -270,9 +270,9 @@ TEST_F(SettingsController, PairingSendsExactlyFourDigitsOrNothing)
 	EXPECT_NE(Sent[0].find("1234"), std::string::npos) << Sent[0];
 	EXPECT_EQ(Requests("/device/add").size(), 1u);
 	ASSERT_EQ(Root->PairedDevices.Num(), 1);
-	EXPECT_EQ(Root->PairedDevices[0].Id, TEXT("g-7"));
+	EXPECT_EQ(Root->PairedDevices[0].DeviceId, TEXT("g-7"));
 	EXPECT_EQ(Root->PairedDevices[0].Name, TEXT("Quest"));
-	EXPECT_EQ(Root->PairedDevices[0].KindLabel, TEXT("Paired device"));
+	EXPECT_EQ(Root->PairedDevices[0].Detail, TEXT("Paired device"));
 	EXPECT_TRUE(Root->PairedDevices[0].bIsHeadset);
 	if (Root->SettingsOverlay)
 	{

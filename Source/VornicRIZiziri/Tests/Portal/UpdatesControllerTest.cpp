@@ -1,6 +1,7 @@
-// The portal's updates controller: version order, the feed's rows newest first, the daily check's
-// stored date (only after a feed was read), and the installer download from a local object store,
-// kept only when it matches the feed's checksum.
+// The portal's updates controller: version order, the feed's rows newest first with the portal's
+// dates, the daily check's stored date (only after a feed was read), and the installer download from
+// a local object store, kept only when it matches the feed's checksum (none on this platform, which
+// the feed has no installer for).
 #include "PortalTestWorld.h"
 
 #include "Dom/JsonObject.h"
@@ -142,6 +143,10 @@ TEST_F(UpdatesController, RowsAreNewestFirstAndTheChangelogIsTheFirstRelease)
 	EXPECT_EQ(Titles[3], TEXT("TOUR"));
 	EXPECT_EQ(Titles[4], TEXT("Undated"));
 	EXPECT_TRUE(Updates->FeedRows[4].Date.IsEmpty());
+	// Dates are shown as the portal shows the service's dates everywhere.
+	EXPECT_EQ(Updates->FeedRows[0].Date, UVornicNewPortalController::FormatServerDate(TEXT("2024-03-02")));
+	EXPECT_FALSE(Updates->FeedRows[0].Date.IsEmpty());
+	EXPECT_EQ(Updates->Changelog.ReleaseDate, UVornicNewPortalController::FormatServerDate(TEXT("2024-01-10")));
 
 	EXPECT_EQ(Updates->Changelog.LatestVersion, TEXT("3.4.1"));
 	EXPECT_EQ(Updates->Changelog.BugFixes, (TArray<FString>{TEXT("a"), TEXT("b")}));
@@ -226,17 +231,17 @@ protected:
 
 		// The installer put into the store.
 		Installer = TEXT("#!/bin/sh\necho installer 3.9\n");
-		const FString Source = Folder / TEXT("source.tar.gz");
+		const FString Source = Folder / TEXT("source.pkg");
 		ASSERT_TRUE(FFileHelper::SaveStringToFile(Installer, *Source));
 		FVornicAWS_S3Client::Get()->Internal_InitS3ClientSDK(TEXT("AKUPDATESTEST0000000"), TEXT("updates-secret"), TEXT("us-east-1"));
 		bool bDone = false;
 		FString Error;
-		FVornicAWS_S3Client::Get()->CreateFileTransferRequest(TEXT("vornicriziziri"), TEXT("installers/viewer-3.9.tar.gz"), Source)
+		FVornicAWS_S3Client::Get()->CreateFileTransferRequest(TEXT("vornicriziziri"), TEXT("installers/viewer-3.9.pkg"), Source)
 			->UploadFile([](int32) {}, [&bDone] { bDone = true; }, [&](const FString& Message) { Error = Message; bDone = true; });
 		ASSERT_TRUE(VornicTests::PumpUntil([&] { return bDone; }));
 		ASSERT_TRUE(Error.IsEmpty()) << TCHAR_TO_UTF8(*Error);
 
-		Target = Folder / TEXT("viewer-3.9.tar.gz");
+		Target = Folder / TEXT("viewer-3.9.pkg");
 		Dialog = MakeShared<FUpdatesSaveDialog>(Target);
 		VornicFileDialog::SetService(Dialog);
 	}
@@ -257,11 +262,12 @@ protected:
 		std::filesystem::remove_all(TCHAR_TO_UTF8(*Folder), Ignored);
 	}
 
+	// The download as a macOS viewer makes it.
 	void Download(const FString& Key, const FString& Sha256)
 	{
 		Updates->InstallerKey = Key;
 		Updates->InstallerSha256 = Sha256;
-		Updates->StartUpdateDownload();
+		Updates->StartInstallerDownload(TEXT(".pkg"), TEXT("PKG|*.pkg"));
 		ASSERT_TRUE(Updates->bDownloadRunning);
 		ASSERT_TRUE(VornicTests::PumpUntil([&] { return !Updates->bDownloadRunning; }));
 	}
@@ -299,9 +305,24 @@ TEST_F(UpdatesDownload, AMatchingInstallerIsKeptWholeAndAnyOtherLeavesNoFile)
 	EXPECT_FALSE(IFileManager::Get().FileExists(*Updates->DownloadTempPath));
 
 	Download(TEXT("installers/viewer-3.9"), UTF8_TO_TCHAR(Hex.c_str()));
-	EXPECT_EQ(Dialog->LastDefaultFile, TEXT("viewer-3.9.tar.gz")) << TCHAR_TO_UTF8(*Updates->DownloadPath) << " / " << TCHAR_TO_UTF8(*Dialog->LastDefaultFile);
+	EXPECT_EQ(Dialog->LastDefaultFile, TEXT("viewer-3.9.pkg")) << TCHAR_TO_UTF8(*Updates->DownloadPath) << " / " << TCHAR_TO_UTF8(*Dialog->LastDefaultFile);
 	FString Saved;
 	ASSERT_TRUE(FFileHelper::LoadFileToString(Saved, *Target));
 	EXPECT_EQ(Saved, Installer);
 	EXPECT_FALSE(IFileManager::Get().FileExists(*Updates->DownloadTempPath));
+}
+
+// The feed offers installers for Windows and macOS: here a download asks for no file, shows no
+// progress and fetches nothing.
+TEST_F(UpdatesDownload, ThisPlatformHasNoInstallerToDownload)
+{
+	FString Extension;
+	FString Filter;
+	EXPECT_FALSE(UVornicNewPortalUpdatesController::InstallerKind(Extension, Filter));
+	Updates->InstallerKey = TEXT("installers/viewer-3.9");
+	Updates->HandleUpdatesEvent(TEXT("Updates.Download"), TEXT("3.9"));
+	EXPECT_FALSE(Updates->bDownloadRunning);
+	EXPECT_TRUE(Dialog->LastDefaultFile.IsEmpty()) << "no save dialog";
+	EXPECT_TRUE(Updates->DownloadPath.IsEmpty());
+	EXPECT_FALSE(IFileManager::Get().FileExists(*Target));
 }

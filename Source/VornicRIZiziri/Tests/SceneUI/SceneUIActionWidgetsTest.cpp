@@ -94,7 +94,7 @@ TEST_F(SceneUIActionWidgetsTest, AToggleClickFlipsItsLookAndReportsWhileSettersS
 	Bar->HandleToggleClicked(TEXT("MyMic"));
 	EXPECT_EQ(Backdrop(Bar, TEXT("MyMic")), FVornicNewPortalStyle::Red());
 	EXPECT_EQ(Glyph(Bar, TEXT("MyMic")), FName(TEXT("mic-off")));
-	EXPECT_EQ(Bar->FindToggle(TEXT("MyMic"))->Icon->ColorAndOpacity.GetSpecifiedColor(), FLinearColor::White);
+	EXPECT_EQ(Bar->FindToggle(TEXT("MyMic"))->Icon->Tint, FLinearColor::White);
 	Bar->HandleToggleClicked(TEXT("MyMic"));
 	EXPECT_EQ(Glyph(Bar, TEXT("MyMic")), FName(TEXT("mic")));
 	ASSERT_EQ(Events.Num(), 2);

@@ -1,6 +1,7 @@
 // The shell roots on a 1600 x 1000 screen: toasts and the connection notice, tweens, anchored
 // popups, the tour overlay, and the desktop root's panels, chrome-only mode and panel clamp.
 #include "../NewPortalUI/PortalScreenFixture.h"
+#include "../NewPortalUI/PortalDesktopWindow.h"
 #include "SceneUITestTools.h"
 
 #include "Components/Border.h"
@@ -386,6 +387,42 @@ TEST_F(SceneUIRootTest, OnlyTheTopBarsEmptyStretchDragsTheWindow)
 	// The desktop bar has no mode menu and no collaboration group.
 	EXPECT_EQ(Bar->ModeMenuButton, nullptr);
 	EXPECT_EQ(Bar->GetCollabBar(), nullptr);
+}
+
+// Without the system's title bar the top bar ends with the window buttons, whose close asks the
+// bar's host, and a press on its empty stretch (only there) starts moving the window.
+TEST_F(SceneUIRootTest, WithoutTheSystemsTitleBarTheTopBarHasTheWindowButtonsAndItsStretchMovesTheWindow)
+{
+	UVornicSceneUITopBar* Bar = Root->TopBar;
+	ASSERT_NE(Bar, nullptr);
+	ASSERT_NE(Bar->WindowControls, nullptr);
+	EXPECT_EQ(Bar->WindowControls->GetVisibility(), ESlateVisibility::Collapsed);
+	VornicNewPortalTests::FPortalDesktopWindowScope Desktop(Viewport);
+	FSlateApplication::Get().Tick(0.016f);
+	FSlateApplication::Get().Tick(0.016f);
+	EXPECT_EQ(Bar->WindowControls->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+	int32 Closes = 0;
+	Bar->OnWindowCloseRequested.AddLambda([&Closes]() { ++Closes; });
+	ASSERT_NE(Bar->WindowControls->CloseButton, nullptr);
+	Bar->WindowControls->CloseButton->OnClicked.Broadcast();
+	EXPECT_EQ(Closes, 1);
+
+	auto Centre = [](const UWidget* Widget)
+	{
+		const FGeometry& Geometry = Widget->GetCachedGeometry();
+		return Geometry.LocalToAbsolute(Geometry.GetLocalSize() * 0.5);
+	};
+	Desktop.Desk->Cursor = FIntPoint(300, 130);
+	FSlateApplication::Get().ProcessMouseButtonDownEvent(FPointerEvent(0, Centre(Bar->HideButton), EKeys::LeftMouseButton));
+	EXPECT_FALSE(Bar->IsDragging()) << "the hide button takes its own press";
+	FSlateApplication::Get().ProcessMouseButtonUpEvent(FPointerEvent(0, Centre(Bar->HideButton), EKeys::LeftMouseButton));
+	FSlateApplication::Get().ProcessMouseButtonDownEvent(FPointerEvent(0, Centre(Bar->DragRegion), EKeys::LeftMouseButton));
+	ASSERT_TRUE(Bar->IsDragging());
+	Desktop.Desk->Cursor = FIntPoint(350, 150);
+	FSlateApplication::Get().ProcessMouseMoveEvent(FPointerEvent(0, Centre(Bar->DragRegion) + FVector2D(4.0, 0.0)));
+	EXPECT_EQ(Desktop.Desk->Position, FIntPoint(250, 120));
+	FSlateApplication::Get().ProcessMouseButtonUpEvent(FPointerEvent(0, Centre(Bar->DragRegion), EKeys::LeftMouseButton));
+	EXPECT_FALSE(Bar->IsDragging());
 }
 
 TEST_F(SceneUIRootTest, TheTouchBarsModeMenuButtonShowsThePickedModeAndKeepsItsPlaceWhenNavigationHides)

@@ -10,6 +10,8 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GUI/SceneUI/VornicSceneUILoadingScreen.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWindowChrome.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
@@ -85,6 +87,7 @@ void UVornicLoadingRoot::BuildLayout()
 		VornicLoadingRootLocal::Fill(RootCanvas->AddChildToCanvas(ExternalGUIOverlay), 10);
 		ExternalGUIOverlay->SetVisibility(ESlateVisibility::Collapsed);
 	}
+	BuildWindowChrome(RootCanvas);
 	if (!MainCanvas)
 	{
 		return;
@@ -107,6 +110,50 @@ void UVornicLoadingRoot::BuildLayout()
 	{
 		Branding->OnBrandingApplied.AddWeakLambda(this, [this] { RefreshBranding(); });
 		Branding->OnBrandingTexturesLoaded.AddWeakLambda(this, [this] { RefreshBranding(); });
+	}
+}
+
+void UVornicLoadingRoot::BuildWindowChrome(UCanvasPanel* RootCanvas)
+{
+	if (FVornicNewPortalStyle::IsMobilePlatform() || FVornicNewPortalStyle::IsVRShell()
+		|| VornicLoadingRootLocal::DeviceCategory() == EDeviceCategory::eStandaloneHMD)
+	{
+		return;
+	}
+	// Both show only while the window has no title bar of the system's (full screen, or a start
+	// without decorations), which can change while the screen is up.
+	if (UVornicNewPortalWindowDragStrip* Strip = CreateWidget<UVornicNewPortalWindowDragStrip>(this, UVornicNewPortalWindowDragStrip::StaticClass(), TEXT("LoadingDragStrip")))
+	{
+		if (UCanvasPanelSlot* Slot = RootCanvas->AddChildToCanvas(Strip))
+		{
+			Slot->SetAnchors(FAnchors(0.0f, 0.0f, 1.0f, 0.0f));
+			Slot->SetOffsets(FMargin(0.f, 0.f, 0.f, 44.f));
+			Slot->SetZOrder(20);
+		}
+		FVornicNewPortalWindowChrome::ShowWithoutOSTitleBar(Strip, ESlateVisibility::Visible);
+		WindowDragStrip = Strip;
+	}
+	if (UVornicNewPortalWindowControls* Controls = CreateWidget<UVornicNewPortalWindowControls>(this, UVornicNewPortalWindowControls::StaticClass(), TEXT("LoadingWindowControls")))
+	{
+		if (UCanvasPanelSlot* Slot = RootCanvas->AddChildToCanvas(Controls))
+		{
+			// At the top right, 10 from the edge and 6 from the top. The canvas mirrors its slots in a
+			// right-to-left culture, so there the same placement puts them at the top left.
+			Slot->SetAutoSize(true);
+			Slot->SetAnchors(FAnchors(1.0f, 0.0f, 1.0f, 0.0f));
+			Slot->SetAlignment(FVector2D(1.0, 0.0));
+			Slot->SetPosition(FVector2D(-10.0, 6.0));
+			Slot->SetZOrder(21);
+		}
+		TWeakObjectPtr<UVornicLoadingRoot> WeakThis(this);
+		Controls->OnCloseRequested.AddWeakLambda(this, [WeakThis]()
+		{
+			if (UVornicLoadingRoot* Self = WeakThis.Get())
+			{
+				Self->OnQuitRequested.Broadcast();
+			}
+		});
+		WindowControls = Controls;
 	}
 }
 

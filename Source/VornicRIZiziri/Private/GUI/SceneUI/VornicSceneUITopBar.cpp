@@ -181,6 +181,26 @@ void UVornicSceneUITopBar::BuildLayout()
 			AddTo(Right, CollabGroup, HAlign_Fill, VAlign_Center);
 		}
 	}
+	// The window buttons, on a desktop: made with the bar, they show (with their divider) only while
+	// the window has no title bar of the system's, which a switch to full screen can change.
+	if (Right && !FVornicNewPortalStyle::IsMobilePlatform())
+	{
+		USizeBox* Divider = NewDivider(1.f, 22.f, 0.07f);
+		AddTo(Right, Divider, HAlign_Fill, VAlign_Center, FMargin(8.f, 0.f, 6.f, 0.f));
+		FVornicNewPortalWindowChrome::ShowWithoutOSTitleBar(Divider, ESlateVisibility::HitTestInvisible);
+		WindowControls = CreateWidget<UVornicNewPortalWindowControls>(this, UVornicNewPortalWindowControls::StaticClass(), TEXT("SceneUIWindowControls"));
+		if (WindowControls)
+		{
+			WindowControls->OnCloseRequested.AddWeakLambda(this, [WeakThis]()
+			{
+				if (UVornicSceneUITopBar* Self = WeakThis.Get())
+				{
+					Self->OnWindowCloseRequested.Broadcast();
+				}
+			});
+			AddTo(Right, WindowControls, HAlign_Fill, VAlign_Center);
+		}
+	}
 	if (Right)
 	{
 		AddTo(Row, Right, HAlign_Fill, VAlign_Center);

@@ -114,7 +114,8 @@ bool UVornicPortalQRDetected::Initialize()
 void UVornicPortalQRDetected::NativeConstruct()
 {
 	Super::NativeConstruct();
-	// The in-world menu hosts the screen only for headset users.
+	// The in-world menu hosts the screen only for headset users: spawned at the desk, it would take the
+	// screen (which the scanner then puts on the menu's panel) off the user's screen.
 	UVornicUIManager* UI = VornicPortalQRDetectedImpl::UIManagerOf(*this);
 	if (!UVornicQRDetectionComponent::IsPhoneScanner() && UI && UI->IsVRMode())
 	{
@@ -336,6 +337,8 @@ void UVornicPortalQRDetected::BackToMainMenuAction()
 	AVornicVRMainMenuGUIActor* Menu = MenuActorOf(*this);
 	if (!Menu)
 	{
+		// Without the headset menu the scanner shows the screen in the viewport (a scan at the desk):
+		// leaving takes it off from there, or its Close button would leave the user stuck on it.
 		ResetQRDetectionGUI(false);
 		bRestorePortalOnExit = true;
 		RemoveFromParent();

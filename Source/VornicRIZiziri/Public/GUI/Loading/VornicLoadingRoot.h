@@ -19,6 +19,8 @@ class UOverlay;
 class UVornicNewPortalDesktopConfirmModal;
 class UVornicNewPortalDesktopLaunchLangModal;
 class UVornicNewPortalDesktopModeSelect;
+class UVornicNewPortalWindowControls;
+class UVornicNewPortalWindowDragStrip;
 class UVornicSceneUILoadingScreen;
 class UWidgetComponent;
 
@@ -66,11 +68,17 @@ public:
 	UBorder* ErrorBackdrop = nullptr;
 	UPROPERTY()
 	UVornicSceneUILoadingScreen* ScanlineScreen = nullptr;
+	// The window's drag strip and buttons on a desktop (null elsewhere).
+	UPROPERTY()
+	UVornicNewPortalWindowDragStrip* WindowDragStrip = nullptr;
+	UPROPERTY()
+	UVornicNewPortalWindowControls* WindowControls = nullptr;
 
 protected:
 	void BuildLayout() override;
 
 private:
+	void BuildWindowChrome(UCanvasPanel* RootCanvas);
 	void EnsureProgressScreen();
 };
 

@@ -29,7 +29,7 @@ public:
 	void HandleSpeedSliderChanged(float Value);
 	void HandleNavButtonClicked(EVornicSceneUINavMode Mode);
 	// A pointer there may start a window drag: only the empty stretch between the groups.
-	bool IsInDragRegion(const FPointerEvent& Event) const;
+	bool IsInDragRegion(const FPointerEvent& Event) const override;
 	// The touch shell's mode-menu button shows the interaction mode picked last.
 	void SetActiveInteractionMode(EVornicSceneUIInteractionMode Mode);
 	EVornicSceneUIInteractionMode GetActiveInteractionMode() const { return ActiveInteractionMode; }
@@ -75,6 +75,9 @@ public:
 	// The edition's logo; null when the branding has none.
 	UPROPERTY(Transient)
 	UWidget* LogoWidget = nullptr;
+	// The window buttons (null on a mobile platform).
+	UPROPERTY(Transient)
+	UVornicNewPortalWindowControls* WindowControls = nullptr;
 
 protected:
 	void BuildLayout() override;

@@ -5,9 +5,11 @@
 #include "CoreMinimal.h"
 #include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalPeopleTypes.h"
 #include "Math/Color.h"
+#include "VornicNewPortalTypes.generated.h"
 
 class UTexture2D;
 
+UENUM()
 enum class EVornicNewPortalTab : uint8
 {
 	MyModels = 0,
@@ -15,12 +17,14 @@ enum class EVornicNewPortalTab : uint8
 	VornicModels = 2,
 };
 
+UENUM()
 enum class EVornicNewPortalViewMode : uint8
 {
 	Grid = 0,
 	List = 1,
 };
 
+UENUM()
 enum class EVornicNewPortalItemKind : uint8
 {
 	Model = 0,
@@ -28,6 +32,7 @@ enum class EVornicNewPortalItemKind : uint8
 	Tutorial = 2,
 };
 
+UENUM()
 enum class EVornicNewPortalSyncState : uint8
 {
 	Synced = 0,
@@ -64,39 +69,73 @@ namespace VornicNewPortalSort
 	inline constexpr int32 MaxGrouping = 2;
 }
 
-// One library item (a model, a catalog or a tutorial).
-struct FVornicNewPortalItemData
+// One library item (a model, a catalog or a tutorial). Reflected, so that the thumbnail is a
+// reference the engine sees.
+USTRUCT()
+struct VORNICRIZIZIRI_API FVornicNewPortalItemData
 {
+	GENERATED_BODY()
+
 	// Empty means no item.
+	UPROPERTY()
 	FString Guid;
+	UPROPERTY()
 	FString Name;
+	UPROPERTY()
 	FString Author;
+	UPROPERTY()
 	FString SharedFrom;
+	UPROPERTY()
 	FString MetaLine;
+	UPROPERTY()
 	FString Modified;
+	UPROPERTY()
 	int64 ModifiedTicks = 0;
+	UPROPERTY()
 	FString Description;
+	UPROPERTY()
 	TArray<FString> Tags;
+	UPROPERTY()
 	TArray<FString> SharedWith;
+	UPROPERTY()
 	TArray<FString> SharedWithGuids;
+	UPROPERTY()
 	TArray<bool> SharedWithIsGroup;
+	UPROPERTY()
 	EVornicNewPortalItemKind Kind = EVornicNewPortalItemKind::Model;
+	UPROPERTY()
 	EVornicNewPortalSyncState SyncState = EVornicNewPortalSyncState::Synced;
+	UPROPERTY()
 	bool bIsVideo = false;
+	UPROPERTY()
 	bool bIs360 = false;
+	UPROPERTY()
 	bool bIsFavorite = false;
+	UPROPERTY()
 	bool bHasVersions = false;
+	UPROPERTY()
 	TArray<FString> VersionNames;
+	UPROPERTY()
 	TArray<FString> VersionGuids;
-	TArray<uint8> VersionSyncStates;
+	// Index-parallel to VersionNames (not reflected).
+	TArray<EVornicNewPortalSyncState> VersionSyncStates;
+	UPROPERTY()
 	bool bOfflineEnabled = false;
+	UPROPERTY()
 	bool bOfflineAvailable = false;
+	UPROPERTY()
 	bool bIsCollabLive = false;
+	UPROPERTY()
 	bool bIsOwned = true;
+	UPROPERTY()
 	bool bIsLessonContent = false;
+	UPROPERTY()
 	bool bHasAttempts = false;
+	UPROPERTY()
 	int32 RemainingAttempts = -1;
+	UPROPERTY()
 	UTexture2D* Thumbnail = nullptr;
+	UPROPERTY()
 	FString ImageID;
 
 	bool IsCatalog() const { return Kind == EVornicNewPortalItemKind::Catalog; }
@@ -124,8 +163,9 @@ struct FVornicNewPortalPairedDevice
 {
 	FString Name;
 	// The web service's guid of the device; rename and remove name the device by it.
-	FString Id;
-	FString KindLabel;
+	FString DeviceId;
+	// The line under the name ("{0} · Signed in").
+	FString Detail;
 	bool bIsHeadset = false;
 };
 

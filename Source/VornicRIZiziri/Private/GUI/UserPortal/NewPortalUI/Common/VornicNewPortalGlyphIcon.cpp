@@ -1,5 +1,8 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 
+#include "Blueprint/WidgetTree.h"
+#include "Components/Image.h"
+#include "Components/TextBlock.h"
 #include "Engine/GameInstance.h"
 #include "Engine/Texture2D.h"
 #include "Engine/World.h"
@@ -257,25 +260,50 @@ void UVornicNewPortalGlyphIcon::SetGlyph(const FName& InGlyph, float InSize)
 	Apply();
 }
 
-void UVornicNewPortalGlyphIcon::Apply()
+void UVornicNewPortalGlyphIcon::BuildLayout()
 {
-	const bool bRightToLeft = FInternationalization::Get().GetCurrentCulture()->IsRightToLeft();
-	SetRenderScale(bRightToLeft && IsMirroredInRightToLeft(Icon) ? FVector2D(-1.0, 1.0) : FVector2D(1.0, 1.0));
-	UTextBlock::SetColorAndOpacity(FSlateColor(Tint));
+	if (FVornicNewPortalStyle::HasIconFont())
+	{
+		Glyph = MakeWidget<UTextBlock>(TEXT("Glyph"));
+		WidgetTree->RootWidget = Glyph;
+	}
+	else
+	{
+		FallbackImage = MakeWidget<UImage>(TEXT("FallbackImage"));
+		WidgetTree->RootWidget = FallbackImage;
+	}
 	if (GetVisibility() == ESlateVisibility::SelfHitTestInvisible)
 	{
 		SetVisibility(ESlateVisibility::HitTestInvisible);
 	}
-	FVornicNewPortalStyle::FFontScaleScope Scope(VornicNewPortalGlyphIconTable::DeclaredScaleAbove(this));
-	if (!FVornicNewPortalStyle::HasIconFont())
+	Apply();
+}
+
+void UVornicNewPortalGlyphIcon::Apply()
+{
+	const bool bRightToLeft = FInternationalization::Get().GetCurrentCulture()->IsRightToLeft();
+	SetRenderScale(bRightToLeft && IsMirroredInRightToLeft(Icon) ? FVector2D(-1.0, 1.0) : FVector2D(1.0, 1.0));
+	if (Glyph)
 	{
-		// Without the icon font nothing is drawn and the icon takes no space.
-		SetText(FText::GetEmpty());
-		SetVisibility(ESlateVisibility::Collapsed);
-		return;
+		FVornicNewPortalStyle::FFontScaleScope Scope(VornicNewPortalGlyphIconTable::DeclaredScaleAbove(this));
+		Glyph->SetFont(FVornicNewPortalStyle::IconFont(static_cast<float>(FMath::FloorToInt(Size + 0.5f))));
+		Glyph->SetText(FText::FromString(GlyphText(Icon)));
+		Glyph->SetColorAndOpacity(FSlateColor(Tint));
 	}
-	SetFont(FVornicNewPortalStyle::IconFont(static_cast<float>(FMath::FloorToInt(Size + 0.5f))));
-	SetText(FText::FromString(GlyphText(Icon)));
+	else if (FallbackImage)
+	{
+		// Without the icon font nothing is drawn and the icon takes no space: the icon itself is
+		// collapsed too, or the padding of the slot it sits in would still take room.
+		FallbackImage->SetVisibility(ESlateVisibility::Collapsed);
+		SetVisibility(ESlateVisibility::Collapsed);
+		FallbackImage->SetDesiredSizeOverride(FVector2D(Size, Size));
+		FallbackImage->SetColorAndOpacity(Tint);
+	}
+}
+
+FText UVornicNewPortalGlyphIcon::GetText() const
+{
+	return Glyph ? Glyph->GetText() : FText::GetEmpty();
 }
 
 UTexture2D* FVornicNewPortalIcons::Logo()

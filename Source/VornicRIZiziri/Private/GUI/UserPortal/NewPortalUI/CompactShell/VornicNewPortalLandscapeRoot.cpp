@@ -9,6 +9,7 @@
 #include "Components/ButtonSlot.h"
 #include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWindowChrome.h"
 #include "Components/Spacer.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
@@ -319,7 +320,7 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 	{
 		AddTo(Main, InspectorRule, HAlign_Left, VAlign_Fill);
 	}
-	if (UWidgetSwitcher* Switcher = BuildInspectorSwitcher(248.f, 60.f))
+	if (UWidgetSwitcher* Switcher = BuildInspectorSwitcher(248.f, 60.f, true))
 	{
 		AddTo(Main, Switcher, HAlign_Left, VAlign_Fill);
 	}
@@ -420,6 +421,21 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 			}
 		});
 		AcctDrawer->OnLogOutClicked.AddWeakLambda(this, [this]() { ConfirmCompactLogOut(); });
+	}
+	// A strip across the top that drags the window, on a desktop while the window has no title bar
+	// of the system's (which can change while the shell is up: full screen).
+	if (!FVornicNewPortalStyle::IsMobilePlatform())
+	{
+		USizeBox* StripBox = NewWidget<USizeBox>(TEXT("CompactDragStripBox"));
+		UVornicNewPortalWindowDragStrip* Strip = CreateWidget<UVornicNewPortalWindowDragStrip>(this, UVornicNewPortalWindowDragStrip::StaticClass(), TEXT("CompactDragStrip"));
+		if (StripBox && Strip)
+		{
+			StripBox->SetHeightOverride(10.f);
+			StripBox->AddChild(Strip);
+			AddTo(RootOverlay, StripBox, HAlign_Fill, VAlign_Top);
+			FVornicNewPortalWindowChrome::ShowWithoutOSTitleBar(StripBox, ESlateVisibility::SelfHitTestInvisible);
+			DragStrip = Strip;
+		}
 	}
 	WirePeopleAreas();
 	RefreshSignedInUI();

@@ -39,8 +39,8 @@ namespace VornicPortalCollab
 			FromHex(TEXT("FF8FA3")), FromHex(TEXT("F6A55A"))};
 	}
 
-	// The muted colour of an invited member's state.
-	FLinearColor InvitedColor() { return FVornicNewPortalStyle::Text6(); }
+	// The muted colour of an invited member's state and of the hidden server status.
+	FLinearColor InvitedColor() { return FVornicNewPortalStyle::Text7(); }
 }
 
 UVornicCollabManager* UVornicNewPortalCollabController::GetCollab() const
@@ -347,13 +347,8 @@ void UVornicNewPortalCollabController::ShowKickConfirmation(const FString& Id)
 void UVornicNewPortalCollabController::HandleInviteToSession(const FVornicNewPortalItemData& Item, const TArray<FString>& ContactKeys,
 	const TArray<FString>& GroupKeys)
 {
-	UVornicLoginManager* Login = GetLoginManager();
-	if (!Login || !Login->IsLoggedIn())
+	if (!Owner || !Owner->EnsureSignedIn())
 	{
-		if (Owner)
-		{
-			Owner->ShowSignIn();
-		}
 		return;
 	}
 	UVornicCollabManager* Collab = GetCollab();
@@ -370,6 +365,7 @@ void UVornicNewPortalCollabController::HandleInviteToSession(const FVornicNewPor
 			Guids.Add(Guid);
 		}
 	};
+	// The dialog hands over its rows' keys; each names one person or group, whatever their names.
 	for (const FString& Key : ContactKeys)
 	{
 		if (const UVornicNewPortalPeopleController::FEntry* Entry = People->FindEntry(Key); Entry && !Entry->bGroup)
@@ -423,6 +419,8 @@ void UVornicNewPortalCollabController::HandleInviteOpened(const FVornicNewPortal
 	}
 	const UVornicLoginManager* Login = GetLoginManager();
 	const FString Me = Login ? Login->GetUserGuid() : FString();
+	// The dialog's rows are ticked by their keys (a person by user GUID), never by display name,
+	// which two contacts can share.
 	TArray<FString> Keys;
 	for (const FVornicCollabMember& Member : Collab->GetParticipants())
 	{
@@ -444,8 +442,11 @@ void UVornicNewPortalCollabController::HandleInviteOpened(const FVornicNewPortal
 
 void UVornicNewPortalCollabController::ShowInviteLogin(const FString& HostName)
 {
-	UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
-	if (GameInstance && !FVornicNewPortalStyle::CollaborationEnabled())
+	// The branding's own switch: the style's copy of it is made only when the portal is shown, and
+	// an invitation can come before that.
+	const UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
+	const UVornicVRBranding* Branding = GameInstance ? GameInstance->GetBrandingManager() : nullptr;
+	if (Branding && !Branding->BRANDED_EnableCollaboration)
 	{
 		return;
 	}

@@ -754,7 +754,7 @@ bool UVornicNewPortalLaunchController::IsQrScanSupported()
 void UVornicNewPortalLaunchController::HandleScanQr()
 {
 	const UVornicNewPortalDesktopRoot* Root = GetRoot();
-	bQrLocalPackageOnly = Root && Root->bQrScanForConnect;
+	bQrLocalPackageOnly = Root && Root->QrScanRequester == 1;
 	if (VornicIOSQrScanner::IsSupported())
 	{
 		StartIOSQrScan();

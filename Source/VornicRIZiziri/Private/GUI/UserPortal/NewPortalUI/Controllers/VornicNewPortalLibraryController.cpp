@@ -145,7 +145,7 @@ FVornicNewPortalItemData UVornicNewPortalLibraryController::ConvertPackage(TShar
 		{
 			Item.VersionNames.Add(FormatText(VornicNewPortalLoc(TEXT("OriginalVersionName"), TEXT("{0} - Original Version")), Meta.Title, 0));
 			Item.VersionGuids.Add(Meta.Guid);
-			Item.VersionSyncStates.Add(uint8(Item.SyncState));
+			Item.VersionSyncStates.Add(Item.SyncState);
 			const FString EditorPattern = VornicNewPortalLoc(TEXT("EditorVersionName"), TEXT("{0} - Version {1}"));
 			int32 Number = 0;
 			for (const TSharedPtr<FVersionInfo>& Version : Versions)
@@ -159,7 +159,7 @@ FVornicNewPortalItemData UVornicNewPortalLibraryController::ConvertPackage(TShar
 				Item.VersionGuids.Add(Version->Guid);
 				const FString Folder = UVornicContentManager::GetPackageFolder(Version->Guid);
 				const bool bStored = !Folder.IsEmpty() && FPaths::DirectoryExists(Folder);
-				Item.VersionSyncStates.Add(uint8(bStored ? EVornicNewPortalSyncState::Synced : EVornicNewPortalSyncState::CloudOnly));
+				Item.VersionSyncStates.Add(bStored ? EVornicNewPortalSyncState::Synced : EVornicNewPortalSyncState::CloudOnly);
 			}
 		}
 	}

@@ -659,8 +659,8 @@ void UVornicNewPortalSettingsController::ApplyPairedDevicesToRoot()
 			{
 				FVornicNewPortalPairedDevice Entry;
 				Entry.Name = Device->name;
-				Entry.Id = Device->guid;
-				Entry.KindLabel = VornicNewPortalLoc(TEXT("PairedDevice"), TEXT("Paired device"));
+				Entry.DeviceId = Device->guid;
+				Entry.Detail = VornicNewPortalLoc(TEXT("PairedDevice"), TEXT("Paired device"));
 				Entry.bIsHeadset = true;
 				Paired.Add(Entry);
 			}

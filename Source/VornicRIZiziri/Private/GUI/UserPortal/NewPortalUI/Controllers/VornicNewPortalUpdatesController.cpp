@@ -39,19 +39,13 @@ namespace VornicNewPortalUpdatesControllerImpl
 		bool bIsNews = false;
 	};
 
-	// A service date ("2024-03-02", "2024-03-02T10:00:00Z", "2024-03-02 10:00:00") shown as
-	// "02 Mar 2024" (with the time when it is not midnight); empty text and 0 when unreadable.
+	// A service date as the portal shows every date, and its ticks; empty text and 0 when unreadable.
 	FString FormatFeedDate(const FString& Text, int64& OutTicks)
 	{
-		OutTicks = 0;
 		FDateTime Parsed;
-		FString Normalised = Text.TrimStartAndEnd().Replace(TEXT(" "), TEXT("T"));
-		if (Normalised.IsEmpty() || !(FDateTime::ParseIso8601(*Normalised, Parsed) || FDateTime::Parse(Text, Parsed)))
-		{
-			return FString();
-		}
-		OutTicks = Parsed.GetTicks();
-		return Parsed.GetTimeOfDay().GetTicks() == 0 ? Parsed.ToString(TEXT("%d %b %Y")) : Parsed.ToString(TEXT("%d %b %Y %H:%M"));
+		const FString Shown = UVornicNewPortalController::FormatServerDate(Text, &Parsed);
+		OutTicks = Shown.IsEmpty() ? 0 : Parsed.GetTicks();
+		return Shown;
 	}
 
 	FString StringField(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key)
@@ -103,25 +97,6 @@ namespace VornicNewPortalUpdatesControllerImpl
 		return bNegative ? -Value : Value;
 	}
 
-	// The installer's extension and dialog filter on this platform.
-	void InstallerKind(FString& OutExtension, FString& OutFilter)
-	{
-		if (FVornicHardwareManager::IsWindows())
-		{
-			OutExtension = TEXT(".exe");
-			OutFilter = TEXT("EXE|*.exe");
-		}
-		else if (FVornicHardwareManager::IsMacOS())
-		{
-			OutExtension = TEXT(".pkg");
-			OutFilter = TEXT("PKG|*.pkg");
-		}
-		else
-		{
-			OutExtension = TEXT(".tar.gz");
-			OutFilter = TEXT("TAR.GZ|*.tar.gz");
-		}
-	}
 }
 
 void UVornicNewPortalUpdatesController::BindRoot(UVornicNewPortalDesktopRoot* Root)
@@ -346,6 +321,8 @@ void UVornicNewPortalUpdatesController::OnUpdatesJson(TSharedPtr<FJsonObject> Js
 
 bool UVornicNewPortalUpdatesController::IsVersionNewer(const FString& Latest, const FString& Current)
 {
+	// Parts that one side lacks count as 0 on both sides, so a release that adds a part (3.2.1
+	// after 3.2) is offered; comparing only as far as the running version goes never would.
 	using namespace VornicNewPortalUpdatesControllerImpl;
 	TArray<FString> LatestParts;
 	TArray<FString> CurrentParts;
@@ -368,7 +345,37 @@ bool UVornicNewPortalUpdatesController::IsVersionNewer(const FString& Latest, co
 	return false;
 }
 
+bool UVornicNewPortalUpdatesController::InstallerKind(FString& OutExtension, FString& OutFilter)
+{
+	if (FVornicHardwareManager::IsWindows())
+	{
+		OutExtension = TEXT(".exe");
+		OutFilter = TEXT("EXE|*.exe");
+		return true;
+	}
+	if (FVornicHardwareManager::IsMacOS())
+	{
+		OutExtension = TEXT(".pkg");
+		OutFilter = TEXT("PKG|*.pkg");
+		return true;
+	}
+	return false;
+}
+
 void UVornicNewPortalUpdatesController::StartUpdateDownload()
+{
+	FString Extension;
+	FString Filter;
+	if (!InstallerKind(Extension, Filter))
+	{
+		// The feed's installers are for the other desktops: this one has nothing to download.
+		UE_LOG(LogVornicPortalUpdates, Verbose, TEXT("No installer is offered for this platform"));
+		return;
+	}
+	StartInstallerDownload(Extension, Filter);
+}
+
+void UVornicNewPortalUpdatesController::StartInstallerDownload(const FString& Extension, const FString& Filter)
 {
 	using namespace VornicNewPortalUpdatesControllerImpl;
 	UVornicNewPortalDesktopRoot* Root = GetRoot();
@@ -376,9 +383,6 @@ void UVornicNewPortalUpdatesController::StartUpdateDownload()
 	{
 		return;
 	}
-	FString Extension;
-	FString Filter;
-	InstallerKind(Extension, Filter);
 	const FString DefaultFolder = FPaths::Combine(FPlatformProcess::UserHomeDir(), TEXT("Downloads"));
 	TArray<FString> Chosen;
 	int32 FilterIndex = 0;
@@ -466,7 +470,8 @@ void UVornicNewPortalUpdatesController::OnUpdateDownloadCompleted()
 		return;
 	}
 	Root->HideLoading();
-	// Outside Windows the user runs the saved package; nothing is started here.
+	// The user runs the saved package. (On Windows the viewer would offer to start the installer and
+	// quit; that offer needs the Windows code-signature check and is not part of this build.)
 	Root->ShowInfo(VornicNewPortalLoc(TEXT("DownloadComplete"), TEXT("Download complete")), LocalizedMessage(TEXT("DownloadedSuccess")), FString(),
 		EVornicNewPortalConfirmTone::Success, nullptr, NAME_None);
 }

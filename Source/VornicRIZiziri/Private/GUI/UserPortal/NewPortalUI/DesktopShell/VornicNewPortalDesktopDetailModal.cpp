@@ -494,11 +494,7 @@ void UVornicNewPortalDesktopDetailModal::ApplyVersions()
 	VersionDropdown->SetVisibility(bShow ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
 	if (bShow)
 	{
-		TArray<EVornicNewPortalSyncState> States;
-		for (uint8 State : Item.VersionSyncStates)
-		{
-			States.Add(EVornicNewPortalSyncState(State));
-		}
+		const TArray<EVornicNewPortalSyncState>& States = Item.VersionSyncStates;
 		VersionDropdown->SetVersions(Item.VersionNames, States, SelectedVersion);
 	}
 }

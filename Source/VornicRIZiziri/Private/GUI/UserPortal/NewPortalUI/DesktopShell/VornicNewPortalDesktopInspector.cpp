@@ -505,11 +505,7 @@ void UVornicNewPortalDesktopInspector::ApplyItem()
 		VersionDropdown->SetVisibility(bVersions ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
 		if (bVersions)
 		{
-			TArray<EVornicNewPortalSyncState> States;
-			for (uint8 State : Item.VersionSyncStates)
-			{
-				States.Add(EVornicNewPortalSyncState(State));
-			}
+			const TArray<EVornicNewPortalSyncState>& States = Item.VersionSyncStates;
 			// The version chosen for this item stays chosen when the item is drawn again.
 			VersionDropdown->SetVersions(Item.VersionNames, States, SelectedVersionIndex);
 		}

@@ -107,7 +107,7 @@ void UVornicNewPortalDesktopRoot::BuildLayout()
 	}
 	WidgetTree->RootWidget = RootOverlay;
 	BuildShell(RootOverlay);
-	ShellChildCount = RootOverlay->GetChildrenCount();
+	FirstModalSlot = RootOverlay->GetChildrenCount();
 	BuildOverlays(RootOverlay);
 
 	TourLayer = NewWidget<UOverlay>(TEXT("PortalTourLayer"));
@@ -153,7 +153,7 @@ void UVornicNewPortalDesktopRoot::BuildShell(UOverlay* RootOverlay)
 	{
 		TopBar->OnTabChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleTabChanged);
 		TopBar->OnOrgTabChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleOrgTabChanged);
-		TopBar->OnCloseClicked.AddWeakLambda(this, [this]() { OnWindowCloseRequested.Broadcast(); });
+		TopBar->OnCloseWindowClicked.AddWeakLambda(this, [this]() { OnWindowCloseRequested.Broadcast(); });
 		TopBar->SetOrganizationTabs(OrgTabs);
 		AddTo(Column, TopBar, HAlign_Fill, VAlign_Top);
 	}
@@ -192,12 +192,12 @@ UVerticalBox* UVornicNewPortalDesktopRoot::BuildLibraryColumn(float SidePadding)
 	return Library;
 }
 
-void UVornicNewPortalDesktopRoot::CreateLibraryWidgets(bool bCompactToolbar)
+void UVornicNewPortalDesktopRoot::CreateLibraryWidgets(bool bCompact)
 {
 	Toolbar = CreateWidget<UVornicNewPortalDesktopToolbar>(this, UVornicNewPortalDesktopToolbar::StaticClass());
 	if (Toolbar)
 	{
-		Toolbar->bCompactLayout = bCompactToolbar;
+		Toolbar->bCompactLayout = bCompact;
 		Toolbar->OnSearchChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSearchChanged);
 		Toolbar->OnBreadcrumbClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleBreadcrumbClicked);
 		Toolbar->OnViewModeChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleViewModeChosen);
@@ -227,6 +227,8 @@ void UVornicNewPortalDesktopRoot::CreateLibraryWidgets(bool bCompactToolbar)
 	Grid = CreateWidget<UVornicNewPortalDesktopModelGrid>(this, UVornicNewPortalDesktopModelGrid::StaticClass());
 	if (Grid)
 	{
+		// Compact cards, the compact list header, and a click that only selects.
+		Grid->bCompact = bCompact;
 		FVornicTourAnchors::Register(VornicTourAnchor::Library, Grid);
 		if (Toolbar)
 		{
@@ -244,11 +246,12 @@ void UVornicNewPortalDesktopRoot::CreateLibraryWidgets(bool bCompactToolbar)
 		Grid->OnSelectionCleared.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSelectionCleared);
 		Grid->OnItemAction.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleItemAction);
 		Grid->OnAddClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::RequestAddModel);
+		// The compact list header's name column sorts as the desktop's does.
 		Grid->OnSortColumnClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleListColumnClicked);
 	}
 }
 
-UWidgetSwitcher* UVornicNewPortalDesktopRoot::BuildInspectorSwitcher(float InspectorWidth, float RailWidth)
+UWidgetSwitcher* UVornicNewPortalDesktopRoot::BuildInspectorSwitcher(float InspectorWidth, float RailWidth, bool bCompact)
 {
 	InspectorSwitcher = NewWidget<UWidgetSwitcher>(TEXT("PortalInspectorSwitcher"));
 	USizeBox* InspectorBox = NewWidget<USizeBox>(TEXT("PortalInspectorBox"));
@@ -262,6 +265,7 @@ UWidgetSwitcher* UVornicNewPortalDesktopRoot::BuildInspectorSwitcher(float Inspe
 	Inspector = CreateWidget<UVornicNewPortalDesktopInspector>(this, UVornicNewPortalDesktopInspector::StaticClass());
 	if (Inspector)
 	{
+		Inspector->bCompact = bCompact;
 		Inspector->OnCollapseRequested.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleInspectorCollapsePressed);
 		Inspector->OnItemAction.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleItemAction);
 		Inspector->OnUnshareRequested.AddWeakLambda(this, [this](const FString& A, const FString& B, const FString& C, bool bFlag)
@@ -274,6 +278,7 @@ UWidgetSwitcher* UVornicNewPortalDesktopRoot::BuildInspectorSwitcher(float Inspe
 	InspectorRail = CreateWidget<UVornicNewPortalDesktopInspectorRail>(this, UVornicNewPortalDesktopInspectorRail::StaticClass());
 	if (InspectorRail)
 	{
+		InspectorRail->bCompact = bCompact;
 		InspectorRail->OnExpandRequested.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleRailExpandPressed);
 		InspectorRail->OnItemAction.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleItemAction);
 		RailBox->AddChild(InspectorRail);
@@ -330,7 +335,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 			{
 				return false;
 			}
-			for (int32 Index = Self->ShellChildCount; Index < LobbyIndex; ++Index)
+			for (int32 Index = Self->FirstModalSlot; Index < LobbyIndex; ++Index)
 			{
 				if (IsRootLayerShown(Root->GetChildAt(Index)))
 				{
@@ -538,7 +543,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 		});
 		UrlLauncher->OnScanQrRequested.AddWeakLambda(this, [this]()
 		{
-			bQrScanForConnect = false;
+			QrScanRequester = 0;
 			OnScanQrRequested.Broadcast();
 		});
 	}
@@ -554,7 +559,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 		});
 		ConnectModal->OnScanQrRequested.AddWeakLambda(this, [this]()
 		{
-			bQrScanForConnect = true;
+			QrScanRequester = 1;
 			OnScanQrRequested.Broadcast();
 		});
 		ConnectModal->OnPinSubmitted.AddWeakLambda(this, [this](const FString& Pin) { OnLocalPackagePin.Broadcast(Pin); });
@@ -591,7 +596,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 				{
 					++Group->MemberCount;
 				}
-				Entries.Add(FString::Printf(TEXT("%s|%s"), *Added.Email, *Added.Group));
+				Entries.Add(Added.Group.IsEmpty() ? Added.Email : FString::Printf(TEXT("%s|%s"), *Added.Email, *Added.Group));
 			}
 			SetPeopleData(Contacts, Groups, Conversations);
 			OnPeopleEvent.Broadcast(TEXT("Contacts.AddCommit"), FString::Join(Entries, TEXT(",")));
@@ -802,7 +807,7 @@ bool UVornicNewPortalDesktopRoot::IsAnyOverlayOpen() const
 	{
 		return false;
 	}
-	for (int32 Index = ShellChildCount; Index < Root->GetChildrenCount(); ++Index)
+	for (int32 Index = FirstModalSlot; Index < Root->GetChildrenCount(); ++Index)
 	{
 		const UWidget* Child = Root->GetChildAt(Index);
 		if (!Child || Child == ToastHost || Child == TourLayer || Child == PopupCanvas || Child == ExternalPopupLayer)
@@ -845,16 +850,12 @@ void UVornicNewPortalDesktopRoot::SetServerName(const FString& Name)
 
 void UVornicNewPortalDesktopRoot::SetServiceReachable(bool bReachable, const FString& Address)
 {
-	const bool bChanged = bServiceUnreachable == bReachable || ServiceAddress != Address;
+	// Only the server badge tells it: the library's empty-state texts stay those of the tab.
 	bServiceUnreachable = !bReachable;
 	ServiceAddress = Address;
 	if (TopBar)
 	{
 		TopBar->SetServerReachable(bReachable, Address);
-	}
-	if (bChanged)
-	{
-		RefreshGrid();
 	}
 }
 
@@ -946,8 +947,8 @@ void UVornicNewPortalDesktopRoot::HideLoading()
 	}
 	if (UWorld* World = GetWorld())
 	{
-		World->GetTimerManager().ClearTimer(PreviewUploadTimer);
-		PreviewUploadTimer.Invalidate();
+		World->GetTimerManager().ClearTimer(UploadPreviewTimer);
+		UploadPreviewTimer.Invalidate();
 	}
 }
 

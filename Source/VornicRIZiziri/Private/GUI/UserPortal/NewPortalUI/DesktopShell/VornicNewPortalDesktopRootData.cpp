@@ -535,7 +535,7 @@ void UVornicNewPortalDesktopRoot::FillDemoData()
 	Organizations = {TEXT("Halvard Engineering"), TEXT("Northwind Studios"), TEXT("Personal Account")};
 	FVornicNewPortalPairedDevice Headset;
 	Headset.Name = TEXT("Meeting Room Headset");
-	Headset.KindLabel = VornicNewPortalLoc(TEXT("VRHeadset"), TEXT("VR Headset"));
+	Headset.Detail = VornicNewPortalLoc(TEXT("VRHeadset"), TEXT("VR Headset"));
 	Headset.bIsHeadset = true;
 	SetPairedDevices({Headset});
 
@@ -545,7 +545,7 @@ void UVornicNewPortalDesktopRoot::FillDemoData()
 	Turbine.SharedWith = {TEXT("Omar"), TEXT("Lena")};
 	Turbine.VersionNames = {TEXT("Version 3"), TEXT("Version 2"), TEXT("Version 1")};
 	Turbine.VersionGuids = {TEXT("demo-1"), TEXT("demo-1-v1"), TEXT("demo-1-v2")};
-	Turbine.VersionSyncStates = {static_cast<uint8>(ESync::Synced), static_cast<uint8>(ESync::CloudOnly), static_cast<uint8>(ESync::Synced)};
+	Turbine.VersionSyncStates = {ESync::Synced, ESync::CloudOnly, ESync::Synced};
 	Turbine.bHasVersions = true;
 	Turbine.bOfflineEnabled = true;
 	Turbine.bOfflineAvailable = true;

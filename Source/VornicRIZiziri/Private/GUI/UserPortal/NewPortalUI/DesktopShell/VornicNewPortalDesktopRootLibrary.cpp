@@ -355,14 +355,6 @@ void UVornicNewPortalDesktopRoot::RefreshGrid()
 		Title = VornicNewPortalLoc(TEXT("NoMatchesFound"), TEXT("No matches found"));
 		Body = VornicNewPortalLoc(TEXT("TryADifferentSearch"), TEXT("Try a different search."));
 	}
-	else if (bServiceUnreachable)
-	{
-		// Offline the lists hold only what was stored before: an empty one says why.
-		Title = VornicNewPortalLoc(TEXT("TheWebServiceCannotBeReached"), TEXT("The web service cannot be reached"));
-		Body = VornicNewPortalLoc(TEXT("CheckTheNetworkConnectionModelsAppearOnceItAnswers"),
-			TEXT("{0} does not answer. Check the network connection: the models appear once it answers."))
-				   .Replace(TEXT("{0}"), *ServiceAddress);
-	}
 	else if (!CatalogStack.IsEmpty())
 	{
 		Title = VornicNewPortalLoc(TEXT("ThisCatalogIsEmpty"), TEXT("This catalog is empty"));
@@ -704,7 +696,7 @@ void UVornicNewPortalDesktopRoot::StartPreviewUpload(const FVornicNewPortalItemD
 	}
 	TSharedRef<float> Counter = MakeShared<float>(0.f);
 	TWeakObjectPtr<UVornicNewPortalDesktopRoot> WeakThis(this);
-	World->GetTimerManager().SetTimer(PreviewUploadTimer, [WeakThis, Counter]()
+	World->GetTimerManager().SetTimer(UploadPreviewTimer, [WeakThis, Counter]()
 	{
 		UVornicNewPortalDesktopRoot* Self = WeakThis.Get();
 		if (!Self)

@@ -453,7 +453,8 @@ void UVornicNewPortalDesktopSettings::UpdatePairButton()
 	}
 	else
 	{
-		StyleButton(PairButton, FVornicNewPortalStyle::Surface4(), FVornicNewPortalStyle::ControlRadius);
+		const FLinearColor Fill = FVornicNewPortalStyle::Surface4();
+		PairButton->SetStyle(FVornicNewPortalStyle::ButtonStyle(Fill, Fill, Fill, FVornicNewPortalStyle::ControlRadius, FLinearColor::Transparent, FLinearColor::Transparent, 0.f));
 	}
 	const FLinearColor Ink = bReady ? FVornicNewPortalStyle::OnAccent() : FVornicNewPortalStyle::Text7();
 	if (PairButtonLabel)
@@ -483,11 +484,8 @@ void UVornicNewPortalDesktopSettings::HandlePairClicked()
 		return;
 	}
 	ChangeSetting(TEXT("Pairing.Pair"), Digits);
-	if (RenamingIndex != -1)
-	{
-		RenamingIndex = -1;
-		RebuildPairedList();
-	}
+	// A row left in rename mode stays on screen until the list comes back from the service.
+	RenamingIndex = -1;
 }
 
 void UVornicNewPortalDesktopSettings::NotifyPairSucceeded()
@@ -536,7 +534,7 @@ void UVornicNewPortalDesktopSettings::RemovePairedDevice(int32 Index)
 	{
 		return;
 	}
-	ChangeSetting(TEXT("Pairing.Remove"), PairedDevices[Index].Id);
+	ChangeSetting(TEXT("Pairing.Remove"), PairedDevices[Index].DeviceId);
 	PairedDevices.RemoveAt(Index);
 	RenamingIndex = -1;
 	RebuildPairedList();
@@ -553,7 +551,7 @@ void UVornicNewPortalDesktopSettings::HandlePairRenameCommitted(const FText& Tex
 	{
 		FVornicNewPortalPairedDevice& Device = PairedDevices[RenamingIndex];
 		Device.Name = NewName;
-		ChangeSetting(TEXT("Pairing.Rename"), FString::Printf(TEXT("%s|%s"), *Device.Id, *NewName));
+		ChangeSetting(TEXT("Pairing.Rename"), FString::Printf(TEXT("%s|%s"), *Device.DeviceId, *NewName));
 	}
 	RenamingIndex = -1;
 	RebuildPairedList();
@@ -624,7 +622,7 @@ void UVornicNewPortalDesktopSettings::RebuildPairedList()
 				Name->SetTextOverflowPolicy(ETextOverflowPolicy::Ellipsis);
 			}
 			AddTo(Text, Name, HAlign_Fill, VAlign_Top);
-			AddTo(Text, NewText(VornicNewPortalLoc(TEXT("SignedInStatus"), TEXT("{0} \u00B7 Signed in")).Replace(TEXT("{0}"), *Device.KindLabel), 10.f,
+			AddTo(Text, NewText(VornicNewPortalLoc(TEXT("SignedInStatus"), TEXT("{0} \u00B7 Signed in")).Replace(TEXT("{0}"), *Device.Detail), 10.f,
 				FVornicNewPortalStyle::Text7()));
 			AddTo(Row, Text, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		}

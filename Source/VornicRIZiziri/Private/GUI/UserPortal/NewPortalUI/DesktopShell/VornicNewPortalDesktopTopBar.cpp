@@ -113,14 +113,19 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 			FVornicTourAnchors::Register(VornicTourAnchor::SignIn, SignIn);
 			AddTo(Actions, SignIn, HAlign_Fill, VAlign_Center);
 		}
-		// The window's own close control exists only where the system title bar is not used.
-		if (!FStyle::IsMobilePlatform() && ShowsWindowControls())
+		// The window buttons, on a desktop. They are made with the bar and show (with their divider)
+		// only while the window has no title bar of the system's, which can change while the bar
+		// stays: a switch to full screen.
+		if (!FStyle::IsMobilePlatform())
 		{
-			AddTo(Actions, NewDivider(1.f, 22.f, 0.07f), HAlign_Fill, VAlign_Center, FMargin(8.f, 0.f, 6.f, 0.f));
-			if (UVornicNewPortalIconButton* Close = BuildActionIcon(TEXT("x"), VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), TEXT("WindowClose")))
+			USizeBox* Divider = NewDivider(1.f, 22.f, 0.07f);
+			AddTo(Actions, Divider, HAlign_Fill, VAlign_Center, FMargin(8.f, 0.f, 6.f, 0.f));
+			FVornicNewPortalWindowChrome::ShowWithoutOSTitleBar(Divider, ESlateVisibility::HitTestInvisible);
+			WindowControls = CreateWidget<UVornicNewPortalWindowControls>(this, UVornicNewPortalWindowControls::StaticClass(), TEXT("TopBarWindowControls"));
+			if (WindowControls)
 			{
-				Close->OnClicked.AddWeakLambda(this, [this]() { OnCloseClicked.Broadcast(); });
-				AddTo(Actions, Close, HAlign_Fill, VAlign_Center);
+				WindowControls->OnCloseRequested.AddWeakLambda(this, [this]() { OnCloseWindowClicked.Broadcast(); });
+				AddTo(Actions, WindowControls, HAlign_Fill, VAlign_Center);
 			}
 		}
 	}

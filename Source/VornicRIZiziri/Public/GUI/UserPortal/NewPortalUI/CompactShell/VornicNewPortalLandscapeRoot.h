@@ -17,6 +17,7 @@ class UVornicNewPortalIconButton;
 class UVornicNewPortalLandscapeAccountDrawer;
 class UVornicNewPortalLandscapeNotifications;
 class UVornicNewPortalLandscapePeople;
+class UVornicNewPortalWindowDragStrip;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalLandscapeRoot : public UVornicNewPortalDesktopRoot
@@ -110,6 +111,9 @@ public:
 	UVornicNewPortalLandscapeNotifications* MobileNotifications = nullptr;
 	UPROPERTY(Transient)
 	UVornicNewPortalLandscapeAccountDrawer* AcctDrawer = nullptr;
+	// The window's drag strip across the top (null on a mobile platform).
+	UPROPERTY(Transient)
+	UVornicNewPortalWindowDragStrip* DragStrip = nullptr;
 	UPROPERTY(Transient)
 	UWidget* FabMenu = nullptr;
 	UPROPERTY(Transient)

@@ -28,11 +28,17 @@ public:
 	// The user's request to see the modal; fetches the feed when none was read yet.
 	void ShowUpdatesAndNews();
 	void OnUpdatesJson(TSharedPtr<FJsonObject> Json);
-	// Dotted versions part by part; parts Latest lacks count as 0, so 3.2.1 is newer than 3.2.
+	// Dotted versions part by part; parts either side lacks count as 0, so 3.2.1 is newer than 3.2.
 	static bool IsVersionNewer(const FString& Latest, const FString& Current);
 
-	// Asks for the destination, then downloads the newest installer into a temporary file beside it.
+	// The installer of this platform: ".exe" with its dialog filter on Windows, ".pkg" on macOS;
+	// false elsewhere, where nothing is downloaded.
+	static bool InstallerKind(FString& OutExtension, FString& OutFilter);
+	// The installer of this platform (nothing without one), as StartInstallerDownload.
 	void StartUpdateDownload();
+	// Asks for the destination, then downloads the newest installer with that extension into a
+	// temporary file beside it, kept only when it matches the feed's checksum.
+	void StartInstallerDownload(const FString& Extension, const FString& Filter);
 	void OnUpdateDownloadProgress(int32 Percent);
 	void OnUpdateDownloadCompleted();
 	void OnUpdateDownloadError(const FString& Message);

@@ -95,7 +95,7 @@ public:
 	// Whether the web service at Address answers: the server badge's tooltip says so, and an empty
 	// library says that it cannot be reached rather than that there are no models.
 	void SetServiceReachable(bool bReachable, const FString& Address);
-	int32 GetShellChildCount() const { return ShellChildCount; }
+	int32 GetShellChildCount() const { return FirstModalSlot; }
 
 	// --- Overlays, popups and toasts ---
 	void ShowToast(const FString& Text);
@@ -390,8 +390,8 @@ public:
 	void ShowPreviewOnly();
 	bool bPreviewData = false;
 	bool bQrScanAvailable = false;
-	// Which modal asked for the last QR scan: false the link launcher, true the connect-to-computer modal.
-	bool bQrScanForConnect = false;
+	// Which modal asked for the last QR scan: 0 the link launcher, 1 the connect-to-computer modal.
+	uint8 QrScanRequester = 0;
 	bool bCollabActive = false;
 	TFunction<UTexture2D*(const FString&)> ResolveItemImage;
 	FVornicNewPortalLaunchLanguagesByItem LaunchLanguagesByItem;
@@ -433,8 +433,9 @@ protected:
 	// wired for a shell to place.
 	class UVerticalBox* BuildLibraryColumn(float SidePadding);
 	// Makes and wires the toolbar (its compact variant when asked) and the grid, unplaced.
-	void CreateLibraryWidgets(bool bCompactToolbar);
-	UWidgetSwitcher* BuildInspectorSwitcher(float InspectorWidth, float RailWidth);
+	// The toolbar and the grid, and the inspector with its rail, made for the compact shell or not.
+	void CreateLibraryWidgets(bool bCompact);
+	UWidgetSwitcher* BuildInspectorSwitcher(float InspectorWidth, float RailWidth, bool bCompact = false);
 	// Clears every unread flag, pushes the list again and tells the service.
 	void MarkAllNotificationsRead();
 
@@ -449,10 +450,10 @@ private:
 	void ShowSampleInvitation(const FVornicNewPortalItemData& Item);
 	void ConfirmLogOut();
 
-	int32 ShellChildCount = 0;
+	int32 FirstModalSlot = 0;
 	TWeakObjectPtr<UVornicNewPortalMenuAnchor> ActivePopupAnchor;
 	FTimerHandle ToastTimer;
-	FTimerHandle PreviewUploadTimer;
+	FTimerHandle UploadPreviewTimer;
 	TArray<FVornicNewPortalItemData> ShownItems;
 	// The item and action the launch-language dialog was opened for.
 	FVornicNewPortalItemData PendingLaunchItem;

@@ -35,7 +35,8 @@ public:
 	FVornicTopBarAction OnSignInClicked;
 	// Declared for the root's subscription; no control of the bar raises it.
 	FVornicTopBarAction OnLoadPackageRequested;
-	FVornicTopBarAction OnCloseClicked;
+	// The window controls' close button (shown while the window has no title bar of the system's).
+	FVornicTopBarAction OnCloseWindowClicked;
 
 	// Setters of the desktop root; each skips widgets not built yet (the build applies the stored
 	// values), and none raises an event except a tab rebuild that loses the highlighted tab.
@@ -106,6 +107,9 @@ public:
 	UWidget* PeopleActionWidget = nullptr;
 	UPROPERTY(Transient)
 	UWidget* NotifActionWidget = nullptr;
+	// The window buttons (null on a mobile platform).
+	UPROPERTY(Transient)
+	UVornicNewPortalWindowControls* WindowControls = nullptr;
 
 protected:
 	void BuildLayout() override;
