@@ -140,6 +140,21 @@ Sections {
 		return Document;
 	}
 
+	// The room's document with two sequences of a hundred frames: Slide, a rail the box can ride when
+	// carried, and Wave, a sequence a hand can drive.
+	std::string SequencesRoomDocument()
+	{
+		return std::string(RoomDocument) + R"(Sections {
+  Animation {
+    sequencecontainer {
+      sequences { name: "Slide" SequenceGuid: "f0000000-0000-0000-0000-000000000001" FirstFrameNumber: 0 LastFrameNumber: 100 }
+      sequences { name: "Wave" SequenceGuid: "f0000000-0000-0000-0000-000000000002" FirstFrameNumber: 0 LastFrameNumber: 100 }
+    }
+  }
+}
+)";
+	}
+
 	std::string RoomFileBytes(const fs::path& File)
 	{
 		std::ifstream In(File, std::ios::binary);
@@ -697,6 +712,61 @@ TEST_P(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
 	{
 		EXPECT_EQ(Ask(*Viewer, "vornic.Collab.Variable Taps", "Variable Taps"), "Variable Taps = \"2\"") << "no viewer counts a tap twice";
 	}
+}
+
+// Bob carries the box along its rail, the slide, and at frame 40 scene logic takes the box off it:
+// the slide stays at 40 on Ann's viewer too. Bob's hand drives the wave and lets it go at frame 60:
+// Ann's wave stays at 60.
+TEST_P(RoomProcesses, ARailACarriedNodeLeavesAndASequenceAHandLetsGoOfKeepTheirLastFramesEverywhere)
+{
+	ASSERT_NO_FATAL_FAILURE(OpenRoom(SequencesRoomDocument()));
+	for (FViewerProcess* Viewer : {Ann.get(), Bob.get()})
+	{
+		ASSERT_NE(Viewer->PollFor("vornic.Collab.Sequence Slide", "Sequence Slide frame=0.00", 60), "") << Viewer->Output();
+	}
+	ASSERT_EQ(Ask(*Bob, "vornic.Collab.Rail Box Slide", "Rail of "), "Rail of Box: Slide");
+	ASSERT_NE(Ask(*Bob, "vornic.Collab.Grab Box 1", "Grabbed: Node Box"), "");
+	ASSERT_NE(Ann->PollFor("vornic.Collab.Node Box", " held=1", 60), "") << Ann->Output();
+	ASSERT_EQ(Ask(*Bob, "vornic.Collab.Rail Box none 40", "Rail of "), "Rail of Box: none");
+	EXPECT_NE(Ann->PollFor("vornic.Collab.Sequence Slide", "Sequence Slide frame=40.00 playing=0", 60), "") << Ann->Output();
+
+	ASSERT_EQ(Ask(*Bob, "vornic.Collab.HandSequence Wave 1", "Hand "), "Hand drives: Sequence Wave frame=0.00 playing=0");
+	ASSERT_EQ(Ask(*Bob, "vornic.Collab.HandSequence Wave 0 60", "Hand "), "Hand lets go of: Sequence Wave frame=60.00 playing=0");
+	EXPECT_NE(Ann->PollFor("vornic.Collab.Sequence Wave", "Sequence Wave frame=60.00 playing=0", 60), "") << Ann->Output();
+}
+
+// Bob copies the box with the scene-building tool: the copy is one node of the room, known on every
+// viewer by Bob's GUID for it, whatever identity each viewer gave its own copy. Bob's hover of it
+// fires on Ann's copy for Bob, beginning and ending; the grab flags that Ann's scene logic gives her
+// copy reach the copy of Cyd, who joins later.
+TEST_P(RoomProcesses, AGuestsCopyIsOneNodeOfTheRoomForHoversAndForTheHostsLogicFlags)
+{
+	ASSERT_NO_FATAL_FAILURE(OpenRoom());
+	const std::string Copied = Ask(*Bob, "vornic.Collab.Copy Box", "Copied: ");
+	ASSERT_EQ(Copied.rfind("Copied: Box as ", 0), 0u) << Copied;
+	const std::string Copy = Copied.substr(std::string("Copied: Box as ").size());
+	ASSERT_EQ(Copy.size(), 36u) << Copied;
+	ASSERT_NE(Ann->PollFor("vornic.Collab.Node " + Copy, "Node Box_Instance shown=1", 60), "") << Ann->Output();
+
+	for (FViewerProcess* Viewer : {Ann.get(), Bob.get()})
+	{
+		ASSERT_EQ(Ask(*Viewer, "vornic.Collab.WatchHovers " + Copy, "Watching hovers"), "Watching hovers of " + Copy);
+	}
+	for (const char* On : {"1", "0"})
+	{
+		const std::string Seen = std::string("Hover ") + (On[0] == '1' ? "began" : "ended") + " on " + Copy + " by Bob";
+		ASSERT_EQ(Ask(*Bob, "vornic.Collab.Hover " + Copy + " " + On, "Hovered: "), "Hovered: " + Copy + " " + On);
+		EXPECT_TRUE(Ann->WaitFor(Seen, 60)) << Ann->Output();
+	}
+
+	ASSERT_EQ(Ask(*Ann, "vornic.Collab.LogicGrab " + Copy + " 0 1", "Logic grab of "), "Logic grab of Box_Instance: grabbable=0 ignored=1");
+	SetJoinAnswer(RoomPackageGuid);
+	std::unique_ptr<FViewerProcess> Cyd = SignedIn(LobbyUsers[2]);
+	Cyd->Send("vornic.Collab.JoinLobby " + LobbyId);
+	ASSERT_NE(PollForAll(*Cyd, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: ", "Ann#", "Bob#"}, 180), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Grabbing " + Copy, "Grabbing " + Copy + " grabbable=0 ignored=1", 60), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Grabbing Box", "Grabbing Box grabbable=", 30).find("ignored=0"), std::string::npos)
+		<< "the copy's source keeps its own";
 }
 
 // Three viewers with a web panel in the room: two clicks on Bob's page set its variable on every

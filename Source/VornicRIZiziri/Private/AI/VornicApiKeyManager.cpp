@@ -4,6 +4,8 @@
 #include "CappedResponseBody.h"
 #include "Engine/World.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
+#include "EventsSystems/Dynamic/VornicDynamicResponses.h"
+#include "EventsSystems/Dynamic/VornicExecutionContext.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
@@ -116,8 +118,11 @@ void AVornicApiKeyManager::SetApiKey_Excution(int64 RequestId, bool bSuccess)
 	}
 	const AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
 	UVornicLuaExecutionManager* Executions = IsValid(Events) ? Events->LuaExecutionManager : nullptr;
-	if (IsValid(Executions))
+	// Only a run that still waits, for a script response that is still there, is resumed.
+	const FVornicExecutionContextPtr Context = IsValid(Executions) ? Executions->GetExecutionContext(RequestId) : nullptr;
+	if (!Context || !IsValid(Context->OwningNode.Get()))
 	{
-		Executions->ServerFinishedExecutionContext(bSuccess, {MakeDynamicData<FExecutionData>(), MakeDynamicData<FBooleanData>(bSuccess)}, RequestId);
+		return;
 	}
+	Executions->ServerFinishedExecutionContext(bSuccess, {MakeDynamicData<FExecutionData>(), MakeDynamicData<FBooleanData>(bSuccess)}, RequestId);
 }

@@ -31,6 +31,28 @@
 //   vornic.Collab.Variable <name>               logs the scene variable's value, quoted and escaped
 //   vornic.Collab.AwaitTranscript <peer>        waits, as an agent's listening logic does, for the
 //                                               transcript of that peer's next speech and logs it
+//   vornic.Collab.Copy <name>                   copies the node as the scene-building tool does and
+//                                               logs the copy's room GUID (commands that name a node
+//                                               take a room GUID too)
+//   vornic.Collab.LogicGrab <name> <grabbable> <ignored>
+//                                               scene logic makes the node grabbable or not (1|0) and
+//                                               ignores grabs of it or not (1|0)
+//   vornic.Collab.Grabbing <name>               logs whether the node is grabbable and ignores grabs
+//   vornic.Collab.WatchHovers <name>            logs every hover that begins or ends on the node, with
+//                                               the hovering user, from now on
+//   vornic.Collab.Hover <name> <1|0>            this user's pointer begins (1) or ends (0) hovering
+//                                               the node (the room hears of it where the node's hover
+//                                               is watched)
+//   vornic.Collab.Sequence <name> [<frame>]     logs the sequence of that name (its frame, whether it
+//                                               plays); with a frame, puts it there first
+//   vornic.Collab.Rail <name> <sequence|none> [<frame>]
+//                                               gives the node another grab rail, as scene logic does;
+//                                               with a frame, the old rail first moves to that frame,
+//                                               as carrying the node along it does
+//   vornic.Collab.HandSequence <sequence> <1|0> [<frame>]
+//                                               this user's hand starts (1) or stops (0) driving the
+//                                               sequence, as a hand holding a node with an attach
+//                                               sequence does; with a frame, the hand leaves it there
 #include "Actions/VornicActionComponent.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicOpenXRHandComponent.h"
@@ -59,7 +81,9 @@
 #include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
@@ -105,7 +129,10 @@ namespace VornicCollabRoomCommands
 			UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: %s"), Usage);
 			return nullptr;
 		}
-		AVornicTransformNode* Node = FindNamedNode(World, Args[0]);
+		// A room GUID names a node as the room does (a user's copy, say); else the name.
+		const UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(World);
+		FGuid Parsed;
+		AVornicTransformNode* Node = Session && FGuid::Parse(Args[0], Parsed) ? Session->FindNode(Args[0]) : FindNamedNode(World, Args[0]);
 		if (!Node)
 		{
 			UE_LOG(LogVornicRoomCommands, Warning, TEXT("Node %s missing"), *Args[0]);
@@ -886,6 +913,229 @@ namespace VornicCollabRoomCommands
 				return;
 			}
 			UE_LOG(LogVornicRoomCommands, Log, TEXT("Variable %s = %s"), *Args[0], *QuotedText(Variable->ValueToString()));
+		}));
+
+	// The name the room gives a user here: a peer's name, "me" for the local user, "nobody".
+	FString UserName(const UWorld* World, const UVornicCollabSceneSession* Session, const AVornicController* User)
+	{
+		if (!User)
+		{
+			return TEXT("nobody");
+		}
+		if (User == LocalUser(World))
+		{
+			return TEXT("me");
+		}
+		for (const TPair<int32, UVornicCollabSceneSession::FPeer>& Peer : Session ? Session->Peers : TMap<int32, UVornicCollabSceneSession::FPeer>())
+		{
+			if (Peer.Value.Controller.Get() == User)
+			{
+				return Peer.Value.Peer.Name;
+			}
+		}
+		return TEXT("someone");
+	}
+
+	FAutoConsoleCommandWithWorldAndArgs CopyCommand(TEXT("vornic.Collab.Copy"),
+		TEXT("Copies a node as the scene-building tool does: vornic.Collab.Copy <name>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			AVornicTransformNode* Node = NodeArgument(Args, World, 1, TEXT("vornic.Collab.Copy <name>"));
+			AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+			UVornicViewerSceneManager* Scene = State ? State->GetSceneManager() : nullptr;
+			UVornicData* Data = State ? State->GetVornicData() : nullptr;
+			UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(World);
+			if (!Node || !Scene || !Data || !Session)
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Copy: no node, scene or room"));
+				return;
+			}
+			// A user's copy takes identities of its own, and the room its copier's GUID for it.
+			const bool bSaved = Data->bUseRandomGuids;
+			Data->bUseRandomGuids = true;
+			AVornicTransformNode* Copy = Scene->InstanceNodeSubTree(Node, true, true);
+			Data->bUseRandomGuids = bSaved;
+			if (!IsValid(Copy))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Copy: %s was not copied"), *Node->GetNodeName());
+				return;
+			}
+			Session->NotifyCopied(Node, Copy);
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Copied: %s as %s"), *Node->GetNodeName(), *Session->NodeGuid(Copy));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs LogicGrabCommand(TEXT("vornic.Collab.LogicGrab"),
+		TEXT("Scene logic makes a node grabbable or not and ignores its grabs or not: vornic.Collab.LogicGrab <name> <1|0> <1|0>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			AVornicTransformNode* Node = NodeArgument(Args, World, 3, TEXT("vornic.Collab.LogicGrab <name> <grabbable> <ignored>"));
+			if (!Node)
+			{
+				return;
+			}
+			Node->MakeNodeGrabbable(Args[1] == TEXT("1"));
+			Node->IgnoreGrabbing(Args[2] == TEXT("1"));
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Logic grab of %s: grabbable=%d ignored=%d"), *Node->GetNodeName(), Node->IsNodeGrabbable() ? 1 : 0,
+				Node->IsIgnoringGrab() ? 1 : 0);
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs GrabbingCommand(TEXT("vornic.Collab.Grabbing"),
+		TEXT("Logs whether a node is grabbable and ignores grabs: vornic.Collab.Grabbing <name>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			if (const AVornicTransformNode* Node = NodeArgument(Args, World, 1, TEXT("vornic.Collab.Grabbing <name>")))
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Grabbing %s grabbable=%d ignored=%d"), *Args[0], Node->IsNodeGrabbable() ? 1 : 0,
+					Node->IsIgnoringGrab() ? 1 : 0);
+			}
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs WatchHoversCommand(TEXT("vornic.Collab.WatchHovers"),
+		TEXT("Logs every hover that begins or ends on a node from now on: vornic.Collab.WatchHovers <name>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			AVornicTransformNode* Node = NodeArgument(Args, World, 1, TEXT("vornic.Collab.WatchHovers <name>"));
+			if (!Node)
+			{
+				return;
+			}
+			const FString Name = Args[0];
+			const TWeakObjectPtr<UWorld> WeakWorld(World);
+			for (const bool bBegin : {true, false})
+			{
+				(bBegin ? Node->OnNodeHoverBegin : Node->OnNodeHoverEnd).AddLambda([Name, WeakWorld, bBegin](AVornicTransformNode*, AVornicController* User) {
+					const UWorld* Live = WeakWorld.Get();
+					UE_LOG(LogVornicRoomCommands, Log, TEXT("Hover %s on %s by %s"), bBegin ? TEXT("began") : TEXT("ended"), *Name,
+						*UserName(Live, UVornicCollabSceneSession::GetActive(Live), User));
+				});
+			}
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Watching hovers of %s"), *Name);
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs HoverCommand(TEXT("vornic.Collab.Hover"),
+		TEXT("This user's pointer begins (1) or ends (0) hovering a node: vornic.Collab.Hover <name> <1|0>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			AVornicTransformNode* Node = NodeArgument(Args, World, 2, TEXT("vornic.Collab.Hover <name> <1|0>"));
+			if (!Node)
+			{
+				return;
+			}
+			const bool bOn = Args[1] == TEXT("1");
+			// As the node's hover does: only a watched hover is told, and it fires here when the room
+			// lets this user interact.
+			FVornicSceneNodeArgDelegate& Event = bOn ? Node->OnNodeHoverBegin : Node->OnNodeHoverEnd;
+			UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(World);
+			AVornicController* User = LocalUser(World);
+			if (Event.IsBound() && (!Session || Session->ShareHover(Node, User, bOn)))
+			{
+				Event.Broadcast(Node, User);
+			}
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Hovered: %s %d"), *Args[0], bOn ? 1 : 0);
+		}));
+
+	// The main scene's first live sequence of that name (case ignored), or a warning.
+	AVornicAnimationSequence* SequenceArgument(const UWorld* World, const FString& Name)
+	{
+		const UVornicPackage* Package = MainPackageOf(World);
+		for (AVornicAnimationSequence* Sequence : Package ? Package->Sequences : TArray<AVornicAnimationSequence*>())
+		{
+			if (IsValid(Sequence) && !Sequence->IsActorBeingDestroyed() && Sequence->GetSequenceName().Equals(Name, ESearchCase::IgnoreCase))
+			{
+				return Sequence;
+			}
+		}
+		UE_LOG(LogVornicRoomCommands, Warning, TEXT("Sequence %s missing"), *Name);
+		return nullptr;
+	}
+
+	// "Sequence <name> frame=<f> playing=<0|1>".
+	FString DescribeSequence(const AVornicAnimationSequence& Sequence)
+	{
+		return FString::Printf(TEXT("Sequence %s frame=%.2f playing=%d"), *Sequence.GetSequenceName(), Hundredths(Sequence.GetCurrentFrame()), Sequence.IsPlaying() ? 1 : 0);
+	}
+
+	// The frame argument at Index, when there is one; false for one that is no number.
+	bool OptionalFrame(const TArray<FString>& Args, int32 Index, TOptional<double>& Out)
+	{
+		double Frame = 0.0;
+		if (!Args.IsValidIndex(Index))
+		{
+			return true;
+		}
+		if (!ParseNumber(Args[Index], Frame))
+		{
+			return false;
+		}
+		Out = Frame;
+		return true;
+	}
+
+	FAutoConsoleCommandWithWorldAndArgs SequenceCommand(TEXT("vornic.Collab.Sequence"),
+		TEXT("Logs a sequence of the scene, first putting it at a frame when one is given: vornic.Collab.Sequence <name> [<frame>]"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			TOptional<double> Frame;
+			if (Args.Num() < 1 || !OptionalFrame(Args, 1, Frame))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.Sequence <name> [<frame>]"));
+				return;
+			}
+			if (AVornicAnimationSequence* Sequence = SequenceArgument(World, Args[0]))
+			{
+				if (Frame.IsSet())
+				{
+					Sequence->Seek(static_cast<float>(*Frame));
+				}
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("%s"), *DescribeSequence(*Sequence));
+			}
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs RailCommand(TEXT("vornic.Collab.Rail"),
+		TEXT("Gives a node another grab rail, the old one first moved to a frame when one is given: vornic.Collab.Rail <name> <sequence|none> [<frame>]"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			const TCHAR* const Usage = TEXT("vornic.Collab.Rail <name> <sequence|none> [<frame>]");
+			AVornicTransformNode* Node = NodeArgument(Args, World, 2, Usage);
+			TOptional<double> Frame;
+			if (!Node)
+			{
+				return;
+			}
+			if (!OptionalFrame(Args, 2, Frame))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: %s"), Usage);
+				return;
+			}
+			AVornicAnimationSequence* Rail = Args[1].Equals(TEXT("none"), ESearchCase::IgnoreCase) ? nullptr : SequenceArgument(World, Args[1]);
+			if (!Rail && !Args[1].Equals(TEXT("none"), ESearchCase::IgnoreCase))
+			{
+				return;
+			}
+			const UVornicCollabSceneSession* Session = SessionOf(World);
+			if (AVornicAnimationSequence* Old = Session ? Session->GrabSequenceOf(Node) : nullptr; Old && Frame.IsSet())
+			{
+				Old->Seek(static_cast<float>(*Frame));
+			}
+			Node->SetGrabbableSequence(Rail);
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Rail of %s: %s"), *Node->GetNodeName(), Rail ? *Rail->GetSequenceName() : TEXT("none"));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs HandSequenceCommand(TEXT("vornic.Collab.HandSequence"),
+		TEXT("This user's hand starts (1) or stops (0) driving a sequence, left at a frame when one is given: vornic.Collab.HandSequence <sequence> <1|0> [<frame>]"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			const TCHAR* const Usage = TEXT("vornic.Collab.HandSequence <sequence> <1|0> [<frame>]");
+			TOptional<double> Frame;
+			if (Args.Num() < 2 || (Args[1] != TEXT("0") && Args[1] != TEXT("1")) || !OptionalFrame(Args, 2, Frame))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: %s"), Usage);
+				return;
+			}
+			UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(World);
+			AVornicAnimationSequence* Sequence = SequenceArgument(World, Args[0]);
+			if (!Session || !Sequence)
+			{
+				return;
+			}
+			if (Frame.IsSet())
+			{
+				Sequence->Seek(static_cast<float>(*Frame));
+			}
+			Session->NotifyHandSequence(Sequence, Args[1] == TEXT("1"));
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Hand %s: %s"), Args[1] == TEXT("1") ? TEXT("drives") : TEXT("lets go of"), *DescribeSequence(*Sequence));
 		}));
 
 	FAutoConsoleCommandWithWorldAndArgs AwaitTranscriptCommand(TEXT("vornic.Collab.AwaitTranscript"),

@@ -33,20 +33,22 @@ void FVornicReadNoteRecordingTask::Initialize()
 void FVornicReadNoteRecordingTask::OnRead(bool bSuccess, TArray<uint8> Bytes)
 {
 	UVornicNote* Live = Note.Get();
-	const bool bAdded = bSuccess && !Bytes.IsEmpty() && Live != nullptr && StoredNumber(Number) >= 1;
+	// A file that is not readable sound adds no recording.
+	const bool bAdded = bSuccess && !Bytes.IsEmpty() && Live != nullptr && Number >= 1;
 	if (bAdded)
 	{
 		UVoiceRecordings* Recording = NewObject<UVoiceRecordings>(Live);
 		Recording->SoundBytes.Append(Bytes.GetData(), Bytes.Num());
-		// The recording fills the slot of its number.
-		const int32 Slot = StoredNumber(Number);
-		Recording->Number = uint8(Slot);
-		if (Live->VoiceRecordings.Num() < Slot)
+		Recording->Number = uint8(StoredNumber(Number));
+		// The reader keeps one place per recording file, in file order, and a file that fails adds
+		// nothing: each read fills the place of its number (the whole number; only the recording
+		// keeps its low byte), so no recording takes another's place or shifts onto it.
+		if (Live->VoiceRecordings.Num() < Number)
 		{
-			Live->VoiceRecordings.SetNum(Slot);
+			Live->VoiceRecordings.SetNum(Number);
 		}
-		Live->VoiceRecordings[Slot - 1] = Recording;
-		Live->LastRecordingNumber = FMath::Max<uint8>(Live->LastRecordingNumber, uint8(Slot));
+		Live->VoiceRecordings[Number - 1] = Recording;
+		Live->LastRecordingNumber = FMath::Max<uint8>(Live->LastRecordingNumber, Recording->Number);
 	}
 	else
 	{

@@ -365,41 +365,51 @@ void UVornicCollabSceneSession::QueueForward()
 	ForwardTimer = World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateUObject(this, &UVornicCollabSceneSession::FlushForward));
 }
 
+// Scene logic's flags are kept under the node's room GUID, the name a snapshot or a forward batch
+// gives them to the room: a node made at run time under the GUID it was registered with, and a node
+// the room has no name for (another package's, never registered) not at all.
 void UVornicCollabSceneSession::NoteLogicFlag(const FString& Kind, AVornicTransformNode* Node)
 {
-	if (IsValid(Node))
+	const FString Guid = NodeGuid(Node);
+	if (Guid.IsEmpty())
 	{
-		Note(*Kind, KeyOf(Node), Node, true);
-		LogicFlags.FindOrAdd(Kind).Add(KeyOf(Node));
-		NoteForward(Kind, KeyOf(Node));
+		return;
 	}
+	Note(*Kind, Guid, Node, true);
+	LogicFlags.FindOrAdd(Kind).Add(Guid);
+	NoteForward(Kind, Guid);
 }
 
 void UVornicCollabSceneSession::NoteLogicGrabbable(AVornicTransformNode* Node, bool bGrabbable)
 {
-	if (IsValid(Node))
+	const FString Guid = NodeGuid(Node);
+	if (Guid.IsEmpty())
 	{
-		GrabbableFlags.Add(KeyOf(Node), bGrabbable);
-		if (!bApplyingGrabRows)
-		{
-			Note(bGrabbable ? TEXT("grabon") : TEXT("nograb"), KeyOf(Node), Node, bGrabbable);
-			NoteForward(TEXT("grabon"), KeyOf(Node));
-			NoteTouchedLive(TEXT("grab"), KeyOf(Node));
-		}
+		return;
+	}
+	GrabbableFlags.Add(Guid, bGrabbable);
+	if (!bApplyingGrabRows)
+	{
+		Note(bGrabbable ? TEXT("grabon") : TEXT("nograb"), Guid, Node, bGrabbable);
+		NoteForward(TEXT("grabon"), Guid);
+		NoteTouchedLive(TEXT("grab"), Guid);
 	}
 }
 
 void UVornicCollabSceneSession::NoteLogicIgnoreGrab(AVornicTransformNode* Node, bool bIgnore)
 {
-	if (IsValid(Node))
+	const FString Guid = NodeGuid(Node);
+	// A document node is no node of the room's grab rows.
+	if (Guid.IsEmpty() || Node->IsA<AVornicDocumentNode>())
 	{
-		IgnoreGrabFlags.Add(KeyOf(Node), bIgnore);
-		if (!bApplyingGrabRows)
-		{
-			Note(TEXT("ignoregrab"), KeyOf(Node), Node, bIgnore);
-			NoteForward(TEXT("nograb"), KeyOf(Node));
-			NoteTouchedLive(TEXT("grab"), KeyOf(Node));
-		}
+		return;
+	}
+	IgnoreGrabFlags.Add(Guid, bIgnore);
+	if (!bApplyingGrabRows)
+	{
+		Note(TEXT("ignoregrab"), Guid, Node, bIgnore);
+		NoteForward(TEXT("nograb"), Guid);
+		NoteTouchedLive(TEXT("grab"), Guid);
 	}
 }
 
@@ -457,32 +467,6 @@ void UVornicCollabSceneSession::NoteHold(TSet<FString>& Holds, AVornicTransformN
 	else if (Holds.Remove(Guid) > 0)
 	{
 		NoteThrow(Guid, FPlatformTime::Seconds());
-	}
-}
-
-void UVornicCollabSceneSession::NotifyGrabRailChange(AVornicTransformNode* Node, AVornicAnimationSequence* Sequence)
-{
-	if (!IsValid(Node))
-	{
-		return;
-	}
-	Note(TEXT("rail"), KeyOf(Node), Node, IsValid(Sequence));
-	LogicNotes.Last().Other = Sequence;
-}
-
-void UVornicCollabSceneSession::NotifyHandSequence(AVornicAnimationSequence* Sequence, bool bOn)
-{
-	if (IsValid(Sequence))
-	{
-		Note(TEXT("handseq"), UVornicRoomClock::Key(Sequence->GetEntityGuid()), Sequence, bOn);
-		if (bActive && bOn)
-		{
-			HandSequences.Add(SequenceGuid(Sequence), Sequence);
-		}
-		else
-		{
-			HandSequences.Remove(SequenceGuid(Sequence));
-		}
 	}
 }
 

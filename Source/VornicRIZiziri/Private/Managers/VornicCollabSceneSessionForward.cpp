@@ -139,10 +139,6 @@ namespace VornicSessionForwardCpp
 		return TOptional<bool>();
 	}
 
-	// The families of a batch in the order a reader applies them; others are not written.
-	const TCHAR* const FwWrittenFamilies[] = {TEXT("made"), TEXT("del"), TEXT("states"), TEXT("seqs"), TEXT("xf"), TEXT("vis"), TEXT("mats"), TEXT("sys"), TEXT("wr"),
-		TEXT("nattrs"), TEXT("web"), TEXT("ch1"), TEXT("phys"), TEXT("col"), TEXT("sock"), TEXT("gear"), TEXT("cglow"), TEXT("grabon"), TEXT("nograb")};
-
 	// A behaviour of the node is registered and has not done its one-time move yet.
 	bool FwAboutToMove(const AVornicTransformNode* Node)
 	{
@@ -349,18 +345,17 @@ TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::ForwardRows(const FStr
 	}
 	else if (Family == TEXT("cglow"))
 	{
-		// A timed glow runs on the node's own glow timer, whoever started it (a response or a room row).
-		double Left = 0.0;
-		const UWorld* World = GetWorld();
-		if (Node->GetGlowing() && World && World->GetTimerManager().IsTimerActive(Node->GetGlowTimerHandle()))
-		{
-			const double Remaining = World->GetTimerManager().GetTimerRemaining(Node->GetGlowTimerHandle());
-			Left = Remaining > 0.0 ? FMath::Max(0.05, FMath::FloorToDouble(Remaining * 100.0 + 0.5) / 100.0) : 0.0;
-		}
-		Rows.Add(FwRow({FwStr(Key), FwNum(Node->GetGlowing() ? 1 : 0), FwNum(Left)}));
+		// Only whether it glows: the host forwards the end of a timed glow as well, from the same
+		// chain, so the joiner keeps no timer of its own.
+		Rows.Add(FwRow({FwStr(Key), FwNum(Node->IsNodeGlowing() ? 1 : 0), FwNum(0), FwNum(0)}));
 	}
 	else if (Family == TEXT("gear"))
 	{
+		// Only the gadgets a user can wear: a head-up mask, a pair of hands, an adjacent object.
+		if (!Node->IsA<AVornicVRMaskNode>() && !Node->IsA<AVornicVRHandsNode>() && !Node->IsA<AVornicVRAdjacentObjectNode>())
+		{
+			return Rows;
+		}
 		const AVornicController* User = FwWearer(Node);
 		const int32 Peer = User ? PeerIdOf(User) : -1;
 		Rows.Add(FwRow({FwStr(Key), FwNum(Peer), FwNum(IsGadgetHiddenFromOthers(Node) ? 1 : 0)}));
@@ -406,7 +401,37 @@ void UVornicCollabSceneSession::FlushForward()
 	bool bDeferred = false;
 	for (TPair<int32, FForwardBatch>& Batch : Batches)
 	{
+		// Row kinds in the order the batch first touched them, then the variables.
 		const TSharedRef<FJsonObject> X = MakeShared<FJsonObject>();
+		for (const TPair<FString, TArray<FString>>& Kind : Batch.Value.TouchedKeys)
+		{
+			TArray<FString> Later;
+			const TArray<TSharedPtr<FJsonValue>> Rows = ForwardRows(Kind.Key, Kind.Value, &Later);
+			if (!Rows.IsEmpty())
+			{
+				X->SetArrayField(Kind.Key, Rows);
+			}
+			// Keys whose rows cannot be built yet wait under the same lineage for the next try.
+			if (!Later.IsEmpty())
+			{
+				TPair<int32, FForwardBatch>* Again = PendingForwards.FindByPredicate([&Batch](const TPair<int32, FForwardBatch>& E) { return E.Key == Batch.Key; });
+				if (!Again)
+				{
+					Again = &PendingForwards.Emplace_GetRef(Batch.Key, FForwardBatch());
+				}
+				TPair<FString, TArray<FString>>* Entry =
+					Again->Value.TouchedKeys.FindByPredicate([&Kind](const TPair<FString, TArray<FString>>& E) { return E.Key == Kind.Key; });
+				if (!Entry)
+				{
+					Entry = &Again->Value.TouchedKeys.Emplace_GetRef(Kind.Key, TArray<FString>());
+				}
+				for (const FString& Key : Later)
+				{
+					Entry->Value.AddUnique(Key);
+				}
+				bDeferred = true;
+			}
+		}
 		TArray<TSharedPtr<FJsonValue>> Vars;
 		for (const TPair<FString, TWeakObjectPtr<UEventsVariable>>& Variable : Batch.Value.Vars)
 		{
@@ -419,37 +444,6 @@ void UVornicCollabSceneSession::FlushForward()
 		{
 			X->SetArrayField(TEXT("v"), Vars);
 		}
-		for (const TCHAR* Family : FwWrittenFamilies)
-		{
-			const TPair<FString, TArray<FString>>* Keys =
-				Batch.Value.TouchedKeys.FindByPredicate([Family](const TPair<FString, TArray<FString>>& E) { return E.Key == Family; });
-			TArray<FString> Later;
-			TArray<TSharedPtr<FJsonValue>> Rows = Keys ? ForwardRows(Family, Keys->Value, &Later) : TArray<TSharedPtr<FJsonValue>>();
-			if (!Rows.IsEmpty())
-			{
-				X->SetArrayField(Family, Rows);
-			}
-			// Keys whose rows cannot be built yet wait under the same lineage for the next try.
-			if (!Later.IsEmpty())
-			{
-				TPair<int32, FForwardBatch>* Again = PendingForwards.FindByPredicate([&Batch](const TPair<int32, FForwardBatch>& E) { return E.Key == Batch.Key; });
-				if (!Again)
-				{
-					Again = &PendingForwards.Emplace_GetRef(Batch.Key, FForwardBatch());
-				}
-				TPair<FString, TArray<FString>>* Entry =
-					Again->Value.TouchedKeys.FindByPredicate([Family](const TPair<FString, TArray<FString>>& E) { return E.Key == Family; });
-				if (!Entry)
-				{
-					Entry = &Again->Value.TouchedKeys.Emplace_GetRef(Family, TArray<FString>());
-				}
-				for (const FString& Key : Later)
-				{
-					Entry->Value.AddUnique(Key);
-				}
-				bDeferred = true;
-			}
-		}
 		if (X->Values.Num() == 0 && Batch.Value.Cues.IsEmpty())
 		{
 			continue;
@@ -457,7 +451,10 @@ void UVornicCollabSceneSession::FlushForward()
 		const TSharedRef<FJsonObject> Event = MakeShared<FJsonObject>();
 		Event->SetNumberField(TEXT("e"), Batch.Key);
 		Event->SetObjectField(TEXT("x"), X);
-		Event->SetArrayField(TEXT("q"), Batch.Value.Cues);
+		if (!Batch.Value.Cues.IsEmpty())
+		{
+			Event->SetArrayField(TEXT("q"), Batch.Value.Cues);
+		}
 		// A flush may run while room input is applied: the batch still goes out.
 		TGuardValue<int32> Depth(RemoteApplyDepth, 0);
 		SendEv(TEXT("fx"), Event);

@@ -16,6 +16,7 @@
 #include "HAL/PlatformTime.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/Vornic3DPhysicsNode.h"
+#include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "TimerManager.h"
 
@@ -89,7 +90,12 @@ void UVornicCollabSceneSession::NotifyGrab(AVornicTransformNode* Node, bool bOn)
 	const FString Guid = NodeGuid(Node);
 	if (!bActive || RemoteApplyDepth > 0 || Guid.IsEmpty())
 	{
-		NoteHold(LocalHolds, Node, bOn);
+		// Nothing goes to the room; a release still ends the hold here, so that the carry stream
+		// does not go on sending a node this user no longer holds.
+		if (!bOn)
+		{
+			NoteHold(LocalHolds, Node, false);
+		}
 		return;
 	}
 	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
@@ -196,8 +202,7 @@ void UVornicCollabSceneSession::NotifyHandHold(AVornicTransformNode* Node, bool 
 		MovedNodes.Add(Guid);
 	}
 	// Announced once per hold, and only while the room can hear it.
-	const bool bLinkUp = !bLeft && IsSocketOpen() && MyPeerId != -1;
-	if (bOn == bWasHeld || !bLinkUp)
+	if (bOn == bWasHeld || !IsRoomLinkUp())
 	{
 		return;
 	}
@@ -210,6 +215,71 @@ void UVornicCollabSceneSession::NotifyHandHold(AVornicTransformNode* Node, bool 
 		CaptureXf(Node, *Ev);
 	}
 	SendEv(TEXT("grab"), Ev);
+}
+
+void UVornicCollabSceneSession::NotifyGrabRailChange(AVornicTransformNode* Node, AVornicAnimationSequence* NewSequence)
+{
+	if (!IsValid(Node))
+	{
+		return;
+	}
+	Note(TEXT("rail"), UVornicRoomClock::Key(Node->GetEntityGuid()), Node, IsValid(NewSequence));
+	LogicNotes.Last().Other = NewSequence;
+	if (!IsRoomLinkUp() || Node->IsActorBeingDestroyed())
+	{
+		return;
+	}
+	// A node this user carries leaves its rail: the peers leave the rail at the frame where this
+	// user took the node off it (the carry stream names the new rail from now on).
+	const AVornicAnimationSequence* Old = GrabSequenceOf(Node);
+	if (Old && Old != NewSequence && LocalHolds.Contains(NodeGuid(Node)))
+	{
+		SendSequenceFrame(SequenceGuid(Old), *Old);
+	}
+}
+
+void UVornicCollabSceneSession::NotifyHandSequence(AVornicAnimationSequence* Sequence, bool bOn)
+{
+	if (!IsValid(Sequence) || Sequence->IsActorBeingDestroyed())
+	{
+		return;
+	}
+	Note(TEXT("handseq"), UVornicRoomClock::Key(Sequence->GetEntityGuid()), Sequence, bOn);
+	if (!bActive)
+	{
+		return;
+	}
+	// Named as every "seq" is, by the sequence's room GUID: a peer finds a catalog model's sequence
+	// only under the GUID it registered the model's sequences with, and its entity GUID names none
+	// there (or another sequence of the scene that shares it). A sequence the room has no name for
+	// is not streamed.
+	const FString Key = SequenceGuid(Sequence);
+	if (Key.IsEmpty())
+	{
+		return;
+	}
+	if (bOn)
+	{
+		HandSequences.Add(Key, Sequence);
+		return;
+	}
+	// The hand lets go: the peers keep the frame where it left the sequence.
+	if (HandSequences.Remove(Key) > 0 && IsRoomLinkUp())
+	{
+		SendSequenceFrame(Key, *Sequence);
+	}
+}
+
+void UVornicCollabSceneSession::SendSequenceFrame(const FString& Guid, const AVornicAnimationSequence& Sequence)
+{
+	if (Guid.IsEmpty())
+	{
+		return;
+	}
+	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+	Ev->SetStringField(TEXT("guid"), Guid);
+	Ev->SetNumberField(TEXT("f"), VornicRelaySpace::R4(Sequence.GetCurrentFrame()));
+	SendEv(TEXT("seq"), Ev);
 }
 
 // A peer's grabs --------------------------------------------------------------------------------

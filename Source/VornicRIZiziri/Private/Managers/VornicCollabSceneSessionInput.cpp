@@ -172,14 +172,6 @@ void UVornicCollabSceneSession::EndLocalInputActions(const UObject* Context)
 	}
 }
 
-namespace
-{
-	bool IsLinkUp(const UVornicCollabSceneSession& Session)
-	{
-		return Session.bActive && !Session.IsLeft() && Session.IsSocketOpen() && Session.MyPeerId != -1;
-	}
-}
-
 void UVornicCollabSceneSession::NotifyTap(AVornicTransformNode* Node, const TArray<FString>& Chain, const TOptional<FVector>& Location)
 {
 	Report(TEXT("tap"), Node, Location.IsSet());
@@ -187,7 +179,7 @@ void UVornicCollabSceneSession::NotifyTap(AVornicTransformNode* Node, const TArr
 	const TOptional<float> Roll = OutgoingTapRoll;
 	OutgoingTapRoll.Reset();
 	const FString Guid = NodeGuid(Node);
-	if (!IsLinkUp(*this) || !IsValid(Node) || RemoteApplyDepth > 0 || Guid.IsEmpty())
+	if (!IsRoomLinkUp() || !IsValid(Node) || RemoteApplyDepth > 0 || Guid.IsEmpty())
 	{
 		InputScope.bOpen = false;
 		ReleaseHeldBehindOwnInput();
@@ -225,7 +217,7 @@ void UVornicCollabSceneSession::NotifyTap(AVornicTransformNode* Node, const TArr
 
 void UVornicCollabSceneSession::NotifyKey(const FString& Key, bool bOn)
 {
-	if (!IsLinkUp(*this) || RemoteApplyDepth > 0 || Key.IsEmpty())
+	if (!IsRoomLinkUp() || RemoteApplyDepth > 0 || Key.IsEmpty())
 	{
 		InputScope.bOpen = false;
 		return;
@@ -238,7 +230,7 @@ void UVornicCollabSceneSession::NotifyKey(const FString& Key, bool bOn)
 
 void UVornicCollabSceneSession::NotifyGrip(bool bLeftHand, bool bOn)
 {
-	if (!IsLinkUp(*this) || RemoteApplyDepth > 0)
+	if (!IsRoomLinkUp() || RemoteApplyDepth > 0)
 	{
 		InputScope.bOpen = false;
 		return;
@@ -526,10 +518,8 @@ void UVornicCollabSceneSession::ApplyHover(const TSharedRef<FJsonObject>& Ev, in
 	{
 		Message.SetStringField(TEXT("g"), VornicCollab::NormGuid(Guid));
 	}
-	double On = 0.0;
-	if (Ev->TryGetNumberField(TEXT("on"), On))
-	{
-		Message.SetNumberField(TEXT("on"), On);
-	}
+	// A hover without "on" is the end of one.
+	const double On = VornicCollab::JsonNumber(Ev, TEXT("on"), 0.0);
+	Message.SetNumberField(TEXT("on"), FMath::IsFinite(On) ? On : 0.0);
 	VornicSharedHover::Apply(this, Message, From);
 }

@@ -94,7 +94,7 @@ void UVornicCollabSceneSession::NoteGlowTimer(const UObject* Context, const FStr
 
 void UVornicCollabSceneSession::NoteChangedAction(AVornicTransformNode* Node, const FVornicGUID& Response)
 {
-	const FString Key = IsValid(Node) ? UVornicRoomClock::Key(Node->GetEntityGuid()) : FString();
+	const FString Key = NodeGuid(Node);
 	if (Key.IsEmpty())
 	{
 		return;

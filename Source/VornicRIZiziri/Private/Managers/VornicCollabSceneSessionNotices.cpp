@@ -62,9 +62,14 @@ namespace
 	}
 }
 
+bool UVornicCollabSceneSession::IsRoomLinkUp() const
+{
+	return bActive && !bLeft && IsSocketOpen() && MyPeerId != -1;
+}
+
 bool UVornicCollabSceneSession::CanSendNotice() const
 {
-	return bActive && !bLeft && IsSocketOpen() && MyPeerId != -1 && RemoteApplyDepth <= 0;
+	return IsRoomLinkUp() && RemoteApplyDepth <= 0;
 }
 
 // Scene states --------------------------------------------------------------------------------------

@@ -678,23 +678,13 @@ void UVornicCollabSceneSession::StreamCarries(double Now)
 		return;
 	}
 	LastCarriesAt = Now;
-	const auto SendSequence = [this](const FString& Guid, const AVornicAnimationSequence* Sequence) {
-		// A sequence the room does not know by a GUID (another package's, never registered) has
-		// nothing to name it by: its frames are not sent.
-		if (Guid.IsEmpty())
-		{
-			return;
-		}
-		const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
-		Ev->SetStringField(TEXT("guid"), Guid);
-		Ev->SetNumberField(TEXT("f"), R4(Sequence->GetCurrentFrame()));
-		SendEv(TEXT("seq"), Ev);
-	};
+	// A sequence the room does not know by a GUID (another package's, never registered) has nothing
+	// to name it by: its frames are not sent.
 	for (auto It = HandSequences.CreateIterator(); It; ++It)
 	{
 		if (const AVornicAnimationSequence* Sequence = It->Value.Get(); IsValid(Sequence))
 		{
-			SendSequence(It->Key, Sequence);
+			SendSequenceFrame(It->Key, *Sequence);
 		}
 		else
 		{
@@ -712,7 +702,7 @@ void UVornicCollabSceneSession::StreamCarries(double Now)
 		}
 		if (const AVornicAnimationSequence* Sequence = GrabSequenceOf(Node))
 		{
-			SendSequence(SequenceGuid(Sequence), Sequence);
+			SendSequenceFrame(SequenceGuid(Sequence), *Sequence);
 			continue;
 		}
 		const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();

@@ -22,6 +22,8 @@ public:
 
 	// Fired where the official key is set.
 	FVornicOnOpenAIKeyChanged OnOpenAIKeyChanged;
+	// Not replicated: the key stays on the machine that runs the turns (the host hands its own over
+	// by a server call only), so it never reaches other users' machines.
 	UPROPERTY()
 	FString OpenAIKey;
 
@@ -36,6 +38,8 @@ public:
 	// a key the service accepts is stored, and the script run waiting under the request id resumes
 	// with whether it was (a negative id: nobody waits).
 	void SetApiKeyForURL_WithValidation(const FString& URL, const FString& Key, int64 RequestId);
+	// Resumes the run kept under the request id with the outcome; nothing when no run waits under it
+	// or its script response is gone.
 	void SetApiKey_Excution(int64 RequestId, bool bSuccess);
 
 private:

@@ -1,5 +1,6 @@
 // The portal task that reads one voice recording of a note through the wave manager and gives the
-// note its WAV bytes on the game thread. A file that is not readable sound adds no recording.
+// note its WAV bytes on the game thread, in the place of the recording's number. A file that is not
+// readable sound adds no recording.
 #pragma once
 
 #include "CoreMinimal.h"

@@ -597,10 +597,11 @@ public:
 	bool ShareHover(AVornicTransformNode* Node, AVornicController* Controller, bool bOn);
 	// Runs a release step as this machine's own, so that it reaches the room.
 	void ReleaseByLogic(AVornicTransformNode* Node, TFunctionRef<void()> Step);
-	// Room events: a hand holds or lets go of a node; a node's grab rail changed; a sequence held in
-	// a hand; a browser node's live page.
+	// Room events: a hand holds or lets go of a node; a node's grab rail is about to change (a node
+	// this user carries leaves the old rail at its frame, "seq"); a sequence a hand drives starts or
+	// ends (its end sends the frame where the hand left it); a browser node's live page.
 	void NotifyHandHold(AVornicTransformNode* Node, bool bOn);
-	void NotifyGrabRailChange(AVornicTransformNode* Node, class AVornicAnimationSequence* Sequence);
+	void NotifyGrabRailChange(AVornicTransformNode* Node, class AVornicAnimationSequence* NewSequence);
 	void NotifyHandSequence(class AVornicAnimationSequence* Sequence, bool bOn);
 	void NoteBrowserPage(const AVornicTransformNode* Node);
 	const TArray<FVornicCollabLogicNote>& GetLogicNotes() const { return LogicNotes; }
@@ -644,6 +645,8 @@ public:
 	// A notice may go to the room: active, not left, the relay open, the own peer id known and no
 	// room input being applied.
 	bool CanSendNotice() const;
+	// The room link is up: active, not left, the relay open and the own peer id known.
+	bool IsRoomLinkUp() const;
 	// A scene state was picked from the scene-state list ("state"); peers apply the same state.
 	void NotifySceneState(const FVornicGUID& State);
 	void ApplySceneState(const TSharedRef<FJsonObject>& Ev);
@@ -796,6 +799,8 @@ public:
 	void StreamPose(double Now);
 	// Held nodes and hand-driven sequences, every 0.05 s.
 	void StreamCarries(double Now);
+	// Sends a sequence's current frame under its room GUID ("seq"); nothing for an empty GUID.
+	void SendSequenceFrame(const FString& Guid, const class AVornicAnimationSequence& Sequence);
 	// The boxes of catalog items being placed here, every 0.1 s.
 	void StreamPlaceholders(double Now);
 	// Claims knocked bodies, then reports the rest poses of the bodies this machine set moving.

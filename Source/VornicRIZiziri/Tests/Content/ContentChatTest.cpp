@@ -1,5 +1,6 @@
 // Library changes announced by the chat server (a local prosody): the web service's account adds
-// items and removes versions; the same messages from another account change nothing.
+// items and removes versions; the same messages from another account change nothing, but for an
+// owner's own notice that it stopped sharing an item.
 #include <gtest/gtest.h>
 
 #include "Containers/Ticker.h"
@@ -8,6 +9,8 @@
 #include "Tests/XmppTestPeer.h"
 #include "Tests/XmppTestServer.h"
 #include "VornicXMPPManager.h"
+#include "Collab/VornicCollab.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
 
 #include <chrono>
 #include <thread>
@@ -52,7 +55,7 @@ namespace
 			{
 				return;
 			}
-			Chat = FXmppTestServer::StartWithUsers({"u-1", "svc", "mallory"});
+			Chat = FXmppTestServer::StartWithUsers({"u-1", "svc", "mallory", "ann"});
 		}
 		static void TearDownTestSuite()
 		{
@@ -193,4 +196,41 @@ TEST_F(ContentChat, AnotherAccountsAnnouncementsChangeNothing)
 	// The service's own deletion does take the item.
 	Say(Service, TEXT(R"({"queue_type":"delete_content","content_data":{"content_guid":"KEEP-1"}})"));
 	ASSERT_TRUE(FramesUntil([&] { return !Env->HasRow(TEXT("KEEP-1")); }));
+}
+
+// The viewer's own notice that its user stopped sharing an item reaches a former recipient from that
+// user's account, which the chat server vouches for; the same notice claiming another sender or
+// naming nobody, and every other library notice of a user, stay refused.
+TEST_F(ContentChat, AnOwnersOwnUnshareNoticeIsTakenAndNoOtherNoticeOfAUser)
+{
+	FXmppTestPeer& Ann = Peer("ann");
+	FXmppTestPeer& Mallory = Peer("mallory");
+	FXmppTestPeer& Service = Peer("svc");
+	ASSERT_TRUE(WarmUp(Service));
+	Env->AddRow(TEXT("KEEP-2"), int32(EVRModelTypes::e_Package), int32(EModelStatus::eCLOUD));
+	TArray<FString> Unshared;
+	const FDelegateHandle Handle = FVornicXMPPManager::Get()->ContentUnsharedEvent.AddLambda(
+		[&Unshared](TSharedPtr<FJsonObject> Body) { Unshared.Add(Body.IsValid() ? Body->GetStringField(TEXT("content_guid")) : FString()); });
+	const auto Notice = [](const TCHAR* Item, const TCHAR* SenderId) {
+		return VornicCollab::ToJson(UVornicNewPortalLibraryController::MakeUnshareNotice(Item, SenderId, TEXT("Someone")).ToSharedRef());
+	};
+
+	// Each sender's messages arrive in their order: a chat message behind Mallory's notice, and an
+	// own notice behind Ann's others, show that all of them were delivered.
+	bool bMalloryDone = false;
+	const FDelegateHandle Chats = FVornicXMPPManager::Get()->ChatMessageEvent.AddLambda(
+		[&bMalloryDone](const FString& From, const FString& Text, const FString&) { bMalloryDone |= From == TEXT("mallory") && Text == TEXT("done"); });
+	Say(Mallory, Notice(TEXT("ITEM-C"), TEXT("ann")));
+	Say(Mallory, TEXT(R"({"queue_type":"message","body":"done"})"));
+	Say(Ann, Notice(TEXT("ITEM-A"), TEXT("ann")));
+	Say(Ann, Notice(TEXT("ITEM-B"), TEXT("mallory")));
+	Say(Ann, Notice(TEXT("ITEM-D"), TEXT("")));
+	Say(Ann, TEXT(R"({"queue_type":"delete_content","content_data":{"content_guid":"KEEP-2"},"sender_id":"ann"})"));
+	Say(Ann, Notice(TEXT("ITEM-E"), TEXT("ANN")));
+	const bool bArrived = FramesUntil([&] { return bMalloryDone && Unshared.Contains(TEXT("ITEM-E")); });
+	FVornicXMPPManager::Get()->ContentUnsharedEvent.Remove(Handle);
+	FVornicXMPPManager::Get()->ChatMessageEvent.Remove(Chats);
+	ASSERT_TRUE(bArrived);
+	EXPECT_EQ(Unshared, TArray<FString>({TEXT("ITEM-A"), TEXT("ITEM-E")}));
+	EXPECT_TRUE(Env->HasRow(TEXT("KEEP-2")));
 }

@@ -1,9 +1,12 @@
 // The AI key check: the provider's model list asked for with the scene's key, the run continued with
-// whether the answer was 200 (a refusal and an unreachable provider give false).
+// whether the answer was 200 (a refusal and an unreachable provider give false), only where that run
+// still waits.
 #include "GraphTestWorld.h"
 
 #include "AI/VornicApiKeyManager.h"
 #include "EventsSystems/Dynamic/VornicDynamicResponses.h"
+#include "EventsSystems/Dynamic/VornicExecutionContext.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "Misc/ConfigCacheIni.h"
 #include "../AI/AiTestSupport.h"
 #include "OpenAiStandIn.h"
@@ -96,4 +99,31 @@ TEST(EventGraphAiKey, KeysAreKeptPerServiceAndAValidatedKeyOnlyWhenTheServiceTak
 	ASSERT_EQ(Sent.size(), 2u);
 	EXPECT_EQ(Sent[0].Target, "/v1/models") << "the service's model list is asked";
 	EXPECT_EQ(Keys->GetOpenAIKey(), TEXT("sk-official"));
+}
+
+// A checked key's outcome resumes only a run kept under its id whose script response is still
+// there: an id nobody keeps and a run whose response has gone hear nothing.
+TEST(EventGraphAiKey, AnOutcomeResumesOnlyAKeptRunWhoseScriptResponseIsStillThere)
+{
+	FGraphWorld Graph;
+	AVornicApiKeyManager* Keys = Graph.World.GameState->ApiKeyManagerActor;
+	ASSERT_NE(Keys, nullptr);
+	UVornicLuaExecutionManager* Executions = UVornicLuaExecutionManager::Get(Graph.Events);
+	ASSERT_NE(Executions, nullptr);
+	TArray<int64> Resumed;
+	Executions->OnExecutionFinished.AddLambda([&Resumed](const FVornicFinishedExecution& Record) { Resumed.Add(Record.ContextID); });
+	const FVornicExecutionContextPtr Kept = MakeShared<FVornicExecutionContext, ESPMode::ThreadSafe>();
+	UVornicDynamicResponseScript* Gone = NewObject<UVornicDynamicResponseScript>(Graph.Events);
+	Kept->OwningNode = Gone;
+	Executions->AddExecutionContext(Kept);
+
+	Keys->SetApiKey_Excution(Kept->ExecutionContextID + 1000, true);
+	Gone->MarkAsGarbage();
+	Keys->SetApiKey_Excution(Kept->ExecutionContextID, true);
+	EXPECT_TRUE(Resumed.IsEmpty());
+	EXPECT_TRUE(Executions->GetExecutionContext(Kept->ExecutionContextID)) << "the run still waits";
+
+	Kept->OwningNode = NewObject<UVornicDynamicResponseScript>(Graph.Events);
+	Keys->SetApiKey_Excution(Kept->ExecutionContextID, false);
+	EXPECT_EQ(Resumed, TArray<int64>({Kept->ExecutionContextID}));
 }

@@ -6,6 +6,8 @@
 #include "AI/VornicAiAgent.h"
 #include "AI/VornicApiKeyManager.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
+#include "EventsSystems/Dynamic/VornicDynamicResponses.h"
+#include "EventsSystems/Dynamic/VornicExecutionContext.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaManager.h"
@@ -40,6 +42,15 @@ namespace
 		}
 
 		void TearDown() override { FVornicVRPackageManager::Get().MainDocumentPath.Empty(); }
+
+		// A run kept waiting for the key check, as a script response parks it: its number.
+		int64 Waiting()
+		{
+			const FVornicExecutionContextPtr Context = MakeShared<FVornicExecutionContext, ESPMode::ThreadSafe>();
+			Context->OwningNode = NewObject<UVornicDynamicResponseScript>(Events);
+			UVornicLuaExecutionManager::Get(Events)->AddExecutionContext(Context);
+			return Context->ExecutionContextID;
+		}
 
 		const FVornicFinishedExecution* Find(int64 Context) const
 		{
@@ -129,29 +140,33 @@ TEST_F(LuaFontsAndModels, AKeyIsStoredOnlyWhenItsServiceAcceptsIt)
 	const FString Accepting = UTF8_TO_TCHAR(Server.Url("/status/200").c_str());
 	const FString Refusing = UTF8_TO_TCHAR(Server.Url("/status/401").c_str());
 
-	Utils->SetAIModelApiKeyAsync(Accepting, TEXT("  good-key "), 1);
-	ASSERT_TRUE(PumpUntil([&] { World.Tick(); return Find(1) != nullptr; }));
-	EXPECT_TRUE(Find(1)->bSuccess);
+	const int64 First = Waiting();
+	Utils->SetAIModelApiKeyAsync(Accepting, TEXT("  good-key "), First);
+	ASSERT_TRUE(PumpUntil([&] { World.Tick(); return Find(First) != nullptr; }));
+	EXPECT_TRUE(Find(First)->bSuccess);
 	EXPECT_EQ(Keys->GetApiKeyForURL(Accepting), TEXT("good-key"));
 	EXPECT_EQ(Server.LastRequest("/status/200").Header("Authorization"), "Bearer good-key");
 
 	// A refused key leaves the earlier one; an empty key fails on the next tick without asking.
 	Keys->SetApiKeyForURL(Refusing, TEXT("old-key"));
-	Utils->SetAIModelApiKeyAsync(Refusing, TEXT("bad-key"), 2);
-	ASSERT_TRUE(PumpUntil([&] { World.Tick(); return Find(2) != nullptr; }));
-	EXPECT_FALSE(Find(2)->bSuccess);
+	const int64 Second = Waiting();
+	Utils->SetAIModelApiKeyAsync(Refusing, TEXT("bad-key"), Second);
+	ASSERT_TRUE(PumpUntil([&] { World.Tick(); return Find(Second) != nullptr; }));
+	EXPECT_FALSE(Find(Second)->bSuccess);
 	EXPECT_EQ(Keys->GetApiKeyForURL(Refusing), TEXT("old-key"));
 	const size_t Asked = Server.Requests().size();
-	Utils->SetAIModelApiKeyAsync(Accepting, TEXT(""), 3);
-	EXPECT_EQ(Find(3), nullptr);
+	const int64 Third = Waiting();
+	Utils->SetAIModelApiKeyAsync(Accepting, TEXT(""), Third);
+	EXPECT_EQ(Find(Third), nullptr);
 	World.Tick();
-	ASSERT_NE(Find(3), nullptr);
-	EXPECT_FALSE(Find(3)->bSuccess);
+	ASSERT_NE(Find(Third), nullptr);
+	EXPECT_FALSE(Find(Third)->bSuccess);
 	EXPECT_EQ(Server.Requests().size(), Asked);
 
 	// A chat completions address is checked through the service's model list.
-	Utils->SetAIModelApiKeyAsync(UTF8_TO_TCHAR(Server.Url("/v1/chat/completions").c_str()), TEXT("k"), 4);
-	ASSERT_TRUE(PumpUntil([&] { World.Tick(); return Find(4) != nullptr; }));
-	EXPECT_FALSE(Find(4)->bSuccess);
+	const int64 Fourth = Waiting();
+	Utils->SetAIModelApiKeyAsync(UTF8_TO_TCHAR(Server.Url("/v1/chat/completions").c_str()), TEXT("k"), Fourth);
+	ASSERT_TRUE(PumpUntil([&] { World.Tick(); return Find(Fourth) != nullptr; }));
+	EXPECT_FALSE(Find(Fourth)->bSuccess);
 	EXPECT_EQ(Server.LastRequest("/v1/").Target, "/v1/models");
 }

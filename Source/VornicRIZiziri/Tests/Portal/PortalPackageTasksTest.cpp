@@ -104,6 +104,8 @@ namespace
 	};
 }
 
+// Each read fills the place of its recording's number, so a bad file leaves its place empty and no
+// later recording moves onto another's; the recording keeps the number's low byte (0 included).
 TEST_F(PortalPackageTasks, NoteRecordingsArriveInFileOrderAndABadFileAddsNone)
 {
 	VornicTests::FScratchFolder Folder("note-recordings");
@@ -111,37 +113,36 @@ TEST_F(PortalPackageTasks, NoteRecordingsArriveInFileOrderAndABadFileAddsNone)
 	Samples.Init(1200, 1600);
 	const TArray<uint8> Wave = FVornicWaveManager::EncodeWave(Samples);
 	TArray<FString> Files;
-	for (const char* Name : {"a.wav", "b.wav", "bad.wav", "c.wav"})
+	for (const char* Name : {"a.wav", "b.wav", "bad.wav", "c.wav", "d.wav"})
 	{
 		Files.Add(UTF8_TO_TCHAR(Folder.Path(Name).c_str()));
 	}
-	ASSERT_TRUE(FFileHelper::SaveArrayToFile(Wave, *Files[0]));
-	ASSERT_TRUE(FFileHelper::SaveArrayToFile(Wave, *Files[1]));
+	for (const int32 Good : {0, 1, 3, 4})
+	{
+		ASSERT_TRUE(FFileHelper::SaveArrayToFile(Wave, *Files[Good]));
+	}
 	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("not sound at all"), *Files[2]));
-	ASSERT_TRUE(FFileHelper::SaveArrayToFile(Wave, *Files[3]));
 
 	UVornicNote* Note = NewObject<UVornicNote>();
-	TArray<FVornicReadNoteRecordingTask*> Tasks;
-	const int32 Numbers[] = {1, 2, 3, 259};
-	for (int32 I = 0; I < 4; ++I)
-	{
-		Tasks.Add(new FVornicReadNoteRecordingTask(Note, Files[I], Numbers[I]));
-	}
+	const int32 Numbers[] = {1, 2, 3, 256, 259};
 	TArray<FString> Outcomes;
 	bool bDone = false;
-	for (FVornicReadNoteRecordingTask* Task : Tasks)
+	for (int32 I = 0; I < 5; ++I)
 	{
-		World->GetQueue()->QueueAsyncTask(Task);
+		World->GetQueue()->QueueAsyncTask(new FVornicReadNoteRecordingTask(Note, Files[I], Numbers[I]));
 		World->GetQueue()->AddGenericToInQueue([&Outcomes, Note] { Outcomes.Add(FString::FromInt(Note->VoiceRecordings.Num())); });
 	}
 	World->GetQueue()->AddGenericToInQueue([&bDone] { bDone = true; });
 	ASSERT_TRUE(Pump([&bDone] { return bDone; }));
-	// One more recording after each good file, none after the bad one; the low byte of 259 is 3.
-	EXPECT_EQ(Outcomes, TArray<FString>({TEXT("1"), TEXT("2"), TEXT("2"), TEXT("3")}));
-	ASSERT_EQ(Note->VoiceRecordings.Num(), 3);
+	EXPECT_EQ(Outcomes, TArray<FString>({TEXT("1"), TEXT("2"), TEXT("2"), TEXT("256"), TEXT("259")}));
+	ASSERT_EQ(Note->VoiceRecordings.Num(), 259);
 	ASSERT_NE(Note->VoiceRecordings[0], nullptr);
-	ASSERT_NE(Note->VoiceRecordings[2], nullptr);
-	EXPECT_EQ(Note->VoiceRecordings[2]->Number, 3);
+	ASSERT_NE(Note->VoiceRecordings[1], nullptr);
+	EXPECT_EQ(Note->VoiceRecordings[2], nullptr) << "the bad file's place stays empty";
+	ASSERT_NE(Note->VoiceRecordings[255], nullptr);
+	EXPECT_EQ(Note->VoiceRecordings[255]->Number, 0) << "the low byte of 256";
+	ASSERT_NE(Note->VoiceRecordings[258], nullptr);
+	EXPECT_EQ(Note->VoiceRecordings[258]->Number, 3) << "the low byte of 259, in a place of its own";
 	EXPECT_EQ(TArray<uint8>(Note->VoiceRecordings[0]->SoundBytes.GetData(), int32(Note->VoiceRecordings[0]->SoundBytes.Num())), Wave);
 }
 

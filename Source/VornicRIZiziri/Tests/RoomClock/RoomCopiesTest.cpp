@@ -12,6 +12,7 @@
 #include "Data/VornicAttributes.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
+#include "EventsSystems/VornicRoomClock.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -174,6 +175,49 @@ TEST_F(RoomCopies, ACopyIsMadeOnThePeerAndOnALateJoinerUnderTheCopiersGuid)
 	ASSERT_TRUE(CopiesTestLives(SecondOnGuest));
 	EXPECT_NE(SecondOnGuest, Copy);
 	EXPECT_TRUE(OnLate->GetActorLocation().Equals(Place, 1e-3)) << TCHAR_TO_UTF8(*OnLate->GetActorLocation().ToString());
+}
+
+// The host's copy of a guest's copy has an identity of its own, yet the room knows it by the
+// copier's GUID: the grab flags and the collision switch that the host's scene logic gives it are
+// kept under that GUID, so a late joiner's copy takes them; a document node's ignore-grab and the
+// flags of a node the room has no name for are kept nowhere.
+TEST_F(RoomCopies, TheHostsLogicFlagsOnAGuestsCopyReachALateJoinersCopy)
+{
+	AVornicTransformNode* Copy = UserCopy(Guest, GuestScene.Table, FVector(0.0, 60.0, 0.0));
+	ASSERT_TRUE(CopiesTestLives(Copy));
+	const FString Guid = Guest.Session->NodeGuid(Copy);
+	Relay.Deliver();
+	AVornicTransformNode* OnHost = Host.Session->FindNode(Guid);
+	ASSERT_TRUE(CopiesTestLives(OnHost));
+	ASSERT_NE(UVornicRoomClock::Key(OnHost->GetEntityGuid()), Guid) << "the host's copy has an identity of its own";
+
+	OnHost->MakeNodeGrabbable(false);
+	OnHost->IgnoreGrabbing(true);
+	OnHost->SetNodeCollisionEnabled(false);
+	EXPECT_EQ(Host.Session->GrabbableFlags.Num(), 1);
+	EXPECT_TRUE(Host.Session->GrabbableFlags.Contains(Guid));
+	EXPECT_TRUE(Host.Session->IgnoreGrabFlags.Contains(Guid));
+
+	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
+	FCopiesScene LateScene(Late);
+	JoinLateMachine(Late);
+	AVornicTransformNode* OnLate = Late.Session->FindNode(Guid);
+	ASSERT_TRUE(CopiesTestLives(OnLate));
+	EXPECT_FALSE(OnLate->IsNodeGrabbable());
+	EXPECT_TRUE(OnLate->IsIgnoringGrab());
+	EXPECT_FALSE(OnLate->IsNodeCollisionEnabled());
+	EXPECT_TRUE(LateScene.Table->IsNodeCollisionEnabled()) << "the copy's source keeps its own";
+
+	// Kept nowhere: a document node's ignore-grab, a node of a package the room does not know.
+	HostScene.Document->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xD0C, 0, 0, 1)));
+	ASSERT_FALSE(Host.Session->NodeGuid(HostScene.Document).IsEmpty());
+	Host.Session->NoteLogicIgnoreGrab(HostScene.Document, true);
+	AVornicTransformNode* Stranger = Host.Machine.World->SpawnActor<AVornicTransformNode>();
+	Stranger->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID + 7, FGuid(0x57, 0, 0, 1)));
+	Stranger->MakeNodeGrabbable(false);
+	Stranger->IgnoreGrabbing(true);
+	EXPECT_EQ(Host.Session->GrabbableFlags.Num(), 1);
+	EXPECT_EQ(Host.Session->IgnoreGrabFlags.Num(), 1);
 }
 
 TEST_F(RoomCopies, ALogicCopyReachesALateJoinerUnderTheGuidsItsPartsGotWithTheAttributesLogicGaveThem)

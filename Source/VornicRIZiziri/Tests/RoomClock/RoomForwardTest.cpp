@@ -182,7 +182,8 @@ TEST(RoomForward, TheHostForwardsTheRowsOfAChainBegunBeforeTheJoinersSnapshot)
 	const TSharedPtr<FJsonObject> X = Sent[0]->GetObjectField(TEXT("x"));
 	TArray<FString> Families;
 	X->Values.GetKeys(Families);
-	EXPECT_EQ(FString::Join(Families, TEXT(",")), TEXT("vis,sys,nograb")) << "families in the reader's order";
+	EXPECT_EQ(FString::Join(Families, TEXT(",")), TEXT("vis,nograb,sys")) << "families in the order the chain touched them";
+	EXPECT_FALSE(Sent[0]->HasField(TEXT("q"))) << "no cue rows, no cue list";
 	Joiner.Frame();
 	Joiner.Frame();
 	EXPECT_FALSE(LampThere->IsVisible(true));
@@ -374,7 +375,7 @@ TEST(RoomForward, ACopyAndAMaterialColourOfAChainBegunBeforeTheJoinAreBuiltOnThe
 	ASSERT_EQ(Sent.Num(), 1);
 	TArray<FString> Families;
 	Sent[0]->GetObjectField(TEXT("x"))->Values.GetKeys(Families);
-	EXPECT_EQ(Families[0], TEXT("made")) << TCHAR_TO_UTF8(*FString::Join(Families, TEXT(",")));
+	EXPECT_TRUE(Families.Contains(TEXT("made"))) << TCHAR_TO_UTF8(*FString::Join(Families, TEXT(",")));
 	EXPECT_TRUE(Families.Contains(TEXT("mats"))) << TCHAR_TO_UTF8(*FString::Join(Families, TEXT(",")));
 	Joiner.Frame();
 	Joiner.Frame();
@@ -860,36 +861,36 @@ TEST(RoomForward, SnapshotGearIsWornByItsUsersAndGearTheRoomTookOffComesOff)
 	EXPECT_EQ(Picked->GetEquippedUser(), Joiner.Local);
 }
 
-// A forwarded glow row carries the time left on the node's own glow timer, which a glow response and a
-// room row both run on; an older timer noted under the same key is not read.
-TEST(RoomForward, AForwardedGlowRowCarriesTheTimeLeftOnTheNodesOwnGlowTimer)
+// A forwarded glow row says only whether the node glows, [id, on, 0, 0], timer or not: the end of a
+// timed glow is forwarded by the same chain. A node nobody can wear gives no gear row.
+TEST(RoomForward, AForwardedGlowRowSaysOnlyWhetherTheNodeGlowsAndAPlainNodeHasNoGearRow)
 {
 	FTestWorld Engine{ViewerInstance()};
 	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
 	AVornicTransformNode* Lamp = Host.Node(44);
 	const FString LampId = Host.Session->NodeGuid(Lamp);
 	FTimerManager& Timers = Host.Machine.World->GetTimerManager();
-	FTimerHandle Older;
-	Timers.SetTimer(Older, [] {}, 30.f, false);
-	UVornicCollabSceneSession::NoteGlowTimer(Host.Session, LampId, Older);
-	const auto Left = [&] {
+	const auto Row = [&] {
 		bool bDefer = false;
 		const TArray<TSharedPtr<FJsonValue>> Rows = Host.Session->ForwardRows(TEXT("cglow"), LampId, bDefer);
 		EXPECT_EQ(Rows.Num(), 1);
-		return Rows.IsEmpty() ? -1.0 : Rows[0]->AsArray()[2]->AsNumber();
+		// The row as text: its id, then its numbers.
+		FString Text;
+		for (const TSharedPtr<FJsonValue>& Cell : Rows.IsEmpty() ? TArray<TSharedPtr<FJsonValue>>() : Rows[0]->AsArray())
+		{
+			Text += (Text.IsEmpty() ? FString() : FString(TEXT(","))) + (Cell->Type == EJson::String ? Cell->AsString() : FString::SanitizeFloat(Cell->AsNumber(), 0));
+		}
+		return Text;
 	};
-
+	EXPECT_EQ(Row(), LampId + TEXT(",0,0,0"));
 	Lamp->SetNodeGlowState(true);
-	EXPECT_EQ(Left(), 0.0) << "a glow without a timer of its own";
+	EXPECT_EQ(Row(), LampId + TEXT(",1,0,0"));
 	Timers.SetTimer(Lamp->GetGlowTimerHandle(), [] {}, 4.f, false);
-	EXPECT_NEAR(Left(), 4.0, 0.011);
-	Timers.ClearTimer(Lamp->GetGlowTimerHandle());
-	EXPECT_EQ(Left(), 0.0);
+	EXPECT_EQ(Row(), LampId + TEXT(",1,0,0")) << "a timed glow too";
 
-	// Rows applied from the room start the same timer, and the next forwarded row reads it.
-	const TSharedPtr<FJsonObject> Rows = VornicCollab::FromJson(FString::Printf(TEXT("{\"cglow\":[[\"%s\",1,6,0]]}"), *LampId));
-	Host.Session->ApplyChainGlowRows(Rows->GetArrayField(TEXT("cglow")), nullptr, 0.0);
-	EXPECT_NEAR(Left(), 6.0, 0.011);
+	// A node no user can wear has no gear row.
+	bool bDefer = false;
+	EXPECT_TRUE(Host.Session->ForwardRows(TEXT("gear"), LampId, bDefer).IsEmpty());
 }
 
 namespace

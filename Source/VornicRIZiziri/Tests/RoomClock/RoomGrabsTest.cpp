@@ -3,7 +3,8 @@
 // go, unless scene logic moved it later in room time, and a thrown body flies on with the thrower's
 // velocities; a leaver's holds end; a hold of one part of a disassembly holds all of it; a guest's
 // grab rules run on the other guests once, in the host's order; a hand hold is announced once and
-// runs no grab rules.
+// runs no grab rules; a carried node leaving its rail and a hand letting go of a sequence leave the
+// peers' sequences at their last frames.
 #include "RoomMachines.h"
 #include "../Play/GeometryFixture.h"
 
@@ -21,6 +22,8 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Vornic3DPhysicsNode.h"
+#include "SceneNodes/VornicAnimationSequence.h"
+#include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Tests/GameThreadPump.h"
 
@@ -568,4 +571,88 @@ TEST_F(RoomLogicReleases, ASceneStateTakingTheModelTheGizmoMovesSendsItsLastMove
 	// The last move goes out (the gizmo ending its move sends the same place again).
 	EXPECT_GE(LastMoves(), 1);
 	EXPECT_EQ(Walker->GetSceneBuildTarget(), nullptr);
+}
+
+// Scene logic gives a node another grab rail: when this user carries the node, the peers leave the
+// old rail at the frame where this user took the node off it, once; a node nobody carries here (not
+// held, or held by a peer) and a change to the same rail send nothing.
+TEST(RoomGrabs, ACarriedNodeLeavingItsRailLeavesThePeersRailAtItsFrame)
+{
+	FGrabRoom Room;
+	const TArray<AVornicTransformNode*> Slider = Room.Nodes(26);
+	TArray<AVornicAnimationSequence*> Rail;
+	TArray<AVornicAnimationSequence*> Other;
+	for (FViewerMachine* M : {&Room.Host, &Room.Guest, &Room.Third})
+	{
+		Rail.Add(M->Sequence(1));
+		Other.Add(M->Sequence(2));
+		Slider[Rail.Num() - 1]->SetGrabbableSequence(Rail.Last());
+	}
+	const auto Frames = [&Room] { return Room.Relay.Of(TEXT("seq")).Num(); };
+	Slider[1]->SetGrabbableSequence(Other[1]);
+	Slider[1]->SetGrabbableSequence(Rail[1]);
+	Room.Relay.Deliver();
+	EXPECT_EQ(Frames(), 0) << "a node nobody carries";
+
+	Room.Guest.Session->NotifyGrab(Slider[1], true);
+	Room.Relay.Deliver();
+	Slider[1]->SetGrabbableSequence(Rail[1]);
+	Rail[1]->Seek(40.0f);
+	Slider[1]->SetGrabbableSequence(nullptr);
+	Room.Relay.Deliver();
+	const TArray<TSharedPtr<FJsonObject>> Sent = Room.Relay.Of(TEXT("seq"));
+	ASSERT_EQ(Sent.Num(), 1) << "the same rail sends nothing, the new one the old rail's frame";
+	EXPECT_EQ(VornicCollab::JsonString(Sent[0], TEXT("guid"), FString()), Room.Guest.Session->SequenceGuid(Rail[1]));
+	EXPECT_EQ(VornicCollab::JsonNumber(Sent[0], TEXT("f"), -1.0), 40.0);
+	EXPECT_EQ(Rail[0]->GetCurrentFrame(), 40.0f);
+	EXPECT_EQ(Rail[2]->GetCurrentFrame(), 40.0f);
+
+	// The host's logic moves the rail of the node the guest holds: the holder's machine speaks for it.
+	Slider[0]->SetGrabbableSequence(Other[0]);
+	Room.Relay.Deliver();
+	EXPECT_EQ(Frames(), 1);
+}
+
+// A sequence a hand drives goes to the room under its room GUID, a catalog model's under the GUID
+// the model's parts are known by on every machine (its entity GUID names nothing there), and the
+// hand's letting go leaves the peers' sequence at the frame where the hand left it.
+TEST(RoomGrabs, AHandDrivenSequenceOfACatalogModelTravelsUnderItsRoomGuidAndStaysWhereTheHandLeftIt)
+{
+	FGrabRoom Room;
+	const FString ModelGuid = TEXT("0000000a-0000-0000-0000-00000000000d");
+	TArray<AVornicAnimationSequence*> Lever;
+	for (FViewerMachine* M : {&Room.Host, &Room.Guest, &Room.Third})
+	{
+		AVornicDocumentNode* Model = AVornicDocumentNode::SpawnNewDocumentNode(M->Machine.World, TEXT("/nonexistent-room-models/lever.vrsim"), false);
+		ASSERT_NE(Model, nullptr);
+		AVornicAnimationSequence* Sequence = M->Machine.World->SpawnActor<AVornicAnimationSequence>();
+		Sequence->SetEntityGuid(FVornicGUID(Model->GetPackage()->GetPackageID(), FGuid(0x1E, 0, 0, 1)));
+		Sequence->SetPlayRange(0.0f, 100.0f);
+		Model->GetPackage()->AddSequence(Sequence);
+		M->Session->RegisterCatalogModel(Model, ModelGuid);
+		Lever.Add(Sequence);
+	}
+	const FString Guid = Room.Guest.Session->SequenceGuid(Lever[1]);
+	ASSERT_EQ(Guid, UVornicCollabSceneSession::PartGuid(ModelGuid, Lever[1]->GetEntityGuid()));
+
+	Room.Guest.Session->NotifyHandSequence(Lever[1], true);
+	Lever[1]->Seek(25.0f);
+	Room.Guest.Frame();
+	Room.Relay.Deliver();
+	const TArray<TSharedPtr<FJsonObject>> Streamed = Room.Relay.Of(TEXT("seq"));
+	ASSERT_FALSE(Streamed.IsEmpty());
+	EXPECT_EQ(VornicCollab::JsonString(Streamed.Last(), TEXT("guid"), FString()), Guid);
+	EXPECT_EQ(Lever[0]->GetCurrentFrame(), 25.0f);
+
+	// Let go at 60 before the stream sent it: the peers stay at 60.
+	Lever[1]->Seek(60.0f);
+	Room.Guest.Session->NotifyHandSequence(Lever[1], false);
+	Room.Relay.Deliver();
+	EXPECT_EQ(Room.Relay.Of(TEXT("seq")).Num(), Streamed.Num() + 1);
+	EXPECT_EQ(Lever[0]->GetCurrentFrame(), 60.0f);
+	EXPECT_EQ(Lever[2]->GetCurrentFrame(), 60.0f);
+	// Ending it again sends nothing.
+	Room.Guest.Session->NotifyHandSequence(Lever[1], false);
+	Room.Relay.Deliver();
+	EXPECT_EQ(Room.Relay.Of(TEXT("seq")).Num(), Streamed.Num() + 1);
 }

@@ -1,7 +1,8 @@
 // Room sessions that join a room by themselves: each world's session takes the launch ticket at begin
 // play, connects to the relay when the scene starts and says hello; the relay's welcome and join give
 // every machine the other's stand-in. A tap, a key and a grip made on one machine then act on the
-// other for that stand-in; a hover of a user who may not interact goes nowhere.
+// other for that stand-in; a hover of a user who may not interact goes nowhere, one without "on"
+// ends.
 #include "RoomMachines.h"
 #include "RelayGuest.h"
 
@@ -202,6 +203,14 @@ TEST(RoomSessionJoin, AHoverOfAUserWithoutInteractionRightsIsDroppedEverywhere)
 	EXPECT_TRUE(Guest->ShareHover(LampOnAda, Ada, true));
 	ASSERT_TRUE(Room.Run([&] { return Hovers.Num() == 1; }));
 	EXPECT_EQ(Hovers[0], AdaOnHost);
+	// A hover that does not say "on" is the end of one.
+	int32 Ends = 0;
+	LampOnHost->OnNodeHoverEnd.AddLambda([&Ends](AVornicTransformNode*, AVornicController*) { ++Ends; });
+	const TSharedRef<FJsonObject> Bare = MakeShared<FJsonObject>();
+	Bare->SetStringField(TEXT("g"), Guest->NodeGuid(LampOnAda));
+	Guest->SendEv(TEXT("hover"), Bare);
+	ASSERT_TRUE(Room.Run([&] { return Ends == 1; }));
+	EXPECT_EQ(Hovers.Num(), 1);
 
 	// A later message overtakes nothing on the ordered relay: once it has arrived, an earlier one
 	// would have too.

@@ -113,18 +113,18 @@ FUniqueNetIdPtr FOnlinePartySystemVornic::LocalUser() const
 
 bool FOnlinePartySystemVornic::IsFromService(const FVornicXMPPSender& Sender)
 {
-	const FString Account = FVornicXMPPManager::GetLobbyServiceAccount();
-	if (Account.IsEmpty())
+	return FVornicXMPPManager::HasServiceAccount() && FVornicXMPPManager::IsServiceAccount(Sender);
+}
+
+void FOnlinePartySystemVornic::SayIfDeaf()
+{
+	// No built-in value names the web service's chat account: without it a lobby hears none of its
+	// events, which is said as the lobby starts.
+	if (!FVornicXMPPManager::HasServiceAccount())
 	{
-		static bool bReported = false;
-		if (!bReported)
-		{
-			bReported = true;
-			UE_LOG(LogOnlinePartyVornic, Warning, TEXT("Lobby events are ignored: [OnlineSubsystemVornic] LobbyServiceAccount is not set"));
-		}
-		return false;
+		UE_LOG(LogOnlinePartyVornic, Warning,
+			TEXT("This lobby's events will be ignored: [OnlineSubsystemVornic] LobbyServiceAccount, the web service's chat account, is not set"));
 	}
-	return FVornicXMPPManager::IsServiceAccount(Sender);
 }
 
 bool FOnlinePartySystemVornic::HoldUntilLoaded(FOnlinePartyVornic& Party, const TSharedPtr<FJsonObject>& Json, const FVornicXMPPSender& Sender)
@@ -217,6 +217,7 @@ bool FOnlinePartySystemVornic::CreateParty(const FUniqueNetId& LocalUserId, cons
 	// The scheduled session comes only with the extended configuration.
 	const FPartyConfigurationVornic* Extended = dynamic_cast<const FPartyConfigurationVornic*>(&PartyConfig);
 	const FString ScheduledSession = Extended ? Extended->ScheduledSessionGuid : FString();
+	SayIfDeaf();
 	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicCreateParty(Subsystem, LocalUserId, PartyTypeId, PartyConfig, ScheduledSession, Delegate));
 	return true;
 }
@@ -232,6 +233,7 @@ bool FOnlinePartySystemVornic::JoinParty(const FUniqueNetId& LocalUserId, const 
 {
 	const FOnlinePartyJoinInfoVornic* Info = static_cast<const FOnlinePartyJoinInfoVornic*>(&OnlinePartyJoinInfo);
 	const FOnlinePartyJoinInfoVornic Copy(*Info);
+	SayIfDeaf();
 	if (Copy.InviteGUID.IsEmpty())
 	{
 		Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicJoinParty(Subsystem, LocalUserId, Copy, Delegate));

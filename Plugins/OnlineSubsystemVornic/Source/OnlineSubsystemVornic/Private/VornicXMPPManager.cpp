@@ -12,6 +12,8 @@
 #include "Rest/VornicRestAPI.h"
 #include "XmppModule.h"
 
+#include <atomic>
+
 DEFINE_LOG_CATEGORY_STATIC(LogVornicXMPP, Log, All);
 
 namespace
@@ -54,14 +56,19 @@ namespace
 	}
 
 	// One routed notice kind: the event it raises, or the handler slot it calls; kinds that change
-	// the user's library are taken from the web service's account only.
+	// the user's library are taken from the web service's account only, and one a user may send of
+	// what that user shared (an owner's "unshare", which the viewer sends itself) from that user too.
 	struct FNoticeRoute
 	{
 		const TCHAR* Kind;
 		FVornicXMPPJsonEvent FVornicXMPPManager::*Event;
 		FVornicXMPPLobbyHandler FVornicXMPPManager::*Handler;
 		bool bServiceOnly = false;
+		bool bAlsoFromItsSender = false;
 	};
+
+	// Whether the missing service account was said for library notices (once per process).
+	std::atomic<bool> bSaidNoServiceAccount{false};
 
 	// Kinds that private chat and the messages channel deliver alike (matched exactly).
 	const FNoticeRoute NoticeRoutes[] = {
@@ -72,7 +79,7 @@ namespace
 		{TEXT("lobby_invite_ended"), &FVornicXMPPManager::InviteEndedEvent, nullptr},
 		{TEXT("create_content"), &FVornicXMPPManager::ContentCreatedEvent, nullptr, true},
 		{TEXT("delete_content"), &FVornicXMPPManager::ContentDeletedEvent, nullptr, true},
-		{TEXT("unshare"), &FVornicXMPPManager::ContentUnsharedEvent, nullptr, true},
+		{TEXT("unshare"), &FVornicXMPPManager::ContentUnsharedEvent, nullptr, true, true},
 		{TEXT("version_create"), &FVornicXMPPManager::VersionCreatedEvent, nullptr, true},
 		{TEXT("version_delete"), &FVornicXMPPManager::VersionDeletedEvent, nullptr, true},
 		{TEXT("create_lesson"), &FVornicXMPPManager::LessonChangedEvent, nullptr, true},
@@ -158,6 +165,11 @@ FString FVornicXMPPManager::MakeAppId()
 FString FVornicXMPPManager::GetLobbyServiceAccount()
 {
 	return ReadSetting(TEXT("LobbyServiceAccount"));
+}
+
+bool FVornicXMPPManager::HasServiceAccount()
+{
+	return !GetLobbyServiceAccount().IsEmpty();
 }
 
 bool FVornicXMPPManager::IsServiceAccount(const FVornicXMPPSender& Sender)
@@ -582,9 +594,19 @@ bool FVornicXMPPManager::RouteNotice(const FString& Kind, const TSharedPtr<FJson
 		{
 			continue;
 		}
-		if (Route.bServiceOnly && !IsFromServiceAccount(Sender))
+		// The chat server vouches for the account of a private message: a user's own notice names
+		// that account as its "sender_id".
+		const bool bItsSender = Route.bAlsoFromItsSender && !Sender.bFromRoom && IsAccountOf(Sender, Body->GetStringField(TEXT("sender_id")));
+		if (Route.bServiceOnly && !bItsSender && !IsFromServiceAccount(Sender))
 		{
-			UE_LOG(LogVornicXMPP, Warning, TEXT("A \"%s\" notice from another account than the web service's was ignored"), Route.Kind);
+			if (HasServiceAccount())
+			{
+				UE_LOG(LogVornicXMPP, Warning, TEXT("A \"%s\" notice from another account than the web service's was ignored"), Route.Kind);
+			}
+			else if (!bSaidNoServiceAccount.exchange(true))
+			{
+				UE_LOG(LogVornicXMPP, Warning, TEXT("Library notices are ignored: [OnlineSubsystemVornic] LobbyServiceAccount, the web service's chat account, is not set"));
+			}
 			return true;
 		}
 		if (Route.Event)

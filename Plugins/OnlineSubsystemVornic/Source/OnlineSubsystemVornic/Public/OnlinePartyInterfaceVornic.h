@@ -125,6 +125,8 @@ private:
 	FUniqueNetIdPtr LocalUser() const;
 	// Lobby events are taken only from the web service's account.
 	static bool IsFromService(const FVornicXMPPSender& Sender);
+	// One log line when that account is not set, so that a lobby that hears nothing says why.
+	static void SayIfDeaf();
 	// The loaded check: a lobby that is not loaded keeps the event for its history.
 	static bool HoldUntilLoaded(FOnlinePartyVornic& Party, const TSharedPtr<FJsonObject>& Json, const FVornicXMPPSender& Sender);
 	// The timestamp check against the lobby's join time.

@@ -8,8 +8,10 @@
 //   XmppServerPort        its port (5222)
 //   LobbyServiceAccount   the chat account of the web service (its user part at the chat domain,
 //                         or a whole bare address), the only sender whose lobby events, library
-//                         changes, shares and sign-in notices are taken; empty: all of these are
-//                         ignored
+//                         changes, shares and sign-in notices are taken (an owner's "unshare" is
+//                         also taken from the owner's own account); empty: all of these are
+//                         ignored, which a lobby says as it starts. No built-in value names that
+//                         account: a deployment sets it.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -148,6 +150,8 @@ public:
 	// The configured chat account of the web service (user part, or a whole bare address), empty
 	// when not set.
 	static FString GetLobbyServiceAccount();
+	// Whether that account is set.
+	static bool HasServiceAccount();
 	// The sender's vouched account is the web service's: the whole address is compared (a user part
 	// alone means the account at this login's chat domain), as the server compares accounts
 	// (letter case aside).

@@ -317,6 +317,32 @@ TEST_F(OnlineServicesTest, CreatingALobbySendsItsNameVersionAndResourceAndEnters
 	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetCurrentRoomId() == TEXT("lob-1"); }));
 }
 
+// No built-in value names the web service's chat account: a lobby started while the setting is empty
+// says in one line that it will hear none of its events, and names the setting.
+TEST_F(OnlineServicesTest, ALobbyStartedWithoutTheServicesChatAccountSaysItWillHearNoEvents)
+{
+	ASSERT_TRUE(SignIn());
+	FUniqueNetIdPtr Local = Identity->GetUniquePlayerId(0);
+	ASSERT_TRUE(Local.IsValid());
+	Web->SetAnswer("POST", "/lobby/create", 200, R"({"status":false,"status_code":"E_000001"})");
+	const auto Create = [&] {
+		bool bDone = false;
+		Parties->CreateParty(*Local, IOnlinePartySystemPrimary::GetPrimaryPartyTypeId(), FPartyConfiguration(),
+			FOnCreatePartyComplete::CreateLambda([&](const FUniqueNetId&, const TSharedPtr<const FOnlinePartyId>&, ECreatePartyCompletionResult) { bDone = true; }));
+		return FramesUntil([&] { return bDone; });
+	};
+	const FString Said = TEXT("This lobby's events will be ignored: [OnlineSubsystemVornic] LobbyServiceAccount");
+	{
+		FLogWatch Log;
+		ASSERT_TRUE(Create());
+		EXPECT_FALSE(Log.Contains(Said)) << "the account is set";
+	}
+	SetSetting(TEXT("OnlineSubsystemVornic"), TEXT("LobbyServiceAccount"), TEXT(""));
+	FLogWatch Log;
+	ASSERT_TRUE(Create());
+	EXPECT_TRUE(Log.Contains(Said));
+}
+
 TEST_F(OnlineServicesTest, LeavingALobbyTellsTheServiceOnlyWhenTheLeaveIsSynchronised)
 {
 	ASSERT_TRUE(SignIn());

@@ -110,12 +110,14 @@ bool UAudioCaptureExtended::IsCapturingAudio() const
 
 float UAudioCaptureExtended::GetCurrentAmplitude() const
 {
+	FScopeLock Lock(&DetectorLock);
 	const TArray<float>& Values = EnvelopeFollower.GetEnvelopeValues();
 	return Values.Num() > 0 ? Values[0] : 0.0f;
 }
 
 void UAudioCaptureExtended::ResetMicrophoneDetection()
 {
+	FScopeLock Lock(&DetectorLock);
 	LastCapturedBeyondSilenceStreamTime = 0.0f;
 	HasCapturedBeyondSilenceSamples = false;
 	EnvelopeFollower.Reset();
@@ -139,6 +141,7 @@ void UAudioCaptureExtended::OnAudioBlock(const float* Samples, int32 NumFrames, 
 	}
 	if (bUseMicrophoneLevelDetector)
 	{
+		FScopeLock Lock(&DetectorLock);
 		if (!bEnvelopeReady)
 		{
 			Audio::FEnvelopeFollowerInitParams Params;
@@ -154,7 +157,8 @@ void UAudioCaptureExtended::OnAudioBlock(const float* Samples, int32 NumFrames, 
 		}
 		// The first frame-count samples, followed as one channel.
 		EnvelopeFollower.ProcessAudio(Samples, NumFrames);
-		if (GetCurrentAmplitude() >= SilenceAmplitudeThreshold)
+		const TArray<float>& Values = EnvelopeFollower.GetEnvelopeValues();
+		if ((Values.Num() > 0 ? Values[0] : 0.0f) >= SilenceAmplitudeThreshold)
 		{
 			HasCapturedBeyondSilenceSamples = true;
 			LastCapturedBeyondSilenceStreamTime = static_cast<float>(StreamTime);

@@ -119,6 +119,11 @@ bool UVavuveRoVedeSubsystem::CheckModel(int32 Index)
 	return true;
 }
 
+// The web service offers a model for any language tag and unpacks it into models/<tag> of the
+// default recogniser, while the configured table lists no locale (which ones ship is this program's
+// choice, and none is made). The party manager selects a downloaded model by SetLocale alone, so a
+// locale with no ready entry is taken in from that folder there: without it no downloaded model
+// could ever be chosen. AddAvailableLocales makes only configured entries available.
 void UVavuveRoVedeSubsystem::AdoptModel(FName Locale)
 {
 	if (Locale.IsNone())
@@ -162,7 +167,6 @@ void UVavuveRoVedeSubsystem::AddAvailableLocales(FName Locale)
 			return;
 		}
 	}
-	AdoptModel(Locale);
 }
 
 int32 UVavuveRoVedeSubsystem::ChooseLocale(FName Locale, FName Recognizer) const

@@ -8,7 +8,10 @@
 #include "AudioCaptureCore.h"
 #include "DSP/EnvelopeFollower.h"
 #include "Generators/AudioGenerator.h"
+#include "HAL/CriticalSection.h"
 #include "AudioCaptureExtended.generated.h"
+
+#include <atomic>
 
 // A captured block: its float samples as bytes, frames, channels, rate; the flag is always true.
 DECLARE_MULTICAST_DELEGATE_FiveParams(FOnAudioCaptureExtendedBlock, const uint8* /*AudioData*/, int32 /*NumFrames*/, int32 /*NumChannels*/,
@@ -68,14 +71,17 @@ public:
 
 	FOnAudioCaptureExtendedBlock OnCapturedAudio;
 
-	bool bUseMicrophoneLevelDetector = false;
+	// Written on the game thread, read by the block function on the device's capture thread.
+	std::atomic<bool> bUseMicrophoneLevelDetector{false};
 	bool bEnvelopeReady = false;
-	bool bCapturing = false;
+	std::atomic<bool> bCapturing{false};
 	FName ChosenDeviceName;
 
 private:
 	void OnAudioBlock(const float* Samples, int32 NumFrames, int32 InNumChannels, int32 InSampleRate, double StreamTime);
 
 	Audio::FAudioCapture AudioCapture;
+	// The level detector's state, followed on the capture thread and read or reset on the game thread.
+	mutable FCriticalSection DetectorLock;
 	Audio::FEnvelopeFollower EnvelopeFollower;
 };

@@ -92,7 +92,8 @@ public:
 	bool GetCurrentLocale(FSTULocale& currentLocale) const;
 
 	// Makes the locale available once its model folder exists (after a model download): its first
-	// configured entry is listed once more with each call; does not select it.
+	// configured entry is listed once more with each call; a locale the table does not list changes
+	// nothing (SetLocale takes its folder in). Does not select it.
 	UFUNCTION(BlueprintCallable)
 	void AddAvailableLocales(FName Locale);
 

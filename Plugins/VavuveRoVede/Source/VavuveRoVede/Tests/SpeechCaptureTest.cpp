@@ -1,7 +1,8 @@
 // The microphone as the recogniser's generator: an unknown device name falls back to the default
 // device, stopping keeps the device stream running (a restart carries on with its stream time), the
 // level detector counts a block as voice from its threshold up; and the monitoring synth converts a
-// mono 16 kHz generator to its own stereo 48 kHz and plays only once a prebuffer waits.
+// mono 16 kHz generator to its own stereo 48 kHz and plays only once a prebuffer waits; blocks that
+// arrive on the capture thread meet the game thread's switches safely.
 #include "AudioCaptureExtended.h"
 #include "AudioGeneratorSynthComponent.h"
 #include "Containers/Ticker.h"
@@ -10,6 +11,9 @@
 #include "VirtualMicrophones.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace
@@ -157,5 +161,41 @@ TEST_F(SpeechCapture, TheMonitorConvertsAMonoGeneratorAndWaitsForAPrebuffer)
 	EXPECT_GT(Peak, 0.3f);
 	EXPECT_LE(Peak, 0.55f);
 	Synth->SetAudioGenerator(nullptr);
+	Capture->CloseCapturingAudio();
+}
+
+// The device hands blocks over on its own capture thread while the game thread switches the level
+// detector, stops passing blocks on and takes them again, and reads the level: the flags both threads
+// use and the detector's state are shared safely (a thread checker build finds no race here).
+TEST_F(SpeechCapture, TheGameThreadSwitchesTheCaptureWhileBlocksArriveOnTheCaptureThread)
+{
+	ASSERT_TRUE(VornicTest::FVirtualMicrophones::AddTone(TEXT("Desk microphone"), TEXT("desk"), 440.0f, 16000, 1, 0.5f));
+	UAudioCaptureExtended* Capture = NewCapture();
+	Capture->StartCapturingAudio();
+	ASSERT_TRUE(Capture->IsCapturingAudio());
+	std::atomic<bool> bDone{false};
+	// The virtual device delivers on the ticker: ticked here on a thread of its own, as a device's.
+	std::thread Device([&bDone] {
+		for (int32 Tick = 0; Tick < 400; ++Tick)
+		{
+			FTSTicker::GetCoreTicker().Tick(0.01f);
+		}
+		bDone = true;
+	});
+	float Level = 0.0f;
+	for (int32 Step = 0; !bDone; ++Step)
+	{
+		Capture->SetUseMicrophoneLevelDetector(Step % 2 == 0);
+		Level += Capture->GetCurrentAmplitude();
+		if (Step % 16 == 0)
+		{
+			Capture->StopCapturingAudio();
+			Capture->bCapturing = true;
+		}
+		std::this_thread::yield();
+	}
+	Device.join();
+	EXPECT_GT(Frames, 0);
+	EXPECT_TRUE(FMath::IsFinite(Level));
 	Capture->CloseCapturingAudio();
 }

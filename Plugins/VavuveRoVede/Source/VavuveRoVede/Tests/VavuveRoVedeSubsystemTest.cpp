@@ -208,8 +208,12 @@ TEST_F(SpeechLocales, DownloadedModelsServeLocalesFromTheirFolder)
 	Subsystem->AddAvailableLocales(FName(TEXT("sv-SE")));
 	EXPECT_TRUE(Subsystem->ReadyLocaleIndices.IsEmpty());
 
-	// The package manager unpacks models into models/<locale>.
+	// The package manager unpacks models into models/<locale>. Only a configured locale is made
+	// available by its arrival; a switch to the locale takes the folder in.
 	const FString Spanish = InstallModel(TEXT("vosk"), TEXT("es-ES"));
+	Subsystem->AddAvailableLocales(FName(TEXT("es-ES")));
+	EXPECT_TRUE(Subsystem->ReadyLocaleIndices.IsEmpty());
+	EXPECT_EQ(Subsystem->Locales.Num(), 1);
 	EXPECT_TRUE(Subsystem->SetLocale(FName(TEXT("ES-es")), false, NAME_None));
 	FSTULocale Locale;
 	ASSERT_TRUE(Subsystem->GetCurrentLocale(Locale));

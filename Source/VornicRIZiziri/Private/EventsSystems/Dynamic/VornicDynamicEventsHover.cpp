@@ -159,15 +159,18 @@ bool VornicSharedHover::Apply(const UObject* Context, const FJsonObject& Message
 	{
 		return false;
 	}
+	// In a room the node is the one the room names so: a user's copy or a catalog model under the
+	// GUID it was registered with, else the scene's own node.
+	const UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(Context);
 	const UWorld* World = Context ? Context->GetWorld() : nullptr;
 	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
-	AVornicTransformNode* Node = Data ? Data->GetUObjectEntity<AVornicTransformNode>(FVornicGUID(UVornicData::MainPackageID, Guid)) : nullptr;
+	AVornicTransformNode* Node = Session ? Session->FindNode(Key)
+		: Data ? Data->GetUObjectEntity<AVornicTransformNode>(FVornicGUID(UVornicData::MainPackageID, Guid)) : nullptr;
 	if (!VornicIsLive(Node))
 	{
 		return false;
 	}
-	const UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(Context);
 	AVornicController* Participant = Session ? Session->GetUserByPeerId(SenderPeerId) : nullptr;
 	(On != 0.0 ? Node->OnNodeHoverBegin : Node->OnNodeHoverEnd).Broadcast(Node, Participant);
 	return true;

@@ -20,7 +20,8 @@ class FJsonObject;
 namespace VornicSharedHover
 {
 	VORNICRIZIZIRI_API TSharedRef<FJsonObject> MakeMessage(const AVornicTransformNode& Node, bool bOn);
-	// Raises the message's hover on the node of its key in the context's world: OnNodeHoverBegin when
+	// Raises the message's hover on the node of its key in the context's world (in a room the node
+	// the room names so, a user's copy or a catalog model included): OnNodeHoverBegin when
 	// "on" is not 0, OnNodeHoverEnd when it is, with the controller of the sending relay peer (null when
 	// the room does not know it). False, raising nothing, for another message, an unknown or dead
 	// node or a missing "on".
