@@ -12,6 +12,7 @@
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
 #include "Engine/Texture2D.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAccountPopover.h"
@@ -153,11 +154,14 @@ TEST_F(AccountModals, ThePanelsTilesCropTheirThumbnailsAndAnEmptyRowHoldsOnlyThe
 	EXPECT_EQ(Picture->GetVisibility(), ESlateVisibility::HitTestInvisible);
 	EXPECT_NEAR(Picture->GetBrush().GetUVRegion().Min.X, 0.125, 1e-6);
 	EXPECT_NEAR(Picture->GetBrush().GetUVRegion().Max.X, 0.875, 1e-6);
-	// Without a picture of its own or a default one, the default choice draws the person glyph.
+	// Without a picture of its own or a default one, the default choice draws the person glyph
+	// (which takes no space where the icon font is missing).
 	const UPanelWidget* DefaultLayers = (*Tiles)[0]->GetParent();
 	ASSERT_TRUE(DefaultLayers && DefaultLayers->GetChildrenCount() == 2);
-	EXPECT_NE(DefaultLayers->GetChildAt(1), nullptr);
-	EXPECT_EQ(DefaultLayers->GetChildAt(1)->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	ASSERT_NE(DefaultLayers->GetChildAt(1), nullptr);
+	EXPECT_TRUE(DefaultLayers->GetChildAt(1)->IsA<UVornicNewPortalGlyphIcon>());
+	EXPECT_EQ(DefaultLayers->GetChildAt(1)->GetVisibility(),
+		FVornicNewPortalStyle::HasIconFont() ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Collapsed);
 
 	std::vector<std::pair<FString, FString>> Seen;
 	Panel->OnProfileEvent.AddLambda([&Seen](const FString& Name, const FString& Payload) { Seen.emplace_back(Name, Payload); });
