@@ -72,7 +72,7 @@ void UVornicCollabSceneSession::Send(const TSharedRef<FJsonObject>& Message)
 	FString Type;
 	Message->TryGetStringField(TEXT("t"), Type);
 	// A machine on its way to the host's other scene says nothing more in this one.
-	if (bOpeningHostScene && (Type == TEXT("ev") || Type == VornicCollab::PoseType))
+	if (bOpeningHostScene && (Type == VornicCollab::EvType || Type == VornicCollab::PoseType))
 	{
 		return;
 	}
@@ -134,7 +134,7 @@ void UVornicCollabSceneSession::SendEv(const FString& Kind, const TSharedRef<FJs
 		StretchDeferredEvs.Emplace(Kind, Ev);
 		return;
 	}
-	Ev->SetStringField(TEXT("t"), TEXT("ev"));
+	Ev->SetStringField(TEXT("t"), VornicCollab::EvType);
 	Ev->SetStringField(TEXT("k"), Kind);
 	// While the outbox is active (also between a reconnection and its flush) what may wait goes
 	// behind what waits already, so the room gets this machine's events in the order they were made.
