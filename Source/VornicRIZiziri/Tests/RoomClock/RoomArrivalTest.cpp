@@ -99,6 +99,25 @@ TEST(RoomArrival, AWelcomeCountsOnlyTheOtherMachinesItLists)
 	}
 }
 
+// A result made before the relay knew this machine waits for a welcome that gives it a peer id: one
+// that gives none leaves it waiting instead of losing it.
+TEST(RoomArrival, AResultMadeOfflineWaitsForAWelcomeThatGivesAPeerId)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine M(Engine.GetGameInstance(), 5, false);
+	FTestRelay Relay;
+	Relay.Join(M.Session, 5);
+	M.Session->SendResult(TEXT("made-offline"), [](FJsonObject& Result) { Result.SetStringField(TEXT("v"), TEXT("1")); });
+	ASSERT_EQ(M.Session->GetUnsentResults().Num(), 1);
+	M.Session->HandleMessage(VornicCollab::FromJson(TEXT(R"({"t":"welcome","peers":[]})")).ToSharedRef());
+	EXPECT_EQ(M.Session->GetUnsentResults().Num(), 1) << "no peer id: nothing could leave";
+	M.Session->HandleMessage(VornicCollab::FromJson(TEXT(R"({"t":"welcome","id":5,"peers":[]})")).ToSharedRef());
+	EXPECT_TRUE(M.Session->GetUnsentResults().IsEmpty());
+	Relay.Deliver();
+	ASSERT_EQ(Relay.Of(TEXT("res")).Num(), 1);
+	EXPECT_EQ(Relay.Of(TEXT("res"))[0]->GetStringField(TEXT("key")), TEXT("made-offline"));
+}
+
 TEST(RoomArrival, ASnapshotLongerThanARelayFrameIsRefused)
 {
 	FTestWorld Engine{ViewerInstance()};
