@@ -117,8 +117,9 @@ Sections {
 	}
 
 	// The room's document with a counter of joins: whenever a user joins the room's scene, its
-	// user-joined logic (a scene diagram) adds one to Joins on the machine that runs it.
-	std::string JoinsRoomDocument()
+	// user-joined logic (a scene diagram) adds one to Joins on the machine that runs it, and runs the
+	// further Lua statements of AlsoOnJoin there.
+	std::string JoinsRoomDocument(const std::string& AlsoOnJoin = std::string())
 	{
 		std::string Document = RoomDocument;
 		const std::string Logic = "  VRData {\n";
@@ -126,7 +127,7 @@ Sections {
 			R"({"id": "f0000000-0000-0000-0000-000000000001", "internal-data": {"model-name": "Dynamic Node", "type": "event", "node_name": "User Joined", "input_ports": [{"data_type": {"type_id": "Boolean"}, "data": true}],)"
 			R"( "output_ports": [{"data_type": {"type_id": "Execution"}}, {"data_type": {"type_id": "User"}}]}},)"
 			R"({"id": "f0000000-0000-0000-0000-000000000002", "internal-data": {"model-name": "Dynamic Node", "type": "response", "node_name": "Count Join",)"
-			R"( "script": "function CountJoin() local J = VornicUtils:GetVariableByName('Joins') J:ChangeVariableValue('Joins + 1') end",)"
+			R"( "script": "function CountJoin() local J = VornicUtils:GetVariableByName('Joins') J:ChangeVariableValue('Joins + 1') )" + AlsoOnJoin + R"( end",)"
 			R"( "script_function_name": "CountJoin", "input_ports": [{"data_type": {"type_id": "Execution"}}], "output_ports": [{"data_type": {"type_id": "Execution"}}]}}],)"
 			R"( "connections": [{"outNodeId": "f0000000-0000-0000-0000-000000000001", "outPortIndex": 0, "inNodeId": "f0000000-0000-0000-0000-000000000002", "inPortIndex": 0}]})";
 		std::string Quoted = "\"";
@@ -1034,6 +1035,32 @@ TEST_P(RoomProcesses, ARelayRestartThatGivesTheHostsOldIdToAGuestMakesNoHostOfIt
 	EXPECT_EQ(Members.find("Eve#1[host]"), std::string::npos) << Members;
 	ASSERT_NO_FATAL_FAILURE(EveClaimsToHostAndGoes(2));
 	AnnComesBack(3);
+}
+
+// When Bob joins, the scene's user-joined logic on Ann's viewer gives Ann's own user an attribute,
+// which, made by logic every machine runs for itself, is not sent then. The relay restarts: at Ann's
+// welcome the room learns her user's attributes before she announces herself as host.
+TEST_P(RoomProcesses, AHostWelcomedAgainTellsTheRoomItsUsersAttributesBeforeItAnnouncesItself)
+{
+	ASSERT_NO_FATAL_FAILURE(OpenRoom(JoinsRoomDocument("VornicUtils:GetFirstPlayerController():SetUserAttribute('seat', 'front')")));
+	ASSERT_NE(Ann->PollFor("vornic.Collab.Variable Joins", "Variable Joins = \"1\"", 60), "") << Ann->Output();
+	RoomId = RoomIdOf();
+	ASSERT_FALSE(RoomId.empty());
+	VornicTest::FWebSocketRelayServer::FOptions Restarted = RelayOptions(GetParam());
+	Restarted.IdsByName = {{"Ann", 5}, {"Bob", 6}};
+	Relay.Restart(Restarted);
+	ASSERT_NE(PollForAll(*Bob, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: ", "Ann#5"}, 90), "") << Bob->Output();
+	// Ann's events in the room since the restart, in the order the relay had them.
+	std::string Kinds;
+	for (const std::string& Frame : Relay.FrameLog())
+	{
+		const size_t At = Frame.rfind("from " + RoomId + "#5 ", 0) == 0 ? Frame.find("\"k\":\"") : std::string::npos;
+		if (At != std::string::npos && Frame.find("\"t\":\"ev\"") != std::string::npos)
+		{
+			Kinds += (Kinds.empty() ? "" : ",") + Frame.substr(At + 5, Frame.find('"', At + 5) - At - 5);
+		}
+	}
+	EXPECT_EQ(Kinds.rfind("uattr,host,perm", 0), 0u) << Kinds;
 }
 
 // Bob met the room on a relay that lists peers as they say. It restarts as one that checks tokens,

@@ -36,7 +36,7 @@ const UVornicCollabSceneSession::FRelayKind* UVornicCollabSceneSession::FindRela
 		{TEXT("syncreq"), ESender::Relay, Message, [](FSession& S, const FEv& M, int32) { S.ProvideSnapshot(VornicCollab::JsonWhole(M, TEXT("for"), -1)); }},
 		{TEXT("sync"), ESender::HostClaim, Message, [](FSession& S, const FEv& M, int32) { S.HandleSync(M); }},
 		{VornicCollab::PoseType, ESender::AnyPeer, Message, [](FSession& S, const FEv& M, int32) { S.HandlePose(M); }},
-		{TEXT("ev"), ESender::AnyPeer, Message, [](FSession& S, const FEv& M, int32) { S.HandleEv(M); }},
+		{VornicCollab::EvType, ESender::AnyPeer, Message, [](FSession& S, const FEv& M, int32) { S.HandleEv(M); }},
 
 		{TEXT("host"), ESender::HostClaim, AtOnce | NeverQueued, [](FSession& S, const FEv& E, int32 F) { S.ApplyHostClaim(E, F); }},
 		{TEXT("uid"), ESender::AnyPeer, AtOnce, [](FSession& S, const FEv& E, int32 F) { S.ApplyPeerUid(E, F); }},
@@ -179,7 +179,7 @@ void UVornicCollabSceneSession::HandleMessage(const TSharedRef<FJsonObject>& Mes
 		return;
 	}
 	// Poses and events of another launch of the room are not this scene's.
-	const bool bLaunchTraffic = Type.Equals(TEXT("ev"), ESearchCase::IgnoreCase) || Type.Equals(VornicCollab::PoseType, ESearchCase::IgnoreCase);
+	const bool bLaunchTraffic = Type.Equals(VornicCollab::EvType, ESearchCase::IgnoreCase) || Type.Equals(VornicCollab::PoseType, ESearchCase::IgnoreCase);
 	if (bLaunchTraffic && !FromThisLaunch(Message))
 	{
 		return;

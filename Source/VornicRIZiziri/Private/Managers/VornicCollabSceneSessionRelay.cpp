@@ -72,7 +72,7 @@ void UVornicCollabSceneSession::Send(const TSharedRef<FJsonObject>& Message)
 	FString Type;
 	Message->TryGetStringField(TEXT("t"), Type);
 	// A machine on its way to the host's other scene says nothing more in this one.
-	if (bOpeningHostScene && (Type == TEXT("ev") || Type == VornicCollab::PoseType))
+	if (bOpeningHostScene && (Type == VornicCollab::EvType || Type == VornicCollab::PoseType))
 	{
 		return;
 	}
@@ -134,7 +134,7 @@ void UVornicCollabSceneSession::SendEv(const FString& Kind, const TSharedRef<FJs
 		StretchDeferredEvs.Emplace(Kind, Ev);
 		return;
 	}
-	Ev->SetStringField(TEXT("t"), TEXT("ev"));
+	Ev->SetStringField(TEXT("t"), VornicCollab::EvType);
 	Ev->SetStringField(TEXT("k"), Kind);
 	// While the outbox is active (also between a reconnection and its flush) what may wait goes
 	// behind what waits already, so the room gets this machine's events in the order they were made.
@@ -307,13 +307,17 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 			{
 				continue;
 			}
+			// An entry without an id of a machine (none, or a negative one) or under this machine's own id
+			// is nobody else: it gets no stand-in and is not counted, so a machine alone in the room
+			// neither steps aside nor runs the scene's user-joined logic for it.
 			const int32 Id = VornicCollab::JsonWhole(*Peer, TEXT("id"), -1);
-			if (Id != -1 && Id != MyPeerId)
+			if (Id < 0 || Id == MyPeerId)
 			{
-				NotePeerVoice(*Peer);
-				AddPeer(RelayAccounts.ReadPeer(*Peer));
-				++NumAdded;
+				continue;
 			}
+			NotePeerVoice(*Peer);
+			AddPeer(RelayAccounts.ReadPeer(*Peer));
+			++NumAdded;
 		}
 	}
 	// The host is recognised afresh at every welcome: found again by its person (the account, else
@@ -330,24 +334,23 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 		const UWorld* World = GetWorld();
 		NotifyUserJoined(World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr);
 	}
-	if (bIsRoomHost)
+	// The room learns the local user's attributes before anything else this welcome sends.
+	if (AVornicController* Local = GetWorld() ? Cast<AVornicController>(GetWorld()->GetFirstPlayerController()) : nullptr;
+		Local && Local->GetUserAttributeRows().Num() > 0)
 	{
-		AnnounceHost();
+		NotifyUserAttributes(Local);
 	}
-	// Results made while the session could not send go first, in order.
+	AnnounceHost();
+	// Results made while the session could not send follow, in order. One that still cannot leave (a
+	// welcome that gave no peer id) is kept for the next welcome rather than lost.
 	TArray<TSharedRef<FJsonObject>> Unsent = MoveTemp(Results.Unsent);
 	Results.Unsent.Reset();
 	for (const TSharedRef<FJsonObject>& Result : Unsent)
 	{
 		SendOrKeepResult(Result);
 	}
+	// The clock's hooks, installed again at every welcome; a host's clock sends the frames it kept.
 	AttachClock();
-	// The room learns the local user's attributes once it knows this machine.
-	if (AVornicController* Local = GetWorld() ? Cast<AVornicController>(GetWorld()->GetFirstPlayerController()) : nullptr;
-		Local && Local->GetUserAttributeRows().Num() > 0)
-	{
-		NotifyUserAttributes(Local);
-	}
 	if (bLostHost)
 	{
 		WaitForHost();

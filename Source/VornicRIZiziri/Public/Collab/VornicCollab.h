@@ -63,8 +63,9 @@ namespace VornicCollab
 	VORNICRIZIZIRI_API FString TraceText(const FString& Text);
 	VORNICRIZIZIRI_API FString TraceQuoted(const FString& Text);
 
-	// The message type of a user's pose frame on the relay.
+	// The message types of a user's pose frame and of a room event on the relay.
 	inline constexpr const TCHAR* PoseType = TEXT("pose");
+	inline constexpr const TCHAR* EvType = TEXT("ev");
 
 	// The settings section of the collaboration endpoints.
 	inline const TCHAR* SettingsSection() { return TEXT("/Script/VornicRIZiziri.Collab"); }

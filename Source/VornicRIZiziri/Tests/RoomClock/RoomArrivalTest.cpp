@@ -14,6 +14,7 @@
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "SceneNodes/VornicWebBrowserNode.h"
+#include "System/VornicViewerGameMode.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,73 @@ TEST(RoomArrival, ANewcomerStepsAsideByItsPlaceOnTheSpawnRingOnce)
 		M.Session->SpawnApart(3);
 		EXPECT_TRUE((Body->GetActorLocation() - FVector(10, 20, 90)).Equals(Moved, 1e-6)) << "only the first welcome spreads";
 	}
+}
+
+// The welcome's list of the machines already here: entries that are not objects, that have no id or
+// a negative one, or that carry this machine's own id are nobody else. They get no stand-in and are not
+// counted, so they neither spread the newcomer nor run its user-joined logic. The type is read in any
+// case; missing fields read as their defaults.
+TEST(RoomArrival, AWelcomeCountsOnlyTheOtherMachinesItLists)
+{
+	FTestWorld Engine{ViewerInstance()};
+	struct FCase
+	{
+		const TCHAR* Welcome;
+		TArray<int32> Peers;
+		int32 Joined;
+		FVector Offset;
+		int32 Id;
+		int32 Color;
+	};
+	// The spawn spot faces +Y (yaw 90): right is -X, left +X.
+	const FCase Cases[] = {
+		{TEXT(R"({"t":"welcome","id":5,"color":3,"peers":[{"id":5},{"id":-1},{"id":-4},{"name":"x"},"7",{"id":7}]})"), {7}, 1, FVector(-150, 0, 0), 5, 3},
+		{TEXT(R"({"t":"WeLcOmE","id":5,"peers":[{"id":5},{"id":-4},{"id":6},{"id":-2}]})"), {6}, 1, FVector(-150, 0, 0), 5, 0},
+		{TEXT(R"({"t":"Welcome","id":5,"peers":[{"id":5},{"id":-4},[8]]})"), {}, 0, FVector(0, 0, 0), 5, 0},
+		{TEXT(R"({"t":"welcome","peers":{"id":7}})"), {}, 0, FVector(0, 0, 0), -1, 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FViewerMachine M(Engine.GetGameInstance(), 5, false);
+		AVornicDesktopCharacter* Body = M.Machine.World->SpawnActor<AVornicDesktopCharacter>(FVector(10, 20, 90), FRotator(0, 90, 0));
+		ASSERT_NE(Body, nullptr);
+		M.Local->Possess(Body);
+		AVornicViewerGameMode* Mode = M.Machine.World->SpawnActor<AVornicViewerGameMode>();
+		M.Machine.World->SetAuthGameMode(Mode);
+		int32 Joined = 0;
+		Mode->OnUserJoinedScene.AddLambda([&](AVornicController* User) { Joined += User == M.Local ? 1 : 100; });
+		M.Session->HandleMessage(VornicCollab::FromJson(Case.Welcome).ToSharedRef());
+		const FString What(Case.Welcome);
+		TArray<int32> Listed;
+		M.Session->Peers.GetKeys(Listed);
+		Listed.Sort();
+		EXPECT_EQ(Listed, Case.Peers) << TCHAR_TO_UTF8(*What);
+		EXPECT_EQ(Joined, Case.Joined) << TCHAR_TO_UTF8(*What);
+		const FVector Moved = Body->GetActorLocation() - FVector(10, 20, 90);
+		EXPECT_TRUE(Moved.Equals(Case.Offset, 1e-6)) << TCHAR_TO_UTF8(*What) << ": " << TCHAR_TO_UTF8(*Moved.ToString());
+		EXPECT_EQ(M.Session->MyPeerId, Case.Id) << TCHAR_TO_UTF8(*What);
+		EXPECT_EQ(M.Session->MyColor, Case.Color) << TCHAR_TO_UTF8(*What);
+		EXPECT_TRUE(M.Session->bWelcomed) << TCHAR_TO_UTF8(*What);
+	}
+}
+
+// A result made before the relay knew this machine waits for a welcome that gives it a peer id: one
+// that gives none leaves it waiting instead of losing it.
+TEST(RoomArrival, AResultMadeOfflineWaitsForAWelcomeThatGivesAPeerId)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine M(Engine.GetGameInstance(), 5, false);
+	FTestRelay Relay;
+	Relay.Join(M.Session, 5);
+	M.Session->SendResult(TEXT("made-offline"), [](FJsonObject& Result) { Result.SetStringField(TEXT("v"), TEXT("1")); });
+	ASSERT_EQ(M.Session->GetUnsentResults().Num(), 1);
+	M.Session->HandleMessage(VornicCollab::FromJson(TEXT(R"({"t":"welcome","peers":[]})")).ToSharedRef());
+	EXPECT_EQ(M.Session->GetUnsentResults().Num(), 1) << "no peer id: nothing could leave";
+	M.Session->HandleMessage(VornicCollab::FromJson(TEXT(R"({"t":"welcome","id":5,"peers":[]})")).ToSharedRef());
+	EXPECT_TRUE(M.Session->GetUnsentResults().IsEmpty());
+	Relay.Deliver();
+	ASSERT_EQ(Relay.Of(TEXT("res")).Num(), 1);
+	EXPECT_EQ(Relay.Of(TEXT("res"))[0]->GetStringField(TEXT("key")), TEXT("made-offline"));
 }
 
 TEST(RoomArrival, ASnapshotLongerThanARelayFrameIsRefused)

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 using VornicTests::PumpUntil;
@@ -66,11 +67,14 @@ namespace
 		return Options;
 	}
 
+	// The host and a guest of room 7 join the relay by themselves, on a relay that checks tokens or
+	// (bChecking false) on one that lists peers as they say. Connecting runs for each machine once its
+	// scene has started, before the relay has welcomed it.
 	struct FJoinedRoom
 	{
-		FJoinedRoom()
-			: Relay(CheckingTokens(Service)), Setting(UTF8_TO_TCHAR(Relay.Url().c_str())), Host(Engine.GetEngine(), 0, Room7Ticket(true)),
-			  Guest(Engine.GetEngine(), 1, Room7Ticket(false))
+		explicit FJoinedRoom(bool bChecking = true, const std::function<void(FViewerMachine&)>& Connecting = nullptr)
+			: Relay(bChecking ? CheckingTokens(Service) : VornicTest::FWebSocketRelayServer::FOptions()), Setting(UTF8_TO_TCHAR(Relay.Url().c_str())),
+			  Host(Engine.GetEngine(), 0, Room7Ticket(true)), Guest(Engine.GetEngine(), 1, Room7Ticket(false))
 		{
 			for (FViewerMachine* M : {&Host, &Guest})
 			{
@@ -78,6 +82,10 @@ namespace
 				EXPECT_FALSE(M->Session->bActive) << "nothing connects before the scene starts";
 				M->Machine.GameState->SceneStartDelegate.Broadcast();
 				EXPECT_TRUE(M->Session->bActive);
+				if (Connecting)
+				{
+					Connecting(*M);
+				}
 			}
 			bJoined = PumpUntil([this] {
 				return Host.Session->MyPeerId != -1 && Guest.Session->MyPeerId != -1 && Host.Session->NumPeers() == 1
@@ -276,6 +284,55 @@ TEST(RoomSessionJoin, HelloIntroducesTheMachineAndOnlyTheHostHandsOverItsToken)
 	// A host without a token hands over nothing.
 	Session->Ticket.AccessToken.Empty();
 	EXPECT_FALSE(Session->MakeHello()->HasField(TEXT("lobby")));
+}
+
+namespace
+{
+	// The kinds of the first Count events a machine sent in room 7, in the order the relay received
+	// them, joined by commas.
+	std::string KindsFrom(const VornicTest::FWebSocketRelayServer& Relay, int32 PeerId, int32 Count)
+	{
+		const std::string From = "from room-7#" + std::to_string(PeerId) + " ";
+		const std::string KindKey = "\"k\":\"";
+		std::string Kinds;
+		for (const std::string& Frame : Relay.FrameLog())
+		{
+			const size_t At = Frame.rfind(From, 0) == 0 ? Frame.find(KindKey) : std::string::npos;
+			if (Count > 0 && At != std::string::npos && Frame.find("\"t\":\"ev\"") != std::string::npos)
+			{
+				const size_t Start = At + KindKey.size();
+				Kinds += (Kinds.empty() ? "" : ",") + Frame.substr(Start, Frame.find('"', Start) - Start);
+				--Count;
+			}
+		}
+		return Kinds;
+	}
+}
+
+// Each machine's welcome tells the room its user's attributes first; only then does the host
+// announce itself (its permissions with it), and the results made while the machine could not send
+// follow. On both kinds of relay.
+TEST(RoomSessionJoin, AWelcomeSendsTheUsersAttributesBeforeTheHostsAnnouncementAndTheWaitingResultsAfterIt)
+{
+	for (const bool bChecking : {true, false})
+	{
+		FJoinedRoom Room(bChecking, [](FViewerMachine& M) {
+			M.Local->SetUserAttribute(TEXT("seat"), FString::FromInt(M.PeerId));
+			M.Session->SendResult(TEXT("made-offline"), [](FJsonObject& Result) { Result.SetStringField(TEXT("v"), TEXT("1")); });
+			ASSERT_EQ(M.Session->GetUnsentResults().Num(), 1) << "nothing leaves before the welcome";
+		});
+		ASSERT_TRUE(Room.bJoined) << bChecking;
+		EXPECT_EQ(KindsFrom(Room.Relay, Room.Host.Session->MyPeerId, 4), "uattr,host,perm,res") << bChecking;
+		EXPECT_EQ(KindsFrom(Room.Relay, Room.Guest.Session->MyPeerId, 2), "uattr,res") << bChecking;
+		EXPECT_TRUE(Room.Host.Session->GetUnsentResults().IsEmpty());
+		EXPECT_TRUE(Room.Guest.Session->GetUnsentResults().IsEmpty());
+		// Each machine's attributes reached the other's stand-in of its user.
+		EXPECT_TRUE(Room.Run([&] {
+			const AVornicController* GuestOnHost = Room.Host.PeerUser(Room.Guest.Session->MyPeerId);
+			const AVornicController* HostOnGuest = Room.Guest.PeerUser(Room.Host.Session->MyPeerId);
+			return GuestOnHost && HostOnGuest && GuestOnHost->GetUserAttribute(TEXT("seat")) == TEXT("1") && HostOnGuest->GetUserAttribute(TEXT("seat")) == TEXT("0");
+		})) << bChecking;
+	}
 }
 
 // Whether a machine hosts or is alone is its launch ticket's to say from the moment the lobby holds it:
