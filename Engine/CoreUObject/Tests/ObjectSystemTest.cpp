@@ -357,7 +357,7 @@ namespace
 	// a static is torn down after the main thread's thread-locals at exit. It makes an object then.
 	// The small blocks those thread-locals freed wait in this thread's block cache, which outlives
 	// this object (its first free below sets that up); they are taken back first and must stay
-	// untouched while the object is made.
+	// untouched while the object is made. Under a sanitizer the cache is off and it sees the write.
 	struct FObjectMadeAtThreadEnd
 	{
 		static constexpr size_t Granule = 16;
