@@ -59,6 +59,11 @@ namespace
 				Item.Name = NameOf(Index);
 			}
 			Grid->SetItems(Items, false, FString());
+			// The sizes the names were made at, before any fitting shrinks them.
+			for (const UVornicNewPortalDesktopModelCard* Card : Grid->Cards)
+			{
+				BaseSizes.Add(Card && Card->NameText ? int32(Card->NameText->GetFont().Size) : 0);
+			}
 			Grid->AddToViewport();
 			// Laid out, and the long names' fitting settled (shrunk to their floor, then cut).
 			for (int32 Frame = 0; Frame < 12; ++Frame)
@@ -76,6 +81,7 @@ namespace
 		std::unique_ptr<FTestWorld> World;
 		UGameViewportClient* Viewport = nullptr;
 		UVornicNewPortalDesktopModelGrid* Grid = nullptr;
+		TArray<int32> BaseSizes;
 	};
 
 	FPortalGridPage& Page()
@@ -85,16 +91,20 @@ namespace
 	}
 }
 
-// Every card's name is fitted: the long ones (every third) shrunk below their size or cut, the
-// others shown whole at their size.
+// Every card's name is fitted: the long ones (every third) shrunk below the size they were made at
+// and, where still wider than their place, drawn cut with an ellipsis; the others shown whole at
+// their size, within their place.
 static bool NamesFitted(const TArray<UVornicNewPortalDesktopModelCard*>& Cards, const TArray<int32>& BaseSizes)
 {
 	for (int32 Index = 0; Index < Cards.Num(); ++Index)
 	{
 		const UTextBlock* Name = Cards[Index]->NameText;
-		const FString Shown = Name->GetText().ToString();
-		const bool bWhole = Shown.Contains(NameOf(Index)) && int32(Name->GetFont().Size) == BaseSizes[Index];
-		if ((Index % 3 == 0) == bWhole)
+		const bool bAtBase = int32(Name->GetFont().Size) == BaseSizes[Index];
+		const bool bFits = Name->GetDesiredSize().X <= Name->GetCachedGeometry().GetLocalSize().X + 0.5;
+		const bool bEllipsis = Name->TextOverflowPolicy.IsSet() && Name->TextOverflowPolicy.GetValue() == ETextOverflowPolicy::Ellipsis;
+		const bool bWhole = Name->GetText().ToString().Contains(NameOf(Index)) && bAtBase && bFits;
+		const bool bShrunkOrCut = !bAtBase && (bFits || bEllipsis);
+		if (Index % 3 == 0 ? !bShrunkOrCut : !bWhole)
 		{
 			return false;
 		}
@@ -105,17 +115,16 @@ static bool NamesFitted(const TArray<UVornicNewPortalDesktopModelCard*>& Cards, 
 static void BM_PortalFitThousandTexts(benchmark::State& State)
 {
 	const TArray<UVornicNewPortalDesktopModelCard*>& Cards = Page().Grid->Cards;
-	TArray<int32> BaseSizes;
+	const TArray<int32>& BaseSizes = Page().BaseSizes;
 	for (const UVornicNewPortalDesktopModelCard* Card : Cards)
 	{
-		BaseSizes.Add(Card && Card->NameText ? int32(Card->NameText->GetFont().Size) : 0);
 		if (!Card || !Card->NameText || Card->NameText->GetCachedGeometry().GetLocalSize().X <= 0.0)
 		{
 			State.SkipWithError("a card has no laid-out name");
 			return;
 		}
 	}
-	if (Cards.Num() != NumTexts)
+	if (Cards.Num() != NumTexts || BaseSizes.Num() != NumTexts)
 	{
 		State.SkipWithError("the grid does not hold a card for every text");
 		return;

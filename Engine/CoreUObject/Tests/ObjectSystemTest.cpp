@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <thread>
+
 namespace
 {
 	class FNullDevice : public FOutputDevice
@@ -344,6 +347,77 @@ TEST(ObjectSystem, ACollectionSetsReflectedReferencesToWhatItDestroysToNull)
 	Kept->RemoveFromRoot();
 	Holder->MarkAsGarbage();
 	Kept->MarkAsGarbage();
+	CollectGarbage();
+}
+
+namespace
+{
+	// Lives on a thread from the thread's first statement, so that its destructor runs after the
+	// thread's later thread-locals (the object system's among them) are destroyed, as a world kept in
+	// a static is torn down after the main thread's thread-locals at exit. It makes an object then.
+	// The small blocks those thread-locals freed wait in this thread's block cache, which outlives
+	// this object (its first free below sets that up); they are taken back first and must stay
+	// untouched while the object is made. Under a sanitizer the cache is off and it sees the write.
+	struct FObjectMadeAtThreadEnd
+	{
+		static constexpr size_t Granule = 16;
+		static constexpr size_t Classes = UE::Core::Private::SmallBlockBytes / Granule;
+		static constexpr int32 PerClass = 8;
+
+		FObjectMadeAtThreadEnd()
+		{
+			TArray<int32> First;
+			First.Add(1);
+		}
+		~FObjectMadeAtThreadEnd()
+		{
+			void* Taken[Classes][PerClass];
+			for (size_t Class = 0; Class < Classes; ++Class)
+			{
+				for (void*& Block : Taken[Class])
+				{
+					Block = UE::Core::Private::ContainerMalloc((Class + 1) * Granule, alignof(void*));
+					std::memset(Block, 0, (Class + 1) * Granule);
+				}
+			}
+			UTestDerived* Made = NewObject<UTestDerived>(nullptr, TEXT("MadeAtThreadEnd"));
+			bMade = Made && Made->GetName() == TEXT("MadeAtThreadEnd") && Made->GetClass() == UTestDerived::StaticClass();
+			Result = Made;
+			bUntouched = true;
+			for (size_t Class = 0; Class < Classes; ++Class)
+			{
+				for (void* Block : Taken[Class])
+				{
+					const uint8* Bytes = static_cast<const uint8*>(Block);
+					for (size_t At = 0; At < (Class + 1) * Granule; ++At)
+					{
+						bUntouched = bUntouched && Bytes[At] == 0;
+					}
+					UE::Core::Private::ContainerFree(Block, (Class + 1) * Granule, alignof(void*));
+				}
+			}
+		}
+
+		static inline bool bMade = false;
+		static inline bool bUntouched = false;
+		static inline UObject* Result = nullptr;
+	};
+}
+
+TEST(ObjectSystem, ObjectsAreMadeAfterTheThreadsOtherThreadLocalsAreGone)
+{
+	std::thread Thread([] {
+		static thread_local FObjectMadeAtThreadEnd Late;
+		(void)Late;
+		NewObject<UTestBase>()->MarkAsGarbage();
+	});
+	Thread.join();
+	EXPECT_TRUE(FObjectMadeAtThreadEnd::bMade);
+	EXPECT_TRUE(FObjectMadeAtThreadEnd::bUntouched) << "the object system wrote into memory it had freed";
+	if (FObjectMadeAtThreadEnd::Result)
+	{
+		FObjectMadeAtThreadEnd::Result->MarkAsGarbage();
+	}
 	CollectGarbage();
 }
 

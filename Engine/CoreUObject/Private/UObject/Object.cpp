@@ -26,8 +26,16 @@ using UE::CoreUObject::Private::FObjectArray;
 
 namespace UE::CoreUObject::Private
 {
-	// Initializers of the objects whose constructors are running on this thread (innermost last).
-	thread_local TArray<FObjectInitializer*> GInitializerStack;
+	// The initializers of the objects whose constructors are running on this thread, innermost first,
+	// chained through the frames that run them. A plain pointer has no destructor, so objects can
+	// still be made after the thread's other thread-locals are destroyed (a world kept in a static
+	// and torn down at exit).
+	struct FInitializerLink
+	{
+		FObjectInitializer* Initializer;
+		FInitializerLink* Enclosing;
+	};
+	thread_local FInitializerLink* GInnermostInitializer = nullptr;
 	std::atomic<bool> GIsCollecting{false};
 
 	// Memory of every object comes from here, so that destruction can free it the same way.
@@ -689,13 +697,13 @@ UObject* UObject::CreateDefaultSubobject(FName SubobjectName, UClass* ReturnType
 		return nullptr;
 	}
 	// A derived class's constructor may have asked for another class under this name.
-	for (int32 I = GInitializerStack.Num() - 1; I >= 0; --I)
+	for (const FInitializerLink* Link = GInnermostInitializer; Link; Link = Link->Enclosing)
 	{
-		if (GInitializerStack[I]->GetObj() != this)
+		if (Link->Initializer->GetObj() != this)
 		{
 			continue;
 		}
-		if (UClass* Asked = GInitializerStack[I]->FindSubobjectClass(SubobjectName))
+		if (UClass* Asked = Link->Initializer->FindSubobjectClass(SubobjectName))
 		{
 			if (Asked->IsChildOf(Class))
 			{
@@ -742,7 +750,7 @@ FObjectInitializer& FObjectInitializer::Get()
 
 FObjectInitializer* FObjectInitializer::GetCurrent()
 {
-	return GInitializerStack.Num() > 0 ? GInitializerStack.Last() : nullptr;
+	return GInnermostInitializer ? GInnermostInitializer->Initializer : nullptr;
 }
 
 void FObjectInitializer::AssignSubobjectClass(FName SubobjectName, UClass* InClass) const
@@ -784,9 +792,10 @@ namespace UE::CoreUObject::Private
 	{
 		void* Mem = AllocateObjectMemory(Size, Align);
 		FObjectInitializer Init(static_cast<UObject*>(Mem), Class, Outer, Name, Flags);
-		GInitializerStack.Add(&Init);
+		FInitializerLink Link{&Init, GInnermostInitializer};
+		GInnermostInitializer = &Link;
 		Constructor(Init);
-		GInitializerStack.Pop();
+		GInnermostInitializer = Link.Enclosing;
 		return static_cast<UObject*>(Mem);
 	}
 }
