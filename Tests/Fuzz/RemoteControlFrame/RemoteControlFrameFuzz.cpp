@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 using namespace VornicPlayTests;
@@ -108,24 +109,44 @@ void ResetScene()
 	Scene->Node->SetVisibility(true, true);
 }
 
+// A connection to the channel from a loopback address of its own (all of 127.0.0.0/8 is this
+// machine's): the side that ends a connection first keeps its port for a minute, and one address's
+// ports would run out at the rate the fuzzer connects. A connect that meets a port still held by
+// an earlier connection is tried again from the next address; -1 when none connects.
+int Connect()
+{
+	static uint32_t Connections = 0;
+	for (int Attempt = 0; Attempt < 8; ++Attempt)
+	{
+		Connections = Connections % 0xFFFE + 1;
+		const int Socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+		if (Socket < 0)
+		{
+			return -1;
+		}
+		sockaddr_in From{};
+		From.sin_family = AF_INET;
+		From.sin_addr.s_addr = htonl((127u << 24) | (1u << 16) | Connections);
+		sockaddr_in Where{};
+		Where.sin_family = AF_INET;
+		Where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+		Where.sin_port = htons(uint16_t(Scene->Port));
+		if (::bind(Socket, reinterpret_cast<sockaddr*>(&From), sizeof(From)) == 0 &&
+			::connect(Socket, reinterpret_cast<sockaddr*>(&Where), sizeof(Where)) == 0)
+		{
+			return Socket;
+		}
+		std::fprintf(stderr, "a connection to the remote-control channel failed (%s); trying again\n", std::strerror(errno));
+		::close(Socket);
+	}
+	return -1;
+}
+
 // Sends the bytes over a new connection, ends its side and waits until the channel closes it.
 void Send(const uint8_t* Data, size_t Size)
 {
-	const int Socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-	// Each connection from a loopback address of its own (all of 127.0.0.0/8 is this machine's):
-	// the side that ends a connection first keeps its port for a minute, and one address's ports
-	// would run out at the rate the fuzzer connects.
-	static uint32_t Connections = 0;
-	Connections = Connections % 0xFFFE + 1;
-	sockaddr_in From{};
-	From.sin_family = AF_INET;
-	From.sin_addr.s_addr = htonl((127u << 24) | (1u << 16) | Connections);
-	sockaddr_in Where{};
-	Where.sin_family = AF_INET;
-	Where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	Where.sin_port = htons(uint16_t(Scene->Port));
-	if (Socket < 0 || ::bind(Socket, reinterpret_cast<sockaddr*>(&From), sizeof(From)) != 0 ||
-		::connect(Socket, reinterpret_cast<sockaddr*>(&Where), sizeof(Where)) != 0)
+	const int Socket = Connect();
+	if (Socket < 0)
 	{
 		Fail("could not connect to the remote-control channel");
 	}
