@@ -83,8 +83,9 @@ TEST(WindowChrome, ABorderlessViewerOffersItsOwnCloseButtonWhichAsksBeforeQuitti
 
 		// The close button asks; the viewer keeps running until the question is confirmed.
 		ASSERT_NE(Viewer.PollFor("UI.Click WindowClose", "UI.Click WindowClose: done", 30), "") << Viewer.Output();
-		const std::string Asked = WindowChromeDump(Viewer, File, "\"name\": \"ConfirmTitle\"");
-		ASSERT_NE(Asked.find("\"name\": \"ConfirmTitle\""), std::string::npos) << "the quit question is up";
+		// The tree holds hidden question boxes as well: the question is up when its button is drawn.
+		ASSERT_NE(Viewer.PollFor("UI.Hover ConfirmButton", "UI.Hover ConfirmButton: done", 30), "") << "the quit question is up\n" << Viewer.Output();
+		EXPECT_EQ(Viewer.Output().find("Engine exit requested"), std::string::npos) << "the viewer waits for the answer";
 		ASSERT_NE(Viewer.PollFor("UI.Click ConfirmButton", "UI.Click ConfirmButton: done", 30), "") << Viewer.Output();
 		EXPECT_EQ(Viewer.WaitForExit(60), 0) << Viewer.Output();
 	}

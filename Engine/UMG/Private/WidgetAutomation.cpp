@@ -6,6 +6,7 @@
 #include "HAL/FileManager.h"
 #include "HAL/IConsoleManager.h"
 #include "Input/DragAndDrop.h"
+#include "Input/HittestGrid.h"
 #include "Layout/Children.h"
 #include "Misc/FileHelper.h"
 #include "Misc/OutputDevice.h"
@@ -145,6 +146,74 @@ namespace
 		return nullptr;
 	}
 
+	FString NameOrType(const SWidget& Widget)
+	{
+		const FString Name = NameOf(Widget);
+		return Name.IsEmpty() ? Widget.GetTypeAsString() : Name;
+	}
+
+	// The topmost widget drawn under the point in the windows' latest paints, enabled or not.
+	TSharedPtr<SWidget> TopmostAt(const FVector2D& At)
+	{
+		for (const TSharedRef<SWindow>& Window : FSlateApplication::Get().GetInteractiveTopLevelWindows())
+		{
+			if (!Window->IsVisible() || !Window->GetClientRectInScreen().ContainsPoint(At))
+			{
+				continue;
+			}
+			if (TSharedPtr<SWidget> Hit = Window->GetHittestGrid().FindTopmostWidget(At, true))
+			{
+				return Hit;
+			}
+		}
+		return nullptr;
+	}
+
+	bool IsWithin(const SWidget* Widget, const SWidget& Ancestor)
+	{
+		for (TSharedPtr<SWidget> At = Widget ? Widget->GetParentWidget() : nullptr; At; At = At->GetParentWidget())
+		{
+			if (At.Get() == &Ancestor)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	bool InGrid(const SWidget& Widget)
+	{
+		const TSharedPtr<SWindow> Window = Widget.FindParentWindow();
+		if (!Window)
+		{
+			return false;
+		}
+		for (const FHittestGrid::FEntry& Entry : Window->GetHittestGrid().GetEntries())
+		{
+			if (Entry.Widget.Pin().Get() == &Widget)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	// Whether a pointer event at the point reaches the target: the widget hit is the target or lies
+	// within it; a target that takes no pointer events itself (a label on a button) is reached
+	// through the widget around it that was hit.
+	bool Reaches(const TSharedPtr<SWidget>& Hit, SWidget& Target)
+	{
+		if (!Hit)
+		{
+			return false;
+		}
+		if (Hit.Get() == &Target || IsWithin(Hit.Get(), Target))
+		{
+			return true;
+		}
+		return !InGrid(Target) && IsWithin(&Target, *Hit);
+	}
+
 	// The widget's centre, after laying the windows out; false (one log line) when it is not shown.
 	bool Locate(const FString& Name, const TCHAR* What, FVector2D& OutAt)
 	{
@@ -156,6 +225,30 @@ namespace
 		if (!FWidgetAutomation::GetWidgetCentre(Name, OutAt))
 		{
 			UE_LOG(LogWidgetAutomation, Warning, TEXT("%s: no widget named \"%s\" is shown"), What, *Name);
+			return false;
+		}
+		return true;
+	}
+
+	// A console command's pointer goes where the widget was last drawn; its driver, outside the
+	// process, cannot see the frame: another widget drawn over the widget there, or a layout that
+	// moved it since, would take the event. Such an action is not done (one log line), so that the
+	// driver tries again, rather than reported done while lost. Callers in the process that press
+	// through a cover on purpose call the actions themselves.
+	bool UnderThePointer(const FString& Name, const TCHAR* What)
+	{
+		FVector2D At;
+		const TSharedPtr<SWidget> Widget = FWidgetAutomation::FindWidget(Name);
+		if (!Widget || !FWidgetAutomation::GetWidgetCentre(Name, At))
+		{
+			UE_LOG(LogWidgetAutomation, Warning, TEXT("%s: no widget named \"%s\" is shown"), What, *Name);
+			return false;
+		}
+		const TSharedPtr<SWidget> Hit = TopmostAt(At);
+		if (!Reaches(Hit, *Widget))
+		{
+			UE_LOG(LogWidgetAutomation, Warning, TEXT("%s: \"%s\" is not under the pointer at its place (%s is)"), What, *Name,
+				Hit ? *NameOrType(*Hit) : TEXT("nothing"));
 			return false;
 		}
 		return true;
@@ -259,17 +352,17 @@ namespace
 							Button = ButtonOf(Word);
 						}
 					}
-					return FWidgetAutomation::Click(Name, Button, bDouble);
+					return UnderThePointer(Name, TEXT("UI.Click")) && FWidgetAutomation::Click(Name, Button, bDouble);
 				});
 			RegisterNamed(TEXT("UI.Press"), TEXT("UI.Press <name> [left|right|middle]: a mouse button pressed at the widget's centre"),
-				[](const FString& Name, const TArray<FString>& Rest) { return FWidgetAutomation::Press(Name, ButtonOf(Rest.Num() > 0 ? Rest[0] : FString())); });
+				[](const FString& Name, const TArray<FString>& Rest) { return UnderThePointer(Name, TEXT("UI.Press")) && FWidgetAutomation::Press(Name, ButtonOf(Rest.Num() > 0 ? Rest[0] : FString())); });
 			RegisterNamed(TEXT("UI.Release"), TEXT("UI.Release <name> [left|right|middle]: a mouse button released at the widget's centre"),
-				[](const FString& Name, const TArray<FString>& Rest) { return FWidgetAutomation::Release(Name, ButtonOf(Rest.Num() > 0 ? Rest[0] : FString())); });
+				[](const FString& Name, const TArray<FString>& Rest) { return UnderThePointer(Name, TEXT("UI.Release")) && FWidgetAutomation::Release(Name, ButtonOf(Rest.Num() > 0 ? Rest[0] : FString())); });
 			RegisterNamed(TEXT("UI.Hover"), TEXT("UI.Hover <name>: the cursor moved onto the widget"),
 				[](const FString& Name, const TArray<FString>&) { return FWidgetAutomation::Hover(Name); });
 			RegisterNamed(TEXT("UI.Wheel"), TEXT("UI.Wheel <name> <steps>: the mouse wheel turned over the widget"),
 				[](const FString& Name, const TArray<FString>& Rest) {
-					return Rest.Num() > 0 && Rest[0].IsNumeric() && FWidgetAutomation::Wheel(Name, FCString::Atof(*Rest[0]));
+					return Rest.Num() > 0 && Rest[0].IsNumeric() && UnderThePointer(Name, TEXT("UI.Wheel")) && FWidgetAutomation::Wheel(Name, FCString::Atof(*Rest[0]));
 				});
 			RegisterNamed(TEXT("UI.Type"), TEXT("UI.Type <name> <text...>: the widget focused and the text typed"),
 				[](const FString& Name, const TArray<FString>& Rest) { return FWidgetAutomation::Type(Name, FString::Join(Rest, TEXT(" ")).TrimQuotes()); });
@@ -284,7 +377,7 @@ namespace
 					{
 						Files.Add(Path.TrimQuotes());
 					}
-					return Files.Num() > 0 && FWidgetAutomation::DropFiles(Name, Files);
+					return Files.Num() > 0 && UnderThePointer(Name, TEXT("UI.DropFiles")) && FWidgetAutomation::DropFiles(Name, Files);
 				});
 		}
 	};

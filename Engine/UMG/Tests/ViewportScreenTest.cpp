@@ -272,6 +272,20 @@ TEST_F(FViewportScreenTest, TheDumpShowsWhatIsOnScreenAndNamesDriveTheWidgets)
 	EXPECT_TRUE(FindNode(ParseDump(Written)->GetArrayField(TEXT("windows"))[0]->AsObject(), TEXT("Cancel")).IsValid());
 	IFileManager::Get().DeleteDirectory(*FPaths::GetPath(File), false, true);
 
+	// A console click whose widget is drawn over at its place is not done: the press would go to the
+	// cover. Once the cover is gone it is done.
+	TSharedRef<SBox> Cover = SNew(SBox).Visibility(EVisibility::Visible);
+	Cover->Tag = TEXT("Cover");
+	Viewport->AddViewportWidgetContent(Cover, 100);
+	TickSlate();
+	IConsoleManager::Get().ProcessUserConsoleInput(TEXT("UI.Click Cancel"), Ar, W);
+	EXPECT_EQ(Ar.CountMatching(TEXT("UI.Click Cancel: not done")), 1);
+	EXPECT_EQ(Form->CancelClicks, 1);
+	Viewport->RemoveViewportWidgetContent(Cover);
+	TickSlate();
+	IConsoleManager::Get().ProcessUserConsoleInput(TEXT("UI.Click Cancel"), Ar, W);
+	EXPECT_EQ(Form->CancelClicks, 2);
+
 	// Widgets that are not shown are not found.
 	Form->Cancel->SetVisibility(ESlateVisibility::Collapsed);
 	EXPECT_FALSE(FWidgetAutomation::Click(TEXT("Cancel")));
