@@ -171,7 +171,7 @@ TEST_F(DedicatedServerHost, TheHostsSwitchesActAndAGuestNamingTheHostsAccountIsA
 
 TEST_F(DedicatedServerHost, WithoutTheWebServicesAnswerNobodyIsHost)
 {
-	const VornicIntegration::FSilentPort Silent;
+	const VornicTest::FSilentPort Silent;
 	ASSERT_NE(Silent.Port, 0);
 	StartServer(Silent.Origin(), 2);
 	ASSERT_FALSE(Address.empty());

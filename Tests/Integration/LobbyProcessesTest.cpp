@@ -82,7 +82,7 @@ TEST_P(LobbyProcesses, MembersArriveKnowTheHostAndADepartureReachesTheOthers)
 TEST_P(LobbyProcesses, AHostWhoseSignInCompletesAfterTheLobbyOpensIsKnownByNameAndId)
 {
 	// A chat server that never answers: a chat sign-in there runs until it gives up.
-	const VornicIntegration::FSilentPort SilentChat;
+	const VornicTest::FSilentPort SilentChat;
 	ASSERT_GT(SilentChat.Port, 0);
 	const std::string Lobby = "Lobby " + LobbyId;
 	std::unique_ptr<FViewerProcess> Ann = SignedIn(LobbyUsers[0], {}, SilentChat.Port);

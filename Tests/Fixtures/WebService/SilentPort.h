@@ -9,7 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace VornicIntegration
+namespace VornicTest
 {
 	class FSilentPort
 	{

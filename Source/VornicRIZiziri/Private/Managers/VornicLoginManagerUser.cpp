@@ -43,6 +43,22 @@ bool UVornicLoginManager::IsLoggedIn() const
 	return Identity.IsValid() && Identity->GetLoginStatus(0) == ELoginStatus::LoggedIn;
 }
 
+FString UVornicLoginManager::GetUserGuid() const
+{
+	if (!IsLoggedIn())
+	{
+		return FString();
+	}
+	if (!UserId.IsEmpty())
+	{
+		return UserId;
+	}
+	// Signed in by the identity, whose completion (which sets UserId) waits for the chat sign-in.
+	const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity();
+	const FUniqueNetIdPtr Id = Identity.IsValid() ? Identity->GetUniquePlayerId(0) : nullptr;
+	return Id.IsValid() ? Id->ToString() : FString();
+}
+
 bool UVornicLoginManager::IsLoggedInLowLevel() const
 {
 	return IsLoggedIn() && FVornicXMPPManager::Get()->GetLoginStatus().Equals(TEXT("LoggedIn"), ESearchCase::IgnoreCase);

@@ -79,8 +79,9 @@ public:
 	bool IsLoggedInLowLevel() const;
 	// How the current or pending session was started: "Normal", "Key", "Guest" or empty.
 	FString GetLoginType() const { return LoginType; }
-	// The signed-in user's identifier text; empty when nobody is signed in.
-	FString GetUserGuid() const { return IsLoggedIn() ? UserId : FString(); }
+	// The signed-in user's identifier text; empty when nobody is signed in. While the identity's chat
+	// sign-in still runs it is the identity's own id for the user.
+	FString GetUserGuid() const;
 	// The signed-in user's record (shared with the identity's account); null before any sign-in.
 	TSharedPtr<FUserInfo> GetUserInfo() const { return UserInfo; }
 	// This manager's session is open and holds its user's record: the sign-in has completed (or a

@@ -26,6 +26,7 @@
 #include "OnlineSubsystemModule.h"
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
+#include "SilentPort.h"
 #include "Tests/XmppTestPeer.h"
 #include "Tests/XmppTestServer.h"
 #include "VornicXMPPManager.h"
@@ -424,6 +425,19 @@ TEST_F(SignIn, AChatServerThatIsDownGivesTheNoticeAndCollaborationIsUnreachableO
 	ASSERT_TRUE(Pump([this] { return Logouts == 1; }));
 	EXPECT_EQ(Reachable, TArray<bool>({false, true}));
 	EXPECT_EQ(UI->NumMessageBoxes(), 0);
+}
+
+TEST_F(SignIn, WhileTheChatSignInRunsTheSignedInUserIsKnownByItsId)
+{
+	// A chat server that never answers: the web sign-in is done, the chat sign-in still runs.
+	const VornicTest::FSilentPort SilentChat;
+	ASSERT_GT(SilentChat.Port, 0);
+	Configure(SilentChat.Port);
+	Login->Login(TEXT("ann@example.com"), TEXT("clear-pass-1"), true);
+	ASSERT_TRUE(Pump([this] { return Login->IsLoggedIn(); }));
+	EXPECT_TRUE(Logins.IsEmpty()) << "the sign-in has not completed";
+	EXPECT_FALSE(Login->HasSessionRecord());
+	EXPECT_EQ(Login->GetUserGuid(), TEXT("u-1"));
 }
 
 TEST_F(SignIn, ARejectedTokenEndsTheSessionWithItsNotice)
