@@ -148,6 +148,12 @@ function(vornic_tests target)
   if(T_ENV)
     list(APPEND props ENVIRONMENT "${T_ENV}")
   endif()
+  # Integration tests (whole processes) take the longest. CTest starts the costliest first; a fresh
+  # tree has no timings of its own yet, so they are marked costly: started early, they do not hold
+  # the end of a parallel run alone while the cores stand idle.
+  if("integration" IN_LIST T_LABELS)
+    list(APPEND props COST 100)
+  endif()
   # Tests that play in real time (sound cards) run alone, so a busy machine does not starve them.
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
@@ -175,6 +181,7 @@ function(vornic_tests target)
     list(JOIN server_suites ":" server_filter)
     set(server_props ${props})
     list(TRANSFORM server_props REPLACE "^unit$" "integration")
+    list(APPEND server_props COST 100)
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60

@@ -47,6 +47,24 @@ namespace
 		}
 
 		AVornicTransformNode* MovableNode(const FVector& Centre) { return SpawnMovableNode(World->GetWorld(), Centre); }
+		// A node at the site with a shown part 60 cm along X below it, a hidden part, and a small box
+		// on the node that is not its bounds, ExtraHeight above the site.
+		AVornicTransformNode* NodeWithParts(double ExtraHeight)
+		{
+			AVornicTransformNode* Node = MovableNode(Site);
+			AVornicTransformNode* Part = MovableNode(Site + FVector(60, 0, 0));
+			Part->SetParentNode(Node, TEXT("KeepWorld"));
+			AVornicTransformNode* Hidden = MovableNode(Site - FVector(200, 0, 0));
+			Hidden->SetParentNode(Node, TEXT("KeepWorld"));
+			Hidden->SetNodeVisibility(false);
+			UBoxComponent* Extra = NewObject<UBoxComponent>(Node);
+			Extra->SetupAttachment(Node->GetRootComponent());
+			Extra->SetBoxExtent(FVector(5.0));
+			Extra->RegisterComponent();
+			Extra->SetWorldLocation(Site + FVector(0, 0, ExtraHeight));
+			EXPECT_TRUE(Extra->IsVisible());
+			return Node;
+		}
 		bool Hover(AVornicTransformNode* Node)
 		{
 			FHitResult Hit(Node, nullptr, Node->GetActorLocation(), FVector::UpVector);
@@ -167,20 +185,9 @@ TEST_F(MoveGizmoTest, TheBoxFitsATurnedNodeAsTightlyAsAnUnturnedOne)
 
 TEST_F(MoveGizmoTest, TheBoxSpansTheNodesBoundsAndTheShownPartsBelowIt)
 {
-	AVornicTransformNode* Node = MovableNode(Site);
-	// A part 60 cm along X below the node widens the box.
-	AVornicTransformNode* Part = MovableNode(Site + FVector(60, 0, 0));
-	Part->SetParentNode(Node, TEXT("KeepWorld"));
-	// A hidden part, and a primitive that is not the node's bounds, count for nothing.
-	AVornicTransformNode* Hidden = MovableNode(Site - FVector(200, 0, 0));
-	Hidden->SetParentNode(Node, TEXT("KeepWorld"));
-	Hidden->SetNodeVisibility(false);
-	UBoxComponent* Extra = NewObject<UBoxComponent>(Node);
-	Extra->SetupAttachment(Node->GetRootComponent());
-	Extra->SetBoxExtent(FVector(5.0));
-	Extra->RegisterComponent();
-	Extra->SetWorldLocation(Site + FVector(0, 0, 300));
-	ASSERT_TRUE(Extra->IsVisible());
+	// The part widens the box; the hidden part, and the primitive that is not the node's bounds, count
+	// for nothing.
+	AVornicTransformNode* Node = NodeWithParts(300);
 
 	ASSERT_TRUE(Select(Node));
 	const UBoxComponent* Shape = Cast<UBoxComponent>(Gizmo->GetMovementShape());
@@ -940,17 +947,7 @@ TEST_F(MoveGizmoTest, TheBoxDrawnAroundANodeAndItsShownPartStopsAtTheirBounds)
 	{
 		GTEST_SKIP() << "No EGL device can be opened in this environment";
 	}
-	AVornicTransformNode* Node = MovableNode(Site);
-	AVornicTransformNode* Part = MovableNode(Site + FVector(60, 0, 0));
-	Part->SetParentNode(Node, TEXT("KeepWorld"));
-	AVornicTransformNode* Hidden = MovableNode(Site - FVector(200, 0, 0));
-	Hidden->SetParentNode(Node, TEXT("KeepWorld"));
-	Hidden->SetNodeVisibility(false);
-	UBoxComponent* Extra = NewObject<UBoxComponent>(Node);
-	Extra->SetupAttachment(Node->GetRootComponent());
-	Extra->SetBoxExtent(FVector(5.0));
-	Extra->RegisterComponent();
-	Extra->SetWorldLocation(Site + FVector(0, 0, 100));
+	AVornicTransformNode* Node = NodeWithParts(100);
 	ASSERT_TRUE(Select(Node));
 	World->Tick();
 

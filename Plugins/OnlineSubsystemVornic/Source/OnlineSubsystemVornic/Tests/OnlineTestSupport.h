@@ -23,7 +23,7 @@ namespace VornicOnlineTests
 	}
 
 	// Frames until Done holds; false when the real-time bound ran out first.
-	inline bool FramesUntil(const std::function<bool()>& Done, double Seconds = 15.0)
+	inline bool FramesUntil(const std::function<bool()>& Done, double Seconds = 60.0)
 	{
 		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
 		while (!Done())

@@ -95,6 +95,10 @@ TEST(UnLua, FailuresGiveLuasErrorTextAndLeaveTheStackAsItWas)
 		{TEXT("local t = {} for i = 1, 20 do t[i] = string.rep('0123456789abcdef', 1024 * 1024) .. i end"), TEXT("not enough memory")},
 		{TEXT("\x1bLua"), TEXT("binary")},
 	};
+	// Filling the memory takes a while on a slow or checked build: the run's time limit must not end
+	// it first.
+	const double SavedSeconds = UnLua::GetTimeLimit();
+	UnLua::SetTimeLimit(300.0);
 	for (const FCase& Case : Cases)
 	{
 		FString Error;
@@ -102,6 +106,7 @@ TEST(UnLua, FailuresGiveLuasErrorTextAndLeaveTheStackAsItWas)
 		EXPECT_TRUE(Error.Contains(Case.ErrorPart)) << TCHAR_TO_UTF8(*Error);
 		EXPECT_EQ(lua_gettop(L), 1);
 	}
+	UnLua::SetTimeLimit(SavedSeconds);
 	EXPECT_LT(Env.GetMemoryInUse(), FLuaEnv::MemoryLimit);
 
 	// Compiling runs nothing and pops what it pushed.
