@@ -107,7 +107,7 @@ function(vornic_tests target)
   if(NOT VORNIC_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "NORECURSE;SERIAL" "DIR;TIMEOUT" "DEPS;LABELS;SOURCES;ENV" ${ARGN})
+  cmake_parse_arguments(T "NORECURSE;SERIAL" "DIR;TIMEOUT;PROCESSORS" "DEPS;LABELS;SOURCES;ENV" ${ARGN})
   if(NOT T_DIR)
     set(T_DIR "${CMAKE_CURRENT_SOURCE_DIR}/Tests")
   endif()
@@ -150,13 +150,17 @@ function(vornic_tests target)
   endif()
   # Integration tests (whole processes) take the longest. CTest starts the costliest first; a fresh
   # tree has no timings of its own yet, so they are marked costly: started early, they do not hold
-  # the end of a parallel run alone while the cores stand idle.
+  # the end of a parallel run while the cores stand idle.
   if("integration" IN_LIST T_LABELS)
     list(APPEND props COST 100)
   endif()
   # Tests that play in real time (sound cards) run alone, so a busy machine does not starve them.
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  # Tests that start several processes of their own count for that many of the run's slots.
+  if(T_PROCESSORS)
+    list(APPEND props PROCESSORS ${T_PROCESSORS})
   endif()
   # Suites whose file starts a prosody server are integration tests, whatever their program's label:
   # they are discovered apart with their own label.
