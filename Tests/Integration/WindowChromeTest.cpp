@@ -60,7 +60,13 @@ TEST(WindowChrome, ABorderlessViewerOffersItsOwnCloseButtonWhichAsksBeforeQuitti
 		{
 			Arguments.push_back("-borderless");
 		}
-		FViewerProcess Viewer(Folder.Path / (bBorderless ? "Borderless" : "Framed"), Arguments, Options);
+		// The first start's portal tour would dim the whole window, its buttons too, after a few quiet
+		// seconds: it is marked seen, as after a user's first start.
+		const fs::path Root = Folder.Path / (bBorderless ? "Borderless" : "Framed");
+		const fs::path Data = Root / "home" / ".local" / "share" / "Vornic" / "Vornic VR Viewer" / "data";
+		fs::create_directories(Data);
+		std::ofstream(Data / "tours.txt") << "Portal\n";
+		FViewerProcess Viewer(Root, Arguments, Options);
 		ASSERT_TRUE(Viewer.WaitFor("Engine is initialized.", 90)) << Viewer.Output();
 		if (Viewer.Output().find("No window") != std::string::npos)
 		{
@@ -78,6 +84,7 @@ TEST(WindowChrome, ABorderlessViewerOffersItsOwnCloseButtonWhichAsksBeforeQuitti
 		}
 		const std::string Tree = WindowChromeDump(Viewer, File, Close);
 		ASSERT_NE(Tree.find(Close), std::string::npos) << Tree.substr(0, 2000);
+		EXPECT_EQ(Tree.find("\"name\": \"PortalTourOverlay\""), std::string::npos) << "no tour over the window";
 		EXPECT_NE(Tree.find("\"name\": \"WindowMinimize\""), std::string::npos);
 		EXPECT_NE(Tree.find("\"name\": \"WindowMaximize\""), std::string::npos);
 
