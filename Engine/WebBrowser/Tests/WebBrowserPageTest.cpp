@@ -516,6 +516,7 @@ TEST_F(WebBrowserPageTest, AStreamOfBigCallsNeverHasMoreThanThePagesCapWaiting)
 	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<script>window.stream=()=>{const s='y'.repeat(128*1024);"
 										  "window.timer=setInterval(()=>{for(let i=0;i<8;i++){window.ue.probe.report(s)}},20)}</script>")));
 	const FChromiumBrowserWindow& Chromium = static_cast<const FChromiumBrowserWindow&>(*Window);
+	const auto Started = std::chrono::steady_clock::now();
 	Window->ExecuteJavascript(TEXT("stream()"));
 	ASSERT_TRUE(Pump([&] { return Probe->Reports.Num() > 0; }));
 	const int64 QueuedBefore = FWebSocketsModule::GetTextBytesQueued();
@@ -527,7 +528,12 @@ TEST_F(WebBrowserPageTest, AStreamOfBigCallsNeverHasMoreThanThePagesCapWaiting)
 	ASSERT_TRUE(Pump([&] { return Probe->Reports.Num() > Before + 8; }));
 	Window->ExecuteJavascript(TEXT("clearInterval(window.timer);window.ue.probe.report('stopped')"));
 	EXPECT_TRUE(WaitForReport(TEXT("stopped")));
-	EXPECT_EQ(Log.Count(TEXT("more than a page may")), 1) << "once for the whole stream";
+	// Said once for the stream's burst; a slow (checked) build can leave a lull of the burst's quiet
+	// time between drops, which starts another.
+	const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Started).count();
+	const int32 Said = Log.Count(TEXT("more than a page may"));
+	EXPECT_GE(Said, 1);
+	EXPECT_LE(Said, 1 + int32(Seconds / FDevToolsDropReport::QuietSeconds)) << "once a burst, over " << Seconds << " s";
 }
 
 TEST_F(WebBrowserPageTest, TheProfileFolderIsPrivateAndGoesWithTheBrowser)
