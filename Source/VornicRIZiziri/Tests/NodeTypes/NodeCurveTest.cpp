@@ -209,17 +209,24 @@ namespace
 			ASSERT_TRUE(Session->ConnectClient(1, TEXT("?Name=Ada")));
 			PrepareClientScene(1);
 		}
+
+		// A curved line of three points on the host.
+		AVornicCurveNode* CurvedLineOfThree()
+		{
+			AVornicCurveNode* Curve = HostNode<AVornicCurveNode>(TEXT("Line"));
+			Curve->SetCurveType(TEXT("Curved"));
+			for (const FVector& P : {FVector(0, 0, 0), FVector(-1, 0, 0), FVector(-1, 1, 0)})
+			{
+				Curve->AddPoint(P);
+			}
+			return Curve;
+		}
 	};
 }
 
 TEST_F(NodeCurveRoom, AClientBuildsTheSameLineFromTheReplicatedPoints)
 {
-	AVornicCurveNode* Curve = HostNode<AVornicCurveNode>(TEXT("Line"));
-	Curve->SetCurveType(TEXT("Curved"));
-	for (const FVector& P : {FVector(0, 0, 0), FVector(-1, 0, 0), FVector(-1, 1, 0)})
-	{
-		Curve->AddPoint(P);
-	}
+	AVornicCurveNode* Curve = CurvedLineOfThree();
 	AVornicCurveNode* OnAda = Arrived(1, Curve);
 	ASSERT_NE(OnAda, nullptr);
 	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetSegments().Num() == 2 && OnAda->GetCorners().Num() == 3; }));
@@ -236,12 +243,7 @@ TEST_F(NodeCurveRoom, AClientBuildsTheSameLineFromTheReplicatedPoints)
 // rebuilds the line.
 TEST_F(NodeCurveRoom, AClientExtendsItsLineByTheNewTail)
 {
-	AVornicCurveNode* Curve = HostNode<AVornicCurveNode>(TEXT("Line"));
-	Curve->SetCurveType(TEXT("Curved"));
-	for (const FVector& P : {FVector(0, 0, 0), FVector(-1, 0, 0), FVector(-1, 1, 0)})
-	{
-		Curve->AddPoint(P);
-	}
+	AVornicCurveNode* Curve = CurvedLineOfThree();
 	AVornicCurveNode* OnAda = Arrived(1, Curve);
 	ASSERT_NE(OnAda, nullptr);
 	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetSegments().Num() == 2; }));
