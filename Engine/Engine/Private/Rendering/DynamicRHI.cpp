@@ -4,6 +4,7 @@
 #include "Engine/TextureRenderTarget2D.h"
 #include "GlobalShader.h"
 #include "Rendering/RenderGraph.h"
+#include "Templates/Casts.h"
 #include "ShaderParameterMacros.h"
 
 #include <atomic>

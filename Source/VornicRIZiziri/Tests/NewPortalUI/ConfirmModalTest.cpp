@@ -4,6 +4,7 @@
 #include "PortalScreenFixture.h"
 
 #include "Components/Border.h"
+#include "Components/TextBlock.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
