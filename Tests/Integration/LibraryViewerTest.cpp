@@ -55,7 +55,8 @@ namespace
 			return Text.str();
 		}
 		// A viewer signed in as Ann whose library lists the service's two models (Turbine Assembly
-		// second, by title), on the compact shell when asked, with the first sign-in's tour skipped.
+		// second, by title), on the compact shell when asked. The portal's tours, which dim the
+		// window and take every click while they run, are marked seen as after a user's first runs.
 		std::unique_ptr<FViewerProcess> StartWithLibrary(bool bCompact, const fs::path& File, std::string& OutTree)
 		{
 			Web.SetAnswer("GET", "/catalog/item/display/v1", 200,
@@ -68,7 +69,9 @@ namespace
 				Arguments.push_back("-ResX=1000");
 				Arguments.push_back("-ResY=510");
 			}
-			auto Viewer = std::make_unique<FViewerProcess>(Folder.Path / (bCompact ? "AnnCompact" : "Ann"), Arguments, Options());
+			FViewerOptions ViewerOptions = Options();
+			ViewerOptions.SeenTours = {"Portal", "Portal.Item"};
+			auto Viewer = std::make_unique<FViewerProcess>(Folder.Path / (bCompact ? "AnnCompact" : "Ann"), Arguments, ViewerOptions);
 			EXPECT_TRUE(Viewer->WaitFor("Engine is initialized.", 60)) << Viewer->Output();
 			Viewer->Send("vornic.Collab.SignIn ann@example.com secret-Ann");
 			EXPECT_NE(Viewer->PollFor("vornic.Collab.Members", "signed-in=1", 60), "") << Viewer->Output();
@@ -81,7 +84,6 @@ namespace
 				}
 				std::this_thread::sleep_for(std::chrono::milliseconds(500));
 			}
-			DismissTour(*Viewer);
 			return Viewer;
 		}
 
@@ -106,14 +108,6 @@ namespace
 		static bool Click(FViewerProcess& Viewer, const std::string& Name, int Seconds = 20)
 		{
 			return Viewer.PollFor("UI.Click " + Name, "UI.Click " + Name + ": done", Seconds) != "";
-		}
-		// Ends a tour or hint that starts on the screen shown: Skip, or the single step's "Got it".
-		static void DismissTour(FViewerProcess& Viewer)
-		{
-			if (!Click(Viewer, "TourSkip", 10))
-			{
-				Click(Viewer, "TourNext", 2);
-			}
 		}
 
 		// Pictures of the screen at these sizes into VORNIC_PICTURES_DIR, when it is set.
@@ -150,8 +144,6 @@ TEST_F(LibraryViewer, ASignedInViewerListsTheServicesModelsAndTheInspectorShowsT
 		Click(*Viewer, "InspectorRailExpand");
 	}
 	ASSERT_TRUE(Click(*Viewer, "GridCard1")) << Viewer->Output();
-	// The panel's own tour starts the first time it shows an item.
-	DismissTour(*Viewer);
 	Tree = DumpShowing(*Viewer, File, "InspectorName", "Turbine Assembly");
 	EXPECT_EQ(DumpedText(Tree, "InspectorName"), "Turbine Assembly");
 	EXPECT_EQ(DumpedText(Tree, "InspectorDescription"), "A gas turbine with its housing.");
@@ -170,19 +162,15 @@ TEST_F(LibraryViewer, OnTheCompactShellTheSignedInUsersModelOffersOfflineUseAndI
 	std::unique_ptr<FViewerProcess> Viewer = StartWithLibrary(true, File, Tree);
 	ASSERT_NE(Tree.find("Turbine Assembly"), std::string::npos) << Viewer->Output();
 	ASSERT_TRUE(Click(*Viewer, "GridCard1")) << Viewer->Output();
-	DismissTour(*Viewer);
 	// The inspector opens beside the grid once the selection is laid out (a click's answer comes first).
 	Tree = DumpShowing(*Viewer, File, "InspectorName", "Turbine Assembly");
 	if (DumpedText(Tree, "InspectorName") == "Turbine Assembly")
 	{
 		EXPECT_EQ(DumpedText(Tree, "InspectorOfflineState"), "Cloud Only");
 		Pictures(*Viewer, "library-signed-in-compact", {"1000x510"});
-		// A tour that began meanwhile keeps the inspector open for its steps: it ends first.
-		DismissTour(*Viewer);
 		ASSERT_TRUE(Click(*Viewer, "InspectorCollapse"));
 	}
 	ASSERT_TRUE(Click(*Viewer, "InspectorRailInfo")) << Viewer->Output();
-	DismissTour(*Viewer);
 	Tree = DumpShowing(*Viewer, File, "DetailTitle", "Turbine Assembly");
 	EXPECT_EQ(DumpedText(Tree, "DetailTitle"), "Turbine Assembly");
 	EXPECT_EQ(DumpedText(Tree, "DetailOfflineState"), "Cloud Only");

@@ -47,6 +47,10 @@ namespace VornicIntegration
 		std::map<std::string, std::string> Environment;
 		// Standard input is a pipe the test writes commands to (the viewer needs -ConsoleStdin).
 		bool bConsoleInput = false;
+		// Guided tours marked seen before the start, as after a user's earlier runs ("Portal",
+		// "Portal.Item", ...): a tour dims the whole window and takes every click until it ends, so a
+		// test that clicks what a tour can cover marks that tour seen.
+		std::vector<std::string> SeenTours;
 	};
 
 	class FViewerProcess
@@ -56,6 +60,16 @@ namespace VornicIntegration
 		{
 			fs::create_directories(Root / "home");
 			fs::create_directories(Root / "tmp");
+			if (!Options.SeenTours.empty())
+			{
+				const fs::path Data = Root / "home" / ".local" / "share" / "Vornic" / "Vornic VR Viewer" / "data";
+				fs::create_directories(Data);
+				std::ofstream Seen(Data / "tours.txt");
+				for (const std::string& Tour : Options.SeenTours)
+				{
+					Seen << Tour << '\n';
+				}
+			}
 			fs::create_directories(Root / "saved" / "Config" / "Linux");
 			for (const auto& [Name, Text] : Options.Settings)
 			{

@@ -62,11 +62,8 @@ TEST(WindowChrome, ABorderlessViewerOffersItsOwnCloseButtonWhichAsksBeforeQuitti
 		}
 		// The first start's portal tour would dim the whole window, its buttons too, after a few quiet
 		// seconds: it is marked seen, as after a user's first start.
-		const fs::path Root = Folder.Path / (bBorderless ? "Borderless" : "Framed");
-		const fs::path Data = Root / "home" / ".local" / "share" / "Vornic" / "Vornic VR Viewer" / "data";
-		fs::create_directories(Data);
-		std::ofstream(Data / "tours.txt") << "Portal\n";
-		FViewerProcess Viewer(Root, Arguments, Options);
+		Options.SeenTours = {"Portal"};
+		FViewerProcess Viewer(Folder.Path / (bBorderless ? "Borderless" : "Framed"), Arguments, Options);
 		ASSERT_TRUE(Viewer.WaitFor("Engine is initialized.", 90)) << Viewer.Output();
 		if (Viewer.Output().find("No window") != std::string::npos)
 		{

@@ -1,12 +1,19 @@
 #include "Sound/SoundWave.h"
 #include "Sound/SoundWaveProcedural.h"
 #include "AudioLog.h"
+#include "SndFileLock.h"
 #include "SoundFileReading.h"
 #include "Sound/SoundFileDecoding.h"
 
 #include <sndfile.h>
 
 #include <cstring>
+
+std::mutex& AudioFiles::SndFileLock()
+{
+	static std::mutex Lock;
+	return Lock;
+}
 
 namespace
 {
@@ -103,6 +110,7 @@ namespace AudioFiles
 	bool ReadFile(const FString& FilePath, SF_INFO& OutInfo, TArray<SampleType>& OutPCM)
 	{
 		std::memset(&OutInfo, 0, sizeof(OutInfo));
+		const std::lock_guard<std::mutex> Guard(SndFileLock());
 		SNDFILE* File = sf_open(TCHAR_TO_UTF8(*FilePath), SFM_READ, &OutInfo);
 		if (File == nullptr)
 		{
@@ -190,6 +198,7 @@ namespace
 		FMemoryFile Mem{FileBytes.GetData(), FileBytes.Num(), 0};
 		SF_VIRTUAL_IO Io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
 		std::memset(&OutInfo, 0, sizeof(OutInfo));
+		const std::lock_guard<std::mutex> Guard(AudioFiles::SndFileLock());
 		SNDFILE* File = FileBytes.Num() > 0 ? sf_open_virtual(&Io, SFM_READ, &OutInfo, &Mem) : nullptr;
 		if (File == nullptr)
 		{

@@ -2,6 +2,7 @@
 
 #include "AudioLog.h"
 #include "HAL/FileManager.h"
+#include "SndFileLock.h"
 
 #include <sndfile.h>
 
@@ -20,6 +21,7 @@ namespace Audio
 		Info.channels = NumChannels;
 		Info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 		const FString Part = InPath + TEXT(".part");
+		std::unique_lock<std::mutex> Guard(AudioFiles::SndFileLock());
 		SNDFILE* Opened = sf_open(TCHAR_TO_UTF8(*Part), SFM_WRITE, &Info);
 		if (Opened == nullptr)
 		{
@@ -30,6 +32,7 @@ namespace Audio
 		// that the file can be read while it grows.
 		sf_command(Opened, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 		sf_command(Opened, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
+		Guard.unlock();
 		File = Opened;
 		Path = InPath;
 		Frames = 0;
@@ -44,7 +47,9 @@ namespace Audio
 		{
 			return;
 		}
+		std::unique_lock<std::mutex> Guard(AudioFiles::SndFileLock());
 		const sf_count_t Written = sf_writef_float(static_cast<SNDFILE*>(File), Interleaved, NumFrames);
+		Guard.unlock();
 		Frames += Written;
 		if (Written != NumFrames)
 		{
@@ -59,7 +64,9 @@ namespace Audio
 		{
 			return false;
 		}
+		std::unique_lock<std::mutex> Guard(AudioFiles::SndFileLock());
 		const bool bClosed = sf_close(static_cast<SNDFILE*>(File)) == 0;
+		Guard.unlock();
 		File = nullptr;
 		const FString Part = Path + TEXT(".part");
 		if (!bClosed || bFailed || !IFileManager::Get().Move(*Path, *Part))

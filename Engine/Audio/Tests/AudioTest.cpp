@@ -6,6 +6,7 @@
 #include "GameFramework/Actor.h"
 #include "GameFramework/PlayerController.h"
 #include "Sound/SoundAttenuation.h"
+#include "Sound/SoundFileDecoding.h"
 #include "Sound/SoundWave.h"
 #include "Sound/SoundWaveProcedural.h"
 #include "Tests/EngineTestFixture.h"
@@ -88,6 +89,45 @@ TEST_F(AudioFiles, NonAudioAndDamagedFilesFailAndLeaveTheWave)
 	EXPECT_FALSE(Wave->ImportFromMemory(ToBytes(std::string(Wav.size(), '\x7f'))));
 	EXPECT_NEAR(Wave->GetDuration(), 1.5f, 1e-4f);
 	EXPECT_EQ(Wave->NumChannels, 2);
+}
+
+// Sounds are decoded on pool threads (recordings of notes, imported sounds) at once: each decode
+// gives what it gives alone (the thread checker sees any state two decodes share unguarded).
+TEST_F(AudioFiles, SoundBytesDecodedOnSeveralThreadsAtOnceEachReadWhole)
+{
+	const TArray<uint8> Flac = ToBytes(Folder->Read("short.flac"));
+	const TArray<uint8> Wav = ToBytes(Folder->Read("tone.wav"));
+	const TArray<uint8> Damaged = ToBytes(std::string(512, '\x7f'));
+	std::atomic<int> Wrong{0};
+	std::vector<std::thread> Threads;
+	for (int Thread = 0; Thread < 4; ++Thread)
+	{
+		Threads.emplace_back([&, Thread]() {
+			for (int Round = 0; Round < 20; ++Round)
+			{
+				TArray<float> Samples;
+				int32 Channels = 0;
+				int32 Rate = 0;
+				switch ((Thread + Round) % 3)
+				{
+				case 0:
+					Wrong += !(::AudioFiles::DecodeSoundBytes(Flac, Samples, Channels, Rate) && Channels == 1 && Rate == 8000 && Samples.Num() == 2000);
+					break;
+				case 1:
+					Wrong += !(::AudioFiles::DecodeSoundBytes(Wav, Samples, Channels, Rate) && Channels == 2 && Rate == 22050 && Samples.Num() == 66150);
+					break;
+				default:
+					Wrong += ::AudioFiles::DecodeSoundBytes(Damaged, Samples, Channels, Rate);
+					break;
+				}
+			}
+		});
+	}
+	for (std::thread& Thread : Threads)
+	{
+		Thread.join();
+	}
+	EXPECT_EQ(Wrong.load(), 0);
 }
 
 TEST_F(AudioFiles, SoundWaveDescriptionsLoadTheirFileFromAContentFolderOnly)
