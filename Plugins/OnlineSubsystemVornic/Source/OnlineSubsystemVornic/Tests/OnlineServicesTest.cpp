@@ -139,6 +139,18 @@ namespace
 			return Who.WaitFor([](const std::string& Line) { return Line.find("\"joined\"") != std::string::npos; }, 10.0, [] { Frame(); });
 		}
 
+		// Creates the lobby the service's answer describes and waits until this viewer is in its
+		// room; the lobby's record, or null.
+		TSharedPtr<FOnlinePartyVornic> CreateLobby(const std::string& Answer, const TCHAR* Lobby)
+		{
+			Web->SetAnswer("POST", "/lobby/create", 200, Answer);
+			bool bCreated = false;
+			Parties->CreateParty(*Identity->GetUniquePlayerId(0), IOnlinePartySystemPrimary::GetPrimaryPartyTypeId(), FPartyConfiguration(),
+				FOnCreatePartyComplete::CreateLambda([&](const FUniqueNetId&, const TSharedPtr<const FOnlinePartyId>&, ECreatePartyCompletionResult) { bCreated = true; }));
+			const bool bInRoom = FramesUntil([&] { return bCreated && FVornicXMPPManager::Get()->GetCurrentRoomId() == Lobby; });
+			return bInRoom ? Parties->FindParty(FOnlinePartyIdVornic(Lobby)) : nullptr;
+		}
+
 		void SayInRoom(FXmppTestPeer& Who, const std::string& Room, const FString& Body)
 		{
 			Who.Send("{\"op\":\"groupchat\",\"room\":\"" + Room + "@conference.localhost\",\"body\":" + Quote(Body) + "}");
@@ -582,17 +594,12 @@ TEST_F(OnlineServicesTest, TheServicesLobbyEventsMoveTheSessionsAndMembersOfAHel
 {
 	ASSERT_TRUE(SignIn());
 	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
-	const FUniqueNetIdPtr Local = Identity->GetUniquePlayerId(0);
 	FXmppTestPeer& Service = Peer("svc");
 	ASSERT_TRUE(PeerJoins(Service, "lob-5", "svc"));
-	Web->SetAnswer("POST", "/lobby/create", 200,
+	const TSharedPtr<FOnlinePartyVornic> Party = CreateLobby(
 		R"({"status":true,"timestamp":"2024-05-01T10:00:00Z","lobby":{"guid":"lob-5","host":"u-1","game_session":{"guid":"gs-1","vrpackage_guid":"pkg-1"},)"
-		R"("lobby_users":[{"guid":"u-1","status":"Joined"},{"guid":"m-2","status":"Joined","join_source":"Link"},{"guid":"m-3","status":"Joined"},{"guid":"m-4","status":"Joined"}]}})");
-	bool bCreated = false;
-	Parties->CreateParty(*Local, IOnlinePartySystemPrimary::GetPrimaryPartyTypeId(), FPartyConfiguration(),
-		FOnCreatePartyComplete::CreateLambda([&](const FUniqueNetId&, const TSharedPtr<const FOnlinePartyId>&, ECreatePartyCompletionResult) { bCreated = true; }));
-	ASSERT_TRUE(FramesUntil([&] { return bCreated && FVornicXMPPManager::Get()->GetCurrentRoomId() == TEXT("lob-5"); }));
-	const TSharedPtr<FOnlinePartyVornic> Party = Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-5")));
+		R"("lobby_users":[{"guid":"u-1","status":"Joined"},{"guid":"m-2","status":"Joined","join_source":"Link"},{"guid":"m-3","status":"Joined"},{"guid":"m-4","status":"Joined"}]}})",
+		TEXT("lob-5"));
 	ASSERT_TRUE(Party.IsValid());
 
 	TArray<FString> Events;
@@ -677,7 +684,6 @@ TEST_F(OnlineServicesTest, AnInvitationIsTakenOnlyForTheLocalUserAndAnUpdateOnly
 {
 	ASSERT_TRUE(SignIn());
 	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
-	const FUniqueNetIdPtr Local = Identity->GetUniquePlayerId(0);
 	TArray<FString> Events;
 	Parties->AddOnPartyInviteReceivedExDelegate_Handle(FOnPartyInviteReceivedExDelegate::CreateLambda([&](const FUniqueNetId& User, const IOnlinePartyJoinInfo& Info)
 	{
@@ -719,13 +725,8 @@ TEST_F(OnlineServicesTest, AnInvitationIsTakenOnlyForTheLocalUserAndAnUpdateOnly
 
 	// A lobby the user is in: its updates apply from the moment of the join on.
 	ASSERT_TRUE(PeerJoins(Service, "lob-9", "svc"));
-	Web->SetAnswer("POST", "/lobby/create", 200,
-		R"({"status":true,"timestamp":"2024-05-01T10:00:00Z","lobby":{"guid":"lob-9","host":"u-1","lobby_users":[{"guid":"u-1","status":"Joined"}]}})");
-	bool bCreated = false;
-	Parties->CreateParty(*Local, IOnlinePartySystemPrimary::GetPrimaryPartyTypeId(), FPartyConfiguration(),
-		FOnCreatePartyComplete::CreateLambda([&](const FUniqueNetId&, const TSharedPtr<const FOnlinePartyId>&, ECreatePartyCompletionResult) { bCreated = true; }));
-	ASSERT_TRUE(FramesUntil([&] { return bCreated && FVornicXMPPManager::Get()->GetCurrentRoomId() == TEXT("lob-9"); }));
-	const TSharedPtr<FOnlinePartyVornic> Joined = Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-9")));
+	const TSharedPtr<FOnlinePartyVornic> Joined = CreateLobby(
+		R"({"status":true,"timestamp":"2024-05-01T10:00:00Z","lobby":{"guid":"lob-9","host":"u-1","lobby_users":[{"guid":"u-1","status":"Joined"}]}})", TEXT("lob-9"));
 	ASSERT_TRUE(Joined.IsValid());
 	Events.Reset();
 	const auto Update = [](const TCHAR* Lobby, const TCHAR* Stamp, const TCHAR* Session)
