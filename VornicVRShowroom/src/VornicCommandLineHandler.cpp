@@ -798,6 +798,10 @@ void CVornicCommandLineHandler::WritexAPIJsonData(QString path, QString endpoint
 	VornicSavedFile::Save(path, QJsonDocument(record).toJson(QJsonDocument::Compact), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// The version command and the load flow both print these lines: the system's one version, as the
+// viewer's About page shows it, then the highest package version this release opens (the number the
+// load flow compares with the package's), with words that say what the number is, since a bare
+// number beside the system's version would read as a second version of the program.
 int CVornicCommandLineHandler::showVersionNumber()
 {
 	PrintLine(QStringLiteral(VORNIC_SHOWROOM_VERSION));
