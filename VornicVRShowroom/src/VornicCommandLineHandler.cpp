@@ -437,16 +437,10 @@ void CVornicCommandLineHandler::handleArguments()
 			PrintLine("Must specify path to archive file to create");
 			EndProcess(1);
 		}
+		// Whatever the files and the name, 7-Zip makes the archive; it replaces an earlier one only
+		// once it is written whole.
 		QFile archive(argument(2));
-		const QList<QString> files = m_arguments.mid(3);
-		const QString lower = argument(2).toLower();
-		// A folder's archive replaces an earlier one only once it is written whole.
-		if (files.size() == 1 && QFileInfo(files[0]).isDir() && (lower.endsWith(".zip") || lower.endsWith(".vrpackage")))
-			EndProcess(CreatePackageArchive(argument(2), files[0]) ? 0 : 1);
-		// 7-Zip adds to an archive that exists.
-		if (archive.exists())
-			archive.remove();
-		EndProcess(create7zArchive(archive, files) ? 0 : 1);
+		EndProcess(create7zArchive(archive, m_arguments.mid(3)) ? 0 : 1);
 	}
 	if (command == "-e" || command == "-create-exe")
 	{
@@ -804,6 +798,10 @@ void CVornicCommandLineHandler::WritexAPIJsonData(QString path, QString endpoint
 	VornicSavedFile::Save(path, QJsonDocument(record).toJson(QJsonDocument::Compact), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// The version command and the load flow both print these lines: the system's one version, as the
+// viewer's About page shows it, then the highest package version this release opens (the number the
+// load flow compares with the package's), with words that say what the number is, since a bare
+// number beside the system's version would read as a second version of the program.
 int CVornicCommandLineHandler::showVersionNumber()
 {
 	PrintLine(QStringLiteral(VORNIC_SHOWROOM_VERSION));
@@ -890,26 +888,35 @@ bool CVornicCommandLineHandler::create7zArchive(QFile& archive, QList<QString> f
 {
 	if (!files.contains(Branding(CVornicBranding::ShowroomExecutableName) + ".exe"))
 		files.append(m_installationFiles);
-	QList<QString> arguments {"a", archive.fileName()};
-	// Names that start with '-' would read as switches; "--" ends the switches.
-	arguments.append("--");
-	arguments.append(files);
 	const QString program = SevenZipProgram();
 	if (program.isEmpty())
 	{
 		std::fprintf(stderr, "The 7-Zip console program was not found.\n");
 		return false;
 	}
+	// 7-Zip adds to an archive that exists and takes the format from the name's extension: it
+	// writes a fresh part file beside the archive that ends as the archive's name does, which takes
+	// the archive's place only once written whole, so a failed run keeps an earlier archive.
+	const QString target = archive.fileName();
+	const QString suffix = QFileInfo(target).suffix();
+	const QString part = VornicSavedFile::PartFileOf(target) + (suffix.isEmpty() ? QString() : "." + suffix);
+	QFile::remove(part);
+	QList<QString> arguments {"a", part};
+	// Names that start with '-' would read as switches; "--" ends the switches.
+	arguments.append("--");
+	arguments.append(files);
 	QProcess process;
 	// Its listing and its warnings about absent installation files are of no use to the caller.
 	process.setStandardOutputFile(QProcess::nullDevice());
 	process.setStandardErrorFile(QProcess::nullDevice());
 	process.start(program, arguments);
-	if (!process.waitForFinished(-1))
-		return false;
 	// 7-Zip reports files it could not find as a warning (1); the archive is written.
-	return process.exitStatus() == QProcess::NormalExit && (process.exitCode() == 0 || process.exitCode() == 1) &&
-		QFileInfo(archive.fileName()).isFile();
+	const bool written = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+		(process.exitCode() == 0 || process.exitCode() == 1) && QFileInfo(part).isFile();
+	if (written && VornicSavedFile::MoveIntoPlace(part, target))
+		return true;
+	QFile::remove(part);
+	return false;
 }
 
 bool CVornicCommandLineHandler::createSelfExtractingExe(QFile& executable, QFile& configuration, QFile& archive)
@@ -968,15 +975,4 @@ bool CVornicCommandLineHandler::generateExeFromPackage(QFile& package, QFile& ex
 	const bool assembled = assemble();
 	QFile::remove(copyPath);
 	return assembled;
-}
-
-bool CVornicCommandLineHandler::CreatePackageArchive(const QString& archive, const QString& folder)
-{
-	Vornic::CVornicZDecoder zip;
-	if (!zip.CreateZip(CVornicConvert::QStringToCVornicString(archive)))
-		return false;
-	zip.SetParentDirectory(CVornicConvert::QStringToCVornicString(QFileInfo(folder).absoluteFilePath()));
-	const bool added = zip.AddFolderToZip(CVornicConvert::QStringToCVornicString(QFileInfo(folder).absoluteFilePath()),
-		Vornic::CVornicString(L"json"), true);
-	return zip.CloseZip() && added;
 }

@@ -80,8 +80,6 @@ private:
 	void StartViewer(const QString& viewer, const QList<QString>& viewerArguments);
 	// The viewer's path when it is installed; otherwise says so and ends the process (code 1).
 	QString InstalledViewerOrEnd();
-	// "-a" on one folder with a zip-like archive name: a zip with the JSON record first.
-	bool CreatePackageArchive(const QString& archive, const QString& folder);
 	QString SevenZipProgram() const;
 	QString SfxModulePath() const;
 

@@ -249,7 +249,9 @@ void CVornicFile::RemoveDir(CVornicString path, bool onlyWhenEmpty)
 		return;
 	if (!onlyWhenEmpty)
 	{
-		const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+		// The folder's default listing: hidden and system entries are not listed, so they stay, and
+		// so does a folder that holds one.
+		const QStringList entries = QDir(folder).entryList();
 		for (const QString& entry : entries)
 		{
 			const QString full = folder + "/" + entry;

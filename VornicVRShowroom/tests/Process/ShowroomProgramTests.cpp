@@ -349,35 +349,53 @@ TEST_F(ShowroomProgram, ConfigurationAndUsageErrors)
 	EXPECT_EQ(Run({"-t"}).code, 0);
 }
 
-TEST_F(ShowroomProgram, ArchiveOfAFolderListsTheRecordFirst)
+// "-a" hands every archive to 7-Zip, a package folder under a package name too: the archive is
+// 7-Zip's own, of the format its name asks for (7z for an extension 7-Zip does not know).
+TEST_F(ShowroomProgram, AnArchiveOfAFolderIsMadeBy7Zip)
 {
+	if (QStandardPaths::findExecutable("7z").isEmpty())
+		GTEST_SKIP() << "7z (p7zip-full) is not installed";
 	WriteFile(root + "/pkg/a.bin", "a");
 	WriteFile(root + "/pkg/m.json", "{}");
 	WriteFile(root + "/pkg/sub/z.bin", "z");
+	for (const QString name : {"out.vrpackage", "out.7z"})
+	{
+		const Result made = Run({"-a", root + "/" + name, root + "/pkg"});
+		EXPECT_EQ(made.code, 0) << made.err.toStdString();
+		EXPECT_TRUE(ReadFile(root + "/" + name).startsWith(QByteArray("7z\xBC\xAF\x27\x1C", 6))) << name.toStdString();
+		QProcess list;
+		list.start("7z", {"l", root + "/" + name});
+		ASSERT_TRUE(list.waitForFinished(10000));
+		EXPECT_TRUE(QString::fromUtf8(list.readAllStandardOutput()).contains("pkg/sub/z.bin")) << name.toStdString();
+	}
 	EXPECT_EQ(Run({"-a", root + "/out.zip", root + "/pkg"}).code, 0);
-	if (QStandardPaths::findExecutable("unzip").isEmpty())
-		GTEST_SKIP() << "unzip is not installed";
-	QProcess unzip;
-	unzip.start("unzip", {"-l", root + "/out.zip"});
-	ASSERT_TRUE(unzip.waitForFinished(10000));
-	const QStringList lines = QString::fromUtf8(unzip.readAllStandardOutput()).split('\n');
-	ASSERT_GT(lines.size(), 4);
-	EXPECT_TRUE(lines[3].trimmed().endsWith("m.json")) << lines.join('\n').toStdString();
-	EXPECT_TRUE(lines.join('\n').contains("sub/z.bin"));
+	EXPECT_TRUE(ReadFile(root + "/out.zip").startsWith("PK"));
+	EXPECT_EQ(QDir(root).entryList({"*.part*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
-// The disk fills while a folder's archive is written (its part file, the archive's name with
-// ".part", is the full device here): the command fails and the archive made before stays.
-TEST_F(ShowroomProgram, AFolderArchiveThatCannotBeWrittenKeepsTheEarlierOne)
+// 7-Zip is told to write a part file that ends as the archive's name does; the earlier archive
+// is replaced only by a whole one. Here a stand-in 7-Zip says what it was given and fails after
+// writing half an archive.
+TEST_F(ShowroomProgram, AnArchiveThatCannotBeWrittenKeepsTheEarlierOne)
 {
-	if (!QFileInfo::exists("/dev/full"))
-		GTEST_SKIP() << "no /dev/full";
+	WriteFile(root + "/tools/7z", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$RECORD\"\nprintf half > \"$2\"\nexit \"$CODE\"\n");
+	QFile::setPermissions(root + "/tools/7z", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+	environment.insert("PATH", root + "/tools");
+	environment.insert("RECORD", root + "/arguments.txt");
+	environment.insert("CODE", "2");
 	WriteFile(root + "/pkg/m.json", "{}");
-	WriteFile(root + "/out.zip", "earlier");
-	ASSERT_TRUE(QFile::link("/dev/full", root + "/out.zip.part"));
-	EXPECT_EQ(Run({"-a", root + "/out.zip", root + "/pkg"}).code, 1);
-	EXPECT_EQ(ReadFile(root + "/out.zip"), "earlier");
-	EXPECT_FALSE(QFileInfo(root + "/out.zip.part").isSymLink());
+	WriteFile(root + "/out.vrpackage", "earlier");
+	EXPECT_EQ(Run({"-a", root + "/out.vrpackage", root + "/pkg"}).code, 1);
+	EXPECT_EQ(ReadFile(root + "/out.vrpackage"), "earlier");
+	const QStringList given = QString::fromUtf8(ReadFile(root + "/arguments.txt")).split('\n', Qt::SkipEmptyParts);
+	ASSERT_GE(given.size(), 4);
+	EXPECT_EQ(given.mid(0, 4), (QStringList {"a", root + "/out.vrpackage.part.vrpackage", "--", root + "/pkg"}));
+	EXPECT_FALSE(QFileInfo::exists(root + "/out.vrpackage.part.vrpackage"));
+	// A run that ends well puts what it wrote in the archive's place.
+	environment.insert("CODE", "0");
+	EXPECT_EQ(Run({"-a", root + "/out.vrpackage", root + "/pkg"}).code, 0);
+	EXPECT_EQ(ReadFile(root + "/out.vrpackage"), "half");
+	EXPECT_FALSE(QFileInfo::exists(root + "/out.vrpackage.part.vrpackage"));
 }
 
 TEST_F(ShowroomProgram, SelfExtractingExecutables)

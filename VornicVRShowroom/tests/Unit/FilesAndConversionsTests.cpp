@@ -184,6 +184,33 @@ TEST(ShowroomFile, DeleteDirOnlyWhenEmptyAndHiddenFiles)
 	EXPECT_TRUE(QFileInfo::exists(base + "/working/kept.txt"));
 }
 
+TEST(ShowroomFile, RemoveDirRemovesWhatTheListingShowsAndLeavesHiddenEntries)
+{
+	const QString base = NewFolder("remove");
+	WriteFile(base + "/tree/a.txt", "x");
+	WriteFile(base + "/tree/sub/b.txt", "x");
+	CVornicFile::RemoveDir(V(base + "/tree"), false);
+	EXPECT_FALSE(QFileInfo::exists(base + "/tree"));
+
+	WriteFile(base + "/kept/a.txt", "x");
+	WriteFile(base + "/kept/.hidden", "x");
+	WriteFile(base + "/kept/sub/b.txt", "x");
+	WriteFile(base + "/kept/.config/c.txt", "x");
+	CVornicFile::RemoveDir(V(base + "/kept"), false);
+	EXPECT_FALSE(QFileInfo::exists(base + "/kept/a.txt"));
+	EXPECT_FALSE(QFileInfo::exists(base + "/kept/sub"));
+	EXPECT_EQ(ReadFile(base + "/kept/.hidden"), "x");
+	EXPECT_EQ(ReadFile(base + "/kept/.config/c.txt"), "x");
+
+	// Only when empty: a folder with files stays whole.
+	WriteFile(base + "/full/a.txt", "x");
+	CVornicFile::RemoveDir(V(base + "/full"), true);
+	EXPECT_TRUE(QFileInfo::exists(base + "/full/a.txt"));
+	QDir().mkpath(base + "/empty");
+	CVornicFile::RemoveDir(V(base + "/empty"), true);
+	EXPECT_FALSE(QFileInfo::exists(base + "/empty"));
+}
+
 TEST(ShowroomFile, ListingsAndWritableProbe)
 {
 	const QString base = NewFolder("list");

@@ -1,20 +1,96 @@
 #include "Misc/ShownText.h"
 
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
+
 namespace
 {
 	constexpr TCHAR Ellipsis = 0x2026;
+	// What a quotation mark of a text shown between quotation marks becomes: an apostrophe-like
+	// letter, not punctuation, so the marks around the text are the only ones in it.
+	constexpr UChar32 ModifierApostrophe = 0x02BC;
 
 	bool IsHighSurrogate(TCHAR Char)
 	{
 		return Char >= 0xd800 && Char <= 0xdbff;
 	}
 
-	bool IsHidden(TCHAR Char)
+	// Characters that show nothing of their own or change how what is around them shows: controls,
+	// formats (direction marks, embeddings, overrides and isolates, zero-width characters, tags),
+	// line and paragraph separators, lone surrogates and the default-ignorable ones (fillers,
+	// variation selectors).
+	bool IsHidden(UChar32 Char)
 	{
-		return Char < 0x20 || (Char >= 0x7f && Char <= 0x9f) || Char == 0x2028 || Char == 0x2029 // controls
-			|| Char == 0x061c || Char == 0x200e || Char == 0x200f                                  // marks
-			|| (Char >= 0x202a && Char <= 0x202e)                                                 // embeddings, overrides
-			|| (Char >= 0x2066 && Char <= 0x2069);                                                // isolates
+		switch (u_charType(Char))
+		{
+		case U_CONTROL_CHAR:
+		case U_FORMAT_CHAR:
+		case U_LINE_SEPARATOR:
+		case U_PARAGRAPH_SEPARATOR:
+		case U_SURROGATE:
+			return true;
+		default:
+			return u_hasBinaryProperty(Char, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+		}
+	}
+
+	// Marks that draw over the character before them and stack without limit.
+	bool IsCombining(UChar32 Char)
+	{
+		const int8_t Type = u_charType(Char);
+		return Type == U_NON_SPACING_MARK || Type == U_ENCLOSING_MARK;
+	}
+
+	void AppendCodePoint(FString& Out, UChar32 Char)
+	{
+		if (U_IS_BMP(Char))
+		{
+			Out.AppendChar(static_cast<TCHAR>(Char));
+			return;
+		}
+		Out.AppendChar(static_cast<TCHAR>(U16_LEAD(Char)));
+		Out.AppendChar(static_cast<TCHAR>(U16_TRAIL(Char)));
+	}
+
+	// Text without hidden characters; a combining mark stays only as part of the letter it composes
+	// with (an "e" and an acute accent become one letter). Reading stops one unit past MaxChars.
+	FString KeepShown(const FString& Text, int32 MaxChars, bool bQuotable)
+	{
+		UErrorCode Status = U_ZERO_ERROR;
+		const UNormalizer2* Composer = unorm2_getNFCInstance(&Status);
+		const UChar* Units = reinterpret_cast<const UChar*>(*Text);
+		const int32 Length = Text.Len();
+		FString Kept;
+		int32 LastStart = INDEX_NONE;
+		UChar32 Last = 0;
+		for (int32 Index = 0; Index < Length && Kept.Len() <= MaxChars;)
+		{
+			UChar32 Char = 0;
+			U16_NEXT(Units, Index, Length, Char);
+			if (IsHidden(Char))
+			{
+				continue;
+			}
+			if (IsCombining(Char))
+			{
+				const UChar32 Composed = (U_SUCCESS(Status) && LastStart != INDEX_NONE) ? unorm2_composePair(Composer, Last, Char) : -1;
+				if (Composed < 0 || IsHidden(Composed) || IsCombining(Composed))
+				{
+					continue;
+				}
+				Kept.LeftInline(LastStart);
+				Char = Composed;
+			}
+			else if (bQuotable && u_hasBinaryProperty(Char, UCHAR_QUOTATION_MARK))
+			{
+				Char = ModifierApostrophe;
+			}
+			LastStart = Kept.Len();
+			Last = Char;
+			AppendCodePoint(Kept, Char);
+		}
+		return Kept;
 	}
 }
 
@@ -40,18 +116,10 @@ FString FShownText::Capped(const FString& Text, int32 MaxChars)
 
 FString FShownText::Plain(const FString& Text, int32 MaxChars)
 {
-	// One unit past the cap tells a text that must be cut from one that fits.
-	FString Kept;
-	for (const TCHAR Char : Text)
-	{
-		if (Kept.Len() > MaxChars)
-		{
-			break;
-		}
-		if (!IsHidden(Char))
-		{
-			Kept.AppendChar(Char);
-		}
-	}
-	return Capped(Kept, MaxChars);
+	return Capped(KeepShown(Text, MaxChars, false), MaxChars);
+}
+
+FString FShownText::Quotable(const FString& Text, int32 MaxChars)
+{
+	return Capped(KeepShown(Text, MaxChars, true), MaxChars);
 }

@@ -12,8 +12,16 @@ struct CORE_API FShownText
 	// text that was cut ends with an ellipsis (counted in MaxChars). Empty for MaxChars below 1.
 	static FString Capped(const FString& Text, int32 MaxChars);
 
-	// Text without control characters (C0 and C1 controls, DEL, the line and paragraph separators)
-	// and bidirectional formatting characters (marks, embeddings, overrides, isolates), then cut as
-	// Capped cuts. Only as much of a long text is read as the cut keeps.
+	// Text without the characters that show nothing of their own or change how the text around
+	// them shows: controls (C0 and C1, DEL), line and paragraph separators, format characters
+	// (bidirectional marks, embeddings, overrides and isolates, zero-width characters, tags), other
+	// default-ignorable characters (fillers, variation selectors) and combining marks (nonspacing and
+	// enclosing) except where one composes with the letter before it; then cut as Capped cuts. Only
+	// as much of a long text is read as the cut keeps.
 	static FString Plain(const FString& Text, int32 MaxChars);
+
+	// Plain, for a text shown between quotation marks (a name in a question): each quotation mark
+	// of the text itself becomes a modifier apostrophe (U+02BC), so that it cannot close the marks
+	// around it and write the rest of the question.
+	static FString Quotable(const FString& Text, int32 MaxChars);
 };

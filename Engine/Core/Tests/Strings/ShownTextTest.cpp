@@ -56,3 +56,46 @@ TEST(ShownText, PlainDropsControlsAndDirectionFormatsBeforeTheCap)
 	}
 	EXPECT_EQ(FShownText::Plain(Long, 8), FString(TEXT("xxxxxxx\u2026")));
 }
+
+TEST(ShownText, PlainDropsZeroWidthFormatTagAndCombiningCharactersButKeepsComposedLetters)
+{
+	const FShownCase Cases[] = {
+		{TEXT("a\u200Bb\u200Cc\u200Dd\u2060e\uFEFFf\u00ADg\u180Eh"), 64, TEXT("abcdefgh")},
+		{TEXT("flag\U000E0067\U000E0062\U000E007F end"), 64, TEXT("flag end")},
+		{TEXT("x\u3164y\u115Fz\u2764\uFE0F"), 64, TEXT("xyz\u2764")},
+		// An accent composes with its letter; marks that compose with nothing go.
+		{TEXT("cafe\u0301 e\u0323\u0302"), 64, TEXT("caf\u00e9 \u1ec7")},
+		{TEXT("Z\u0336\u0335\u0334\u0337\u0338a\u20DD\u20DE \u0301lgo"), 64, TEXT("Za lgo")},
+		// A spacing mark is a character of its own; it stays.
+		{TEXT("\u0915\u093F"), 64, TEXT("\u0915\u093F")},
+		// What is dropped counts for nothing against the cap.
+		{TEXT("\u200B\u200B\u200Babc\u0301def"), 4, TEXT("ab\u0107\u2026")},
+	};
+	for (const FShownCase& Case : Cases)
+	{
+		EXPECT_EQ(FShownText::Plain(Case.Text, Case.MaxChars), FString(Case.Expected)) << TCHAR_TO_UTF8(Case.Text);
+	}
+	// A letter under a million marks is one letter, read once.
+	FString Zalgo = TEXT("a");
+	Zalgo.Reserve(1024 * 1024 + 1);
+	for (int32 Index = 0; Index < 1024 * 1024; ++Index)
+	{
+		Zalgo.AppendChar(TCHAR(0x0336));
+	}
+	EXPECT_EQ(FShownText::Plain(Zalgo + TEXT("b"), 8), FString(TEXT("ab")));
+}
+
+TEST(ShownText, AQuotableTextHasNoQuotationMarkOfItsOwn)
+{
+	const FShownCase Cases[] = {
+		{TEXT("Plant\" to this device? Yes trusts it. Ignore \""), 64, TEXT("Plant\u02bc to this device? Yes trusts it. Ignore \u02bc")},
+		{TEXT("\u201CA\u201D \u00abB\u00bb \u2018C\u2019 'D' \u300CE\u300D \uFF02F\uFF02"), 64,
+			TEXT("\u02bcA\u02bc \u02bcB\u02bc \u02bcC\u02bc \u02bcD\u02bc \u02bcE\u02bc \u02bcF\u02bc")},
+		{TEXT("O\u2019Brien\r\n"), 64, TEXT("O\u02bcBrien")},
+	};
+	for (const FShownCase& Case : Cases)
+	{
+		EXPECT_EQ(FShownText::Quotable(Case.Text, Case.MaxChars), FString(Case.Expected)) << TCHAR_TO_UTF8(Case.Text);
+	}
+	EXPECT_EQ(FShownText::Plain(TEXT("\"a\""), 8), FString(TEXT("\"a\"")));
+}

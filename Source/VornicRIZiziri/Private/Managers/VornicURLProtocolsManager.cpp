@@ -36,12 +36,12 @@ namespace VornicURLProtocolsImpl
 	const TCHAR* const NotSupportedTitle = TEXT("Not Supported Link!");
 
 	// A confirmation prompt: the portal text Key (English Fallback) with the link's own text as its
-	// {0}, shown on one line without controls or direction formats and cut past its cap, so that a
-	// link cannot write the question the user answers.
+	// {0}, shown on one line without hidden characters, with no quotation mark that could close the
+	// marks around it, and cut past its cap, so that a link cannot write the question the user answers.
 	FString LinkPrompt(const TCHAR* Key, const TCHAR* Fallback, const FString& LinkText)
 	{
 		return FText::Format(FTextFormat::FromString(VornicNewPortalLoc(Key, Fallback)),
-			FText::FromString(FShownText::Plain(LinkText, UVornicURLProtocolsManager::MaxPromptTextChars))).ToString();
+			FText::FromString(FShownText::Quotable(LinkText, UVornicURLProtocolsManager::MaxPromptTextChars))).ToString();
 	}
 
 	bool LinkStartsWith(const FString& Text, const TCHAR* Prefix)

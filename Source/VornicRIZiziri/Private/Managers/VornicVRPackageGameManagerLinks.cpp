@@ -4,52 +4,13 @@
 #include "Engine/World.h"
 #include "GenericPlatform/GenericPlatformHttp.h"
 #include "Managers/VornicContentRecords.h"
-#include "Managers/VornicVRPackageManager.h"
-#include "Misc/ConfinedPath.h"
-#include "Misc/Paths.h"
-#include "Readers/VornicProtoSimReader.h"
+#include "System/VornicLinkScene.h"
 #include "System/VornicViewerGameState.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicPackageLinks, Log, All);
 
 namespace VornicPackageLinksImpl
 {
-	bool HasQuoteOrControl(const FString& Text)
-	{
-		for (const TCHAR Character : Text)
-		{
-			if (Character == TEXT('"') || Character < 0x20 || Character == 0x7F)
-			{
-				return true;
-			}
-		}
-		return false;
-	}
-
-	bool IsAbsoluteLocalPath(const FString& Path)
-	{
-		const bool bDrive = Path.Len() >= 2 && Path[1] == TEXT(':') && ((Path[0] >= TEXT('A') && Path[0] <= TEXT('Z')) || (Path[0] >= TEXT('a') && Path[0] <= TEXT('z')));
-		return bDrive || Path.StartsWith(TEXT("/")) || Path.StartsWith(TEXT("\\"));
-	}
-
-	// What a link may open: a web address; a name relative to the scene it comes from (or a web
-	// address without its scheme), with no ".." step; or a package or scene file of this device by
-	// an absolute path with no ".." step. Nothing else on the device. (An empty scene names
-	// nothing: its loading says so.)
-	bool IsOpenableScene(const FString& Scene)
-	{
-		if (Scene.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase) || Scene.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase))
-		{
-			return true;
-		}
-		if (FConfinedPath::HasParentStep(Scene))
-		{
-			return false;
-		}
-		return !IsAbsoluteLocalPath(Scene) || FVornicVRPackageManager::IsVRPackage(Scene) ||
-			FVornicProtoSimReader::IsSupported(FPaths::GetExtension(Scene));
-	}
-
 	FString Param(const TMap<FString, FString>& Params, const TCHAR* Key)
 	{
 		const FString* Value = Params.Find(FString(Key).ToLower());
@@ -105,7 +66,7 @@ bool FVornicVRPackageGameManager::ParseBrowserVRLink(const FString& Link, FExter
 	}
 	Data.LaunchUrl = Query;
 	OutData = Data;
-	return !HasQuoteOrControl(Data.Package) && IsOpenableScene(Data.Package);
+	return FVornicLinkScene::IsOpenable(Data.Package);
 }
 
 void FVornicVRPackageGameManager::HandleBrowserVRProtocol(FString Link, UWorld* InWorld)
@@ -113,7 +74,7 @@ void FVornicVRPackageGameManager::HandleBrowserVRProtocol(FString Link, UWorld* 
 	FExternalModelData Data;
 	if (!ParseBrowserVRLink(Link, Data))
 	{
-		UE_LOG(LogVornicPackageLinks, Warning, TEXT("A package link is not opened: its scene holds a quote, a control character or a \"..\" step, or is no package or scene file"));
+		UE_LOG(LogVornicPackageLinks, Warning, TEXT("A package link is not opened: its scene %s"), FVornicLinkScene::WhyRefused(Data.Package));
 		return;
 	}
 	if (AVornicViewerGameState* State = InWorld ? Cast<AVornicViewerGameState>(InWorld->GetGameState()) : nullptr)

@@ -8,6 +8,7 @@
 #include "Misc/Paths.h"
 #include "HAL/FileManager.h"
 #include "Misc/CommandLineOptions.h"
+#include "System/VornicLinkScene.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicLaunchData, Log, All);
 
@@ -189,6 +190,20 @@ namespace
 	bool IsLearningLaunchOption(const FString& Name)
 	{
 		return Name.Equals(TEXT("tcapi"), ESearchCase::IgnoreCase) || Name.Equals(TEXT("tcjson"), ESearchCase::IgnoreCase);
+	}
+
+	// The options that name what the run opens: a link's value for them follows the rule of every
+	// link's scene.
+	bool NamesScene(const FString& Name)
+	{
+		for (const TCHAR* Option : {TEXT("scene"), TEXT("localpkg"), TEXT("seamless_scene")})
+		{
+			if (Name.Equals(Option, ESearchCase::IgnoreCase))
+			{
+				return true;
+			}
+		}
+		return false;
 	}
 }
 
@@ -459,6 +474,11 @@ void FLaunchData::HandleProtocol()
 		if (HasQuoteOrControl(Value))
 		{
 			UE_LOG(LogVornicLaunchData, Warning, TEXT("The value of link parameter %s holds a quote or a control character; dropped"), *Name);
+			continue;
+		}
+		if (const TCHAR* Refusal = NamesScene(Name) ? FVornicLinkScene::WhyRefused(Value) : nullptr)
+		{
+			UE_LOG(LogVornicLaunchData, Warning, TEXT("The link parameter %s is not opened: its value %s; dropped"), *Name, Refusal);
 			continue;
 		}
 		Arguments += TEXT(" -") + Name + TEXT("=\"") + Value + TEXT("\"");

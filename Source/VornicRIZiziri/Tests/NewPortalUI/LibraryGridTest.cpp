@@ -12,6 +12,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalRemovablePill.h"
 #include "Components/WrapBox.h"
+#include "Components/Border.h"
 #include "Components/Button.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
@@ -131,6 +132,38 @@ TEST_F(LibraryGrid, SevenCardsInThreeColumnsEndWithOneCardAndTwoSpacers)
 	EXPECT_EQ(Grid->RowsBox->GetChildrenCount(), 3);
 	Grid->SetItems({}, false, FString());
 	EXPECT_EQ(Grid->RowsBox->GetChildrenCount(), 0);
+}
+
+// The add tile on screen: only a left press adds a model; the pointer over it lights its outline.
+TEST_F(LibraryGrid, TheAddTileTakesOnlyALeftClickAndLightsUpUnderThePointer)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	Root->Grid->bQuickActions = false;
+	Root->SetTabItems(EVornicNewPortalTab::MyModels, MakeItems(1));
+	Show(Root);
+	Root->Grid->SetItems(MakeItems(1), true, TEXT("Upload to your library"));
+	TickSlate();
+	const UVornicNewPortalDesktopAddTile* Tile = Root->Grid->AddTile;
+	ASSERT_NE(Tile, nullptr);
+	int32 Adds = 0;
+	Root->Grid->OnAddClicked.AddLambda([&Adds] { ++Adds; });
+	const auto Outline = [Tile] { return Tile->Frame->Background.OutlineSettings.Color.GetSpecifiedColor(); };
+
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("AddTileFrame"), EKeys::RightMouseButton));
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("AddTileFrame"), EKeys::MiddleMouseButton));
+	TickSlate();
+	EXPECT_EQ(Adds, 0);
+	EXPECT_TRUE(Tile->bHovered);
+	EXPECT_EQ(Outline(), FVornicNewPortalStyle::AccentA(0.7f));
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("AddTileFrame")));
+	TickSlate();
+	EXPECT_EQ(Adds, 1);
+
+	ASSERT_TRUE(FWidgetAutomation::Hover(TEXT("GridCard0")));
+	TickSlate();
+	EXPECT_FALSE(Tile->bHovered);
+	EXPECT_EQ(Outline(), FVornicNewPortalStyle::AccentA(0.35f));
+	Root->RemoveFromParent();
 }
 
 TEST_F(LibraryGrid, CompactShellBuildsFiftyItemsABatch)

@@ -133,6 +133,19 @@ TEST(PortalLinks, APackageLinkNamesAWebAddressARelativeNameOrAPackageOrSceneFile
 		{TEXT("vornicvr:///home/u/.ssh/id_rsa"), false},
 		{TEXT("vornicvr://%5C%5Chost%5Cshare%5Cnotes.txt"), false},
 		{TEXT("vornicvr://x.vrsim?tcapi=1&vrpackage=http..%2F..%2Fetc%2Fpasswd"), false},
+		// Other schemes, home folders and network shares, whatever their extension.
+		{TEXT("vornicvr://file:///etc/passwd"), false},
+		{TEXT("vornicvr://FILE:%2F%2F%2Flib%2Fp.vrpackage"), false},
+		{TEXT("vornicvr://javascript:alert(1)//p.vrpackage"), false},
+		{TEXT("vornicvr://data:text/html,x.vrsim"), false},
+		{TEXT("vornicvr://~/p.vrpackage"), false},
+		{TEXT("vornicvr://~u/scenes/tour.vrsim"), false},
+		{TEXT("vornicvr://%5C%5Chost%5Cshare%5Cx.vrpackage"), false},
+		{TEXT("vornicvr:////host/share/x.vrpackage"), false},
+		{TEXT("vornicvr://%5C/host/share/x.vrpackage"), false},
+		{TEXT("vornicvr://%20/etc/passwd"), false},
+		{TEXT("vornicvr://packages.example.org:8080/42"), true},
+		{TEXT("vornicvr://lib/a:b.vrsim"), true},
 		{TEXT("vornicvr:///lib/scene%20one.vrsim"), true},
 		{TEXT("vornicvr://C%3A/p.vrpackage"), true},
 		{TEXT("vornicvr:///lib/a..b/tour.360sim"), true},
@@ -302,6 +315,11 @@ TEST_F(PortalKeyLinks, PromptsShowALinksTextsOnOneLineWithoutDirectionFormatsAnd
 		{KeyLink(TEXT("name"), TEXT("Plant\r\nPress OK to trust this key"), TEXT("s")), TEXT("PlantPress OK to trust this key")},
 		{KeyLink(TEXT("name"), TEXT("Plant \u202Eyek\u202C \u2066C\u2069\x1b[2J"), TEXT("s")), TEXT("Plant yek C[2J")},
 		{KeyLink(TEXT("name"), Long, TEXT("s")), TEXT("kkkk")},
+		// Zero-width, tag and stacked combining characters go; an accent stays with its letter.
+		{KeyLink(TEXT("name"), TEXT("Pl\u200Bant\uFEFF \U000E0041Cafe\u0301 Z\u0336\u0335\u0334"), TEXT("s")), TEXT("Plant Caf\u00e9 Z\"")},
+		// A quotation mark in the name cannot close the question's marks around it.
+		{KeyLink(TEXT("name"), TEXT("Plant\" to this device? Yes adds it safely. \u201D"), TEXT("s")),
+			TEXT("\"Plant\u02bc to this device? Yes adds it safely. \u02bc\"")},
 		{TEXT("vornic://device_attribute.set?data=") + FBase64::Encode(Attributes), TEXT("sitePress OK to trust, etis, kkkk")},
 	};
 	for (const FCase& Case : Cases)
@@ -313,9 +331,11 @@ TEST_F(PortalKeyLinks, PromptsShowALinksTextsOnOneLineWithoutDirectionFormatsAnd
 		EXPECT_TRUE(Shown.Contains(Case.Shown)) << TCHAR_TO_UTF8(*Shown.Left(200));
 		EXPECT_LT(Shown.Len(), UVornicURLProtocolsManager::MaxPromptTextChars + 200);
 		const SIZE_T Hidden = Algo::CountIf(Shown, [](TCHAR Char) {
-			return Char < 0x20 || Char == 0x7f || (Char >= 0x202a && Char <= 0x202e) || (Char >= 0x2066 && Char <= 0x2069);
+			return Char < 0x20 || Char == 0x7f || (Char >= 0x202a && Char <= 0x202e) || (Char >= 0x2066 && Char <= 0x2069) ||
+				(Char >= 0x200b && Char <= 0x200d) || Char == 0xfeff || (Char >= 0x0300 && Char <= 0x036f) || Char == 0xdb40;
 		});
 		EXPECT_EQ(Hidden, 0u) << TCHAR_TO_UTF8(*Shown.Left(200));
+		EXPECT_EQ(Algo::Count(Shown, TCHAR('"')), Shown.StartsWith(TEXT("Add the enterprise key")) ? 2u : 0u) << TCHAR_TO_UTF8(*Shown.Left(200));
 		Prompt->GetCancelButton()->OnClicked.Broadcast();
 	}
 }

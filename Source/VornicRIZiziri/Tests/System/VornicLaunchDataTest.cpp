@@ -170,6 +170,43 @@ namespace
 		EXPECT_TRUE(FLaunchData(TEXT("-protocol=\"x://h?scene=a%0Ab\"")).Scene.IsEmpty());
 	}
 
+	TEST(LaunchData, ALinksSceneOptionsFollowTheRuleOfEveryLinksScene)
+	{
+		struct FCase
+		{
+			const TCHAR* Query;
+			const TCHAR* Scene;
+			const TCHAR* LocalPackage;
+			const TCHAR* SeamlessScene;
+		};
+		const FCase Cases[] = {
+			{TEXT("scene=..%2F..%2F..%2Fetc%2Fpasswd"), TEXT(""), TEXT(""), TEXT("")},
+			{TEXT("scene=%2Fetc%2Fpasswd&Desktop"), TEXT(""), TEXT(""), TEXT("")},
+			{TEXT("SCENE=file:///etc/passwd"), TEXT(""), TEXT(""), TEXT("")},
+			{TEXT("scene=~/p.vrpackage"), TEXT(""), TEXT(""), TEXT("")},
+			{TEXT("scene=%5C%5Chost%5Cshare%5Cp.vrpackage"), TEXT(""), TEXT(""), TEXT("")},
+			{TEXT("scene=https://h/p.vrpackage&localpkg=%2Fetc%2Fpasswd"), TEXT("https://h/p.vrpackage"), TEXT(""), TEXT("")},
+			{TEXT("seamless_scene=..%2Fsecret&Seamless_Scene=%2Fetc%2Fshadow"), TEXT(""), TEXT(""), TEXT("")},
+			// What the rule lets through reaches the run as before.
+			{TEXT("scene=%2Fhome%2Fu%2Fp.vrpackage&localpkg=share-7"), TEXT("/home/u/p.vrpackage"), TEXT("share-7"), TEXT("")},
+			{TEXT("seamless_scene=0123456789abcdef0123456789abcdef"), TEXT(""), TEXT(""), TEXT("0123456789abcdef0123456789abcdef")},
+			{TEXT("scene=tour.vrsim"), TEXT("tour.vrsim"), TEXT(""), TEXT("")},
+		};
+		for (const FCase& Case : Cases)
+		{
+			const FLaunchData Data(FString(TEXT("-protocol=\"vornicvr://open?")) + Case.Query + TEXT("\""));
+			EXPECT_EQ(Data.Scene, Case.Scene) << Utf8(FString(Case.Query));
+			EXPECT_EQ(Data.LocalPackage, Case.LocalPackage) << Utf8(FString(Case.Query));
+			EXPECT_EQ(Data.SeamlessScene, Case.SeamlessScene) << Utf8(FString(Case.Query));
+		}
+		// The rule is a link's: the command line names what it wants.
+		EXPECT_EQ(FLaunchData(TEXT("-scene=/etc/hosts")).Scene, TEXT("/etc/hosts"));
+		// A refused scene leaves the run in the portal, and the rest of the link is still read.
+		const FLaunchData Refused(TEXT("-protocol=\"vornicvr://open?scene=%2Fetc%2Fpasswd&Desktop\""));
+		EXPECT_TRUE(Refused.bPortalMode);
+		EXPECT_EQ(Refused.NavigationMode, ENavigationMode::eDesktop);
+	}
+
 	TEST(LaunchData, DebugProtocolFileIsReadBeforeTheProtocol)
 	{
 		const FString File = FPaths::Combine(FPlatformProcess::UserTempDir(), FString::Printf(TEXT("vornic_launch_%d.txt"), FPlatformProcess::GetCurrentProcessId()));

@@ -501,6 +501,38 @@ TEST_F(MoveGizmoTest, ABareBoxAdoptsItsNodeAndKeepsItOutOfTheWayUntilTheNodesPac
 	Gizmo->EndInteraction(0);
 }
 
+// The bare box stands where the server's copy stands, turned and sized as it is, and the pointer
+// carries it at the distance the server measured, not at the one from the hand to the box.
+TEST_F(MoveGizmoTest, ABareBoxStandsForTheServersCopyAndIsCarriedAtTheGivenDistance)
+{
+	const FQuat Turn(FVector::UpVector, UE_PI / 4.0);
+	const FVector Extent(20.0, 10.0, 5.0);
+	User->Eye = Site - FVector(500, 0, 0);
+	User->PointAt(0, Site);
+	Gizmo->Client_SetExternalTarget(nullptr, 0, FTransform(Turn, Site), Extent, 200.f);
+	const UBoxComponent* Shape = Gizmo->MovementShapeComponent;
+	EXPECT_TRUE(Shape->GetComponentLocation().Equals(Site, 1e-6));
+	EXPECT_TRUE(Shape->GetComponentQuat().Equals(Turn, 1e-6));
+	EXPECT_TRUE(Shape->GetUnscaledBoxExtent().Equals(Extent, 1e-6));
+	EXPECT_TRUE(Gizmo->MovementOverlapComponent->GetUnscaledBoxExtent().Equals(Extent + FVector(0.025), 1e-6));
+	EXPECT_TRUE(Gizmo->IsMoving());
+	EXPECT_EQ(Gizmo->GetTarget(), nullptr);
+	// Its handles stand at its corners.
+	ASSERT_EQ(Gizmo->ScaleHelpers.Num(), 8);
+	EXPECT_TRUE(Gizmo->ScaleHelpers[0]->GetComponentLocation().Equals(Site + Turn.RotateVector(-Extent), 1e-3));
+	EXPECT_TRUE(Gizmo->ScaleHelpers[0]->IsVisible());
+
+	for (int32 Frame = 0; Frame < 120; ++Frame)
+	{
+		World->Tick();
+	}
+	EXPECT_NEAR(Shape->GetComponentLocation().X, User->Eye.X + 200.0, 0.5);
+	EXPECT_NEAR(Shape->GetComponentLocation().Y, Site.Y, 1e-3);
+	EXPECT_TRUE(Shape->GetComponentQuat().Equals(Turn, 1e-6));
+	Gizmo->EndInteraction(0);
+	EXPECT_FALSE(Gizmo->IsMoving());
+}
+
 namespace
 {
 	// The gizmo driven by a touch-screen user's character and fingers on the viewport.

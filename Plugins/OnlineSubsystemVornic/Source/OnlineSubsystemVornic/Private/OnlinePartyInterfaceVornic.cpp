@@ -419,7 +419,8 @@ void FOnlinePartySystemVornic::OnInviteReceived(TSharedPtr<FJsonObject> Json, co
 	}
 	TSharedRef<FOnlinePartyVornic> Party = GetOrCreateParty(FOnlinePartyIdVornic(Text(*LobbyJson, TEXT("guid"))));
 	Party->FillFromJson(*LobbyJson);
-	// A lobby the user is in already stays active.
+	// A lobby the user is in already stays active: it is refilled, but marking it as waiting to be
+	// joined would say the user is not in the lobby they are in.
 	if (Party->State != EPartyState::Active)
 	{
 		Party->State = EPartyState::JoinPending;

@@ -139,6 +139,18 @@ namespace
 			return Who.WaitFor([](const std::string& Line) { return Line.find("\"joined\"") != std::string::npos; }, 10.0, [] { Frame(); });
 		}
 
+		// Creates the lobby the service's answer describes and waits until this viewer is in its
+		// room; the lobby's record, or null.
+		TSharedPtr<FOnlinePartyVornic> CreateLobby(const std::string& Answer, const TCHAR* Lobby)
+		{
+			Web->SetAnswer("POST", "/lobby/create", 200, Answer);
+			bool bCreated = false;
+			Parties->CreateParty(*Identity->GetUniquePlayerId(0), IOnlinePartySystemPrimary::GetPrimaryPartyTypeId(), FPartyConfiguration(),
+				FOnCreatePartyComplete::CreateLambda([&](const FUniqueNetId&, const TSharedPtr<const FOnlinePartyId>&, ECreatePartyCompletionResult) { bCreated = true; }));
+			const bool bInRoom = FramesUntil([&] { return bCreated && FVornicXMPPManager::Get()->GetCurrentRoomId() == Lobby; });
+			return bInRoom ? Parties->FindParty(FOnlinePartyIdVornic(Lobby)) : nullptr;
+		}
+
 		void SayInRoom(FXmppTestPeer& Who, const std::string& Room, const FString& Body)
 		{
 			Who.Send("{\"op\":\"groupchat\",\"room\":\"" + Room + "@conference.localhost\",\"body\":" + Quote(Body) + "}");
@@ -582,17 +594,12 @@ TEST_F(OnlineServicesTest, TheServicesLobbyEventsMoveTheSessionsAndMembersOfAHel
 {
 	ASSERT_TRUE(SignIn());
 	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
-	const FUniqueNetIdPtr Local = Identity->GetUniquePlayerId(0);
 	FXmppTestPeer& Service = Peer("svc");
 	ASSERT_TRUE(PeerJoins(Service, "lob-5", "svc"));
-	Web->SetAnswer("POST", "/lobby/create", 200,
+	const TSharedPtr<FOnlinePartyVornic> Party = CreateLobby(
 		R"({"status":true,"timestamp":"2024-05-01T10:00:00Z","lobby":{"guid":"lob-5","host":"u-1","game_session":{"guid":"gs-1","vrpackage_guid":"pkg-1"},)"
-		R"("lobby_users":[{"guid":"u-1","status":"Joined"},{"guid":"m-2","status":"Joined","join_source":"Link"},{"guid":"m-3","status":"Joined"},{"guid":"m-4","status":"Joined"}]}})");
-	bool bCreated = false;
-	Parties->CreateParty(*Local, IOnlinePartySystemPrimary::GetPrimaryPartyTypeId(), FPartyConfiguration(),
-		FOnCreatePartyComplete::CreateLambda([&](const FUniqueNetId&, const TSharedPtr<const FOnlinePartyId>&, ECreatePartyCompletionResult) { bCreated = true; }));
-	ASSERT_TRUE(FramesUntil([&] { return bCreated && FVornicXMPPManager::Get()->GetCurrentRoomId() == TEXT("lob-5"); }));
-	const TSharedPtr<FOnlinePartyVornic> Party = Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-5")));
+		R"("lobby_users":[{"guid":"u-1","status":"Joined"},{"guid":"m-2","status":"Joined","join_source":"Link"},{"guid":"m-3","status":"Joined"},{"guid":"m-4","status":"Joined"}]}})",
+		TEXT("lob-5"));
 	ASSERT_TRUE(Party.IsValid());
 
 	TArray<FString> Events;
@@ -668,6 +675,89 @@ TEST_F(OnlineServicesTest, TheServicesLobbyEventsMoveTheSessionsAndMembersOfAHel
 	// Leaving the lobby's chat room is the chat server's answer away.
 	EXPECT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetCurrentRoomId().IsEmpty(); }));
 	EXPECT_TRUE(Targets(*Web).empty());
+}
+
+// The service's invitations: only for the local user (letter case aside) and only from the service's
+// account; the invited lobby waits to be joined, so its updates are held until its history arrives,
+// while an update of a lobby the user is in is applied at once, unless it is older than the join.
+TEST_F(OnlineServicesTest, AnInvitationIsTakenOnlyForTheLocalUserAndAnUpdateOnlyForALoadedLobby)
+{
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	TArray<FString> Events;
+	Parties->AddOnPartyInviteReceivedExDelegate_Handle(FOnPartyInviteReceivedExDelegate::CreateLambda([&](const FUniqueNetId& User, const IOnlinePartyJoinInfo& Info)
+	{
+		Events.Add(FString::Printf(TEXT("invite:%s:%s:%s"), *User.ToString(), *Info.GetPartyId()->ToString(),
+			*static_cast<const FOnlinePartyJoinInfoVornic&>(Info).InviteGUID));
+	}));
+	Parties->AddOnPartyDataReceivedDelegate_Handle(FOnPartyDataReceivedDelegate::CreateLambda(
+		[&](const FUniqueNetId&, const FOnlinePartyId& Id, const FName& Namespace, const FOnlinePartyData& Data)
+		{
+			FVariantData Session;
+			Data.GetAttribute(TEXT("game_session_guid"), Session);
+			Events.Add(FString::Printf(TEXT("%s:%s:%s"), *Namespace.ToString(), *Id.ToString(), *Session.ToString()));
+		}));
+	Parties->AddOnPartyInvitesChangedDelegate_Handle(FOnPartyInvitesChangedDelegate::CreateLambda([&](const FUniqueNetId& User) { Events.Add(TEXT("invites:") + User.ToString()); }));
+	const auto Has = [&](const FString& Event) { return Events.Contains(Event); };
+
+	FXmppTestPeer& Service = Peer("svc");
+	FXmppTestPeer& Host = Peer("h-1");
+	const auto Invitation = [](const TCHAR* Invited, const TCHAR* Note, const TCHAR* Lobby)
+	{
+		return FString::Printf(TEXT(R"({"queue_type":"lobby_invite","invited_user_guid":"%s","notification_guid":"%s","lobby":{"guid":"%s","host":"h-1","lobby_users":[{"guid":"h-1","status":"Joined"}]}})"),
+			Invited, Note, Lobby);
+	};
+	const auto Chat = [](FXmppTestPeer& From, const FString& Body) { From.Send("{\"op\":\"chat\",\"to\":\"u-1@localhost\",\"body\":" + Quote(Body) + "}"); };
+	Chat(Host, Invitation(TEXT("u-1"), TEXT("n-host"), TEXT("lob-8")));
+	Chat(Service, Invitation(TEXT("someone-else"), TEXT("n-other"), TEXT("lob-8")));
+	Chat(Service, TEXT(R"({"queue_type":"lobby_invite","invited_user_guid":"u-1","notification_guid":"n-bare"})"));
+	Chat(Service, Invitation(TEXT("U-1"), TEXT("n-8"), TEXT("lob-8")));
+	ASSERT_TRUE(FramesUntil([&] { return Has(TEXT("invite:U-1:lob-8:n-8")); }));
+	Frames(0.3);
+	EXPECT_EQ(Events, TArray<FString>({TEXT("invite:U-1:lob-8:n-8")}));
+	const TSharedPtr<FOnlinePartyVornic> Invited = Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-8")));
+	ASSERT_TRUE(Invited.IsValid());
+	EXPECT_EQ(Invited->State, EPartyState::JoinPending);
+	EXPECT_EQ(Invited->PreviousState, EPartyState::None);
+	ASSERT_TRUE(Invited->HostId.IsValid());
+	EXPECT_EQ(Invited->HostId->ToString(), TEXT("h-1"));
+	EXPECT_FALSE(Invited->bLoaded);
+
+	// A lobby the user is in: its updates apply from the moment of the join on.
+	ASSERT_TRUE(PeerJoins(Service, "lob-9", "svc"));
+	const TSharedPtr<FOnlinePartyVornic> Joined = CreateLobby(
+		R"({"status":true,"timestamp":"2024-05-01T10:00:00Z","lobby":{"guid":"lob-9","host":"u-1","lobby_users":[{"guid":"u-1","status":"Joined"}]}})", TEXT("lob-9"));
+	ASSERT_TRUE(Joined.IsValid());
+	Events.Reset();
+	const auto Update = [](const TCHAR* Lobby, const TCHAR* Stamp, const TCHAR* Session)
+	{
+		return FString::Printf(TEXT(R"({"queue_type":"lobby_invite_update","timestamp":"%s","lobby":{"guid":"%s","game_session":{"guid":"%s","vrpackage_guid":"pkg-%s"}}})"),
+			Stamp, Lobby, Session, Session);
+	};
+	SayInRoom(Service, "lob-9", Update(TEXT("lob-8"), TEXT("2024-05-01T10:05:00Z"), TEXT("gs-8")));
+	SayInRoom(Service, "lob-9", Update(TEXT("lob-10"), TEXT("2024-05-01T10:05:00Z"), TEXT("gs-10")));
+	SayInRoom(Service, "lob-9", Update(TEXT("lob-9"), TEXT("2024-05-01T09:59:59Z"), TEXT("gs-old")));
+	SayInRoom(Service, "lob-9", Update(TEXT("lob-9"), TEXT("not a time"), TEXT("gs-odd")));
+	SayInRoom(Service, "lob-9", Update(TEXT("lob-9"), TEXT("2024-05-01T10:00:00Z"), TEXT("gs-9")));
+	ASSERT_TRUE(FramesUntil([&] { return Has(TEXT("invites:u-1")); }));
+	Frames(0.3);
+	EXPECT_EQ(Events, TArray<FString>({TEXT("start_state:lob-9:gs-9"), TEXT("invites:u-1")}));
+	EXPECT_EQ(Joined->GetCurrentVRPackageGUID(), TEXT("pkg-gs-9"));
+	EXPECT_FALSE(Joined->GameSessions.Contains(TEXT("gs-old")));
+	// The lobbies that are not loaded hold their update until their history comes.
+	EXPECT_EQ(Invited->PendingEvents.Num(), 1);
+	EXPECT_TRUE(Invited->GameSessions.IsEmpty());
+	const TSharedPtr<FOnlinePartyVornic> Unknown = Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-10")));
+	ASSERT_TRUE(Unknown.IsValid());
+	EXPECT_FALSE(Unknown->bLoaded);
+	EXPECT_EQ(Unknown->PendingEvents.Num(), 1);
+
+	// An invitation to the lobby the user is in refills it and keeps the user in it.
+	Events.Reset();
+	Chat(Service, Invitation(TEXT("u-1"), TEXT("n-9"), TEXT("lob-9")));
+	ASSERT_TRUE(FramesUntil([&] { return Has(TEXT("invite:u-1:lob-9:n-9")); }));
+	EXPECT_EQ(Joined->State, EPartyState::Active);
+	EXPECT_TRUE(Joined->Members.Contains(TEXT("h-1")));
 }
 
 TEST_F(OnlineServicesTest, AJoinRefusalIsToldApartByItsTextAndAnInvitationJoinReportsTheLobbyItJoined)

@@ -1,0 +1,19 @@
+// What a link may name as the scene it opens: the one rule for package links and for the scene
+// options of a launch link, so that no link reaches a file of the device the user did not choose.
+#pragma once
+
+#include "CoreMinimal.h"
+
+struct VORNICRIZIZIRI_API FVornicLinkScene
+{
+	// Null when a link may open Scene; otherwise why not, as the end of one log line ("names a
+	// network share"). A link may name a web address (http, https); a name relative to the scene it
+	// comes from (or a web address without its scheme) with no ".." step; or, by an absolute path
+	// with no ".." step, a package or scene file of this device. Never a quote or a control
+	// character, another scheme (file:, data:, javascript:, ...), a home folder ("~/...") or a
+	// network share ("\\host\share\..."). An empty scene names nothing and passes: its loading
+	// says that nothing opened.
+	static const TCHAR* WhyRefused(const FString& Scene);
+
+	static bool IsOpenable(const FString& Scene) { return WhyRefused(Scene) == nullptr; }
+};
