@@ -89,6 +89,7 @@ TEST(RoomHostDoubt, ANewcomerWhoseSnapshotCameWhileTheHostCouldNotBeToldApartAsk
 		// The first ask's give-up time passes: the ask again is still waited for.
 		RunSeconds(Ada, FMath::Max(9.5 - Case.LeavesAfter, 1.0));
 		EXPECT_TRUE(Ada.Session->bAwaitingSnapshot) << Case.What;
+		EXPECT_FALSE(Ada.Session->bCaughtUp) << Case.What;
 
 		Relay.Deliver();
 		EXPECT_EQ(Asks(Relay), (TPair<int32, int32>(2, 1))) << Case.What;
