@@ -628,6 +628,7 @@ void UVornicCollabManager::ForgetPeerIds()
 	HeldSyncFrom = -1;
 	bHostInDoubt = false;
 	DoubtedHostKeys.Reset();
+	LobbyTextCuts.Reset();
 }
 
 void UVornicCollabManager::HandleSignOut()

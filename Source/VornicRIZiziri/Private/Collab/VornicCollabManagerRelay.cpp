@@ -27,13 +27,32 @@ namespace
 		return Value.IsValid() && Value->Type == EJson::Object ? Value->AsObject() : nullptr;
 	}
 
-	void TrimChat(TArray<FVornicCollabChatLine>& Lines, int32 Max)
+	// Keeps at most the chat's setting of lines. Past it, the oldest line of the sender that holds the
+	// most lines goes (this machine's own and system lines count as one sender): a loud sender pushes
+	// out its own lines before anybody else's, and with lines of many senders the oldest goes.
+	void TrimChat(TArray<FVornicCollabChatLine>& Lines)
 	{
-		if (Lines.Num() > Max)
+		const int32 Max = VornicCollab::LimitSetting(TEXT("MaxChatLines"), UVornicCollabManager::MaxChatLines);
+		while (Lines.Num() > Max)
 		{
-			Lines.RemoveAt(0, Lines.Num() - Max);
+			TMap<int32, int32> Held;
+			int32 Loudest = Lines[0].From;
+			int32 Most = 0;
+			for (const FVornicCollabChatLine& Line : Lines)
+			{
+				const int32 Num = ++Held.FindOrAdd(Line.From);
+				if (Num > Most)
+				{
+					Most = Num;
+					Loudest = Line.From;
+				}
+			}
+			Lines.RemoveAt(Lines.IndexOfByPredicate([Loudest](const FVornicCollabChatLine& Line) { return Line.From == Loudest; }));
 		}
 	}
+
+	int32 MaxNameChars() { return VornicCollab::LimitSetting(TEXT("MaxDisplayNameChars"), UVornicCollabManager::MaxDisplayNameChars); }
+	int32 MaxLineChars() { return VornicCollab::LimitSetting(TEXT("MaxChatLineChars"), UVornicCollabManager::MaxChatLineChars); }
 }
 
 void UVornicCollabManager::OpenLobbySocket()
@@ -119,11 +138,22 @@ void UVornicCollabManager::HandleLobbyClosed(bool bWillRetry, const FString& Rea
 {
 	(void)bWillRetry;
 	(void)Reason;
+	const bool bWasWelcomed = MyPeerId != -1;
 	bHelloWaitsForProfile = false;
 	Peers.Reset();
 	WhoAnswered.Reset();
 	MyPeerId = -1;
 	OnLobbyChanged.Broadcast();
+	// A welcome longer than the socket takes (the peers' hellos make it) comes again at every
+	// reconnection: this member says why it cannot join and leaves, instead of retrying for ever.
+	if (!bWasWelcomed && LobbySocket.IsValid() && LobbySocket->ClosedForLongFrame())
+	{
+		UE_LOG(LogVornicLobbyRelay, Warning, TEXT("The lobby relay's welcome is longer than %llu bytes: this member cannot join the lobby and leaves it"),
+			static_cast<unsigned long long>(FVornicRelaySocket::MaxTextFrameBytes));
+		LobbySocket->Close();
+		ShowCollabMessage(TEXT("Failed"), TEXT("CollabLobbyTooLargeError"));
+		LeaveLobby();
+	}
 }
 
 const UVornicCollabManager::FLobbyKind* UVornicCollabManager::FindLobbyKind(const FString& Name, bool bMessage)
@@ -270,7 +300,7 @@ void UVornicCollabManager::HandleLobbyWelcome(const TSharedRef<FJsonObject>& Mes
 		{
 			if (Value.IsValid() && Value->Type == EJson::Object)
 			{
-				ListPeer(RelayAccounts.ReadPeer(Value->AsObject()));
+				ListPeer(ReadLobbyPeer(Value->AsObject()));
 			}
 		}
 	}
@@ -299,6 +329,13 @@ void UVornicCollabManager::HandleLobbyWelcome(const TSharedRef<FJsonObject>& Mes
 	OnLobbyChanged.Broadcast();
 }
 
+FVornicRelayPeer UVornicCollabManager::ReadLobbyPeer(const TSharedPtr<FJsonObject>& Object)
+{
+	FVornicRelayPeer Peer = RelayAccounts.ReadPeer(Object);
+	Peer.Name = LobbyTextCuts.Cut(TEXT("Lobby"), TEXT("display name"), Peer.Name, MaxNameChars(), Peer.Id);
+	return Peer;
+}
+
 void UVornicCollabManager::HandleLobbyDenied(const TSharedRef<FJsonObject>& Message)
 {
 	if (LobbySocket.IsValid())
@@ -315,7 +352,7 @@ void UVornicCollabManager::HandleLobbyJoin(const TSharedRef<FJsonObject>& Messag
 	const TSharedPtr<FJsonObject> Object = ObjectField(Message, TEXT("peer"));
 	if (Object.IsValid())
 	{
-		const FVornicRelayPeer Peer = RelayAccounts.ReadPeer(Object);
+		const FVornicRelayPeer Peer = ReadLobbyPeer(Object);
 		if (ListPeer(Peer))
 		{
 			if (CurrentLaunchKey.IsEmpty())
@@ -420,12 +457,13 @@ void UVornicCollabManager::HandleLobbyChat(const TSharedRef<FJsonObject>& Messag
 		return;
 	}
 	FVornicCollabChatLine Line;
-	Line.Body = VornicCollab::JsonString(Message, TEXT("body"), FString());
-	Line.Name = VornicCollab::JsonString(Message, TEXT("name"), TEXT("Guest"));
+	Line.Body = LobbyTextCuts.Cut(TEXT("Lobby"), TEXT("chat line"), VornicCollab::JsonString(Message, TEXT("body"), FString()), MaxLineChars(), From);
+	Line.Name = LobbyTextCuts.Cut(TEXT("Lobby"), TEXT("display name"), VornicCollab::JsonString(Message, TEXT("name"), TEXT("Guest")), MaxNameChars(), From);
 	Line.Time = NowClock();
 	Line.bFromHost = From == HostPeerId;
+	Line.From = From;
 	ChatLines.Add(MoveTemp(Line));
-	TrimChat(ChatLines, MaxChatLines);
+	TrimChat(ChatLines);
 	OnLobbyChanged.Broadcast();
 }
 
@@ -507,7 +545,9 @@ void UVornicCollabManager::CheckHostDoubt()
 		DoubtedHostKeys.Reset();
 		const FVornicRelayPeer* Left = Peers.FindByPredicate([this](const FVornicRelayPeer& Peer) { return IsHostAccount(Peer.Id); });
 		const int32 Remaining = Left ? Left->Id : -1;
-		if (const FString* Claim = Claimed.Find(Remaining); Claim && HostKey.IsEmpty())
+		// The claim the remaining peer made while it could not be told apart decides, over a key
+		// taken before the doubt (which may have been the other one's, who claimed first).
+		if (const FString* Claim = Claimed.Find(Remaining))
 		{
 			HostKey = *Claim;
 		}
@@ -766,7 +806,7 @@ void UVornicCollabManager::ApplyInvited(const TArray<TSharedPtr<FJsonValue>>& Li
 		}
 		FVornicCollabMember Member;
 		Member.UserGuid = Guid;
-		Member.Name = VornicCollab::JsonString(Item, TEXT("name"), FString());
+		Member.Name = LobbyTextCuts.Cut(TEXT("Lobby"), TEXT("display name"), VornicCollab::JsonString(Item, TEXT("name"), FString()), MaxNameChars(), HostPeerId);
 		Member.UserId = VornicCollabUserId(VornicCollab::JsonString(Item, TEXT("uid"), FString()));
 		Member.Status = TEXT("Invited");
 		Member.JoinSource = TEXT("contact");
@@ -782,7 +822,7 @@ bool UVornicCollabManager::IsFromHost(const TSharedRef<FJsonObject>& Message) co
 
 void UVornicCollabManager::SendChat(const FString& Text)
 {
-	const FString Trimmed = Text.TrimStartAndEnd();
+	const FString Trimmed = LobbyTextCuts.Cut(TEXT("Lobby"), TEXT("chat line"), Text.TrimStartAndEnd(), MaxLineChars(), MyPeerId);
 	if (Trimmed.IsEmpty() || !LobbySocket.IsValid())
 	{
 		return;
@@ -794,7 +834,7 @@ void UVornicCollabManager::SendChat(const FString& Text)
 	Line.bMine = true;
 	Line.bFromHost = bIsHost;
 	ChatLines.Add(MoveTemp(Line));
-	TrimChat(ChatLines, MaxChatLines);
+	TrimChat(ChatLines);
 	if (LobbySocket->IsOpen())
 	{
 		const TSharedRef<FJsonObject> Chat = MakeShared<FJsonObject>();
@@ -812,5 +852,5 @@ void UVornicCollabManager::AddSystemChat(const FString& Text)
 	Line.Time = NowClock();
 	Line.bSystem = true;
 	ChatLines.Add(MoveTemp(Line));
-	TrimChat(ChatLines, MaxChatLines);
+	TrimChat(ChatLines);
 }

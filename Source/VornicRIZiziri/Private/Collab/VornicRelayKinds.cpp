@@ -1,5 +1,7 @@
 #include "Collab/VornicRelayKinds.h"
 
+#include "Misc/ShownText.h"
+
 namespace VornicRelayKinds
 {
 	int32 SenderOf(const FJsonObject& Message)
@@ -46,4 +48,18 @@ bool FVornicPeerTableCaps::HasRoom(const TCHAR* Table, int32 Num, int32 Cap)
 		UE_LOG(LogTemp, Warning, TEXT("Room: the table of %s is full (%d entries): further entries are dropped"), Table, Cap);
 	}
 	return false;
+}
+
+FString FVornicTextCuts::Cut(const TCHAR* Where, const TCHAR* What, const FString& Text, int32 MaxChars, int32 Peer)
+{
+	if (Text.Len() <= MaxChars)
+	{
+		return Text;
+	}
+	if (!Logged.Contains(Peer) && Logged.Num() < MaxRemembered)
+	{
+		Logged.Add(Peer);
+		UE_LOG(LogTemp, Warning, TEXT("%s: a %s of %d characters from peer %d is cut to %d (said once per sender)"), Where, What, Text.Len(), Peer, MaxChars);
+	}
+	return FShownText::Capped(Text, MaxChars);
 }

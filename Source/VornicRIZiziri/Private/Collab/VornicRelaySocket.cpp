@@ -73,6 +73,7 @@ void FVornicRelaySocket::Connect()
 		return;
 	}
 	ReleaseSocket();
+	LastCloseCode = 0;
 	FModuleManager::Get().LoadModule(TEXT("WebSockets"));
 	Socket = FWebSocketsModule::Get().CreateWebSocket(Url, FString(), TMap<FString, FString>());
 	if (!Socket.IsValid())
@@ -184,6 +185,7 @@ void FVornicRelaySocket::HandleConnectionError(const FString& Error)
 
 void FVornicRelaySocket::HandleClosed(int32 StatusCode, const FString& Reason, bool bWasClean)
 {
+	LastCloseCode = StatusCode;
 	RetryAfterFrames(FString::Printf(TEXT("closed (%d %s%s)"), StatusCode, *Reason, bWasClean ? TEXT("") : TEXT(", unclean")));
 }
 

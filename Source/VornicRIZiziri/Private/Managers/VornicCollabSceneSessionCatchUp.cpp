@@ -40,6 +40,7 @@ namespace
 
 void UVornicCollabSceneSession::StartCatchUp(const TSharedRef<FJsonObject>& Welcome)
 {
+	bSnapshotLostToDoubt = false;
 	const TSharedPtr<FJsonValue> SyncFrom = Welcome->TryGetField(TEXT("syncFrom"));
 	if (!SyncFrom.IsValid() || SyncFrom->IsNull())
 	{
@@ -66,23 +67,51 @@ void UVornicCollabSceneSession::WaitForHost()
 	// that announces itself as host, or given up after a while.
 	bAwaitingSnapshot = true;
 	bWaitingForHost = true;
+	bSnapshotLostToDoubt = false;
 	bHoldInbound = true;
 	HeldInbound.Reset();
 	SetAsideSync.Reset();
 	GiveUpSnapshotAfter(HostWaitSeconds, true);
 }
 
-void UVornicCollabSceneSession::AskHostForSnapshot(int32 RelayNamedPeer)
+void UVornicCollabSceneSession::AskHostForSnapshot(int32 RelayNamedPeer, bool bAgain)
 {
 	(void)RelayNamedPeer;
 	if (!GetWorld())
 	{
 		return;
 	}
+	// The host's answer to an ask made while the host cannot be told apart will be refused.
+	bSnapshotLostToDoubt |= bHostInDoubt;
 	// Asked from inside the host's announcement too: the ask always leaves.
 	TGuardValue<int32> Depth(RemoteApplyDepth, 0);
-	SendEv(TEXT("syncask"), MakeShared<FJsonObject>());
+	const TSharedRef<FJsonObject> Ask = MakeShared<FJsonObject>();
+	if (bAgain)
+	{
+		Ask->SetNumberField(TEXT("again"), 1);
+	}
+	SendEv(TEXT("syncask"), Ask);
 	GiveUpSnapshotAfter(SnapshotGiveUpSeconds, false);
+}
+
+void UVornicCollabSceneSession::AskAgainAfterDoubt()
+{
+	if (!bSnapshotLostToDoubt || bIsRoomHost || bLeft || HostPeerId == -1 || bHostInDoubt)
+	{
+		return;
+	}
+	bSnapshotLostToDoubt = false;
+	UE_LOG(LogTemp, Log, TEXT("The room's host is known again: the snapshot it sent while it could not be told apart is asked for again"));
+	// As at a join: the room's events wait for the snapshot (those held already stay held).
+	bAwaitingSnapshot = true;
+	bCaughtUp = false;
+	SetAsideSync.Reset();
+	if (!bHoldInbound)
+	{
+		bHoldInbound = true;
+		HeldInbound.Reset();
+	}
+	AskHostForSnapshot(HostPeerId, true);
 }
 
 void UVornicCollabSceneSession::GiveUpSnapshotAfter(float Seconds, bool bForHost)
@@ -94,12 +123,13 @@ void UVornicCollabSceneSession::GiveUpSnapshotAfter(float Seconds, bool bForHost
 	}
 	const TWeakObjectPtr<UVornicCollabSceneSession> Weak(this);
 	const int32 Generation = WelcomeGeneration;
+	const int32 Wait = ++SnapshotWaits;
 	FTimerHandle GiveUp;
 	World->GetTimerManager().SetTimer(
 		GiveUp,
-		[Weak, Generation, bForHost, Seconds] {
+		[Weak, Generation, Wait, bForHost, Seconds] {
 			UVornicCollabSceneSession* Self = Weak.Get();
-			if (!Self || Self->WelcomeGeneration != Generation || Self->bCaughtUp || (bForHost && !Self->bWaitingForHost))
+			if (!Self || Self->WelcomeGeneration != Generation || Self->SnapshotWaits != Wait || Self->bCaughtUp || (bForHost && !Self->bWaitingForHost))
 			{
 				return;
 			}
@@ -257,21 +287,22 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 	return OrderSnapshot(*State);
 }
 
-void UVornicCollabSceneSession::ProvideSnapshot(int32 ForPeer)
+void UVornicCollabSceneSession::ProvideSnapshot(int32 ForPeer, bool bAgain)
 {
 	if (ForPeer == -1)
 	{
 		return;
 	}
-	// The host gives each peer one snapshot per connection.
+	// The host gives each peer one snapshot per connection, and one more to a peer that asks again
+	// because it could not take the first (it could not tell the host apart when it came).
 	if (bIsRoomHost)
 	{
-		bool bGiven = false;
-		SnapshotGivenTo.Add(ForPeer, &bGiven);
-		if (bGiven)
+		uint8& Given = SnapshotGivenTo.FindOrAdd(ForPeer);
+		if (Given >= (bAgain ? 2 : 1))
 		{
 			return;
 		}
+		++Given;
 	}
 	const TSharedRef<FJsonObject> State = BuildSnapshot();
 	State->SetNumberField(TEXT("hostId"), bIsRoomHost ? MyPeerId : (HostPeerId == -1 ? 0 : HostPeerId));
@@ -336,6 +367,7 @@ void UVornicCollabSceneSession::HandleSync(const TSharedRef<FJsonObject>& Messag
 void UVornicCollabSceneSession::TakeSnapshot(const TSharedRef<FJsonObject>& Message)
 {
 	bAwaitingSnapshot = false;
+	bSnapshotLostToDoubt = false;
 	SetAsideSync.Reset();
 	const TSharedPtr<FJsonObject>* StatePtr = nullptr;
 	const TSharedPtr<FJsonObject> State = Message->TryGetObjectField(TEXT("state"), StatePtr) && StatePtr ? *StatePtr : nullptr;

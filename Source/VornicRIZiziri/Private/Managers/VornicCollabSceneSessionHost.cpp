@@ -251,6 +251,8 @@ void UVornicCollabSceneSession::CheckHostDoubt()
 		bHostInDoubt = true;
 		HostBeforeDoubt = HostPeerId;
 		HostPeerId = -1;
+		// The host's answer to an ask still out is refused from now on, as the host's frames are.
+		bSnapshotLostToDoubt |= bAwaitingSnapshot && !bWaitingForHost;
 		RefreshSessionHost();
 	}
 	else if (!bDoubt && bHostInDoubt)
@@ -271,6 +273,7 @@ void UVornicCollabSceneSession::CheckHostDoubt()
 		{
 			HostPeerId = Before;
 			RefreshSessionHost();
+			AskAgainAfterDoubt();
 		}
 	}
 	RefreshHostNotice();

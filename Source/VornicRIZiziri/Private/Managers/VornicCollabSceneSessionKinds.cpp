@@ -41,10 +41,10 @@ const UVornicCollabSceneSession::FRelayKind* UVornicCollabSceneSession::FindRela
 		{TEXT("host"), ESender::HostClaim, AtOnce | NeverQueued, [](FSession& S, const FEv& E, int32 F) { S.ApplyHostClaim(E, F); }},
 		{TEXT("uid"), ESender::AnyPeer, AtOnce, [](FSession& S, const FEv& E, int32 F) { S.ApplyPeerUid(E, F); }},
 		{TEXT("mrsync"), ESender::AnyPeer, AtOnce | NeverQueued, [](FSession& S, const FEv&, int32 F) { S.ApplyMRSync(F); }},
-		{TEXT("syncask"), ESender::AnyPeer, AtOnce | NeverQueued, [](FSession& S, const FEv&, int32 F) {
+		{TEXT("syncask"), ESender::AnyPeer, AtOnce | NeverQueued, [](FSession& S, const FEv& E, int32 F) {
 			 if (S.bIsRoomHost)
 			 {
-				 S.ProvideSnapshot(F);
+				 S.ProvideSnapshot(F, VornicCollab::JsonBool(E, TEXT("again"), false));
 			 }
 		 }},
 		{TEXT("perm"), ESender::Host, AtOnce | NeverQueued, [](FSession& S, const FEv& E, int32) { S.ApplyPermission(*E); }},
@@ -376,6 +376,10 @@ void UVornicCollabSceneSession::ApplyHostClaim(const TSharedRef<FJsonObject>& Ev
 	{
 		bWaitingForHost = false;
 		AskHostForSnapshot(From);
+	}
+	else
+	{
+		AskAgainAfterDoubt();
 	}
 	// Set once, never cleared.
 	const auto Flag = [&Ev](const TCHAR* Field) { return VornicCollab::JsonNumber(Ev, Field, 0) != 0; };

@@ -86,6 +86,8 @@ public:
 	// recognition needs is listed (see NeededForHost), at most MaxHostPeers more, so a lobby knows
 	// its host however many guests came first. False when the peer is not listed.
 	bool ListPeer(const FVornicRelayPeer& Peer);
+	// A peer object of the relay's welcome or join, its display name cut to its cap.
+	FVornicRelayPeer ReadLobbyPeer(const TSharedPtr<FJsonObject>& Object);
 	// Whether the peer is the recognised host, or the relay answers for it under the host's account
 	// (before that account is known, on a relay that vouches: whether it checked the peer's token).
 	bool NeededForHost(const FVornicRelayPeer& Peer) const;
@@ -140,6 +142,8 @@ public:
 	// sender is refused (one log line per kind and sender).
 	bool DispatchLobbyKind(const FString& Name, bool bMessage, const TSharedRef<FJsonObject>& Message);
 	FVornicRefusedSenders RefusedLobbySenders;
+	// Display names and chat lines of peers cut to their caps (one log line per sender).
+	FVornicTextCuts LobbyTextCuts;
 	void HandleLobbyWelcome(const TSharedRef<FJsonObject>& Message);
 	void HandleLobbyDenied(const TSharedRef<FJsonObject>& Message);
 	void HandleLobbyJoin(const TSharedRef<FJsonObject>& Message);
@@ -363,7 +367,14 @@ public:
 	TMap<int32, FString> DoubtedHostKeys;
 
 	// Limits ---------------------------------------------------------------------------------------
+	// The chat keeps at most this many lines (setting "MaxChatLines" of the collaboration section);
+	// past it, the loudest sender's oldest line goes first.
 	static constexpr int32 MaxChatLines = 200;
+	// The longest display name and chat line taken from a peer, in UTF-16 units (settings
+	// "MaxDisplayNameChars" and "MaxChatLineChars"): a longer one is cut. With them the chat's
+	// history holds at most MaxChatLines * (MaxChatLineChars + MaxDisplayNameChars) characters.
+	static constexpr int32 MaxDisplayNameChars = 64;
+	static constexpr int32 MaxChatLineChars = 4096;
 	static constexpr int32 MaxPeers = 256;
 	static constexpr int32 MaxHostPeers = 8;
 	static constexpr int32 MaxWhoRemembered = 16384;

@@ -92,6 +92,8 @@ struct FVornicCollabChatLine
 	bool bMine = false;
 	bool bFromHost = false;
 	bool bSystem = false;
+	// The relay id of the peer that sent the line; -1 for this machine's own and system lines.
+	int32 From = -1;
 };
 
 // One invitation as the prompt shows and answers it.

@@ -115,3 +115,18 @@ public:
 private:
 	TSet<FString> Logged;
 };
+
+// Texts that peers send (display names, chat lines) cut to their caps, never between the halves of a
+// surrogate pair and ending with an ellipsis (FShownText::Capped): one log line per sender, however
+// many of its texts are cut.
+class VORNICRIZIZIRI_API FVornicTextCuts
+{
+public:
+	// The text, cut to MaxChars UTF-16 units when it is longer.
+	FString Cut(const TCHAR* Where, const TCHAR* What, const FString& Text, int32 MaxChars, int32 Peer);
+	void Reset() { Logged.Reset(); }
+
+private:
+	static constexpr int32 MaxRemembered = 256;
+	TSet<int32> Logged;
+};

@@ -54,6 +54,10 @@ public:
 	bool bStopped = false;
 	// The delay of the retry armed last, in seconds (0 before any).
 	float LastRetryDelay = 0.0f;
+	// The status the last connection closed with (0 while connecting, and after a failure without
+	// one); 1009 when a frame was longer than the socket takes.
+	int32 LastCloseCode = 0;
+	bool ClosedForLongFrame() const { return LastCloseCode == 1009; }
 
 	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake;
 

@@ -224,8 +224,15 @@ public:
 	// else is caught up at once.
 	void StartCatchUp(const TSharedRef<FJsonObject>& Welcome);
 	// Sends "syncask" and gives up after a while without an answer (the peer the relay named is only
-	// told for the record).
-	void AskHostForSnapshot(int32 RelayNamedPeer = -1);
+	// told for the record). bAgain marks an ask for a snapshot whose answer this machine could not take.
+	void AskHostForSnapshot(int32 RelayNamedPeer = -1, bool bAgain = false);
+	// While the room's host could not be told apart, the host's answer to this machine's ask was
+	// refused like any other host frame: once the host is known again, the snapshot is asked for
+	// again, whether this machine still waits or has gone on without it.
+	bool bSnapshotLostToDoubt = false;
+	void AskAgainAfterDoubt();
+	// Each give-up timer armed replaces the one before it (an ask again outlives the first ask's).
+	int32 SnapshotWaits = 0;
 	// A re-welcome found no host: the next accepted host announcement asks for the snapshot; without
 	// one the wait ends after 30 s.
 	void WaitForHost();
@@ -263,8 +270,9 @@ public:
 	// The room id of a node's parent as snapshots compare parents (empty for a document, a grab
 	// helper or no parent).
 	FString ParentIdForRoom(const AVornicTransformNode* Parent) const;
-	// Answers a peer's request with "sync"; the host answers each peer once per connection.
-	void ProvideSnapshot(int32 ForPeer);
+	// Answers a peer's request with "sync"; the host answers each peer once per connection, and once
+	// more when the peer asks again for an answer it could not take (bAgain).
+	void ProvideSnapshot(int32 ForPeer, bool bAgain = false);
 	// Bytes kept free in a snapshot frame for what Send adds (the launch tag).
 	static constexpr uint64 SnapshotFrameMargin = 1024;
 	// Takes the host's snapshot while one is awaited; an answer from another peer is set aside (the
@@ -1092,7 +1100,8 @@ public:
 	FVornicOnOwedResultSettled OnOwedResultSettled;
 
 private:
-	TSet<int32> SnapshotGivenTo;
+	// How many snapshots the host gave each peer during this connection.
+	TMap<int32, uint8> SnapshotGivenTo;
 	TMap<FString, UVornicRoomClock::FLogicPoint> LastRoomMove;
 	// Room GUID (lower case) of nodes made at run time.
 	TMap<FString, TWeakObjectPtr<AVornicTransformNode>> RuntimeNodes;

@@ -598,8 +598,9 @@ TEST(LobbyRelay, OneGuestsLargeFramesCostTheOthersABoundedShare)
 	VornicRoomTests::FRelayGuest& Eve = *Met.Eve;
 
 	const FString Big = FString::ChrN(6 * 1024 * 1024, TEXT('x'));
-	const auto BigLines = [&Host, &Big]() {
-		return int32(Algo::CountIf(Host.Manager->ChatLines, [&Big](const FVornicCollabChatLine& Line) { return Line.Body.Len() == Big.Len(); }));
+	// Each listed cut to the chat's line cap.
+	const auto BigLines = [&Host]() {
+		return int32(Algo::CountIf(Host.Manager->ChatLines, [](const FVornicCollabChatLine& Line) { return Line.Body.StartsWith(TEXT("xx")); }));
 	};
 	{
 		FScopedLogCapture Log;

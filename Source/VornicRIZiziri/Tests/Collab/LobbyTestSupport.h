@@ -1,8 +1,9 @@
 #pragma once
 
-// What the lobby tests share: the lobby and host ids their stand-in service answers with, and the
-// engine options of a viewer's game instance.
+// What the lobby tests share: the lobby and host ids their stand-in service answers with, the
+// engine options of a viewer's game instance and the reading of a relay message.
 
+#include "Collab/VornicCollab.h"
 #include "System/VornicGameInstance.h"
 #include "Tests/EngineTestFixture.h"
 
@@ -17,5 +18,13 @@ namespace LobbyTests
 		FTestWorld::FOptions Options;
 		Options.GameInstanceClass = UVornicGameInstance::StaticClass();
 		return Options;
+	}
+
+	// A relay message as the lobby's socket hands it over (the text is a JSON object).
+	inline TSharedRef<FJsonObject> Message(const FString& Text)
+	{
+		const TSharedPtr<FJsonObject> Object = VornicCollab::FromJson(Text);
+		check(Object.IsValid());
+		return Object.ToSharedRef();
 	}
 }

@@ -19,18 +19,11 @@
 
 #include <algorithm>
 
+using LobbyTests::Message;
 using VornicTests::PumpUntil;
 
 namespace
 {
-
-	TSharedRef<FJsonObject> Message(const FString& Text)
-	{
-		const TSharedPtr<FJsonObject> Object = VornicCollab::FromJson(Text);
-		check(Object.IsValid());
-		return Object.ToSharedRef();
-	}
-
 	// A guest's manager in a lobby whose host (user id 7, vouched for by the relay) is relay peer 1
 	// and whose other guest (user id 9) is peer 2; this machine is peer 3.
 	class LobbyGuest : public ::testing::Test
@@ -142,6 +135,45 @@ TEST_F(LobbyGuestOfAListingRelay, TheHostListedUnderItsAccountIsKnownByItsKeyAnd
 	EXPECT_EQ(Manager->WrittenLanguage, TEXT("de-DE"));
 }
 
+// On a relay that lists peers as they say, Mallory says hello under the host's account while the
+// host is away and claims first; the host comes back, and the two cannot be told apart: neither is
+// the host, and the host's commands count from neither. Once one of them has left, the claim the
+// other one made stands: Mallory's key kept from before the doubt does not keep the host out.
+TEST_F(LobbyGuestOfAListingRelay, OfTwoPeersUnderTheHostsAccountTheOneThatStaysIsTakenByItsOwnClaim)
+{
+	struct FCase
+	{
+		const char* What;
+		int32 Leaves;
+		int32 Host;
+		const TCHAR* Key;
+	};
+	const FCase Cases[] = {
+		{"Mallory, who claimed first, leaves", 4, 5, TEXT("k-host")},
+		{"the host leaves", 5, 4, TEXT("k-mal")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		// This member (welcomed again, the host away) has not learnt the host's key yet.
+		Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"welcome","id":3,"peers":[{"id":2,"uid":9,"name":"Eve"}]})")));
+		Manager->HostKey.Empty();
+		Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"join","peer":{"id":4,"uid":7,"name":"Host"}})")));
+		Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":4,"clientKey":"k-mal","isHost":true,"hostKey":"k-mal"})")));
+		ASSERT_EQ(Manager->HostPeerId, 4) << Case.What << ": alone under the account, she is the relay's word";
+		Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"join","peer":{"id":5,"uid":7,"name":"Host"}})")));
+		Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":5,"clientKey":"k-host","isHost":true,"hostKey":"k-host"})")));
+		EXPECT_EQ(Manager->HostPeerId, -1) << Case.What;
+		Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:lang","from":4,"written":"fr-FR"})")));
+		Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:lang","from":5,"written":"de-DE"})")));
+		EXPECT_TRUE(Manager->WrittenLanguage.IsEmpty()) << Case.What;
+
+		Manager->HandleLobbyMessage(Message(FString::Printf(TEXT(R"({"t":"leave","id":%d})"), Case.Leaves)));
+		EXPECT_EQ(Manager->HostPeerId, Case.Host) << Case.What;
+		EXPECT_EQ(Manager->HostKey, Case.Key) << Case.What;
+		EXPECT_FALSE(Manager->bHostAway) << Case.What << ": the lobby does not end";
+		Manager->HandleLobbyMessage(Message(FString::Printf(TEXT(R"({"t":"leave","id":%d})"), Case.Host)));
+	}
+}
 // The scene ticket names the lobby host's account even when the host's member record no longer
 // carries it (the chat server's news of the host rejoining came without an id, or the record is
 // gone): the account the relay lists the known host under stands for it.

@@ -17,9 +17,9 @@ namespace VornicRoomTests
 	class FRelayGuest
 	{
 	public:
-		// Connects and says hello to the room with the user id; Welcomed says whether the relay
-		// answered.
-		FRelayGuest(const FString& Url, const FString& Room, int64 UserId)
+		// Connects and says hello to the room with the user id (and the display name); Welcomed says
+		// whether the relay answered.
+		FRelayGuest(const FString& Url, const FString& Room, int64 UserId, const FString& Name = TEXT("Eve"))
 		{
 			FModuleManager::Get().LoadModule(TEXT("WebSockets"));
 			Socket = FWebSocketsModule::Get().CreateWebSocket(Url, FString(), TMap<FString, FString>());
@@ -30,7 +30,7 @@ namespace VornicRoomTests
 			{
 				return;
 			}
-			Socket->Send(FString::Printf(TEXT("{\"t\":\"hello\",\"room\":\"%s\",\"name\":\"Eve\",\"uid\":%lld}"), *Room, static_cast<long long>(UserId)));
+			Socket->Send(FString::Printf(TEXT("{\"t\":\"hello\",\"room\":\"%s\",\"name\":\"%s\",\"uid\":%lld}"), *Room, *Name, static_cast<long long>(UserId)));
 			bWelcomed = VornicTests::PumpUntil([this] {
 				for (const FString& Text : Received)
 				{
