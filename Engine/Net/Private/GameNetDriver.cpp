@@ -1962,12 +1962,6 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 		const uint32 SubGuid = Reader.ReadU32();
 		const bool bNew = Reader.ReadBool();
 		UObject* Sub = S.FindByGuid(SubGuid);
-		if (Sub != nullptr && Sub->IsA<AActor>())
-		{
-			LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning,
-				FString::Printf(TEXT("an update of %s names the actor %s as its sub-object"), *Actor->GetName(), *LoggedName(Driver, Sub->GetName())));
-			return;
-		}
 		if (bNew)
 		{
 			const FString ClassPath = Reader.ReadString();

@@ -11,6 +11,7 @@
 #include "NetMessages.h"
 #include "NetTestMaps.h"
 #include "NetTestTypes.h"
+#include "NetWireMessages.h"
 #include "Tests/NetTestSession.h"
 
 #include <gtest/gtest.h>
@@ -185,15 +186,23 @@ TEST_F(NetPeerBoundsTest, AReferenceByAnythingButAFullPathNamesNothing)
 		{"a class by its quoted path", FString::Printf(TEXT("Class'%s'"), *Class->GetPathName()), nullptr},
 		{"a path nothing has", TEXT("/Script/Nowhere.Nothing"), nullptr},
 	};
+	// In a client's call, and as the class of an actor a server opens on the client.
+	constexpr uint32 FirstGuid = 9000;
+	uint32 Guid = FirstGuid;
 	for (const FCase& Case : Cases)
 	{
 		SendFromClient(0, NamesCall(FString(), {}, TEXT("()"), Case.Path));
+		SendToClient(0, NetWireMessages::OpenActor(Guid++, Case.Path));
 	}
 	Session->TickFrames(2);
 	ASSERT_EQ(Owned[0]->ReceivedThings.Num(), int32(std::size(Cases)));
+	Guid = FirstGuid;
 	for (int32 Index = 0; Index < int32(std::size(Cases)); ++Index)
 	{
-		EXPECT_EQ(Owned[0]->ReceivedThings[Index], Cases[Index].Expected) << Cases[Index].What;
+		SCOPED_TRACE(Cases[Index].What);
+		EXPECT_EQ(Owned[0]->ReceivedThings[Index], Cases[Index].Expected);
+		UObject* Opened = Session->GetClientNetDriver(0)->GetObjectFromNetGUID(Guid++);
+		EXPECT_EQ(Opened != nullptr && Opened->IsA(Class), Cases[Index].Expected != nullptr);
 	}
 }
 
@@ -267,4 +276,16 @@ TEST_F(NetPeerBoundsTest, RefusedMessagesMakeOneLogLineASecondWithTheirCount)
 	}
 	Session->Tick();
 	EXPECT_EQ(OnClient.Lines.Num(), 1);
+
+	// Refusals held back when the connection goes are counted in its last line.
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		SendFromClient(0, CallOnOwned(0, Long));
+	}
+	Session->TickServer();
+	EXPECT_EQ(Lines.Lines.Num(), 2);
+	LinkOf(Session->GetClientNetDriver(0)->ServerConnection)->Close();
+	ASSERT_TRUE(Session->TickUntil([&] { return Server()->ClientConnections.Num() == 0; }, 10));
+	ASSERT_EQ(Lines.Lines.Num(), 3);
+	EXPECT_TRUE(Lines.Lines[2].Contains(TEXT(" 5 more messages were refused"))) << TCHAR_TO_UTF8(*Lines.Lines[2]);
 }

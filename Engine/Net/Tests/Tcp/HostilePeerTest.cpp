@@ -12,6 +12,7 @@
 #include "Misc/ConfigCacheIni.h"
 #include "NetTestMaps.h"
 #include "NetTestTypes.h"
+#include "NetWireMessages.h"
 #include "RawPeer.h"
 #include "ServerChild.h"
 #include "Tests/NetTestSession.h"
@@ -518,20 +519,7 @@ namespace
 	// Opens a test actor under Guid with no properties.
 	FNetWriter OpenTestActor(uint32 Guid)
 	{
-		FNetWriter Open = KindMessage(EWire::ActorOpen);
-		Open.WriteU32(Guid);
-		Open.WriteString(ANetTestActor::StaticClass()->GetPathName());
-		Open.WriteString(FString());
-		Open.WriteU8(ROLE_SimulatedProxy);
-		for (int32 I = 0; I < 9; ++I)
-		{
-			Open.WriteDouble(I >= 6 ? 1.0 : 0.0);
-		}
-		Open.WriteU8(0);
-		Open.WriteU32(0);
-		Open.WriteU16(0);
-		Open.WriteU32(0);
-		return Open;
+		return NetWireMessages::OpenActor(Guid, ANetTestActor::StaticClass()->GetPathName());
 	}
 
 	// An update of the actor at ActorGuid that makes one sub-object of Class named Name under
