@@ -5,9 +5,9 @@
 // 200,000 remote calls by names no function has, and after 3,200 calls that each carry 64 new names
 // of 1,000 characters as values; "peak_rss_growth_mb" while 40 connections each send all but the
 // last byte of a message of the largest size; "queued_mb_at_drop" of a member that stopped reading
-// when the server drops it; "longest_frame_ms" of the server and "newcomer_wait_ms" (a Hello to its
-// Welcome) while a member sends 500,000 calls to an object named by a short path, on the real
-// clock; "log_kb_per_s" while a member sends refused calls by a name of 1,000 characters. Each run
+// when the server drops it; "longest_frame_ms" (a frame of the server and the member's viewer, both in
+// this process) and "newcomer_wait_ms" (a Hello to its Welcome) while the member sends 500,000 calls
+// to an object named by a short path, on the real clock; "log_kb_per_s" while a member sends refused calls by a name of 1,000 characters. Each run
 // fails unless the server did what the run names (answered, refused, dropped, handled the calls).
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
