@@ -1,16 +1,22 @@
 // Hostile peers against a TCP game server of the engine on 127.0.0.1 in this process, the peers raw
-// sockets that send what no viewer would. "ns_per_option": a login option lookup over a login of N
-// options, a key in the last one; "ms_to_answer": from the last byte of a Hello of N options to the
-// server's answer; "names_added" and "rss_growth_mb" after 200,000 remote calls by names no function
-// has; "peak_rss_growth_mb" while 40 connections each send all but the last byte of a message of the
-// largest size; "queued_mb_at_drop" of a member that stopped reading when the server drops it. Each
-// run fails unless the server did what the run names (answered, refused, dropped).
+// sockets (or an engine client's link fed raw bytes) that send what no viewer would. "ns_per_option":
+// a login option lookup over a login of N options, a key in the last one; "ms_to_answer": from the
+// last byte of a Hello of N options to the server's answer; "names_added" and "rss_growth_mb" after
+// 200,000 remote calls by names no function has, and after 3,200 calls that each carry 64 new names
+// of 1,000 characters as values; "peak_rss_growth_mb" while 40 connections each send all but the
+// last byte of a message of the largest size; "queued_mb_at_drop" of a member that stopped reading
+// when the server drops it; "longest_frame_ms" (a frame of the server and the member's viewer, both in
+// this process) and "newcomer_wait_ms" (a Hello to its Welcome) while the member sends 500,000 calls
+// to an object named by a short path, on the real clock; "log_kb_per_s" while a member sends refused calls by a name of 1,000 characters. Each run
+// fails unless the server did what the run names (answered, refused, dropped, handled the calls).
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "HAL/PlatformTime.h"
 #include "IpNetDriver.h"
 #include "Kismet/GameplayStatics.h"
+#include "Misc/OutputDevice.h"
 #include "NetTestTypes.h"
 #include "RawPeer.h"
 #include "ServerChild.h"
@@ -21,6 +27,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -79,6 +86,25 @@ namespace
 		return Controller;
 	}
 
+	// A TCP server of the test map with a raw peer logged in (Controller: the identity of its own
+	// controller, 0 when it could not join).
+	struct FRawMemberRoom
+	{
+		FNetTestSession Session{TcpServerOptions()};
+		UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
+		FRawPeer Peer;
+		uint32 Controller = Driver != nullptr && Peer.Connect(Driver->GetListenPort()) ? JoinRawPeer(Session, Peer) : 0;
+
+		bool Joined(benchmark::State& State) const
+		{
+			if (Controller == 0)
+			{
+				State.SkipWithError("The raw peer could not join");
+			}
+			return Controller != 0;
+		}
+	};
+
 	void BM_LoginOptionLookup(benchmark::State& State)
 	{
 		const int32 Count = int32(State.range(0));
@@ -135,16 +161,13 @@ namespace
 	void BM_CallsByUnknownNames(benchmark::State& State)
 	{
 		const int32 Calls = int32(State.range(0));
-		FNetTestSession Session(TcpServerOptions());
-		UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
-		FRawPeer Peer;
-		Peer.Connect(Driver ? Driver->GetListenPort() : 0);
-		const uint32 Controller = Driver ? JoinRawPeer(Session, Peer) : 0;
-		if (Controller == 0)
+		FRawMemberRoom Room;
+		if (!Room.Joined(State))
 		{
-			State.SkipWithError("The raw peer could not join");
 			return;
 		}
+		FNetTestSession& Session = Room.Session;
+		FRawPeer& Peer = Room.Peer;
 		// Names of letters only (none reads as a name with a number), a new one for every call.
 		auto NameOf = [](int32 Serial) {
 			FString Name = TEXT("UnknownCall");
@@ -164,7 +187,7 @@ namespace
 			{
 				FNetWriter Call = KindMessage(EWire::Rpc);
 				Call.WriteU8(static_cast<uint8>(ERef::Guid));
-				Call.WriteU32(Controller);
+				Call.WriteU32(Room.Controller);
 				Call.WriteString(NameOf(First + Index));
 				Peer.QueueFrame(Call);
 			}
@@ -176,7 +199,7 @@ namespace
 				Added += FName(*NameOf(First + Index), FNAME_Find) != NAME_None ? 1 : 0;
 			}
 			First += Calls;
-			if (Peer.IsClosed() || Driver->ClientConnections.Num() != 1)
+			if (Peer.IsClosed() || Room.Driver->ClientConnections.Num() != 1)
 			{
 				State.SkipWithError("The caller lost its connection");
 				return;
@@ -296,6 +319,238 @@ namespace
 		State.counters["queued_mb_at_drop"] = double(MostQueued) / (1024.0 * 1024.0);
 		State.counters["cap_mb"] = double(Driver->MaxSendQueueBytes) / (1024.0 * 1024.0);
 	}
+
+	// An engine client of the TCP server on 127.0.0.1 that owns an actor of the test types, and whose
+	// link is fed raw bytes for the server.
+	struct FMemberRoom
+	{
+		TUniquePtr<FNetTestSession> Session;
+		ANetTestActor* Owned = nullptr;
+		ANetTestActor* Copy = nullptr;
+
+		bool Start()
+		{
+			Session = MakeUnique<FNetTestSession>(TcpServerOptions(1));
+			if (Session->GetServerNetDriver() == nullptr || !Session->ConnectClient(0, TEXT("?Name=Member")))
+			{
+				return false;
+			}
+			FActorSpawnParameters Params;
+			Params.Owner = Session->GetServerControllerOf(0);
+			Owned = Session->GetServerWorld()->SpawnActor<ANetTestActor>(Params);
+			return Session->TickUntil([&] { return (Copy = Session->FindClientCopy(0, Owned)) != nullptr; }, 600);
+		}
+		FNetLink* Link() const
+		{
+			UGameNetConnection* Connection = Cast<UGameNetConnection>(Session->GetClientNetDriver(0)->ServerConnection);
+			return Connection != nullptr ? Connection->Link.Get() : nullptr;
+		}
+		int64 Unsent() const { return Link() != nullptr ? Link()->GetQueuedSendBytes() : 0; }
+		// A call of Function on the member's actor, by its identity; parameters follow.
+		FNetWriter CallOnOwned(const TCHAR* Function) const
+		{
+			FNetWriter Call = KindMessage(EWire::Rpc);
+			Call.WriteU8(static_cast<uint8>(ERef::Guid));
+			Call.WriteU32(Session->GetServerNetDriver()->GetNetGUID(Owned));
+			Call.WriteString(Function);
+			return Call;
+		}
+	};
+
+	// Names of letters only, 1,000 characters each, a new one for every serial.
+	FString LongName(int32 Serial)
+	{
+		FString Name = TEXT("HandBone");
+		for (int32 Rest = Serial; Rest > 0 || Name.Len() == 8; Rest /= 26)
+		{
+			Name.AppendChar(TCHAR('a' + Rest % 26));
+		}
+		return Name + FString::ChrN(1000 - Name.Len(), TEXT('b'));
+	}
+
+	void BM_CallsWithNewNameValues(benchmark::State& State)
+	{
+		const int32 Calls = int32(State.range(0));
+		constexpr int32 NamesPerCall = 64;
+		FMemberRoom Room;
+		if (!Room.Start())
+		{
+			State.SkipWithError("The member did not join");
+			return;
+		}
+		int32 Added = 0;
+		double Growth = 0.0;
+		for (auto _ : State)
+		{
+			const double Before = ResidentMegabytes();
+			int32 Serial = 0;
+			// A few calls at a time, so that what the member queues is not counted as the server's.
+			for (int32 Sent = 0; Sent < Calls;)
+			{
+				for (int32 Batch = 0; Batch < 8 && Sent < Calls; ++Batch, ++Sent)
+				{
+					FNetWriter Call = Room.CallOnOwned(TEXT("Server_Names"));
+					Call.WriteString(LongName(Serial++));
+					Call.WriteU32(NamesPerCall - 1);
+					for (int32 Index = 1; Index < NamesPerCall; ++Index)
+					{
+						Call.WriteString(LongName(Serial++));
+					}
+					Call.WriteString(TEXT("()"));
+					Call.WriteU8(static_cast<uint8>(ERef::Null));
+					Room.Link()->Send(Call.GetBytes(), true);
+				}
+				if (!Room.Session->TickUntil([&] { return Room.Unsent() == 0; }, 100000))
+				{
+					State.SkipWithError("The member's calls did not go");
+					return;
+				}
+			}
+			if (!Room.Session->TickUntil([&] { return Room.Owned->ReceivedThings.Num() == Calls; }, 100000))
+			{
+				State.SkipWithError("The server did not handle the calls");
+				return;
+			}
+			Growth = ResidentMegabytes() - Before;
+			for (int32 Index = 0; Index < Serial; ++Index)
+			{
+				Added += FName(*LongName(Index), FNAME_Find) != NAME_None ? 1 : 0;
+			}
+		}
+		State.counters["calls"] = Calls;
+		State.counters["names_sent"] = double(Calls) * NamesPerCall;
+		State.counters["names_added"] = Added;
+		State.counters["rss_growth_mb"] = Growth;
+	}
+
+	void BM_CallsToShortPaths(benchmark::State& State)
+	{
+		const int32 Calls = int32(State.range(0));
+		FMemberRoom Room;
+		if (!Room.Start())
+		{
+			State.SkipWithError("The member did not join");
+			return;
+		}
+		UIpNetDriver* Driver = Cast<UIpNetDriver>(Room.Session->GetServerNetDriver());
+		// A short name of an object this side has: found only by walking every object.
+		const FString ShortPath = ANetTestActor::StaticClass()->GetName();
+		double Longest = 0.0;
+		double Wait = 0.0;
+		double Total = 0.0;
+		for (auto _ : State)
+		{
+			// Frames, time-outs and budgets run on the real clock.
+			FPlatformTime::DisableManualClock();
+			for (int32 Index = 0; Index < Calls; ++Index)
+			{
+				FNetWriter Call = KindMessage(EWire::Rpc);
+				Call.WriteU8(static_cast<uint8>(ERef::Path));
+				Call.WriteString(ShortPath);
+				Call.WriteString(TEXT("Server_Add"));
+				Room.Link()->Send(Call.GetBytes(), true);
+			}
+			// Then a call the server answers, so that the run knows when all were handled.
+			Room.Copy->Server_Add(1);
+			FRawPeer Newcomer;
+			Newcomer.Connect(Driver->GetListenPort());
+			bool bHelloSent = false;
+			auto HelloAt = std::chrono::steady_clock::now();
+			const auto Start = std::chrono::steady_clock::now();
+			const auto Deadline = Start + std::chrono::seconds(600);
+			Longest = 0.0;
+			Wait = 0.0;
+			while ((Room.Owned->ServerAdds.Num() == 0 || Wait == 0.0) && std::chrono::steady_clock::now() < Deadline)
+			{
+				const auto FrameStart = std::chrono::steady_clock::now();
+				Room.Session->Tick(0.001f);
+				Longest = FMath::Max(Longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - FrameStart).count());
+				// The newcomer says Hello once the burst is under way.
+				if (!bHelloSent && Room.Unsent() < int64(Calls) * 40)
+				{
+					Newcomer.QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Newcomer")}));
+					HelloAt = std::chrono::steady_clock::now();
+					bHelloSent = true;
+				}
+				Newcomer.Pump();
+				if (bHelloSent && Wait == 0.0 && Newcomer.FindFrame(EWire::Welcome) != nullptr)
+				{
+					Wait = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - HelloAt).count();
+				}
+			}
+			Total = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+			FPlatformTime::EnableManualClock();
+			if (Room.Owned->ServerAdds.Num() != 1 || Wait == 0.0)
+			{
+				State.SkipWithError("The server did not handle the burst and welcome the newcomer");
+				return;
+			}
+		}
+		State.counters["calls"] = Calls;
+		State.counters["longest_frame_ms"] = Longest;
+		State.counters["newcomer_wait_ms"] = Wait;
+		State.counters["burst_s"] = Total;
+	}
+
+	// What LogNetTraffic writes, in bytes of its lines.
+	struct FLogBytes : public FOutputDevice
+	{
+		FLogBytes() { GLog->AddOutputDevice(this); }
+		~FLogBytes() override { GLog->RemoveOutputDevice(this); }
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName& Category) override
+		{
+			if (Category == FName(TEXT("LogNetTraffic")))
+			{
+				Bytes += int64(std::char_traits<TCHAR>::length(Message)) + 1;
+			}
+		}
+		int64 Bytes = 0;
+	};
+
+	void BM_RefusedCallsLog(benchmark::State& State)
+	{
+		const double Seconds = double(State.range(0));
+		FRawMemberRoom Room;
+		if (!Room.Joined(State))
+		{
+			return;
+		}
+		FNetTestSession& Session = Room.Session;
+		FRawPeer& Peer = Room.Peer;
+		FNetWriter Call = KindMessage(EWire::Rpc);
+		Call.WriteU8(static_cast<uint8>(ERef::Guid));
+		Call.WriteU32(Room.Controller);
+		Call.WriteString(LongName(0));
+		double Rate = 0.0;
+		int64 Refused = 0;
+		for (auto _ : State)
+		{
+			FPlatformTime::DisableManualClock();
+			FLogBytes Log;
+			const auto Start = std::chrono::steady_clock::now();
+			const auto End = Start + std::chrono::duration<double>(Seconds);
+			while (std::chrono::steady_clock::now() < End && !Peer.IsClosed())
+			{
+				// Keep a megabyte of calls on the way.
+				while (Peer.Unsent() < 1024 * 1024)
+				{
+					Peer.QueueFrame(Call);
+					++Refused;
+				}
+				Session.Tick(0.001f);
+				Peer.Pump();
+			}
+			Rate = double(Log.Bytes) / std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+			FPlatformTime::EnableManualClock();
+			if (Peer.IsClosed() || Room.Driver->ClientConnections.Num() != 1)
+			{
+				State.SkipWithError("The caller lost its connection");
+				return;
+			}
+		}
+		State.counters["calls_queued"] = double(Refused);
+		State.counters["log_kb_per_s"] = Rate / 1024.0;
+	}
 }
 
 BENCHMARK(BM_LoginOptionLookup)->Arg(64)->Arg(4096)->Arg(500000)->Unit(benchmark::kMicrosecond);
@@ -303,3 +558,6 @@ BENCHMARK(BM_HelloWithManyOptions)->Arg(500000)->Arg(4000000)->Unit(benchmark::k
 BENCHMARK(BM_CallsByUnknownNames)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UnfinishedMessages)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StalledMember)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CallsWithNewNameValues)->Arg(3200)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CallsToShortPaths)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RefusedCallsLog)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -187,6 +187,43 @@ TEST(ObjectSystem, StructsRoundTripThroughText)
 	EXPECT_EQ(Struct->ImportText(TEXT("(Color=Purple)"), &Bad, nullptr, PPF_None), nullptr);
 }
 
+TEST(ObjectSystem, TextFromAPeerAddsNoNamesAndFindsObjectsByTheirFullPathOnly)
+{
+	UScriptStruct* Struct = FTestRecord::StaticStruct();
+	const TCHAR* Fresh = TEXT("PeerTextNeverNamedTag");
+	const FName Known(TEXT("Blue"));
+	FTestRecord Record;
+	ASSERT_NE(Struct->ImportText(*FString::Printf(TEXT("(Tags=(Blue,%s))"), Fresh), &Record, nullptr, PPF_PeerText), nullptr);
+	EXPECT_EQ(FName(Fresh, FNAME_Find), NAME_None);
+	EXPECT_TRUE(Record.Tags.Contains(Known));
+
+	UTestLater* Target = NewObject<UTestLater>(GetTransientPackage(), TEXT("PeerTextTarget"));
+	UTestHolder* Holder = NewObject<UTestHolder>();
+	const FMapProperty* ByName = FindFProperty<FMapProperty>(UTestHolder::StaticClass(), TEXT("ByName"));
+	ASSERT_NE(ByName, nullptr);
+	struct FCase
+	{
+		const char* What;
+		FString Path;
+		int32 Flags;
+		UObject* Found;
+	};
+	const FCase Cases[] = {
+		{"a peer's full path", Target->GetPathName(), PPF_PeerText, Target},
+		{"a peer's short name", Target->GetName(), PPF_PeerText, nullptr},
+		{"this program's own short name", Target->GetName(), PPF_None, Target},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		Holder->ByName.Reset();
+		const FString Text = FString::Printf(TEXT("((\"key\",\"%s\"))"), *Case.Path);
+		const TCHAR* End = ByName->ImportText_Direct(*Text, ByName->ContainerPtrToValuePtr<void>(Holder), Holder, Case.Flags, nullptr);
+		EXPECT_EQ(End != nullptr, Case.Found != nullptr);
+		EXPECT_EQ(Holder->ByName.FindRef(TEXT("key")), Case.Found);
+	}
+}
+
 TEST(ObjectSystem, StructTextKeepsThePointUnderADecimalCommaLocale)
 {
 	const VornicTest::ScopedLocale German;

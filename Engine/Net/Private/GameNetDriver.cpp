@@ -185,6 +185,14 @@ namespace UE::Net::Private
 			: nullptr;
 	}
 
+	// An object by its full path ("/Package.Object:Inner"), the form of every path a peer sends of an
+	// object or class outside a world. A path of another form names nothing: a short name would be
+	// looked up by walking every object of the process.
+	UObject* FindByFullPath(const FString& Path, UClass* Class = nullptr)
+	{
+		return Path.StartsWith(TEXT("/")) && !Path.Contains(TEXT("'")) ? StaticFindObject(Class, nullptr, *Path) : nullptr;
+	}
+
 	// What a connection was last sent of a delta struct, kept as bytes with the other entries.
 	TMap<int32, int32> DecodeDeltaState(const TArray<uint8>& Bytes)
 	{
@@ -337,6 +345,15 @@ namespace UE::Net::Private
 		double JoinDeadline = 0.0;
 		// Why the server closes the connection, for the line that says so.
 		FString CloseReason;
+		// What the link gave at its last read and is not handled yet (from InboxNext on), and
+		// whether the link was still open then.
+		TArray<TArray<uint8>> Inbox;
+		int32 InboxNext = 0;
+		bool bLinkOpen = true;
+		// When the last line of refused messages went (engine clock; negative: none yet) and the
+		// refusals since, which the next line counts.
+		double RefusalLoggedAt = -1.0;
+		int32 UnloggedRefusals = 0;
 	};
 
 	class FNetDriverState : public INetObjectMap
@@ -358,6 +375,8 @@ namespace UE::Net::Private
 		FDelegateHandle CleanupHandle;
 		FDelegateHandle DestroyedHandle;
 		UWorld* BoundWorld = nullptr;
+		// What the last ReadProperties found wrong (empty: a value it could not read).
+		FString ReadRefusal;
 		bool bListening = false;
 		bool bReportedLoss = false;
 		// Server: what every connection shares of the objects it replicates, by identity.
@@ -557,7 +576,7 @@ namespace UE::Net::Private
 				// sent by their path in it, and a peer that names a class default, an archetype or an
 				// object of some other world of this process names nothing it may act on.
 				const FString Path = Reader.ReadString();
-				UObject* Found = Reader.IsError() || Path.IsEmpty() ? nullptr : StaticFindObject(nullptr, nullptr, *Path);
+				UObject* Found = Reader.IsError() ? nullptr : FindByFullPath(Path);
 				return Found != nullptr && !Found->IsTemplate() && Found->GetTypedOuter<UWorld>() == nullptr && !Found->IsA<UWorld>() ? Found : nullptr;
 			}
 			default:
@@ -805,6 +824,7 @@ namespace UE::Net::Private
 
 		bool ReadProperties(FNetReader& Reader, UObject* Object)
 		{
+			ReadRefusal.Reset();
 			const FRepLayout& Layout = GetLayout(Object->GetClass());
 			const int32 Count = Reader.ReadU16();
 			for (int32 I = 0; I < Count && !Reader.IsError(); ++I)
@@ -812,7 +832,7 @@ namespace UE::Net::Private
 				const int32 Index = Reader.ReadU16();
 				if (Reader.IsError() || !Layout.Entries.IsValidIndex(Index))
 				{
-					UE_LOG(LogNetTraffic, Warning, TEXT("A property update of %s names no replicated property"), *Object->GetName());
+					ReadRefusal = FString::Printf(TEXT("a property update of %s names no replicated property"), *Object->GetName());
 					Reader.SetError();
 					return false;
 				}
@@ -822,6 +842,14 @@ namespace UE::Net::Private
 				}
 			}
 			return !Reader.IsError();
+		}
+
+		// Why the last ReadProperties of Object failed, for the line of the refused message.
+		FString TakeReadRefusal(const UObject* Object)
+		{
+			FString Why = ReadRefusal.IsEmpty() ? FString::Printf(TEXT("a malformed update of %s was refused"), *Object->GetName()) : MoveTemp(ReadRefusal);
+			ReadRefusal.Reset();
+			return Why;
 		}
 
 		// Reads one property value into Object; records late references and the OnRep to run.
@@ -847,7 +875,7 @@ namespace UE::Net::Private
 			}
 			if (!bRead)
 			{
-				UE_LOG(LogNetTraffic, Warning, TEXT("A malformed value of %s.%s was refused"), *Object->GetName(), *Entry.Property->GetName());
+				ReadRefusal = FString::Printf(TEXT("a malformed value of %s.%s was refused"), *Object->GetName(), *Entry.Property->GetName());
 				return false;
 			}
 			const int32 End = Reader.Tell();
@@ -1373,6 +1401,16 @@ namespace UE::Net::Private
 		static void StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, FNetReader& Reader);
 		static void FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, const FUniqueNetIdRepl& UniqueId);
 		static void CheckJoinDeadline(UGameNetDriver* Driver, UGameNetConnection* Connection);
+		// Handles the connection's messages until its share of the tick is spent, reading the link
+		// once all it gave before is handled; false once the link is closed and nothing is left.
+		static bool HandleMessages(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection);
+		// A message refused from the peer of Connection: one line at most every
+		// RefusalLogIntervalSeconds per connection, the refusals in between counted in the next.
+		static void LogRefusal(UGameNetDriver* Driver, UNetConnection* Connection, ELogVerbosity::Type Verbosity, const FString& What);
+		// The line of the refusals held back, once their interval is over (or at once when bNow).
+		static void LogHeldRefusals(UGameNetDriver* Driver, UGameNetConnection* Connection, bool bNow);
+		// A name or path a peer sent, cut to what a log line shows of it.
+		static FString LoggedName(const UGameNetDriver* Driver, const FString& Name);
 	};
 }
 
@@ -1387,16 +1425,12 @@ void UGameNetDriver::TickDispatch(float DeltaTime)
 	FNetDriverState& S = *DriverState;
 	if (UGameNetConnection* Server = Cast<UGameNetConnection>(ServerConnection))
 	{
-		TArray<TArray<uint8>> Messages;
-		const bool bOpen = Server->Link && Server->Link->Receive(Messages);
-		for (const TArray<uint8>& Message : Messages)
+		const bool bOpen = FDriverAccess::HandleMessages(this, S, Server);
+		if (ServerConnection != Server)
 		{
-			FDriverAccess::HandleMessage(this, S, Server, Message);
-			if (ServerConnection == nullptr)
-			{
-				return;
-			}
+			return;
 		}
+		FDriverAccess::LogHeldRefusals(this, Server, false);
 		if (!bOpen && !S.bReportedLoss)
 		{
 			S.bReportedLoss = true;
@@ -1422,16 +1456,8 @@ void UGameNetDriver::TickDispatch(float DeltaTime)
 		{
 			continue;
 		}
-		TArray<TArray<uint8>> Messages;
-		const bool bOpen = Connection->Link && Connection->Link->Receive(Messages);
-		for (const TArray<uint8>& Message : Messages)
-		{
-			if (Connection->NetState->bClosing)
-			{
-				break;
-			}
-			FDriverAccess::HandleMessage(this, S, Connection, Message);
-		}
+		const bool bOpen = FDriverAccess::HandleMessages(this, S, Connection);
+		FDriverAccess::LogHeldRefusals(this, Connection, false);
 		FDriverAccess::CheckJoinDeadline(this, Connection);
 		if (!bOpen || Connection->NetState->bClosing)
 		{
@@ -1439,6 +1465,83 @@ void UGameNetDriver::TickDispatch(float DeltaTime)
 			FDriverAccess::CloseClient(this, Connection, !Reason.IsEmpty() ? Reason : bOpen ? FString(TEXT("closed by the server")) : FString(TEXT("the client went away")));
 		}
 	}
+}
+
+bool FDriverAccess::HandleMessages(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection)
+{
+	FNetConnectionState& CS = *Connection->NetState;
+	if (CS.InboxNext >= CS.Inbox.Num())
+	{
+		CS.Inbox.Reset();
+		CS.InboxNext = 0;
+		CS.bLinkOpen = Connection->Link && Connection->Link->Receive(CS.Inbox);
+	}
+	const double Budget = Driver->MaxMessageSecondsPerTick;
+	const double Start = FPlatformTime::Seconds();
+	const bool bServer = Driver->IsServer();
+	while (CS.InboxNext < CS.Inbox.Num() && !CS.bClosing)
+	{
+		// The message's memory goes as soon as it is handled.
+		const TArray<uint8> Message = MoveTemp(CS.Inbox[CS.InboxNext++]);
+		HandleMessage(Driver, S, Connection, Message);
+		if (!bServer && Driver->ServerConnection != Connection)
+		{
+			// The client's driver let go of its connection (a failure ended the game).
+			return false;
+		}
+		if (Budget > 0.f && FPlatformTime::Seconds() - Start >= Budget)
+		{
+			break;
+		}
+	}
+	return CS.bLinkOpen || (CS.InboxNext < CS.Inbox.Num() && !CS.bClosing);
+}
+
+FString FDriverAccess::LoggedName(const UGameNetDriver* Driver, const FString& Name)
+{
+	const int32 Max = Driver->MaxLoggedNameChars;
+	return Max > 0 && Name.Len() > Max ? FString::Printf(TEXT("%s... (%d characters)"), *Name.Left(Max), Name.Len()) : Name;
+}
+
+void FDriverAccess::LogRefusal(UGameNetDriver* Driver, UNetConnection* Connection, ELogVerbosity::Type Verbosity, const FString& What)
+{
+	UGameNetConnection* Game = Cast<UGameNetConnection>(Connection);
+	FNetConnectionState* CS = Game != nullptr ? Game->NetState : nullptr;
+	const double Now = FPlatformTime::Seconds();
+	if (CS != nullptr && Driver->RefusalLogIntervalSeconds > 0.f && CS->RefusalLoggedAt >= 0.0 && Now - CS->RefusalLoggedAt < Driver->RefusalLogIntervalSeconds)
+	{
+		++CS->UnloggedRefusals;
+		return;
+	}
+	const FString Peer = Game != nullptr ? Game->LowLevelGetRemoteAddress(true) : FString();
+	const FString Earlier = CS != nullptr && CS->UnloggedRefusals > 0 ? FString::Printf(TEXT(" (%d more refused before it)"), CS->UnloggedRefusals) : FString();
+	if (Verbosity == ELogVerbosity::Log)
+	{
+		UE_LOG(LogNetTraffic, Log, TEXT("From %s: %s%s"), *Peer, *What, *Earlier);
+	}
+	else
+	{
+		UE_LOG(LogNetTraffic, Warning, TEXT("From %s: %s%s"), *Peer, *What, *Earlier);
+	}
+	if (CS != nullptr)
+	{
+		CS->RefusalLoggedAt = Now;
+		CS->UnloggedRefusals = 0;
+	}
+}
+
+void FDriverAccess::LogHeldRefusals(UGameNetDriver* Driver, UGameNetConnection* Connection, bool bNow)
+{
+	FNetConnectionState& CS = *Connection->NetState;
+	const double Now = FPlatformTime::Seconds();
+	if (CS.UnloggedRefusals == 0 || (!bNow && Now - CS.RefusalLoggedAt < Driver->RefusalLogIntervalSeconds))
+	{
+		return;
+	}
+	UE_LOG(LogNetTraffic, Warning, TEXT("From %s: %d more messages were refused in the last %.1f seconds"), *Connection->LowLevelGetRemoteAddress(true),
+		CS.UnloggedRefusals, Now - CS.RefusalLoggedAt);
+	CS.RefusalLoggedAt = Now;
+	CS.UnloggedRefusals = 0;
 }
 
 void FDriverAccess::CloseClient(UGameNetDriver* Driver, UGameNetConnection* Connection, const FString& Reason)
@@ -1462,7 +1565,10 @@ void FDriverAccess::CloseClient(UGameNetDriver* Driver, UGameNetConnection* Conn
 	}
 	Connection->PlayerController = nullptr;
 	Connection->OwningActor = nullptr;
+	LogHeldRefusals(Driver, Connection, true);
 	Connection->NetState->Channels.Reset();
+	Connection->NetState->Inbox.Empty();
+	Connection->NetState->InboxNext = 0;
 	Connection->Link.Reset();
 	Connection->MarkAsGarbage();
 }
@@ -1518,12 +1624,12 @@ void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UG
 		const FString Text = Reader.ReadString();
 		if (Reader.IsError())
 		{
-			UE_LOG(LogNetTraffic, Warning, TEXT("A malformed failure message from the server was ignored"));
+			LogRefusal(Driver, Connection, ELogVerbosity::Warning, TEXT("a malformed failure message was ignored"));
 			break;
 		}
 		Driver->ConnectionFailureType = FailureType <= ENetworkFailure::NetChecksumMismatch ? static_cast<ENetworkFailure::Type>(FailureType) : ENetworkFailure::FailureReceived;
 		Driver->ConnectionError = Text.IsEmpty() ? FString(TEXT("The server refused the connection")) : Text;
-		UE_LOG(LogNetTraffic, Warning, TEXT("The server refused the connection: %s"), *Driver->ConnectionError);
+		UE_LOG(LogNetTraffic, Warning, TEXT("The server refused the connection: %s"), *LoggedName(Driver, Driver->ConnectionError));
 		if (Driver->GetWorld() != nullptr && GEngine != nullptr && !S.bReportedLoss)
 		{
 			S.bReportedLoss = true;
@@ -1555,7 +1661,7 @@ void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UG
 		}
 		break;
 	default:
-		UE_LOG(LogNetTraffic, Warning, TEXT("Unknown message %d from the server"), static_cast<int32>(Type));
+		LogRefusal(Driver, Connection, ELogVerbosity::Warning, FString::Printf(TEXT("unknown message %d"), static_cast<int32>(Type)));
 		break;
 	}
 	S.RetryPendingReferences();
@@ -1731,6 +1837,13 @@ namespace
 		const UObject* Default = Class->GetDefaultObject();
 		return Default != nullptr && Default->IsSupportedForNetworking();
 	}
+
+	// A class a sub-object of an actor may have: a component or an object that replicates, never an
+	// actor (an actor lives in a level and is opened on its own).
+	bool IsSubobjectClass(UClass* Class)
+	{
+		return !Class->IsChildOf(AActor::StaticClass()) && IsReplicatedClass(Class);
+	}
 }
 
 void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNetReader& Reader, bool bOpen)
@@ -1751,10 +1864,10 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 		{
 			return;
 		}
-		UClass* Class = Cast<UClass>(StaticFindObject(UClass::StaticClass(), nullptr, *ClassPath));
+		UClass* Class = Cast<UClass>(FindByFullPath(ClassPath, UClass::StaticClass()));
 		if (Class == nullptr || !Class->IsChildOf(AActor::StaticClass()) || !IsReplicatedClass(Class))
 		{
-			UE_LOG(LogNetTraffic, Warning, TEXT("The server opened an actor of unknown class %s"), *ClassPath);
+			LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning, TEXT("an actor of unknown class ") + LoggedName(Driver, ClassPath));
 			return;
 		}
 		if (AActor* Existing = Cast<AActor>(S.FindByGuid(Guid)))
@@ -1775,7 +1888,7 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 			Actor = World->SpawnActor(Class, &Transform, Params);
 			if (Actor == nullptr)
 			{
-				UE_LOG(LogNetTraffic, Warning, TEXT("Could not spawn the replicated actor of class %s"), *ClassPath);
+				LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning, TEXT("could not spawn the replicated actor of class ") + LoggedName(Driver, ClassPath));
 				return;
 			}
 			bSpawned = true;
@@ -1835,7 +1948,8 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 		{
 			Actor->AttachmentReplication.AttachParent = Parent;
 			Actor->AttachmentReplication.AttachComponent = ParentComponent;
-			Actor->AttachmentReplication.AttachSocket = FName(*Socket);
+			// A socket name this side does not know is no socket of anything here.
+			Actor->AttachmentReplication.AttachSocket = FName(*Socket, FNAME_Find);
 			Actor->AttachmentReplication.LocationOffset = IsFinite(Location) ? Location : FVector::ZeroVector;
 			Actor->AttachmentReplication.RotationOffset = Rotation;
 			Actor->AttachmentReplication.RelativeScale3D = IsFinite(Scale) ? Scale : FVector::OneVector;
@@ -1858,29 +1972,34 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 			{
 				return;
 			}
-			UClass* Class = Cast<UClass>(StaticFindObject(UClass::StaticClass(), nullptr, *ClassPath));
+			UClass* Class = Cast<UClass>(FindByFullPath(ClassPath, UClass::StaticClass()));
 			if (Outer == nullptr || !(Outer == Actor || Outer->IsIn(Actor)) || Class == nullptr || Name.IsEmpty())
 			{
-				UE_LOG(LogNetTraffic, Warning, TEXT("A sub-object %s of %s cannot be made here"), *Name, *Actor->GetName());
+				LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning,
+					FString::Printf(TEXT("a sub-object %s of %s cannot be made here"), *LoggedName(Driver, Name), *Actor->GetName()));
 				return;
 			}
+			// The name is looked up, never added: a name this side does not know names no object of
+			// its own, and the sub-object made for it takes a name of its class.
+			const FName KnownName(*Name, FNAME_Find);
 			if (Sub == nullptr)
 			{
-				const FName Existing(*Name, FNAME_Find);
-				Sub = Existing == NAME_None ? nullptr : StaticFindObjectFast(nullptr, Outer, Existing);
+				Sub = KnownName == NAME_None ? nullptr : StaticFindObjectFast(nullptr, Outer, KnownName);
 				if (Sub != nullptr && !Sub->IsA(Class))
 				{
 					Sub = nullptr;
 				}
 			}
-			if (Sub == nullptr && !IsReplicatedClass(Class))
+			if (Sub == nullptr && !IsSubobjectClass(Class))
 			{
-				UE_LOG(LogNetTraffic, Warning, TEXT("The server asked for a sub-object %s of %s of class %s, which does not replicate"), *Name, *Actor->GetName(), *ClassPath);
+				LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning,
+					FString::Printf(TEXT("a sub-object %s of %s of class %s was asked for, which is neither a component nor an object that replicates"),
+						*LoggedName(Driver, Name), *Actor->GetName(), *LoggedName(Driver, ClassPath)));
 				return;
 			}
 			if (Sub == nullptr)
 			{
-				Sub = NewObject<UObject>(Outer, Class, FName(*Name));
+				Sub = NewObject<UObject>(Outer, Class, KnownName);
 				if (UActorComponent* Component = Cast<UActorComponent>(Sub))
 				{
 					Actor->AddInstanceComponent(Component);
@@ -1894,16 +2013,18 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 		}
 		if (Sub == nullptr)
 		{
-			UE_LOG(LogNetTraffic, Warning, TEXT("An update names an unknown sub-object of %s"), *Actor->GetName());
+			LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning, TEXT("an update names an unknown sub-object of ") + Actor->GetName());
 			return;
 		}
 		if (!S.ReadProperties(Reader, Sub))
 		{
+			LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning, S.TakeReadRefusal(Sub));
 			return;
 		}
 	}
 	if (!S.ReadProperties(Reader, Actor))
 	{
+		LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning, S.TakeReadRefusal(Actor));
 		return;
 	}
 	const int32 NumGone = Reader.ReadCount(4);
@@ -1916,7 +2037,8 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 		// in its level after it was freed).
 		if (Sub != nullptr && (Sub->IsA<AActor>() || !Sub->IsIn(Actor)))
 		{
-			UE_LOG(LogNetTraffic, Warning, TEXT("An update of %s names %s as its sub-object that has gone; it is not one"), *Actor->GetName(), *Sub->GetName());
+			LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning,
+				FString::Printf(TEXT("an update of %s names %s as its sub-object that has gone; it is not one"), *Actor->GetName(), *LoggedName(Driver, Sub->GetName())));
 			continue;
 		}
 		S.UnregisterGuid(SubGuid);
@@ -1966,7 +2088,7 @@ void FDriverAccess::HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameN
 	}
 	if (Target == nullptr)
 	{
-		UE_LOG(LogNetTraffic, Log, TEXT("Remote call %s to an object that is not known here was dropped"), *FunctionName);
+		LogRefusal(Driver, Connection, ELogVerbosity::Log, FString::Printf(TEXT("remote call %s to an object that is not known here was dropped"), *LoggedName(Driver, FunctionName)));
 		return;
 	}
 	// Only a function the object has: a name no function has is not added to the name table.
@@ -1975,7 +2097,8 @@ void FDriverAccess::HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameN
 	const EFunctionFlags Wanted = Driver->IsServer() ? FUNC_NetServer : static_cast<EFunctionFlags>(FUNC_NetClient | FUNC_NetMulticast);
 	if (Function == nullptr || !Function->HasAnyFunctionFlags(FUNC_Net) || !Function->HasAnyFunctionFlags(Wanted))
 	{
-		UE_LOG(LogNetTraffic, Warning, TEXT("Remote call %s of %s is not a call this side accepts"), *FunctionName, *Target->GetName());
+		LogRefusal(Driver, Connection, ELogVerbosity::Warning,
+			FString::Printf(TEXT("remote call %s of %s is not a call this side accepts"), *LoggedName(Driver, FunctionName), *LoggedName(Driver, Target->GetName())));
 		return;
 	}
 	AActor* OwningActor = Cast<AActor>(Target);
@@ -1986,7 +2109,8 @@ void FDriverAccess::HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameN
 	if (Driver->IsServer() && (OwningActor == nullptr || OwningActor->GetNetConnection() != Connection))
 	{
 		// A client may only call the server on what it owns.
-		UE_LOG(LogNetTraffic, Warning, TEXT("Rejected server call %s on %s: the caller does not own it"), *FunctionName, *Target->GetName());
+		LogRefusal(Driver, Connection, ELogVerbosity::Warning,
+			FString::Printf(TEXT("rejected server call %s on %s: the caller does not own it"), *FunctionName, *LoggedName(Driver, Target->GetName())));
 		return;
 	}
 	TArray<uint8> Parms;
@@ -1995,7 +2119,7 @@ void FDriverAccess::HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameN
 	if (!ReadParameters(Reader, Function, Parms.GetData(), S))
 	{
 		Function->DestroyParms(Parms.GetData());
-		UE_LOG(LogNetTraffic, Warning, TEXT("Malformed parameters of %s"), *FunctionName);
+		LogRefusal(Driver, Connection, ELogVerbosity::Warning, TEXT("malformed parameters of ") + FunctionName);
 		if (Driver->IsServer())
 		{
 			Connection->Close();

@@ -24,6 +24,7 @@ namespace UE::Net::Private
 		int32 MaxConnectionsPerAddress = 0;
 		double UnfinishedTimeout = 0.0;
 		int64 MaxUnfinishedBytes = 0;
+		int64 MaxReceiveBytes = 0;
 		double CloseFlushSeconds = 0.0;
 	};
 
@@ -192,11 +193,12 @@ namespace UE::Net::Private
 				{
 					uint8 Chunk[65536];
 					int64 ReadNow = 0;
+					const int64 MaxRead = Shared->Limits.MaxReceiveBytes > 0 ? Shared->Limits.MaxReceiveBytes : static_cast<int64>(MaxMessageBytes) + 4;
 					// Whole messages leave the buffer as they arrive: only an unfinished one stays.
-					while (bOpen && ReadNow <= static_cast<int64>(MaxMessageBytes) + 4)
+					while (bOpen && ReadNow < MaxRead)
 					{
 						boost::system::error_code Ec;
-						const std::size_t Read = Socket.read_some(asio::buffer(Chunk, sizeof(Chunk)), Ec);
+						const std::size_t Read = Socket.read_some(asio::buffer(Chunk, static_cast<std::size_t>(FMath::Min<int64>(sizeof(Chunk), MaxRead - ReadNow))), Ec);
 						if (WouldBlock(Ec))
 						{
 							break;
@@ -564,6 +566,7 @@ void UIpNetDriver::ReadLimits()
 	Limits.MaxConnectionsPerAddress = MaxConnectionsPerAddress;
 	Limits.UnfinishedTimeout = UnfinishedMessageTimeoutSeconds;
 	Limits.MaxUnfinishedBytes = MaxUnfinishedMessageBytes;
+	Limits.MaxReceiveBytes = MaxReceiveBytesPerTick;
 	Limits.CloseFlushSeconds = CloseFlushSeconds;
 }
 

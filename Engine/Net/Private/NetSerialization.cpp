@@ -170,10 +170,12 @@ namespace UE::Net::Private
 		}
 		else if (CastField<FNameProperty>(Property) != nullptr)
 		{
+			// A name from a peer is looked up, never added to the process's names (which are kept
+			// until it ends): a name this side does not know is None, as no bone, socket or tag here has it.
 			const FString V = Reader.ReadString();
 			if (!Reader.IsError())
 			{
-				*static_cast<FName*>(ValuePtr) = FName(*V);
+				*static_cast<FName*>(ValuePtr) = FName(*V, FNAME_Find);
 			}
 		}
 		else if (CastField<FTextProperty>(Property) != nullptr)
@@ -233,7 +235,7 @@ namespace UE::Net::Private
 		else
 		{
 			const FString Text = Reader.ReadString();
-			if (!Reader.IsError() && Property->ImportText_Direct(*Text, ValuePtr, nullptr, PPF_None) == nullptr)
+			if (!Reader.IsError() && Property->ImportText_Direct(*Text, ValuePtr, nullptr, PPF_PeerText) == nullptr)
 			{
 				Reader.SetError();
 			}

@@ -79,6 +79,17 @@ public:
 	// stopped reading) is dropped with a failure. Above what a late joiner of a full room gets at once.
 	UPROPERTY(Config)
 	int32 MaxSendQueueBytes = 128 * 1024 * 1024;
+	// Seconds of a tick (engine clock) that the messages of one connection may take, checked after
+	// each message so that at least one is handled; the rest wait for the next tick, and the link is
+	// not read again until they are handled. A client's calls of a tick take microseconds.
+	UPROPERTY(Config)
+	float MaxMessageSecondsPerTick = 0.004f;
+	// Seconds between two log lines of messages refused from one connection; the refusals in between
+	// are counted in the next line. Names a peer sent are cut to MaxLoggedNameChars in log lines.
+	UPROPERTY(Config)
+	float RefusalLogIntervalSeconds = 1.f;
+	UPROPERTY(Config)
+	int32 MaxLoggedNameChars = 128;
 
 	// Server: listens on URL's port for World. Client: starts connecting to URL.
 	virtual bool InitListen(UWorld* InWorld, const FURL& ListenURL, FString& Error);

@@ -42,6 +42,11 @@ public:
 	// of the largest message); the connection whose bytes go past it is closed.
 	UPROPERTY(Config)
 	int32 MaxUnfinishedMessageBytes = 64 * 1024 * 1024;
+	// Bytes a connection's socket is read for at most in one tick; the driver reads it again once
+	// the messages they held are handled, so that a peer that sends faster than they are handled
+	// waits in its own socket rather than in the server's memory.
+	UPROPERTY(Config)
+	int32 MaxReceiveBytesPerTick = 1024 * 1024;
 	// Seconds a closed connection keeps sending what it still holds (a refusal's reason) before
 	// its socket closes.
 	UPROPERTY(Config)

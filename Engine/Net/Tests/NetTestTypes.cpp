@@ -3,7 +3,10 @@
 #include "Components/SceneComponent.h"
 #include "Engine/ActorChannel.h"
 #include "Engine/World.h"
+#include "HAL/PlatformTime.h"
 #include "Net/UnrealNetwork.h"
+
+#include <cmath>
 
 UNetTestComponent::UNetTestComponent()
 {
@@ -85,6 +88,34 @@ void ANetTestActor::Server_Add_Implementation(int32 Amount)
 void ANetTestActor::Client_Tell_Implementation(const FString& Text)
 {
 	ClientTexts.Add(Text);
+}
+
+void ANetTestActor::Server_Names_Implementation(FName One, const TArray<FName>& Many, const TSet<FName>& Set, UObject* Thing)
+{
+	ReceivedNames.Add(One);
+	ReceivedNames.Append(Many);
+	ReceivedNameSet.Append(Set);
+	ReceivedThings.Add(Thing);
+}
+
+void ANetTestActor::SpendOnTheClock(double Seconds)
+{
+	// Only a short span moves the clock: the fuzz targets send any number.
+	if (std::isfinite(Seconds) && Seconds > 0.0 && Seconds <= 0.1)
+	{
+		FPlatformTime::AdvanceManualClock(Seconds);
+	}
+	Spent.Add(Seconds);
+}
+
+void ANetTestActor::Server_Spend_Implementation(double Seconds)
+{
+	SpendOnTheClock(Seconds);
+}
+
+void ANetTestActor::Client_Spend_Implementation(double Seconds)
+{
+	SpendOnTheClock(Seconds);
 }
 
 void ANetTestActor::Multicast_Ping_Implementation(int32 Value)

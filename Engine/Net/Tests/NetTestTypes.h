@@ -166,6 +166,22 @@ public:
 	UFUNCTION(NetMulticast, Unreliable)
 	void Multicast_UnreliablePing(int32 Value);
 
+	// Names and a reference a client sent, as the server's copy got them.
+	UFUNCTION(Server, Reliable)
+	void Server_Names(FName One, const TArray<FName>& Many, const TSet<FName>& Set, UObject* Thing);
+	TArray<FName> ReceivedNames;
+	TSet<FName> ReceivedNameSet;
+	TArray<UObject*> ReceivedThings;
+
+	// Calls that take Seconds of the engine clock each (they move the manual clock), as costly
+	// handlers would; the seconds of each call handled, in order.
+	UFUNCTION(Server, Reliable)
+	void Server_Spend(double Seconds);
+	UFUNCTION(Client, Reliable)
+	void Client_Spend(double Seconds);
+	TArray<double> Spent;
+	void SpendOnTheClock(double Seconds);
+
 protected:
 	void BeginPlay() override;
 };

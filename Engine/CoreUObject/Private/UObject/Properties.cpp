@@ -165,6 +165,13 @@ bool FProperty::SetValueFromText_InContainer(const FString& Text, void* Containe
 
 namespace UE::CoreUObject::Private
 {
+	// Whether a reference's text is an object's full path, which is found part by part; any other
+	// text would be looked up as a short name by walking every object.
+	bool IsFullObjectPath(const FString& Text)
+	{
+		return Text.StartsWith(TEXT("/"));
+	}
+
 	const TCHAR* SkipWhitespace(const TCHAR* Buffer)
 	{
 		while (Buffer && (*Buffer == ' ' || *Buffer == '\t' || *Buffer == '\r' || *Buffer == '\n'))
@@ -375,7 +382,7 @@ namespace
 				Word.AppendChar(*P++);
 			}
 			const int64 Value = Enum->GetValueByNameString(Word);
-			if (Value == INDEX_NONE && Enum->GetIndexByName(FName(*Word)) == INDEX_NONE)
+			if (Value == INDEX_NONE && Enum->GetIndexByName(FName(*Word, FNAME_Find)) == INDEX_NONE)
 			{
 				return nullptr;
 			}
@@ -529,7 +536,7 @@ const TCHAR* FNameProperty::ImportText_Direct(const TCHAR* Buffer, void* Data, U
 	const TCHAR* End = ReadToken(Buffer, Token, (PortFlags & PPF_Delimited) != 0);
 	if (End != nullptr)
 	{
-		*static_cast<FName*>(Data) = FName(*Token);
+		*static_cast<FName*>(Data) = FName(*Token, (PortFlags & PPF_PeerText) != 0 ? FNAME_Find : FNAME_Add);
 	}
 	return End;
 }
@@ -729,8 +736,12 @@ const TCHAR* FObjectPropertyBase::ImportText_Direct(const TCHAR* Buffer, void* D
 		return End;
 	}
 	UClass* Wanted = GetPropertyClass();
+	if ((PortFlags & PPF_PeerText) != 0 && !IsFullObjectPath(Token))
+	{
+		return nullptr;
+	}
 	UObject* Found = StaticFindObject(Wanted, nullptr, *Token);
-	if (Found == nullptr)
+	if (Found == nullptr && (PortFlags & PPF_PeerText) == 0)
 	{
 		Found = StaticLoadObject(Wanted, nullptr, *Token, nullptr, LOAD_Quiet);
 	}

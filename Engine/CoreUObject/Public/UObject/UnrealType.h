@@ -35,6 +35,9 @@ enum EPropertyPortFlags : uint32
 	PPF_Delimited = 0x2,
 	PPF_ExternalEditor = 0x10,
 	PPF_IncludeTransient = 0x40,
+	// Text a peer sent: names in it are looked up, never added to the process's names, and objects
+	// are found by their full path only ("/Package.Object"), never by a short name or by loading.
+	PPF_PeerText = 0x80,
 	PPF_SimpleObjectText = 0x20000,
 };
 

@@ -12,6 +12,7 @@
 #include "Misc/ConfigCacheIni.h"
 #include "NetTestMaps.h"
 #include "NetTestTypes.h"
+#include "NetWireMessages.h"
 #include "RawPeer.h"
 #include "ServerChild.h"
 #include "Tests/NetTestSession.h"
@@ -374,6 +375,37 @@ TEST_F(NetHostilePeerTest, UnfinishedMessagesAreBoundInTimeAndInTheBytesTheyHold
 	EXPECT_EQ(OverCap.Count, 1);
 }
 
+TEST_F(NetHostilePeerTest, AConnectionIsReadForAtMostItsBytesATick)
+{
+	// A few calls' worth a tick: what a member sent at once is handled over several ticks.
+	StartServer({{TEXT("MaxReceiveBytesPerTick"), TEXT("200")}}, 1);
+	ASSERT_TRUE(Session->ConnectClient(0));
+	FActorSpawnParameters Params;
+	Params.Owner = Session->GetServerControllerOf(0);
+	ANetTestActor* Actor = Session->GetServerWorld()->SpawnActor<ANetTestActor>(Params);
+	ANetTestActor* Copy = nullptr;
+	ASSERT_TRUE(Pump([&] { return (Copy = Session->FindClientCopy(0, Actor)) != nullptr; }));
+	constexpr int32 Calls = 50;
+	for (int32 Index = 0; Index < Calls; ++Index)
+	{
+		Copy->Server_Add(1);
+	}
+	// All of them are in the server's socket before it reads any.
+	Session->GetClientNetDriver(0)->TickFlush(0.f);
+	int32 MostInATick = 0;
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+	while (Actor->ServerAdds.Num() < Calls && std::chrono::steady_clock::now() < Deadline)
+	{
+		const int32 Before = Actor->ServerAdds.Num();
+		Session->TickServer(0.001f);
+		MostInATick = FMath::Max(MostInATick, Actor->ServerAdds.Num() - Before);
+	}
+	EXPECT_EQ(Actor->ServerAdds.Num(), Calls);
+	// A call takes more than forty bytes with its length.
+	EXPECT_GE(MostInATick, 1);
+	EXPECT_LE(MostInATick, 5);
+}
+
 TEST_F(NetHostilePeerTest, AMemberThatStopsReadingIsDroppedWithTheNetworkFailureAndOneLogLine)
 {
 	StartServer({{TEXT("MaxSendQueueBytes"), TEXT("4194304")}}, 1);
@@ -487,20 +519,7 @@ namespace
 	// Opens a test actor under Guid with no properties.
 	FNetWriter OpenTestActor(uint32 Guid)
 	{
-		FNetWriter Open = KindMessage(EWire::ActorOpen);
-		Open.WriteU32(Guid);
-		Open.WriteString(ANetTestActor::StaticClass()->GetPathName());
-		Open.WriteString(FString());
-		Open.WriteU8(ROLE_SimulatedProxy);
-		for (int32 I = 0; I < 9; ++I)
-		{
-			Open.WriteDouble(I >= 6 ? 1.0 : 0.0);
-		}
-		Open.WriteU8(0);
-		Open.WriteU32(0);
-		Open.WriteU16(0);
-		Open.WriteU32(0);
-		return Open;
+		return NetWireMessages::OpenActor(Guid, ANetTestActor::StaticClass()->GetPathName());
 	}
 
 	// An update of the actor at ActorGuid that makes one sub-object of Class named Name under
@@ -543,35 +562,45 @@ TEST(NetHostileServerTest, AJoiningClientBuildsOnlyActorsComponentsAndObjectsTha
 		UClass* Class;
 		bool bBuilt;
 	};
+	// A sub-object is a component or an object that replicates; an actor is never made inside
+	// another. The names are ones this side has never had.
 	const FCase Cases[] = {
 		{TEXT("HostileWorld"), UWorld::StaticClass(), false},
 		{TEXT("HostileGameInstance"), UGameInstance::StaticClass(), false},
 		{TEXT("HostileClass"), UClass::StaticClass(), false},
 		{TEXT("HostileObject"), UObject::StaticClass(), false},
+		{TEXT("HostileActor"), AActor::StaticClass(), false},
+		{TEXT("HostileController"), APlayerController::StaticClass(), false},
+		{TEXT("HostileTestActor"), ANetTestActor::StaticClass(), false},
 		{TEXT("ReplicatedData"), UNetTestData::StaticClass(), true},
 		{TEXT("ReplicatedComponent"), UNetTestComponent::StaticClass(), true},
 	};
-	uint32 SubGuid = ActorGuid;
+	constexpr uint32 FirstSubGuid = ActorGuid + 1;
+	uint32 SubGuid = FirstSubGuid;
 	for (const FCase& Case : Cases)
 	{
 		// One update for each, so that a refused one leaves the next to be read.
-		Raw.Server->QueueFrame(UpdateTestActor(ActorGuid, Case.Class, Case.Name, ++SubGuid));
+		Raw.Server->QueueFrame(UpdateTestActor(ActorGuid, Case.Class, Case.Name, SubGuid++));
 	}
+	const uint32 LastSubGuid = SubGuid - 1;
 	AActor* Actor = nullptr;
 	ASSERT_TRUE(Raw.Pump([&] {
 		Actor = Cast<AActor>(Raw.Find(ActorGuid));
-		return Actor != nullptr && Raw.Server->Unsent() == 0 && Raw.Find(SubGuid) != nullptr;
+		return Actor != nullptr && Raw.Server->Unsent() == 0 && Raw.Find(LastSubGuid) != nullptr;
 	}));
+	SubGuid = FirstSubGuid;
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Name));
-		const FName Name(Case.Name, FNAME_Find);
-		UObject* Made = Name == NAME_None ? nullptr : StaticFindObjectFast(nullptr, Actor, Name);
+		UObject* Made = Raw.Find(SubGuid++);
 		EXPECT_EQ(Made != nullptr, Case.bBuilt);
 		if (Made != nullptr)
 		{
 			EXPECT_TRUE(Made->IsA(Case.Class));
+			EXPECT_EQ(Made->GetOuter(), Actor);
 		}
+		// The server's name for it is not added to this side's names.
+		EXPECT_EQ(FName(Case.Name, FNAME_Find), NAME_None);
 	}
 }
 

@@ -160,6 +160,35 @@ TEST_F(VRHandReplicaRoom, TheServerRefusesBonePosesItCannotUse)
 	EXPECT_FALSE(Hand->Server_UpdateHandTransform_Validate(Names, {FTransform(FQuat::Identity, FVector::ZeroVector, FVector::ZeroVector)}));
 }
 
+TEST_F(VRHandReplicaRoom, TheBonesAndSocketsAHandSendsAreNamesOfTheHandMeshesEveryVRActorLoads)
+{
+	// A server looks the names in a client's calls up and adds none: the bones a tracked hand sends
+	// and the sockets a node is held by must be names the server has. They are bones and sockets of
+	// the two hand meshes, which every VR actor (the server's copies too) loads as it begins play.
+	AVornicVRActor* Hand = Host->SpawnActor<AVornicVRActor>();
+	ASSERT_NE(Hand, nullptr);
+	for (USkeletalMesh* Mesh : {Hand->LeftHandMesh, Hand->RightHandMesh})
+	{
+		ASSERT_NE(Mesh, nullptr);
+		const bool bRight = Mesh == Hand->RightHandMesh;
+		SCOPED_TRACE(bRight ? "right" : "left");
+		UVornicOpenXRHandComponent* Tracked = NewObject<UVornicOpenXRHandComponent>(Hand);
+		Tracked->HandSide = FName(bRight ? TEXT("Right") : TEXT("Left"));
+		Tracked->SetupBoneNames();
+		ASSERT_EQ(Tracked->BoneNames.Num(), 17);
+		for (const FName& Bone : Tracked->BoneNames)
+		{
+			EXPECT_NE(Mesh->GetRefSkeleton().FindBoneIndex(Bone), INDEX_NONE) << TCHAR_TO_UTF8(*Bone.ToString());
+		}
+		EXPECT_NE(Mesh->GetRefSkeleton().FindBoneIndex(FName(bRight ? TEXT("b_r_wrist") : TEXT("b_l_wrist"))), INDEX_NONE);
+		for (int32 Bit = 0; Bit < 16; ++Bit)
+		{
+			const FString Socket = UVornicHandComponentReplica::GetBoneSocketName(uint64(1) << (bRight ? Bit + 16 : Bit));
+			EXPECT_NE(Mesh->FindSocket(FName(*Socket)), nullptr) << TCHAR_TO_UTF8(*Socket);
+		}
+	}
+}
+
 TEST_F(VRHandReplicaRoom, AStillHeadsetStopsSendingItsPoses)
 {
 	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));

@@ -303,6 +303,12 @@ namespace VornicNetFuzz
 					Shared->Destroy();
 					Session->TickFrames(3);
 					Record->EndStage(TEXT("close"));
+
+					// Names as values, a set in its text form, a class by its full path, a costly call.
+					Own->Server_Names(FName(TEXT("shared")), {FName(TEXT("a")), FName(TEXT("b_2"))}, {FName(TEXT("moved"))}, ANetTestActor::StaticClass());
+					Own->Server_Spend(0.001);
+					Session->TickFrames(3);
+					Record->EndStage(TEXT("names"));
 				}
 			}
 		}

@@ -1,0 +1,291 @@
+// What a peer sends takes bounded room and time: names in its calls are looked up and never added,
+// references by anything but a full path name nothing, each connection's messages take at most its
+// share of a tick, and refused messages make one log line a second, not one each.
+#include "CoreMinimal.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "GameNetDriver.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/OutputDevice.h"
+#include "NetBuffer.h"
+#include "NetMessages.h"
+#include "NetTestMaps.h"
+#include "NetTestTypes.h"
+#include "NetWireMessages.h"
+#include "Tests/NetTestSession.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+using namespace UE::Net::Private;
+
+namespace
+{
+	// A name of letters only (none reads as a name with a number) that nothing else in the process
+	// has: Length characters, told apart by Serial.
+	FString FreshName(int32 Length, int32 Serial)
+	{
+		FString Name = TEXT("NeverNamedBefore");
+		for (int32 Rest = Serial; Rest > 0 || Name.Len() == 16; Rest /= 26)
+		{
+			Name.AppendChar(TCHAR('a' + Rest % 26));
+		}
+		return Name + FString::ChrN(FMath::Max(Length - Name.Len(), 0), TEXT('q'));
+	}
+
+	// The lines of the network's log category that contain a text.
+	struct FNetLines : public FOutputDevice
+	{
+		explicit FNetLines(const FString& InText) : Text(InText) { GLog->AddOutputDevice(this); }
+		~FNetLines() override { GLog->RemoveOutputDevice(this); }
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName& Category) override
+		{
+			if (Category == FName(TEXT("LogNetTraffic")) && FString(Message).Contains(Text))
+			{
+				Lines.Add(Message);
+			}
+		}
+		FString Text;
+		TArray<FString> Lines;
+	};
+
+	// A room of the test map on the loopback whose clients each own an actor of the test types on
+	// the server; messages can be sent on a connection byte for byte, as no engine peer would.
+	class NetPeerBoundsTest : public testing::Test
+	{
+	protected:
+		void Start(int32 NumClients)
+		{
+			FNetTestSession::FOptions Options;
+			Options.Map = DescribeNetTestMap();
+			Options.NumClients = NumClients;
+			Session = MakeUnique<FNetTestSession>(Options);
+			ASSERT_TRUE(Session->ConnectAllClients());
+			for (int32 Index = 0; Index < NumClients; ++Index)
+			{
+				FActorSpawnParameters Params;
+				Params.Owner = Session->GetServerControllerOf(Index);
+				Owned.Add(Session->GetServerWorld()->SpawnActor<ANetTestActor>(Params));
+			}
+			ASSERT_TRUE(Session->TickUntil([&] {
+				for (int32 Index = 0; Index < NumClients; ++Index)
+				{
+					if (Copy(Index) == nullptr)
+					{
+						return false;
+					}
+				}
+				return true;
+			}));
+		}
+
+		UGameNetDriver* Server() const { return Session->GetServerNetDriver(); }
+		ANetTestActor* Copy(int32 Index) const { return Session->FindClientCopy(Index, Owned[Index]); }
+
+		static FNetLink* LinkOf(UNetConnection* Connection)
+		{
+			UGameNetConnection* Game = Cast<UGameNetConnection>(Connection);
+			return Game != nullptr ? Game->Link.Get() : nullptr;
+		}
+		void SendFromClient(int32 Index, const FNetWriter& Message) { LinkOf(Session->GetClientNetDriver(Index)->ServerConnection)->Send(Message.GetBytes(), true); }
+		void SendToClient(int32 Index, const FNetWriter& Message) { LinkOf(Server()->ClientConnections[Index])->Send(Message.GetBytes(), true); }
+
+		// A call of Function on the actor that client Index owns, by its identity; its parameters follow.
+		FNetWriter CallOnOwned(int32 Index, const FString& Function) const
+		{
+			FNetWriter Call;
+			Call.WriteU8(static_cast<uint8>(EMsg::Rpc));
+			Call.WriteU8(static_cast<uint8>(ERef::Guid));
+			Call.WriteU32(Server()->GetNetGUID(Owned[Index]));
+			Call.WriteString(Function);
+			return Call;
+		}
+
+		// Server_Names with One, Many, a set in its text form and a reference by a full path.
+		FNetWriter NamesCall(const FString& One, const TArray<FString>& Many, const FString& SetText, const FString& ThingPath) const
+		{
+			FNetWriter Call = CallOnOwned(0, TEXT("Server_Names"));
+			Call.WriteString(One);
+			Call.WriteU32(static_cast<uint32>(Many.Num()));
+			for (const FString& Name : Many)
+			{
+				Call.WriteString(Name);
+			}
+			Call.WriteString(SetText);
+			Call.WriteU8(static_cast<uint8>(ERef::Path));
+			Call.WriteString(ThingPath);
+			return Call;
+		}
+
+		TUniquePtr<FNetTestSession> Session;
+		TArray<ANetTestActor*> Owned;
+	};
+}
+
+TEST_F(NetPeerBoundsTest, NamesAPeerSendsAreLookedUpAndNeverAdded)
+{
+	ASSERT_NO_FATAL_FAILURE(Start(1));
+	const FString Known = ANetTestActor::StaticClass()->GetName();
+	TArray<FString> Fresh;
+	for (int32 Serial = 0; Serial < 4; ++Serial)
+	{
+		Fresh.Add(FreshName(1000, Serial));
+	}
+	// A new name, one with a number, a name this side knows and the name None; a set of a new
+	// name and a known one.
+	SendFromClient(0, NamesCall(Fresh[0], {Fresh[1] + TEXT("_7"), Known, TEXT("None")}, FString::Printf(TEXT("(%s,%s)"), *Fresh[2], *Known), FString()));
+	Session->TickFrames(2);
+
+	ANetTestActor* OnServer = Owned[0];
+	ASSERT_EQ(OnServer->ReceivedNames.Num(), 4);
+	EXPECT_EQ(OnServer->ReceivedNames[0], NAME_None);
+	EXPECT_EQ(OnServer->ReceivedNames[1], NAME_None);
+	EXPECT_EQ(OnServer->ReceivedNames[2], FName(*Known, FNAME_Find));
+	EXPECT_EQ(OnServer->ReceivedNames[3], NAME_None);
+	EXPECT_TRUE(OnServer->ReceivedNameSet.Contains(FName(*Known, FNAME_Find)));
+	EXPECT_EQ(OnServer->ReceivedNameSet.Num(), 2);
+
+	// A server's names alike: an attachment to a socket this side does not know is to no socket.
+	FNetWriter Attach;
+	Attach.WriteU8(static_cast<uint8>(EMsg::ActorUpdate));
+	Attach.WriteU32(Server()->GetNetGUID(Owned[0]));
+	Attach.WriteU8(0x2);
+	Attach.WriteU8(static_cast<uint8>(ERef::Null));
+	Attach.WriteU8(static_cast<uint8>(ERef::Null));
+	Attach.WriteString(Fresh[3]);
+	for (int32 Index = 0; Index < 9; ++Index)
+	{
+		Attach.WriteDouble(Index >= 6 ? 1.0 : 0.0);
+	}
+	Attach.WriteU32(0);
+	Attach.WriteU16(0);
+	Attach.WriteU32(0);
+	SendToClient(0, Attach);
+	Session->TickFrames(2);
+	EXPECT_EQ(Copy(0)->AttachmentReplication.AttachSocket, NAME_None);
+	for (const FString& Name : Fresh)
+	{
+		EXPECT_EQ(FName(*Name, FNAME_Find), NAME_None);
+	}
+}
+
+TEST_F(NetPeerBoundsTest, AReferenceByAnythingButAFullPathNamesNothing)
+{
+	ASSERT_NO_FATAL_FAILURE(Start(1));
+	UClass* Class = ANetTestActor::StaticClass();
+	struct FCase
+	{
+		const char* What;
+		FString Path;
+		UObject* Expected;
+	};
+	const FCase Cases[] = {
+		{"a class by its full path", Class->GetPathName(), Class},
+		{"a class by its short name", Class->GetName(), nullptr},
+		{"a class by its quoted path", FString::Printf(TEXT("Class'%s'"), *Class->GetPathName()), nullptr},
+		{"a path nothing has", TEXT("/Script/Nowhere.Nothing"), nullptr},
+	};
+	// In a client's call, and as the class of an actor a server opens on the client.
+	constexpr uint32 FirstGuid = 9000;
+	uint32 Guid = FirstGuid;
+	for (const FCase& Case : Cases)
+	{
+		SendFromClient(0, NamesCall(FString(), {}, TEXT("()"), Case.Path));
+		SendToClient(0, NetWireMessages::OpenActor(Guid++, Case.Path));
+	}
+	Session->TickFrames(2);
+	ASSERT_EQ(Owned[0]->ReceivedThings.Num(), int32(std::size(Cases)));
+	Guid = FirstGuid;
+	for (int32 Index = 0; Index < int32(std::size(Cases)); ++Index)
+	{
+		SCOPED_TRACE(Cases[Index].What);
+		EXPECT_EQ(Owned[0]->ReceivedThings[Index], Cases[Index].Expected);
+		UObject* Opened = Session->GetClientNetDriver(0)->GetObjectFromNetGUID(Guid++);
+		EXPECT_EQ(Opened != nullptr && Opened->IsA(Class), Cases[Index].Expected != nullptr);
+	}
+}
+
+TEST_F(NetPeerBoundsTest, AConnectionsMessagesTakeAtMostItsShareOfATick)
+{
+	ASSERT_NO_FATAL_FAILURE(Start(2));
+	// Each call takes three milliseconds of the engine clock: two fit a share of four.
+	Server()->MaxMessageSecondsPerTick = 0.004f;
+	Session->GetClientNetDriver(0)->MaxMessageSecondsPerTick = 0.004f;
+	TArray<double> Sent;
+	for (int32 Index = 0; Index < 10; ++Index)
+	{
+		Sent.Add(0.003 + Index * 1e-6);
+		Copy(0)->Server_Spend(Sent.Last());
+	}
+	Copy(1)->Server_Spend(0.001);
+	// The busy connection gets two calls a tick; the other's call is handled in the first.
+	Session->TickServer();
+	EXPECT_EQ(Owned[0]->Spent.Num(), 2);
+	EXPECT_EQ(Owned[1]->Spent.Num(), 1);
+	for (int32 Tick = 0; Tick < 4; ++Tick)
+	{
+		Session->TickServer();
+	}
+	EXPECT_EQ(Owned[0]->Spent, Sent);
+
+	// The same on the client's side, for what its server sends.
+	for (const double Seconds : Sent)
+	{
+		Owned[0]->Client_Spend(Seconds);
+	}
+	Session->Tick();
+	EXPECT_EQ(Copy(0)->Spent.Num(), 2);
+	ASSERT_TRUE(Session->TickUntil([&] { return Copy(0)->Spent.Num() == Sent.Num(); }, 4));
+	EXPECT_EQ(Copy(0)->Spent, Sent);
+}
+
+TEST_F(NetPeerBoundsTest, RefusedMessagesMakeOneLogLineASecondWithTheirCount)
+{
+	ASSERT_NO_FATAL_FAILURE(Start(1));
+	UNetConnection* OnServer = Server()->ClientConnections[0];
+	FNetLines Lines(TEXT("From ") + OnServer->LowLevelGetRemoteAddress(true) + TEXT(":"));
+	const FString Long = FreshName(1000, 99);
+	for (int32 Index = 0; Index < 1000; ++Index)
+	{
+		SendFromClient(0, CallOnOwned(0, Long));
+	}
+	Session->TickServer();
+	ASSERT_EQ(Lines.Lines.Num(), 1);
+	// The name is cut, with its length.
+	EXPECT_TRUE(Lines.Lines[0].Contains(Long.Left(128) + TEXT("... (1000 characters)"))) << TCHAR_TO_UTF8(*Lines.Lines[0]);
+	EXPECT_LT(Lines.Lines[0].Len(), 400);
+
+	FPlatformTime::AdvanceManualClock(0.5);
+	Session->TickServer();
+	EXPECT_EQ(Lines.Lines.Num(), 1);
+	FPlatformTime::AdvanceManualClock(0.5);
+	Session->TickServer();
+	ASSERT_EQ(Lines.Lines.Num(), 2);
+	EXPECT_TRUE(Lines.Lines[1].Contains(TEXT(" 999 more messages were refused"))) << TCHAR_TO_UTF8(*Lines.Lines[1]);
+	// The caller stays a member: its calls were refused, not its connection.
+	EXPECT_EQ(Server()->ClientConnections.Num(), 1);
+
+	// A server's refused messages on the client's side alike.
+	FNetLines OnClient(TEXT("unknown message"));
+	for (int32 Index = 0; Index < 1000; ++Index)
+	{
+		FNetWriter Unknown;
+		Unknown.WriteU8(0xEE);
+		SendToClient(0, Unknown);
+	}
+	Session->Tick();
+	EXPECT_EQ(OnClient.Lines.Num(), 1);
+
+	// Refusals held back when the connection goes are counted in its last line.
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		SendFromClient(0, CallOnOwned(0, Long));
+	}
+	Session->TickServer();
+	EXPECT_EQ(Lines.Lines.Num(), 2);
+	LinkOf(Session->GetClientNetDriver(0)->ServerConnection)->Close();
+	ASSERT_TRUE(Session->TickUntil([&] { return Server()->ClientConnections.Num() == 0; }, 10));
+	ASSERT_EQ(Lines.Lines.Num(), 3);
+	EXPECT_TRUE(Lines.Lines[2].Contains(TEXT(" 5 more messages were refused"))) << TCHAR_TO_UTF8(*Lines.Lines[2]);
+}
