@@ -53,8 +53,13 @@ namespace
 		Out.AppendChar(static_cast<TCHAR>(U16_TRAIL(Char)));
 	}
 
-	// Text without hidden characters; a combining mark stays only as part of the letter it composes
-	// with (an "e" and an acute accent become one letter). Reading stops one unit past MaxChars.
+	// Text without hidden characters. A combining mark composes with the letter before it where it
+	// can (an "e" and an acute accent become one letter); otherwise a letter keeps at most
+	// MaxMarksPerLetter marks of its own, as the scripts that write vowels and tones as marks need
+	// (Devanagari, Thai, Vietnamese), and a stack beyond them, drawn over the lines around it, goes.
+	// Reading stops one unit past MaxChars.
+	constexpr int32 MaxMarksPerLetter = 2;
+
 	FString KeepShown(const FString& Text, int32 MaxChars, bool bQuotable)
 	{
 		UErrorCode Status = U_ZERO_ERROR;
@@ -64,6 +69,7 @@ namespace
 		FString Kept;
 		int32 LastStart = INDEX_NONE;
 		UChar32 Last = 0;
+		int32 Marks = 0;
 		for (int32 Index = 0; Index < Length && Kept.Len() <= MaxChars;)
 		{
 			UChar32 Char = 0;
@@ -74,20 +80,31 @@ namespace
 			}
 			if (IsCombining(Char))
 			{
-				const UChar32 Composed = (U_SUCCESS(Status) && LastStart != INDEX_NONE) ? unorm2_composePair(Composer, Last, Char) : -1;
-				if (Composed < 0 || IsHidden(Composed) || IsCombining(Composed))
+				if (LastStart == INDEX_NONE)
 				{
 					continue;
 				}
-				Kept.LeftInline(LastStart);
-				Char = Composed;
+				const UChar32 Composed = (U_SUCCESS(Status) && Marks == 0) ? unorm2_composePair(Composer, Last, Char) : -1;
+				if (Composed >= 0 && !IsHidden(Composed) && !IsCombining(Composed))
+				{
+					Kept.LeftInline(LastStart);
+					Last = Composed;
+					AppendCodePoint(Kept, Composed);
+				}
+				else if (Marks < MaxMarksPerLetter)
+				{
+					++Marks;
+					AppendCodePoint(Kept, Char);
+				}
+				continue;
 			}
-			else if (bQuotable && u_hasBinaryProperty(Char, UCHAR_QUOTATION_MARK))
+			if (bQuotable && u_hasBinaryProperty(Char, UCHAR_QUOTATION_MARK))
 			{
 				Char = ModifierApostrophe;
 			}
 			LastStart = Kept.Len();
 			Last = Char;
+			Marks = 0;
 			AppendCodePoint(Kept, Char);
 		}
 		return Kept;

@@ -15,9 +15,10 @@ struct CORE_API FShownText
 	// Text without the characters that show nothing of their own or change how the text around
 	// them shows: controls (C0 and C1, DEL), line and paragraph separators, format characters
 	// (bidirectional marks, embeddings, overrides and isolates, zero-width characters, tags), other
-	// default-ignorable characters (fillers, variation selectors) and combining marks (nonspacing and
-	// enclosing) except where one composes with the letter before it; then cut as Capped cuts. Only
-	// as much of a long text is read as the cut keeps.
+	// default-ignorable characters (fillers, variation selectors), and combining marks (nonspacing
+	// and enclosing) stacked past two on one letter or standing on none (a mark that composes with
+	// its letter becomes the composed letter); then cut as Capped cuts. Only as much of a long text
+	// is read as the cut keeps.
 	static FString Plain(const FString& Text, int32 MaxChars);
 
 	// Plain, for a text shown between quotation marks (a name in a question): each quotation mark

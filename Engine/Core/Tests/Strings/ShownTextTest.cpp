@@ -57,17 +57,20 @@ TEST(ShownText, PlainDropsControlsAndDirectionFormatsBeforeTheCap)
 	EXPECT_EQ(FShownText::Plain(Long, 8), FString(TEXT("xxxxxxx\u2026")));
 }
 
-TEST(ShownText, PlainDropsZeroWidthFormatTagAndCombiningCharactersButKeepsComposedLetters)
+TEST(ShownText, PlainDropsZeroWidthFormatTagAndStackedCombiningCharactersButKeepsTheLettersOfEveryScript)
 {
 	const FShownCase Cases[] = {
 		{TEXT("a\u200Bb\u200Cc\u200Dd\u2060e\uFEFFf\u00ADg\u180Eh"), 64, TEXT("abcdefgh")},
 		{TEXT("flag\U000E0067\U000E0062\U000E007F end"), 64, TEXT("flag end")},
 		{TEXT("x\u3164y\u115Fz\u2764\uFE0F"), 64, TEXT("xyz\u2764")},
-		// An accent composes with its letter; marks that compose with nothing go.
+		// An accent composes with its letter; a letter keeps two marks that compose with nothing, a
+		// stack past them goes, and so does a mark that stands on no letter.
 		{TEXT("cafe\u0301 e\u0323\u0302"), 64, TEXT("caf\u00e9 \u1ec7")},
-		{TEXT("Z\u0336\u0335\u0334\u0337\u0338a\u20DD\u20DE \u0301lgo"), 64, TEXT("Za lgo")},
-		// A spacing mark is a character of its own; it stays.
-		{TEXT("\u0915\u093F"), 64, TEXT("\u0915\u093F")},
+		{TEXT("Z\u0336\u0335\u0334\u0337\u0338a\u20DD\u20DE\u20DD lgo"), 64, TEXT("Z\u0336\u0335a\u20DD\u20DE lgo")},
+		{TEXT("\u0301\u200B\u0302x"), 64, TEXT("x")},
+		// Vowels and tones written as marks stay: Hindi, Thai (a tone above a vowel above a letter).
+		{TEXT("\u0928\u092E\u0938\u094D\u0924\u0947 \u0915\u093F \u0939\u0941\u0902"), 64, TEXT("\u0928\u092E\u0938\u094D\u0924\u0947 \u0915\u093F \u0939\u0941\u0902")},
+		{TEXT("\u0E19\u0E35\u0E49"), 64, TEXT("\u0E19\u0E35\u0E49")},
 		// What is dropped counts for nothing against the cap.
 		{TEXT("\u200B\u200B\u200Babc\u0301def"), 4, TEXT("ab\u0107\u2026")},
 	};
@@ -75,14 +78,14 @@ TEST(ShownText, PlainDropsZeroWidthFormatTagAndCombiningCharactersButKeepsCompos
 	{
 		EXPECT_EQ(FShownText::Plain(Case.Text, Case.MaxChars), FString(Case.Expected)) << TCHAR_TO_UTF8(Case.Text);
 	}
-	// A letter under a million marks is one letter, read once.
+	// A letter under a million marks keeps two of them, read once.
 	FString Zalgo = TEXT("a");
 	Zalgo.Reserve(1024 * 1024 + 1);
 	for (int32 Index = 0; Index < 1024 * 1024; ++Index)
 	{
 		Zalgo.AppendChar(TCHAR(0x0336));
 	}
-	EXPECT_EQ(FShownText::Plain(Zalgo + TEXT("b"), 8), FString(TEXT("ab")));
+	EXPECT_EQ(FShownText::Plain(Zalgo + TEXT("b"), 8), FString(TEXT("a\u0336\u0336b")));
 }
 
 TEST(ShownText, AQuotableTextHasNoQuotationMarkOfItsOwn)

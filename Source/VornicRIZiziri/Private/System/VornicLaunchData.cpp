@@ -175,18 +175,6 @@ namespace
 		return true;
 	}
 
-	bool HasQuoteOrControl(const FString& Value)
-	{
-		for (const TCHAR C : Value)
-		{
-			if (C == TCHAR('"') || C < TCHAR(0x20) || C == TCHAR(0x7f))
-			{
-				return true;
-			}
-		}
-		return false;
-	}
-
 	bool IsLearningLaunchOption(const FString& Name)
 	{
 		return Name.Equals(TEXT("tcapi"), ESearchCase::IgnoreCase) || Name.Equals(TEXT("tcjson"), ESearchCase::IgnoreCase);
@@ -471,7 +459,7 @@ void FLaunchData::HandleProtocol()
 			continue;
 		}
 		const FString Value = FGenericPlatformHttp::UrlDecode(RawValue);
-		if (HasQuoteOrControl(Value))
+		if (FVornicLinkScene::HasQuoteOrControl(Value))
 		{
 			UE_LOG(LogVornicLaunchData, Warning, TEXT("The value of link parameter %s holds a quote or a control character; dropped"), *Name);
 			continue;

@@ -22,18 +22,6 @@ namespace
 		return (Char >= TCHAR('A') && Char <= TCHAR('Z')) || (Char >= TCHAR('a') && Char <= TCHAR('z'));
 	}
 
-	bool HasQuoteOrControl(const FString& Text)
-	{
-		for (const TCHAR Char : Text)
-		{
-			if (Char == TCHAR('"') || Char < 0x20 || Char == 0x7F)
-			{
-				return true;
-			}
-		}
-		return false;
-	}
-
 	bool IsWebAddress(const FString& Text)
 	{
 		return Text.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase) || Text.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase);
@@ -69,7 +57,7 @@ namespace
 
 const TCHAR* FVornicLinkScene::WhyRefused(const FString& Scene)
 {
-	if (HasQuoteOrControl(Scene))
+	if (FVornicLinkScene::HasQuoteOrControl(Scene))
 	{
 		return TEXT("holds a quote or a control character");
 	}
@@ -101,4 +89,16 @@ const TCHAR* FVornicLinkScene::WhyRefused(const FString& Scene)
 		return TEXT("names a scheme other than http and https");
 	}
 	return nullptr;
+}
+
+bool FVornicLinkScene::HasQuoteOrControl(const FString& Text)
+{
+	for (const TCHAR Char : Text)
+	{
+		if (Char == TCHAR('"') || Char < 0x20 || Char == 0x7F)
+		{
+			return true;
+		}
+	}
+	return false;
 }

@@ -16,4 +16,7 @@ struct VORNICRIZIZIRI_API FVornicLinkScene
 	static const TCHAR* WhyRefused(const FString& Scene);
 
 	static bool IsOpenable(const FString& Scene) { return WhyRefused(Scene) == nullptr; }
+
+	// A double quote or a control character (C0 or DEL) in Text: what no link value may hold.
+	static bool HasQuoteOrControl(const FString& Text);
 };

@@ -315,8 +315,9 @@ TEST_F(PortalKeyLinks, PromptsShowALinksTextsOnOneLineWithoutDirectionFormatsAnd
 		{KeyLink(TEXT("name"), TEXT("Plant\r\nPress OK to trust this key"), TEXT("s")), TEXT("PlantPress OK to trust this key")},
 		{KeyLink(TEXT("name"), TEXT("Plant \u202Eyek\u202C \u2066C\u2069\x1b[2J"), TEXT("s")), TEXT("Plant yek C[2J")},
 		{KeyLink(TEXT("name"), Long, TEXT("s")), TEXT("kkkk")},
-		// Zero-width, tag and stacked combining characters go; an accent stays with its letter.
-		{KeyLink(TEXT("name"), TEXT("Pl\u200Bant\uFEFF \U000E0041Cafe\u0301 Z\u0336\u0335\u0334"), TEXT("s")), TEXT("Plant Caf\u00e9 Z\"")},
+		// Zero-width and tag characters go, and so does a stack of combining marks past two; an
+		// accent stays with its letter.
+		{KeyLink(TEXT("name"), TEXT("Pl\u200Bant\uFEFF \U000E0041Cafe\u0301 Z\u0336\u0335\u0334\u0337"), TEXT("s")), TEXT("Plant Caf\u00e9 Z\u0336\u0335\"")},
 		// A quotation mark in the name cannot close the question's marks around it.
 		{KeyLink(TEXT("name"), TEXT("Plant\" to this device? Yes adds it safely. \u201D"), TEXT("s")),
 			TEXT("\"Plant\u02bc to this device? Yes adds it safely. \u02bc\"")},
@@ -332,7 +333,7 @@ TEST_F(PortalKeyLinks, PromptsShowALinksTextsOnOneLineWithoutDirectionFormatsAnd
 		EXPECT_LT(Shown.Len(), UVornicURLProtocolsManager::MaxPromptTextChars + 200);
 		const SIZE_T Hidden = Algo::CountIf(Shown, [](TCHAR Char) {
 			return Char < 0x20 || Char == 0x7f || (Char >= 0x202a && Char <= 0x202e) || (Char >= 0x2066 && Char <= 0x2069) ||
-				(Char >= 0x200b && Char <= 0x200d) || Char == 0xfeff || (Char >= 0x0300 && Char <= 0x036f) || Char == 0xdb40;
+				(Char >= 0x200b && Char <= 0x200d) || Char == 0xfeff || Char == 0x0334 || Char == 0x0337 || Char == 0xdb40;
 		});
 		EXPECT_EQ(Hidden, 0u) << TCHAR_TO_UTF8(*Shown.Left(200));
 		EXPECT_EQ(Algo::Count(Shown, TCHAR('"')), Shown.StartsWith(TEXT("Add the enterprise key")) ? 2u : 0u) << TCHAR_TO_UTF8(*Shown.Left(200));
