@@ -8,6 +8,7 @@
 #include "Behaviours/VornicBehaviourComponent.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicPlayerState.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicRelaySpace.h"
@@ -1000,7 +1001,7 @@ TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::MRSyncRows() const
 {
 	TArray<TSharedPtr<FJsonValue>> Rows;
 	const UWorld* World = GetWorld();
-	const AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	const AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	const AVornicPlayerState* State = Local ? Local->GetPlayerState<AVornicPlayerState>() : nullptr;
 	if (State && State->bIsMRSynced && MyPeerId != -1)
 	{

@@ -1,6 +1,7 @@
 #include "Materials/VornicVideoMaterial.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "Engine/World.h"
@@ -423,7 +424,7 @@ void AVornicVideoMaterial::ExecuteLoadFile()
 		return;
 	}
 	StreamMedia->StreamUrl = Props.Filename.Replace(TEXT("+"), TEXT("%20"));
-	const AVornicController* Controller = GetWorld() ? Cast<AVornicController>(GetWorld()->GetFirstPlayerController()) : nullptr;
+	const AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(GetWorld()));
 	if (!Controller)
 	{
 		return;
