@@ -358,7 +358,12 @@ void AVornicVideoMaterial::ExecuteCommandQue()
 			QueueLoadIfNeeded();
 			return;
 		case EVornicVideoCommand::Wait:
-			if (UWorld* World = GetWorld())
+			// The timer manager refuses a rate of 0 or less: such a wait ends on the next tick.
+			if (!(float(Command.Value) > 0.0f))
+			{
+				ExecuteCommandQueNextFrame();
+			}
+			else if (UWorld* World = GetWorld())
 			{
 				World->GetTimerManager().SetTimer(DurationTimer, this, &AVornicVideoMaterial::ExecuteCommandQue, float(Command.Value), false);
 			}
