@@ -420,6 +420,8 @@ void CVornicMesh::CombineIdenticalVerticesInPlace(CVornicVerticiesTable* vertice
 		}
 	}
 
+	// With no polygon renumbered (no polygons, or a face count that no longer matches them) a rebuilt
+	// table would hold no weights at all; the old one still fits the unchanged polygons, so it stays.
 	if (rig != nullptr && !representative.empty())
 	{
 		CVornicRigGeometryTable* rebuilt = CVornicRigGeometryTable::Create(rig->Document());

@@ -2,6 +2,7 @@
 // side (locally, over the room's relay, or in chunks through the controller's relay component),
 // typed and scripted messages, and what happens when a turn fails.
 #include "AI/VornicAiAgent.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "HAL/PlatformTime.h"
 
 #include "AI/VornicAiConnection.h"
@@ -46,7 +47,7 @@ namespace
 
 	AVornicController* FirstLocalController(const UWorld* World)
 	{
-		return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		return Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	}
 }
 

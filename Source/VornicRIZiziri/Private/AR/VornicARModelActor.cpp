@@ -2,6 +2,7 @@
 
 #include "AR/VornicARPlaneActor.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/SplineMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
@@ -76,7 +77,7 @@ void AVornicARModelActor::SetModelPosition(FVector2D ScreenPos, bool bUnused)
 {
 	(void)bUnused;
 	UWorld* World = GetWorld();
-	AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	if (!Controller || !IsValid(VornicModel))
 	{
 		return;

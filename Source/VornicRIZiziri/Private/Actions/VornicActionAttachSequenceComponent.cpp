@@ -3,6 +3,7 @@
 #include "Actions/VornicSequenceRail.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicFingerCollisionOpenXR.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/PrimitiveComponent.h"
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Characters/VornicOpenXRHandComponent.h"
@@ -62,7 +63,7 @@ void UVornicActionAttachSequenceComponent::BeginPlay()
 {
 	Super::BeginPlay();
 	UWorld* World = GetWorld();
-	LocalController = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	LocalController = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 }
 
 void UVornicActionAttachSequenceComponent::OnComponentDestroyed(bool bDestroyingHierarchy)

@@ -4,6 +4,7 @@
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/PrimitiveComponent.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
@@ -40,7 +41,7 @@ namespace
 
 	AVornicController* LocalController(const UWorld* World)
 	{
-		return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		return Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	}
 }
 

@@ -7,6 +7,7 @@
 #include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "Engine/TextureRenderTarget2D.h"
@@ -70,7 +71,7 @@ FString UVornicActionLoadScene::LaunchArguments(const FString& InUrl, bool bVR)
 void UVornicActionLoadScene::Act(const FInteractionPropagationParamaters& /*Params*/)
 {
 	UWorld* World = GetWorld();
-	AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	// Only a viewer on its own changes the scene, never a room, and never while a package is saved.
 	if (!Controller || Controller->GetNetMode() != NM_Standalone || UVornicCollabSceneSession::IsRelaySession(this) ||
 		FVornicVRPackageGameManager::Get().bSaving)
@@ -190,7 +191,7 @@ FInteractionPropagationResponse UVornicActionTeleportComponent::PropagateBeginHo
 void UVornicActionTeleportComponent::ShowPreview(AVornicViewerGameState* GameState)
 {
 	UWorld* World = GetWorld();
-	const APlayerController* Local = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* Local = VornicLocalPlayer::GetController(World);
 	IVornicCharacterInterface* Character = Local ? dynamic_cast<IVornicCharacterInterface*>(Local->GetPawn()) : nullptr;
 	if (!Character || !GameState)
 	{

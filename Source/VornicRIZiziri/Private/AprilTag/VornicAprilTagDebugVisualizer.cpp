@@ -1,6 +1,7 @@
 #include "AprilTag/VornicAprilTagDebugVisualizer.h"
 
 #include "Camera/CameraComponent.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/ArrowComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Components/TextRenderComponent.h"
@@ -25,7 +26,7 @@ void AVornicAprilTagDebugVisualizer::EnsureStatusPanelAttached()
 		return;
 	}
 	const UWorld* World = GetWorld();
-	const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* Controller = VornicLocalPlayer::GetController(World);
 	const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
 	UCameraComponent* Camera = Pawn ? Pawn->FindComponentByClass<UCameraComponent>() : nullptr;
 	if (!Camera)

@@ -2,6 +2,7 @@
 
 #include "AprilTagTrackerComponent.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/SceneComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
@@ -165,14 +166,14 @@ bool AVornicAprilTagPlacementActor::IsInMRMode() const
 		return true;
 	}
 	const UWorld* World = GetWorld();
-	const AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	const AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	return Controller && Controller->IsVRMode() && Controller->GetMultiPlayerNavMRModeOption();
 }
 
 bool AVornicAprilTagPlacementActor::IsLocalPawnOnTarget(const AActor* Target) const
 {
 	const UWorld* World = GetWorld();
-	const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* Controller = VornicLocalPlayer::GetController(World);
 	const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
 	if (!Pawn || !Target)
 	{

@@ -6,6 +6,7 @@
 #include "Behaviours/VornicBehaviourComponent.h"
 #include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicCharacterInterface.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/PrimitiveComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
@@ -372,7 +373,7 @@ bool AVornicAprilTagPlacementActor::MeasureFloorWorldZ(const UWorld* World, doub
 	{
 		return false;
 	}
-	const APlayerController* Controller = World->GetFirstPlayerController();
+	const APlayerController* Controller = VornicLocalPlayer::GetController(World);
 	const APlayerCameraManager* Camera = Controller ? Controller->PlayerCameraManager : nullptr;
 	if (!Camera)
 	{
@@ -502,7 +503,7 @@ void AVornicAprilTagPlacementActor::RestoreTargetBehaviours()
 UVornicInteractionHandler* AVornicAprilTagPlacementActor::GetInteractionHandler() const
 {
 	const UWorld* World = GetWorld();
-	const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* Controller = VornicLocalPlayer::GetController(World);
 	const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
 	return Pawn ? Pawn->FindComponentByClass<UVornicInteractionHandler>() : nullptr;
 }
@@ -596,7 +597,7 @@ void AVornicAprilTagPlacementActor::HandleNodeClicked(AVornicTransformNode* Clic
 		return;
 	}
 	const UWorld* World = GetWorld();
-	const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* Controller = VornicLocalPlayer::GetController(World);
 	if (IVornicCharacterInterface* Character = Cast<IVornicCharacterInterface>(Controller ? Controller->GetPawn() : nullptr))
 	{
 		FVornicSetTargetInfo Info;
@@ -610,7 +611,7 @@ void AVornicAprilTagPlacementActor::HandleNodeClicked(AVornicTransformNode* Clic
 AVornicAprilTagPlacementActor* AVornicAprilTagPlacementActor::FindForCurrentSceneTarget(const UObject* WorldContextObject)
 {
 	UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-	const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* Controller = VornicLocalPlayer::GetController(World);
 	const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
 	const UVornicInteractionHandler* Handler = Pawn ? Pawn->FindComponentByClass<UVornicInteractionHandler>() : nullptr;
 	const AVornicTransformNode* Target = Handler ? Handler->GetSceneBuildingTarget() : nullptr;

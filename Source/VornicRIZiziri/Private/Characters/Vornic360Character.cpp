@@ -2,6 +2,7 @@
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicVRActor.h"
 #include "GUI/Vornic360GUIActor.h"
 #include "Components/StaticMeshComponent.h"
@@ -147,7 +148,7 @@ void AVornic360Character::PossessedBy(AController* NewController)
 {
 	Super::PossessedBy(NewController);
 	const UWorld* World = GetWorld();
-	if (AVornicController* First = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr)
+	if (AVornicController* First = Cast<AVornicController>(VornicLocalPlayer::GetController(World)))
 	{
 		First->SetTraceDistance(float(ClickReach));
 		if (const AVornicController* Own = GetSimController())

@@ -4,6 +4,7 @@
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicVRActor.h"
 #include "Components/WidgetComponent.h"
 #include "Components/WidgetInteractionComponent.h"
@@ -78,7 +79,7 @@ void AVornic360Character::Setup360PostProcessing()
 		Settings.ColorGain = Unit;
 	}
 	const UWorld* World = GetWorld();
-	if (APlayerController* First = World ? World->GetFirstPlayerController() : nullptr)
+	if (APlayerController* First = VornicLocalPlayer::GetController(World))
 	{
 		First->ConsoleCommand(TEXT("ShowFlag.Tonemapper 0"));
 	}

@@ -2,6 +2,7 @@
 #include "Characters/VornicCharacterMovementComponent.h"
 
 #include "VornicVoiceManager.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Tools/VornicPreviewLinesActor.h"
 
 #include "Managers/VornicCollabSceneSession.h"
@@ -217,7 +218,7 @@ AVornicCommonCharacter::AVornicCommonCharacter() : Super(WithVornicMovement())
 		PlayerNameText->SetOwnerNoSee(true);
 
 		// A remote user's default avatar stays hidden for a local user who hides avatars.
-		const AVornicController* First = Cast<AVornicController>(GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr);
+		const AVornicController* First = Cast<AVornicController>(VornicLocalPlayer::GetController(GetWorld()));
 		if (First && First->GetMultiplayerHideAvatar() && !IsLocallyControlled())
 		{
 			CharacterHead->SetVisibility(false);
@@ -720,7 +721,7 @@ void AVornicCommonCharacter::ApplySpeeds()
 		Movement->MaxFlySpeed = Speed;
 	}
 	UWorld* World = GetWorld();
-	if (APlayerController* First = World ? World->GetFirstPlayerController() : nullptr)
+	if (APlayerController* First = VornicLocalPlayer::GetController(World))
 	{
 		First->SetDeprecatedInputYawScale(LookSpeedFactor * 1.75f);
 		First->SetDeprecatedInputPitchScale(LookSpeedFactor * -1.75f);

@@ -5,6 +5,7 @@
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicPlayerState.h"
 #include "Characters/VornicUserAvatarName.h"
 #include "Characters/VornicVRCharacter.h"
@@ -303,7 +304,7 @@ void AVornicCommonCharacter::Clients_SetupAvatar_Implementation()
 	if (IsValid(AvatarDocument))
 	{
 		AvatarDocument->SetViewerVisibility(true, true, true);
-		const AVornicController* First = Cast<AVornicController>(GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr);
+		const AVornicController* First = Cast<AVornicController>(VornicLocalPlayer::GetController(GetWorld()));
 		if (IsLocallyControlled() || (First && First->GetMultiplayerHideAvatar()))
 		{
 			// A user never sees their own model (nor anybody's when avatars are hidden).

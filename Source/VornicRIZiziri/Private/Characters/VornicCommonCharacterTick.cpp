@@ -3,6 +3,7 @@
 
 #include "Camera/CameraComponent.h"
 #include "Camera/PlayerCameraManager.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/AudioComponent.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Sound/SoundBase.h"
@@ -178,7 +179,7 @@ void AVornicCommonCharacter::UpdateMUTextRotation()
 		return;
 	}
 	FVector Viewer = FVector::ZeroVector;
-	AVornicController* Local = Cast<AVornicController>(GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr);
+	AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(GetWorld()));
 	if (Local)
 	{
 		IVornicCharacterInterface* Interface = Local->GetSimCharacter();

@@ -113,17 +113,22 @@ void AVornicController::StopSoundRecording(const FString& FileName, int64 InCont
 
 void AVornicController::UploadMediaFromUser(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID)
 {
-	if (!Request)
-	{
-		return;
-	}
 	UVornicLuaExecutionManager::ExpectResultFrom(this, InContextID);
-	if (!IsPlainResourceFileName(FileName))
+	if (!Request || !IsPlainResourceFileName(FileName))
 	{
-		LogRefused(TEXT("Upload"), FileName);
+		// Nothing is sent to the user's machine: the waiting logic goes on with the upload failed
+		// rather than waiting for ever.
+		if (Request)
+		{
+			LogRefused(TEXT("Upload"), FileName);
+		}
+		else
+		{
+			UE_LOG(LogVornicSceneMedia, Warning, TEXT("Upload refused: the script gave no request"));
+		}
 		if (GlobalRpcCaller)
 		{
-			FVornicLuaHttpRequestData Failed = Request->RequestData;
+			FVornicLuaHttpRequestData Failed = Request ? Request->RequestData : FVornicLuaHttpRequestData();
 			Failed.ResponseCode = -1;
 			Failed.bSuccessful = false;
 			GlobalRpcCaller->Server_AfterUploadMediaExecution(Failed, false, InContextID);

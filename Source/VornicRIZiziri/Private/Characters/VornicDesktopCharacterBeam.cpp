@@ -1,6 +1,7 @@
 // The desktop character's beam as the others see it, the hand's look and the throttled transforms
 // of the hand and its grab sphere, and walking on ladders.
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicPointerBeam.h"
 #include "VornicTrueColorUI.h"
 
@@ -79,7 +80,7 @@ void AVornicDesktopCharacter::BeginPlay()
 		Settings.DynamicGlobalIlluminationMethod = bHigh ? 1 : 0;
 		Settings.AntiAliasingMethod = bHigh ? 4 : 2;
 		Settings.ReflectionMethod = bHigh ? 1 : 2;
-		Hardware->UpdateSceneGraphicsSettings(Settings, World->GetFirstPlayerController());
+		Hardware->UpdateSceneGraphicsSettings(Settings, VornicLocalPlayer::GetController(World));
 	}
 	if (AVornicController* Player = Cast<AVornicController>(GetController()))
 	{

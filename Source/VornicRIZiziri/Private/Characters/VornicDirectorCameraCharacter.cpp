@@ -1,6 +1,7 @@
 #include "Characters/VornicDirectorCameraCharacter.h"
 
 #include "Camera/CameraComponent.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/CapsuleComponent.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
@@ -98,7 +99,7 @@ void AVornicDirectorCameraCharacter::BeginPlay()
 		GameInstance->DirectorCameraRun->OnPawnStarted();
 	}
 
-	APlayerController* First = World->GetFirstPlayerController();
+	APlayerController* First = VornicLocalPlayer::GetController(World);
 	if (First)
 	{
 		for (const TCHAR* Command : DirectorRenderCommands)
@@ -293,7 +294,7 @@ void AVornicDirectorCameraCharacter::TakeFrameImage(int32 Frame)
 	{
 		int32 ViewX = 0;
 		int32 ViewY = 0;
-		if (const APlayerController* First = GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr)
+		if (const APlayerController* First = VornicLocalPlayer::GetController(GetWorld()))
 		{
 			First->GetViewportSize(ViewX, ViewY);
 		}

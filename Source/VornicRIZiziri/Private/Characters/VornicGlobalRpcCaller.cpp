@@ -3,6 +3,7 @@
 
 #include "AI/VornicApiKeyManager.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicPlayerState.h"
 #include "Characters/VornicVRCharacter.h"
 #include "Engine/World.h"
@@ -30,7 +31,7 @@ UVornicGlobalRpcCaller* UVornicGlobalRpcCaller::GetLocalClientRelay(const UWorld
 	{
 		return nullptr;
 	}
-	AVornicController* Local = Cast<AVornicController>(World->GetFirstPlayerController());
+	AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	return Local ? Local->GetGlobalRpcCaller() : nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicHeadsetHands.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicVRActor.h"
 #include "Components/WidgetInteractionComponent.h"
 #include "Engine/Engine.h"
@@ -459,7 +460,7 @@ void AVornicJoiningPawn::PossessedBy(AController* NewController)
 	Super::PossessedBy(NewController);
 	// A listen server's own player gets its input here.
 	UWorld* World = GetWorld();
-	AddMappingContexts(World ? World->GetFirstPlayerController() : nullptr);
+	AddMappingContexts(VornicLocalPlayer::GetController(World));
 }
 
 void AVornicJoiningPawn::UnPossessed()

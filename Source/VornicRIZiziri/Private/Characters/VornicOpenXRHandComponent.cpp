@@ -2,6 +2,7 @@
 
 #include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicFingerCollisionOpenXR.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicVRActor.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
@@ -43,7 +44,7 @@ namespace
 
 	APlayerCameraManager* LocalCameraManager(const UWorld* World)
 	{
-		APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+		APlayerController* Player = VornicLocalPlayer::GetController(World);
 		return Player ? Player->PlayerCameraManager : nullptr;
 	}
 

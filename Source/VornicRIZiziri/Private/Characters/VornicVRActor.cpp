@@ -1,4 +1,5 @@
 #include "Characters/VornicVRActor.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicPointerBeam.h"
 #include "VornicTrueColorUI.h"
 
@@ -253,7 +254,7 @@ void AVornicVRActor::Tick(float DeltaSeconds)
 			ControllerMesh->SetWorldTransform(Offset * Wrist);
 		}
 		const bool bTracked = IsHandTracked();
-		if (AVornicController* Controller = Cast<AVornicController>(GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr))
+		if (AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(GetWorld())))
 		{
 			if (bTracked != bHandTrackingEnabled)
 			{
@@ -429,7 +430,7 @@ void AVornicVRActor::ShowBeam(bool bShow, bool bEndPoint)
 		bShow = Character->IsInteractionLaserBeamVisible();
 	}
 	// The loading pawn's hands keep their wish themselves.
-	const AVornicController* First = GetWorld() ? Cast<AVornicController>(GetWorld()->GetFirstPlayerController()) : nullptr;
+	const AVornicController* First = Cast<AVornicController>(VornicLocalPlayer::GetController(GetWorld()));
 	if (First && IsValid(Cast<AVornicLoadingPawn>(First->GetPawn())))
 	{
 		bShowBeam = bShow;
@@ -1105,7 +1106,7 @@ void AVornicVRActor::ResetToHands()
 {
 	TeleportPreviewOff();
 	UWorld* World = GetWorld();
-	if (AVornicController* Controller = Cast<AVornicController>(World ? World->GetFirstPlayerController() : nullptr))
+	if (AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World)))
 	{
 		Controller->Server_SetHandTrackingEnabled(true);
 	}
@@ -1144,7 +1145,7 @@ void AVornicVRActor::ResetToControllers()
 	SetShown(OpenXRHandComponent, false);
 	EndThisHandsGrab();
 	UWorld* World = GetWorld();
-	if (AVornicController* Controller = Cast<AVornicController>(World ? World->GetFirstPlayerController() : nullptr))
+	if (AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World)))
 	{
 		Controller->Server_SetHandTrackingEnabled(false);
 	}

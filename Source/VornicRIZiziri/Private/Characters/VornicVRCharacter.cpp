@@ -2,6 +2,7 @@
 #include "Characters/VornicVRCharacter.h"
 #include "VornicCharacterGrabbed.h"
 
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicPlayerState.h"
 #include "GUI/VornicHubMenuGUIActor.h"
 #include "Managers/VornicViewerSceneManager.h"
@@ -191,7 +192,7 @@ void AVornicVRCharacter::BeginPlay()
 	UWorld* World = GetWorld();
 	if (World && (World->GetNetMode() == NM_Client || World->GetNetMode() == NM_Standalone))
 	{
-		if (APlayerController* First = World->GetFirstPlayerController())
+		if (APlayerController* First = VornicLocalPlayer::GetController(World))
 		{
 			for (const TCHAR* Command : HeadsetRenderCommands)
 			{

@@ -3,6 +3,7 @@
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicHeadsetPawnUtils.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/StaticMeshComponent.h"
 #include "Components/WidgetComponent.h"
 #include "Components/WidgetInteractionComponent.h"
@@ -99,7 +100,7 @@ void AVornicVRMobileCharacter::BeginPlay()
 	InteractionHandler->SetInteractionMode(EInteractionMode::Free);
 
 	UWorld* World = GetWorld();
-	const APlayerController* First = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* First = VornicLocalPlayer::GetController(World);
 	const AVornicHUD* HUD = IsValid(First) && !First->IsActorBeingDestroyed() ? Cast<AVornicHUD>(First->GetHUD()) : nullptr;
 	if (IsValid(HUD) && !HUD->IsActorBeingDestroyed() && HUD->WidgetDrawOnTopMaterial)
 	{

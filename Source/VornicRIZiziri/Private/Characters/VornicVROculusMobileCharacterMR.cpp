@@ -4,6 +4,7 @@
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicHeadsetPawnUtils.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicPlayerState.h"
 #include "Components/CapsuleComponent.h"
 #include "Engine/World.h"
@@ -19,7 +20,7 @@ namespace
 {
 	AVornicController* FirstViewerController(const UWorld* World)
 	{
-		return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		return Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	}
 
 	bool IsOneOf(const FString& Name, std::initializer_list<const TCHAR*> Names)

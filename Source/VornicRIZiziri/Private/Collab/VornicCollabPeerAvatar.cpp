@@ -5,6 +5,7 @@
 #include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicHandComponentReplica.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicPlayerState.h"
 #include "Characters/VornicUserAvatarName.h"
 #include "Collab/VornicCollab.h"
@@ -746,7 +747,7 @@ void AVornicCollabPeerAvatar::Tick(float DeltaSeconds)
 		Pose.Apply(Mesh, Smoothed);
 	}
 	const UWorld* World = GetWorld();
-	const APlayerController* Viewer = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* Viewer = VornicLocalPlayer::GetController(World);
 	if (!Viewer || !Viewer->PlayerCameraManager)
 	{
 		return;

@@ -55,6 +55,7 @@
 //                                               sequence does; with a frame, the hand leaves it there
 #include "Actions/VornicActionComponent.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicOpenXRHandComponent.h"
 #include "Characters/VornicVRActor.h"
 #include "Characters/VornicVRCharacter.h"
@@ -335,7 +336,7 @@ namespace VornicCollabRoomCommands
 
 	AVornicController* LocalUser(const UWorld* World)
 	{
-		return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		return Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	}
 
 	// The avatar of the room peer of that name (case ignored), or null.

@@ -2,6 +2,7 @@
 
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "GameFramework/Pawn.h"
 #include "Components/SceneComponent.h"
 #include "Data/VornicData.h"
@@ -385,7 +386,7 @@ void VornicProtobufWriter::ProcessSceneStartData(VornicProtoBuf::Section* Sectio
 
 	FVector Position = FVector::ZeroVector;
 	FVector Direction = GameState ? GameState->StartData.StartDirection : FVector::ForwardVector;
-	AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	if (const IVornicCharacterInterface* Character = Controller ? Controller->GetSimCharacter() : nullptr)
 	{
 		FVector Location;

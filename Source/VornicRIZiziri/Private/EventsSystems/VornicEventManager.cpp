@@ -1,6 +1,7 @@
 #include "EventsSystems/VornicEventManager.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/PrimitiveComponent.h"
 #include "Engine/World.h"
 #include "EventsSystems/Dynamic/VornicDynamicConnection.h"
@@ -571,7 +572,7 @@ AVornicController* AVornicEventManager::GetDefaultPlayerController() const
 	}
 	else
 	{
-		Controller = Cast<AVornicController>(World->GetFirstPlayerController());
+		Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	}
 	// A controller on its way out answers as none.
 	return IsValid(Controller) && !Controller->IsActorBeingDestroyed() ? Controller : nullptr;

@@ -2,6 +2,7 @@
 
 #include "Actions/VornicActionComponent.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/SceneComponent.h"
 #include "Data/VornicPackage.h"
 #include "Engine/World.h"
@@ -875,7 +876,7 @@ void UVornicResponseChangeEquipmentStt::PerformResponse()
 		// In a room the gadget goes to the user whose input started the logic chain.
 		const UVornicRoomClock* Clock = UVornicRoomClock::Get(this);
 		const int32 Peer = Clock ? Clock->ChainPeer : Session->MyPeerId;
-		User = Peer != -1 ? Session->GetUserByPeerId(Peer) : Cast<AVornicController>(World->GetFirstPlayerController());
+		User = Peer != -1 ? Session->GetUserByPeerId(Peer) : Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	}
 	if (User && User->IsVRMode() && HandsNode)
 	{

@@ -1,6 +1,7 @@
 #include "GUI/Vornic360GUIActor.h"
 
 #include "Characters/VornicCharacterInterface.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/WidgetComponent.h"
 #include "Components/WidgetInteractionComponent.h"
 #include "Engine/Engine.h"
@@ -165,7 +166,7 @@ void AVornic360GUIActor::ShowMenu(bool bShow)
 void AVornic360GUIActor::HandleHomeConfirmed()
 {
 	const UWorld* World = GetWorld();
-	APlayerController* First = World ? World->GetFirstPlayerController() : nullptr;
+	APlayerController* First = VornicLocalPlayer::GetController(World);
 	if (AVornicHUD* HUD = First ? Cast<AVornicHUD>(First->GetHUD()) : nullptr)
 	{
 		HUD->BackButtonAction();

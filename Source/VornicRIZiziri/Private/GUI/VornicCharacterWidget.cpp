@@ -2,6 +2,7 @@
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicTouchCharacter.h"
 #include "Components/Widget.h"
 #include "Engine/World.h"
@@ -100,7 +101,7 @@ void UVornicCharacterWidget::SwitchToDesktopNav(bool bFly)
 	}
 	AVornicController* Controller = GetOwningController();
 	// The touch character already is the desktop pawn of a touch screen: only the mode is recorded.
-	const APlayerController* First = World->GetFirstPlayerController();
+	const APlayerController* First = VornicLocalPlayer::GetController(World);
 	if (First && Cast<AVornicTouchCharacter>(First->GetPawn()))
 	{
 		const AVornicController* Device = Controller ? Controller : Cast<const AVornicController>(First);

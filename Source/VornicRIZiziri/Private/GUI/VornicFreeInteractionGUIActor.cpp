@@ -1,5 +1,6 @@
 #include "GUI/VornicFreeInteractionGUIActor.h"
 
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/WidgetComponent.h"
 #include "Components/WidgetInteractionComponent.h"
 #include "Engine/HitResult.h"
@@ -37,7 +38,7 @@ void AVornicFreeInteractionGUIActor::BeginPlay()
 	Super::BeginPlay();
 	ActivateGUI();
 	const UWorld* World = GetWorld();
-	const APlayerController* First = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* First = VornicLocalPlayer::GetController(World);
 	if (First && Cast<AVornicHUD>(First->GetHUD()))
 	{
 		ConfigureGuiWidgetComp(EVornicWidgetDrawMode::DrawOnTop, ScenesWidget);

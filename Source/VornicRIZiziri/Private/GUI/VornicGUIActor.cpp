@@ -2,6 +2,7 @@
 
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/WidgetInteractionComponent.h"
 #include "InputCoreTypes.h"
 #include "CollisionQueryParams.h"
@@ -36,7 +37,7 @@ void AVornicGUIActor::PostActorCreated()
 	if (GetIsReplicated() && bOwnedByLocalPlayer)
 	{
 		UWorld* World = GetWorld();
-		OwningController = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		OwningController = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	}
 	else if (AActor* Owner = GetOwner())
 	{

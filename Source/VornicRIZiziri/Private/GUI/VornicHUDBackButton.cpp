@@ -3,6 +3,7 @@
 
 #include "Characters/Vornic360Character.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/World.h"
 #include "GUI/VornicCharacterWidget.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -19,7 +20,7 @@ void AVornicHUD::BackButtonAction()
 	{
 		return;
 	}
-	AVornicController* First = Cast<AVornicController>(World->GetFirstPlayerController());
+	AVornicController* First = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	if (IsValid(First))
 	{
 		First->ActivateTouchInterface(nullptr);

@@ -4,6 +4,7 @@
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicJoiningPawn.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicVRCharacter.h"
 #include "Components/ScrollBox.h"
 #include "Components/WidgetComponent.h"
@@ -113,7 +114,7 @@ void AVornicVRMainMenuGUIActor::BeginPlay()
 	Super::BeginPlay();
 	ActivateGUI();
 	const UWorld* World = GetWorld();
-	const APlayerController* First = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* First = VornicLocalPlayer::GetController(World);
 	if (First && Cast<AVornicHUD>(First->GetHUD()))
 	{
 		ApplyPlainSetUp(ScenesWidget);
@@ -144,7 +145,7 @@ void AVornicVRMainMenuGUIActor::Tick(float DeltaSeconds)
 	LastDeltaSeconds = DeltaSeconds;
 	UpdatePanelScrollDrags();
 	const UWorld* World = GetWorld();
-	const AVornicController* First = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	const AVornicController* First = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	APawn* Pawn = First ? First->GetPawn() : nullptr;
 	FVector ViewLocation;
 	FRotator ViewRotation;
@@ -496,7 +497,7 @@ void AVornicVRMainMenuGUIActor::ApplyNewPortalPanelScale(bool bPortal)
 void AVornicVRMainMenuGUIActor::ShowHoverWidget(UUserWidget* Widget)
 {
 	const UWorld* World = GetWorld();
-	if (!World || !World->GetFirstPlayerController() || !IsValid(HoveredWidget) || !IsValid(Widget))
+	if (!World || !VornicLocalPlayer::GetController(World) || !IsValid(HoveredWidget) || !IsValid(Widget))
 	{
 		return;
 	}

@@ -1,6 +1,7 @@
 #include "GUI/VornicWebBrowser.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/World.h"
 #include "IWebBrowserWindow.h"
 #include "Input/Events.h"
@@ -79,7 +80,7 @@ bool UVornicWebBrowser::IsInVRMode() const
 	if (!Player)
 	{
 		UWorld* World = GetWorld();
-		Player = World ? World->GetFirstPlayerController() : nullptr;
+		Player = VornicLocalPlayer::GetController(World);
 	}
 	const AVornicController* Controller = Cast<AVornicController>(Player);
 	return Controller && Controller->IsVRMode();

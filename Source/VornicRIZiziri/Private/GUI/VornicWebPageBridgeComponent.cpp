@@ -2,6 +2,7 @@
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/GameInstance.h"
 #include "GUI/VornicWebBrowser.h"
 #include "GenericPlatform/GenericPlatformHttp.h"
@@ -459,7 +460,7 @@ namespace VornicWebPageBridgeLocal
 	UVornicGlobalRpcCaller* FindRpcCaller(const UObject* Context)
 	{
 		UWorld* World = Context ? Context->GetWorld() : nullptr;
-		AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 		return Controller ? Controller->GetGlobalRpcCaller() : nullptr;
 	}
 }

@@ -1,6 +1,7 @@
 #include "Interaction/VornicFreeInteractionMode.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/HitResult.h"
 #include "Engine/World.h"
 #include "GUI/VornicGUIActor.h"
@@ -294,7 +295,7 @@ void UVornicFreeInteractionMode::ProcessFreeNavigation(float DeltaTime)
 		if (NavTimer > DwellSeconds)
 		{
 			UWorld* World = GetWorld();
-			AVornicController* Player = World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
+			AVornicController* Player = VornicLocalPlayer::GetController<AVornicController>(World);
 			if (Player)
 			{
 				Player->SetPawnPosition(LastPosition);

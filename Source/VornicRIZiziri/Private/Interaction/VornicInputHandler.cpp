@@ -2,6 +2,7 @@
 
 #include "Characters/VornicController.h"
 #include "EnhancedInputComponent.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/World.h"
 #include "InputAction.h"
 #include "TimerManager.h"
@@ -15,7 +16,7 @@ void UVornicInputHandler::BeginPlay()
 {
 	Super::BeginPlay();
 	UWorld* World = GetWorld();
-	Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 }
 
 void UVornicInputHandler::SetInputIDs(const TArray<int32>& IDs)

@@ -177,6 +177,8 @@ void UVornicInteractionHandler::UpdateHoverActions()
 			{
 				return;
 			}
+			// Ended on the channel its hover began on: the action's own, which an idle record does not
+			// keep (its channel is null while nothing runs).
 			if (AVornicTransformNode* Node = Old->GetOwnerNode(); IsValid(Node))
 			{
 				Node->PropagateEndHover(MakeParams(Pair.Key), Old->GetChannel());
@@ -193,7 +195,8 @@ void UVornicInteractionHandler::UpdateHoverActions()
 			Kept.Add(Driving);
 			continue;
 		}
-		// An idle id hovers what its press would run.
+		// An idle id hovers what its press would run: on the handler's trigger channel, since an idle
+		// record's channel is null and no action listens there.
 		const TriggerChannel Channel = Record.Channel == TriggerChannel::Channel_Null ? GetTriggerChannel() : Record.Channel;
 		FHitResult Hit;
 		AVornicTransformNode* Node = nullptr;
@@ -219,7 +222,8 @@ void UVornicInteractionHandler::UpdateHoverActions()
 		}
 		if (Responder && Kept.Contains(Responder))
 		{
-			// Another id began this action's hover in this pass.
+			// Another id began this action's hover in this pass: a hover is begun once however many ids
+			// reach it, as it is ended once.
 			Record.HoveredAction = Responder;
 			EndOld();
 			continue;
@@ -246,6 +250,7 @@ void UVornicInteractionHandler::EndInteractionHover()
 		if (Action && !Ended.Contains(Action))
 		{
 			Ended.Add(Action);
+			// On the action's own channel, where its hover began.
 			if (AVornicTransformNode* Node = Action->GetOwnerNode(); IsValid(Node))
 			{
 				Node->PropagateEndHover(MakeParams(Pair.Key), Action->GetChannel());

@@ -2,6 +2,7 @@
 
 #include "Actions/VornicActionGrabComponent.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/PrimitiveComponent.h"
 #include "Data/VornicData.h"
 #include "Engine/World.h"
@@ -827,7 +828,7 @@ void UVornicSceneBuildingMode::Clients_SetNodeVisiblity_Implementation(AVornicTr
 	if (bCanBeGhost && SceneManager)
 	{
 		SceneManager->SetSceneBuildingHidden(Node, !bVisible);
-		const AVornicController* First = World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
+		const AVornicController* First = VornicLocalPlayer::GetController<AVornicController>(World);
 		const UVornicInteractionHandler* Local =
 			First && First->GetPawn() ? First->GetPawn()->FindComponentByClass<UVornicInteractionHandler>() : nullptr;
 		if (Local && Local->GetInteractionModeType() == EInteractionMode::SceneBuilding)

@@ -1,5 +1,6 @@
 #include "LuaHelpers/VornicLuaDashboard.h"
 
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
@@ -139,7 +140,7 @@ void UVornicLuaDashboard::ShowCard(const FString& CardName)
 	}
 	// The card opens in the notes panel of the first player's scene interface.
 	const UWorld* World = Events->GetWorld();
-	const APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* Player = VornicLocalPlayer::GetController(World);
 	const AVornicHUD* Hud = Player ? Cast<AVornicHUD>(Player->GetHUD()) : nullptr;
 	const UVornicSceneUIController* SceneUI = IsValid(Hud) ? Hud->SceneUIController : nullptr;
 	if (UVornicSceneUINotesController* Notes = SceneUI ? SceneUI->NotesController : nullptr)

@@ -257,6 +257,8 @@ void UVornicLuaManager::SetHudHiddenFromOtherPlayers(AVornicTransformNode* HudNo
 
 AVornicController* UVornicLuaManager::GetFirstPlayerController()
 {
+	// Scripts run where the scene has authority: they get the world's first player, a remote one on
+	// a server, as the name says; this machine's own player is not what they ask for.
 	const UWorld* World = GetWorld();
 	return World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/World.h"
 #include "EngineGlobals.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
@@ -125,7 +126,7 @@ void UVornicLuaManager::ShareBackScene(int64 InContextID)
 	{
 		// The manager reports the end through the first player's relay, which takes it only from
 		// the player whose work it was.
-		UVornicLuaExecutionManager::ExpectResultFrom(World->GetFirstPlayerController<AVornicController>(), InContextID);
+		UVornicLuaExecutionManager::ExpectResultFrom(VornicLocalPlayer::GetController<AVornicController>(World), InContextID);
 		FVornicVRPackageGameManager::Get().NewShareBackVersion(World, InContextID);
 		return;
 	}
@@ -134,7 +135,7 @@ void UVornicLuaManager::ShareBackScene(int64 InContextID)
 	// itself (nothing would ever finish it otherwise).
 	if (World && World->GetNetMode() == NM_Client)
 	{
-		AVornicController* Controller = World->GetFirstPlayerController<AVornicController>();
+		AVornicController* Controller = VornicLocalPlayer::GetController<AVornicController>(World);
 		if (UVornicGlobalRpcCaller* Relay = Controller ? Controller->GetGlobalRpcCaller() : nullptr)
 		{
 			Relay->Server_ShareBackExecution(false, InContextID);

@@ -5,6 +5,7 @@
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Data/VornicData.h"
 #include "Engine/World.h"
 #include "EventsSystems/VornicEventManager.h"
@@ -121,7 +122,7 @@ AVornicController* UVornicLuaTest::LocalController() const
 {
 	const AVornicEventManager* Events = EventManager.Get();
 	UWorld* World = IsValid(Events) ? Events->GetWorld() : nullptr;
-	return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	return Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 }
 
 UVornicInteractionHandler* UVornicLuaTest::LocalHandler() const

@@ -8,6 +8,7 @@
 
 #include "Actions/VornicActionMultiActionComponent.h"
 #include "Behaviours/VornicBehaviourComponent.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "SceneNodes/Components/VornicSceneState.h"
@@ -212,7 +213,7 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 			}
 		}
 	}
-	const AVornicController* Local = GetWorld() ? Cast<AVornicController>(GetWorld()->GetFirstPlayerController()) : nullptr;
+	const AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(GetWorld()));
 	if (IVornicCharacterInterface* Character = Local ? Local->GetSimCharacter() : nullptr)
 	{
 		int32 InteractionId = -1;

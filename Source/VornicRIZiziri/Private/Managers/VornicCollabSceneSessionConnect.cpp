@@ -2,6 +2,7 @@
 // scene has started, "hello" at every opening of the relay socket, a lost connection, the per-frame
 // driver, the peers' stand-ins and the teardown.
 #include "Managers/VornicCollabSceneSession.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Misc/Paths.h"
 
 #include "Collab/VornicCollabPeerAvatar.h"
@@ -168,7 +169,7 @@ void UVornicCollabSceneSession::Connect()
 		bIsRoomHost = Ticket.bHost;
 	}
 	const UWorld* World = GetWorld();
-	AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	if (IsValid(Local))
 	{
 		if (AVornicPlayerState* State = Local->GetPlayerState<AVornicPlayerState>())

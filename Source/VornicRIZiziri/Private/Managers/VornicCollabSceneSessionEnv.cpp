@@ -1,6 +1,7 @@
 // Environment edits of the scene UI's environment tool, sent to the room and run on the others'
 // environment tool as their local edits would run.
 #include "Managers/VornicCollabSceneSession.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 
 #include "Collab/VornicCollab.h"
@@ -175,7 +176,7 @@ void UVornicCollabSceneSession::ApplyPendingEnvEdits()
 bool UVornicCollabSceneSession::ApplyEnvEdit(const TSharedRef<FJsonObject>& Ev)
 {
 	UWorld* World = GetWorld();
-	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	APlayerController* Player = VornicLocalPlayer::GetController(World);
 	AVornicHUD* Hud = Player ? Cast<AVornicHUD>(Player->GetHUD()) : nullptr;
 	UVornicSceneUIController* Shell = Hud ? Hud->SceneUIController : nullptr;
 	UVornicSceneUIEnvironmentController* Environment = Shell ? Cast<UVornicSceneUIEnvironmentController>(Shell->EnvironmentController) : nullptr;

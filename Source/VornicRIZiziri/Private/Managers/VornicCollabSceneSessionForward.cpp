@@ -8,6 +8,7 @@
 #include "Behaviours/VornicBehaviourComponent.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicPlayerState.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicRelaySpace.h"
@@ -482,14 +483,29 @@ void UVornicCollabSceneSession::ApplyForward(const FJsonObject& Ev)
 	}
 	const double E = VornicCollab::JsonNumber(Batch, TEXT("e"), 0.0);
 	const int32 Lineage = FMath::IsFinite(E) ? static_cast<int32>(FMath::Clamp(E, double(MIN_int32), double(MAX_int32))) : 0;
+	const TSharedPtr<FJsonObject>* RowsPtr = nullptr;
+	const TSharedRef<FJsonObject> X = Ev.TryGetObjectField(TEXT("x"), RowsPtr) && RowsPtr && RowsPtr->IsValid() ? RowsPtr->ToSharedRef() : MakeShared<FJsonObject>();
 	// Only chains that began before this machine joined are forwarded to it; it ran the others.
-	if (Lineage <= 0 || Lineage > JoinLineage)
+	const bool bBeforeJoin = Lineage > 0 && Lineage <= JoinLineage;
+	if (VornicCollab::IsTracing())
+	{
+		FString Summary;
+		for (const TPair<FString, TSharedPtr<FJsonValue>>& Family : X->Values)
+		{
+			const TArray<TSharedPtr<FJsonValue>>* Rows = nullptr;
+			if (Family.Value.IsValid() && Family.Value->TryGetArray(Rows) && Rows)
+			{
+				Summary += FString::Printf(TEXT("%s%s:%d"), Summary.IsEmpty() ? TEXT("") : TEXT(" "), *Family.Key, Rows->Num());
+			}
+		}
+		VornicCollab::Trace(bBeforeJoin ? FString::Printf(TEXT("fx e=%d applied (a chain from before this machine joined at %d): %s"), Lineage, JoinLineage, *Summary)
+										: FString::Printf(TEXT("fx e=%d ignored (this machine ran that chain; joined at %d): %s"), Lineage, JoinLineage, *Summary));
+	}
+	if (!bBeforeJoin)
 	{
 		return;
 	}
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-	const TSharedPtr<FJsonObject>* RowsPtr = nullptr;
-	const TSharedRef<FJsonObject> X = Ev.TryGetObjectField(TEXT("x"), RowsPtr) && RowsPtr && RowsPtr->IsValid() ? RowsPtr->ToSharedRef() : MakeShared<FJsonObject>();
 	if (const TArray<TSharedPtr<FJsonValue>>* Vars = FwFamily(*X, TEXT("v")))
 	{
 		if (UVornicRoomClock* Clock = GetRoomClock())
@@ -564,7 +580,7 @@ void UVornicCollabSceneSession::ApplyForward(const FJsonObject& Ev)
 	const TArray<TSharedPtr<FJsonValue>>* NoGrab = FwFamily(*X, TEXT("nograb"));
 	if (GrabOn || NoGrab)
 	{
-		ApplyGrabRows(GrabOn, NoGrab);
+		ApplyGrabRows(GrabOn, NoGrab, nullptr, TEXT("forwarded"));
 	}
 	const TArray<TSharedPtr<FJsonValue>>* Cues = nullptr;
 	if (Ev.TryGetArrayField(TEXT("q"), Cues) && Cues)
@@ -914,10 +930,11 @@ void UVornicCollabSceneSession::ApplyForwardedGear(const TArray<TSharedPtr<FJson
 	}
 }
 
-void UVornicCollabSceneSession::ApplyGrabRows(const TArray<TSharedPtr<FJsonValue>>* GrabOn, const TArray<TSharedPtr<FJsonValue>>* NoGrab, const TSet<FString>* Skip)
+void UVornicCollabSceneSession::ApplyGrabRows(const TArray<TSharedPtr<FJsonValue>>* GrabOn, const TArray<TSharedPtr<FJsonValue>>* NoGrab, const TSet<FString>* Skip,
+	const TCHAR* TraceReason)
 {
 	TGuardValue<bool> Guard(bApplyingGrabRows, true);
-	const auto Walk = [this, Skip](const TArray<TSharedPtr<FJsonValue>>* Rows, bool bGrabbable) {
+	const auto Walk = [this, Skip, TraceReason](const TArray<TSharedPtr<FJsonValue>>* Rows, bool bGrabbable) {
 		for (const TSharedPtr<FJsonValue>& Row : Rows ? *Rows : TArray<TSharedPtr<FJsonValue>>())
 		{
 			FString Id;
@@ -937,6 +954,11 @@ void UVornicCollabSceneSession::ApplyGrabRows(const TArray<TSharedPtr<FJsonValue
 			{
 				Node->IgnoreGrabbing(bOn);
 				IgnoreGrabFlags.Add(Id, bOn);
+			}
+			if (TraceReason && VornicCollab::IsTracing())
+			{
+				VornicCollab::Trace(FString::Printf(TEXT("%s %s = %d (%s)"), bGrabbable ? TEXT("grabon") : TEXT("nograb"), *VornicCollab::TraceText(Node->GetNodeName()),
+					bOn ? 1 : 0, TraceReason));
 			}
 		}
 	};
@@ -1000,7 +1022,7 @@ TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::MRSyncRows() const
 {
 	TArray<TSharedPtr<FJsonValue>> Rows;
 	const UWorld* World = GetWorld();
-	const AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	const AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	const AVornicPlayerState* State = Local ? Local->GetPlayerState<AVornicPlayerState>() : nullptr;
 	if (State && State->bIsMRSynced && MyPeerId != -1)
 	{

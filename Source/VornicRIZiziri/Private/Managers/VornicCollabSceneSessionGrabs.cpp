@@ -7,6 +7,7 @@
 
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicRelaySpace.h"
 #include "Components/PrimitiveComponent.h"
@@ -300,7 +301,7 @@ void UVornicCollabSceneSession::ApplyGrab(const TSharedRef<FJsonObject>& Ev, int
 		if (LocalHolds.Contains(Guid))
 		{
 			const UWorld* World = GetWorld();
-			const AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+			const AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 			if (IVornicCharacterInterface* Character = Local ? Local->GetSimCharacter() : nullptr)
 			{
 				TGuardValue<int32> Depth(RemoteApplyDepth, 0);

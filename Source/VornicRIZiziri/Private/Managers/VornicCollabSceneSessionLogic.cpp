@@ -2,6 +2,7 @@
 // changed actions and the users of the room's peers.
 #include "Managers/VornicCollabSceneSession.h"
 
+#include "Characters/VornicLocalPlayer.h"
 #include "Collab/VornicCollab.h"
 
 #include "Characters/VornicController.h"
@@ -112,7 +113,7 @@ AVornicController* UVornicCollabSceneSession::GetUserByPeerId(int32 PeerId) cons
 	if (PeerId == MyPeerId)
 	{
 		const UWorld* World = GetWorld();
-		return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		return Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	}
 	const FPeer* Found = Peers.Find(PeerId);
 	AVornicController* User = Found ? Found->Controller.Get() : nullptr;

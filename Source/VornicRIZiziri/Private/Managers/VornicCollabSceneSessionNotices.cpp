@@ -5,6 +5,7 @@
 
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicPlayerState.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
@@ -58,7 +59,7 @@ namespace
 
 	AVornicController* LocalController(const UWorld* World)
 	{
-		return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		return Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	}
 }
 

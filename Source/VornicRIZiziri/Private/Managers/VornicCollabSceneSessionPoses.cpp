@@ -7,6 +7,7 @@
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicPlayerState.h"
 #include "Characters/VornicOpenXRHandComponent.h"
 #include "Characters/VornicVRActor.h"
@@ -466,7 +467,7 @@ void UVornicCollabSceneSession::StreamPose(double Now)
 		return;
 	}
 	const UWorld* World = GetWorld();
-	AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	const IVornicCharacterInterface* Character = IsValid(Local) ? Local->GetSimCharacter() : nullptr;
 	if (!Character)
 	{
@@ -983,7 +984,7 @@ void UVornicCollabSceneSession::SpawnApart(int32 Count)
 	}
 	bSpawnedApart = true;
 	const UWorld* World = GetWorld();
-	const APlayerController* Local = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* Local = VornicLocalPlayer::GetController(World);
 	APawn* Pawn = Local ? Local->GetPawn() : nullptr;
 	USceneComponent* Root = Pawn ? Pawn->GetRootComponent() : nullptr;
 	if (!Root || Count <= 0)
@@ -1002,7 +1003,7 @@ void UVornicCollabSceneSession::SpawnApart(int32 Count)
 void UVornicCollabSceneSession::ShowRoomToast(const FString& Text) const
 {
 	const UWorld* World = GetWorld();
-	const APlayerController* Local = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* Local = VornicLocalPlayer::GetController(World);
 	const AVornicHUD* Hud = Local ? Cast<AVornicHUD>(Local->GetHUD()) : nullptr;
 	UVornicSceneUIRootBase* Root = Hud && Hud->SceneUIController ? Hud->SceneUIController->Root : nullptr;
 	if (Root)
@@ -1014,7 +1015,7 @@ void UVornicCollabSceneSession::ShowRoomToast(const FString& Text) const
 void UVornicCollabSceneSession::RefreshSceneUI() const
 {
 	const UWorld* World = GetWorld();
-	const APlayerController* Local = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* Local = VornicLocalPlayer::GetController(World);
 	const AVornicHUD* Hud = Local ? Cast<AVornicHUD>(Local->GetHUD()) : nullptr;
 	if (UVornicSceneUIActionsController* Actions = Hud && Hud->SceneUIController ? Hud->SceneUIController->ActionsController : nullptr)
 	{
@@ -1025,7 +1026,7 @@ void UVornicCollabSceneSession::RefreshSceneUI() const
 void UVornicCollabSceneSession::RefreshSearchButtons() const
 {
 	const UWorld* World = GetWorld();
-	const AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	const AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	const AVornicHUD* Hud = Local ? Cast<AVornicHUD>(Local->GetHUD()) : nullptr;
 	if (UVornicSceneUISearchController* Search = Hud && Hud->SceneUIController ? Cast<UVornicSceneUISearchController>(Hud->SceneUIController->SearchController) : nullptr)
 	{

@@ -7,6 +7,7 @@
 
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "Engine/World.h"
@@ -228,7 +229,7 @@ void UVornicCollabSceneSession::FlushOutbox()
 		}
 		AVornicTransformNode* Node = FindNode(Guid);
 		const UWorld* World = GetWorld();
-		const AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		const AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 		if (IVornicCharacterInterface* Character = Local ? Local->GetSimCharacter() : nullptr; Character && IsValid(Node) && !Node->IsActorBeingDestroyed())
 		{
 			TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
@@ -332,10 +333,10 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 	if (NumAdded > 0)
 	{
 		const UWorld* World = GetWorld();
-		NotifyUserJoined(World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr);
+		NotifyUserJoined(Cast<AVornicController>(VornicLocalPlayer::GetController(World)));
 	}
 	// The room learns the local user's attributes before anything else this welcome sends.
-	if (AVornicController* Local = GetWorld() ? Cast<AVornicController>(GetWorld()->GetFirstPlayerController()) : nullptr;
+	if (AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(GetWorld()));
 		Local && Local->GetUserAttributeRows().Num() > 0)
 	{
 		NotifyUserAttributes(Local);
@@ -636,7 +637,7 @@ void UVornicCollabSceneSession::ApplyPermission(const FJsonObject& Ev)
 	bPermInteract = VornicCollab::JsonBool(Copy, TEXT("interact"), bPermInteract);
 	bPermMic = VornicCollab::JsonBool(Copy, TEXT("mic"), bPermMic);
 	const UWorld* World = GetWorld();
-	if (AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr)
+	if (AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(World)))
 	{
 		Local->ApplyCollabPermissions(bPermInteract, bPermMic);
 	}

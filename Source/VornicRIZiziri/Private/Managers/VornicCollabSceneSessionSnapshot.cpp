@@ -4,6 +4,7 @@
 #include "Managers/VornicCollabSceneSession.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Collab/VornicCollab.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
@@ -444,7 +445,7 @@ void UVornicCollabSceneSession::TakeOffGearTheRoomTookOff()
 	UWorld* World = GetWorld();
 	const AVornicViewerGameState* GameState = FindGameState();
 	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
-	const AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	const AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	if (!RoomGear.IsSet() || !Data || !Local)
 	{
 		return;

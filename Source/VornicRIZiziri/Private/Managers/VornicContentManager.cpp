@@ -1,6 +1,7 @@
 #include "Managers/VornicContentManager.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/World.h"
 #include "HAL/FileManager.h"
 #include "Managers/VornicAsyncTaskManager.h"
@@ -261,7 +262,7 @@ void UVornicContentManager::AddLocalAndroidFiles()
 	FDeviceData Device = FVornicHardwareManager::Get()->GetDeviceData();
 	if (UWorld* World = GetWorld())
 	{
-		if (AVornicController* Controller = Cast<AVornicController>(World->GetFirstPlayerController()))
+		if (AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World)))
 		{
 			Device = Controller->GetDeviceData();
 		}

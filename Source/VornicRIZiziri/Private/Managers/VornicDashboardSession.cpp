@@ -2,6 +2,7 @@
 
 #include "CappedResponseBody.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Data/VornicData.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "Rest/UserInfo.h"
@@ -127,7 +128,7 @@ void UVornicDashboardSession::OnSceneStarted()
 		return;
 	}
 	const UWorld* World = State->GetWorld();
-	const AVornicController* First = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	const AVornicController* First = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	UserName = NameCandidate(User->Name);
 	if (UserName.IsEmpty() && First)
 	{

@@ -2,6 +2,7 @@
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "Engine/World.h"
@@ -182,7 +183,7 @@ void UVornicEnviromentManager::SetNightModeState(bool State)
 	}
 	FVornicRenderInfo Changed = CachedGameState->SceneRenderInfo;
 	Changed.bNightMode = State;
-	AVornicController* Controller = World->GetFirstPlayerController<AVornicController>();
+	AVornicController* Controller = VornicLocalPlayer::GetController<AVornicController>(World);
 	UVornicGlobalRpcCaller* Relay = Controller ? Controller->GetGlobalRpcCaller() : nullptr;
 	if (Relay)
 	{

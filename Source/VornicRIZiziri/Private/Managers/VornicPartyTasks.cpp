@@ -1,5 +1,6 @@
 #include "Managers/VornicPartyTasks.h"
 
+#include "Characters/VornicLocalPlayer.h"
 #include "Dom/JsonObject.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
@@ -46,7 +47,7 @@ void FVornicMapLoadTask::OnPostLoadMapWithWorld(UWorld* /*Loaded*/)
 void FVornicClientTravelTask::Initialize()
 {
 	UWorld* Target = World.Get();
-	APlayerController* Controller = Target ? Target->GetFirstPlayerController() : nullptr;
+	APlayerController* Controller = VornicLocalPlayer::GetController(Target);
 	BindMapLoad();
 	if (Controller != nullptr && !Controller->IsActorBeingDestroyed())
 	{

@@ -1,5 +1,6 @@
 #include "Managers/VornicSessionManager.h"
 
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
@@ -205,7 +206,7 @@ bool UVornicSessionManager::TryTravelToCurrentGameSession()
 		return false;
 	}
 	UWorld* World = GetGameInstance() ? GetGameInstance()->GetWorld() : nullptr;
-	APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+	APlayerController* Controller = VornicLocalPlayer::GetController(World);
 	if (Controller == nullptr)
 	{
 		UE_LOG(LogVornicSessions, Warning, TEXT("No player to travel to the game session"));

@@ -1,5 +1,6 @@
 #include "Managers/VornicUIManager.h"
 
+#include "Characters/VornicLocalPlayer.h"
 #include "System/VornicFileDialog.h"
 
 #include "Blueprint/UserWidget.h"
@@ -157,7 +158,7 @@ void UVornicUIManager::SetUIMode(EUIMode NewMode)
 	}
 	UIMode = NewMode;
 	const UWorld* World = GetManagerWorld();
-	const AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	const AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	bIsVRMode = IsAlive(Controller) && Controller->IsVRMode();
 	ApplyUIMode();
 	ApplyFPSLimit_Internal();

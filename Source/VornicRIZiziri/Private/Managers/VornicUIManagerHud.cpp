@@ -5,6 +5,7 @@
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/VerticalBox.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
@@ -39,7 +40,7 @@ namespace
 
 	AVornicController* ViewerController(const UWorld* World)
 	{
-		AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 		return IsLiveActor(Controller) ? Controller : nullptr;
 	}
 

@@ -4,6 +4,7 @@
 #include "Async/Async.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/World.h"
 #include "HAL/PlatformMisc.h"
 #include "UObject/WeakObjectPtr.h"
@@ -52,7 +53,7 @@ void UVornicUIManager::ShowPopupCursor()
 	{
 		return;
 	}
-	AVornicController* Controller = Cast<AVornicController>(World->GetFirstPlayerController());
+	AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	if (!Controller || Controller->IsVRMode() || Controller->ShouldShowMouseCursor())
 	{
 		return;
@@ -78,7 +79,7 @@ void UVornicUIManager::RestorePopupCursor()
 	}
 	bPopupCursorShown = false;
 	const UWorld* World = GetManagerWorld();
-	AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	if (!Controller)
 	{
 		return;

@@ -4,6 +4,7 @@
 
 #include "Blueprint/UserWidget.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
@@ -26,7 +27,7 @@ namespace
 			return nullptr;
 		}
 		FActorSpawnParameters Params;
-		Params.Owner = Cast<AVornicController>(World->GetFirstPlayerController());
+		Params.Owner = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 		return World->SpawnActor<ActorType>(ActorType::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
 	}
 

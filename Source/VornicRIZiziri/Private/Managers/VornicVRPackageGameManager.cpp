@@ -1,5 +1,6 @@
 #include "Managers/VornicVRPackageGameManager.h"
 
+#include "Characters/VornicLocalPlayer.h"
 #include "Managers/VornicPathsManager.h"
 
 #include "Async/Async.h"
@@ -340,7 +341,7 @@ void FVornicVRPackageGameManager::HoldUser(AVornicController* Controller, bool b
 
 AVornicController* FVornicVRPackageGameManager::FirstVornicController(UWorld* InWorld)
 {
-	AVornicController* Controller = InWorld ? Cast<AVornicController>(InWorld->GetFirstPlayerController()) : nullptr;
+	AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(InWorld));
 	return IsValid(Controller) && !Controller->IsActorBeingDestroyed() ? Controller : nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "Dom/JsonObject.h"
@@ -43,7 +44,7 @@ namespace
 	// The first player controller of the world when it is the viewer's and alive.
 	AVornicController* FirstViewerController(const UWorld* World)
 	{
-		AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 		return IsValid(Controller) ? Controller : nullptr;
 	}
 

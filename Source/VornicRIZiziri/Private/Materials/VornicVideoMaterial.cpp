@@ -1,6 +1,7 @@
 #include "Materials/VornicVideoMaterial.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "Engine/World.h"
@@ -357,7 +358,12 @@ void AVornicVideoMaterial::ExecuteCommandQue()
 			QueueLoadIfNeeded();
 			return;
 		case EVornicVideoCommand::Wait:
-			if (UWorld* World = GetWorld())
+			// The timer manager refuses a rate of 0 or less: such a wait ends on the next tick.
+			if (!(float(Command.Value) > 0.0f))
+			{
+				ExecuteCommandQueNextFrame();
+			}
+			else if (UWorld* World = GetWorld())
 			{
 				World->GetTimerManager().SetTimer(DurationTimer, this, &AVornicVideoMaterial::ExecuteCommandQue, float(Command.Value), false);
 			}
@@ -423,7 +429,7 @@ void AVornicVideoMaterial::ExecuteLoadFile()
 		return;
 	}
 	StreamMedia->StreamUrl = Props.Filename.Replace(TEXT("+"), TEXT("%20"));
-	const AVornicController* Controller = GetWorld() ? Cast<AVornicController>(GetWorld()->GetFirstPlayerController()) : nullptr;
+	const AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(GetWorld()));
 	if (!Controller)
 	{
 		return;

@@ -1,6 +1,7 @@
 #include "Networking/VornicNetworkCommands.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/SceneComponent.h"
 #include "Data/VornicData.h"
 #include "Data/VornicEntity.h"
@@ -80,7 +81,7 @@ namespace
 	APawn* LocalPawn(AVornicNetworkActor* Actor)
 	{
 		UWorld* World = Actor ? Actor->GetWorld() : nullptr;
-		APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+		APlayerController* Controller = VornicLocalPlayer::GetController(World);
 		return Controller ? Controller->GetPawn() : nullptr;
 	}
 
@@ -278,7 +279,7 @@ void FVornicHideShowNetworkCommand::Execute(AVornicNetworkActor* Actor)
 void FVornicDisableKeyNetworkCommand::Execute(AVornicNetworkActor* Actor)
 {
 	UWorld* World = Actor ? Actor->GetWorld() : nullptr;
-	if (AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr)
+	if (AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World)))
 	{
 		for (const FKey& Key : Keys)
 		{

@@ -1,5 +1,6 @@
 #include "Readers/VornicLoadingPawn.h"
 
+#include "Characters/VornicLocalPlayer.h"
 #include "Managers/VornicVRPackageGameManager.h"
 
 #include "Camera/CameraComponent.h"
@@ -293,7 +294,7 @@ void AVornicLoadingPawn::PossessedBy(AController* NewController)
 {
 	Super::PossessedBy(NewController);
 	const UWorld* World = GetWorld();
-	AVornicController* First = World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
+	AVornicController* First = VornicLocalPlayer::GetController<AVornicController>(World);
 	if (First)
 	{
 		ULocalPlayer* Local = First->GetLocalPlayer();
@@ -839,7 +840,7 @@ void AVornicLoadingPawn::Standalone_Start()
 	bStandaloneStarted = true;
 	GameState = World->GetGameState<AVornicViewerGameState>();
 	GetOrCreateLoadingRoot();
-	if (AVornicController* First = World->GetFirstPlayerController<AVornicController>())
+	if (AVornicController* First = VornicLocalPlayer::GetController<AVornicController>(World))
 	{
 		PlaceLoadingPanel(First);
 	}

@@ -2,6 +2,7 @@
 
 #include "Actions/VornicActionGrabComponent.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/BoxComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Data/VornicReaderTypes.h"
@@ -77,31 +78,10 @@ namespace
 		return Mode == NM_DedicatedServer || Mode == NM_ListenServer;
 	}
 
-	// The pawn of the local player: the first player controller's standalone, else the first local
-	// player's.
+	// The pawn of this machine's player.
 	APawn* LocalPlayerPawn(const UWorld* World)
 	{
-		if (!World)
-		{
-			return nullptr;
-		}
-		const APlayerController* Controller = nullptr;
-		if (World->GetNetMode() == NM_Standalone)
-		{
-			Controller = World->GetFirstPlayerController();
-		}
-		else
-		{
-			for (const TWeakObjectPtr<AActor>& Entry : World->GetPlayerControllerActors())
-			{
-				const APlayerController* Candidate = Cast<APlayerController>(Entry.Get());
-				if (IsValid(Candidate) && Candidate->IsLocalController())
-				{
-					Controller = Candidate;
-					break;
-				}
-			}
-		}
+		const APlayerController* Controller = VornicLocalPlayer::GetController(World);
 		APawn* Pawn = IsValid(Controller) ? Controller->GetPawn() : nullptr;
 		return IsValid(Pawn) && !Pawn->IsActorBeingDestroyed() ? Pawn : nullptr;
 	}
@@ -617,7 +597,7 @@ void AVornicPlacementActor::ReplaceTarget(AVornicTransformNode* NewTarget, float
 bool AVornicPlacementActor::GetSizedSpawnDistance(const FVector& HalfExtent, float& OutDistance, IVornicCharacterInterface** OutCharacter) const
 {
 	UWorld* World = GetWorld();
-	const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* Controller = VornicLocalPlayer::GetController(World);
 	APawn* Pawn = IsValid(Controller) ? Controller->GetPawn() : nullptr;
 	IVornicCharacterInterface* Character = Cast<IVornicCharacterInterface>(Pawn);
 	if (!Character)

@@ -3,6 +3,7 @@
 #include "Actions/VornicActionComponent.h"
 #include "Actions/VornicActionDisassemblyComponent.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/SceneComponent.h"
 #include "Data/Vornic360ImageData.h"
 #include "Data/VornicData.h"
@@ -364,7 +365,7 @@ void AVornicReaderActor::ApplyNodeData(AVornicTransformNode* Node, FVornicLoaded
 		{
 			AVornicTransformNode* ParentActor = Cast<AVornicTransformNode>(Record->Parent->Object);
 			const AVornicDocumentNode* Document = CurrentOperation ? CurrentOperation->DocumentNode : nullptr;
-			AVornicController* First = World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
+			AVornicController* First = VornicLocalPlayer::GetController<AVornicController>(World);
 			if (IsValid(ParentActor) && (!Document || ParentActor->GetEntityGuid() != Document->GetEntityGuid()) && IsValid(First)
 				&& !First->IsActorBeingDestroyed())
 			{
@@ -490,7 +491,7 @@ void AVornicReaderActor::ApplyNodeData(AVornicTransformNode* Node, FVornicLoaded
 	Node->SetPivotTransform(Record->PivotTransform);
 	Node->SetInitialGlobalTransform_Internal(Record->GlobalTransform);
 
-	if (const AVornicController* First = World ? World->GetFirstPlayerController<AVornicController>() : nullptr)
+	if (const AVornicController* First = VornicLocalPlayer::GetController<AVornicController>(World))
 	{
 		if (First->IsVRMode() && First->GetPawn() && First->GetPawn()->GetClass()->GetName() == TEXT("VornicJoiningPawn"))
 		{

@@ -1,5 +1,6 @@
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
@@ -46,7 +47,7 @@ void AVornic3DBillboardNode::Tick(float DeltaSeconds)
 		return;
 	}
 	const UWorld* World = GetWorld();
-	APlayerController* First = World ? World->GetFirstPlayerController() : nullptr;
+	APlayerController* First = VornicLocalPlayer::GetController(World);
 	if (!First)
 	{
 		return;
@@ -116,7 +117,7 @@ namespace
 
 	const AVornicCommonCharacter* LocalCharacter(const UWorld* World)
 	{
-		const AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		const AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 		const AVornicCommonCharacter* Character = Controller ? Cast<AVornicCommonCharacter>(Controller->GetPawn()) : nullptr;
 		return IsValid(Character) ? Character : nullptr;
 	}

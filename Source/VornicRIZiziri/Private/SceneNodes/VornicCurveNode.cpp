@@ -1,5 +1,6 @@
 #include "SceneNodes/VornicCurveNode.h"
 
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/SplineComponent.h"
 #include "Components/SplineMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
@@ -92,7 +93,7 @@ void AVornicCurveNode::FinalizeLoad()
 	Record->SetTransformWithoutUpdate(Root ? Root->GetComponentTransform() : FTransform::Identity);
 	SetVornicTransform(Record);
 	// A client that joins after the line's material was edited asks for its current state.
-	if (AVornicController* Controller = Cast<AVornicController>(GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr))
+	if (AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(GetWorld())))
 	{
 		if (UVornicGlobalRpcCaller* Caller = Controller->GetGlobalRpcCaller())
 		{

@@ -1,5 +1,6 @@
 #include "SceneNodes/VornicEquippableNode.h"
 
+#include "Characters/VornicLocalPlayer.h"
 #include "Collab/VornicCollabPeerAvatar.h"
 #include "Characters/VornicController.h"
 #include "Engine/World.h"
@@ -94,7 +95,7 @@ void AVornicEquippableNode::SetEquippedPeer(AVornicCollabPeerAvatar* Peer)
 AVornicController* AVornicEquippableNode::FirstLocalUser() const
 {
 	const UWorld* World = GetWorld();
-	return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	return Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 }
 
 bool AVornicEquippableNode::IsSubtreeHiddenForLocalPlayer() const

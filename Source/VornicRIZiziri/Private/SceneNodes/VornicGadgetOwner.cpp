@@ -1,6 +1,7 @@
 #include "SceneNodes/VornicGadgetOwner.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerState.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -29,7 +30,7 @@ namespace VornicGadgetOwner
 			return false;
 		}
 		const UWorld* World = Context ? Context->GetWorld() : nullptr;
-		const AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		const AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 		if (IsRelaySession(Context))
 		{
 			// A wearer on its way out is nobody's: the gadget is hidden for every player.

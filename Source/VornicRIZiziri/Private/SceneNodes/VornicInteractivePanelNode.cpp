@@ -3,6 +3,7 @@
 #include "Camera/CameraComponent.h"
 #include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/WidgetComponent.h"
 #include "Engine/World.h"
 #include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
@@ -222,7 +223,7 @@ void AVornicInteractivePanelNode::EnsureGUIActor()
 		return;
 	}
 	FActorSpawnParameters Params;
-	Params.Owner = Cast<AVornicController>(World->GetFirstPlayerController());
+	Params.Owner = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	PanelGUIActor = World->SpawnActor<AVornicInteractivePanelGUIActor>(Params);
 	if (!PanelGUIActor)
 	{
@@ -337,7 +338,7 @@ FVornicHUDFit AVornicInteractivePanelNode::CurrentHUDFit() const
 		return {};
 	}
 	const UWorld* World = GetWorld();
-	APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+	APlayerController* Controller = VornicLocalPlayer::GetController(World);
 	const APlayerCameraManager* Manager = Controller ? Controller->PlayerCameraManager : nullptr;
 	const USceneComponent* Root = GetRootComponent();
 	if (!Manager || !Root)
@@ -402,7 +403,7 @@ void AVornicInteractivePanelNode::FixPanelTransform()
 		const FVector Eye = Camera->GetComponentLocation();
 		const FVector Forward = Camera->GetForwardVector();
 		const double Depth = FVector::DotProduct(Panel.GetLocation() - Eye, Forward);
-		APlayerController* Controller = GetWorld()->GetFirstPlayerController();
+		APlayerController* Controller = VornicLocalPlayer::GetController(GetWorld());
 		FVector RayOrigin;
 		FVector RayDirection;
 		if (Depth > 1.0 && Controller && Controller->PlayerCameraManager && Controller->DeprojectScreenPositionToWorld(0.f, 0.f, RayOrigin, RayDirection))

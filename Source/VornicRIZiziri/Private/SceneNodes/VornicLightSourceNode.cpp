@@ -2,6 +2,7 @@
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/LightComponent.h"
 #include "Dom/JsonObject.h"
 #include "Engine/World.h"
@@ -34,7 +35,7 @@ void AVornicLightSourceNode::PostNetInit()
 		return;
 	}
 	UWorld* World = GetWorld();
-	AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	if (IsValid(Local))
 	{
 		if (UVornicGlobalRpcCaller* Relay = Local->GetGlobalRpcCaller())

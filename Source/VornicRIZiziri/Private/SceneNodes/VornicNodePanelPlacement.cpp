@@ -1,6 +1,7 @@
 #include "SceneNodes/VornicNodePanelPlacement.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/SceneComponent.h"
 #include "Components/WidgetComponent.h"
 #include "Engine/World.h"
@@ -65,7 +66,7 @@ namespace VornicNodePanelPlacement
 			return nullptr;
 		}
 		FActorSpawnParameters Params;
-		Params.Owner = Cast<AVornicController>(World->GetFirstPlayerController());
+		Params.Owner = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 		const FVector Origin = FVector::ZeroVector;
 		const FRotator Turn = FRotator::ZeroRotator;
 		AActor* Panel = World->SpawnActor(PanelClass, &Origin, &Turn, Params);

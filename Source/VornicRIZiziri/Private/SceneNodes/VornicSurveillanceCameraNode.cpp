@@ -1,6 +1,7 @@
 #include "SceneNodes/VornicSurveillanceCameraNode.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/SceneCaptureComponent2D.h"
 #include "Components/StaticMeshComponent.h"
 #include "Components/WidgetComponent.h"
@@ -258,7 +259,7 @@ void AVornicSurveillanceCameraNode::SetViewerVisibility(bool bVisible, bool bPro
 		return;
 	}
 	const UWorld* World = GetWorld();
-	if (World && Cast<AVornicController>(World->GetFirstPlayerController()))
+	if (World && Cast<AVornicController>(VornicLocalPlayer::GetController(World)))
 	{
 		const bool bShown = IsViewerVisible() && IsNodeVisible();
 		ShowPanel(bShown);

@@ -5,6 +5,7 @@
 #include "Actions/VornicActionSceneStateComponent.h"
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/World.h"
 #include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
@@ -33,7 +34,7 @@ namespace
 
 	AVornicController* FirstVornicController(UWorld* World)
 	{
-		return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		return Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	}
 }
 

@@ -2,6 +2,7 @@
 
 #include "Actions/VornicActionTeleportComponent.h"
 #include "Characters/VornicCharacterInterface.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/PointLightComponent.h"
 #include "Components/SphereComponent.h"
 #include "Components/StaticMeshComponent.h"
@@ -41,7 +42,7 @@ namespace
 
 	APawn* FirstViewerPawn(const UWorld* World)
 	{
-		const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+		const APlayerController* Controller = VornicLocalPlayer::GetController(World);
 		return Controller ? Controller->GetPawn() : nullptr;
 	}
 }
@@ -224,7 +225,7 @@ void AVornicVRCamera::UpdateVRCameraScale()
 		return;
 	}
 	UWorld* World = GetWorld();
-	const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* Controller = VornicLocalPlayer::GetController(World);
 	const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
 	const IVornicCharacterInterface* Character = dynamic_cast<const IVornicCharacterInterface*>(Pawn);
 	if (!Character || !GetBaseComponent())

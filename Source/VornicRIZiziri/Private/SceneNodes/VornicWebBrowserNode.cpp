@@ -46,6 +46,8 @@ void AVornicWebBrowserNode::BeginPlay()
 		return;
 	}
 	FActorSpawnParameters Params;
+	// The replicated panel is made where the node has authority, a dedicated server included, and
+	// owned by the world's first player there, whoever's machine that is.
 	Params.Owner = Cast<AVornicController>(World->GetFirstPlayerController());
 	WebBrowserGUIActor = World->SpawnActor<AVornicWebBrowserGUIActor>(Params);
 	FixWebBrowserTransform();

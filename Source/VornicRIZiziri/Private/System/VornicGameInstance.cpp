@@ -2,6 +2,7 @@
 
 #include "VornicXMPPManager.h"
 
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/EngineBaseTypes.h"
 #include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
@@ -87,7 +88,7 @@ namespace
 	{
 		const AVornicViewerGameState* GameState = Cast<AVornicViewerGameState>(World->GetGameState());
 		const AVornicViewerGameMode* GameMode = Cast<AVornicViewerGameMode>(World->GetAuthGameMode());
-		const AVornicController* Controller = Cast<AVornicController>(World->GetFirstPlayerController());
+		const AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 		if (GameState == nullptr || GameMode == nullptr || Controller == nullptr)
 		{
 			return false;

@@ -8,6 +8,7 @@
 // The server decides whether this player may switch the others (only its host may).
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicPlayerState.h"
 #include "Engine/World.h"
 #include "GameFramework/GameStateBase.h"
@@ -19,7 +20,7 @@ namespace VornicGameServerCommands
 {
 	AVornicController* LocalControllerOf(UWorld* World)
 	{
-		return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		return Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	}
 
 	// A switch command: "0" or "1" goes to the server through this world's own player's relay call.

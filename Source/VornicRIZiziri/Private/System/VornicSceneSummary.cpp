@@ -1,6 +1,7 @@
 #include "System/VornicSceneSummary.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Data/VornicGeometry.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
@@ -112,7 +113,7 @@ EVornicSceneOpening FVornicSceneSummary::GetOpening(UWorld* World, FString& OutR
 	{
 		return EVornicSceneOpening::Started;
 	}
-	const AVornicController* Controller = World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
+	const AVornicController* Controller = VornicLocalPlayer::GetController<AVornicController>(World);
 	const AVornicLoadingPawn* Pawn = Controller ? Controller->GetLoadingPawn() : nullptr;
 	if (Pawn && Pawn->HasFailed())
 	{

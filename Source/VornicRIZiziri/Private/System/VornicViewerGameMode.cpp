@@ -1,6 +1,7 @@
 #include "System/VornicViewerGameMode.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicPlayerState.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
@@ -309,7 +310,7 @@ bool AVornicViewerGameMode::Standalone_LoadScene()
 			Content->HomeScenePath = RunData->Scene;
 		}
 	}
-	AVornicController* Controller = GetWorld()->GetFirstPlayerController<AVornicController>();
+	AVornicController* Controller = VornicLocalPlayer::GetController<AVornicController>(GetWorld());
 	if (!Controller)
 	{
 		UE_LOG(LogVornicGameMode, Warning, TEXT("No viewer controller to load the scene with"));
@@ -1085,7 +1086,7 @@ FString AVornicViewerGameMode::NewAttemptGuid()
 AVornicController* AVornicViewerGameMode::GetFirstViewerController() const
 {
 	const UWorld* World = GetWorld();
-	return World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
+	return VornicLocalPlayer::GetController<AVornicController>(World);
 }
 
 void AVornicViewerGameMode::GetTinCanParamsFromCMD()

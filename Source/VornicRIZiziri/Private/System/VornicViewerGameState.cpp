@@ -3,6 +3,7 @@
 #include "AI/VornicApiKeyManager.h"
 #include "Characters/VornicController.h"
 #include "Atmosphere/AtmosphericFog.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/AtmosphericFogComponent.h"
 #include "Components/DirectionalLightComponent.h"
 #include "Components/ExponentialHeightFogComponent.h"
@@ -312,7 +313,7 @@ void AVornicViewerGameState::ApplyLoadingState()
 	SetEnvironmentVisibility(AtmosphereActor, false);
 	if (SkySphereActor.IsValid())
 	{
-		const AVornicController* First = GetWorld()->GetFirstPlayerController<AVornicController>();
+		const AVornicController* First = VornicLocalPlayer::GetController<AVornicController>(GetWorld());
 		HideSkySphereForMixedReality(First && First->GetMultiPlayerNavMRModeOption());
 	}
 	OnApplyLoadingState.Broadcast(this);
@@ -410,13 +411,13 @@ void AVornicViewerGameState::Clients_StartScene_Implementation()
 
 ENavigationMode AVornicViewerGameState::GetNavigationMode() const
 {
-	const AVornicController* First = GetWorld() ? GetWorld()->GetFirstPlayerController<AVornicController>() : nullptr;
+	const AVornicController* First = VornicLocalPlayer::GetController<AVornicController>(GetWorld());
 	return First ? First->GetViewerMode() : ENavigationMode::eNone;
 }
 
 bool AVornicViewerGameState::GetIsMRMode() const
 {
-	const AVornicController* First = GetWorld() ? GetWorld()->GetFirstPlayerController<AVornicController>() : nullptr;
+	const AVornicController* First = VornicLocalPlayer::GetController<AVornicController>(GetWorld());
 	return First && First->GetMultiPlayerNavMRModeOption();
 }
 

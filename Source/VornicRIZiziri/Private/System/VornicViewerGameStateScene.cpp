@@ -4,6 +4,7 @@
 
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Data/VornicData.h"
 #include "Data/VornicReaderTypes.h"
 #include "Dom/JsonObject.h"
@@ -147,7 +148,7 @@ void AVornicViewerGameState::OnSceneOpen(const FVornicReaderEventData& Data)
 	UWorld* World = GetWorld();
 	if (GetNetMode() == NM_Standalone && World)
 	{
-		if (AVornicController* First = World->GetFirstPlayerController<AVornicController>())
+		if (AVornicController* First = VornicLocalPlayer::GetController<AVornicController>(World))
 		{
 			First->SetMultiPlayerNavMRModeOption(StartData.bMRMode);
 		}
@@ -349,7 +350,7 @@ void AVornicViewerGameState::SetupScene360(ENavigationMode Navigation)
 	}
 
 	UWorld* World = GetWorld();
-	AVornicController* First = World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
+	AVornicController* First = VornicLocalPlayer::GetController<AVornicController>(World);
 	if (!First)
 	{
 		return;

@@ -2,6 +2,7 @@
 #include "System/VornicWorldFieldFocus.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/WidgetComponent.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
@@ -105,7 +106,7 @@ bool UVornicWorldFieldFocus::HardwareKeyboardDrivesScene() const
 	{
 		return false;
 	}
-	const AVornicController* Controller = Cast<AVornicController>(World->GetFirstPlayerController());
+	const AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	return IsValid(Controller) && !Controller->IsVRMode();
 }
 

@@ -4,6 +4,7 @@
 #include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/SceneComponent.h"
 #include "Components/SplineComponent.h"
 #include "Components/StaticMeshComponent.h"
@@ -122,7 +123,7 @@ void AVornicDirectionArrowActor::SetTrackingActor(AVornicTransformNode* Node)
 float AVornicDirectionArrowActor::GetAngle(const FVector& From, const FVector& To) const
 {
 	const UWorld* World = GetWorld();
-	const AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	const AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	const AVornicCommonCharacter* Character = Controller ? dynamic_cast<AVornicCommonCharacter*>(Controller->GetSimCharacter()) : nullptr;
 	if (!Character)
 	{

@@ -3,6 +3,7 @@
 #include "StereoRendering.h"
 
 #include "Camera/PlayerCameraManager.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/SceneCaptureComponent2D.h"
 #include "Components/SceneCaptureComponentCube.h"
 #include "Components/SceneComponent.h"
@@ -408,7 +409,7 @@ void AVornicMirrorCaptures::CollectPanes(TArray<FMirrorPane>& OutPanes, TArray<U
 bool AVornicMirrorCaptures::GetView(FViewSample& Sample) const
 {
 	const UWorld* World = GetWorld();
-	const APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* Player = VornicLocalPlayer::GetController(World);
 	const APlayerCameraManager* Camera = Player ? Player->GetPlayerCameraManager() : nullptr;
 	if (!Camera)
 	{

@@ -4,6 +4,7 @@
 #include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicTouchCharacter.h"
 #include "Camera/CameraComponent.h"
 #include "Components/BoxComponent.h"
@@ -302,7 +303,7 @@ AVornicController* AVornicMoveTransformActor::GetDrivingController() const
 		return Controller;
 	}
 	const UWorld* World = GetWorld();
-	return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	return Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 }
 
 void AVornicMoveTransformActor::SetEnabled(bool bEnable, const TArray<int32>& Ids)
@@ -807,7 +808,7 @@ void AVornicMoveTransformActor::MatchHelpersToMoveShape()
 	const FVector E = MovementShapeComponent->GetUnscaledBoxExtent() * Shape.GetScale3D();
 	const double Size = FMath::Max(2.0 * E.Size(), 0.0001);
 	const double Avg = (E.GetMax() + E.GetMin()) / 2.0;
-	const APlayerController* Player = GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr;
+	const APlayerController* Player = VornicLocalPlayer::GetController(GetWorld());
 	const APlayerCameraManager* Camera = Player ? Player->GetPlayerCameraManager() : nullptr;
 	FVector Corners[8];
 	for (int32 Index = 0; Index < 8; ++Index)
@@ -879,7 +880,7 @@ void AVornicMoveTransformActor::MatchBoxSticksToMoveShape()
 	const FVector S = Shape.GetScale3D();
 	const FVector E = MovementShapeComponent->GetUnscaledBoxExtent();
 	const FVector Scaled = E * S;
-	const APlayerController* Player = GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr;
+	const APlayerController* Player = VornicLocalPlayer::GetController(GetWorld());
 	const APlayerCameraManager* Camera = Player ? Player->GetPlayerCameraManager() : nullptr;
 	const double Thickness = Camera ? FMath::Min(FMath::Max(0.055 * 0.18 * FVector::Dist(Camera->GetCameraLocation(), Shape.GetLocation()), 0.24),
 										   0.18 * 0.13 * FMath::Max(2.0 * Scaled.Size(), 0.0001)) / BeamMeshSize

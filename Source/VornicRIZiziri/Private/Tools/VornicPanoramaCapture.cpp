@@ -2,6 +2,7 @@
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicDirectorCameraCharacter.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
@@ -51,7 +52,7 @@ void AVornicPanoramaCapture::Tick(float DeltaSeconds)
 	{
 		// The director camera is the local user's pawn.
 		NumCaptures = 0;
-		const APlayerController* User = GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr;
+		const APlayerController* User = VornicLocalPlayer::GetController(GetWorld());
 		Camera = User ? Cast<AVornicDirectorCameraCharacter>(User->GetPawn()) : nullptr;
 		if (!IsValid(Camera) || Camera->IsActorBeingDestroyed() || !Camera->IsRender360Mode())
 		{

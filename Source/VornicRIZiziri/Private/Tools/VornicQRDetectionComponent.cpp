@@ -1,5 +1,6 @@
 #include "Tools/VornicQRDetectionComponent.h"
 
+#include "Characters/VornicLocalPlayer.h"
 #include "System/VornicLocalPackage.h"
 
 #include "AndroidCamera2Subsystem.h"
@@ -244,7 +245,7 @@ void UVornicQRDetectionComponent::DecodeCurrentFrame()
 FTransform UVornicQRDetectionComponent::GetQRLocationFrom2DPosition(const FVector2D& Position, float Distance) const
 {
 	const UWorld* World = GetWorld();
-	const APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* Player = VornicLocalPlayer::GetController(World);
 	FVector Origin;
 	FVector Direction;
 	if (!Player || !GEngine || !GEngine->GameViewport ||

@@ -3,6 +3,7 @@
 #include "Async/Async.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "DocumentWriter/VornicWriterConvert.h"
 #include "Engine/World.h"
 #include "EventsSystems/VornicEventManager.h"
@@ -101,7 +102,7 @@ bool AVornicResourcesUtils::EnsureLuaExecutionManager()
 UVornicGlobalRpcCaller* AVornicResourcesUtils::GetLocalRelay() const
 {
 	const UWorld* World = GetWorld();
-	AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	return IsValid(Local) ? Local->GetGlobalRpcCaller() : nullptr;
 }
 
@@ -466,7 +467,7 @@ void AVornicResourcesUtils::UploadResourceToURL_Internal(UVornicLuaHttpRequest* 
 void AVornicResourcesUtils::AnswerUploadSkipped(UVornicLuaHttpRequest* Request, int64 InContextID)
 {
 	const UWorld* World = GetWorld();
-	AVornicController* First = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	AVornicController* First = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	UVornicGlobalRpcCaller* Relay = IsValid(First) ? First->GetGlobalRpcCaller() : nullptr;
 	if (!Relay)
 	{

@@ -4,6 +4,7 @@
 
 #include "Async/Async.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/World.h"
 #include "HAL/FileManager.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
@@ -50,7 +51,7 @@ void AVornicResourcesUtils::SaveVRPackage(const FString& FileName, int64 InConte
 	Save.Folder = GetResourcesDirectory();
 	Save.Name = FPaths::GetBaseFilename(FileName);
 	Save.bCapturePreview = true;
-	AVornicController* Local = Save.World ? Cast<AVornicController>(Save.World->GetFirstPlayerController()) : nullptr;
+	AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(Save.World));
 	if (IsValid(Local) && !Local->IsActorBeingDestroyed())
 	{
 		Save.PreviewTransform = Local->GetCharacterPreviewTransform();

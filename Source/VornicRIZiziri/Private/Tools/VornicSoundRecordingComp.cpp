@@ -2,6 +2,7 @@
 
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/World.h"
 #include "HAL/FileManager.h"
 #include "Managers/VornicHardwareManager.h"
@@ -70,7 +71,7 @@ void UVornicSoundRecordingComp::StartRecording(int64 ContextID)
 	if (VornicSceneListensOnMicrophone(this))
 	{
 		const UWorld* World = GetWorld();
-		const AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		const AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 		if (AVornicCommonCharacter* Character = Controller ? Cast<AVornicCommonCharacter>(Controller->GetPawn()) : nullptr; IsValid(Character))
 		{
 			Character->StopAudioCapture();

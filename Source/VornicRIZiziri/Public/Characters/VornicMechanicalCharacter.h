@@ -18,6 +18,11 @@ enum class EVornicSpaceNavMode : uint8
 	CameraAroundObject = 2,
 };
 
+// It derives from the common character, not from a plain pawn with floating movement: the viewer
+// reaches every user's pawn as a common character (its interaction handler and the character answers
+// built on it, spoken commands, name plate and avatar), so a user who orbits keeps all of them. The
+// walking parts stay idle (no gravity, no movement mode, the eye camera off); the orbit places the
+// root itself.
 UCLASS()
 class VORNICRIZIZIRI_API AVornicMechanicalCharacter : public AVornicCommonCharacter
 {

@@ -1298,8 +1298,9 @@ public:
 	TArray<FString> LogicDeletes;
 	TArray<TSharedPtr<FJsonValue>> LogicDeleteRows() const;
 	// "grabon" rows, then "nograb" rows; the room's flags are kept without counting as this
-	// machine's own logic.
-	void ApplyGrabRows(const TArray<TSharedPtr<FJsonValue>>* GrabOn, const TArray<TSharedPtr<FJsonValue>>* NoGrab, const TSet<FString>* Skip = nullptr);
+	// machine's own logic. With a trace reason, each applied row is traced with it.
+	void ApplyGrabRows(const TArray<TSharedPtr<FJsonValue>>* GrabOn, const TArray<TSharedPtr<FJsonValue>>* NoGrab, const TSet<FString>* Skip = nullptr,
+		const TCHAR* TraceReason = nullptr);
 	// A rest-pose batch: final transforms of nodes that logic chains moved, once they came to rest
 	// on the host; each pose is held (up to 2 s) until this machine's own logic no longer moves the
 	// node.

@@ -57,10 +57,10 @@ TEST(SceneMedia, RefusedOrUnavailableStepsFinishTheirContextAsFailed)
 	const int64 Save = Expect();
 	Player->UserSaveVRPackage(TEXT("../scene.vrpackage"), Save);
 	EXPECT_TRUE(FinishedAsFailed(Save));
-	// A null request sends nothing.
+	// A null request sends nothing to the user's machine, and its waiting context does not wait for ever.
 	const int64 Nothing = Expect();
 	Player->UploadMediaFromUser(nullptr, TEXT("clip.wav"), Nothing);
-	EXPECT_EQ(Manager->FindFinished(Nothing), nullptr);
+	EXPECT_TRUE(FinishedAsFailed(Nothing));
 
 	// Save types: "Exe" in any case is asked for (the user's machine saves); another type sends
 	// nothing and its waiting context finishes as failed.

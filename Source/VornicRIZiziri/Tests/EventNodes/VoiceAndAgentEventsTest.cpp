@@ -15,19 +15,26 @@ using namespace VornicEventNodeTests;
 namespace
 {
 	using FLog = std::vector<std::string>;
+
+	// A voice command of the main package with one English phrase, which the room's recogniser
+	// hears, and the event input that names it.
+	FIn SpokenCommand(FRoomGraph& Room, VornicSceneTests::FRecordingSpeech& Speech, const FVornicGUID& Command, const TCHAR* Phrase)
+	{
+		FVornicVoiceCommand Spoken;
+		Spoken.CommandGUID = Command;
+		Spoken.LocalizedCommands.Add(TEXT("en-US"), Phrase);
+		Room.G.World.GameState->GetVornicData()->AddVoiceCommand(Spoken);
+		Speech.Use(TEXT("en-US"));
+		return FIn{EType::eVoiceCommand, MakeDynamicData<FVoiceCommandData>(Command)};
+	}
 }
 
 TEST(VoiceEvents, CommandsFireForTheirKeyAndADisableTakesBackItsOwnActivationOnly)
 {
 	FRoomGraph Room;
 	const FVornicGUID Command(UVornicData::MainPackageID, FGuid(7, 7, 7, 7));
-	FVornicVoiceCommand Spoken;
-	Spoken.CommandGUID = Command;
-	Spoken.LocalizedCommands.Add(TEXT("en-US"), TEXT("open door"));
-	Room.G.World.GameState->GetVornicData()->AddVoiceCommand(Spoken);
 	VornicSceneTests::FRecordingSpeech Speech{Room.G.World.GetGameInstance()};
-	Speech.Use(TEXT("en-US"));
-	const FIn Input{EType::eVoiceCommand, MakeDynamicData<FVoiceCommandData>(Command)};
+	const FIn Input = SpokenCommand(Room, Speech, Command, TEXT("open door"));
 	UVornicDynamicEventVoiceCommandRecognized* First = Room.Event<UVornicDynamicEventVoiceCommandRecognized>("first", {Input}, {EType::eUser});
 	Room.Event<UVornicDynamicEventVoiceCommandRecognized>("second", {Input}, {EType::eUser});
 	UVornicDynamicEventVoiceCommandTest* Heard = Room.Event<UVornicDynamicEventVoiceCommandTest>("heard", {}, {EType::eString, EType::eUser});
@@ -61,6 +68,31 @@ TEST(VoiceEvents, CommandsFireForTheirKeyAndADisableTakesBackItsOwnActivationOnl
 	State->OnAnyVoiceRecognized.Broadcast(TEXT("open door"), User);
 	std::sort(Room.Log.begin(), Room.Log.end());
 	EXPECT_EQ(Room.Log, FLog({"first type 13", "second type 13"}));
+}
+
+// An event whose enabled input starts false holds no activation, so its boot takes back nothing from
+// the event that enables the same command.
+TEST(VoiceEvents, AnEventThatStartsDisabledLeavesTheCommandActiveForAnother)
+{
+	FRoomGraph Room;
+	const FVornicGUID Command(UVornicData::MainPackageID, FGuid(8, 8, 8, 8));
+	VornicSceneTests::FRecordingSpeech Speech{Room.G.World.GetGameInstance()};
+	const FIn Input = SpokenCommand(Room, Speech, Command, TEXT("lights on"));
+	Room.Event<UVornicDynamicEventVoiceCommandRecognized>("on", {Input}, {EType::eUser});
+	UVornicDynamicEventVoiceCommandRecognized* Dormant =
+		Room.Event<UVornicDynamicEventVoiceCommandRecognized>("dormant", {Input}, {EType::eUser}, false);
+	Room.Start();
+	AVornicViewerGameState* State = Room.G.World.GameState;
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1);
+	State->OnSentenceRecognized.Broadcast(Command, Room.G.World.LocalController);
+	EXPECT_EQ(Room.Log, FLog({"on type 13"}));
+
+	// Enabled and disabled again, it gives back only the activation it took.
+	FRoomGraph::SetEnabled(Dormant, true);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 2);
+	FRoomGraph::SetEnabled(Dormant, false);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1);
+	EXPECT_TRUE(State->GetActiveVoiceCommands().Contains(Command));
 }
 
 TEST(AgentEvents, TalkFiresWithTheConfiguredNameAndTheHostDecides)

@@ -23,6 +23,26 @@ using VornicTests::PumpUntil;
 
 namespace
 {
+	// Two machines of a room: the user's own (peer 1, which hosts), where User is that user, and
+	// another (peer 2), where Proxy stands in for them.
+	struct FUserAndStandIn
+	{
+		FUserAndStandIn()
+		{
+			Owner.Session->MyPeerId = 1;
+			Other.Session->MyPeerId = 2;
+			User = Owner.Machine.World->SpawnActor<AVornicController>();
+			Proxy = Other.Machine.World->SpawnActor<AVornicController>();
+			Proxy->SetIsCollabProxy(true);
+			Other.Session->SetPeerUser(1, Proxy);
+		}
+
+		FScriptMachine Owner{1, true};
+		FScriptMachine Other{2, false};
+		AVornicController* User = nullptr;
+		AVornicController* Proxy = nullptr;
+	};
+
 	// The host's results as the relay would carry them to another machine, in the order given.
 	void Relay(FScriptMachine& From, FScriptMachine& To, bool bReversed = false)
 	{
@@ -186,14 +206,8 @@ TEST(LuaRoomResults, KeysCountPerNameAndOnlyTheFirstFourAreKeptForJoiners)
 TEST(LuaRoomResults, APeersUserIsReportedByThatPeerAndTheOthersTakeItsAnswer)
 {
 	FTestWorld Engine;
-	FScriptMachine Owner(1, true);
-	FScriptMachine Other(2, false);
-	Owner.Session->MyPeerId = 1;
-	Other.Session->MyPeerId = 2;
-	AVornicController* User = Owner.Machine.World->SpawnActor<AVornicController>();
-	AVornicController* Proxy = Other.Machine.World->SpawnActor<AVornicController>();
-	Proxy->SetIsCollabProxy(true);
-	Other.Session->SetPeerUser(1, Proxy);
+	FUserAndStandIn Room;
+	auto& [Owner, Other, User, Proxy] = Room;
 	EXPECT_EQ(Other.Session->PeerIdOf(Proxy), 1);
 	EXPECT_EQ(Owner.Session->PeerIdOf(User), 1);
 	UVornicLuaDashboard* OwnerBoard = NewObject<UVornicLuaDashboard>(Owner.Events);
@@ -226,4 +240,48 @@ TEST(LuaRoomResults, APeersUserIsReportedByThatPeerAndTheOthersTakeItsAnswer)
 	Other.Tick();
 	ASSERT_NE(Other.Find(6), nullptr);
 	EXPECT_TRUE(Other.Find(6)->bSuccess);
+}
+
+// A user's screenshot in a room: the user's own machine takes it and owes the room its result under
+// the user's key; where the user is a stand-in nothing is taken, and the waiting logic goes on with
+// the owner's answer when it arrives.
+TEST(LuaRoomResults, AUsersScreenshotIsTakenOnItsMachineAndTheOthersTakeTheOwnersResult)
+{
+	FTestWorld Engine;
+	FUserAndStandIn Room;
+	auto& [Owner, Other, User, Proxy] = Room;
+	UVornicLuaExecutionManager::Get(Owner.Events)->ExpectClientResult(7, User);
+	UVornicLuaExecutionManager::Get(Other.Events)->ExpectClientResult(7, Proxy);
+
+	// This owner's machine has no resources utility: its step fails, and the room learns that.
+	User->Client_TakeScreenshotToFile_Implementation(TEXT("shot.png"), 7);
+	Proxy->Client_TakeScreenshotToFile_Implementation(TEXT("shot.png"), 7);
+	Owner.Tick();
+	Other.Tick();
+	ASSERT_NE(Owner.Find(7), nullptr);
+	EXPECT_FALSE(Owner.Find(7)->bSuccess);
+	EXPECT_EQ(Other.Find(7), nullptr) << "a stand-in waits for its owner";
+	ASSERT_EQ(Owner.Session->GetUnsentResults().Num(), 1);
+	EXPECT_EQ(Owner.Session->GetUnsentResults()[0]->GetStringField(TEXT("key")), TEXT("shot|1#1"));
+	Relay(Owner, Other);
+	Other.Tick();
+	ASSERT_NE(Other.Find(7), nullptr);
+	EXPECT_FALSE(Other.Find(7)->bSuccess);
+
+	// The user's next screenshot pairs with the owner's next answer, here a picture taken.
+	UVornicLuaExecutionManager::Get(Other.Events)->ExpectClientResult(8, Proxy);
+	Proxy->Client_TakeScreenshotToFile_Implementation(TEXT("again.png"), 8);
+	EXPECT_EQ(Other.Find(8), nullptr);
+	const TSharedRef<FJsonObject> Answer = MakeShared<FJsonObject>();
+	Answer->SetStringField(TEXT("key"), TEXT("shot|1#2"));
+	Answer->SetBoolField(TEXT("ok"), true);
+	Answer->SetStringField(TEXT("file"), TEXT("again.png"));
+	Other.Session->ApplyResult(Answer);
+	Other.Tick();
+	const FVornicFinishedExecution* Taken = Other.Find(8);
+	ASSERT_NE(Taken, nullptr);
+	EXPECT_TRUE(Taken->bSuccess);
+	ASSERT_EQ(Taken->Outputs.Num(), 3);
+	ASSERT_TRUE(Taken->Outputs[1] && Taken->Outputs[1]->GetType() == EDynamicPortDataType::eString);
+	EXPECT_EQ(static_cast<const FStringData&>(*Taken->Outputs[1]).Value, TEXT("again.png"));
 }

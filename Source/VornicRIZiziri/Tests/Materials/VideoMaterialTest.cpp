@@ -161,6 +161,19 @@ TEST_F(VideoMaterialTest, PlayForATimeStopResumeAndRestartAfterTheEnd)
 	EXPECT_LT(Shown(), 1.0);
 }
 
+// A wait of no time (or less) is one the timer would refuse: the queue goes on at the next tick, so
+// playing for it plays a frame or two and pauses.
+TEST_F(VideoMaterialTest, PlayingForNoTimeOrLessPausesAtOnce)
+{
+	MakeVideo("scene/clip.mp4");
+	for (const double Duration : {0.0, -1.0})
+	{
+		Video->PlayDuration(Duration);
+		ASSERT_TRUE(StepUntil([&] { return Settled() && !Video->GetMediaPlayer()->IsPlaying(); })) << Duration;
+		EXPECT_LT(Shown(), 0.5) << Duration;
+	}
+}
+
 TEST_F(VideoMaterialTest, SyncTargetsWrapForLoopingClipsAndStopAtTheEndOtherwise)
 {
 	MakeVideo("scene/clip.mp4", true);

@@ -8,6 +8,9 @@
 
 #include "Components/DirectionalLightComponent.h"
 #include "Engine/DirectionalLight.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
+#include "Misc/OutputDeviceMemory.h"
 
 #include "Components/SplineComponent.h"
 #include "Components/SplineMeshComponent.h"
@@ -88,6 +91,39 @@ TEST_F(NodeCurveTest, PointsGrowTheLineAndStylesSetTheTangents)
 }
 
 // Highlighting the node outlines every segment and sphere, and ending it takes the outline off.
+// A dedicated server has no user of its own to ask the line's edited material for: finishing the load
+// there sends no request, least of all through the relay of a remote player.
+TEST(NodeCurveServer, ADedicatedServerAsksNoRemotePlayersRelayForTheLinesMaterial)
+{
+	FPlayWorld World(WithNetMode(NM_DedicatedServer));
+	AVornicController* Remote = World.AddRemotePlayer(TEXT(""));
+	ASSERT_NE(Remote, nullptr);
+	AVornicMaterial* Material = World.GetWorld()->SpawnActor<AVornicMaterial>();
+	Material->SetBasicMaterial(UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault,
+		World.GameState->GetVornicData()->GetUnrealMaterial(TEXT("Default")), Material), false);
+	AVornicCurveNode* Curve = World.GetWorld()->SpawnActor<AVornicCurveNode>();
+	Curve->SetMaterial(Material);
+	Curve->AddPoint(FVector(0, 0, 0));
+	Curve->AddPoint(FVector(0, 0, 1));
+
+	// The remote player is reached over a connection; this world's driver logs each call it is handed.
+	Remote->NetConnection = NewObject<UNetConnection>(World.GetGameInstance());
+	World.GetWorld()->SetNetDriver(NewObject<UNetDriver>(World.GetWorld()));
+	FScopedLogCapture Log;
+	Curve->FinalizeLoad();
+	const int32 Sent = Log.CountMatching(TEXT("Client_MaterialUpdate"));
+	// What that relay does when it is asked.
+	Remote->GetGlobalRpcCaller()->Server_UpdateMaterialForLateUser(Material, Remote);
+	const int32 AskedDirectly = Log.CountMatching(TEXT("Client_MaterialUpdate"));
+	World.GetWorld()->SetNetDriver(nullptr);
+	Remote->NetConnection = nullptr;
+
+	EXPECT_TRUE(Curve->IsLoadFinalized());
+	EXPECT_EQ(Curve->GetSegments().Num(), 1);
+	EXPECT_EQ(Sent, 0);
+	EXPECT_EQ(AskedDirectly, 1);
+}
+
 TEST_F(NodeCurveTest, AHighlightOfTheNodeReachesEverySegmentAndSphere)
 {
 	AVornicCurveNode* Curve = Spawn<AVornicCurveNode>(TEXT("Line"));

@@ -158,6 +158,44 @@ TEST_F(EnvironmentTool, EditsWithinOneTenthOfASecondAllArriveInOneLaterSend)
 	EXPECT_EQ(Scene().ExposureOffset, -2.f);
 }
 
+// A server far enough away that two sends are on their way at once: the older send's apply does not
+// make the next edit start from the scene as it was before the newer send.
+TEST_F(EnvironmentTool, TheApplyOfAnOlderSendKeepsTheNewerSendsEdit)
+{
+	AVornicViewerGameState* State = World.GameState;
+	// The applies reach the tool late and by hand, as such a server sends them back.
+	State->OnApplyRenderInfo.RemoveDynamic(Env, &UVornicSceneUIEnvironmentController::HandleRenderInfoApplied);
+	Panel->UserSlide(TEXT("Env.FogDensity"), 100.f);
+	const FVornicRenderInfo First = Scene();
+	World.TickFor(0.2f);
+	Panel->UserSlide(TEXT("Env.Exposure"), 100.f);
+	const FVornicRenderInfo Second = Scene();
+	ASSERT_EQ(Second.ExposureOffset, 2.f);
+
+	// The first send's apply arrives while the second is still on its way.
+	State->SceneRenderInfo = First;
+	Env->HandleRenderInfoApplied(State, First);
+	World.TickFor(0.2f);
+	Panel->UserSlide(TEXT("Env.Tint"), 0.f);
+	EXPECT_NEAR(Scene().FogDensity, 2.0, 1e-9);
+	EXPECT_EQ(Scene().ExposureOffset, 2.f) << "the second send's edit is kept";
+	EXPECT_EQ(Scene().Tint, -1.f);
+
+	// The apply of the newest send ends the wait, also when replication skipped the ones before it.
+	Env->HandleRenderInfoApplied(State, Second);
+	EXPECT_TRUE(Env->bAwaitingApply);
+	Env->HandleRenderInfoApplied(State, Scene());
+	EXPECT_FALSE(Env->bAwaitingApply);
+	World.TickFor(0.2f);
+	Panel->UserSlide(TEXT("Env.Contrast"), 150.f);
+	World.TickFor(0.2f);
+	Panel->UserSlide(TEXT("Env.Saturation"), 150.f);
+	Env->HandleRenderInfoApplied(State, Scene());
+	EXPECT_FALSE(Env->bAwaitingApply);
+	EXPECT_EQ(Scene().Contrast, 1.5f);
+	EXPECT_EQ(Scene().Saturation, 1.5f);
+}
+
 TEST_F(EnvironmentTool, SunAndHdrTogglesChooseTheBackgroundType)
 {
 	UTexture2D* Cube = UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8);

@@ -72,6 +72,14 @@ namespace VornicPlayTests
 		bool bBeginPlay = true;
 	};
 
+	// A world of the net mode, its other options as by default.
+	inline FPlayOptions WithNetMode(ENetMode NetMode)
+	{
+		FPlayOptions Options;
+		Options.NetMode = NetMode;
+		return Options;
+	}
+
 	class FPlayWorld
 	{
 	public:

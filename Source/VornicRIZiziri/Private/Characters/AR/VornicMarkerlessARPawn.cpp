@@ -7,6 +7,7 @@
 #include "ARSessionConfig.h"
 #include "ARTrackable.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/DirectionalLightComponent.h"
 #include "Components/InputComponent.h"
 #include "Components/SkyLightComponent.h"
@@ -31,7 +32,7 @@ namespace
 
 	AVornicController* FirstViewerController(const UWorld* World)
 	{
-		return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		return Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	}
 
 	// The finger's last position, also once it was lifted: a tap is handled on its release.

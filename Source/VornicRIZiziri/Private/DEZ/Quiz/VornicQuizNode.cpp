@@ -1,6 +1,7 @@
 #include "DEZ/Quiz/VornicQuizNode.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/WidgetComponent.h"
 #include "DEZ/Quiz/VornicQuestionList.h"
 #include "Engine/World.h"
@@ -52,7 +53,7 @@ void AVornicQuizNode::BeginPlay()
 	}
 	UWorld* World = GetWorld();
 	FActorSpawnParameters Params;
-	Params.Owner = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	Params.Owner = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	QuizGUIActor = World ? World->SpawnActor<AVornicQuizGUIActor>(FVector::ZeroVector, FRotator::ZeroRotator, Params) : nullptr;
 	if (!QuizGUIActor)
 	{

@@ -1,6 +1,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicEventsMessage.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Dom/JsonValue.h"
 #include "Engine/World.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
@@ -142,7 +143,7 @@ void UVornicDynamicEventOnSocketMessage::TriggerMessage(const FString& Message)
 void UVornicDynamicEventOnQRCodeMsg::Enable(bool bEnable)
 {
 	const UWorld* World = GetWorld();
-	AVornicController* Player = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	AVornicController* Player = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	if (!VornicIsLive(Player))
 	{
 		return;

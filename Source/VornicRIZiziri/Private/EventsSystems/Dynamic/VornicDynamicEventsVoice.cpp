@@ -40,12 +40,18 @@ void UVornicDynamicEventVoiceCommandRecognized::Enable(bool bEnable)
 	if (bEnable)
 	{
 		SentenceHandle = GameState->OnSentenceRecognized.AddUObject(this, &UVornicDynamicEventVoiceCommandRecognized::OnVoiceCommandRecognized);
-		GameState->AddActiveVoiceCommand(VoiceCommandGuid);
+		if (!bHoldsActivation)
+		{
+			GameState->AddActiveVoiceCommand(VoiceCommandGuid);
+			bHoldsActivation = true;
+		}
 	}
-	else
+	else if (bHoldsActivation)
 	{
-		// Takes back this event's own activation only.
+		// Takes back this event's own activation only: an event that starts disabled holds none, and
+		// the command stays active for the other events that enable it.
 		GameState->RemoveActiveVoiceCommand(VoiceCommandGuid);
+		bHoldsActivation = false;
 	}
 }
 

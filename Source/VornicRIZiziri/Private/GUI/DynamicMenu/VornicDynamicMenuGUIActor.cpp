@@ -3,6 +3,7 @@
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/WidgetComponent.h"
 #include "Components/WidgetInteractionComponent.h"
 #include "Dom/JsonObject.h"
@@ -272,7 +273,7 @@ void AVornicDynamicMenuGUIActor::HideWidgetComponent_Internal()
 void AVornicDynamicMenuGUIActor::OnItemClicked_FromUI(UVornicDynamicMenuItem* Item)
 {
 	UWorld* World = GetWorld();
-	OnItemClicked(Item, World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr);
+	OnItemClicked(Item, Cast<AVornicController>(VornicLocalPlayer::GetController(World)));
 }
 
 void AVornicDynamicMenuGUIActor::OnItemClicked(UVornicDynamicMenuItem* Item, AVornicController* Controller, bool bReplayedFromPeer)

@@ -1,6 +1,7 @@
 #include "GUI/Loading/VornicLoadingRoot.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/Border.h"
 #include "Components/CanvasPanel.h"
 #include "Components/CanvasPanelSlot.h"
@@ -763,7 +764,7 @@ void AVornicLoadingGUIActor::SetMainMenu(UVornicLoadingRoot* Root)
 void AVornicLoadingGUIActor::ShowLoadingGUI(bool bShow)
 {
 	const UWorld* World = GetWorld();
-	const AVornicController* Controller = World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
+	const AVornicController* Controller = VornicLocalPlayer::GetController<AVornicController>(World);
 	if (!Controller)
 	{
 		return;

@@ -3,6 +3,7 @@
 #include "Blueprint/WidgetTree.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/VerticalBoxSlot.h"
@@ -160,7 +161,7 @@ void UVornicSceneStateListerWidget::ApplySceneState(int32 RowNumber)
 		return;
 	}
 	UWorld* World = GetWorld();
-	AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	UVornicGlobalRpcCaller* Caller = Controller ? Controller->GetGlobalRpcCaller() : nullptr;
 	if (!Caller)
 	{

@@ -2,6 +2,7 @@
 
 #include "Characters/AR/VornicARPawn.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/Border.h"
 #include "Containers/Ticker.h"
 #include "DEZ/VornicxAPI.h"
@@ -68,7 +69,7 @@ void UVornicSceneUIARBinder::BeginDestroy()
 AVornicARPawn* UVornicSceneUIARBinder::GetARPawn() const
 {
 	const UWorld* World = Root ? Root->GetWorld() : nullptr;
-	const APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	const APlayerController* Player = VornicLocalPlayer::GetController(World);
 	return Player ? Cast<AVornicARPawn>(Player->GetPawn()) : nullptr;
 }
 
@@ -278,7 +279,7 @@ void UVornicSceneUIARBinder::HandleRealScale()
 void UVornicSceneUIARBinder::HandleSwitchView()
 {
 	UWorld* World = Root ? Root->GetWorld() : nullptr;
-	AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 	if (!Controller || !GameState)
 	{
@@ -394,7 +395,7 @@ void UVornicSceneUIARBinder::HandleShotProcessed()
 void UVornicSceneUIARBinder::ShowCapturedShot()
 {
 	UWorld* World = Root ? Root->GetWorld() : nullptr;
-	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	APlayerController* Player = VornicLocalPlayer::GetController(World);
 	if (!Player)
 	{
 		return;

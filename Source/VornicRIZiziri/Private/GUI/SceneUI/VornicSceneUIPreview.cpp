@@ -1,5 +1,6 @@
 #include "GUI/SceneUI/VornicSceneUIPreview.h"
 
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "GUI/SceneUI/VornicSceneUIARRoot.h"
@@ -35,7 +36,7 @@ namespace VornicSceneUIPreviewImpl
 			Preview.Reset();
 			return;
 		}
-		APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+		APlayerController* Player = VornicLocalPlayer::GetController(World);
 		TRoot* Root = Player ? CreateWidget<TRoot>(Player, TRoot::StaticClass()) : nullptr;
 		if (!Root)
 		{
@@ -73,7 +74,7 @@ namespace VornicSceneUIPreviewImpl
 			GARUIPreviewWidget.Reset();
 			return;
 		}
-		APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+		APlayerController* Player = VornicLocalPlayer::GetController(World);
 		UVornicSceneUIARRoot* Root = Player ? CreateWidget<UVornicSceneUIARRoot>(Player, UVornicSceneUIARRoot::StaticClass()) : nullptr;
 		if (!Root)
 		{
@@ -115,7 +116,7 @@ namespace VornicSceneUIPreviewImpl
 			StopLoadingPreviewTimer();
 			return;
 		}
-		APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+		APlayerController* Player = VornicLocalPlayer::GetController(World);
 		UVornicSceneUILoadingScreen* Screen =
 			Player ? CreateWidget<UVornicSceneUILoadingScreen>(Player, UVornicSceneUILoadingScreen::StaticClass()) : nullptr;
 		if (!Screen)
@@ -212,7 +213,7 @@ void VornicSceneUIPreview::TearDownSceneUIPreview()
 UVornicSceneUIRoot* VornicSceneUIPreview::SpawnSceneUIPreview(UWorld* World)
 {
 	using namespace VornicSceneUIPreviewImpl;
-	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	APlayerController* Player = VornicLocalPlayer::GetController(World);
 	if (!Player)
 	{
 		return nullptr;

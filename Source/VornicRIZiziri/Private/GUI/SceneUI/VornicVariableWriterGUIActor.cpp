@@ -3,6 +3,7 @@
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/World.h"
 #include "GUI/VornicTextBoxWidget.h"
 #include "Managers/VornicHardwareManager.h"
@@ -101,7 +102,7 @@ void UVornicVariableWriterWidget::SendText(const FText& Value)
 		return;
 	}
 	UWorld* World = GetWorld();
-	AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	AVornicController* Controller = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
 	UVornicGlobalRpcCaller* Caller = Controller ? Controller->GetGlobalRpcCaller() : nullptr;
 	if (Caller)
 	{

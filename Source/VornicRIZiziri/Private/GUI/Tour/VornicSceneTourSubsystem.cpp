@@ -4,6 +4,7 @@
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
@@ -358,7 +359,7 @@ void UVornicSceneTourSubsystem::Tick(float DeltaTime)
 	{
 		return;
 	}
-	APlayerController* Controller = World->GetFirstPlayerController();
+	APlayerController* Controller = VornicLocalPlayer::GetController(World);
 	if (!Controller || !Controller->IsLocalController())
 	{
 		return;

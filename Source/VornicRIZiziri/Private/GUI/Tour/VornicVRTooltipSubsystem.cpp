@@ -4,6 +4,7 @@
 #include "Blueprint/WidgetTree.h"
 #include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/TextBlock.h"
 #include "Components/WidgetComponent.h"
 #include "Components/WidgetInteractionComponent.h"
@@ -92,7 +93,7 @@ void UVornicVRTooltipSubsystem::Tick(float DeltaTime)
 	{
 		return;
 	}
-	APlayerController* Controller = World->GetFirstPlayerController();
+	APlayerController* Controller = VornicLocalPlayer::GetController(World);
 	APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
 	FHoveredTip New;
 	if (!Pawn || !IsHeadsetView(Controller) || !FindHoveredTip(Pawn, New))

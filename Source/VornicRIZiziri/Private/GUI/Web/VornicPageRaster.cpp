@@ -1,5 +1,6 @@
 #include "GUI/Web/VornicPageRaster.h"
 
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/TextureRenderTarget2D.h"
@@ -71,7 +72,7 @@ float FVornicPageRaster::Next(const UWidgetComponent& Component, const FTransfor
 	{
 		return 1.f;
 	}
-	APlayerController* Player = World->GetFirstPlayerController();
+	APlayerController* Player = VornicLocalPlayer::GetController(World);
 	ULocalPlayer* Local = Player ? Player->GetLocalPlayer() : nullptr;
 	if (Local == nullptr || Local->ViewportClient == nullptr)
 	{

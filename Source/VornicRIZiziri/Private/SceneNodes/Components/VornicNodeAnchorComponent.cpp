@@ -2,6 +2,7 @@
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Data/VornicData.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
@@ -22,7 +23,7 @@ namespace
 	UVornicGlobalRpcCaller* FirstRelayOf(const UActorComponent& Component)
 	{
 		UWorld* World = Component.GetWorld();
-		AVornicController* Controller = World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
+		AVornicController* Controller = VornicLocalPlayer::GetController<AVornicController>(World);
 		return Controller ? Controller->GetGlobalRpcCaller() : nullptr;
 	}
 
@@ -237,7 +238,7 @@ void UVornicNodeAnchorComponent::OnPreSceneStarted()
 		Data->OnNodeAnchored.AddUObject(this, &UVornicNodeAnchorComponent::OnOtherNodeAnchored);
 		Data->OnNodeUnanchored.AddUObject(this, &UVornicNodeAnchorComponent::OnOtherNodeUnAnchored);
 	}
-	const AVornicController* Controller = World->GetFirstPlayerController<AVornicController>();
+	const AVornicController* Controller = VornicLocalPlayer::GetController<AVornicController>(World);
 	if (Controller && Controller->GetMultiPlayerNavMRModeOption() && World->GetNetMode() == NM_Standalone)
 	{
 		Owner->SetNodeMobility(EComponentMobility::Movable);

@@ -28,6 +28,8 @@ public:
 	UPROPERTY()
 	FVornicGUID VoiceCommandGuid;
 	FDelegateHandle SentenceHandle;
+	// This event has activated its command with the game state and not yet taken it back.
+	bool bHoldsActivation = false;
 };
 
 // "Voice Command Test": every recognised utterance, with its text.

@@ -43,6 +43,19 @@ namespace VornicSceneUIEnvironmentController
 	{
 		return FMath::FloorToInt(Value + 0.5);
 	}
+
+	// The fields this tool edits, compared exactly: an applied info that carries all of them as sent
+	// is that send's apply.
+	bool SameEdits(const FVornicRenderInfo& A, const FVornicRenderInfo& B)
+	{
+		return A.SolarHorizontalAngle == B.SolarHorizontalAngle && A.SolarElevation == B.SolarElevation && A.SkyStrength == B.SkyStrength
+			&& A.SunStrength == B.SunStrength && A.bFogEnabled == B.bFogEnabled && A.FogColor == B.FogColor && A.FogDensity == B.FogDensity
+			&& A.FogStartDistance == B.FogStartDistance && A.EnvironmentBrightness == B.EnvironmentBrightness
+			&& A.EnvironmentColor == B.EnvironmentColor && A.BackgroundType == B.BackgroundType && A.BackplateType == B.BackplateType
+			&& A.BackgroundColor == B.BackgroundColor && A.SphericalColor == B.SphericalColor && A.bNightMode == B.bNightMode
+			&& A.bIgnoreNighteMode == B.bIgnoreNighteMode && A.ExposureOffset == B.ExposureOffset && A.Contrast == B.Contrast
+			&& A.Saturation == B.Saturation && A.Temperature == B.Temperature && A.Tint == B.Tint;
+	}
 }
 
 AVornicViewerGameState* UVornicSceneUIEnvironmentController::GetGameState() const
@@ -331,13 +344,21 @@ void UVornicSceneUIEnvironmentController::SendPendingRenderInfo()
 	{
 		SentRenderInfo = PendingRenderInfo;
 		bAwaitingApply = true;
+		++SendsInFlight;
 		Rpc->Server_SetRenderInfo(PendingRenderInfo);
 	}
 }
 
-void UVornicSceneUIEnvironmentController::HandleRenderInfoApplied(AVornicViewerGameState* /*GameState*/, const FVornicRenderInfo& /*Info*/)
+void UVornicSceneUIEnvironmentController::HandleRenderInfoApplied(AVornicViewerGameState* /*GameState*/, const FVornicRenderInfo& Info)
 {
-	bAwaitingApply = false;
+	// With two sends on their way, the first one's apply must not drop the second one's edit: the
+	// wait ends with the apply of the newest send, or once every send has had an apply (a copy that
+	// replication skipped, or an edit of someone else's in between).
+	if (bAwaitingApply && (VornicSceneUIEnvironmentController::SameEdits(Info, SentRenderInfo) || --SendsInFlight <= 0))
+	{
+		bAwaitingApply = false;
+		SendsInFlight = 0;
+	}
 	RefreshEnvironment();
 }
 

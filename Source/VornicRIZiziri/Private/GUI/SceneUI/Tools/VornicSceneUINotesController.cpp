@@ -1,4 +1,5 @@
 #include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 
 #include "Blueprint/WidgetTree.h"
@@ -632,7 +633,7 @@ void UVornicSceneUINotesController::EnterCaptureMode(const FString& Key)
 	}
 	Owner->HideShell();
 	UWorld* World = GetWorldSafe();
-	APlayerController* First = World ? World->GetFirstPlayerController() : nullptr;
+	APlayerController* First = VornicLocalPlayer::GetController(World);
 	CaptureOverlay = First ? CreateWidget<UVornicSceneUICaptureOverlay>(First, UVornicSceneUICaptureOverlay::StaticClass()) : nullptr;
 	if (!CaptureOverlay)
 	{

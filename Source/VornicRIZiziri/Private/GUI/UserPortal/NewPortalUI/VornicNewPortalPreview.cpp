@@ -1,5 +1,6 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
 
+#include "Characters/VornicLocalPlayer.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
@@ -80,7 +81,7 @@ bool VornicNewPortalPreview::WantsUpdatesShown(const TArray<FString>& Args)
 UVornicNewPortalDesktopRoot* VornicNewPortalPreview::SpawnNewPortalPreview(UWorld* World, bool bOpenSettings, bool bShowUpdates)
 {
 	using namespace VornicNewPortalPreviewImpl;
-	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	APlayerController* Player = VornicLocalPlayer::GetController(World);
 	if (!Player)
 	{
 		return nullptr;
@@ -142,7 +143,7 @@ UVornicNewPortalDesktopRoot* VornicNewPortalPreview::GetNewLandscapePreview()
 UVornicNewPortalDesktopRoot* VornicNewPortalPreview::SpawnNewLandscapePreview(UWorld* World)
 {
 	using namespace VornicNewPortalPreviewImpl;
-	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	APlayerController* Player = VornicLocalPlayer::GetController(World);
 	if (!Player)
 	{
 		return nullptr;

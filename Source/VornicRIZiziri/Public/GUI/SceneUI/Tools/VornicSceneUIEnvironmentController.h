@@ -55,6 +55,8 @@ public:
 	// The last info sent, until the scene reports it applied.
 	FVornicRenderInfo SentRenderInfo;
 	bool bAwaitingApply = false;
+	// Sends not yet answered by an apply: an apply of an older send leaves the newer one awaited.
+	int32 SendsInFlight = 0;
 	double LastSendTime = -1000.0;
 	FTimerHandle SendTimer;
 
