@@ -673,6 +673,7 @@ void AVornicViewerGameMode::StartSceneWhenReleasedPlayersReady(const AController
 void AVornicViewerGameMode::ToggleAllPlayersControl(bool bEnable)
 {
 	bPlayersControlEnabled = bEnable;
+	bPlayersControlSwitched = true;
 	for (AVornicController* Controller : TActorRange<AVornicController>(GetWorld()))
 	{
 		const AVornicPlayerState* State = Controller->GetPlayerState<AVornicPlayerState>();
@@ -686,6 +687,7 @@ void AVornicViewerGameMode::ToggleAllPlayersControl(bool bEnable)
 void AVornicViewerGameMode::ToggleAllPlayersMic(bool bEnable)
 {
 	bPlayersMicEnabled = bEnable;
+	bPlayersMicSwitched = true;
 	for (AVornicController* Controller : TActorRange<AVornicController>(GetWorld()))
 	{
 		const AVornicPlayerState* State = Controller->GetPlayerState<AVornicPlayerState>();

@@ -120,6 +120,10 @@ public:
 	void OnPlayerNavigationReady(AVornicController* Controller);
 	void ToggleAllPlayersControl(bool bEnable);
 	void ToggleAllPlayersMic(bool bEnable);
+	// Whether the host turned the room's control (interaction and hub menu) or microphones off; a
+	// guest's own call to turn its own back on is then refused.
+	bool IsPlayersControlOff() const { return bPlayersControlSwitched && !bPlayersControlEnabled; }
+	bool IsPlayersMicOff() const { return bPlayersMicSwitched && !bPlayersMicEnabled; }
 	void TeleportAllPlayersTo(FVector Location, FRotator Rotation);
 
 	// Console commands.
@@ -240,6 +244,9 @@ private:
 
 	TArray<FVornicServerStartupTask> QueuedServerTasks;
 	FTimerHandle EmptyServerTimer;
+	// Whether the room's switches have been toggled (before that, nobody turned them off).
+	bool bPlayersControlSwitched = false;
+	bool bPlayersMicSwitched = false;
 	// The players released into the scene when it started.
 	TArray<TWeakObjectPtr<AVornicController>> ReleasedControllers;
 };
