@@ -465,9 +465,7 @@ namespace
 	// guest's call with the room's value (a late joiner's).
 	bool IsRefusedForGuest(const AVornicController& Controller, bool bEnable, bool bRoomOff, const TCHAR* What)
 	{
-		const UWorld* World = Controller.GetWorld();
-		const ENetMode Mode = World ? World->GetNetMode() : NM_Standalone;
-		if (!bEnable || !bRoomOff || (Mode != NM_DedicatedServer && Mode != NM_ListenServer) || Controller.IsLocalController() || Controller.IsHostUser())
+		if (!bEnable || !bRoomOff || !Controller.IsGuestOnServer())
 		{
 			return false;
 		}
@@ -480,6 +478,13 @@ namespace
 		const UWorld* World = Actor.GetWorld();
 		return World ? World->GetAuthGameMode<AVornicViewerGameMode>() : nullptr;
 	}
+}
+
+bool AVornicController::IsGuestOnServer() const
+{
+	const UWorld* World = GetWorld();
+	const ENetMode Mode = World ? World->GetNetMode() : NM_Standalone;
+	return (Mode == NM_DedicatedServer || Mode == NM_ListenServer) && !IsLocalController() && !IsHostUser();
 }
 
 void AVornicController::Server_SetEnableMic_Implementation(bool bEnable)

@@ -267,7 +267,7 @@ TEST_F(ViewerRoomTest, ReleasedPlayersSendTheirSwitchesAndOnlyTheHostItsAIKey)
 	EXPECT_TRUE(AdaGameState->ApiKeyManagerActor->GetOpenAIKey().IsEmpty());
 }
 
-TEST_F(ViewerRoomTest, AGuestCannotTurnBackOnWhatTheHostTurnedOffAndALateJoinerTakesTheRoomsSwitches)
+TEST_F(ViewerRoomTest, AGuestCannotTurnBackOnWhatTheHostTurnedOffNorMakeItselfHostAndALateJoinerTakesTheRoomsSwitches)
 {
 	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
 	AVornicController* AdaOnServer = ServerPlayer(Ada);
@@ -285,6 +285,8 @@ TEST_F(ViewerRoomTest, AGuestCannotTurnBackOnWhatTheHostTurnedOffAndALateJoinerT
 	HostPlayer->GetGlobalRpcCaller()->Server_ToggleClientsMic(false);
 	ASSERT_TRUE(!AdaOnServer->IsInteractionEnabled() && !AdaOnServer->IsHubMenuEnabled() && !AdaOnServer->IsMicEnabled());
 	FScopedLogCapture Log;
+	// Nor can she make herself the host to do it.
+	ClientPlayer(Ada)->Server_SetIsHost(true);
 	ClientPlayer(Ada)->Server_SetEnableMic(true);
 	ClientPlayer(Ada)->Server_SetEnableInteract(true);
 	ClientPlayer(Ada)->Server_SetEnableHubMenu(true);
@@ -292,6 +294,8 @@ TEST_F(ViewerRoomTest, AGuestCannotTurnBackOnWhatTheHostTurnedOffAndALateJoinerT
 	// Each is refused with one line; the host's own switches stay its own.
 	EXPECT_FALSE(AdaOnServer->IsInteractionEnabled() || AdaOnServer->IsHubMenuEnabled() || AdaOnServer->IsMicEnabled());
 	EXPECT_EQ(Log.CountMatching(TEXT("switch refused: the host turned it off")), 3) << TCHAR_TO_UTF8(*Log.GetText());
+	EXPECT_EQ(Log.CountMatching(TEXT("Host switch refused")), 1);
+	EXPECT_FALSE(AdaOnServer->IsHostUser());
 	EXPECT_TRUE(HostPlayer->IsInteractionEnabled() && HostPlayer->IsMicEnabled());
 
 	// With the microphones on again, Bob joins late: his machine's calls with the room's switches
