@@ -81,15 +81,21 @@ namespace
 	class DedicatedServerHost : public VornicIntegration::FLobbyProcessesTest
 	{
 	protected:
-		// The server, its web service at Origin; it waits CheckSeconds at most for the service's answer.
-		void StartServer(const std::string& Origin, int CheckSeconds = 30)
+		// The server, its web service at Origin; it waits CheckSeconds at most for the service's answer,
+		// a client has HandshakeSeconds (0: the default) from its connection to its login, and it may
+		// admit only players whose account the service confirms.
+		void StartServer(const std::string& Origin, int CheckSeconds = 30, int HandshakeSeconds = 0, bool bOnlyConfirmed = false)
 		{
 			const std::filesystem::path Description = Folder.Path / "server.json";
 			std::ofstream(Description) << R"({"labels":{},"annotations":{"vornic.dev/sdk-host":"u-1"}})";
 			FViewerOptions ServerOptions;
 			ServerOptions.Environment["VORNIC_REST_API_HOST"] = Origin;
 			ServerOptions.Settings["Game"] = "[/Script/VornicRIZiziri.VornicViewerGameMode]\nHealthCheckPort=" + std::to_string(Watcher.Port()) +
-				"\nJoiningAccountCheckSeconds=" + std::to_string(CheckSeconds) + "\n";
+				"\nJoiningAccountCheckSeconds=" + std::to_string(CheckSeconds) + "\nbAdmitOnlyConfirmedAccounts=" + (bOnlyConfirmed ? "True" : "False") + "\n";
+			if (HandshakeSeconds > 0)
+			{
+				ServerOptions.Settings["Engine"] = "[/Script/Net.IpNetDriver]\nHandshakeTimeoutSeconds=" + std::to_string(HandshakeSeconds) + "\n";
+			}
 			Server = std::make_unique<FViewerProcess>(Folder.Path / "server",
 				std::vector<std::string>{"/Game/Maps/BasicLevel?bindaddr=127.0.0.1", "-server", "-port=0", "-Unattended", "-serverjson=" + Description.string()},
 				ServerOptions);
@@ -169,15 +175,38 @@ TEST_F(DedicatedServerHost, TheHostsSwitchesActAndAGuestNamingTheHostsAccountIsA
 	}
 }
 
-TEST_F(DedicatedServerHost, WithoutTheWebServicesAnswerNobodyIsHost)
+TEST_F(DedicatedServerHost, WithoutTheWebServicesAnswerNobodyIsHostAndThePlayerLogsInBeforeItsDeadline)
 {
 	const VornicTest::FSilentPort Silent;
 	ASSERT_NE(Silent.Port, 0);
-	StartServer(Silent.Origin(), 2);
+	// The check may wait longer than the login has left: it ends when the login's time is up.
+	StartServer(Silent.Origin(), 60, 30);
 	ASSERT_FALSE(Address.empty());
 	auto AnnsViewer = Join(Ann, Options(), 1);
+	ASSERT_TRUE(Server->WaitFor("Join succeeded", 90)) << Server->Output();
 	EXPECT_NE(Players(*AnnsViewer, "Players 1: - | me interact=1 mic=1"), "") << AnnsViewer->Output() << "\n----\n" << Server->Output();
 	AnnsViewer->Send("vornic.GameServer.AllowMic 0");
 	EXPECT_TRUE(Server->WaitFor("Microphone switch refused: the caller is not the host", 30)) << Server->Output();
-	EXPECT_EQ(Count(Server->Output(), "did not confirm the account"), 1u) << Server->Output();
+	const std::string Logged = Server->Output();
+	EXPECT_EQ(Count(Logged, "did not confirm the account"), 1u) << Logged;
+	EXPECT_EQ(Count(Logged, "did not join within"), 0u) << Logged;
+	// One warning, said at the login, where it is true.
+	EXPECT_EQ(Count(Logged, "the player joins as a guest"), 1u) << Logged;
+}
+
+TEST_F(DedicatedServerHost, AServerThatAdmitsOnlyConfirmedAccountsLetsInSignedInPlayersAndNoGuest)
+{
+	StartServer(Web.Origin(), 30, 0, true);
+	ASSERT_FALSE(Address.empty());
+	auto AnnsViewer = Join(Ann, Options(), 1);
+	// Cyd does not ask to host: the server asks her viewer for her account, and the service confirms it.
+	auto CydsViewer = Join(Cyd, Options(), 2, false);
+	EXPECT_NE(Players(*CydsViewer, "Players 2: u-1[host], u-3 | me"), "") << CydsViewer->Output() << "\n----\n" << Server->Output();
+
+	// A viewer nobody signed in to is refused, with the reason.
+	FViewerProcess Nobody(Folder.Path / "nobody", {"-ConsoleStdin", "-Unattended", "-nullrhi"}, Options());
+	ASSERT_TRUE(Nobody.WaitFor("Engine is initialized.", 60)) << Nobody.Output();
+	Nobody.Send("open " + Address);
+	EXPECT_TRUE(Nobody.WaitFor("This server admits only players whose account it can confirm", 90)) << Nobody.Output() << "\n----\n" << Server->Output();
+	EXPECT_NE(Players(*AnnsViewer, "Players 2:"), "") << AnnsViewer->Output();
 }

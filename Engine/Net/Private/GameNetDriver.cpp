@@ -337,11 +337,15 @@ namespace UE::Net::Private
 	public:
 		TMap<uint32, TUniquePtr<FGameActorChannel>> Channels;
 		bool bHelloReceived = false;
-		// The client's Join arrived; its login waits for the game mode's check of its account.
+		// The client's Join arrived; its login waits for the game mode's check of its account while
+		// that runs.
 		bool bJoinRequested = false;
+		bool bAccountCheckRunning = false;
 		bool bJoined = false;
 		bool bClosing = false;
-		// Server: when a client that has not joined by then is refused (engine clock; 0: never).
+		// Server: when a client that has sent no Hello, or has not joined, by then is refused
+		// (engine clock; 0: never).
+		double HelloDeadline = 0.0;
 		double JoinDeadline = 0.0;
 		// Why the server closes the connection, for the line that says so.
 		FString CloseReason;
@@ -1141,10 +1145,10 @@ namespace
 		FString Token;
 	};
 
-	void WriteJoiningAccount(FNetWriter& Join, const UGameInstance* GameInstance, const FURL& ServerURL)
+	void WriteJoiningAccount(FNetWriter& Join, const UGameInstance* GameInstance, const FURL& ServerURL, bool bServerAsks)
 	{
 		FJoiningAccount Account;
-		if (GameInstance == nullptr || !GameInstance->GetJoiningAccount(ServerURL, Account.Id, Account.Token) || Account.Id.IsEmpty())
+		if (GameInstance == nullptr || !GameInstance->GetJoiningAccount(ServerURL, bServerAsks, Account.Id, Account.Token) || Account.Id.IsEmpty())
 		{
 			Account = FJoiningAccount();
 		}
@@ -1337,9 +1341,25 @@ void UGameNetDriver::AcceptLink(TUniquePtr<FNetLink> Link)
 	Connection->Driver = this;
 	Connection->Link = MoveTemp(Link);
 	Connection->State = USOCK_Pending;
-	Connection->NetState->JoinDeadline = HandshakeTimeoutSeconds > 0.f ? FPlatformTime::Seconds() + HandshakeTimeoutSeconds : 0.0;
+	const double Now = FPlatformTime::Seconds();
+	Connection->NetState->HelloDeadline = HelloTimeoutSeconds > 0.f ? Now + HelloTimeoutSeconds : 0.0;
+	Connection->NetState->JoinDeadline = HandshakeTimeoutSeconds > 0.f ? Now + HandshakeTimeoutSeconds : 0.0;
 	ClientConnections.Add(Connection);
 	UE_LOG(LogNetTraffic, Log, TEXT("New connection from %s"), *Connection->LowLevelGetRemoteAddress(true));
+}
+
+bool UGameNetDriver::HasJoined(const UGameNetConnection* Connection) const
+{
+	return Connection != nullptr && Connection->NetState != nullptr && Connection->NetState->bJoined;
+}
+
+void UGameNetDriver::CloseConnection(UGameNetConnection* Connection, const FString& Reason)
+{
+	if (Connection != nullptr && Connection->NetState != nullptr && !Connection->NetState->bClosing)
+	{
+		Connection->NetState->CloseReason = Reason;
+		Connection->Close();
+	}
 }
 
 void UGameNetDriver::Shutdown()
@@ -1576,11 +1596,32 @@ void FDriverAccess::CloseClient(UGameNetDriver* Driver, UGameNetConnection* Conn
 void FDriverAccess::CheckJoinDeadline(UGameNetDriver* Driver, UGameNetConnection* Connection)
 {
 	FNetConnectionState& CS = *Connection->NetState;
-	if (CS.bJoined || CS.bClosing || CS.JoinDeadline <= 0.0 || FPlatformTime::Seconds() <= CS.JoinDeadline)
+	const double Now = FPlatformTime::Seconds();
+	if (CS.bJoined || CS.bClosing)
 	{
 		return;
 	}
-	CS.CloseReason = FString::Printf(TEXT("it did not join within %.0f seconds"), Driver->HandshakeTimeoutSeconds);
+	if (!CS.bHelloReceived && CS.HelloDeadline > 0.0 && Now > CS.HelloDeadline)
+	{
+		CS.CloseReason = FString::Printf(TEXT("it sent no Hello within %.0f seconds"), Driver->HelloTimeoutSeconds);
+	}
+	else if (CS.JoinDeadline <= 0.0 || Now <= CS.JoinDeadline)
+	{
+		return;
+	}
+	else if (CS.bAccountCheckRunning)
+	{
+		// The client joined in time; the server's own check of its account ends here, unconfirmed.
+		UE_LOG(LogNetTraffic, Log, TEXT("The account check of %s did not end by its login deadline; it logs in without a confirmed account"),
+			*Connection->LowLevelGetRemoteAddress(true));
+		CS.bAccountCheckRunning = false;
+		FinishJoin(Driver, Connection, FUniqueNetIdRepl());
+		return;
+	}
+	else
+	{
+		CS.CloseReason = FString::Printf(TEXT("it did not join within %.0f seconds"), Driver->HandshakeTimeoutSeconds);
+	}
 	SendFailure(Connection, ENetworkFailure::ConnectionTimeout, TEXT("The server closed the connection: the login took too long"));
 	Connection->Close();
 }
@@ -1611,9 +1652,12 @@ void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UG
 	case EMsg::Welcome:
 	{
 		const FString MapPath = Reader.ReadString();
+		// A server of an earlier build says nothing of accounts.
+		const bool bAsksForAccount = !Reader.AtEnd() && Reader.ReadBool();
 		if (!Reader.IsError())
 		{
 			Driver->ServerMapPath = MapPath;
+			Driver->bServerAsksForAccount = bAsksForAccount;
 			Driver->bWelcomed = true;
 		}
 		break;
@@ -1691,6 +1735,30 @@ namespace
 		Portal = Reader.ReadString();
 		return Within(Portal.Len(), Driver.MaxLoginOptionChars);
 	}
+
+	const TCHAR* const AddressFullError = TEXT("Server full for this address.");
+	const TCHAR* const AccountRequiredError = TEXT("This server admits only players whose account it can confirm.");
+
+	// Whether the players joined from the connection's address (its group) already fill the
+	// driver's cap for one address.
+	bool IsAddressFull(const UGameNetDriver& Driver, const UGameNetConnection& Connection)
+	{
+		const FString Group = Connection.Link ? Connection.Link->GetAddressGroup() : FString();
+		if (Driver.MaxPlayersPerAddress <= 0 || Group.IsEmpty())
+		{
+			return false;
+		}
+		int32 Joined = 0;
+		for (UNetConnection* Base : Driver.ClientConnections)
+		{
+			const UGameNetConnection* Other = Cast<UGameNetConnection>(Base);
+			if (Other != nullptr && Other != &Connection && Other->NetState->bJoined && Other->Link && Other->Link->GetAddressGroup() == Group)
+			{
+				++Joined;
+			}
+		}
+		return Joined >= Driver.MaxPlayersPerAddress;
+	}
 }
 
 void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, EMsg Type, FNetReader& Reader)
@@ -1733,10 +1801,15 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 		URL.Host = Connection->LowLevelGetRemoteAddress(false);
 		Connection->RequestURL = URL;
 		FString Error;
-		if (AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr)
+		AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+		if (GameMode != nullptr)
 		{
 			FUniqueNetIdRepl UniqueId;
 			GameMode->PreLogin(JoinOptions(Options), URL.Host, UniqueId, Error);
+		}
+		if (Error.IsEmpty() && IsAddressFull(*Driver, *Connection))
+		{
+			Error = AddressFullError;
 		}
 		if (!Error.IsEmpty())
 		{
@@ -1748,6 +1821,7 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 		FNetWriter Welcome;
 		Welcome.WriteU8(static_cast<uint8>(EMsg::Welcome));
 		Welcome.WriteString(World ? World->GetMapPath() : FString());
+		Welcome.WriteBool(GameMode != nullptr && GameMode->AdmitsOnlyConfirmedAccounts());
 		SendMessage(Connection, Welcome);
 		return;
 	}
@@ -1772,19 +1846,30 @@ void FDriverAccess::StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connec
 	}
 	UWorld* World = Driver->GetWorld();
 	AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+	FNetConnectionState& CS = *Connection->NetState;
+	const double Now = FPlatformTime::Seconds();
+	if (CS.JoinDeadline > 0.0 && Now > CS.JoinDeadline)
+	{
+		// Too late: the deadline refuses it.
+		return;
+	}
 	if (GameMode == nullptr || Account.Id.IsEmpty())
 	{
 		FinishJoin(Driver, Connection, FUniqueNetIdRepl());
 		return;
 	}
-	// The check may answer frames later; the connection or the driver may be gone by then.
+	// The check may answer frames later; the connection or the driver may be gone by then, and it
+	// has until the login deadline (which ends it unconfirmed when it has not answered).
 	const TWeakObjectPtr<UGameNetDriver> WeakDriver(Driver);
 	const TWeakObjectPtr<UGameNetConnection> WeakConnection(Connection);
-	GameMode->CheckJoiningAccount(Account.Id, Account.Token, [WeakDriver, WeakConnection](const FUniqueNetIdRepl& UniqueId) {
+	CS.bAccountCheckRunning = true;
+	const double TimeLimit = CS.JoinDeadline > 0.0 ? CS.JoinDeadline - Now : 0.0;
+	GameMode->CheckJoiningAccount(Account.Id, Account.Token, TimeLimit, [WeakDriver, WeakConnection](const FUniqueNetIdRepl& UniqueId) {
 		UGameNetDriver* Owner = WeakDriver.Get();
 		UGameNetConnection* Client = WeakConnection.Get();
-		if (Owner != nullptr && Client != nullptr && Client->Driver == Owner && Owner->ClientConnections.Contains(Client))
+		if (Owner != nullptr && Client != nullptr && Client->Driver == Owner && Owner->ClientConnections.Contains(Client) && Client->NetState->bAccountCheckRunning)
 		{
+			Client->NetState->bAccountCheckRunning = false;
 			FinishJoin(Owner, Client, UniqueId);
 		}
 	});
@@ -1799,7 +1884,17 @@ void FDriverAccess::FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Conne
 		return;
 	}
 	FString Error;
-	APlayerController* PC = World ? World->SpawnPlayActor(Connection, ROLE_AutonomousProxy, Connection->RequestURL, UniqueId.ToString(), Error) : nullptr;
+	const AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+	if (IsAddressFull(*Driver, *Connection))
+	{
+		Error = AddressFullError;
+	}
+	else if (GameMode != nullptr && GameMode->AdmitsOnlyConfirmedAccounts() && !UniqueId.IsValid())
+	{
+		Error = AccountRequiredError;
+	}
+	APlayerController* PC =
+		World && Error.IsEmpty() ? World->SpawnPlayActor(Connection, ROLE_AutonomousProxy, Connection->RequestURL, UniqueId.ToString(), Error) : nullptr;
 	if (PC == nullptr)
 	{
 		if (Error.IsEmpty())
@@ -2648,7 +2743,7 @@ void UGamePendingNetGame::LoadMapCompleted(UEngine* Engine, FWorldContext& Conte
 	World->SetNetMode(NM_Client);
 	FNetWriter Join;
 	Join.WriteU8(static_cast<uint8>(EMsg::Join));
-	WriteJoiningAccount(Join, Context.OwningGameInstance, URL);
+	WriteJoiningAccount(Join, Context.OwningGameInstance, URL, Driver->bServerAsksForAccount);
 	SendMessage(Cast<UGameNetConnection>(Driver->ServerConnection), Join);
 	if (UGameNetConnection* Server = Cast<UGameNetConnection>(Driver->ServerConnection); Server != nullptr && Server->Link)
 	{

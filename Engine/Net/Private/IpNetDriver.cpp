@@ -7,6 +7,7 @@
 #include <boost/asio.hpp>
 
 #include "HAL/PlatformTime.h"
+#include "Templates/Casts.h"
 
 #include <chrono>
 #include <memory>
@@ -38,11 +39,14 @@ namespace UE::Net::Private
 		int32 Head = 0;
 		double Deadline = 0.0;
 		bool bShutDown = false;
+		// The address group it still counts against (empty: none), and its link's place in the
+		// order of arrival.
 		FString Address;
+		uint64 Serial = 0;
 	};
 
 	// What the links of one driver share: its limits, the bytes their unfinished messages hold
-	// together, the accepted links (their sockets included) by address, and the closing sockets.
+	// together, the accepted links (their sockets included) by address group, and the closing sockets.
 	struct FTcpShared
 	{
 		FTcpLimits Limits;
@@ -50,12 +54,14 @@ namespace UE::Net::Private
 		int32 AcceptedSockets = 0;
 		TMap<FString, int32> SocketsByAddress;
 		TArray<TUniquePtr<FClosingSocket>> Closing;
+		// Counts the accepted links in their order of arrival.
+		uint64 NextSerial = 1;
 
-		bool AdmitsAddress(const FString& Address) const
+		bool IsFull() const { return Limits.MaxConnections > 0 && AcceptedSockets >= Limits.MaxConnections; }
+		bool AddressIsFull(const FString& Address) const
 		{
 			const int32* Count = SocketsByAddress.Find(Address);
-			return (Limits.MaxConnections <= 0 || AcceptedSockets < Limits.MaxConnections) &&
-				(Limits.MaxConnectionsPerAddress <= 0 || Count == nullptr || *Count < Limits.MaxConnectionsPerAddress);
+			return Limits.MaxConnectionsPerAddress > 0 && Count != nullptr && *Count >= Limits.MaxConnectionsPerAddress;
 		}
 		void AddSocket(const FString& Address)
 		{
@@ -97,10 +103,11 @@ namespace UE::Net::Private
 		class FTcpLink final : public FNetLink
 		{
 		public:
-			// A link the server accepted from Address (counted among the driver's sockets).
+			// A link the server accepted from the address group InAddress (counted among the driver's sockets).
 			FTcpLink(std::shared_ptr<FTcpShared> InShared, tcp::socket&& InSocket, const FString& InRemote, const FString& InAddress)
 				: Shared(std::move(InShared)), Socket(std::move(InSocket)), Remote(InRemote), Address(InAddress), bConnected(true)
 			{
+				Serial = Shared->NextSerial++;
 				Shared->AddSocket(Address);
 				bCounted = true;
 				boost::system::error_code Ec;
@@ -244,6 +251,19 @@ namespace UE::Net::Private
 
 			bool IsOpen() const override { return bOpen; }
 			FString GetRemoteAddress() const override { return Remote; }
+			FString GetAddressGroup() const override { return Address; }
+
+			// Closes the socket at once, with nothing more sent: its place is free when this returns.
+			void Abort()
+			{
+				WriteBuffer.Reset();
+				WriteHead = 0;
+				FrameStart = 0;
+				Close();
+			}
+			// Whether the link holds a place among the driver's sockets, and its place in the order of arrival.
+			bool IsCounted() const { return bCounted; }
+			uint64 GetSerial() const { return Serial; }
 
 		private:
 			void CheckConnectTimeout()
@@ -357,6 +377,7 @@ namespace UE::Net::Private
 				TUniquePtr<FClosingSocket> Closing = MakeUnique<FClosingSocket>(std::move(Socket));
 				Closing->Bytes.Append(WriteBuffer.GetData() + WriteHead, WriteBuffer.Num() - WriteHead);
 				Closing->Deadline = FPlatformTime::Seconds() + Shared->Limits.CloseFlushSeconds;
+				Closing->Serial = Serial;
 				if (bCounted)
 				{
 					// The socket still counts against its address until it closes.
@@ -377,8 +398,9 @@ namespace UE::Net::Private
 			std::shared_ptr<FTcpShared> Shared;
 			tcp::socket Socket;
 			FString Remote;
-			// The peer's address without its port; empty for a client's own link.
+			// The peer's address group (AddressGroupOf); empty for a client's own link.
 			FString Address;
+			uint64 Serial = 0;
 			TArray<uint8> ReadBuffer;
 			// Bytes ReadBuffer takes, counted among the driver's unfinished bytes, and when the unfinished
 			// message began to arrive (engine clock; negative: none).
@@ -451,10 +473,33 @@ namespace UE::Net::Private
 		{
 			return FString::Printf(TEXT("%s:%d"), UTF8_TO_TCHAR(Endpoint.address().to_string().c_str()), static_cast<int32>(Endpoint.port()));
 		}
+
+		FString GroupOf(const asio::ip::address& Address)
+		{
+			if (Address.is_v4())
+			{
+				return UTF8_TO_TCHAR(Address.to_string().c_str());
+			}
+			const asio::ip::address_v6 V6 = Address.to_v6();
+			if (V6.is_v4_mapped())
+			{
+				return UTF8_TO_TCHAR(asio::ip::make_address_v4(asio::ip::v4_mapped, V6).to_string().c_str());
+			}
+			asio::ip::address_v6::bytes_type Bytes = V6.to_bytes();
+			std::fill(Bytes.begin() + 8, Bytes.end(), 0);
+			return FString(UTF8_TO_TCHAR(asio::ip::address_v6(Bytes).to_string().c_str())) + TEXT("/64");
+		}
 	}
 }
 
 using namespace UE::Net::Private;
+
+FString UIpNetDriver::AddressGroupOf(const FString& Address)
+{
+	boost::system::error_code Ec;
+	const asio::ip::address Parsed = asio::ip::make_address(ToStd(Address), Ec);
+	return Ec ? Address : GroupOf(Parsed);
+}
 
 UIpNetDriver::UIpNetDriver()
 {
@@ -595,8 +640,9 @@ void UIpNetDriver::LowLevelTick()
 		}
 		tcp::endpoint Remote = Socket.remote_endpoint(Ec);
 		const FString RemoteText = Ec ? FString(TEXT("unknown")) : EndpointText(Remote);
-		const FString Address = Ec ? RemoteText : FString(UTF8_TO_TCHAR(Remote.address().to_string().c_str()));
-		if (!Sockets->Shared->AdmitsAddress(Address))
+		const FString Address = Ec ? RemoteText : GroupOf(Remote.address());
+		const FTcpShared& Shared = *Sockets->Shared;
+		if (Shared.AddressIsFull(Address) || (Shared.IsFull() && (!MakeRoom() || Shared.IsFull())))
 		{
 			UE_LOG(LogNetTraffic, Warning, TEXT("Refused a connection from %s: the server holds %d connections, %d from that address"), *RemoteText,
 				Sockets->Shared->AcceptedSockets, Sockets->Shared->SocketsByAddress.FindRef(Address));
@@ -605,6 +651,71 @@ void UIpNetDriver::LowLevelTick()
 		}
 		AcceptLink(MakeUnique<FTcpLink>(Sockets->Shared, std::move(Socket), RemoteText, Address));
 	}
+}
+
+bool UIpNetDriver::MakeRoom()
+{
+	FTcpShared& Shared = *Sockets->Shared;
+	// Who may go: the connections that have not joined and the sockets still closing, by address.
+	struct FCandidate
+	{
+		uint64 Serial = 0;
+		UGameNetConnection* Connection = nullptr;
+		FClosingSocket* Closing = nullptr;
+	};
+	TMap<FString, int32> Counts;
+	TMap<FString, FCandidate> Oldest;
+	const auto Consider = [&](const FString& Address, const FCandidate& Candidate) {
+		++Counts.FindOrAdd(Address);
+		const FCandidate* Known = Oldest.Find(Address);
+		if (Known == nullptr || Candidate.Serial < Known->Serial)
+		{
+			Oldest.Add(Address, Candidate);
+		}
+	};
+	for (UNetConnection* Base : ClientConnections)
+	{
+		UGameNetConnection* Connection = Cast<UGameNetConnection>(Base);
+		// Every link of the server's connections is one this driver accepted.
+		FTcpLink* Link = Connection != nullptr ? static_cast<FTcpLink*>(Connection->Link.Get()) : nullptr;
+		if (Link != nullptr && Link->IsCounted() && !HasJoined(Connection))
+		{
+			Consider(Link->GetAddressGroup(), {Link->GetSerial(), Connection, nullptr});
+		}
+	}
+	for (const TUniquePtr<FClosingSocket>& Closing : Shared.Closing)
+	{
+		if (!Closing->Address.IsEmpty())
+		{
+			Consider(Closing->Address, {Closing->Serial, nullptr, Closing.Get()});
+		}
+	}
+	// The address holding the most; between equals, the one whose candidate came first.
+	const FString* Chosen = nullptr;
+	for (const TPair<FString, int32>& Pair : Counts)
+	{
+		const int32 Best = Chosen != nullptr ? Counts.FindRef(*Chosen) : 0;
+		if (Chosen == nullptr || Pair.Value > Best || (Pair.Value == Best && Oldest.FindRef(Pair.Key).Serial < Oldest.FindRef(*Chosen).Serial))
+		{
+			Chosen = &Pair.Key;
+		}
+	}
+	if (Chosen == nullptr)
+	{
+		return false;
+	}
+	const FCandidate Victim = Oldest.FindRef(*Chosen);
+	if (Victim.Connection != nullptr)
+	{
+		static_cast<FTcpLink*>(Victim.Connection->Link.Get())->Abort();
+		CloseConnection(Victim.Connection, FString::Printf(TEXT("a newcomer took its place (the server was full; %s held the most connections that had not joined)"), **Chosen));
+		return true;
+	}
+	boost::system::error_code Ec;
+	Victim.Closing->Socket.close(Ec);
+	Shared.RemoveSocket(Victim.Closing->Address);
+	Shared.Closing.RemoveAll([&](const TUniquePtr<FClosingSocket>& Closing) { return Closing.Get() == Victim.Closing; });
+	return true;
 }
 
 void UIpNetDriver::LowLevelShutdown()

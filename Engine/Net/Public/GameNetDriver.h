@@ -37,6 +37,8 @@ public:
 	virtual void Close() = 0;
 	virtual bool IsOpen() const = 0;
 	virtual FString GetRemoteAddress() const { return FString(); }
+	// The peer's address as the caps per address count it (empty: counted under none).
+	virtual FString GetAddressGroup() const { return FString(); }
 };
 
 UCLASS(Transient)
@@ -66,9 +68,18 @@ public:
 	~UGameNetDriver() override;
 
 	// Server: seconds from a client's connection to its Join; a client not joined by then is
-	// refused with a time-out. A viewer loads its map in between.
+	// refused with a time-out. A viewer loads its map in between. The game mode's check of the
+	// account a Join names has what is left of them; one still running then ends unconfirmed.
 	UPROPERTY(Config)
 	float HandshakeTimeoutSeconds = 60.f;
+	// Server: seconds from a client's connection to its Hello, which a client sends at once; a
+	// connection that says nothing for longer is refused with a time-out.
+	UPROPERTY(Config)
+	float HelloTimeoutSeconds = 5.f;
+	// Server: players joined at once from one address (for IPv6 one /64); a login past it is refused.
+	// 0: no cap below the game's player cap (a classroom behind one gateway shares an address).
+	UPROPERTY(Config)
+	int32 MaxPlayersPerAddress = 0;
 	// Server: options of a Hello, and characters of each (and of its portal); a Hello past them is
 	// refused. A viewer sends about ten, the longest an address of a few hundred characters.
 	UPROPERTY(Config)
@@ -114,9 +125,11 @@ public:
 	// Client: the connection failed or was refused (message empty while all is well).
 	FString ConnectionError;
 	ENetworkFailure::Type ConnectionFailureType = ENetworkFailure::ConnectionLost;
-	// Client: the server accepted the login and named its map.
+	// Client: the server accepted the login and named its map, and whether it admits only players
+	// whose account it can confirm (the Join then names this machine's account).
 	bool bWelcomed = false;
 	FString ServerMapPath;
+	bool bServerAsksForAccount = false;
 
 protected:
 	// Transport: start listening / connecting; accepted links arrive through AcceptLink.
@@ -131,6 +144,10 @@ protected:
 	virtual void LowLevelTick() {}
 	virtual void LowLevelShutdown() {}
 	void AcceptLink(TUniquePtr<FNetLink> Link);
+	// Server: whether a connection's player has joined; closing a connection for Reason (its peer
+	// is told nothing more than its link still sends).
+	bool HasJoined(const UGameNetConnection* Connection) const;
+	void CloseConnection(UGameNetConnection* Connection, const FString& Reason);
 
 private:
 	friend class UE::Net::Private::FNetDriverState;

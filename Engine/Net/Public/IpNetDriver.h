@@ -28,8 +28,17 @@ public:
 	// Seconds a client waits for its connection to the server to open.
 	static constexpr double ConnectTimeoutSeconds = 10.0;
 
-	// Connections the server keeps at once, in all and from one address (a room behind one address
-	// of a network's gateway stays far below it); a connection past them is closed on arrival.
+	// What the caps per address count a peer's address as: an IPv4 address (an IPv4-mapped IPv6 one
+	// too) as itself, any other IPv6 address as its /64 ("2001:db8:1:2::/64"), which one machine or
+	// home network holds whole. Text that is no address stays as it is.
+	static FString AddressGroupOf(const FString& Address);
+
+	// Connections the server keeps at once, in all and from one address (for IPv6 one /64; a room
+	// behind one address of a network's gateway stays far below it). A connection past the cap of its
+	// address is closed on arrival; one that finds the table full takes the place of the oldest
+	// connection that has not joined, from the address holding the most of those (so sockets of a
+	// few addresses that say nothing never keep a player of another address out), and is closed on
+	// arrival only when every connection has joined.
 	UPROPERTY(Config)
 	int32 MaxConnections = 256;
 	UPROPERTY(Config)
@@ -62,5 +71,8 @@ protected:
 private:
 	// Hands the settings to the links (a test may change them while the driver runs).
 	void ReadLimits();
+	// Frees the place of the oldest connection that has not joined (or socket still closing), from the
+	// address holding the most of them; false when every place is a joined connection's.
+	bool MakeRoom();
 	UE::Net::Private::FIpDriverSockets* Sockets = nullptr;
 };

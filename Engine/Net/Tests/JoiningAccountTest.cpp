@@ -2,6 +2,8 @@
 // checks it before the login, and the player logs in with the id the check gives (none: a guest).
 #include "CoreMinimal.h"
 #include "Engine/ContentRegistry.h"
+#include "Engine/Engine.h"
+#include "HAL/PlatformTime.h"
 #include "Engine/NetConnection.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
@@ -34,6 +36,8 @@ namespace
 		void SetUp() override
 		{
 			Claims().Reset();
+			ANetTestAccountGameMode::bOnlyConfirmed = false;
+			UNetTestSignedInGameInstance::bServerAsked = false;
 			SignIn(FString(), FString());
 			FNetTestSession::FOptions Options;
 			Options.Map = DescribeAccountMap();
@@ -44,6 +48,7 @@ namespace
 		{
 			Session.Reset();
 			Claims().Reset();
+			ANetTestAccountGameMode::bOnlyConfirmed = false;
 		}
 
 		static TArray<FNetTestAccountClaim>& Claims() { return ANetTestAccountGameMode::Claims; }
@@ -123,4 +128,65 @@ TEST_F(NetJoiningAccount, AnUnconfirmedAccountIsAGuestAndAnAnswerForAGoneClientD
 	Session->TickFrames(10);
 	EXPECT_EQ(ServerPlayers(), 1);
 	EXPECT_EQ(Session->GetClientController(1), nullptr);
+}
+
+TEST_F(NetJoiningAccount, TheCheckHasTheTimeLeftBeforeTheLoginDeadlineWhichEndsItUnconfirmedInsteadOfDroppingThePlayer)
+{
+	UGameNetDriver* Server = Session->GetServerNetDriver();
+	Server->HandshakeTimeoutSeconds = 30.f;
+	SignIn(TEXT("u-1"), TEXT("tok-1"));
+	Session->StartConnect(0);
+	ASSERT_TRUE(Session->TickUntil([] { return Claims().Num() == 1; }));
+	// The check is told how long it may take: what is left of the client's login time.
+	EXPECT_GT(Claims()[0].TimeLimit, 25.0);
+	EXPECT_LE(Claims()[0].TimeLimit, 30.0);
+
+	// The check never answers: at the deadline the player, who joined in time, logs in as a guest.
+	FPlatformTime::AdvanceManualClock(31.0);
+	ASSERT_TRUE(Session->TickUntil([this] { return Session->GetServerControllerOf(0) != nullptr; }));
+	EXPECT_EQ(ServerIdOf(0), TEXT(""));
+	EXPECT_TRUE(Session->TickUntil([this] { return Session->GetClientController(0) != nullptr; }));
+	// Its late answer changes nothing.
+	Claims()[0].Answer(FUniqueNetIdRepl(TEXT("u-1")));
+	Session->TickFrames(5);
+	EXPECT_EQ(ServerIdOf(0), TEXT(""));
+	EXPECT_EQ(ServerPlayers(), 1);
+}
+
+TEST_F(NetJoiningAccount, AServerThatAdmitsOnlyConfirmedAccountsAsksEveryClientForItsAndRefusesTheOthers)
+{
+	ANetTestAccountGameMode::bOnlyConfirmed = true;
+	UGameNetDriver* Server = Session->GetServerNetDriver();
+	Server->HandshakeTimeoutSeconds = 30.f;
+	// Nobody signed in: refused with the reason.
+	TArray<FString> Refusals;
+	FDelegateHandle Handle = GEngine->OnNetworkFailure().AddLambda(
+		[&Refusals](UWorld*, UNetDriver*, ENetworkFailure::Type, const FString& Text) { Refusals.Add(Text); });
+	Session->StartConnect(1);
+	EXPECT_TRUE(Session->TickUntil([&Refusals] { return Refusals.Num() == 1; }));
+	EXPECT_TRUE(UNetTestSignedInGameInstance::bServerAsked);
+	EXPECT_EQ(Claims().Num(), 0);
+
+	// Signed in: the account is named although the client does not ask to host; only a confirmed
+	// one logs in, and a check that does not end in time refuses too.
+	SignIn(TEXT("u-1"), TEXT("tok-1"));
+	Session->StartConnect(0);
+	ASSERT_TRUE(Session->TickUntil([] { return Claims().Num() == 1; }));
+	Claims()[0].Answer(FUniqueNetIdRepl());
+	EXPECT_TRUE(Session->TickUntil([&Refusals] { return Refusals.Num() == 2; }));
+	Session->StartConnect(1);
+	ASSERT_TRUE(Session->TickUntil([] { return Claims().Num() == 2; }));
+	FPlatformTime::AdvanceManualClock(31.0);
+	EXPECT_TRUE(Session->TickUntil([&Refusals] { return Refusals.Num() == 3; }));
+	Session->StartConnect(0);
+	ASSERT_TRUE(Session->TickUntil([] { return Claims().Num() == 3; }));
+	Claims()[2].Answer(FUniqueNetIdRepl(TEXT("u-1")));
+	ASSERT_TRUE(Session->TickUntil([this] { return Session->GetServerControllerOf(0) != nullptr; }));
+	EXPECT_EQ(ServerIdOf(0), TEXT("u-1"));
+	GEngine->OnNetworkFailure().Remove(Handle);
+	for (const FString& Text : Refusals)
+	{
+		EXPECT_EQ(Text, TEXT("This server admits only players whose account it can confirm.")) << TCHAR_TO_UTF8(*Text);
+	}
+	EXPECT_EQ(ServerPlayers(), 1);
 }

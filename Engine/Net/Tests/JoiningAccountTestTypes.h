@@ -1,5 +1,6 @@
 // A client game instance signed in with the account its test sets, and a server game mode that
-// holds the check of each joining player's account until the test answers it.
+// holds the check of each joining player's account until the test answers it (and may admit only
+// confirmed accounts).
 #pragma once
 
 #include "CoreMinimal.h"
@@ -12,9 +13,10 @@ class UNetTestSignedInGameInstance : public UGameInstance
 {
 	GENERATED_BODY()
 public:
-	bool GetJoiningAccount(const FURL& ServerURL, FString& OutId, FString& OutToken) const override
+	bool GetJoiningAccount(const FURL& ServerURL, bool bServerAsks, FString& OutId, FString& OutToken) const override
 	{
 		(void)ServerURL;
+		bServerAsked = bServerAsks;
 		OutId = Id;
 		OutToken = Token;
 		return !Id.IsEmpty();
@@ -22,12 +24,15 @@ public:
 
 	static inline FString Id;
 	static inline FString Token;
+	// What the server said at the last Join.
+	static inline bool bServerAsked = false;
 };
 
 struct FNetTestAccountClaim
 {
 	FString Id;
 	FString Token;
+	double TimeLimit = 0.0;
 	TFunction<void(const FUniqueNetIdRepl&)> Answer;
 };
 
@@ -36,10 +41,12 @@ class ANetTestAccountGameMode : public AGameModeBase
 {
 	GENERATED_BODY()
 public:
-	void CheckJoiningAccount(const FString& ClaimedId, const FString& Token, TFunction<void(const FUniqueNetIdRepl&)> OnChecked) override
+	void CheckJoiningAccount(const FString& ClaimedId, const FString& Token, double TimeLimitSeconds, TFunction<void(const FUniqueNetIdRepl&)> OnChecked) override
 	{
-		Claims.Add({ClaimedId, Token, MoveTemp(OnChecked)});
+		Claims.Add({ClaimedId, Token, TimeLimitSeconds, MoveTemp(OnChecked)});
 	}
+	bool AdmitsOnlyConfirmedAccounts() const override { return bOnlyConfirmed; }
 
 	static inline TArray<FNetTestAccountClaim> Claims;
+	static inline bool bOnlyConfirmed = false;
 };

@@ -162,9 +162,10 @@ void UGameInstance::ReturnToMainMenu()
 	}
 }
 
-bool UGameInstance::GetJoiningAccount(const FURL& ServerURL, FString& OutId, FString& OutToken) const
+bool UGameInstance::GetJoiningAccount(const FURL& ServerURL, bool bServerAsks, FString& OutId, FString& OutToken) const
 {
 	(void)ServerURL;
+	(void)bServerAsks;
 	OutId.Empty();
 	OutToken.Empty();
 	return false;

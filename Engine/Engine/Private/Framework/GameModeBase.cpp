@@ -111,10 +111,11 @@ void AGameModeBase::PreLogin(const FString& Options, const FString& Address, con
 	ErrorMessage = GameSession != nullptr ? GameSession->ApproveLogin(Options) : FString();
 }
 
-void AGameModeBase::CheckJoiningAccount(const FString& ClaimedId, const FString& Token, TFunction<void(const FUniqueNetIdRepl&)> OnChecked)
+void AGameModeBase::CheckJoiningAccount(const FString& ClaimedId, const FString& Token, double TimeLimitSeconds, TFunction<void(const FUniqueNetIdRepl&)> OnChecked)
 {
 	(void)ClaimedId;
 	(void)Token;
+	(void)TimeLimitSeconds;
 	OnChecked(FUniqueNetIdRepl());
 }
 

@@ -46,9 +46,10 @@ public:
 	virtual void ReturnToMainMenu();
 
 	// The account this machine's player names when it joins the server at ServerURL (its travel
-	// options included): the signed-in user's id and the sign-in token its service issued. False,
+	// options included): the signed-in user's id and the sign-in token its service issued. The
+	// server says whether it admits only players whose account it confirms (bServerAsks). False,
 	// both empty, when it names none; the base has no sign-in of its own.
-	virtual bool GetJoiningAccount(const FURL& ServerURL, FString& OutId, FString& OutToken) const;
+	virtual bool GetJoiningAccount(const FURL& ServerURL, bool bServerAsks, FString& OutId, FString& OutToken) const;
 
 	// World and engine -------------------------------------------------------------------------------
 

@@ -74,10 +74,14 @@ public:
 	virtual void PreLogin(const FString& Options, const FString& Address, const FUniqueNetIdRepl& UniqueId, FString& ErrorMessage);
 	// Before a remote player's login: the account its Join names (the signed-in user's id and the
 	// sign-in token its service issued) is checked. OnChecked runs exactly once, on the game thread
-	// (possibly before this returns), with the id the player then logs in with; an empty id makes a
-	// guest. The token serves the check alone. The base has no service that could confirm an
+	// (possibly before this returns) and within TimeLimitSeconds (the time left before the player's
+	// login deadline; 0 or less: none), with the id the player then logs in with; an empty id makes
+	// a guest. The token serves the check alone. The base has no service that could confirm an
 	// account, so every remote player is a guest.
-	virtual void CheckJoiningAccount(const FString& ClaimedId, const FString& Token, TFunction<void(const FUniqueNetIdRepl&)> OnChecked);
+	virtual void CheckJoiningAccount(const FString& ClaimedId, const FString& Token, double TimeLimitSeconds, TFunction<void(const FUniqueNetIdRepl&)> OnChecked);
+	// Whether a remote player may log in only with an account the check confirmed (its Join then
+	// names the account of its machine; one without is refused). The base admits guests.
+	virtual bool AdmitsOnlyConfirmedAccounts() const { return false; }
 	// Spawns and initialises the player's controller; null (with ErrorMessage) when refused.
 	virtual APlayerController* Login(UPlayer* NewPlayer, ENetRole InRemoteRole, const FString& Portal, const FString& Options,
 		const FUniqueNetIdRepl& UniqueId, FString& ErrorMessage);

@@ -65,12 +65,19 @@ namespace
 		return Answer != nullptr ? KindOf(*Answer) : EWire(0);
 	}
 
-	// The failure kind a Failure frame carries.
+	// The failure kind a Failure frame carries, and its text.
 	ENetworkFailure::Type FailureKindOf(const TArray<uint8>& Frame)
 	{
 		FNetReader Reader(Frame);
 		Reader.ReadU8();
 		return static_cast<ENetworkFailure::Type>(Reader.ReadU8());
+	}
+	FString FailureTextOf(const TArray<uint8>& Frame)
+	{
+		FNetReader Reader(Frame);
+		Reader.ReadU8();
+		Reader.ReadU8();
+		return Reader.ReadString();
 	}
 
 	// Counts the log lines that contain a text.
@@ -126,6 +133,14 @@ namespace
 			Peers.push_back(std::make_unique<FRawPeer>());
 			EXPECT_TRUE(Peers.back()->Connect(Port, From));
 			return *Peers.back();
+		}
+		// Connects and waits until the server holds the connection (so that arrivals keep their order).
+		FRawPeer& Accepted(const char* From)
+		{
+			const int32 Before = Driver->ClientConnections.Num();
+			FRawPeer& Peer = Connect(From);
+			EXPECT_TRUE(Pump([&] { return Driver->ClientConnections.Num() > Before || Peer.IsClosed(); }));
+			return Peer;
 		}
 
 		bool Pump(TFunctionRef<bool()> Condition)
@@ -277,42 +292,151 @@ TEST_F(NetHostilePeerTest, RemoteCallsByNamesNoFunctionHasAddNoName)
 	EXPECT_EQ(Driver->ClientConnections.Num(), 1);
 }
 
-TEST_F(NetHostilePeerTest, ConnectionsPastTheCapsInAllOrFromOneAddressAreClosedOnArrival)
+TEST_F(NetHostilePeerTest, APeerPastItsAddressCapIsClosedAndANewcomerToAFullTableTakesTheOldestPlaceOfTheAddressHoldingTheMost)
 {
 	StartServer({{TEXT("MaxConnections"), TEXT("5")}, {TEXT("MaxConnectionsPerAddress"), TEXT("2")}});
 	ASSERT_EQ(Driver->MaxConnections, 5);
-	struct FCase
+	// 127.0.0.2 holds a member and one that has not joined, and may hold no more.
+	FRawPeer& Member = Accepted("127.0.0.2");
+	ASSERT_NE(Join(Member), 0u);
+	FRawPeer& Waiting2 = Accepted("127.0.0.2");
+	FRawPeer& PastItsCap = Connect("127.0.0.2");
+	ASSERT_TRUE(Pump([&] { return PastItsCap.IsClosed(); }));
+	// The table fills with two from 127.0.0.3 and one from 127.0.0.4.
+	FRawPeer& First3 = Accepted("127.0.0.3");
+	FRawPeer& Second3 = Accepted("127.0.0.3");
+	FRawPeer& Only4 = Accepted("127.0.0.4");
+	ASSERT_EQ(Driver->ClientConnections.Num(), 5);
+
+	// Of the connections that have not joined, 127.0.0.3 holds the most: its oldest makes room.
+	FRawPeer& Newcomer5 = Connect("127.0.0.5");
+	ASSERT_TRUE(Pump([&] { return First3.IsClosed(); }));
+	EXPECT_EQ(KindOfAnswer(Hello(Newcomer5, {})), EWire::Welcome);
+	// Now every address holds one that has not joined: the oldest of them goes, not the member.
+	FRawPeer& Newcomer6 = Connect("127.0.0.6");
+	ASSERT_TRUE(Pump([&] { return Waiting2.IsClosed(); }));
+	EXPECT_EQ(KindOfAnswer(Hello(Newcomer6, {})), EWire::Welcome);
+	for (FRawPeer* Peer : {&Member, &Second3, &Only4, &Newcomer5, &Newcomer6})
 	{
-		const char* From;
-		bool bKept;
-	};
-	const FCase Cases[] = {
-		{"127.0.0.2", true}, {"127.0.0.2", true}, {"127.0.0.2", false}, {"127.0.0.3", true}, {"127.0.0.3", true}, {"127.0.0.4", true},
-		{"127.0.0.5", false},
-	};
-	int32 Kept = 0;
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.From);
-		FRawPeer& Peer = Connect(Case.From);
-		Kept += Case.bKept ? 1 : 0;
-		ASSERT_TRUE(Pump([&] { return Case.bKept ? Driver->ClientConnections.Num() == Kept : Peer.IsClosed(); }));
+		EXPECT_FALSE(Peer->IsClosed());
 	}
-	Session->TickFrames(5, 0.001f);
-	for (int32 Index = 0; Index < int32(std::size(Cases)); ++Index)
+
+	// A table of members only makes no room: the newcomer is closed on arrival.
+	for (FRawPeer* Peer : {&Second3, &Only4})
 	{
-		EXPECT_EQ(Peers[size_t(Index)]->IsClosed(), !Cases[Index].bKept) << Cases[Index].From;
+		ASSERT_NE(Join(*Peer), 0u);
 	}
-	// A connection that goes frees its place for the next.
-	Peers[3]->Close();
+	for (FRawPeer* Peer : {&Newcomer5, &Newcomer6})
+	{
+		Peer->QueueFrame(JoinMessage());
+	}
+	ASSERT_TRUE(Pump([&] { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == 5; }));
+	FRawPeer& Refused = Connect("127.0.0.7");
+	ASSERT_TRUE(Pump([&] { return Refused.IsClosed(); }));
+	EXPECT_EQ(Driver->ClientConnections.Num(), 5);
+	// A member that goes frees its place for the next.
+	Only4.Close();
 	ASSERT_TRUE(Pump([&] { return Driver->ClientConnections.Num() == 4; }));
-	FRawPeer& Later = Connect("127.0.0.5");
+	FRawPeer& Later = Connect("127.0.0.7");
 	EXPECT_EQ(KindOfAnswer(Hello(Later, {})), EWire::Welcome);
 }
 
-TEST_F(NetHostilePeerTest, AClientThatHasNotJoinedInTimeIsRefusedWithATimeOut)
+TEST_F(NetHostilePeerTest, SilentSocketsOfAFewAddressesReopenedAtOnceNeverKeepAPlayerOfAnotherOut)
 {
-	StartServer({{TEXT("HandshakeTimeoutSeconds"), TEXT("30")}});
+	StartServer({{TEXT("MaxConnections"), TEXT("8")}, {TEXT("MaxConnectionsPerAddress"), TEXT("4")}});
+	// Two addresses fill the table with sockets that say nothing, and open a new one for each that
+	// closes.
+	struct FHeld
+	{
+		const char* From;
+		std::unique_ptr<FRawPeer> Peer;
+	};
+	std::vector<FHeld> Held;
+	for (int32 Index = 0; Index < 8; ++Index)
+	{
+		Held.push_back({Index % 2 == 0 ? "127.0.0.2" : "127.0.0.3", std::make_unique<FRawPeer>()});
+		ASSERT_TRUE(Held.back().Peer->Connect(Port, Held.back().From));
+	}
+	int32 Reopened = 0;
+	const auto PumpHolding = [&](TFunctionRef<bool()> Condition) {
+		return Pump([&] {
+			for (FHeld& One : Held)
+			{
+				One.Peer->Pump();
+				if (One.Peer->IsClosed())
+				{
+					One.Peer = std::make_unique<FRawPeer>();
+					One.Peer->Connect(Port, One.From);
+					++Reopened;
+				}
+			}
+			return Condition();
+		});
+	};
+	ASSERT_TRUE(PumpHolding([&] { return Driver->ClientConnections.Num() == 8; }));
+
+	// Players of two other addresses come one after another; each is welcomed and joins.
+	int32 Players = 0;
+	for (const char* From : {"127.0.0.4", "127.0.0.5", "127.0.0.4"})
+	{
+		SCOPED_TRACE(From);
+		FRawPeer& Player = Connect(From);
+		Player.QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Real")}));
+		ASSERT_TRUE(PumpHolding([&] { return Player.FindFrame(EWire::Welcome) != nullptr || Player.IsClosed(); }));
+		ASSERT_FALSE(Player.IsClosed());
+		Player.QueueFrame(JoinMessage());
+		++Players;
+		ASSERT_TRUE(PumpHolding([&] { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == Players || Player.IsClosed(); }));
+		ASSERT_FALSE(Player.IsClosed());
+	}
+	// The holders made room only among themselves, and still fill what the players leave.
+	EXPECT_GE(Reopened, 3);
+	Session->TickFrames(5, 0.001f);
+	EXPECT_EQ(Driver->ClientConnections.Num(), 8);
+	for (const std::unique_ptr<FRawPeer>& Peer : Peers)
+	{
+		EXPECT_FALSE(Peer->IsClosed());
+	}
+}
+
+TEST_F(NetHostilePeerTest, JoinedPlayersFromOneAddressFollowTheCapOfTheirAddress)
+{
+	StartServer({{TEXT("MaxPlayersPerAddress"), TEXT("2")}});
+	FRawPeer& First = Connect("127.0.0.2");
+	ASSERT_NE(Join(First), 0u);
+	ASSERT_NE(Join(Connect("127.0.0.2")), 0u);
+	// A third login from that address is refused at its Hello, with the reason.
+	const TArray<uint8>* Answer = Hello(Connect("127.0.0.2"), {});
+	ASSERT_NE(Answer, nullptr);
+	ASSERT_EQ(KindOf(*Answer), EWire::Failure);
+	EXPECT_EQ(FailureTextOf(*Answer), TEXT("Server full for this address."));
+	// Another address is not held back by it.
+	ASSERT_NE(Join(Connect("127.0.0.3")), 0u);
+
+	// Logins from one address welcomed together: the Join that would pass the cap is refused.
+	FRawPeer* Together[] = {&Connect("127.0.0.4"), &Connect("127.0.0.4"), &Connect("127.0.0.4")};
+	for (FRawPeer* Peer : Together)
+	{
+		ASSERT_EQ(KindOfAnswer(Hello(*Peer, {})), EWire::Welcome);
+	}
+	for (FRawPeer* Peer : Together)
+	{
+		Peer->QueueFrame(JoinMessage());
+	}
+	ASSERT_TRUE(Pump([&] { return Together[2]->IsClosed(); }));
+	ASSERT_NE(Together[2]->FindFrame(EWire::Failure), nullptr);
+	EXPECT_EQ(FailureTextOf(*Together[2]->FindFrame(EWire::Failure)), TEXT("Server full for this address."));
+	EXPECT_EQ(Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers(), 5);
+
+	// A player who leaves frees the place of its address.
+	First.Close();
+	ASSERT_TRUE(Pump([&] { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == 4; }));
+	EXPECT_NE(Join(Connect("127.0.0.2")), 0u);
+}
+
+TEST_F(NetHostilePeerTest, AClientThatSaysNothingOrHasNotJoinedInTimeIsRefusedWithATimeOut)
+{
+	StartServer({{TEXT("HandshakeTimeoutSeconds"), TEXT("30")}, {TEXT("HelloTimeoutSeconds"), TEXT("5")}});
 	FRawPeer& Silent = Connect();
 	FRawPeer& Welcomed = Connect();
 	FRawPeer& Member = Connect();
@@ -320,17 +444,26 @@ TEST_F(NetHostilePeerTest, AClientThatHasNotJoinedInTimeIsRefusedWithATimeOut)
 	ASSERT_NE(Join(Member), 0u);
 	ASSERT_EQ(Driver->ClientConnections.Num(), 3);
 
-	FPlatformTime::AdvanceManualClock(29.0);
+	// A socket that sends no Hello has a few seconds; one that said Hello has until its Join is due.
+	const auto ExpectTimedOut = [](const FRawPeer& Peer) {
+		const TArray<uint8>* Failure = Peer.FindFrame(EWire::Failure);
+		ASSERT_NE(Failure, nullptr);
+		EXPECT_EQ(FailureKindOf(*Failure), ENetworkFailure::ConnectionTimeout);
+	};
+	FPlatformTime::AdvanceManualClock(4.0);
 	Session->TickFrames(3, 0.001f);
 	EXPECT_EQ(Driver->ClientConnections.Num(), 3);
 	FPlatformTime::AdvanceManualClock(2.0);
-	ASSERT_TRUE(Pump([&] { return Silent.IsClosed() && Welcomed.IsClosed(); }));
-	for (FRawPeer* Peer : {&Silent, &Welcomed})
-	{
-		const TArray<uint8>* Failure = Peer->FindFrame(EWire::Failure);
-		ASSERT_NE(Failure, nullptr);
-		EXPECT_EQ(FailureKindOf(*Failure), ENetworkFailure::ConnectionTimeout);
-	}
+	ASSERT_TRUE(Pump([&] { return Silent.IsClosed(); }));
+	ExpectTimedOut(Silent);
+	EXPECT_EQ(Driver->ClientConnections.Num(), 2);
+
+	FPlatformTime::AdvanceManualClock(23.0);
+	Session->TickFrames(3, 0.001f);
+	EXPECT_EQ(Driver->ClientConnections.Num(), 2);
+	FPlatformTime::AdvanceManualClock(2.0);
+	ASSERT_TRUE(Pump([&] { return Welcomed.IsClosed(); }));
+	ExpectTimedOut(Welcomed);
 	EXPECT_FALSE(Member.IsClosed());
 	EXPECT_EQ(Driver->ClientConnections.Num(), 1);
 }

@@ -456,19 +456,65 @@ void AVornicController::Server_NotifyDocumentState_Implementation(AVornicDocumen
 	}
 }
 
+namespace
+{
+	DEFINE_LOG_CATEGORY_STATIC(LogVornicRoomSwitch, Log, All);
+
+	// On a server the room's switches are the host's: a guest may not turn back on for itself what
+	// the host turned off for the room. The host's own calls and the server's pass, and so does a
+	// guest's call with the room's value (a late joiner's).
+	bool IsRefusedForGuest(const AVornicController& Controller, bool bEnable, bool bRoomOff, const TCHAR* What)
+	{
+		if (!bEnable || !bRoomOff || !Controller.IsGuestOnServer())
+		{
+			return false;
+		}
+		UE_LOG(LogVornicRoomSwitch, Warning, TEXT("%s switch refused: the host turned it off for the room's guests"), What);
+		return true;
+	}
+
+	const AVornicViewerGameMode* ViewerGameModeOf(const AActor& Actor)
+	{
+		const UWorld* World = Actor.GetWorld();
+		return World ? World->GetAuthGameMode<AVornicViewerGameMode>() : nullptr;
+	}
+}
+
+bool AVornicController::IsGuestOnServer() const
+{
+	const UWorld* World = GetWorld();
+	const ENetMode Mode = World ? World->GetNetMode() : NM_Standalone;
+	return (Mode == NM_DedicatedServer || Mode == NM_ListenServer) && !IsLocalController() && !IsHostUser();
+}
+
 void AVornicController::Server_SetEnableMic_Implementation(bool bEnable)
 {
+	const AVornicViewerGameMode* GameMode = ViewerGameModeOf(*this);
+	if (IsRefusedForGuest(*this, bEnable, GameMode && GameMode->IsPlayersMicOff(), TEXT("Own microphone")))
+	{
+		return;
+	}
 	// The owning client hears of it through replication.
 	bMicEnabled = bEnable;
 }
 
 void AVornicController::Server_SetEnableInteract_Implementation(bool bEnable)
 {
+	const AVornicViewerGameMode* GameMode = ViewerGameModeOf(*this);
+	if (IsRefusedForGuest(*this, bEnable, GameMode && GameMode->IsPlayersControlOff(), TEXT("Own interaction")))
+	{
+		return;
+	}
 	bInteractionEnabled = bEnable;
 }
 
 void AVornicController::Server_SetEnableHubMenu_Implementation(bool bEnable)
 {
+	const AVornicViewerGameMode* GameMode = ViewerGameModeOf(*this);
+	if (IsRefusedForGuest(*this, bEnable, GameMode && GameMode->IsPlayersControlOff(), TEXT("Own hub menu")))
+	{
+		return;
+	}
 	bHubMenuEnabled = bEnable;
 }
 

@@ -36,6 +36,8 @@ namespace
 
 // Player state and game state values --------------------------------------------------------------
 
+DEFINE_LOG_CATEGORY_STATIC(LogVornicHostRole, Log, All);
+
 void AVornicController::SetIsHost(bool bIsHost)
 {
 	Server_SetIsHost(bIsHost);
@@ -43,6 +45,13 @@ void AVornicController::SetIsHost(bool bIsHost)
 
 void AVornicController::Server_SetIsHost_Implementation(bool bIsHost)
 {
+	// On a server the login decides who hosts (the account the game-server description names, or a
+	// listen server's own player): a guest's call may not make it the host.
+	if (bIsHost && IsGuestOnServer())
+	{
+		UE_LOG(LogVornicHostRole, Warning, TEXT("Host switch refused: a guest cannot make itself the host"));
+		return;
+	}
 	if (AVornicPlayerState* State = GetPlayerState<AVornicPlayerState>())
 	{
 		State->bIsHost = bIsHost;

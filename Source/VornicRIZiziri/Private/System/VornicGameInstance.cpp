@@ -439,9 +439,9 @@ UVornicURLProtocolsManager* UVornicGameInstance::GetURLProtocolsManager() const 
 UVornicPartyManager* UVornicGameInstance::GetPartyManager() const { return GetSubsystem<UVornicPartyManager>(); }
 UVavuveRoVedeSubsystem* UVornicGameInstance::GetSpeechSubsystem() const { return GetSubsystem<UVavuveRoVedeSubsystem>(); }
 
-bool UVornicGameInstance::GetJoiningAccount(const FURL& ServerURL, FString& OutId, FString& OutToken) const
+bool UVornicGameInstance::GetJoiningAccount(const FURL& ServerURL, bool bServerAsks, FString& OutId, FString& OutToken) const
 {
-	const UVornicLoginManager* Login = ServerURL.HasOption(TEXT("bIsHost")) ? GetLoginManager() : nullptr;
+	const UVornicLoginManager* Login = bServerAsks || ServerURL.HasOption(TEXT("bIsHost")) ? GetLoginManager() : nullptr;
 	OutId = Login ? Login->GetUserGuid() : FString();
 	OutToken = OutId.IsEmpty() ? FString() : FVornicRestAPI::Get().GetAccessToken();
 	if (OutToken.IsEmpty())

@@ -77,9 +77,10 @@ namespace VornicJoiningAccount
 			return Guid.Equals(ClaimedId, ESearchCase::IgnoreCase) ? FString() : FString(TEXT("another account's record"));
 		}
 
+		// What became of the player is said by its login (it may have gone meanwhile).
 		void Refuse(const FString& ClaimedId, const FString& Why, const TFunction<void(bool)>& OnDone)
 		{
-			UE_LOG(LogVornicJoiningAccount, Warning, TEXT("The web service did not confirm the account a joining player names (%s: %s); the player joins as a guest"),
+			UE_LOG(LogVornicJoiningAccount, Log, TEXT("The web service did not confirm the account a joining player names (%s: %s)"),
 				IsPlainId(ClaimedId) ? *ClaimedId : TEXT("a malformed id"), *Why);
 			OnDone(false);
 		}

@@ -110,7 +110,7 @@ void AVornicViewerGameMode::PreLogin(const FString& Options, const FString& Addr
 	AGameModeBase::PreLogin(Options, Address, UniqueId, ErrorMessage);
 }
 
-void AVornicViewerGameMode::CheckJoiningAccount(const FString& ClaimedId, const FString& Token, TFunction<void(const FUniqueNetIdRepl&)> OnChecked)
+void AVornicViewerGameMode::CheckJoiningAccount(const FString& ClaimedId, const FString& Token, double TimeLimitSeconds, TFunction<void(const FUniqueNetIdRepl&)> OnChecked)
 {
 	// Only a dedicated server's description names its host by account; a listen server's host is
 	// its own player, so a remote player's token is not sent on from there.
@@ -119,10 +119,20 @@ void AVornicViewerGameMode::CheckJoiningAccount(const FString& ClaimedId, const 
 		OnChecked(FUniqueNetIdRepl());
 		return;
 	}
-	const float Timeout = FMath::IsFinite(JoiningAccountCheckSeconds) ? FMath::Clamp(JoiningAccountCheckSeconds, 0.5f, 60.0f) : 10.0f;
+	float Timeout = FMath::IsFinite(JoiningAccountCheckSeconds) ? FMath::Clamp(JoiningAccountCheckSeconds, 0.5f, 60.0f) : 10.0f;
+	if (TimeLimitSeconds > 0.0)
+	{
+		// The answer must come before the driver's login deadline.
+		Timeout = FMath::Min(Timeout, static_cast<float>(TimeLimitSeconds));
+	}
 	VornicJoiningAccount::Check(FVornicRestAPI::Get().GetHostURL(), ClaimedId, Token, Timeout, [ClaimedId, OnChecked](bool bConfirmed) {
 		OnChecked(bConfirmed ? FUniqueNetIdRepl(ClaimedId) : FUniqueNetIdRepl());
 	});
+}
+
+bool AVornicViewerGameMode::AdmitsOnlyConfirmedAccounts() const
+{
+	return bAdmitOnlyConfirmedAccounts && GetNetMode() == NM_DedicatedServer;
 }
 
 void AVornicViewerGameMode::StartPlay()
@@ -361,7 +371,8 @@ FString AVornicViewerGameMode::InitNewPlayer(APlayerController* NewPlayerControl
 	const bool bHost = bAsksForHost && IsHostHonoured(NewPlayerController, UniqueId);
 	if (bAsksForHost && !bHost)
 	{
-		UE_LOG(LogVornicGameMode, Warning, TEXT("Host option ignored for a player that is not this session's host"));
+		UE_LOG(LogVornicGameMode, Warning, TEXT("Host option ignored for a player that is not this session's host%s"),
+			UniqueId.IsValid() ? TEXT("") : TEXT(" (no confirmed account: the player joins as a guest)"));
 	}
 	if (State)
 	{
@@ -674,6 +685,7 @@ void AVornicViewerGameMode::StartSceneWhenReleasedPlayersReady(const AController
 void AVornicViewerGameMode::ToggleAllPlayersControl(bool bEnable)
 {
 	bPlayersControlEnabled = bEnable;
+	bPlayersControlSwitched = true;
 	for (AVornicController* Controller : TActorRange<AVornicController>(GetWorld()))
 	{
 		const AVornicPlayerState* State = Controller->GetPlayerState<AVornicPlayerState>();
@@ -687,6 +699,7 @@ void AVornicViewerGameMode::ToggleAllPlayersControl(bool bEnable)
 void AVornicViewerGameMode::ToggleAllPlayersMic(bool bEnable)
 {
 	bPlayersMicEnabled = bEnable;
+	bPlayersMicSwitched = true;
 	for (AVornicController* Controller : TActorRange<AVornicController>(GetWorld()))
 	{
 		const AVornicPlayerState* State = Controller->GetPlayerState<AVornicPlayerState>();

@@ -277,6 +277,9 @@ public:
 	void Server_SetIsHost(bool bIsHost);
 	UFUNCTION(BlueprintPure)
 	bool IsHostUser() const;
+	// Whether this is a remote player's controller on a server and that player is not the host:
+	// the room's switches and the host's role are then not its own to take.
+	bool IsGuestOnServer() const;
 	// The player state's public id, -1 without one.
 	UFUNCTION(BlueprintPure)
 	int32 GetUserId() const;

@@ -49,9 +49,10 @@ public:
 	UFUNCTION(BlueprintCallable)
 	void ReturnToMainMenu() override;
 	void LoadComplete(const float LoadTime, const FString& MapName) override;
-	// A player who asks to host (bIsHost) names the signed-in user's id and the web service's token
-	// for that user, for the game server to check; nobody else's token leaves this machine.
-	bool GetJoiningAccount(const FURL& ServerURL, FString& OutId, FString& OutToken) const override;
+	// A player who asks to host (bIsHost), or joins a server that admits only confirmed accounts,
+	// names the signed-in user's id and the web service's token for that user, for the game server
+	// to check; otherwise the token does not leave this machine.
+	bool GetJoiningAccount(const FURL& ServerURL, bool bServerAsks, FString& OutId, FString& OutToken) const override;
 
 	// Opens the scene level with the run description parsed from Arguments.
 	UFUNCTION(BlueprintCallable)

@@ -74,7 +74,9 @@ public:
 	void PreLogin(const FString& Options, const FString& Address, const FUniqueNetIdRepl& UniqueId, FString& ErrorMessage) override;
 	// On a dedicated server, a joining player logs in with the account its Join names once the web
 	// service confirms that its token is that account's; elsewhere, and without that answer, as a guest.
-	void CheckJoiningAccount(const FString& ClaimedId, const FString& Token, TFunction<void(const FUniqueNetIdRepl&)> OnChecked) override;
+	void CheckJoiningAccount(const FString& ClaimedId, const FString& Token, double TimeLimitSeconds, TFunction<void(const FUniqueNetIdRepl&)> OnChecked) override;
+	// A dedicated server with bAdmitOnlyConfirmedAccounts admits no guests.
+	bool AdmitsOnlyConfirmedAccounts() const override;
 	void PostLogin(APlayerController* NewPlayer) override;
 	void Logout(AController* Exiting) override;
 	FString InitNewPlayer(APlayerController* NewPlayerController, const FUniqueNetIdRepl& UniqueId, const FString& Options,
@@ -120,6 +122,10 @@ public:
 	void OnPlayerNavigationReady(AVornicController* Controller);
 	void ToggleAllPlayersControl(bool bEnable);
 	void ToggleAllPlayersMic(bool bEnable);
+	// Whether the host turned the room's control (interaction and hub menu) or microphones off; a
+	// guest's own call to turn its own back on is then refused.
+	bool IsPlayersControlOff() const { return bPlayersControlSwitched && !bPlayersControlEnabled; }
+	bool IsPlayersMicOff() const { return bPlayersMicSwitched && !bPlayersMicEnabled; }
 	void TeleportAllPlayersTo(FVector Location, FRotator Rotation);
 
 	// Console commands.
@@ -202,9 +208,14 @@ public:
 	UPROPERTY(Config)
 	FString ServerDescriptionKeyPrefix = TEXT("vornic.dev/");
 	// Seconds a joining player's login waits at most for the web service to confirm its account
-	// (0.5 to 60); without the answer in time the player joins as a guest.
+	// (0.5 to 60, and never past the net driver's login deadline); without the answer in time the
+	// player joins as a guest.
 	UPROPERTY(Config)
 	float JoiningAccountCheckSeconds = 10.0f;
+	// A dedicated server that admits only players whose account the web service confirms, as it
+	// confirms its host's (for a server on an open port: guests would need nothing but the address).
+	UPROPERTY(Config)
+	bool bAdmitOnlyConfirmedAccounts = false;
 
 	// Port of the local remote-control server.
 	static constexpr int32 RemoteControlPort = 8888;
@@ -240,6 +251,9 @@ private:
 
 	TArray<FVornicServerStartupTask> QueuedServerTasks;
 	FTimerHandle EmptyServerTimer;
+	// Whether the room's switches have been toggled (before that, nobody turned them off).
+	bool bPlayersControlSwitched = false;
+	bool bPlayersMicSwitched = false;
 	// The players released into the scene when it started.
 	TArray<TWeakObjectPtr<AVornicController>> ReleasedControllers;
 };

@@ -1,6 +1,6 @@
 // A listen server and two clients on the in-process loopback: players join with their login
-// options, report their reading of the scene, are released together or by late join, and use the
-// relays of their own controllers.
+// options, report their reading of the scene, are released together or by late join, use the
+// relays of their own controllers and keep to the host's room switches.
 #include "../Play/ViewerRoomFixture.h"
 
 #include "AI/VornicApiKeyManager.h"
@@ -14,6 +14,7 @@
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "System/VornicRIZiziriTypes.h"
@@ -264,4 +265,53 @@ TEST_F(ViewerRoomTest, ReleasedPlayersSendTheirSwitchesAndOnlyTheHostItsAIKey)
 	EXPECT_TRUE(AdaGameState->GetApiKey().IsEmpty());
 	ASSERT_NE(AdaGameState->ApiKeyManagerActor, nullptr);
 	EXPECT_TRUE(AdaGameState->ApiKeyManagerActor->GetOpenAIKey().IsEmpty());
+}
+
+TEST_F(ViewerRoomTest, AGuestCannotTurnBackOnWhatTheHostTurnedOffNorMakeItselfHostAndALateJoinerTakesTheRoomsSwitches)
+{
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicController* AdaOnServer = ServerPlayer(Ada);
+	ASSERT_NE(AdaOnServer, nullptr);
+	ASSERT_TRUE(Session->TickUntil([&] { return CopyOn(Ada, Main) != nullptr; }));
+	Report(Ada, EVornicDocumentNodeState::eLoaded);
+	HostPlayer->Server_NotifyDocumentState(Main, EVornicDocumentNodeState::eLoaded);
+	Session->TickFrames(2);
+	Main->OnReadSuccess(FVornicReaderEventData());
+	GameMode->ServerStartScene();
+	ASSERT_TRUE(Session->TickUntil([&] { return ClientPlayer(Ada)->IsJoinFinished(); }));
+
+	// The host turns the room's control and microphones off; Ada's machine turns her own back on.
+	HostPlayer->GetGlobalRpcCaller()->Server_ToggleClientsControl(false);
+	HostPlayer->GetGlobalRpcCaller()->Server_ToggleClientsMic(false);
+	ASSERT_TRUE(!AdaOnServer->IsInteractionEnabled() && !AdaOnServer->IsHubMenuEnabled() && !AdaOnServer->IsMicEnabled());
+	FScopedLogCapture Log;
+	// Nor can she make herself the host to do it.
+	ClientPlayer(Ada)->Server_SetIsHost(true);
+	ClientPlayer(Ada)->Server_SetEnableMic(true);
+	ClientPlayer(Ada)->Server_SetEnableInteract(true);
+	ClientPlayer(Ada)->Server_SetEnableHubMenu(true);
+	Session->TickFrames(3);
+	// Each is refused with one line; the host's own switches stay its own.
+	EXPECT_FALSE(AdaOnServer->IsInteractionEnabled() || AdaOnServer->IsHubMenuEnabled() || AdaOnServer->IsMicEnabled());
+	EXPECT_EQ(Log.CountMatching(TEXT("switch refused: the host turned it off")), 3) << TCHAR_TO_UTF8(*Log.GetText());
+	EXPECT_EQ(Log.CountMatching(TEXT("Host switch refused")), 1);
+	EXPECT_FALSE(AdaOnServer->IsHostUser());
+	EXPECT_TRUE(HostPlayer->IsInteractionEnabled() && HostPlayer->IsMicEnabled());
+
+	// With the microphones on again, Bob joins late: his machine's calls with the room's switches
+	// pass (control off, microphone on), and his own call for control is refused.
+	HostPlayer->GetGlobalRpcCaller()->Server_ToggleClientsMic(true);
+	EXPECT_TRUE(AdaOnServer->IsMicEnabled());
+	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));
+	AVornicController* BobOnServer = ServerPlayer(Bob);
+	ASSERT_NE(BobOnServer, nullptr);
+	BobOnServer->Server_SetEnableMic(false);
+	ASSERT_TRUE(Session->TickUntil([&] { return CopyOn(Bob, Main) != nullptr; }));
+	Report(Bob, EVornicDocumentNodeState::eLoaded);
+	EXPECT_TRUE(Session->TickUntil([&] { return ClientPlayer(Bob)->IsJoinFinished() && BobOnServer->IsMicEnabled(); }));
+	EXPECT_FALSE(BobOnServer->IsInteractionEnabled());
+	ClientPlayer(Bob)->Server_SetEnableInteract(true);
+	Session->TickFrames(3);
+	EXPECT_FALSE(BobOnServer->IsInteractionEnabled());
+	EXPECT_EQ(Log.CountMatching(TEXT("switch refused: the host turned it off")), 4);
 }

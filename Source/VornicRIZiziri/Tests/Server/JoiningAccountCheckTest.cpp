@@ -1,9 +1,11 @@
 // A dedicated server's check of a joining player's account with the web service (its stand-in):
 // only the service's record of the named account confirms it; every other outcome is a guest and
-// one log line, and a claim that could not be a plain id and token is sent nowhere.
+// one log line, a claim that could not be a plain id and token is sent nowhere, and the check ends
+// within the time the login has left.
 #include "../Play/PlayTestWorld.h"
 #include "Misc/OutputDeviceMemory.h"
 #include "Rest/VornicRestAPI.h"
+#include "SilentPort.h"
 #include "WebServiceStandIn.h"
 
 #include <chrono>
@@ -28,11 +30,12 @@ namespace
 		}
 		void TearDown() override { FVornicRestAPI::Get().SetServerHostURL(FString()); }
 
-		// The id the check gave, "<none>" when it did not answer in time.
-		static FString Check(FPlayWorld& World, const FString& Id, const FString& Token)
+		// The id the check gave (with TimeLimit left of the login's time; 0: no limit), "<none>" when
+		// it did not answer in time.
+		static FString Check(FPlayWorld& World, const FString& Id, const FString& Token, double TimeLimit = 0.0)
 		{
 			TOptional<FString> Result;
-			World.GameMode->CheckJoiningAccount(Id, Token, [&Result](const FUniqueNetIdRepl& Confirmed) { Result = Confirmed.ToString(); });
+			World.GameMode->CheckJoiningAccount(Id, Token, TimeLimit, [&Result](const FUniqueNetIdRepl& Confirmed) { Result = Confirmed.ToString(); });
 			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
 			while (!Result.IsSet() && std::chrono::steady_clock::now() < Deadline)
 			{
@@ -99,4 +102,39 @@ TEST_F(JoiningAccountCheck, OffADedicatedServerEveryJoiningPlayerIsAGuestAndNoTo
 		EXPECT_EQ(Check(World, TEXT("u-1"), TEXT("tok-ann")), TEXT(""));
 	}
 	EXPECT_TRUE(Web.Requests().empty());
+}
+
+TEST_F(JoiningAccountCheck, ACheckEndsWithinTheTimeTheLoginHasLeftAndSaysOnlyWhatItKnows)
+{
+	const VornicTest::FSilentPort Silent;
+	ASSERT_NE(Silent.Port, 0);
+	FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Silent.Origin().c_str()));
+	FPlayOptions Options;
+	Options.NetMode = NM_DedicatedServer;
+	FPlayWorld World(Options);
+	AVornicViewerGameMode* GameMode = World.GameMode;
+	ASSERT_NE(GameMode, nullptr);
+	GameMode->JoiningAccountCheckSeconds = 60.0f;
+	// A service that never answers: the check gives up when the login's time is up, not after its own 60 s.
+	FScopedLogCapture Log;
+	EXPECT_EQ(Check(World, TEXT("u-1"), TEXT("tok-ann"), 1.0), TEXT(""));
+	// What became of the player its login says: the check's line is no warning and does not say it.
+	EXPECT_EQ(Log.CountMatching(TEXT("did not confirm the account")), 1) << TCHAR_TO_UTF8(*Log.GetText());
+	EXPECT_EQ(Log.CountMatching(TEXT(""), FName(TEXT("LogVornicJoiningAccount")), ELogVerbosity::Warning), 0) << TCHAR_TO_UTF8(*Log.GetText());
+	EXPECT_EQ(Log.CountMatching(TEXT("guest")), 0) << TCHAR_TO_UTF8(*Log.GetText());
+}
+
+TEST_F(JoiningAccountCheck, OnlyADedicatedServerWithTheSettingAdmitsOnlyConfirmedAccounts)
+{
+	for (const ENetMode Mode : {NM_DedicatedServer, NM_ListenServer, NM_Standalone})
+	{
+		FPlayOptions Options;
+		Options.NetMode = Mode;
+		FPlayWorld World(Options);
+		AVornicViewerGameMode* GameMode = World.GameMode;
+		ASSERT_NE(GameMode, nullptr);
+		EXPECT_FALSE(GameMode->AdmitsOnlyConfirmedAccounts());
+		GameMode->bAdmitOnlyConfirmedAccounts = true;
+		EXPECT_EQ(GameMode->AdmitsOnlyConfirmedAccounts(), Mode == NM_DedicatedServer);
+	}
 }
