@@ -199,9 +199,18 @@ TEST_F(DedicatedServerHost, AServerThatAdmitsOnlyConfirmedAccountsLetsInSignedIn
 	StartServer(Web.Origin(), 30, 0, true);
 	ASSERT_FALSE(Address.empty());
 	auto AnnsViewer = Join(Ann, Options(), 1);
-	// Cyd does not ask to host: the server asks her viewer for her account, and the service confirms it.
-	auto CydsViewer = Join(Cyd, Options(), 2, false);
+	// Cyd does not ask to host: the server asks her viewer for her account, which her installation
+	// gives to its own servers only; the service confirms it.
+	FViewerOptions CydsOptions = Options();
+	CydsOptions.Settings["Game"] = "[/Script/VornicRIZiziri.VornicGameInstance]\n+AccountConfirmingServers=127.0.0.1\n";
+	auto CydsViewer = Join(Cyd, CydsOptions, 2, false);
 	EXPECT_NE(Players(*CydsViewer, "Players 2: u-1[host], u-3 | me"), "") << CydsViewer->Output() << "\n----\n" << Server->Output();
+
+	// Bob's installation names no such server: his sign-in is not given to one that merely asks.
+	auto BobsViewer = SignedInWith(Bob, Options());
+	BobsViewer->Send("open " + Address);
+	EXPECT_TRUE(BobsViewer->WaitFor("This server admits only players whose account it can confirm", 90)) << BobsViewer->Output() << "\n----\n" << Server->Output();
+	EXPECT_NE(BobsViewer->Output().find("so the account is not given"), std::string::npos) << BobsViewer->Output();
 
 	// A viewer nobody signed in to is refused, with the reason.
 	FViewerProcess Nobody(Folder.Path / "nobody", {"-ConsoleStdin", "-Unattended", "-nullrhi"}, Options());

@@ -1,4 +1,5 @@
 #include "System/VornicGameInstance.h"
+#include "Misc/ShownText.h"
 
 #include "VornicXMPPManager.h"
 
@@ -439,9 +440,44 @@ UVornicURLProtocolsManager* UVornicGameInstance::GetURLProtocolsManager() const 
 UVornicPartyManager* UVornicGameInstance::GetPartyManager() const { return GetSubsystem<UVornicPartyManager>(); }
 UVavuveRoVedeSubsystem* UVornicGameInstance::GetSpeechSubsystem() const { return GetSubsystem<UVavuveRoVedeSubsystem>(); }
 
+bool UVornicGameInstance::IsAccountConfirmingServer(const FURL& ServerURL) const
+{
+	// The server the lobby sent this member to.
+	const UVornicPartyManager* Party = GetPartyManager();
+	if (Party && !Party->GetLobbyServerAddress().IsEmpty())
+	{
+		FURL Lobby(nullptr, *Party->GetLobbyServerAddress(), TRAVEL_Absolute);
+		if (Lobby.Valid && Lobby.Host.Equals(ServerURL.Host, ESearchCase::IgnoreCase) && Lobby.Port == ServerURL.Port)
+		{
+			return true;
+		}
+	}
+	// The installation's own servers, by host name or address ("host" or "host:port").
+	TArray<FString> Named;
+	if (GConfig != nullptr)
+	{
+		GConfig->GetArray(TEXT("/Script/VornicRIZiziri.VornicGameInstance"), TEXT("AccountConfirmingServers"), Named, GGameIni);
+	}
+	const FString HostPort = FString::Printf(TEXT("%s:%d"), *ServerURL.Host, ServerURL.Port);
+	return Named.ContainsByPredicate([&](const FString& Entry) {
+		const FString Trimmed = Entry.TrimStartAndEnd();
+		return !Trimmed.IsEmpty() && (Trimmed.Equals(ServerURL.Host, ESearchCase::IgnoreCase) || Trimmed.Equals(HostPort, ESearchCase::IgnoreCase));
+	});
+}
+
 bool UVornicGameInstance::GetJoiningAccount(const FURL& ServerURL, bool bServerAsks, FString& OutId, FString& OutToken) const
 {
-	const UVornicLoginManager* Login = bServerAsks || ServerURL.HasOption(TEXT("bIsHost")) ? GetLoginManager() : nullptr;
+	// The sign-in token is a credential for the whole account and the game connection is plain
+	// TCP to another machine: it goes to a server this user asks to host on, and to a server that
+	// asks to confirm its players only when that server is the one the lobby named or one the
+	// installation names as its own, never to any server that asks.
+	const bool bHosting = ServerURL.HasOption(TEXT("bIsHost"));
+	if (!bHosting && bServerAsks && !IsAccountConfirmingServer(ServerURL))
+	{
+		UE_LOG(LogTemp, Warning, TEXT("The game server %s asks to confirm this user's account; it is neither the lobby's server nor one of AccountConfirmingServers, so the account is not given"),
+			*FShownText::Plain(ServerURL.Host, 128));
+	}
+	const UVornicLoginManager* Login = bHosting || (bServerAsks && IsAccountConfirmingServer(ServerURL)) ? GetLoginManager() : nullptr;
 	OutId = Login ? Login->GetUserGuid() : FString();
 	OutToken = OutId.IsEmpty() ? FString() : FVornicRestAPI::Get().GetAccessToken();
 	if (OutToken.IsEmpty())

@@ -93,6 +93,8 @@ public:
 	void OnPartyDataRecived(const FUniqueNetId& LocalUserId, const FOnlinePartyId& InPartyId, const FName& Namespace, const FOnlinePartyData& PartyData);
 	// The options of a travel into the game server, each value percent-encoded.
 	FString MakeTravelOptions() const;
+	// The game server the lobby last sent this member to ("host:port..."); empty before any.
+	const FString& GetLobbyServerAddress() const { return ConnectionString; }
 	// A travel option's value as one percent-encoded value: nothing but [A-Za-z0-9._~-] stays.
 	static FString EncodeTravelOptionValue(const FString& Value);
 
