@@ -63,6 +63,11 @@ namespace
 		{
 			// The game-thread queue must outlive this thread, which posts into it.
 			FGameThreadQueue::Num();
+			// The TLS library registers its clean-up for the end of the process when it starts.
+			// Started here, before this object's own end is registered, that clean-up runs after
+			// this object is gone: every session and TLS context has ended by then (the thread
+			// stopped, its pending work destroyed), and none is freed beside the clean-up.
+			OPENSSL_init_ssl(0, nullptr);
 			Thread = std::thread([this] { Ioc.run(); });
 		}
 

@@ -13,6 +13,7 @@
 #include "TestServers.h"
 #include "WebSocketsModule.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 
@@ -484,4 +485,67 @@ TEST_F(WebSocketsTest, OversizedTextIsDroppedWithTheConnectionKeptAndFilteredTex
 	EXPECT_EQ(FWebSocketsModule::GetTextBytesQueued() - QueuedBefore, 7) << "only what passed was queued";
 	EXPECT_EQ(Recorder.CloseCode, 1009);
 	EXPECT_EQ(CloseCodeSeen.load(), 1009);
+}
+
+namespace
+{
+	// The network thread, held by a socket's filter until the process ends (below).
+	std::atomic<bool> GNetworkHeld{false};
+	std::atomic<bool> GNetworkReleased{false};
+	std::atomic<bool> GNetworkWentOn{false};
+
+	void ReleaseTheNetworkThread()
+	{
+		// Relaxed: the network thread goes on without learning of anything this thread did before.
+		GNetworkReleased.store(true, std::memory_order_relaxed);
+		VornicTests::WaitWithoutRunning([] { return GNetworkWentOn.load(); });
+	}
+
+	// In a process of its own: TLS sockets are refused while the game thread does not run, so each
+	// still holds its session; the network thread is held, the sockets are dropped (their sessions
+	// now end only on that thread), and the process ends. Its end lets the network thread go, after
+	// every clean-up registered since the TLS sockets were made.
+	void EndTlsSessionsAsTheProcessEnds(const std::string& EchoUrl)
+	{
+		TSharedRef<IWebSocket, ESPMode::ThreadSafe> Holder = FWebSocketsModule::Get().CreateWebSocket(ToF(EchoUrl));
+		Holder->SetTextMessageFilter([](const char*, SIZE_T) {
+			if (GNetworkHeld.exchange(true))
+			{
+				GNetworkWentOn = true;
+				return true;
+			}
+			VornicTests::WaitWithoutRunning([] { return GNetworkReleased.load(std::memory_order_relaxed); });
+			return true;
+		});
+		bool bOpen = false;
+		Holder->OnConnected().AddLambda([&bOpen] { bOpen = true; });
+		Holder->Connect();
+		PumpUntil([&bOpen] { return bOpen; });
+		std::atexit(&ReleaseTheNetworkThread);
+
+		const std::string Url = "wss://127.0.0.1:" + std::to_string(ClosedLocalPort()) + "/";
+		std::vector<TSharedPtr<IWebSocket, ESPMode::ThreadSafe>> Sockets;
+		const int32 Queued = FGameThreadQueue::Num();
+		for (int32 I = 0; I < 8; ++I)
+		{
+			Sockets.push_back(FWebSocketsModule::Get().CreateWebSocket(ToF(Url)));
+			Sockets.back()->Connect();
+		}
+		VornicTests::WaitWithoutRunning([Queued] { return FGameThreadQueue::Num() >= Queued + 8; });
+		Holder->Send(FString(TEXT("hold")));
+		VornicTests::WaitWithoutRunning([] { return GNetworkHeld.load(); });
+		Sockets.clear();
+		Holder->Send(FString(TEXT("after")));
+		std::exit(0);
+	}
+}
+
+// TLS sessions that end on the network thread as the process ends: the TLS library's own clean-up
+// at the end of the process comes after the network thread has stopped and every session and TLS
+// context is gone, so nothing frees a session's TLS state beside that clean-up. (The thread
+// checker reports the session's context, freed on the network thread, against the clean-up.)
+TEST_F(WebSocketsTest, TlsSessionsEndingAsTheProcessEndsEndBeforeTheTlsLibrary)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(EndTlsSessionsAsTheProcessEnds(Server.Url("/")), ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("ThreadSanitizer")));
 }
