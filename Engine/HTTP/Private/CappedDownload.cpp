@@ -1,11 +1,11 @@
 #include "CappedDownload.h"
 
-#include "HAL/PlatformTime.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Logging/LogMacros.h"
 #include "Misc/ConfigCacheIni.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 
 #include <fcntl.h>
@@ -54,6 +54,10 @@ FDownloadLimits FDownloadLimits::WithSettings(const TCHAR* Section, const TCHAR*
 	{
 		Read.RateWindowSeconds = Value;
 	}
+	if (ReadPositive(Section, FString(Prefix) + TEXT("StallSeconds"), Value))
+	{
+		Read.StallSeconds = Value;
+	}
 	return Read;
 }
 
@@ -89,7 +93,8 @@ bool FCappedDownload::Append(const void* Data, int64 Length)
 	}
 	if (Limits.LowestBytesPerSecond > 0)
 	{
-		const double Now = FPlatformTime::Seconds();
+		// The network's own time, which a test's engine clock does not stop.
+		const double Now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 		if (StretchStart < 0.0)
 		{
 			StretchStart = Now;

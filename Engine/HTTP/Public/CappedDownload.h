@@ -27,8 +27,8 @@ struct HTTP_API FDownloadLimits
 	double StallSeconds = 0.0;
 
 	// A copy with each limit that Engine.ini's Section sets under Prefix + its name ("MaxBytes",
-	// "LowestBytesPerSecond", "RateWindowSeconds"): a positive number replaces it, anything else
-	// (missing, zero, negative, not a number) leaves it as it is.
+	// "LowestBytesPerSecond", "RateWindowSeconds", "StallSeconds"): a positive number replaces it,
+	// anything else (missing, zero, negative, not a number) leaves it as it is.
 	FDownloadLimits WithSettings(const TCHAR* Section, const TCHAR* Prefix) const;
 };
 
@@ -73,8 +73,8 @@ private:
 	int64 Kept = 0;
 	bool bOverCap = false;
 	bool bBelowLowestRate = false;
-	// The stretch the rate is measured over: its start on the engine clock (below 0 before the first
-	// byte) and the bytes it brought.
+	// The stretch the rate is measured over: its start on the monotonic clock (below 0 before the
+	// first byte) and the bytes it brought.
 	double StretchStart = -1.0;
 	int64 StretchBytes = 0;
 	double SlowRate = 0.0;

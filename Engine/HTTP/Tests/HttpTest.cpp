@@ -417,11 +417,13 @@ TEST_F(HttpTest, DownloadLimitsComeFromTheirSettings)
 		VornicTests::FScopedSetting Max(TEXT("TestDownloads"), TEXT("DoorMaxBytes"), Case.Value);
 		VornicTests::FScopedSetting Rate(TEXT("TestDownloads"), TEXT("DoorLowestBytesPerSecond"), Case.Value);
 		VornicTests::FScopedSetting Window(TEXT("TestDownloads"), TEXT("DoorRateWindowSeconds"), Case.Value);
+		VornicTests::FScopedSetting Stall(TEXT("TestDownloads"), TEXT("DoorStallSeconds"), Case.Value);
 		const FDownloadLimits Read = Defaults.WithSettings(TEXT("TestDownloads"), TEXT("Door"));
 		const double Number = FCString::Atod(Case.Value);
 		EXPECT_EQ(Read.MaxBytes, Case.bTaken ? int64(Number) : Defaults.MaxBytes) << ToStd(Case.Value);
 		EXPECT_EQ(Read.LowestBytesPerSecond, Case.bTaken ? int64(Number) : Defaults.LowestBytesPerSecond) << ToStd(Case.Value);
 		EXPECT_EQ(Read.RateWindowSeconds, Case.bTaken ? Number : Defaults.RateWindowSeconds) << ToStd(Case.Value);
+		EXPECT_EQ(Read.StallSeconds, Case.bTaken ? Number : Defaults.StallSeconds) << ToStd(Case.Value);
 	}
 	EXPECT_EQ(Defaults.WithSettings(TEXT("TestDownloads"), TEXT("Door")).MaxBytes, 1000) << "nothing set";
 }
