@@ -1,5 +1,6 @@
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 
+#include "Async/Async.h"
 #include "CappedResponseBody.h"
 #include "Characters/VornicController.h"
 #include "Engine/World.h"
@@ -39,6 +40,9 @@ namespace
 	}
 
 	constexpr int64 DefaultAnswerMaxBytes = 16ll * 1024 * 1024;
+	// An answer this long or longer is made into text on a worker (a few milliseconds of work, or
+	// tens at the cap), so that its completion does not hold the frame.
+	constexpr int64 TextOnWorkerBytes = 256 * 1024;
 }
 
 FDownloadLimits UVornicLuaHttpRequest::GetAnswerLimits()
@@ -53,10 +57,11 @@ TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> UVornicLuaHttpRequest::CapA
 	return FCappedResponseBody::Attach(Request, GetAnswerLimits());
 }
 
-void UVornicLuaHttpRequest::KeepAnswer(FVornicLuaHttpRequestData& Data, FCappedResponseBody& Answer)
+void UVornicLuaHttpRequest::KeepAnswer(FVornicLuaHttpRequestData& Data, FCappedResponseBody& Answer, FString* Text)
 {
 	Data.ResponseContent = Answer.TakeBytes();
-	Data.ResponseContentAsString = FString(std::string_view(reinterpret_cast<const char*>(Data.ResponseContent.GetData()), size_t(Data.ResponseContent.Num())));
+	Data.ResponseContentAsString = Text ? MoveTemp(*Text)
+		: FString(std::string_view(reinterpret_cast<const char*>(Data.ResponseContent.GetData()), size_t(Data.ResponseContent.Num())));
 }
 
 void UVornicLuaHttpRequest::ReportStoppedAnswer(const FCappedResponseBody& Answer) const
@@ -82,17 +87,38 @@ void UVornicLuaHttpRequest::BindCompletion(IHttpRequest& Request, int64 ContextI
 	const bool bForUser = Controller != nullptr;
 	// Held weakly: an answer that arrives after the request object is gone is dropped.
 	Request.OnProcessRequestComplete().BindWeakLambda(this, [this, Answer, ContextID, WeakController, bForUser](FHttpRequestPtr Done, FHttpResponsePtr Response, bool bConnected) {
-		ArrivedAnswer = Answer;
-		if (bForUser)
+		if (!bConnected || Answer->WasStopped() || Answer->Num() < TextOnWorkerBytes)
 		{
-			OnRequestCompleteWithUser_Internal(Done, Response, bConnected, ContextID, WeakController.Get());
+			CompleteWithAnswer(Done, Response, bConnected, ContextID, bForUser, WeakController.Get(), Answer, nullptr);
+			return;
 		}
-		else
-		{
-			OnRequestComplete_Internal(Done, Response, bConnected, ContextID);
-		}
-		ArrivedAnswer.Reset();
+		Async(EAsyncExecution::TaskGraph, [Weak = TWeakObjectPtr<UVornicLuaHttpRequest>(this), Answer, Done, Response, ContextID, WeakController, bForUser]() {
+			const TSharedPtr<FString, ESPMode::ThreadSafe> Text = MakeShared<FString, ESPMode::ThreadSafe>(Answer->GetText());
+			AsyncTask(ENamedThreads::GameThread, [Weak, Answer, Done, Response, ContextID, WeakController, bForUser, Text]() {
+				if (UVornicLuaHttpRequest* This = Weak.Get())
+				{
+					This->CompleteWithAnswer(Done, Response, true, ContextID, bForUser, WeakController.Get(), Answer, Text);
+				}
+			});
+		});
 	});
+}
+
+void UVornicLuaHttpRequest::CompleteWithAnswer(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID, bool bForUser,
+	AVornicController* Controller, const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe>& Answer, TSharedPtr<FString, ESPMode::ThreadSafe> Text)
+{
+	ArrivedAnswer = Answer;
+	ArrivedText = MoveTemp(Text);
+	if (bForUser)
+	{
+		OnRequestCompleteWithUser_Internal(Request, Response, bConnected, ContextID, Controller);
+	}
+	else
+	{
+		OnRequestComplete_Internal(Request, Response, bConnected, ContextID);
+	}
+	ArrivedAnswer.Reset();
+	ArrivedText.Reset();
 }
 
 void UVornicLuaHttpRequest::SetEndpoint(const FString& InEndpoint)
@@ -234,6 +260,7 @@ bool UVornicLuaHttpRequest::CheckResponseValidation(FHttpRequestPtr Request, FHt
 {
 	SetResponseCode(Response);
 	const TSharedPtr<FCappedResponseBody, ESPMode::ThreadSafe> Answer = MoveTemp(ArrivedAnswer);
+	const TSharedPtr<FString, ESPMode::ThreadSafe> AnswerText = MoveTemp(ArrivedText);
 	if (Answer.IsValid() && Answer->WasStopped())
 	{
 		// Past the answer's cap: a failure the script is told of, however the transfer ended.
@@ -261,7 +288,7 @@ bool UVornicLuaHttpRequest::CheckResponseValidation(FHttpRequestPtr Request, FHt
 	}
 	if (Answer.IsValid())
 	{
-		KeepAnswer(RequestData, *Answer);
+		KeepAnswer(RequestData, *Answer, AnswerText.Get());
 	}
 	else
 	{

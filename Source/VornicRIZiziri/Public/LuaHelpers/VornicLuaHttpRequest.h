@@ -117,8 +117,8 @@ public:
 	// Makes the request keep its answer within GetAnswerLimits, as it arrives.
 	static TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> CapAnswer(IHttpRequest& Request);
 	// The answer's bytes moved into the record (ResponseContent, and as UTF-8 text
-	// ResponseContentAsString), copied no more than that.
-	static void KeepAnswer(FVornicLuaHttpRequestData& Data, FCappedResponseBody& Answer);
+	// ResponseContentAsString, or Text when it was made already), copied no more than that.
+	static void KeepAnswer(FVornicLuaHttpRequestData& Data, FCappedResponseBody& Answer, FString* Text = nullptr);
 	// Tells the script's scene (its screen and its error listeners) that the answer was stopped.
 	void ReportStoppedAnswer(const FCappedResponseBody& Answer) const;
 
@@ -129,8 +129,11 @@ public:
 
 private:
 	FHttpRequestRef CreateRequest() const;
-	// Binds the completion (holding this object weakly) with the answer it brings.
+	// Binds the completion (holding this object weakly) with the answer it brings. The text of a large
+	// answer is made on a worker first, so that it does not hold a frame.
 	void BindCompletion(IHttpRequest& Request, int64 ContextID, AVornicController* Controller);
+	void CompleteWithAnswer(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID, bool bForUser,
+		AVornicController* Controller, const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe>& Answer, TSharedPtr<FString, ESPMode::ThreadSafe> Text);
 	bool CheckResponseValidation(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID);
 	void OnRequestFailed_Internal(int64 ContextID);
 	void Announce(bool bSuccess);
@@ -140,6 +143,8 @@ private:
 	void FinishLuaContext(bool bSuccess, int64 ContextID);
 	void SetResponseCode(const FHttpResponsePtr& Response);
 
-	// The answer of the completion being handled (set just before it, taken by the validation).
+	// The answer of the completion being handled (set just before it, taken by the validation), and
+	// its text when that was made on a worker.
 	TSharedPtr<FCappedResponseBody, ESPMode::ThreadSafe> ArrivedAnswer;
+	TSharedPtr<FString, ESPMode::ThreadSafe> ArrivedText;
 };

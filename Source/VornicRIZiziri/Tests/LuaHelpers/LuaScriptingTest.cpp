@@ -511,17 +511,17 @@ TEST_F(LuaScripting, HttpFailureContinuesTheWaitingContextWithTheRequest)
 
 // A script's answer is kept within its cap (a setting): a longer one fails the request, and the
 // script's scene is told why, once, on screen and to its error listeners; one within the cap is kept
-// whole, as bytes and as text.
+// whole, as bytes and as text (a large one's text made off the game thread).
 TEST_F(LuaScripting, AScriptsAnswerPastItsCapFailsWithTheReason)
 {
 	VornicTest::FHttpTestServer Server;
-	VornicTests::FScopedSetting Cap(TEXT("VornicScripts"), TEXT("HttpAnswerMaxBytes"), TEXT("65536"));
+	VornicTests::FScopedSetting Cap(TEXT("VornicScripts"), TEXT("HttpAnswerMaxBytes"), TEXT("1048576"));
 	struct FCase
 	{
 		int32 Size;
 		bool bSuccess;
 	};
-	const FCase Cases[] = {{60000, true}, {400000, false}};
+	const FCase Cases[] = {{60000, true}, {600000, true}, {4000000, false}};
 	int64 ContextID = 40;
 	for (const FCase& Case : Cases)
 	{
@@ -544,12 +544,12 @@ TEST_F(LuaScripting, AScriptsAnswerPastItsCapFailsWithTheReason)
 		}
 		EXPECT_TRUE(Request->GetResponseContentAsString().IsEmpty());
 		const FString Shown = VornicUITests::LatestScreenMessage(World.GetGameInstance()->GetUIManager());
-		EXPECT_TRUE(Shown.StartsWith(TEXT("Http Failure Reason: The answer of 127.0.0.1 was not taken: it is larger than 65536 bytes")))
+		EXPECT_TRUE(Shown.StartsWith(TEXT("Http Failure Reason: The answer of 127.0.0.1 was not taken: it is larger than 1048576 bytes")))
 			<< TCHAR_TO_UTF8(*Shown);
 		ASSERT_EQ(Errors.Num(), 1);
-		EXPECT_TRUE(Errors[0].Contains(TEXT("larger than 65536 bytes"))) << TCHAR_TO_UTF8(*Errors[0]);
+		EXPECT_TRUE(Errors[0].Contains(TEXT("larger than 1048576 bytes"))) << TCHAR_TO_UTF8(*Errors[0]);
 	}
-	EXPECT_EQ(UVornicLuaHttpRequest::GetAnswerLimits().MaxBytes, 65536);
+	EXPECT_EQ(UVornicLuaHttpRequest::GetAnswerLimits().MaxBytes, 1048576);
 }
 
 TEST(LuaHttpAnswers, TheCapIsSixteenMebibytesUnlessSet)
