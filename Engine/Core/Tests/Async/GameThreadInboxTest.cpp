@@ -1,5 +1,6 @@
 // A producer's inbox for the game thread: its cap of items and bytes, its turns beside other
 // producers' work, and the one log line a burst.
+#include "Async/Async.h"
 #include "Async/GameThreadInbox.h"
 #include "Async/TaskGraphInterfaces.h"
 
