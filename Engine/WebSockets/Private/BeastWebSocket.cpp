@@ -1146,6 +1146,11 @@ FWebSocketsModule::FWebSocketsModule()
 		{
 			WaitingLimits.ItemsPerTurn = int32(FMath::Min<int64>(Value, MAX_int32));
 		}
+		double TurnSeconds = 0.0;
+		if (GConfig->GetDouble(TEXT("WebSockets"), TEXT("TurnSeconds"), TurnSeconds, GEngineIni) && TurnSeconds > 0.0 && TurnSeconds < 1.0)
+		{
+			WaitingLimits.TurnSeconds = TurnSeconds;
+		}
 	}
 }
 

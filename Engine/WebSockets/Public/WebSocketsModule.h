@@ -4,7 +4,7 @@
 // what one socket may have waiting for the game thread (FGameThreadInbox): MaxWaitingBytes= (128 MiB,
 // a message's bytes and its text: two of the largest messages), MaxWaitingMessages= (10,000
 // messages and events; a message's pieces count by their bytes), and its share of the game thread
-// each turn, MessagesPerTurn= (256). Past the waiting cap a socket closes with 1008, or drops what
+// each turn, MessagesPerTurn= (256) within TurnSeconds= (0.002). Past the waiting cap a socket closes with 1008, or drops what
 // arrives (IWebSocket::SetDropWhenBehind).
 #pragma once
 
@@ -55,6 +55,7 @@ private:
 		Limits.MaxBytes = int64(128) << 20;
 		Limits.MaxItems = 10000;
 		Limits.ItemsPerTurn = 256;
+		Limits.TurnSeconds = 0.002;
 		return Limits;
 	}
 	FGameThreadInbox::FLimits WaitingLimits = DefaultWaitingLimits();
