@@ -1,7 +1,10 @@
-// The memory this process holds in RAM now, for benchmarks that report what a piece of work keeps.
+// The memory this process holds in RAM now, and the most it has held, for benchmarks that report
+// what a piece of work keeps or needs at its peak.
 #pragma once
 
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <unistd.h>
 
 namespace BenchMemory
@@ -19,5 +22,28 @@ namespace BenchMemory
 			std::fclose(Statm);
 		}
 		return double(Resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+	}
+
+	// A line of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+	inline long long StatusKb(const std::string& Name)
+	{
+		std::ifstream Status("/proc/self/status");
+		std::string Line;
+		while (std::getline(Status, Line))
+		{
+			if (Line.rfind(Name + ":", 0) == 0)
+			{
+				return std::stoll(Line.substr(Name.size() + 1));
+			}
+		}
+		return -1;
+	}
+
+	// Starts the peak resident size ("VmHWM") over from the present one.
+	inline bool ResetPeak()
+	{
+		std::ofstream Clear("/proc/self/clear_refs");
+		Clear << "5";
+		return bool(Clear);
 	}
 }

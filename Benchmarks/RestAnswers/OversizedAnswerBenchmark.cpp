@@ -13,11 +13,12 @@
 #include "Rest/VornicRestAPI.h"
 #include "WebServiceStandIn.h"
 
+#include "../Common/ResidentMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <string>
 
 namespace
@@ -25,28 +26,8 @@ namespace
 	constexpr uint64_t MiB = 1024 * 1024;
 	constexpr uint64_t AnswerBytes = 400 * MiB;
 
-	// A line of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it cannot be read.
-	long long StatusKb(const std::string& Name)
-	{
-		std::ifstream Status("/proc/self/status");
-		std::string Line;
-		while (std::getline(Status, Line))
-		{
-			if (Line.rfind(Name + ":", 0) == 0)
-			{
-				return std::stoll(Line.substr(Name.size() + 1));
-			}
-		}
-		return -1;
-	}
-
-	// Starts the peak resident size over from the present one.
-	bool ResetPeak()
-	{
-		std::ofstream Clear("/proc/self/clear_refs");
-		Clear << "5";
-		return bool(Clear);
-	}
+	using BenchMemory::ResetPeak;
+	using BenchMemory::StatusKb;
 
 	void BM_RecordAnswerFarPastItsCap(benchmark::State& State)
 	{

@@ -1,62 +1,60 @@
 #include "CappedResponseBody.h"
 
-#include "Interfaces/IHttpRequest.h"
-#include "Logging/LogMacros.h"
 #include "Math/UnrealMathUtility.h"
 
 #include <climits>
 #include <cstring>
 #include <string_view>
 
-DEFINE_LOG_CATEGORY_STATIC(LogHttpCappedBody, Log, All);
+namespace
+{
+	FDownloadLimits WithinOneArray(FDownloadLimits Limits)
+	{
+		Limits.MaxBytes = FMath::Clamp<int64>(Limits.MaxBytes, 0, int64(INT32_MAX) - 1);
+		return Limits;
+	}
 
-FCappedResponseBody::FCappedResponseBody(int64 InMaxBytes) : MaxBytes(FMath::Clamp<int64>(InMaxBytes, 0, int64(INT32_MAX) - 1))
+	FDownloadLimits OfSize(int64 MaxBytes)
+	{
+		FDownloadLimits Limits;
+		Limits.MaxBytes = MaxBytes;
+		return Limits;
+	}
+}
+
+FCappedResponseBody::FCappedResponseBody(int64 InMaxBytes) : FCappedDownload(WithinOneArray(OfSize(InMaxBytes)))
+{
+}
+
+FCappedResponseBody::FCappedResponseBody(const FDownloadLimits& InLimits) : FCappedDownload(WithinOneArray(InLimits))
 {
 }
 
 TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> FCappedResponseBody::Attach(IHttpRequest& Request, int64 MaxBytes)
 {
-	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Body = MakeShared<FCappedResponseBody, ESPMode::ThreadSafe>(MaxBytes);
+	return Attach(Request, OfSize(MaxBytes));
+}
+
+TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> FCappedResponseBody::Attach(IHttpRequest& Request, const FDownloadLimits& Limits)
+{
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Body = MakeShared<FCappedResponseBody, ESPMode::ThreadSafe>(Limits);
 	StreamInto(Request, Body);
 	return Body;
 }
 
 void FCappedResponseBody::StreamInto(IHttpRequest& Request, const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe>& Body)
 {
-	Request.SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([Body](void* Data, int64 Length) { return Body->Append(Data, Length); }));
+	FCappedDownload::StreamInto(Request, Body);
 }
 
-bool FCappedResponseBody::Append(const void* Data, int64 Length)
+bool FCappedResponseBody::Keep(const void* Data, int64 Length)
 {
-	std::lock_guard<std::recursive_mutex> Guard(Lock);
-	if (bOverCap)
+	if (bTaken)
 	{
-		return false;
-	}
-	if (Data == nullptr || Length < 1)
-	{
-		return true;
-	}
-	if (Length > MaxBytes - int64(Bytes.Num()))
-	{
-		bOverCap = true;
-		UE_LOG(LogHttpCappedBody, Warning, TEXT("A response body larger than %lld bytes was stopped"), static_cast<long long>(MaxBytes));
 		return false;
 	}
 	Bytes.Append(static_cast<const uint8*>(Data), int32(Length));
 	return true;
-}
-
-int64 FCappedResponseBody::Num() const
-{
-	std::lock_guard<std::recursive_mutex> Guard(Lock);
-	return Bytes.Num();
-}
-
-bool FCappedResponseBody::IsOverCap() const
-{
-	std::lock_guard<std::recursive_mutex> Guard(Lock);
-	return bOverCap;
 }
 
 int64 FCappedResponseBody::Read(int64 Position, int64 Count, TArray<uint8>& Out) const
@@ -83,4 +81,11 @@ TArray<uint8> FCappedResponseBody::GetBytes() const
 {
 	std::lock_guard<std::recursive_mutex> Guard(Lock);
 	return Bytes;
+}
+
+TArray<uint8> FCappedResponseBody::TakeBytes()
+{
+	std::lock_guard<std::recursive_mutex> Guard(Lock);
+	bTaken = true;
+	return MoveTemp(Bytes);
 }

@@ -1,6 +1,11 @@
 #include "Tests/GameThreadPump.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "CappedResponseBody.h"
+#include "HAL/FileManager.h"
+#include "HAL/PlatformProcess.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "Tests/ScopedSetting.h"
 #include "HttpManager.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
@@ -13,6 +18,9 @@
 #include "Sockets.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -311,6 +319,113 @@ TEST_F(HttpTest, ACappedBodyKeepsAnAnswerUpToItsCapAndStopsALongerOne)
 			EXPECT_EQ(Result.Response->GetContent().Num(), 0) << "the body went to the capped body";
 		}
 	}
+}
+
+// The lowest rate of a capped download: a body that trickles (80 bytes a second) is stopped once a
+// stretch of the rate's window has passed, long before its end; one that flows keeps going.
+TEST_F(HttpTest, ACappedDownloadStopsABodySlowerThanItsLowestRate)
+{
+	FDownloadLimits Limits;
+	Limits.MaxBytes = 1 << 20;
+	Limits.LowestBytesPerSecond = 1024;
+	Limits.RateWindowSeconds = 0.5;
+	struct FCase
+	{
+		const char* Path;
+		bool bStopped;
+		size_t FullBytes;
+	};
+	const FCase Cases[] = {{"/stream?chunks=60&ms=100", true, 60 * 8}, {"/pieces?n=300000&size=4096", false, 300000}};
+	for (const FCase& Case : Cases)
+	{
+		FResult Result;
+		FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url(Case.Path), Result);
+		const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Body = FCappedResponseBody::Attach(*Request, Limits);
+		ASSERT_TRUE(Request->ProcessRequest());
+		ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; })) << Case.Path;
+		EXPECT_EQ(Body->IsBelowLowestRate(), Case.bStopped) << Case.Path;
+		EXPECT_EQ(Result.bConnected, !Case.bStopped) << Case.Path;
+		EXPECT_FALSE(Body->IsOverCap()) << Case.Path;
+		if (Case.bStopped)
+		{
+			EXPECT_LT(size_t(Body->Num()), Case.FullBytes / 2) << Case.Path;
+			EXPECT_TRUE(Body->DescribeStop().StartsWith(TEXT("it arrived slower than 1024 bytes a second"))) << ToStd(Body->DescribeStop());
+		}
+		else
+		{
+			EXPECT_EQ(size_t(Body->Num()), Case.FullBytes);
+			EXPECT_TRUE(Body->DescribeStop().IsEmpty());
+		}
+	}
+}
+
+// A file download: the body goes to the file as it arrives, for this user only, and a body past the
+// cap stops with the file holding no more than the cap; no file is made where a link stands.
+TEST_F(HttpTest, AFileDownloadStoresTheBodyAsItArrivesWithinItsCap)
+{
+	const FString Folder = FPaths::Combine(FPlatformProcess::UserTempDir(), FString::Printf(TEXT("vornic-http-file-%d"), int32(::getpid())));
+	IFileManager::Get().MakeDirectory(*Folder, true);
+	FDownloadLimits Limits;
+	Limits.MaxBytes = 100000;
+	for (const int32 Size : {5000, 300000})
+	{
+		const FString Path = FPaths::Combine(Folder, FString::Printf(TEXT("body-%d"), Size));
+		FResult Result;
+		FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/pieces?n=" + std::to_string(Size) + "&size=4096"), Result);
+		const TSharedRef<FCappedFileDownload, ESPMode::ThreadSafe> File = MakeShared<FCappedFileDownload, ESPMode::ThreadSafe>(Limits, Path);
+		ASSERT_TRUE(File->IsOpen());
+		FCappedDownload::StreamInto(*Request, File);
+		ASSERT_TRUE(Request->ProcessRequest());
+		ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+		const bool bOver = Size > Limits.MaxBytes;
+		EXPECT_EQ(File->Close(), true) << Size;
+		EXPECT_EQ(File->IsOverCap(), bOver) << Size;
+		EXPECT_EQ(Result.bConnected, !bOver) << Size;
+		TArray<uint8> Stored;
+		ASSERT_TRUE(FFileHelper::LoadFileToArray(Stored, *Path));
+		EXPECT_EQ(Stored.Num(), bOver ? File->Num() : Size) << Size;
+		EXPECT_LE(Stored.Num(), Limits.MaxBytes) << Size;
+		EXPECT_TRUE(Stored.Num() > 27 && Stored[0] == 'a' && Stored[27] == 'b') << Size;
+		struct stat Info{};
+		ASSERT_EQ(::stat(TCHAR_TO_UTF8(*Path), &Info), 0);
+		EXPECT_EQ(Info.st_mode & 0777, 0600u);
+	}
+	const FString Link = FPaths::Combine(Folder, TEXT("link"));
+	ASSERT_EQ(::symlink(TCHAR_TO_UTF8(*FPaths::Combine(Folder, TEXT("elsewhere"))), TCHAR_TO_UTF8(*Link)), 0);
+	FCappedFileDownload Refused(Limits, Link);
+	EXPECT_FALSE(Refused.IsOpen());
+	EXPECT_FALSE(Refused.Close());
+	EXPECT_FALSE(FPaths::FileExists(FPaths::Combine(Folder, TEXT("elsewhere"))));
+	IFileManager::Get().DeleteDirectory(*Folder, false, true);
+}
+
+// Each limit of a download comes from its setting when that is a positive number.
+TEST_F(HttpTest, DownloadLimitsComeFromTheirSettings)
+{
+	FDownloadLimits Defaults;
+	Defaults.MaxBytes = 1000;
+	Defaults.LowestBytesPerSecond = 10;
+	Defaults.RateWindowSeconds = 60.0;
+	struct FCase
+	{
+		const TCHAR* Value;
+		bool bTaken;
+	};
+	const FCase Cases[] = {{TEXT("2048"), true}, {TEXT(" 0.5 "), true}, {TEXT("0"), false}, {TEXT("-5"), false}, {TEXT("lots"), false}, {TEXT(""), false}};
+	for (const FCase& Case : Cases)
+	{
+		VornicTests::FScopedSetting Max(TEXT("TestDownloads"), TEXT("DoorMaxBytes"), Case.Value);
+		VornicTests::FScopedSetting Rate(TEXT("TestDownloads"), TEXT("DoorLowestBytesPerSecond"), Case.Value);
+		VornicTests::FScopedSetting Window(TEXT("TestDownloads"), TEXT("DoorRateWindowSeconds"), Case.Value);
+		VornicTests::FScopedSetting Stall(TEXT("TestDownloads"), TEXT("DoorStallSeconds"), Case.Value);
+		const FDownloadLimits Read = Defaults.WithSettings(TEXT("TestDownloads"), TEXT("Door"));
+		const double Number = FCString::Atod(Case.Value);
+		EXPECT_EQ(Read.MaxBytes, Case.bTaken ? int64(Number) : Defaults.MaxBytes) << ToStd(Case.Value);
+		EXPECT_EQ(Read.LowestBytesPerSecond, Case.bTaken ? int64(Number) : Defaults.LowestBytesPerSecond) << ToStd(Case.Value);
+		EXPECT_EQ(Read.RateWindowSeconds, Case.bTaken ? Number : Defaults.RateWindowSeconds) << ToStd(Case.Value);
+		EXPECT_EQ(Read.StallSeconds, Case.bTaken ? Number : Defaults.StallSeconds) << ToStd(Case.Value);
+	}
+	EXPECT_EQ(Defaults.WithSettings(TEXT("TestDownloads"), TEXT("Door")).MaxBytes, 1000) << "nothing set";
 }
 
 TEST_F(HttpTest, CancelRunningAndUnstartedRequests)

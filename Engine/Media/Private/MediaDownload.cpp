@@ -6,7 +6,6 @@
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
 #include "Misc/Paths.h"
-#include "Serialization/Archive.h"
 
 #include <atomic>
 
@@ -14,7 +13,7 @@ struct FMediaDownload::FShared
 {
 	~FShared()
 	{
-		Writer.Reset();
+		File.Reset();
 		if (!FilePath.IsEmpty())
 		{
 			IFileManager::Get().Delete(*FilePath, false, true, true);
@@ -22,11 +21,9 @@ struct FMediaDownload::FShared
 	}
 
 	// Written on the HTTP thread only, closed on the game thread once the request completed.
-	TUniquePtr<FArchive> Writer;
+	TSharedPtr<FCappedFileDownload, ESPMode::ThreadSafe> File;
 	FString FilePath;
-	std::atomic<int64> Received{0};
 	std::atomic<int64> Total{0};
-	std::atomic<bool> bTooLarge{false};
 	// Game thread.
 	EState State = EState::Running;
 	FString Error;
@@ -73,15 +70,26 @@ namespace VornicMediaDownloadLocal
 	}
 }
 
+FDownloadLimits FMediaDownload::GetLimits()
+{
+	FDownloadLimits Defaults;
+	Defaults.MaxBytes = 1024ll * 1024 * 1024;
+	Defaults.StallSeconds = 30.0;
+	Defaults.LowestBytesPerSecond = 1024;
+	Defaults.RateWindowSeconds = 60.0;
+	return Defaults.WithSettings(TEXT("Media"), TEXT("Download"));
+}
+
 TUniquePtr<FMediaDownload> FMediaDownload::Start(const FString& Url, FString& OutError)
 {
 	TSharedPtr<FShared> Shared = MakeShared<FShared>();
 	// "vornic-media-" and the process id in eight hex digits begin the name.
 	Shared->FilePath = FPaths::CreateTempFilename(FPlatformProcess::UserTempDir(), TEXT("vornic-media-"), *VornicMediaDownloadLocal::ExtensionOf(Url));
-	Shared->Writer.Reset(IFileManager::Get().CreateFileWriter(*Shared->FilePath));
-	if (!Shared->Writer)
+	Shared->File = MakeShared<FCappedFileDownload, ESPMode::ThreadSafe>(GetLimits(), Shared->FilePath);
+	if (!Shared->File->IsOpen())
 	{
 		OutError = FString::Printf(TEXT("the temporary file %s cannot be written"), *Shared->FilePath);
+		Shared->File.Reset();
 		Shared->FilePath.Reset();
 		return nullptr;
 	}
@@ -89,18 +97,7 @@ TUniquePtr<FMediaDownload> FMediaDownload::Start(const FString& Url, FString& Ou
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(Url);
-	Request->SetActivityTimeout(StallSeconds);
-	Request->SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([Shared](void* Data, int64 Length) {
-		const int64 Now = Shared->Received.load() + Length;
-		if (Now > MaxBytes)
-		{
-			Shared->bTooLarge = true;
-			return false;
-		}
-		Shared->Writer->Serialize(Data, Length);
-		Shared->Received = Now;
-		return !Shared->Writer->IsError();
-	}));
+	FCappedDownload::StreamInto(*Request, Shared->File.ToSharedRef());
 	Request->OnHeaderReceived().BindLambda([Shared](FHttpRequestPtr, const FString& Name, const FString& Value) {
 		if (Name.Equals(TEXT("Content-Length"), ESearchCase::IgnoreCase))
 		{
@@ -108,12 +105,11 @@ TUniquePtr<FMediaDownload> FMediaDownload::Start(const FString& Url, FString& Ou
 		}
 	});
 	Request->OnProcessRequestComplete().BindLambda([Shared](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
-		const bool bWritten = Shared->Writer && Shared->Writer->Close() && !Shared->Writer->IsError();
-		Shared->Writer.Reset();
+		const bool bWritten = Shared->File->Close();
 		const int32 Code = Response ? Response->GetResponseCode() : 0;
-		if (Shared->bTooLarge)
+		if (Shared->File->WasStopped())
 		{
-			Shared->Error = FString::Printf(TEXT("it is larger than %lld bytes"), MaxBytes);
+			Shared->Error = Shared->File->DescribeStop();
 		}
 		else if (!bConnected || !Response)
 		{
@@ -127,7 +123,7 @@ TUniquePtr<FMediaDownload> FMediaDownload::Start(const FString& Url, FString& Ou
 		{
 			Shared->Error = TEXT("it could not be stored");
 		}
-		else if (Shared->Received.load() == 0)
+		else if (Shared->File->Num() == 0)
 		{
 			Shared->Error = TEXT("the server sent nothing");
 		}
@@ -166,5 +162,5 @@ FMediaDownload::~FMediaDownload()
 FMediaDownload::EState FMediaDownload::GetState() const { return Shared->State; }
 FString FMediaDownload::GetError() const { return Shared->Error; }
 FString FMediaDownload::GetFilePath() const { return Shared->FilePath; }
-int64 FMediaDownload::GetReceivedBytes() const { return Shared->Received.load(); }
+int64 FMediaDownload::GetReceivedBytes() const { return Shared->File ? Shared->File->Num() : 0; }
 int64 FMediaDownload::GetTotalBytes() const { return Shared->Total.load(); }

@@ -1,10 +1,17 @@
 // Fetches a media address over http(s) into a temporary file that the decoder then reads, so that
-// playback never waits on the network. The body is written on the HTTP thread as it arrives; the
-// outcome is set on the game thread. The file (in the user's temporary folder, named
-// "vornic-media-<process id in 8 hex digits>...") goes when the download and its request are gone.
+// playback never waits on the network. The body is written on the HTTP thread as it arrives (a
+// capped download); the outcome is set on the game thread. The file (in the user's temporary
+// folder, named "vornic-media-<process id in 8 hex digits>...") goes when the download and its
+// request are gone.
+//
+// Limits (Engine.ini [Media], each unless a positive number): DownloadMaxBytes (1 GiB),
+// DownloadStallSeconds without a byte (30), and a lowest rate of DownloadLowestBytesPerSecond (1024)
+// over each stretch of DownloadRateWindowSeconds (60), so that a server that trickles cannot hold a
+// video for ever. A download past any of them fails, saying which.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "CappedDownload.h"
 #include "HttpFwd.h"
 #include "Templates/SharedPointer.h"
 
@@ -18,10 +25,8 @@ public:
 		Failed,
 	};
 
-	// Downloads larger than this are stopped and fail.
-	static constexpr int64 MaxBytes = 1024ll * 1024 * 1024;
-	// A download during which nothing arrives for this long fails.
-	static constexpr float StallSeconds = 30.f;
+	// The limits every media download keeps, from the settings above.
+	static FDownloadLimits GetLimits();
 
 	// Starts fetching Url (http or https); null with OutError set when it cannot start.
 	static TUniquePtr<FMediaDownload> Start(const FString& Url, FString& OutError);

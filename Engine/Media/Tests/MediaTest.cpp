@@ -9,6 +9,7 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformProcess.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "MediaPlayer.h"
 #include "MediaSoundComponent.h"
 #include "MediaSource.h"
@@ -16,6 +17,7 @@
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
 #include "Tests/EngineTestFixture.h"
+#include "Tests/ScopedSetting.h"
 #include "Tests/ScratchFolder.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -339,5 +341,27 @@ TEST_F(MediaPlayback, AnAddressThatGivesNoMediaFailsAndLeavesNoFile)
 	}
 	EXPECT_TRUE(Recorder->Opened.IsEmpty());
 	EXPECT_TRUE(Recorder->Failed.IsEmpty());
+	EXPECT_TRUE(VornicTests::PumpUntil([] { return DownloadFilesOfThisProcess().IsEmpty(); }, 10.0));
+}
+
+// A server that keeps sending a few bytes (80 a second) never stalls, yet would hold the video for
+// ever: below the lowest rate over its window the download fails once, saying so, and leaves no file.
+TEST_F(MediaPlayback, AVideoThatTricklesBelowTheLowestRateFailsOnce)
+{
+	VornicTest::FHttpTestServer Server;
+	VornicTests::FScopedSetting Window(TEXT("Media"), TEXT("DownloadRateWindowSeconds"), TEXT("0.5"));
+	FScopedLogCapture Log;
+	Recorder->Failed.Reset();
+	Recorder->Opened.Reset();
+	ASSERT_TRUE(Player->OpenUrl(ToFString(Server.Url("/stream?chunks=150&ms=100"))));
+	ASSERT_TRUE(VornicTests::PumpUntil([&] {
+		World->Tick(0.f);
+		return !Player->IsPreparing();
+	}, 10.0));
+	World->Tick(0.f);
+	EXPECT_TRUE(Player->HasError());
+	EXPECT_EQ(Recorder->Failed.Num(), 1);
+	EXPECT_TRUE(Recorder->Opened.IsEmpty());
+	EXPECT_EQ(Log.CountMatching(TEXT("cannot be fetched: it arrived slower than 1024 bytes a second")), 1) << TCHAR_TO_UTF8(*Log.GetText());
 	EXPECT_TRUE(VornicTests::PumpUntil([] { return DownloadFilesOfThisProcess().IsEmpty(); }, 10.0));
 }

@@ -22,6 +22,9 @@ void FDevToolsConnection::Connect(const FString& Url)
 	Socket = FWebSocketsModule::Get().CreateWebSocket(Url);
 	// One page's huge message (a console line, a call) must not end every page's connection.
 	Socket->SetKeepOpenOnOversizedText(true);
+	// Past what may wait for the game thread, what a page sends is dropped (one log line a burst), not
+	// every page's connection closed.
+	Socket->SetDropWhenBehind(true);
 	Socket->SetTextMessageFilter([Intake = Intake](const char* Data, SIZE_T Size) { return Intake->Admit(Data, Size); });
 	TWeakPtr<FDevToolsConnection> Weak = AsShared();
 	Socket->OnConnected().AddLambda([Weak] {

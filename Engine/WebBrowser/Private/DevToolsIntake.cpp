@@ -83,14 +83,13 @@ FDevToolsDrops FDevToolsDropReport::Update(const FDevToolsDrops& Drops, double N
 	{
 		return New;
 	}
-	if (Now - LastAt > QuietSeconds)
+	if (Burst.Note(Now))
 	{
 		New.Calls = Drops.Calls - Seen.Calls;
 		New.Waiting = Drops.Waiting - Seen.Waiting;
 		New.Oversized = Drops.Oversized - Seen.Oversized;
 	}
 	Seen = Drops;
-	LastAt = Now;
 	return New;
 }
 

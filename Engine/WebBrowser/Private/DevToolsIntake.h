@@ -6,6 +6,7 @@
 // to report.
 #pragma once
 
+#include "Async/GameThreadInbox.h"
 #include "CoreMinimal.h"
 
 #include <deque>
@@ -30,7 +31,7 @@ struct FDevToolsDrops
 	FString Describe() const;
 };
 
-// One log line a burst: a burst of drops ends once QuietSeconds pass with no new one.
+// One log line a burst (FQuietBurst): a burst of drops ends once QuietSeconds pass with no new one.
 class FDevToolsDropReport
 {
 public:
@@ -42,7 +43,7 @@ public:
 
 private:
 	FDevToolsDrops Seen;
-	double LastAt = -1.0e18;
+	FQuietBurst Burst{QuietSeconds};
 };
 
 class FDevToolsIntake

@@ -25,8 +25,11 @@
 #include "WebSocketsModule.h"
 
 #include "Async/Async.h"
+#include "Async/GameThreadInbox.h"
+#include "HAL/PlatformTime.h"
 #include "HAL/PlatformMisc.h"
 #include "Logging/LogMacros.h"
+#include "Math/UnrealMathUtility.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Optional.h"
 
@@ -42,6 +45,13 @@ namespace
 {
 	// Bytes of whole text messages read and queued for the game thread, by every socket.
 	std::atomic<int64> GTextBytesQueued{0};
+
+	// What every socket has waiting for the game thread now.
+	const TSharedRef<FGameThreadInbox::FTally, ESPMode::ThreadSafe>& WaitingTally()
+	{
+		static const TSharedRef<FGameThreadInbox::FTally, ESPMode::ThreadSafe> Tally = MakeShared<FGameThreadInbox::FTally, ESPMode::ThreadSafe>();
+		return Tally;
+	}
 
 	std::string ToUtf8(const FString& Text) { return FTCHARToUTF8(*Text, Text.Len()).Get(); }
 	FString FromUtf8(const std::string& Text) { return FString(std::string_view(Text)); }
@@ -63,6 +73,11 @@ namespace
 		{
 			// The game-thread queue must outlive this thread, which posts into it.
 			FGameThreadQueue::Num();
+			// The TLS library registers its clean-up for the end of the process when it starts.
+			// Started here, before this object's own end is registered, that clean-up runs after
+			// this object is gone: every session and TLS context has ended by then (the thread
+			// stopped, its pending work destroyed), and none is freed beside the clean-up.
+			OPENSSL_init_ssl(0, nullptr);
 			Thread = std::thread([this] { Ioc.run(); });
 		}
 
@@ -288,13 +303,20 @@ namespace
 	};
 
 	// What the I/O side tells the owner; each is run on the game thread, but for the text messages
-	// its sink takes.
+	// its sink takes. Everything goes through the owner's inbox, in order: what was received within
+	// its cap (PostReceived false past it), the connection's events always.
 	struct FSessionEvents
 	{
 		TWeakPtr<FBeastWebSocket, ESPMode::ThreadSafe> Owner;
 		std::shared_ptr<FTextSink> TextSink;
+		TSharedPtr<FGameThreadInbox, ESPMode::ThreadSafe> Inbox;
 		template <typename FuncType>
-		void Post(FuncType&& Func) const;
+		void Post(FuncType&& Func) const { Deliver(std::forward<FuncType>(Func), 0, 1, true); }
+		// A message's piece counts as a message when it is its last.
+		template <typename FuncType>
+		bool PostReceived(FuncType&& Func, int64 Bytes, bool bLastPiece) const { return Deliver(std::forward<FuncType>(Func), Bytes, bLastPiece ? 1 : 0, false); }
+		template <typename FuncType>
+		bool Deliver(FuncType&& Func, int64 Bytes, int32 Items, bool bAlways) const;
 	};
 
 	class FSessionBase : public std::enable_shared_from_this<FSessionBase>
@@ -319,6 +341,9 @@ namespace
 		// 0: no limit of its own for text messages.
 		uint64 TextMessageLimit = 0;
 		bool bKeepOpenOnOversizedText = false;
+		// Past what may wait for the game thread: drop what arrives (one log line a burst) instead of
+		// closing.
+		bool bDropWhenBehind = false;
 		IWebSocket::FTextMessageFilter TextFilter;
 	};
 
@@ -355,6 +380,8 @@ namespace
 	};
 
 	constexpr uint16 MessageTooBig = 1009;
+	// Policy violation: the peer sends faster than its messages are taken.
+	constexpr uint16 BehindCode = 1008;
 
 	template <bool bTls>
 	class TSession final : public FSessionBase
@@ -620,6 +647,14 @@ namespace
 			{
 				return;
 			}
+			if (bShedding)
+			{
+				// The rest of a message the game thread had no room for.
+				bShedding = !bDone;
+				TextSoFar.clear();
+				Read();
+				return;
+			}
 			if (bText && TextLimit > 0 && TextSoFar.size() + Piece.size() > TextLimit)
 			{
 				// Over this socket's text limit: nothing more of it is kept or delivered.
@@ -632,6 +667,17 @@ namespace
 			if (bText)
 			{
 				TextSoFar += Piece;
+				// A filtered message is offered to the filter only when the game thread has room for
+				// it (its bytes and their text), so that what the filter lets through is delivered.
+				if (bDone && Config.TextFilter && !Events.TextSink->Take(nullptr) && !Events.Inbox->HasRoomFor(int64(TextSoFar.size()) * 3))
+				{
+					TextSoFar.clear();
+					if (Behind())
+					{
+						Read();
+					}
+					return;
+				}
 				if (bDone)
 				{
 					const bool bPassed = !Config.TextFilter || Config.TextFilter(TextSoFar.data(), TextSoFar.size());
@@ -652,7 +698,8 @@ namespace
 					if (WholeText && !Events.TextSink->Take(WholeText.GetPtrOrNull()))
 					{
 						auto Whole = std::make_shared<FString>(MoveTemp(*WholeText));
-						Events.Post([Whole](auto& Owner) { Owner.HandleText(*Whole); });
+						// Room was made sure of above.
+						Events.Deliver([Whole](auto& Owner) { Owner.HandleText(*Whole); }, int64(WholeBytes) + int64(Whole->Len()) * int64(sizeof(TCHAR)), 1, true);
 					}
 					GTextBytesQueued.fetch_add(int64(WholeBytes), std::memory_order_release);
 					Read();
@@ -663,7 +710,18 @@ namespace
 			{
 				auto Shared = std::make_shared<std::string>(std::move(Piece));
 				auto Whole = WholeText ? std::make_shared<FString>(MoveTemp(*WholeText)) : nullptr;
-				Events.Post([Shared, Remaining, bText, bDone, Whole](auto& Owner) { Owner.HandleReceived(*Shared, Remaining, bText, bDone, Whole.get()); });
+				const int64 Held = int64(Shared->size()) + (Whole ? int64(Whole->Len()) * int64(sizeof(TCHAR)) : 0);
+				if (!Events.PostReceived([Shared, Remaining, bText, bDone, Whole](auto& Owner) { Owner.HandleReceived(*Shared, Remaining, bText, bDone, Whole.get()); }, Held, bDone))
+				{
+					TextSoFar.clear();
+					if (!Behind())
+					{
+						return;
+					}
+					bShedding = !bDone;
+					Read();
+					return;
+				}
 			}
 			GTextBytesQueued.fetch_add(int64(WholeBytes), std::memory_order_release);
 			Read();
@@ -684,9 +742,35 @@ namespace
 			}
 			if (bDone)
 			{
-				Events.Post([Size = Dropped.Size, Start = Dropped.Start, End = Dropped.End](auto& Owner) { Owner.HandleTextDropped(Size, FromUtf8(Start), FromUtf8(End)); });
+				const int64 Held = int64(Dropped.Start.size() + Dropped.End.size()) * 3;
+				if (!Events.PostReceived([Size = Dropped.Size, Start = Dropped.Start, End = Dropped.End](auto& Owner) { Owner.HandleTextDropped(Size, FromUtf8(Start), FromUtf8(End)); }, Held, true))
+				{
+					Behind();
+				}
 				Dropped = FDroppedText();
 			}
+		}
+
+		// The game thread has no room for what arrived: true (go on reading) when the socket drops it,
+		// with one log line a burst; false when the connection is closed for it.
+		bool Behind()
+		{
+			const FGameThreadInbox::FLimits& Limits = Events.Inbox->GetLimits();
+			if (Config.bDropWhenBehind)
+			{
+				if (DropBurst.Note(FPlatformTime::Seconds()))
+				{
+					UE_LOG(LogWebSockets, Warning, TEXT("A WebSocket drops what it receives: more than %d messages or %lld bytes wait for the game thread"), Limits.MaxItems,
+						static_cast<long long>(Limits.MaxBytes));
+				}
+				return true;
+			}
+			UE_LOG(LogWebSockets, Warning, TEXT("A WebSocket was closed with %d: more than %d messages or %lld bytes waited for the game thread"), int32(BehindCode), Limits.MaxItems,
+				static_cast<long long>(Limits.MaxBytes));
+			TextSoFar.clear();
+			TextSoFar.shrink_to_fit();
+			ReportClosed(BehindCode, "Too much waited for the game thread", false);
+			return false;
 		}
 
 		// Binary messages keep the module's limit on a socket that counts sizes itself: false (and the
@@ -772,7 +856,10 @@ namespace
 		FDroppedText Dropped;
 		uint64 BinarySoFar = 0;
 		websocket::close_reason RequestedClose;
+		FQuietBurst DropBurst;
 		EState State = EState::Connecting;
+		// Dropping the rest of a message the game thread had no room for.
+		bool bShedding = false;
 		bool bWriting = false;
 		bool bTimedOut = false;
 		bool bCloseRequested = false;
@@ -792,8 +879,10 @@ namespace
 
 		~FBeastWebSocket() override
 		{
-			// A session that outlives its socket for a while hands nothing more to the sink.
+			// A session that outlives its socket for a while hands nothing more to the sink, and
+			// nothing of it waits for the game thread.
 			TextSink->Set(nullptr);
+			Inbox->Close();
 			if (Session)
 			{
 				std::shared_ptr<FSessionBase> Old = std::move(Session);
@@ -837,10 +926,11 @@ namespace
 			Config.MaxMessageSize = FWebSocketsModule::Get().GetMaxMessageSize();
 			Config.TextMessageLimit = TextMessageLimit;
 			Config.bKeepOpenOnOversizedText = bKeepOpenOnOversizedText;
+			Config.bDropWhenBehind = bDropWhenBehind;
 			Config.TextFilter = TextFilter;
 
 			net::io_context& Ioc = FWebSocketIo::Get().Context();
-			FSessionEvents Events{AsShared(), TextSink};
+			FSessionEvents Events{AsShared(), TextSink, Inbox};
 			if (Config.Url.bTls)
 			{
 				std::shared_ptr<ssl::context> Ssl = MakeSslContext(Error);
@@ -886,6 +976,8 @@ namespace
 		}
 
 		void SetKeepOpenOnOversizedText(bool bKeepOpen) override { bKeepOpenOnOversizedText = bKeepOpen; }
+
+		void SetDropWhenBehind(bool bDrop) override { bDropWhenBehind = bDrop; }
 
 		void SetTextMessageFilter(FTextMessageFilter Filter) override { TextFilter = MoveTemp(Filter); }
 
@@ -1001,23 +1093,29 @@ namespace
 		std::vector<std::pair<std::string, std::string>> Headers;
 		std::shared_ptr<FSessionBase> Session;
 		const std::shared_ptr<FTextSink> TextSink = std::make_shared<FTextSink>();
+		// What this socket has waiting for the game thread, through every connection it makes.
+		const TSharedRef<FGameThreadInbox, ESPMode::ThreadSafe> Inbox =
+			MakeShared<FGameThreadInbox, ESPMode::ThreadSafe>(FWebSocketsModule::Get().GetWaitingLimits(), WaitingTally());
 		uint64 TextMessageLimit = 0;
 		bool bKeepOpenOnOversizedText = false;
+		bool bDropWhenBehind = false;
 		FTextMessageFilter TextFilter;
 		bool bConnecting = false;
 		bool bConnected = false;
 	};
 
 	template <typename FuncType>
-	void FSessionEvents::Post(FuncType&& Func) const
+	bool FSessionEvents::Deliver(FuncType&& Func, int64 Bytes, int32 Items, bool bAlways) const
 	{
 		TWeakPtr<FBeastWebSocket, ESPMode::ThreadSafe> Weak = Owner;
-		AsyncTask(ENamedThreads::GameThread, [Weak, Func = std::forward<FuncType>(Func)]() mutable {
-			if (TSharedPtr<FBeastWebSocket, ESPMode::ThreadSafe> Pinned = Weak.Pin())
-			{
-				Func(*Pinned);
-			}
-		});
+		return Inbox->Post(
+			[Weak, Func = std::forward<FuncType>(Func)]() mutable {
+				if (TSharedPtr<FBeastWebSocket, ESPMode::ThreadSafe> Pinned = Weak.Pin())
+				{
+					Func(*Pinned);
+				}
+			},
+			Bytes, Items, bAlways);
 	}
 }
 
@@ -1035,12 +1133,40 @@ FWebSocketsModule::FWebSocketsModule()
 		{
 			MaxMessageSize = uint64(MaxSize);
 		}
+		int64 Value = 0;
+		if (GConfig->GetInt64(TEXT("WebSockets"), TEXT("MaxWaitingBytes"), Value, GEngineIni) && Value > 0)
+		{
+			WaitingLimits.MaxBytes = Value;
+		}
+		if (GConfig->GetInt64(TEXT("WebSockets"), TEXT("MaxWaitingMessages"), Value, GEngineIni) && Value > 0)
+		{
+			WaitingLimits.MaxItems = int32(FMath::Min<int64>(Value, MAX_int32));
+		}
+		if (GConfig->GetInt64(TEXT("WebSockets"), TEXT("MessagesPerTurn"), Value, GEngineIni) && Value > 0)
+		{
+			WaitingLimits.ItemsPerTurn = int32(FMath::Min<int64>(Value, MAX_int32));
+		}
+		double TurnSeconds = 0.0;
+		if (GConfig->GetDouble(TEXT("WebSockets"), TEXT("TurnSeconds"), TurnSeconds, GEngineIni) && TurnSeconds > 0.0 && TurnSeconds < 1.0)
+		{
+			WaitingLimits.TurnSeconds = TurnSeconds;
+		}
 	}
 }
 
 int64 FWebSocketsModule::GetTextBytesQueued()
 {
 	return GTextBytesQueued.load(std::memory_order_acquire);
+}
+
+int64 FWebSocketsModule::GetBytesWaiting()
+{
+	return WaitingTally()->Bytes.load(std::memory_order_relaxed);
+}
+
+int64 FWebSocketsModule::GetMessagesWaiting()
+{
+	return WaitingTally()->Items.load(std::memory_order_relaxed);
 }
 
 FWebSocketsModule& FWebSocketsModule::Get()

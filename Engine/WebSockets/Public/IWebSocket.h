@@ -30,6 +30,10 @@ public:
 	// OnTextMessageDropped tells its size and its first and last bytes (binary messages over the
 	// module's MaxMessageSize still close with 1009). Set before Connect.
 	virtual void SetKeepOpenOnOversizedText(bool bKeepOpen) = 0;
+	// Past what the socket may have waiting for the game thread (the module's waiting limits), what
+	// arrives is dropped, with one log line a burst, instead of the connection closing with 1008
+	// ("Too much waited for the game thread"). Set before Connect.
+	virtual void SetDropWhenBehind(bool bDrop) = 0;
 	// Decides, on the socket's network thread, whether a whole received text message (its UTF-8
 	// bytes) is queued for the game thread at all: false drops it unseen. It must be quick and safe
 	// to call from that thread. A socket with a filter delivers text messages whole (OnMessage),

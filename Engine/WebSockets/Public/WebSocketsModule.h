@@ -1,8 +1,14 @@
 // Creates WebSocket clients (ws:// and wss://; certificates verified against the system store
 // plus the PEM file named by VORNIC_HTTP_CA_FILE or Engine.ini [HTTP] CaFile).
-// Settings (Engine.ini, [WebSockets]): ConnectTimeout= seconds (30), MaxMessageSize= bytes (16 MiB).
+// Settings (Engine.ini, [WebSockets]): ConnectTimeout= seconds (30), MaxMessageSize= bytes (16 MiB);
+// what one socket may have waiting for the game thread (FGameThreadInbox): MaxWaitingBytes= (128 MiB,
+// a message's bytes and its text: two of the largest messages), MaxWaitingMessages= (10,000
+// messages and events; a message's pieces count by their bytes), and its share of the game thread
+// each turn, MessagesPerTurn= (256) within TurnSeconds= (0.002). Past the waiting cap a socket closes with 1008, or drops what
+// arrives (IWebSocket::SetDropWhenBehind).
 #pragma once
 
+#include "Async/GameThreadInbox.h"
 #include "CoreTypes.h"
 #include "Containers/Array.h"
 #include "Containers/Map.h"
@@ -26,14 +32,31 @@ public:
 	float GetConnectTimeout() const { return ConnectTimeout; }
 	void SetConnectTimeout(float Seconds) { ConnectTimeout = Seconds > 0.0f ? Seconds : 30.0f; }
 	uint64 GetMaxMessageSize() const { return MaxMessageSize; }
+	// What each socket made from now on may have waiting for the game thread.
+	const FGameThreadInbox::FLimits& GetWaitingLimits() const { return WaitingLimits; }
+	void SetWaitingLimits(const FGameThreadInbox::FLimits& Limits) { WaitingLimits = Limits; }
 
 	// Bytes of whole text messages that every socket of the process has read off the network and
 	// queued for the game thread so far: a test that must not run the queue yet waits on it.
 	static int64 GetTextBytesQueued();
+	// What every socket of the process has waiting for the game thread now: bytes, and messages
+	// with the events among them.
+	static int64 GetBytesWaiting();
+	static int64 GetMessagesWaiting();
 
 private:
 	FWebSocketsModule();
 
 	float ConnectTimeout = 30.0f;
 	uint64 MaxMessageSize = 16ull * 1024 * 1024;
+	static FGameThreadInbox::FLimits DefaultWaitingLimits()
+	{
+		FGameThreadInbox::FLimits Limits;
+		Limits.MaxBytes = int64(128) << 20;
+		Limits.MaxItems = 10000;
+		Limits.ItemsPerTurn = 256;
+		Limits.TurnSeconds = 0.002;
+		return Limits;
+	}
+	FGameThreadInbox::FLimits WaitingLimits = DefaultWaitingLimits();
 };

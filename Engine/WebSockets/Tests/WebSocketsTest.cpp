@@ -4,6 +4,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include "Tests/GameThreadPump.h"
+#include "Async/Async.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "Common/TcpSocketBuilder.h"
 #include "IWebSocket.h"
@@ -13,6 +14,7 @@
 #include "TestServers.h"
 #include "WebSocketsModule.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 
@@ -221,6 +223,76 @@ TEST_F(WebSocketsTest, ASinkTakesWholeTextMessagesOffTheGameThread)
 	ASSERT_TRUE(PumpUntil([&] { return Recorder.Messages.size() == 1; }));
 	EXPECT_EQ(Recorder.Messages[0], "back");
 	EXPECT_EQ(NumSunk(), 21u);
+}
+
+namespace
+{
+	// Waiting limits of the module for the sockets a test makes, restored after.
+	struct FScopedWaitingLimits
+	{
+		explicit FScopedWaitingLimits(int32 MaxItems, int32 PerTurn) : Saved(FWebSocketsModule::Get().GetWaitingLimits())
+		{
+			FGameThreadInbox::FLimits Limits = Saved;
+			Limits.MaxItems = MaxItems;
+			Limits.ItemsPerTurn = PerTurn;
+			FWebSocketsModule::Get().SetWaitingLimits(Limits);
+		}
+		~FScopedWaitingLimits() { FWebSocketsModule::Get().SetWaitingLimits(Saved); }
+		const FGameThreadInbox::FLimits Saved;
+	};
+}
+
+// A server that floods a socket while the game thread is busy: what the socket has waiting stops at
+// its cap and the socket closes with 1008 and a reason after delivering what waited; it holds one
+// place in the game thread's queue, so another producer's work runs after one of its turns, not
+// after the whole flood.
+TEST_F(WebSocketsTest, AFloodStopsAtTheWaitingCapAndClosesTheSocket)
+{
+	FScopedWaitingLimits Limits(500, 64);
+	FRecorder Recorder;
+	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = ConnectToServer(Recorder);
+	FScopedLogCapture Log;
+	const int32 QueuedBefore = FGameThreadQueue::Num();
+	Socket->Send(FString(TEXT("flood:20000:16")));
+	// The cap's messages and the close after them.
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([] { return FWebSocketsModule::GetMessagesWaiting() >= 501; }));
+	EXPECT_LE(FGameThreadQueue::Num(), QueuedBefore + 2) << "one place for the socket (and its sent message's event)";
+	size_t MessagesWhenOtherRan = 0;
+	AsyncTask(ENamedThreads::GameThread, [&] { MessagesWhenOtherRan = Recorder.Messages.size(); });
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Closed > 0; }));
+	EXPECT_LE(MessagesWhenOtherRan, 64u);
+	// The cap counts what waits: the messages, the pieces of one split between reads, the events.
+	EXPECT_LE(Recorder.Messages.size(), 500u);
+	EXPECT_GE(Recorder.Messages.size(), 400u);
+	EXPECT_EQ(Recorder.CloseCode, 1008);
+	EXPECT_EQ(Recorder.CloseReason, "Too much waited for the game thread");
+	EXPECT_FALSE(Recorder.bClean);
+	EXPECT_FALSE(Socket->IsConnected());
+	EXPECT_EQ(Log.CountMatching(TEXT("more than 500 messages")), 1);
+	EXPECT_EQ(FWebSocketsModule::GetMessagesWaiting(), 0);
+}
+
+// A socket that drops while the game thread is behind stays open: what came past the cap is gone,
+// said in one log line for the burst, and what comes after it is delivered.
+TEST_F(WebSocketsTest, ASocketThatDropsWhenBehindStaysOpenThroughAFlood)
+{
+	FScopedWaitingLimits Limits(500, 64);
+	FRecorder Recorder;
+	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = FWebSocketsModule::Get().CreateWebSocket(ToF(Server.Url("/")));
+	Socket->SetDropWhenBehind(true);
+	Recorder.Attach(*Socket);
+	Socket->Connect();
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Connected == 1; }));
+	FScopedLogCapture Log;
+	Socket->Send(FString(TEXT("flood:5000:16")));
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Log.CountMatching(TEXT("drops what it receives")) > 0; }));
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Messages.size() >= 500; }));
+	Socket->Send(FString(TEXT("after the flood")));
+	ASSERT_TRUE(PumpUntil([&] { return !Recorder.Messages.empty() && Recorder.Messages.back() == "after the flood"; }));
+	EXPECT_LT(Recorder.Messages.size(), 5001u);
+	EXPECT_TRUE(Socket->IsConnected());
+	EXPECT_EQ(Recorder.Closed, 0);
+	EXPECT_EQ(Log.CountMatching(TEXT("drops what it receives")), 1);
 }
 
 TEST_F(WebSocketsTest, ClientCloseWithCode)
@@ -484,4 +556,67 @@ TEST_F(WebSocketsTest, OversizedTextIsDroppedWithTheConnectionKeptAndFilteredTex
 	EXPECT_EQ(FWebSocketsModule::GetTextBytesQueued() - QueuedBefore, 7) << "only what passed was queued";
 	EXPECT_EQ(Recorder.CloseCode, 1009);
 	EXPECT_EQ(CloseCodeSeen.load(), 1009);
+}
+
+namespace
+{
+	// The network thread, held by a socket's filter until the process ends (below).
+	std::atomic<bool> GNetworkHeld{false};
+	std::atomic<bool> GNetworkReleased{false};
+	std::atomic<bool> GNetworkWentOn{false};
+
+	void ReleaseTheNetworkThread()
+	{
+		// Relaxed: the network thread goes on without learning of anything this thread did before.
+		GNetworkReleased.store(true, std::memory_order_relaxed);
+		VornicTests::WaitWithoutRunning([] { return GNetworkWentOn.load(); });
+	}
+
+	// In a process of its own: TLS sockets are refused while the game thread does not run, so each
+	// still holds its session; the network thread is held, the sockets are dropped (their sessions
+	// now end only on that thread), and the process ends. Its end lets the network thread go, after
+	// every clean-up registered since the TLS sockets were made.
+	void EndTlsSessionsAsTheProcessEnds(const std::string& EchoUrl)
+	{
+		TSharedRef<IWebSocket, ESPMode::ThreadSafe> Holder = FWebSocketsModule::Get().CreateWebSocket(ToF(EchoUrl));
+		Holder->SetTextMessageFilter([](const char*, SIZE_T) {
+			if (GNetworkHeld.exchange(true))
+			{
+				GNetworkWentOn = true;
+				return true;
+			}
+			VornicTests::WaitWithoutRunning([] { return GNetworkReleased.load(std::memory_order_relaxed); });
+			return true;
+		});
+		bool bOpen = false;
+		Holder->OnConnected().AddLambda([&bOpen] { bOpen = true; });
+		Holder->Connect();
+		PumpUntil([&bOpen] { return bOpen; });
+		std::atexit(&ReleaseTheNetworkThread);
+
+		const std::string Url = "wss://127.0.0.1:" + std::to_string(ClosedLocalPort()) + "/";
+		std::vector<TSharedPtr<IWebSocket, ESPMode::ThreadSafe>> Sockets;
+		const int32 Queued = FGameThreadQueue::Num();
+		for (int32 I = 0; I < 8; ++I)
+		{
+			Sockets.push_back(FWebSocketsModule::Get().CreateWebSocket(ToF(Url)));
+			Sockets.back()->Connect();
+		}
+		VornicTests::WaitWithoutRunning([Queued] { return FGameThreadQueue::Num() >= Queued + 8; });
+		Holder->Send(FString(TEXT("hold")));
+		VornicTests::WaitWithoutRunning([] { return GNetworkHeld.load(); });
+		Sockets.clear();
+		Holder->Send(FString(TEXT("after")));
+		std::exit(0);
+	}
+}
+
+// TLS sessions that end on the network thread as the process ends: the TLS library's own clean-up
+// at the end of the process comes after the network thread has stopped and every session and TLS
+// context is gone, so nothing frees a session's TLS state beside that clean-up. (The thread
+// checker reports the session's context, freed on the network thread, against the clean-up.)
+TEST_F(WebSocketsTest, TlsSessionsEndingAsTheProcessEndsEndBeforeTheTlsLibrary)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(EndTlsSessionsAsTheProcessEnds(Server.Url("/")), ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("ThreadSanitizer")));
 }

@@ -612,6 +612,17 @@ namespace VornicTest
 					});
 					return;
 				}
+				if (bText && Data->rfind("flood:", 0) == 0)
+				{
+					// "flood:<count>:<bytes>": that many text messages of that many 'f', as fast as the
+					// connection takes them; a count of 0 goes on until the client goes away.
+					const long long Count = std::max(0ll, std::atoll(Data->c_str() + 6));
+					const size_t Colon = Data->find(':', 6);
+					auto Payload = std::make_shared<std::string>(Colon == std::string::npos ? 1 : size_t(std::max(1ll, std::atoll(Data->c_str() + Colon + 1))), 'f');
+					Ws.text(true);
+					SendFlood(Payload, Count == 0 ? -1 : Count);
+					return;
+				}
 				if (bText && Data->rfind("fragment:", 0) == 0)
 				{
 					auto Parts = std::make_shared<std::vector<std::string>>();
@@ -638,6 +649,21 @@ namespace VornicTest
 					if (!Ec)
 					{
 						Self->Read();
+					}
+				});
+			}
+
+			void SendFlood(const std::shared_ptr<std::string>& Payload, long long Left)
+			{
+				if (Left == 0)
+				{
+					Read();
+					return;
+				}
+				Ws.async_write(net::buffer(*Payload), [Self = shared_from_this(), Payload, Left](beast::error_code Ec, size_t) {
+					if (!Ec)
+					{
+						Self->SendFlood(Payload, Left < 0 ? Left : Left - 1);
 					}
 				});
 			}

@@ -64,7 +64,9 @@ namespace VornicTest
 	// A WebSocket server that echoes every message with its kind (text or binary). Commands sent as
 	// text: "fragment:<a>|<b>|<c>" answers one text message sent as the three fragments;
 	// "close:<code>" closes the connection with that code and reason "bye"; "big:<n>" answers one
-	// text message of n bytes of 'x' in a single frame.
+	// text message of n bytes of 'x' in a single frame; "flood:<count>:<bytes>" answers that many text
+	// messages of that many bytes of 'f' as fast as the connection takes them (a count of 0: until the
+	// client goes away).
 	class FWebSocketEchoServer
 	{
 	public:

@@ -1,7 +1,10 @@
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 
+#include "Async/Async.h"
+#include "CappedResponseBody.h"
 #include "Characters/VornicController.h"
 #include "Engine/World.h"
+#include "GenericPlatform/GenericPlatformHttp.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "HttpModule.h"
@@ -15,6 +18,10 @@
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicViewerGameState.h"
+
+#include <string_view>
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicScriptHttp, Log, All);
 
 const TArray<FString> UVornicLuaHttpRequest::AllVerbs = {
 	TEXT("GET"), TEXT("POST"), TEXT("DELETE"), TEXT("PUT"), TEXT("REQUEST"), TEXT("PATCH")};
@@ -31,6 +38,87 @@ namespace
 	{
 		return MakeShared<T, ESPMode::ThreadSafe>(Forward<ArgTypes>(Args)...);
 	}
+
+	constexpr int64 DefaultAnswerMaxBytes = 16ll * 1024 * 1024;
+	// An answer this long or longer is made into text on a worker (a few milliseconds of work, or
+	// tens at the cap), so that its completion does not hold the frame.
+	constexpr int64 TextOnWorkerBytes = 256 * 1024;
+}
+
+FDownloadLimits UVornicLuaHttpRequest::GetAnswerLimits()
+{
+	FDownloadLimits Defaults;
+	Defaults.MaxBytes = DefaultAnswerMaxBytes;
+	return Defaults.WithSettings(TEXT("VornicScripts"), TEXT("HttpAnswer"));
+}
+
+TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> UVornicLuaHttpRequest::CapAnswer(IHttpRequest& Request)
+{
+	return FCappedResponseBody::Attach(Request, GetAnswerLimits());
+}
+
+void UVornicLuaHttpRequest::KeepAnswer(FVornicLuaHttpRequestData& Data, FCappedResponseBody& Answer, FString* Text)
+{
+	Data.ResponseContent = Answer.TakeBytes();
+	Data.ResponseContentAsString = Text ? MoveTemp(*Text)
+		: FString(std::string_view(reinterpret_cast<const char*>(Data.ResponseContent.GetData()), size_t(Data.ResponseContent.Num())));
+}
+
+void UVornicLuaHttpRequest::ReportStoppedAnswer(const FCappedResponseBody& Answer) const
+{
+	const FString Error = FString::Printf(TEXT("The answer of %s was not taken: %s"), *FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint), *Answer.DescribeStop());
+	const UWorld* World = GetWorld();
+	const UVornicGameInstance* GameInstance = World ? World->GetGameInstance<UVornicGameInstance>() : nullptr;
+	if (UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr)
+	{
+		UI->ShowScreenMessage(TEXT("Http Failure Reason: ") + Error, ERROR_COLOR);
+	}
+	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (State && IsValid(State->EventManagerActor))
+	{
+		State->EventManagerActor->OnScriptError.Broadcast(Error);
+	}
+}
+
+void UVornicLuaHttpRequest::BindCompletion(IHttpRequest& Request, int64 ContextID, AVornicController* Controller)
+{
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Answer = CapAnswer(Request);
+	const TWeakObjectPtr<AVornicController> WeakController(Controller);
+	const bool bForUser = Controller != nullptr;
+	// Held weakly: an answer that arrives after the request object is gone is dropped.
+	Request.OnProcessRequestComplete().BindWeakLambda(this, [this, Answer, ContextID, WeakController, bForUser](FHttpRequestPtr Done, FHttpResponsePtr Response, bool bConnected) {
+		if (!bConnected || Answer->WasStopped() || Answer->Num() < TextOnWorkerBytes)
+		{
+			CompleteWithAnswer(Done, Response, bConnected, ContextID, bForUser, WeakController.Get(), Answer, nullptr);
+			return;
+		}
+		Async(EAsyncExecution::TaskGraph, [Weak = TWeakObjectPtr<UVornicLuaHttpRequest>(this), Answer, Done, Response, ContextID, WeakController, bForUser]() {
+			const TSharedPtr<FString, ESPMode::ThreadSafe> Text = MakeShared<FString, ESPMode::ThreadSafe>(Answer->GetText());
+			AsyncTask(ENamedThreads::GameThread, [Weak, Answer, Done, Response, ContextID, WeakController, bForUser, Text]() {
+				if (UVornicLuaHttpRequest* This = Weak.Get())
+				{
+					This->CompleteWithAnswer(Done, Response, true, ContextID, bForUser, WeakController.Get(), Answer, Text);
+				}
+			});
+		});
+	});
+}
+
+void UVornicLuaHttpRequest::CompleteWithAnswer(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID, bool bForUser,
+	AVornicController* Controller, const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe>& Answer, TSharedPtr<FString, ESPMode::ThreadSafe> Text)
+{
+	ArrivedAnswer = Answer;
+	ArrivedText = MoveTemp(Text);
+	if (bForUser)
+	{
+		OnRequestCompleteWithUser_Internal(Request, Response, bConnected, ContextID, Controller);
+	}
+	else
+	{
+		OnRequestComplete_Internal(Request, Response, bConnected, ContextID);
+	}
+	ArrivedAnswer.Reset();
+	ArrivedText.Reset();
 }
 
 void UVornicLuaHttpRequest::SetEndpoint(const FString& InEndpoint)
@@ -109,8 +197,7 @@ void UVornicLuaHttpRequest::ProcessRequest(int64 InContextID)
 	{
 		Request->SetContentAsString(Body->ToString());
 	}
-	// Held weakly: an answer that arrives after the request object is gone is dropped.
-	Request->OnProcessRequestComplete().BindUObject(this, &UVornicLuaHttpRequest::OnRequestComplete_Internal, InContextID);
+	BindCompletion(*Request, InContextID, nullptr);
 	// The HTTP module refuses addresses other than http(s) and delivers that as a completion
 	// without connection.
 	Request->ProcessRequest();
@@ -127,15 +214,8 @@ void UVornicLuaHttpRequest::ProcessRequestWithContent(const TArray<uint8>& Paylo
 	{
 		Request->SetContent(Payload);
 	}
-	if (AVornicController* Controller = Cast<AVornicController>(PlayerController); IsValid(Controller))
-	{
-		Request->OnProcessRequestComplete().BindUObject(this, &UVornicLuaHttpRequest::OnRequestCompleteWithUser_Internal, InContextID,
-			Controller);
-	}
-	else
-	{
-		Request->OnProcessRequestComplete().BindUObject(this, &UVornicLuaHttpRequest::OnRequestComplete_Internal, InContextID);
-	}
+	AVornicController* Controller = Cast<AVornicController>(PlayerController);
+	BindCompletion(*Request, InContextID, IsValid(Controller) ? Controller : nullptr);
 	Request->ProcessRequest();
 }
 
@@ -179,6 +259,15 @@ void UVornicLuaHttpRequest::OnRequestCompleteWithUser_Internal(FHttpRequestPtr R
 bool UVornicLuaHttpRequest::CheckResponseValidation(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID)
 {
 	SetResponseCode(Response);
+	const TSharedPtr<FCappedResponseBody, ESPMode::ThreadSafe> Answer = MoveTemp(ArrivedAnswer);
+	const TSharedPtr<FString, ESPMode::ThreadSafe> AnswerText = MoveTemp(ArrivedText);
+	if (Answer.IsValid() && Answer->WasStopped())
+	{
+		// Past the answer's cap: a failure the script is told of, however the transfer ended.
+		ReportStoppedAnswer(*Answer);
+		OnRequestFailed_Internal(ContextID);
+		return false;
+	}
 	if (!bConnected)
 	{
 		const FString Reason = Request.IsValid() ? LexToString(Request->GetFailureReason()) : TEXT("Invalid");
@@ -197,8 +286,15 @@ bool UVornicLuaHttpRequest::CheckResponseValidation(FHttpRequestPtr Request, FHt
 		OnRequestFailed_Internal(ContextID);
 		return false;
 	}
-	RequestData.ResponseContent = Response->GetContent();
-	RequestData.ResponseContentAsString = Response->GetContentAsString();
+	if (Answer.IsValid())
+	{
+		KeepAnswer(RequestData, *Answer, AnswerText.Get());
+	}
+	else
+	{
+		RequestData.ResponseContent = Response->GetContent();
+		RequestData.ResponseContentAsString = Response->GetContentAsString();
+	}
 	RequestData.JsonResponse = nullptr;
 	RequestData.bSuccessful = true;
 	Announce(true);

@@ -1,6 +1,7 @@
 #include "Tools/VornicResourcesUtils.h"
 
 #include "Async/Async.h"
+#include "CappedResponseBody.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Characters/VornicLocalPlayer.h"
@@ -24,6 +25,8 @@
 #include "TimerManager.h"
 #include "Misc/Redaction.h"
 
+#include <atomic>
+#include <cstdio>
 #include <string>
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicResources, Log, All);
@@ -72,6 +75,43 @@ namespace
 	{
 		return Data.Num() > 0 ? std::string(reinterpret_cast<const char*>(Data.GetData()), size_t(Data.Num())) : std::string();
 	}
+
+	constexpr int64 DefaultResourceMaxBytes = 1024ll * 1024 * 1024;
+}
+
+// A resource download's body, streamed into a hidden file beside the resources as it arrives: moved
+// to its name once the download succeeded, removed otherwise (whoever lets go of it last).
+struct FVornicResourcePart
+{
+	TSharedPtr<FCappedFileDownload, ESPMode::ThreadSafe> File;
+	std::atomic<bool> bPlaced{false};
+
+	~FVornicResourcePart()
+	{
+		if (File.IsValid() && !bPlaced)
+		{
+			File->Close();
+			IFileManager::Get().Delete(*File->GetPath(), false, true, true);
+		}
+	}
+
+	// Worker: the body moved to Path, whole; false (the part stays to be removed) when it cannot be.
+	bool PlaceAt(const FString& Path)
+	{
+		if (!File.IsValid() || !File->Close() || std::rename(TCHAR_TO_UTF8(*File->GetPath()), TCHAR_TO_UTF8(*Path)) != 0)
+		{
+			return false;
+		}
+		bPlaced = true;
+		return true;
+	}
+};
+
+FDownloadLimits AVornicResourcesUtils::GetResourceDownloadLimits()
+{
+	FDownloadLimits Defaults;
+	Defaults.MaxBytes = DefaultResourceMaxBytes;
+	return Defaults.WithSettings(TEXT("VornicScripts"), TEXT("ResourceDownload"));
 }
 
 AVornicResourcesUtils::AVornicResourcesUtils()
@@ -208,17 +248,36 @@ void AVornicResourcesUtils::StartDownload(const FString& URL, int64 InContextID,
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(URL);
 	Request->SetHeader(TEXT("User-Agent"), UserAgent);
+	// The body goes to a hidden file of the resources folder as it arrives, within its cap.
+	const FString Folder = GetResourcesDirectory();
+	const TSharedPtr<FVornicResourcePart> Part = MakeShared<FVornicResourcePart>();
+	if (!Folder.IsEmpty() && IFileManager::Get().MakeDirectory(*Folder, true))
+	{
+		const FString PartPath = FPaths::Combine(Folder, TEXT(".vornic-download-") + FGuid::NewGuid().ToString(EGuidFormats::Digits));
+		Part->File = MakeShared<FCappedFileDownload, ESPMode::ThreadSafe>(GetResourceDownloadLimits(), PartPath);
+	}
+	if (!Part->File.IsValid() || !Part->File->IsOpen())
+	{
+		UE_LOG(LogVornicResources, Warning, TEXT("Download refused: the scene's resources folder cannot take it"));
+		NextTick([this, InContextID]() { OnDownloadResourceComplete(FString(), false, InContextID); });
+		return;
+	}
+	FCappedDownload::StreamInto(*Request, Part->File.ToSharedRef());
+	DownloadParts.Add(&Request.Get(), Part);
 	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
+	// A part the completion did not hand on to be placed goes with it (or with this actor).
 	Request->OnProcessRequestComplete().BindLambda(
 		[WeakThis, InContextID, Completion = MoveTemp(Completion)](FHttpRequestPtr Req, FHttpResponsePtr Response, bool bConnected) {
 			if (AVornicResourcesUtils* Self = WeakThis.Get())
 			{
 				Completion(*Self, Req, Response, bConnected, InContextID);
+				Self->DownloadParts.Remove(Req.Get());
 			}
 		});
 	if (!Request->ProcessRequest())
 	{
 		Request->OnProcessRequestComplete().Unbind();
+		DownloadParts.Remove(&Request.Get());
 		NextTick([this, InContextID]() { OnDownloadResourceComplete(FString(), false, InContextID); });
 	}
 }
@@ -344,10 +403,18 @@ void AVornicResourcesUtils::OnResourceDownloadComplete_Internal(FHttpRequestPtr 
 void AVornicResourcesUtils::ProcessUrlResourceThreaded(FHttpRequestPtr Request, const FString& Path, int64 InContextID)
 {
 	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
-	Async(EAsyncExecution::TaskGraph, [WeakThis, Request, Path, InContextID]() {
+	TSharedPtr<FVornicResourcePart> Part;
+	DownloadParts.RemoveAndCopyValue(Request.Get(), Part);
+	Async(EAsyncExecution::TaskGraph, [WeakThis, Request, Part, Path, InContextID]() mutable {
 		const FHttpResponsePtr Response = Request.IsValid() ? Request->GetResponse() : nullptr;
 		bool bStored = false;
-		if (Response.IsValid())
+		if (Part.IsValid())
+		{
+			// Streamed beside the target: renamed into place whole, or removed before the answer.
+			bStored = Response.IsValid() && Part->PlaceAt(Path);
+			Part.Reset();
+		}
+		else if (Response.IsValid())
 		{
 			IFileManager::Get().MakeDirectory(*FPaths::GetPath(Path), true);
 			// Written beside the target and renamed: a failed write leaves no partial file.
@@ -512,8 +579,10 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 		Http->SetHeader(Header.Key, Header.Value);
 	}
 	Http->SetContent(MoveTemp(Body));
+	// The upload's answer is a script's answer, within the same cap.
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Answer = UVornicLuaHttpRequest::CapAnswer(*Http);
 	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
-	Http->OnProcessRequestComplete().BindLambda([WeakThis, WeakRequest, WeakController, InContextID](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+	Http->OnProcessRequestComplete().BindLambda([WeakThis, WeakRequest, WeakController, InContextID, Answer](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		AVornicResourcesUtils* Self = WeakThis.Get();
 		UVornicLuaHttpRequest* Script = WeakRequest.Get();
 		if (!Self || !Script)
@@ -522,9 +591,12 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 		}
 		FVornicLuaHttpRequestData& Data = Script->RequestData;
 		Data.ResponseCode = Response.IsValid() ? Response->GetResponseCode() : 0;
-		Data.ResponseContent = Response.IsValid() ? Response->GetContent() : TArray<uint8>();
-		Data.ResponseContentAsString = Response.IsValid() ? Response->GetContentAsString() : FString();
-		Data.bSuccessful = bConnected && Response.IsValid() && IsStoredCode(Data.ResponseCode);
+		UVornicLuaHttpRequest::KeepAnswer(Data, *Answer);
+		Data.bSuccessful = bConnected && Response.IsValid() && IsStoredCode(Data.ResponseCode) && !Answer->WasStopped();
+		if (Answer->WasStopped())
+		{
+			Script->ReportStoppedAnswer(*Answer);
+		}
 		Self->OnHTTPResponsePostReceived(Script, Data.bSuccessful, WeakController.Get(), InContextID);
 	});
 	if (!Http->ProcessRequest())

@@ -13,8 +13,10 @@
 #include "VornicLuaHttpRequest.generated.h"
 
 class AVornicController;
+class FCappedResponseBody;
 class UVornicLuaHttpRequest;
 class UVornicLuaJsonObject;
+struct FDownloadLimits;
 
 USTRUCT()
 struct VORNICRIZIZIRI_API FVornicHTTPHeader
@@ -108,6 +110,18 @@ public:
 
 	static const TArray<FString> AllVerbs;
 
+	// What a script's answer may hold (Engine.ini [VornicScripts], a positive number each):
+	// HttpAnswerMaxBytes (16 MiB), so that a server cannot make the viewer hold its answer several
+	// times over; past it the request fails and the script is told why.
+	static FDownloadLimits GetAnswerLimits();
+	// Makes the request keep its answer within GetAnswerLimits, as it arrives.
+	static TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> CapAnswer(IHttpRequest& Request);
+	// The answer's bytes moved into the record (ResponseContent, and as UTF-8 text
+	// ResponseContentAsString, or Text when it was made already), copied no more than that.
+	static void KeepAnswer(FVornicLuaHttpRequestData& Data, FCappedResponseBody& Answer, FString* Text = nullptr);
+	// Tells the script's scene (its screen and its error listeners) that the answer was stopped.
+	void ReportStoppedAnswer(const FCappedResponseBody& Answer) const;
+
 	// Completion of the HTTP module's request (also used when a request could not start).
 	void OnRequestComplete_Internal(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID);
 	void OnRequestCompleteWithUser_Internal(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID,
@@ -115,6 +129,11 @@ public:
 
 private:
 	FHttpRequestRef CreateRequest() const;
+	// Binds the completion (holding this object weakly) with the answer it brings. The text of a large
+	// answer is made on a worker first, so that it does not hold a frame.
+	void BindCompletion(IHttpRequest& Request, int64 ContextID, AVornicController* Controller);
+	void CompleteWithAnswer(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID, bool bForUser,
+		AVornicController* Controller, const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe>& Answer, TSharedPtr<FString, ESPMode::ThreadSafe> Text);
 	bool CheckResponseValidation(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID);
 	void OnRequestFailed_Internal(int64 ContextID);
 	void Announce(bool bSuccess);
@@ -123,4 +142,9 @@ private:
 	void ApplyRoomResult(const TSharedRef<FJsonObject>& Result, int64 ContextID);
 	void FinishLuaContext(bool bSuccess, int64 ContextID);
 	void SetResponseCode(const FHttpResponsePtr& Response);
+
+	// The answer of the completion being handled (set just before it, taken by the validation), and
+	// its text when that was made on a worker.
+	TSharedPtr<FCappedResponseBody, ESPMode::ThreadSafe> ArrivedAnswer;
+	TSharedPtr<FString, ESPMode::ThreadSafe> ArrivedText;
 };

@@ -22,6 +22,8 @@ struct FColor;
 struct FVRPackageCache;
 
 class FJsonObject;
+struct FDownloadLimits;
+struct FVornicResourcePart;
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicResourcesUtils : public AActor
@@ -71,8 +73,14 @@ public:
 	UFUNCTION(BlueprintCallable)
 	void DownloadFromURL_Internal(const FString& URL, int64 InContextID);
 	void OnResourceDownloadComplete_Internal(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 InContextID);
-	// Stores the response body at the path on a worker, then finishes on the game thread.
+	// Stores the response body at the path on a worker, then finishes on the game thread. A body this
+	// actor's download streamed into a file beside the resources is moved to the path; any other
+	// request's body is written there.
 	void ProcessUrlResourceThreaded(FHttpRequestPtr Request, const FString& Path, int64 InContextID);
+	// What a resource download may hold (Engine.ini [VornicScripts], a positive number each):
+	// ResourceDownloadMaxBytes (1 GiB). The body goes to a file beside the resources as it arrives,
+	// so nothing of it is held in memory; past the cap the download fails.
+	static FDownloadLimits GetResourceDownloadLimits();
 	void FinishImageRequest(FHttpRequestPtr Request, const FString& Path, bool bStored, int64 InContextID);
 	// Answers a download: the file name of Dir and true, or an empty name and false.
 	void OnDownloadResourceComplete(const FString& Dir, bool bSuccess, int64 InContextID);
@@ -160,6 +168,8 @@ private:
 	// Sends a GET of the URL; its completion runs while this actor lives. A request that cannot
 	// start answers failure on the next frame.
 	void StartDownload(const FString& URL, int64 InContextID, FDownloadCompletion Completion);
+	// The files this actor's downloads are streaming into, by request, until their body is placed.
+	TMap<const IHttpRequest*, TSharedPtr<FVornicResourcePart>> DownloadParts;
 
 	// The relay of this machine's own player.
 	UVornicGlobalRpcCaller* GetLocalRelay() const;

@@ -22,6 +22,7 @@
 #include "LuaHelpers/VornicLuaBinding.h"
 #include "LuaHelpers/VornicLuaDashboard.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "CappedDownload.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "LuaHelpers/VornicLuaJsonObject.h"
 #include "LuaHelpers/VornicLuaManager.h"
@@ -41,6 +42,7 @@
 #include "System/VornicGameInstanceLinks.h"
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/ScopedSetting.h"
 #include "UObject/UObjectGlobals.h"
 #include "UnLua.h"
 #include "lua.hpp"
@@ -505,6 +507,54 @@ TEST_F(LuaScripting, HttpFailureContinuesTheWaitingContextWithTheRequest)
 	EXPECT_EQ(static_cast<const FGenericUObjectPointerData&>(*Finished[0].Outputs[1]).Object.Get(), Request);
 	EXPECT_FALSE(static_cast<const FBooleanData&>(*Finished[0].Outputs[2]).Value);
 	EXPECT_EQ(Request->GetResponseCode(), 500);
+}
+
+// A script's answer is kept within its cap (a setting): a longer one fails the request, and the
+// script's scene is told why, once, on screen and to its error listeners; one within the cap is kept
+// whole, as bytes and as text (a large one's text made off the game thread).
+TEST_F(LuaScripting, AScriptsAnswerPastItsCapFailsWithTheReason)
+{
+	VornicTest::FHttpTestServer Server;
+	VornicTests::FScopedSetting Cap(TEXT("VornicScripts"), TEXT("HttpAnswerMaxBytes"), TEXT("1048576"));
+	struct FCase
+	{
+		int32 Size;
+		bool bSuccess;
+	};
+	const FCase Cases[] = {{60000, true}, {600000, true}, {4000000, false}};
+	int64 ContextID = 40;
+	for (const FCase& Case : Cases)
+	{
+		Errors.Reset();
+		Finished.Reset();
+		UVornicLuaHttpRequest* Request = Utils->NewHttpRequest();
+		Request->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/pieces?n=" + std::to_string(Case.Size) + "&size=8192").c_str()));
+		Request->ProcessRequest(++ContextID);
+		ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; })) << Case.Size;
+		EXPECT_EQ(Finished[0].bSuccess, Case.bSuccess) << Case.Size;
+		EXPECT_EQ(Request->IsSuccessful(), Case.bSuccess) << Case.Size;
+		if (Case.bSuccess)
+		{
+			EXPECT_EQ(Request->RequestData.ResponseContent.Num(), Case.Size);
+			const FString Text = Request->GetResponseContentAsString();
+			ASSERT_EQ(Text.Len(), Case.Size);
+			EXPECT_TRUE(Text[0] == 'a' && Text[27] == 'b' && Text[Case.Size - 1] == TCHAR('a' + (Case.Size - 1) % 26));
+			EXPECT_TRUE(Errors.IsEmpty());
+			continue;
+		}
+		EXPECT_TRUE(Request->GetResponseContentAsString().IsEmpty());
+		const FString Shown = VornicUITests::LatestScreenMessage(World.GetGameInstance()->GetUIManager());
+		EXPECT_TRUE(Shown.StartsWith(TEXT("Http Failure Reason: The answer of 127.0.0.1 was not taken: it is larger than 1048576 bytes")))
+			<< TCHAR_TO_UTF8(*Shown);
+		ASSERT_EQ(Errors.Num(), 1);
+		EXPECT_TRUE(Errors[0].Contains(TEXT("larger than 1048576 bytes"))) << TCHAR_TO_UTF8(*Errors[0]);
+	}
+	EXPECT_EQ(UVornicLuaHttpRequest::GetAnswerLimits().MaxBytes, 1048576);
+}
+
+TEST(LuaHttpAnswers, TheCapIsSixteenMebibytesUnlessSet)
+{
+	EXPECT_EQ(UVornicLuaHttpRequest::GetAnswerLimits().MaxBytes, 16ll << 20);
 }
 
 TEST_F(LuaScripting, FrameRateRecordAppendsRowsInsideThePackageFolderOnly)

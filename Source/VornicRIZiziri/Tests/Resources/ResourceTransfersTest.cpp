@@ -8,6 +8,8 @@
 #include "Interfaces/IHttpResponse.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "TestServers.h"
+#include "CappedDownload.h"
+#include "Tests/ScopedSetting.h"
 
 using namespace VornicResourcesTests;
 
@@ -188,6 +190,30 @@ TEST_F(ResourceTransfers, AFailedWriteAnswersFailureAndLeavesNoPartialFile)
 	EXPECT_EQ(Text(*Answer, 1), TEXT(""));
 	EXPECT_EQ(Files(), Before);
 	EXPECT_TRUE(fs::is_directory(Resources() / "blocked.bin"));
+}
+
+// A resource download goes to its file as it arrives, within a cap of its own (a setting): one past
+// it fails and leaves nothing behind, one within it is stored whole; by name and by address alike.
+TEST_F(ResourceTransfers, ADownloadPastItsCapFailsAndLeavesNoFile)
+{
+	VornicTests::FScopedSetting Cap(TEXT("VornicScripts"), TEXT("ResourceDownloadMaxBytes"), TEXT("65536"));
+	const std::vector<std::string> Before = Files();
+	const FVornicFinishedExecution* Big = ByName("/pieces?n=400000&size=8192", TEXT("big.bin"), 11);
+	ASSERT_NE(Big, nullptr);
+	EXPECT_FALSE(Big->bSuccess);
+	const FVornicFinishedExecution* BigByAddress = FromURL("/pieces?n=400000&size=8192", 12);
+	ASSERT_NE(BigByAddress, nullptr);
+	EXPECT_FALSE(BigByAddress->bSuccess);
+	EXPECT_EQ(Files(), Before);
+
+	const FVornicFinishedExecution* Small = ByName("/pieces?n=60000&size=8192", TEXT("small.bin"), 13);
+	ASSERT_NE(Small, nullptr);
+	EXPECT_TRUE(Small->bSuccess);
+	const std::string Stored = Folder.Read("scene/small.bin");
+	ASSERT_EQ(Stored.size(), 60000u);
+	EXPECT_TRUE(Stored[0] == 'a' && Stored[27] == 'b');
+	EXPECT_EQ(Files().size(), Before.size() + 1) << "nothing but the stored file";
+	EXPECT_EQ(AVornicResourcesUtils::GetResourceDownloadLimits().MaxBytes, 65536);
 }
 
 TEST_F(ResourceTransfers, DeletingAResourceReportsWhetherItWasThere)

@@ -2,6 +2,7 @@
 
 #include "Async/Async.h"
 #include "Async/TaskGraphInterfaces.h"
+#include "CappedDownload.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformProcess.h"
 #include "HttpModule.h"
@@ -38,8 +39,11 @@ namespace
 const TCHAR* const ClaimSuffix = TEXT(".claim");
 // The folder of the temporary root where other users' models unpack.
 const TCHAR* const PeerModelsFolder = TEXT("Peers");
-// The largest package download accepted.
-constexpr int64 MaxDownloadBytes = 16ll * 1024 * 1024 * 1024;
+// The largest package download accepted, and the lowest rate it keeps over each minute (default
+// settings DownloadMaxBytes, DownloadLowestBytesPerSecond, DownloadRateWindowSeconds).
+constexpr int64 DefaultMaxDownloadBytes = 16ll * 1024 * 1024 * 1024;
+constexpr int64 DefaultLowestBytesPerSecond = 1024;
+constexpr double DefaultRateWindowSeconds = 60.0;
 // Settings of downloads and unpacking (Engine.ini) and their defaults.
 const TCHAR* const PackageSettingsSection = TEXT("VornicPackages");
 constexpr int64 DefaultStallSeconds = 60;
@@ -72,26 +76,6 @@ int64 PackageSetting(const TCHAR* Key, int64 Default)
 	}
 	const int64 Value = FCString::Atoi64(*Text);
 	return Value > 0 ? Value : Default;
-}
-
-// Writes all of Data to the descriptor.
-bool WriteAll(int Fd, const uint8* Data, int64 Size)
-{
-	while (Size > 0)
-	{
-		const ssize_t Written = ::write(Fd, Data, static_cast<size_t>(Size));
-		if (Written < 0)
-		{
-			if (errno == EINTR)
-			{
-				continue;
-			}
-			return false;
-		}
-		Data += Written;
-		Size -= Written;
-	}
-	return true;
 }
 
 std::string ToStd(const FString& Text)
@@ -458,6 +442,17 @@ void FVornicVRPackageManager::CleanTempEntries(bool bThisRun)
 float FVornicVRPackageManager::GetDownloadStallTimeout()
 {
 	return static_cast<float>(PackageSetting(TEXT("DownloadStallTimeout"), DefaultStallSeconds));
+}
+
+FDownloadLimits FVornicVRPackageManager::GetDownloadLimits()
+{
+	FDownloadLimits Defaults;
+	Defaults.MaxBytes = DefaultMaxDownloadBytes;
+	Defaults.LowestBytesPerSecond = DefaultLowestBytesPerSecond;
+	Defaults.RateWindowSeconds = DefaultRateWindowSeconds;
+	FDownloadLimits Limits = Defaults.WithSettings(PackageSettingsSection, TEXT("Download"));
+	Limits.StallSeconds = GetDownloadStallTimeout();
+	return Limits;
 }
 
 FVRPackageBounds FVornicVRPackageManager::GetPeerModelBounds()
@@ -1049,27 +1044,15 @@ void FVornicVRPackageManager::RequestFromFile(const FString& Path, FOnVRPackageR
 
 namespace
 {
-// State of one download, shared by the request's delegates. The body is written on the HTTP thread
-// (File, Received, bWriteFailed); everything else belongs to the game thread.
+// State of one download, shared by the request's delegates. The body goes to the capped file on the
+// HTTP thread; everything else belongs to the game thread.
 struct FDownloadState
 {
 	TSharedPtr<FVRPackageCache> Cache;
-	int File = -1;
-	std::atomic<int64> Received{0};
-	std::atomic<bool> bWriteFailed{false};
-	// The most the body may hold; a longer one stops the transfer.
-	int64 MaxBytes = MaxDownloadBytes;
-	std::atomic<bool> bOverCap{false};
+	TSharedPtr<FCappedFileDownload, ESPMode::ThreadSafe> File;
 	// The length the current answer announces; a redirect's own length is forgotten at the next answer.
 	int64 Expected = -1;
 	int32 LastPercent = 0;
-	bool Close()
-	{
-		const bool bClosed = File >= 0 && ::close(File) == 0;
-		File = -1;
-		return bClosed;
-	}
-	~FDownloadState() { Close(); }
 };
 } // namespace
 
@@ -1097,12 +1080,13 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 		return false;
 	}
 	TSharedPtr<FDownloadState> State = MakeShared<FDownloadState>();
-	State->MaxBytes = Bounds.MaxDownloadBytes > 0 ? FMath::Min(Bounds.MaxDownloadBytes, MaxDownloadBytes) : MaxDownloadBytes;
+	FDownloadLimits Limits = GetDownloadLimits();
+	Limits.MaxBytes = Bounds.MaxDownloadBytes > 0 ? FMath::Min(Bounds.MaxDownloadBytes, Limits.MaxBytes) : Limits.MaxBytes;
 	State->Cache = MakeShared<FVRPackageCache>();
 	State->Cache->Url = Url;
 	State->Cache->PackagePath = Target;
-	State->File = ::open(TCHAR_TO_UTF8(*Target), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-	if (State->File < 0)
+	State->File = MakeShared<FCappedFileDownload, ESPMode::ThreadSafe>(Limits, Target);
+	if (!State->File->IsOpen())
 	{
 		std::error_code Error;
 		fs::remove(fs::path(ToStd(Target + ClaimSuffix)), Error);
@@ -1111,7 +1095,7 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 		return false;
 	}
 
-	const float StallSeconds = GetDownloadStallTimeout();
+	const float StallSeconds = float(Limits.StallSeconds);
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(Url);
@@ -1119,8 +1103,10 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 	{
 		Request->SetConnectAddressFilter(Bounds.ConnectFilter);
 	}
-	// No total time-out: a large package over a slow line may take hours, but never stalls for long.
-	Request->SetActivityTimeout(StallSeconds);
+	// No total time-out: a large package over a slow line may take hours, but never stalls for long
+	// or trickles below the lowest rate. The body goes to the file as it arrives, off the game
+	// thread; nothing of it is queued.
+	FCappedDownload::StreamInto(*Request, State->File.ToSharedRef());
 	for (const auto& Pair : Headers)
 	{
 		Request->SetHeader(Pair.Key, Pair.Value);
@@ -1143,29 +1129,9 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 			State->Cache->TotalKB = State->Expected > 0 ? (State->Expected + 1023) / 1024 : 0;
 		}
 	});
-	// The body goes to the file as it arrives, off the game thread; nothing of it is queued.
-	Request->SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([State](void* Data, int64 Size) {
-		if (Size <= 0)
-		{
-			return true;
-		}
-		const int64 Total = State->Received.load() + Size;
-		if (Total > State->MaxBytes)
-		{
-			State->bOverCap = true;
-			return false;
-		}
-		if (!WriteAll(State->File, static_cast<const uint8*>(Data), Size))
-		{
-			State->bWriteFailed = true;
-			return false;
-		}
-		State->Received = Total;
-		return true;
-	}));
 	// Progress reaches the game thread as one update at a time, however many pieces arrived.
 	Request->OnRequestProgress64().BindLambda([State, OnUpdate](FHttpRequestPtr, uint64, uint64) {
-		const int64 Received = State->Received.load();
+		const int64 Received = State->File->Num();
 		State->Cache->ReceivedKB = Received / 1024;
 		if (State->Expected > 0 && Received > 0)
 		{
@@ -1179,7 +1145,7 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 	});
 	Request->OnProcessRequestComplete().BindLambda([Shared = Work, State, OnUpdate, OnDownloaded, Url, KeepNewest, Target, StallSeconds](
 													   FHttpRequestPtr Finished, FHttpResponsePtr Response, bool bConnected) {
-		const bool bClosed = State->Close();
+		const bool bClosed = State->File->Close();
 		const int32 Code = Response ? Response->GetResponseCode() : 0;
 		auto Discard = [&]() {
 			std::error_code Error;
@@ -1198,11 +1164,15 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 		// The final answer's own length, whatever earlier hops announced.
 		const FString Length = Response ? Response->GetHeader(TEXT("Content-Length")) : FString();
 		const int64 Expected = Length.IsEmpty() ? -1 : FCString::Atoi64(*Length);
-		const int64 Received = State->Received.load();
+		const int64 Received = State->File->Num();
 		FString Error;
-		if (State->bOverCap.load())
+		if (State->File->WasStopped())
 		{
-			Error = FString::Printf(TEXT("The package download stopped: it is larger than %lld bytes"), State->MaxBytes);
+			Error = TEXT("The package download stopped: ") + State->File->DescribeStop();
+		}
+		else if (State->File->IsWriteFailed())
+		{
+			Error = TEXT("The package download could not be stored");
 		}
 		else if (!bConnected || !Response)
 		{
@@ -1215,7 +1185,7 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 		{
 			Error = FString::Printf(TEXT("The package could not be downloaded (HTTP %d)"), Code);
 		}
-		else if (State->bWriteFailed.load() || !bClosed || (Expected >= 0 && Received != Expected))
+		else if (!bClosed || (Expected >= 0 && Received != Expected))
 		{
 			Error = TEXT("The package download was incomplete");
 		}

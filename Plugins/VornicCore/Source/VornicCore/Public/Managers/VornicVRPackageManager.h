@@ -12,6 +12,7 @@
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
 
+struct FDownloadLimits;
 struct FVRPackageEnterpriseKey;
 struct FProcessModelCommand;
 struct FProcessVoiceModelCommand;
@@ -90,6 +91,12 @@ public:
 	// Seconds without a byte after which a package download fails (Engine.ini [VornicPackages]
 	// DownloadStallTimeout, 60 unless a positive whole number). A download never ends on its length.
 	static float GetDownloadStallTimeout();
+	// The limits of every package download (Engine.ini [VornicPackages], each unless a positive
+	// number): DownloadMaxBytes (16 GiB), a lowest rate of DownloadLowestBytesPerSecond (1024) over
+	// each stretch of DownloadRateWindowSeconds (60) from the first byte, so that a server that
+	// trickles cannot hold a download for ever, and the stall time-out above. A download past either
+	// stops and fails with the reason.
+	static FDownloadLimits GetDownloadLimits();
 	// The bounds of a model another user makes this machine fetch (an avatar or hand model), from
 	// Engine.ini [VornicPackages], each unless a positive whole number: MaxPeerModelBytes downloaded
 	// (64 MiB), MaxPeerModelUnpackedBytes (512 MiB) and MaxPeerModelUnpackedEntries (10,000). Real

@@ -1,6 +1,7 @@
 #include "Tests/GameThreadPump.h"
 #include "Tests/ScopedSetting.h"
 #include "Async/TaskGraphInterfaces.h"
+#include "CappedDownload.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicImageTransfareManager.h"
 #include "Managers/VornicVRPackageManager.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -505,6 +507,39 @@ TEST_F(PackageManagerTest, DownloadsEndOnAStallNeverOnTheirLength)
 	const std::string Error = S(Manager().TakeRequestError(F(Base + "/stall/room.vrpackage")));
 	EXPECT_NE(Error.find("no data"), std::string::npos) << Error;
 	EXPECT_EQ(DownloadedFiles(Root).size(), FilesBefore);
+}
+
+// A server that sends a few bytes now and then never stalls, yet would hold a download for ever: a
+// download slower than the lowest rate over its window fails once, saying so, and leaves no file.
+TEST_F(PackageManagerTest, ADownloadThatTricklesBelowTheLowestRateFails)
+{
+	const FDownloadLimits Defaults = FVornicVRPackageManager::GetDownloadLimits();
+	EXPECT_EQ(Defaults.LowestBytesPerSecond, 1024);
+	EXPECT_EQ(Defaults.RateWindowSeconds, 60.0);
+	EXPECT_EQ(Defaults.MaxBytes, 16ll << 30);
+	EXPECT_EQ(Defaults.StallSeconds, 60.0);
+
+	MakePackage(Work, Work / "served" / "room.vrpackage");
+	const std::string Base = StartServer();
+	const size_t FilesBefore = DownloadedFiles(Root).size();
+	FPackageSetting Rate(TEXT("DownloadLowestBytesPerSecond"), TEXT("1024"));
+	FPackageSetting Window(TEXT("DownloadRateWindowSeconds"), TEXT("1"));
+	const std::string Url = Base + "/trickle/room.vrpackage?bytes=8&ms=100";
+	FUpdates Trickled;
+	ASSERT_TRUE(Manager().RequestFromUrl(F(Url), Trickled.Delegate(), FVRPackageKeepNewest(), {}));
+	ASSERT_TRUE(PumpUntil([&] { return Trickled.bDone; }, 15.0));
+	EXPECT_FALSE(Trickled.Final.IsValid());
+	EXPECT_EQ(std::count(Trickled.Progress.begin(), Trickled.Progress.end(), -1), 1) << "one outcome";
+	const std::string Error = S(Manager().TakeRequestError(F(Url)));
+	EXPECT_NE(Error.find("slower than 1024 bytes a second"), std::string::npos) << Error;
+	EXPECT_EQ(DownloadedFiles(Root).size(), FilesBefore);
+
+	// The same server at a brisk pace is no trickle.
+	FUpdates Brisk;
+	const std::string Fast = Base + "/trickle/room.vrpackage?bytes=65536&ms=20";
+	ASSERT_TRUE(Manager().RequestFromUrl(F(Fast), Brisk.Delegate(), FVRPackageKeepNewest(), {}));
+	ASSERT_TRUE(PumpUntil([&] { return Brisk.bDone; }, 15.0));
+	ASSERT_TRUE(Brisk.Final.IsValid()) << S(Manager().TakeRequestError(F(Fast)));
 }
 
 TEST_F(PackageManagerTest, ALengthOnARedirectDoesNotCountForTheChunkedAnswer)

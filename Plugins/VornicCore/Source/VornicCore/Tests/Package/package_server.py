@@ -9,6 +9,9 @@ GET /chunked/<name>    the file in the chunked transfer coding
 GET /slow/<name>?ms=N  the file with Content-Length, in eight pieces spread over N milliseconds
 GET /stall/<name>      announces the whole file, sends half of it and then nothing, keeping the
                        connection open until the client closes it
+GET /trickle/<name>?bytes=B&ms=N
+                       announces the whole file and sends it B bytes every N milliseconds (a
+                       server that never stalls and never gets anywhere)
 anything else          404
 """
 import email.utils
@@ -31,7 +34,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         parts = self.path.split('?')[0].split('/')
         query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
-        kinds = ('files', 'truncated', 'redirect', 'chunked', 'slow', 'stall')
+        kinds = ('files', 'truncated', 'redirect', 'chunked', 'slow', 'stall', 'trickle')
         if len(parts) != 3 or parts[1] not in kinds or '..' in parts[2]:
             return self.send_error(404)
         path = os.path.join(ROOT, parts[2])
@@ -75,6 +78,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             # Nothing more until the client gives up (or half a minute has passed).
             select.select([self.connection], [], [], 30)
+            self.close_connection = True
+            return
+        if parts[1] == 'trickle':
+            size = int(query.get('bytes', ['2'])[0])
+            pause = int(query.get('ms', ['1000'])[0]) / 1000.0
+            try:
+                for start in range(0, len(data), size):
+                    self.wfile.write(data[start:start + size])
+                    self.wfile.flush()
+                    time.sleep(pause)
+            except OSError:
+                pass
             self.close_connection = True
             return
         if parts[1] == 'truncated':

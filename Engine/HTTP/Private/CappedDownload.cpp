@@ -1,0 +1,225 @@
+#include "CappedDownload.h"
+
+#include "Interfaces/IHttpRequest.h"
+#include "Logging/LogMacros.h"
+#include "Misc/ConfigCacheIni.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+DEFINE_LOG_CATEGORY_STATIC(LogHttpDownload, Log, All);
+
+namespace
+{
+	// A positive finite number of Engine.ini's section; false (Value untouched) for anything else.
+	bool ReadPositive(const TCHAR* Section, const FString& Key, double& Value)
+	{
+		FString Text;
+		if (!GConfig || GEngineIni.IsEmpty() || !GConfig->GetString(Section, *Key, Text, GEngineIni))
+		{
+			return false;
+		}
+		Text.TrimStartAndEndInline();
+		if (Text.IsEmpty() || !Text.IsNumeric())
+		{
+			return false;
+		}
+		const double Parsed = FCString::Atod(*Text);
+		if (!std::isfinite(Parsed) || Parsed <= 0.0)
+		{
+			return false;
+		}
+		Value = Parsed;
+		return true;
+	}
+}
+
+FDownloadLimits FDownloadLimits::WithSettings(const TCHAR* Section, const TCHAR* Prefix) const
+{
+	FDownloadLimits Read = *this;
+	double Value = 0.0;
+	if (ReadPositive(Section, FString(Prefix) + TEXT("MaxBytes"), Value))
+	{
+		Read.MaxBytes = Value >= 9.0e18 ? INT64_MAX : int64(Value);
+	}
+	if (ReadPositive(Section, FString(Prefix) + TEXT("LowestBytesPerSecond"), Value))
+	{
+		Read.LowestBytesPerSecond = Value >= 9.0e18 ? INT64_MAX : int64(Value);
+	}
+	if (ReadPositive(Section, FString(Prefix) + TEXT("RateWindowSeconds"), Value))
+	{
+		Read.RateWindowSeconds = Value;
+	}
+	if (ReadPositive(Section, FString(Prefix) + TEXT("StallSeconds"), Value))
+	{
+		Read.StallSeconds = Value;
+	}
+	return Read;
+}
+
+FCappedDownload::FCappedDownload(const FDownloadLimits& InLimits) : Limits(InLimits)
+{
+}
+
+void FCappedDownload::StreamInto(IHttpRequest& Request, const TSharedRef<FCappedDownload, ESPMode::ThreadSafe>& Download)
+{
+	if (Download->Limits.StallSeconds > 0.0)
+	{
+		Request.SetActivityTimeout(float(Download->Limits.StallSeconds));
+	}
+	Request.SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([Download](void* Data, int64 Length) { return Download->Append(Data, Length); }));
+}
+
+bool FCappedDownload::Append(const void* Data, int64 Length)
+{
+	std::lock_guard<std::recursive_mutex> Guard(Lock);
+	if (bOverCap || bBelowLowestRate)
+	{
+		return false;
+	}
+	if (Data == nullptr || Length < 1)
+	{
+		return true;
+	}
+	if (Length > Limits.MaxBytes - Kept)
+	{
+		bOverCap = true;
+		UE_LOG(LogHttpDownload, Warning, TEXT("A download larger than %lld bytes was stopped"), static_cast<long long>(Limits.MaxBytes));
+		return false;
+	}
+	if (Limits.LowestBytesPerSecond > 0)
+	{
+		// The network's own time, which a test's engine clock does not stop.
+		const double Now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+		if (StretchStart < 0.0)
+		{
+			StretchStart = Now;
+		}
+		const double Elapsed = Now - StretchStart;
+		if (Elapsed >= Limits.RateWindowSeconds)
+		{
+			if (double(StretchBytes) < double(Limits.LowestBytesPerSecond) * Elapsed)
+			{
+				bBelowLowestRate = true;
+				SlowRate = double(StretchBytes) / Elapsed;
+				SlowSeconds = Elapsed;
+				UE_LOG(LogHttpDownload, Warning, TEXT("A download slower than %lld bytes a second was stopped: %.0f bytes a second over %.0f seconds"),
+					static_cast<long long>(Limits.LowestBytesPerSecond), SlowRate, SlowSeconds);
+				return false;
+			}
+			StretchStart = Now;
+			StretchBytes = 0;
+		}
+		StretchBytes += Length;
+	}
+	if (!Keep(Data, Length))
+	{
+		return false;
+	}
+	Kept += Length;
+	return true;
+}
+
+int64 FCappedDownload::Num() const
+{
+	std::lock_guard<std::recursive_mutex> Guard(Lock);
+	return Kept;
+}
+
+bool FCappedDownload::IsOverCap() const
+{
+	std::lock_guard<std::recursive_mutex> Guard(Lock);
+	return bOverCap;
+}
+
+bool FCappedDownload::IsBelowLowestRate() const
+{
+	std::lock_guard<std::recursive_mutex> Guard(Lock);
+	return bBelowLowestRate;
+}
+
+FString FCappedDownload::DescribeStop() const
+{
+	std::lock_guard<std::recursive_mutex> Guard(Lock);
+	if (bOverCap)
+	{
+		return FString::Printf(TEXT("it is larger than %lld bytes"), static_cast<long long>(Limits.MaxBytes));
+	}
+	if (bBelowLowestRate)
+	{
+		return FString::Printf(TEXT("it arrived slower than %lld bytes a second (%.0f bytes a second over %.0f seconds)"),
+			static_cast<long long>(Limits.LowestBytesPerSecond), SlowRate, SlowSeconds);
+	}
+	return FString();
+}
+
+// ---- file ----
+
+FCappedFileDownload::FCappedFileDownload(const FDownloadLimits& InLimits, const FString& InPath) : FCappedDownload(InLimits), Path(InPath)
+{
+	File = ::open(TCHAR_TO_UTF8(*Path), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+	bOpened = File >= 0;
+	if (!bOpened)
+	{
+		UE_LOG(LogHttpDownload, Warning, TEXT("A download cannot be stored in %s"), *Path);
+	}
+}
+
+FCappedFileDownload::~FCappedFileDownload()
+{
+	Close();
+}
+
+bool FCappedFileDownload::IsOpen() const
+{
+	std::lock_guard<std::recursive_mutex> Guard(Lock);
+	return File >= 0;
+}
+
+bool FCappedFileDownload::IsWriteFailed() const
+{
+	std::lock_guard<std::recursive_mutex> Guard(Lock);
+	return bWriteFailed;
+}
+
+bool FCappedFileDownload::Keep(const void* Data, int64 Length)
+{
+	const uint8* Bytes = static_cast<const uint8*>(Data);
+	while (Length > 0 && File >= 0)
+	{
+		const ssize_t Written = ::write(File, Bytes, size_t(Length));
+		if (Written < 0 && errno == EINTR)
+		{
+			continue;
+		}
+		if (Written <= 0)
+		{
+			break;
+		}
+		Bytes += Written;
+		Length -= Written;
+	}
+	if (Length > 0)
+	{
+		bWriteFailed = true;
+		UE_LOG(LogHttpDownload, Warning, TEXT("A download could not be written to %s"), *Path);
+		return false;
+	}
+	return true;
+}
+
+bool FCappedFileDownload::Close()
+{
+	std::lock_guard<std::recursive_mutex> Guard(Lock);
+	if (File >= 0)
+	{
+		const bool bClosed = ::close(File) == 0;
+		File = -1;
+		bWriteFailed = bWriteFailed || !bClosed;
+	}
+	return bOpened && !bWriteFailed;
+}
