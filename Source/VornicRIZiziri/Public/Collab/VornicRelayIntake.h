@@ -1,16 +1,24 @@
 // Where a relay connection's frames are taken and read, and what they may cost this machine. A frame
-// is taken on the socket's network thread as it arrives: its sender is found, the sender's budget
-// pays for it (bytes that refill with time; a frame its budget cannot pay is dropped unread) and it
-// waits for a thread of the intake's own to read it. The game thread gets the read frames back in
-// the order they were taken, and each frame of the engine hands over only what its time budget pays
-// for, the rest waiting for the frames after it. What waits, from every sender together, is capped
-// wherever it waits: past the cap the sender holding the most gives way (its newest frame is shed)
-// unless the newcomer's sender would then hold as much, when the newcomer is shed instead. So a
-// sender under its fair share of the cap is never shed while another above it has frames waiting.
-// It knows nothing of message types.
+// is taken on the socket's network thread as it arrives and judged there from its head, before
+// anything of it is read: its sender is found (its account where the owner has told it one), the
+// sender's budget pays for it (bytes that refill with time, kept by account, so a reconnection
+// brings no new burst; a frame its budget cannot pay is dropped unread), and past the cap on what
+// waits it is shed or another is (below). The relay's own frames and the recognised host's go a way
+// of their own, ahead of the others: a thread of their own reads them, and the game thread gets
+// them first. Everything else is read by a second thread in the order it was taken. Each frame of
+// the engine hands over only what its time budget pays for, the rest waiting for the frames after
+// it. No frame is handed over before a first-way frame taken before it, nor any after posted work
+// before that work. What waits, from every sender together, is capped wherever it waits: past the
+// cap, the sender that sent the most over the window (FVornicSenderShares) gives way (its newest
+// frame is shed) unless the newcomer's sender sent as much, when the newcomer is shed instead. So a
+// sender that sends less than the others loses nothing while a louder one has frames waiting,
+// however long its own frames are. The frames of a peer its owner stops listing (one that left)
+// are dropped where they wait. It knows nothing of message types. Every limit is a setting of the
+// section "VornicRelayLimits" of the engine's ini (the constants below are the defaults).
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Collab/VornicRelayAccounts.h"
 #include "Dom/JsonObject.h"
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
@@ -27,13 +35,34 @@ struct FVornicRelayFrame
 	TSharedPtr<FJsonObject> Message;
 	// It has no message because it names a field twice.
 	bool bNamedTwice = false;
+	// When it was taken off the socket (FPlatformTime::Seconds).
+	double TakenAt = 0.0;
 };
 
 class VORNICRIZIZIRI_API FVornicRelayIntake : public TSharedFromThis<FVornicRelayIntake, ESPMode::ThreadSafe>
 {
 public:
+	// The limits, each read from the section's key of the same name (a value that is no positive
+	// number keeps the default).
+	struct FLimits
+	{
+		double SenderBytesPerSecond;
+		double SenderBurstBytes;
+		double ShareWindowSeconds;
+		int64 MaxWaitingChars;
+		int64 SmallFrameChars;
+		int64 SmallFrameReserveChars;
+		int64 MaxReadAheadChars;
+		double FrameBudgetSeconds;
+
+		static FLimits FromSettings();
+	};
+	static constexpr const TCHAR* LimitsSection = TEXT("VornicRelayLimits");
+	// A limit of that section; Default for a value that is missing or no positive number.
+	static double ReadLimit(const TCHAR* Key, double Default);
+
 	explicit FVornicRelayIntake(const FString& InLabel);
-	// Stops the reading thread (after the frame it reads); hands nothing over any more.
+	// Stops the reading threads (after the frames they read); hands nothing over any more.
 	~FVornicRelayIntake();
 	FVornicRelayIntake(const FVornicRelayIntake&) = delete;
 	FVornicRelayIntake& operator=(const FVornicRelayIntake&) = delete;
@@ -47,6 +76,11 @@ public:
 	void Reset();
 	// Any thread: a frame naming a field twice was dropped (said once).
 	void NoteNamedTwice();
+	// Game thread: who sends, as the owner knows from the relay (at every change of its peers or of
+	// the host). A peer listed under an account is charged to the account from now on, with what it
+	// was charged before; a peer listed before and not now has left: its frames still waiting are
+	// dropped.
+	void SetSenders(FVornicRelaySenders Senders);
 
 	// Frames taken and not yet handed over, their characters as the cap counts them, and the most
 	// characters that ever waited.
@@ -54,7 +88,7 @@ public:
 	int64 GetWaitingChars() const;
 	int64 GetPeakWaitingChars() const;
 
-	// Called on the game thread with each frame, in the order frames were taken.
+	// Called on the game thread with each frame.
 	TFunction<void(FVornicRelayFrame&)> OnFrame;
 
 	// A sender's budget: it refills at this rate up to the burst (two of the longest frames, so a
@@ -63,14 +97,16 @@ public:
 	static constexpr double SenderBytesPerSecond = 2.0 * 1024 * 1024;
 	static constexpr double SenderBurstBytes = 2.0 * 8 * 1024 * 1024;
 	static constexpr double MinFrameCost = 256.0;
+	// The window over which what a sender sent fades out, for who gives way first.
+	static constexpr double ShareWindowSeconds = 10.0;
 	// What may wait to be read or handed over, in characters: three of the longest frames; small
-	// frames (presence, poses, the relay's own) have a reserve beyond it, so that they still pass
-	// while long ones fill the rest. Each frame counts its length, at least MinFrameCost (what keeping
-	// any frame costs).
+	// frames (presence, poses, the relay's own) and every first-way frame have a reserve beyond it, so
+	// that they still pass while long ones fill the rest. Each frame counts its length, at least
+	// MinFrameCost (what keeping any frame costs).
 	static constexpr int64 MaxWaitingChars = 3ll * 8 * 1024 * 1024;
 	static constexpr int64 SmallFrameChars = 64 * 1024;
 	static constexpr int64 SmallFrameReserveChars = 8ll * 1024 * 1024;
-	// The reading stays at most this far ahead of what is handed over.
+	// The reading of each way stays at most this far ahead of what is handed over.
 	static constexpr int64 MaxReadAheadChars = 8ll * 1024 * 1024;
 	// What one frame of the engine spends handing frames over (checked after each), and the time
 	// after the budget ran out when, without a new engine frame, it is given again.
@@ -78,18 +114,21 @@ public:
 	static constexpr double FrameGapSeconds = 1.0 / 60.0;
 
 	const FString Label;
+	const FLimits Limits;
 	// Frames shed at the cap, whether on arrival or waiting.
 	std::atomic<int32> NumShed{0};
 	// Frames dropped because their sender's budget could not pay them.
 	std::atomic<int32> NumOverBudget{0};
+	// Frames of peers that left, dropped where they waited.
+	std::atomic<int32> NumOfLeavers{0};
 
 private:
 	struct FState;
 	class FReader;
 
-	void StartReader();
-	// The reading thread's loop.
-	void ReadFrames();
+	void StartReaders();
+	// A reading thread's loop, for one way.
+	void ReadFrames(int32 Way);
 	// Game thread: hands over the read frames this engine frame's budget pays for.
 	void HandOver();
 	void PostHandOver();

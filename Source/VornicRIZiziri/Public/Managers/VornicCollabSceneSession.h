@@ -6,6 +6,7 @@
 #include "Data/VornicGUID.h"
 #include "Dom/JsonObject.h"
 #include "Collab/VornicCollabManager.h"
+#include "Collab/VornicHeldFrames.h"
 #include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicRelayRows.h"
 #include "Managers/VornicCollabWaitCube.h"
@@ -883,10 +884,13 @@ public:
 	// selected nodes' states again.
 	void RefreshSearchButtons() const;
 	// Room events that arrived while this machine waited for its snapshot, replayed in order when
-	// the snapshot is in (or the wait ends); at most this many are kept.
+	// the snapshot is in (or the wait ends): their texts, at most MaxHeldForSnapshotBytes together
+	// (the setting of that name of the relay's limits), shed fairly by sender past it; the first
+	// loss of a wait is said to the user.
 	bool bHoldInbound = false;
-	TArray<TSharedRef<FJsonObject>> HeldInbound;
-	static constexpr int32 MaxHeldInbound = 4096;
+	FVornicHeldFrames HeldInbound;
+	static constexpr int64 MaxHeldForSnapshotBytes = 32ll * 1024 * 1024;
+	void HoldForSnapshot(const TSharedRef<FJsonObject>& Ev, int32 From);
 	void DrainHeld();
 	bool bSpawnedApart = false;
 	// Room GUIDs of nodes whose transform the room changed (moved here by scene building, placed
