@@ -546,6 +546,12 @@ int64 FVornicRelayIntake::GetPeakWaitingChars() const
 	return State->PeakWaitingChars;
 }
 
+int32 FVornicRelayIntake::NumReadFirst() const
+{
+	FScopeLock Guard(&State->Lock);
+	return int32(State->Ways[FirstWay].Read.size());
+}
+
 void FVornicRelayIntake::StartReaders()
 {
 	FScopeLock Guard(&State->Lock);

@@ -411,20 +411,20 @@ void UVornicCollabSceneSession::HoldForSnapshot(const TSharedRef<FJsonObject>& E
 {
 	if (HeldInbound.Num() == 0 && HeldInbound.NumShed() == 0)
 	{
-		HeldInbound.MaxBytes = static_cast<int64>(FVornicRelayIntake::ReadLimit(TEXT("MaxHeldForSnapshotBytes"), double(MaxHeldForSnapshotBytes)));
+		HeldInbound.MaxChars = static_cast<int64>(FVornicRelayIntake::ReadLimit(TEXT("MaxHeldForSnapshotChars"), double(MaxHeldForSnapshotChars)));
 	}
-	// Kept as text, not as its parse (which takes many times the memory): the frame's own where it
-	// came straight from the relay socket, else the event written out.
+	// Counted by the length of its text: the frame's own where it came straight from the relay
+	// socket, else the event written out.
 	const FVornicRelayFrame* Frame = RelaySocket.IsValid() ? RelaySocket->GetHandedFrame() : nullptr;
-	FString Text = Frame && Frame->Message.Get() == &Ev.Get() ? Frame->Text : VornicCollab::ToJson(Ev);
+	const int64 Chars = Frame && Frame->Message.Get() == &Ev.Get() ? Frame->Text.Len() : VornicCollab::ToJson(Ev).Len();
 	const FPeer* Known = Peers.Find(From);
 	const int64 Account = Known ? RelayAccounts.AccountOf(Known->Peer) : -1;
 	const bool bShedBefore = HeldInbound.NumShed() > 0;
-	HeldInbound.Hold(Account > 0 ? Account : FVornicSenderShares::PeerKey(From), MoveTemp(Text));
+	HeldInbound.Hold(Account > 0 ? Account : FVornicSenderShares::PeerKey(From), Ev, Chars);
 	if (!bShedBefore && HeldInbound.NumShed() > 0)
 	{
 		UE_LOG(LogTemp, Warning, TEXT("Room: more than %lld KiB of events came while waiting for the room's state: the loudest senders' are dropped, so this scene may differ from the room's (said once a wait)"),
-			static_cast<long long>(HeldInbound.MaxBytes / 1024));
+			static_cast<long long>(HeldInbound.MaxChars / 1024));
 		ShowRoomToast(VornicNewPortalLoc(TEXT("CollabHeldEventsLost"), TEXT("Some of the room's changes made while you joined were lost")));
 	}
 }
@@ -433,18 +433,16 @@ void UVornicCollabSceneSession::DrainHeld()
 {
 	bHoldInbound = false;
 	const int32 Shed = HeldInbound.NumShed();
-	const TArray<FString> Held = HeldInbound.TakeAll();
+	TArray<TSharedRef<FJsonObject>> Held = HeldInbound.TakeAll();
 	if (Shed > 0)
 	{
 		UE_LOG(LogTemp, Warning, TEXT("Room: %d events that came while waiting for the room's state were dropped; %d are applied now"), Shed, Held.Num());
 	}
-	for (const FString& Text : Held)
+	for (const TSharedRef<FJsonObject>& Ev : Held)
 	{
-		if (const TSharedPtr<FJsonObject> Ev = VornicCollab::FromRelayText(Text))
-		{
-			HandleEv(Ev.ToSharedRef());
-		}
+		HandleEv(Ev);
 	}
+	FVornicHeldEvents::LetGo(MoveTemp(Held));
 }
 
 void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& State)

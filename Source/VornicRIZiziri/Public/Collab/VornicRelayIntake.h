@@ -87,6 +87,8 @@ public:
 	int32 NumWaiting() const;
 	int64 GetWaitingChars() const;
 	int64 GetPeakWaitingChars() const;
+	// Frames of the first way (the relay's own and the host's) read and not yet handed over.
+	int32 NumReadFirst() const;
 
 	// Called on the game thread with each frame.
 	TFunction<void(FVornicRelayFrame&)> OnFrame;
