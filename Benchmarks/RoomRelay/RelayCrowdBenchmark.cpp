@@ -176,8 +176,8 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 		});
 
 		const FVornicRelayIntake& Intake = *Socket->Intake;
-		const int64 DroppedBefore = int64(Intake.NumShed) + Intake.NumOverBudget + Intake.NumOfLeavers;
-		const auto Dropped = [&] { return int64(Intake.NumShed) + Intake.NumOverBudget + Intake.NumOfLeavers - DroppedBefore; };
+		const int64 DroppedBefore = int64(Intake.NumShed) + Intake.NumOverBudget;
+		const auto Dropped = [&] { return int64(Intake.NumShed) + Intake.NumOverBudget - DroppedBefore; };
 		BenchMemory::ResetPeakResident();
 		Crowd.Send("go");
 		const double Start = FPlatformTime::Seconds();

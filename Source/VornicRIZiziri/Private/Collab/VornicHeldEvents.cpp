@@ -3,8 +3,7 @@
 #include "Async/Async.h"
 #include "HAL/PlatformTime.h"
 
-FVornicHeldEvents::FVornicHeldEvents(int64 InMaxChars, double WindowSeconds)
-	: MaxChars(InMaxChars), Shares(FVornicSenderShares::FSettings{WindowSeconds, 0.0, 0.0, 4096})
+FVornicHeldEvents::FVornicHeldEvents(int64 InMaxChars) : MaxChars(InMaxChars), Shares(FVornicSenderShares::FSettings::FromSettings(0.0, 0.0))
 {
 }
 

@@ -10,7 +10,6 @@
 #include "HAL/PlatformTime.h"
 #include "HAL/Runnable.h"
 #include "HAL/RunnableThread.h"
-#include "Misc/ConfigCacheIni.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,34 +19,20 @@
 namespace
 {
 	using FSteadyClock = std::chrono::steady_clock;
-	// The ways through the intake: the relay's own frames and the host's, and everything else (posted
-	// work among it).
+	// The ways through the intake: the host's frames, and everything else (the relay's own frames and
+	// posted work among it).
 	constexpr int32 FirstWay = 0;
 	constexpr int32 OtherWay = 1;
 	constexpr int32 NumWays = 2;
-	// Senders remembered while they hold nothing (peer ids come from the relay; accounts from its
-	// listings).
-	constexpr int32 MaxIdleSenders = 4096;
-}
-
-double FVornicRelayIntake::ReadLimit(const TCHAR* Key, double Default)
-{
-	FString Text;
-	if (!GConfig || !GConfig->GetString(LimitsSection, Key, Text, GEngineIni) || Text.TrimStartAndEnd().IsEmpty())
-	{
-		return Default;
-	}
-	const double Value = FCString::Atod(*Text.TrimStartAndEnd());
-	return FMath::IsFinite(Value) && Value > 0.0 ? Value : Default;
 }
 
 FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 {
-	const auto Chars = [](const TCHAR* Key, int64 Default) { return static_cast<int64>(FMath::Min(ReadLimit(Key, double(Default)), 1e15)); };
+	const auto ReadLimit = &FVornicSenderShares::ReadLimit;
+	const auto Chars = [ReadLimit](const TCHAR* Key, int64 Default) { return static_cast<int64>(FMath::Min(ReadLimit(Key, double(Default)), 1e15)); };
 	FLimits Limits;
 	Limits.SenderBytesPerSecond = ReadLimit(TEXT("SenderBytesPerSecond"), FVornicRelayIntake::SenderBytesPerSecond);
 	Limits.SenderBurstBytes = ReadLimit(TEXT("SenderBurstBytes"), FVornicRelayIntake::SenderBurstBytes);
-	Limits.ShareWindowSeconds = ReadLimit(TEXT("ShareWindowSeconds"), FVornicRelayIntake::ShareWindowSeconds);
 	Limits.MaxWaitingChars = Chars(TEXT("MaxWaitingChars"), FVornicRelayIntake::MaxWaitingChars);
 	Limits.SmallFrameChars = Chars(TEXT("SmallFrameChars"), FVornicRelayIntake::SmallFrameChars);
 	Limits.SmallFrameReserveChars = Chars(TEXT("SmallFrameReserveChars"), FVornicRelayIntake::SmallFrameReserveChars);
@@ -121,15 +106,12 @@ struct FVornicRelayIntake::FState
 		}
 	};
 
-	explicit FState(const FLimits& Limits)
-		: Shares(FVornicSenderShares::FSettings{Limits.ShareWindowSeconds, Limits.SenderBytesPerSecond, Limits.SenderBurstBytes, MaxIdleSenders})
-	{
-	}
+	explicit FState(const FLimits& Limits) : Shares(FVornicSenderShares::FSettings::FromSettings(Limits.SenderBytesPerSecond, Limits.SenderBurstBytes)) {}
 
 	FCriticalSection Lock;
 	FWay Ways[NumWays];
-	// What each sender sent and holds (of the other way: the first way's frames are never shed),
-	// and its budget.
+	// What each sender sent and holds (what may be shed: the other way's frames of peers; the host's
+	// and the relay's own are never shed for another's), and its budget.
 	FVornicSenderShares Shares;
 	// Who sends, as the owner last said.
 	FVornicRelaySenders Senders;
@@ -155,7 +137,7 @@ struct FVornicRelayIntake::FState
 	FSteadyClock::time_point ResumeAt;
 	TWeakPtr<FVornicRelayIntake, ESPMode::ThreadSafe> Owner;
 
-	bool GoesFirst(int32 From) const { return From == -1 || (Senders.HostPeerId != -1 && From == Senders.HostPeerId); }
+	bool GoesFirst(int32 From) const { return Senders.HostPeerId != -1 && From == Senders.HostPeerId; }
 
 	int64 KeyOf(int32 From) const
 	{
@@ -168,7 +150,7 @@ struct FVornicRelayIntake::FState
 		++WaitingFrames;
 		WaitingChars += Chars;
 		PeakWaitingChars = FMath::Max(PeakWaitingChars, WaitingChars);
-		if (Way == OtherWay)
+		if (Way == OtherWay && Key != 0)
 		{
 			Shares.Hold(Key, Chars);
 		}
@@ -178,7 +160,7 @@ struct FVornicRelayIntake::FState
 	{
 		--WaitingFrames;
 		WaitingChars -= Chars;
-		if (Way == OtherWay)
+		if (Way == OtherWay && Key != 0)
 		{
 			Shares.Release(Key, Chars);
 		}
@@ -194,7 +176,7 @@ struct FVornicRelayIntake::FState
 		}
 		if (!OverBudgetLogged.Contains(Key))
 		{
-			if (OverBudgetLogged.Num() >= MaxIdleSenders)
+			if (OverBudgetLogged.Num() >= Shares.Settings.MaxSenders)
 			{
 				OverBudgetLogged.Reset();
 			}
@@ -204,50 +186,34 @@ struct FVornicRelayIntake::FState
 		return false;
 	}
 
-	// Drops the waiting frames that Matches picks (of the other way, or of both; posted work stays):
-	// an unread one's text goes to Unread (to be let go outside the lock), a read one's to a reading
-	// thread. With bNewestOnly, only the newest of them. Returns how many went.
-	template <typename TMatches>
-	int32 Drop(TMatches&& Matches, bool bNewestOnly, bool bBothWays, TArray<FString>& Unread)
+	// Sheds the newest waiting frame of the sender (of the other way): an unread one's text goes to
+	// Unread (to be let go outside the lock), a read one's to a reading thread.
+	bool ShedNewestOf(int64 Key, TArray<FString>& Unread)
 	{
-		int32 Dropped = 0;
-		const auto Picked = [&Matches](const FEntry& Entry) { return !Entry.Work && Matches(Entry.Key, Entry.From); };
-		for (int32 Way = OtherWay; Way >= (bBothWays ? FirstWay : OtherWay); --Way)
+		FWay& W = Ways[OtherWay];
+		const auto IsFrom = [Key](const FEntry& Entry) { return !Entry.Work && Entry.Key == Key; };
+		if (const auto It = std::find_if(W.Taken.rbegin(), W.Taken.rend(), IsFrom); It != W.Taken.rend())
 		{
-			FWay& W = Ways[Way];
-			for (auto It = W.Taken.rbegin(); It != W.Taken.rend() && !(bNewestOnly && Dropped > 0);)
-			{
-				if (!Picked(*It))
-				{
-					++It;
-					continue;
-				}
-				Uncount(Way, It->Key, It->Chars);
-				Unread.Add(MoveTemp(It->Frame.Text));
-				It = std::make_reverse_iterator(W.Taken.erase(std::next(It).base()));
-				++Dropped;
-			}
-			if (W.Reading.bActive && !W.Reading.bShed && Matches(W.Reading.Key, W.Reading.From) && !(bNewestOnly && Dropped > 0))
-			{
-				W.Reading.bShed = true;
-				Uncount(Way, W.Reading.Key, W.Reading.Chars);
-				++Dropped;
-			}
-			for (auto It = W.Read.rbegin(); It != W.Read.rend() && !(bNewestOnly && Dropped > 0);)
-			{
-				if (!Picked(*It))
-				{
-					++It;
-					continue;
-				}
-				Uncount(Way, It->Key, It->Chars);
-				W.ReadChars -= It->Chars;
-				Released.Add(MoveTemp(It->Frame));
-				It = std::make_reverse_iterator(W.Read.erase(std::next(It).base()));
-				++Dropped;
-			}
+			Uncount(OtherWay, Key, It->Chars);
+			Unread.Add(MoveTemp(It->Frame.Text));
+			W.Taken.erase(std::next(It).base());
+			return true;
 		}
-		return Dropped;
+		if (W.Reading.bActive && !W.Reading.bShed && W.Reading.Key == Key)
+		{
+			W.Reading.bShed = true;
+			Uncount(OtherWay, Key, W.Reading.Chars);
+			return true;
+		}
+		if (const auto It = std::find_if(W.Read.rbegin(), W.Read.rend(), IsFrom); It != W.Read.rend())
+		{
+			Uncount(OtherWay, Key, It->Chars);
+			W.ReadChars -= It->Chars;
+			Released.Add(MoveTemp(It->Frame));
+			W.Read.erase(std::next(It).base());
+			return true;
+		}
+		return false;
 	}
 
 	// The other way's frames of the peer are the sender Key's from now on.
@@ -373,6 +339,8 @@ bool FVornicRelayIntake::Take(FString&& Text)
 		FState& S = *State;
 		FScopeLock Guard(&S.Lock);
 		const bool bFirst = S.GoesFirst(From);
+		// The host's and the relay's own frames make others give way; the relay's cost no budget.
+		const bool bProtected = bFirst || From == -1;
 		Way = bFirst ? FirstWay : OtherWay;
 		const int64 Key = From == -1 ? 0 : S.KeyOf(From);
 		if (From != -1 && !S.PaySenderBudget(Label, From, Key, Chars, Now))
@@ -380,16 +348,16 @@ bool FVornicRelayIntake::Take(FString&& Text)
 			++NumOverBudget;
 			return false;
 		}
-		const bool bReserve = bFirst || Text.Len() <= Limits.SmallFrameChars;
+		const bool bReserve = bProtected || Text.Len() <= Limits.SmallFrameChars;
 		const int64 Cap = Limits.MaxWaitingChars + (bReserve ? Limits.SmallFrameReserveChars : 0);
-		// Past the cap the loudest sender gives way, while it sent more than this one; a first-way
-		// frame makes any other give way.
+		// Past the cap the loudest sender gives way, while it sent more than this one; the host's and
+		// the relay's own frames make any other give way.
 		bTaken = true;
 		while (bTaken && S.WaitingChars + Chars > Cap)
 		{
 			int64 Loudest = 0;
-			const bool bOther = S.Shares.FindLoudest(Now, Loudest) && (bFirst || (Loudest != Key && S.Shares.GivesWayBefore(Loudest, Key, Now)));
-			bTaken = bOther && S.Drop([Loudest](int64 EntryKey, int32) { return EntryKey == Loudest; }, true, false, Unread) > 0;
+			const bool bOther = S.Shares.FindLoudest(Now, Loudest) && (bProtected || (Loudest != Key && S.Shares.GivesWayBefore(Loudest, Key, Now)));
+			bTaken = bOther && S.ShedNewestOf(Loudest, Unread);
 			bShedAny = true;
 			++NumShed;
 			S.NoteShed(Label, Limits.MaxWaitingChars);
@@ -484,48 +452,26 @@ void FVornicRelayIntake::NoteNamedTwice()
 
 void FVornicRelayIntake::SetSenders(FVornicRelaySenders Senders)
 {
-	TArray<FString> Unread;
-	int32 Left = 0;
+	FState& S = *State;
+	FScopeLock Guard(&S.Lock);
+	const double Now = FPlatformTime::Seconds();
+	// A peer now known by its account: the account pays for what the peer was charged before.
+	for (const TPair<int32, int64>& Listed : Senders.Accounts)
 	{
-		FState& S = *State;
-		FScopeLock Guard(&S.Lock);
-		const double Now = FPlatformTime::Seconds();
-		// A peer listed before and not now has left: what it sent before it left is not handed over
-		// after its leaving.
-		for (const TPair<int32, int64>& Before : S.Senders.Accounts)
+		const int64 Before = S.KeyOf(Listed.Key);
+		const int64 After = Listed.Value > 0 ? Listed.Value : FVornicSenderShares::PeerKey(Listed.Key);
+		if (Listed.Key < 0 || Before == After)
 		{
-			if (Before.Key >= 0 && !Senders.Accounts.Contains(Before.Key))
-			{
-				Left += S.Drop([Peer = Before.Key](int64, int32 EntryFrom) { return EntryFrom == Peer; }, false, true, Unread);
-			}
+			continue;
 		}
-		// A peer now known by its account: the account pays for what the peer was charged before.
-		for (const TPair<int32, int64>& Listed : Senders.Accounts)
+		const bool bFromPeerKey = Before == FVornicSenderShares::PeerKey(Listed.Key);
+		if (bFromPeerKey)
 		{
-			const int64 Before = S.KeyOf(Listed.Key);
-			const int64 After = Listed.Value > 0 ? Listed.Value : FVornicSenderShares::PeerKey(Listed.Key);
-			if (Listed.Key < 0 || Before == After)
-			{
-				continue;
-			}
-			const bool bFromPeerKey = Before == FVornicSenderShares::PeerKey(Listed.Key);
-			if (bFromPeerKey)
-			{
-				S.Shares.Merge(Before, After, Now);
-			}
-			S.Rekey(Listed.Key, After, !bFromPeerKey);
+			S.Shares.Merge(Before, After, Now);
 		}
-		S.Senders = MoveTemp(Senders);
+		S.Rekey(Listed.Key, After, !bFromPeerKey);
 	}
-	NumOfLeavers += Left;
-	if (Left > 0)
-	{
-		UE_LOG(LogTemp, Log, TEXT("Relay socket \"%s\": %d frames of peers that left were dropped unread"), *Label, Left);
-	}
-	for (FState::FWay& Way : State->Ways)
-	{
-		Way.Wake->Trigger();
-	}
+	S.Senders = MoveTemp(Senders);
 }
 
 int32 FVornicRelayIntake::NumWaiting() const

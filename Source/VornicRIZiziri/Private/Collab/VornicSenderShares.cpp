@@ -1,6 +1,29 @@
 #include "Collab/VornicSenderShares.h"
 
+#include "Misc/ConfigCacheIni.h"
+
 #include <cmath>
+
+double FVornicSenderShares::ReadLimit(const TCHAR* Key, double Default)
+{
+	FString Text;
+	if (!GConfig || !GConfig->GetString(LimitsSection, Key, Text, GEngineIni) || Text.TrimStartAndEnd().IsEmpty())
+	{
+		return Default;
+	}
+	const double Value = FCString::Atod(*Text.TrimStartAndEnd());
+	return FMath::IsFinite(Value) && Value > 0.0 ? Value : Default;
+}
+
+FVornicSenderShares::FSettings FVornicSenderShares::FSettings::FromSettings(double BudgetBytesPerSecond, double BudgetBurstBytes)
+{
+	FSettings Settings;
+	Settings.WindowSeconds = ReadLimit(TEXT("ShareWindowSeconds"), DefaultWindowSeconds);
+	Settings.MaxSenders = static_cast<int32>(FMath::Min(ReadLimit(TEXT("MaxRememberedSenders"), DefaultMaxSenders), double(MAX_int32)));
+	Settings.BudgetBytesPerSecond = BudgetBytesPerSecond;
+	Settings.BudgetBurstBytes = BudgetBurstBytes;
+	return Settings;
+}
 
 FVornicSenderShares::FVornicSenderShares(const FSettings& InSettings) : Settings(InSettings)
 {
@@ -13,7 +36,7 @@ FVornicSenderShares::FSender& FVornicSenderShares::Find(int64 Key, double Now)
 		Age(*Known, Now);
 		return *Known;
 	}
-	if (Senders.Num() >= FMath::Max(1, Settings.MaxIdleSenders))
+	if (Senders.Num() >= FMath::Max(1, Settings.MaxSenders))
 	{
 		ForgetIdle(Now);
 	}
@@ -38,7 +61,7 @@ void FVornicSenderShares::ForgetIdle(double Now)
 {
 	// First the senders whose budget is whole again (forgetting them changes no budget), then, while
 	// still too many, every sender that holds nothing.
-	for (int32 Pass = 0; Pass < 2 && Senders.Num() >= Settings.MaxIdleSenders; ++Pass)
+	for (int32 Pass = 0; Pass < 2 && Senders.Num() >= Settings.MaxSenders; ++Pass)
 	{
 		for (auto It = Senders.CreateIterator(); It; ++It)
 		{

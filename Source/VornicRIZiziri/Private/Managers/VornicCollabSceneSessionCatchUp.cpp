@@ -411,7 +411,7 @@ void UVornicCollabSceneSession::HoldForSnapshot(const TSharedRef<FJsonObject>& E
 {
 	if (HeldInbound.Num() == 0 && HeldInbound.NumShed() == 0)
 	{
-		HeldInbound.MaxChars = static_cast<int64>(FVornicRelayIntake::ReadLimit(TEXT("MaxHeldForSnapshotChars"), double(MaxHeldForSnapshotChars)));
+		HeldInbound.MaxChars = static_cast<int64>(FVornicSenderShares::ReadLimit(TEXT("MaxHeldForSnapshotChars"), double(MaxHeldForSnapshotChars)));
 	}
 	// Counted by the length of its text: the frame's own where it came straight from the relay
 	// socket, else the event written out.

@@ -2,19 +2,21 @@
 // is taken on the socket's network thread as it arrives and judged there from its head, before
 // anything of it is read: its sender is found (its account where the owner has told it one), the
 // sender's budget pays for it (bytes that refill with time, kept by account, so a reconnection
-// brings no new burst; a frame its budget cannot pay is dropped unread), and past the cap on what
-// waits it is shed or another is (below). The relay's own frames and the recognised host's go a way
-// of their own, ahead of the others: a thread of their own reads them, and the game thread gets
-// them first. Everything else is read by a second thread in the order it was taken. Each frame of
-// the engine hands over only what its time budget pays for, the rest waiting for the frames after
-// it. No frame is handed over before a first-way frame taken before it, nor any after posted work
-// before that work. What waits, from every sender together, is capped wherever it waits: past the
-// cap, the sender that sent the most over the window (FVornicSenderShares) gives way (its newest
-// frame is shed) unless the newcomer's sender sent as much, when the newcomer is shed instead. So a
-// sender that sends less than the others loses nothing while a louder one has frames waiting,
-// however long its own frames are. The frames of a peer its owner stops listing (one that left)
-// are dropped where they wait. It knows nothing of message types. Every limit is a setting of the
-// section "VornicRelayLimits" of the engine's ini (the constants below are the defaults).
+// brings no new burst; a frame its budget cannot pay is dropped unread; the relay's own frames cost
+// nothing), and past the cap on what waits it is shed or another is (below). The recognised host's
+// frames go a way of their own, ahead of the others: a thread of their own reads them, and the game
+// thread gets them first. Everything else is read by a second thread and handed over in the order it
+// was taken, the relay's own frames among it: a relay frame says who is who (a peer joined or left),
+// and the frames taken before it are judged as they were sent. No frame is handed over before a
+// host's frame taken before it, nor any after posted work before that work. Each frame of the engine
+// hands over only what its time budget pays for, the rest waiting for the frames after it. What
+// waits, from every sender together, is capped wherever it waits: past the cap, the sender that sent
+// the most over the window (FVornicSenderShares) gives way (its newest frame is shed) unless the
+// newcomer's sender sent as much, when the newcomer is shed instead; the host's and the relay's own
+// frames are never shed for another's. So a sender that sends less than the others loses nothing
+// while a louder one has frames waiting, however long its own frames are. It knows nothing of message
+// types. Every limit is a setting of the section "VornicRelayLimits" of the engine's ini (the
+// constants below are the defaults; the window and the senders remembered are FVornicSenderShares').
 #pragma once
 
 #include "CoreMinimal.h"
@@ -42,13 +44,12 @@ struct FVornicRelayFrame
 class VORNICRIZIZIRI_API FVornicRelayIntake : public TSharedFromThis<FVornicRelayIntake, ESPMode::ThreadSafe>
 {
 public:
-	// The limits, each read from the section's key of the same name (a value that is no positive
-	// number keeps the default).
+	// The limits, each read from the key of the same name of the relay's limits
+	// (FVornicSenderShares::ReadLimit; a value that is no positive number keeps the default).
 	struct FLimits
 	{
 		double SenderBytesPerSecond;
 		double SenderBurstBytes;
-		double ShareWindowSeconds;
 		int64 MaxWaitingChars;
 		int64 SmallFrameChars;
 		int64 SmallFrameReserveChars;
@@ -57,9 +58,6 @@ public:
 
 		static FLimits FromSettings();
 	};
-	static constexpr const TCHAR* LimitsSection = TEXT("VornicRelayLimits");
-	// A limit of that section; Default for a value that is missing or no positive number.
-	static double ReadLimit(const TCHAR* Key, double Default);
 
 	explicit FVornicRelayIntake(const FString& InLabel);
 	// Stops the reading threads (after the frames they read); hands nothing over any more.
@@ -78,8 +76,7 @@ public:
 	void NoteNamedTwice();
 	// Game thread: who sends, as the owner knows from the relay (at every change of its peers or of
 	// the host). A peer listed under an account is charged to the account from now on, with what it
-	// was charged before; a peer listed before and not now has left: its frames still waiting are
-	// dropped.
+	// was charged before.
 	void SetSenders(FVornicRelaySenders Senders);
 
 	// Frames taken and not yet handed over, their characters as the cap counts them, and the most
@@ -87,7 +84,7 @@ public:
 	int32 NumWaiting() const;
 	int64 GetWaitingChars() const;
 	int64 GetPeakWaitingChars() const;
-	// Frames of the first way (the relay's own and the host's) read and not yet handed over.
+	// The host's frames read and not yet handed over.
 	int32 NumReadFirst() const;
 
 	// Called on the game thread with each frame.
@@ -99,10 +96,8 @@ public:
 	static constexpr double SenderBytesPerSecond = 2.0 * 1024 * 1024;
 	static constexpr double SenderBurstBytes = 2.0 * 8 * 1024 * 1024;
 	static constexpr double MinFrameCost = 256.0;
-	// The window over which what a sender sent fades out, for who gives way first.
-	static constexpr double ShareWindowSeconds = 10.0;
 	// What may wait to be read or handed over, in characters: three of the longest frames; small
-	// frames (presence, poses, the relay's own) and every first-way frame have a reserve beyond it, so
+	// frames (presence, poses) and the host's and the relay's own have a reserve beyond it, so
 	// that they still pass while long ones fill the rest. Each frame counts its length, at least
 	// MinFrameCost (what keeping any frame costs).
 	static constexpr int64 MaxWaitingChars = 3ll * 8 * 1024 * 1024;
@@ -121,8 +116,6 @@ public:
 	std::atomic<int32> NumShed{0};
 	// Frames dropped because their sender's budget could not pay them.
 	std::atomic<int32> NumOverBudget{0};
-	// Frames of peers that left, dropped where they waited.
-	std::atomic<int32> NumOfLeavers{0};
 
 private:
 	struct FState;

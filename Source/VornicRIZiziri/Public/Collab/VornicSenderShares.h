@@ -15,15 +15,26 @@
 class VORNICRIZIZIRI_API FVornicSenderShares
 {
 public:
+	// The settings of what relay traffic may cost this machine (the engine's ini), shared by every
+	// door: a limit of that section, Default for a value that is missing or no positive number.
+	static constexpr const TCHAR* LimitsSection = TEXT("VornicRelayLimits");
+	static double ReadLimit(const TCHAR* Key, double Default);
+	static constexpr double DefaultWindowSeconds = 10.0;
+	static constexpr int32 DefaultMaxSenders = 4096;
+
 	struct FSettings
 	{
 		// The time over which a claim fades out (to about a third).
-		double WindowSeconds = 10.0;
+		double WindowSeconds = DefaultWindowSeconds;
 		// A budget's refill rate and its most; no budget while the rate is 0.
 		double BudgetBytesPerSecond = 0.0;
 		double BudgetBurstBytes = 0.0;
-		// Senders remembered that hold nothing: past it, the idle ones are forgotten.
-		int32 MaxIdleSenders = 4096;
+		// Senders remembered: past it, those that hold nothing are forgotten.
+		int32 MaxSenders = DefaultMaxSenders;
+
+		// The window ("ShareWindowSeconds") and the senders remembered ("MaxRememberedSenders") as
+		// set, with this budget.
+		static FSettings FromSettings(double BudgetBytesPerSecond, double BudgetBurstBytes);
 	};
 
 	explicit FVornicSenderShares(const FSettings& InSettings);

@@ -740,7 +740,9 @@ TEST(LobbyRelay, AGuestsShareFollowsItsAccountAcrossItsConnections)
 
 	FPlatformTime::AdvanceManualClock(10.0);
 	Back.Send(BulkFrame(TEXT("big"), BigChars));
-	ASSERT_TRUE(PumpUntil([&] { return Count(TEXT("big")) == 3; }, 60.0));
+	Back.Send(BulkFrame(TEXT("small"), 64));
+	ASSERT_TRUE(PumpUntil([&] { return Count(TEXT("small")) == 3; }, 60.0));
+	EXPECT_EQ(Count(TEXT("big")), 3);
 }
 
 namespace
