@@ -36,9 +36,12 @@ FVornicSenderShares::FSender& FVornicSenderShares::Find(int64 Key, double Now)
 		Age(*Known, Now);
 		return *Known;
 	}
-	if (Senders.Num() >= FMath::Max(1, Settings.MaxSenders))
+	// Pruned again only once the table has doubled since (while every sender holds something, a
+	// prune at each newcomer would cost the whole table each time).
+	if (Senders.Num() >= FMath::Max3(1, Settings.MaxSenders, PruneAt))
 	{
 		ForgetIdle(Now);
+		PruneAt = 2 * Senders.Num();
 	}
 	return Senders.Add(Key, FSender{0.0, Settings.BudgetBurstBytes, Now, 0});
 }
@@ -178,4 +181,5 @@ void FVornicSenderShares::ForgetHeld()
 void FVornicSenderShares::Reset()
 {
 	Senders.Reset();
+	PruneAt = 0;
 }

@@ -83,4 +83,6 @@ private:
 	void ForgetIdle(double Now);
 
 	TMap<int64, FSender> Senders;
+	// The table's size at which it is pruned next (beyond MaxSenders).
+	int32 PruneAt = 0;
 };
