@@ -15,7 +15,7 @@
 class VORNICRIZIZIRI_API FVornicHeldEvents
 {
 public:
-	explicit FVornicHeldEvents(int64 InMaxChars = 16ll * 1024 * 1024);
+	explicit FVornicHeldEvents(int64 InMaxChars = 8ll * 1024 * 1024);
 
 	// Keeps the message, from the sender Key (FVornicSenderShares), its text Chars long; false when it
 	// was shed (it came past the bound and its sender gives way first, or it alone is over the bound).

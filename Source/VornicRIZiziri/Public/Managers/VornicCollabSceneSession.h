@@ -889,7 +889,7 @@ public:
 	// loss of a wait is said to the user.
 	bool bHoldInbound = false;
 	FVornicHeldEvents HeldInbound;
-	static constexpr int64 MaxHeldForSnapshotChars = 16ll * 1024 * 1024;
+	static constexpr int64 MaxHeldForSnapshotChars = 8ll * 1024 * 1024;
 	void HoldForSnapshot(const TSharedRef<FJsonObject>& Ev, int32 From);
 	void DrainHeld();
 	bool bSpawnedApart = false;
