@@ -46,4 +46,11 @@ namespace BenchMemory
 		Clear << "5";
 		return bool(Clear);
 	}
+
+	// The most this process held in RAM since it started or the peak was last reset (0 when unknown).
+	inline double PeakResidentMegabytes()
+	{
+		const long long Kilobytes = StatusKb("VmHWM");
+		return Kilobytes > 0 ? double(Kilobytes) / 1024.0 : 0.0;
+	}
 }

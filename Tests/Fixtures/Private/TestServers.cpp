@@ -988,6 +988,7 @@ namespace VornicTest
 
 			void Write(std::string Text)
 			{
+				if (Owner.Options.bKeepFrames)
 				{
 					std::lock_guard<std::mutex> Lock(Owner.Mutex);
 					Owner.Log.push_back("to " + Room + "#" + std::to_string(Id) + " " + Text.substr(0, 512));
@@ -1011,6 +1012,8 @@ namespace VornicTest
 			int Id = 0;
 			// Its hello waits for ReleaseHeld.
 			bool bHeld = false;
+			// It gets none of the other machines' frames.
+			bool bDeaf = false;
 			std::string Room;
 			// The peer as the others learn of it: its id, colour and what its hello said of it.
 			std::string Json;
@@ -1076,6 +1079,7 @@ namespace VornicTest
 		void Handle(const std::shared_ptr<FPeer>& Peer, const std::string& Text)
 		{
 			const auto Fields = TopFields(Text);
+			if (Options.bKeepFrames)
 			{
 				std::lock_guard<std::mutex> Lock(Mutex);
 				Log.push_back("from " + Peer->Room + "#" + std::to_string(Peer->Id) + " " + Text.substr(0, 512));
@@ -1108,6 +1112,7 @@ namespace VornicTest
 			{
 				return;
 			}
+			if (Options.bKeepFrames)
 			{
 				std::lock_guard<std::mutex> Lock(Mutex);
 				RelayedFrames.push_back(Text);
@@ -1134,7 +1139,7 @@ namespace VornicTest
 			const std::string For = FieldText(*Fields, "for");
 			for (const std::shared_ptr<FPeer>& Other : Room)
 			{
-				if (Other != Peer && (!bSync || For == std::to_string(Other->Id)))
+				if (Other != Peer && !Other->bDeaf && (!bSync || For == std::to_string(Other->Id)))
 				{
 					Other->Write(Stamped);
 				}
@@ -1152,6 +1157,7 @@ namespace VornicTest
 			}
 			Peer->Id = NextId(Peer->Room, StringField(Hello, "name"));
 			Peer->Name = FieldText(Hello, "name");
+			Peer->bDeaf = Options.DeafNames.count(StringField(Hello, "name")) > 0;
 			const std::string Id = std::to_string(Peer->Id);
 			Peer->Json = "{\"id\":" + Id + ",\"color\":" + Id;
 			// A hello with a token the web service knows is listed under that token's account, and

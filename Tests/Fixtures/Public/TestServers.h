@@ -149,6 +149,12 @@ namespace VornicTest
 			// A hello whose "name" is listed here is answered only once ReleaseHeld is called (a
 			// relay slow to take that machine in); until then its machine is in no room.
 			std::set<std::string> HeldNames;
+			// A machine whose hello's "name" is listed here gets none of the other machines' frames
+			// (only the relay's own): one that only sends, whose copies would cost the relay alone.
+			std::set<std::string> DeafNames;
+			// Whether the frames in and out are kept for Relayed and FrameLog (a relay that runs long
+			// keeps none).
+			bool bKeepFrames = true;
 		};
 		static constexpr size_t MaxFrameBytes = 8u * 1024 * 1024;
 

@@ -1,6 +1,8 @@
 // The test relay on its own, for viewers run by hand or by scripts: prints its address on the first
-// line and serves until its input ends or it is interrupted.
-//   VornicTestRelay [--capacity N] [--sync-requests] [--token-service ORIGIN]
+// line and serves until its input ends or it is interrupted. It keeps no record of the frames it
+// relays (nobody can ask a program of its own for them, and a long run would pile them up).
+//   VornicTestRelay [--capacity N] [--sync-requests] [--token-service ORIGIN] [--deaf NAME]...
+// --deaf: machines whose hello names NAME get none of the other machines' frames.
 #include "TestServers.h"
 
 #include <csignal>
@@ -19,6 +21,7 @@ namespace
 int main(int Argc, char** Argv)
 {
 	VornicTest::FWebSocketRelayServer::FOptions Options;
+	Options.bKeepFrames = false;
 	for (int I = 1; I < Argc; ++I)
 	{
 		if (std::strcmp(Argv[I], "--capacity") == 0 && I + 1 < Argc)
@@ -33,9 +36,13 @@ int main(int Argc, char** Argv)
 		{
 			Options.TokenService = Argv[++I];
 		}
+		else if (std::strcmp(Argv[I], "--deaf") == 0 && I + 1 < Argc)
+		{
+			Options.DeafNames.insert(Argv[++I]);
+		}
 		else
 		{
-			std::fprintf(stderr, "usage: %s [--capacity N] [--sync-requests] [--token-service ORIGIN]\n", Argv[0]);
+			std::fprintf(stderr, "usage: %s [--capacity N] [--sync-requests] [--token-service ORIGIN] [--deaf NAME]...\n", Argv[0]);
 			return 2;
 		}
 	}

@@ -283,6 +283,13 @@ void UVornicCollabManager::HandleLobbyMessage(const TSharedRef<FJsonObject>& Mes
 		}
 	}
 	DispatchLobbyKind(VornicCollab::JsonString(Message, TEXT("t"), FString()), true, Message);
+	// The lobby socket's intake learns who sends: the host's frames go ahead of the guests', and
+	// each peer is charged under the account the relay lists it under.
+	if (LobbySocket.IsValid())
+	{
+		LobbySocket->Intake->SetSenders(
+			RelayAccounts.SendersOf(Peers, [](const FVornicRelayPeer& Peer) -> const FVornicRelayPeer& { return Peer; }, bIsHost ? -1 : HostPeerId));
+	}
 }
 
 void UVornicCollabManager::HandleLobbyWelcome(const TSharedRef<FJsonObject>& Message)

@@ -2,6 +2,7 @@
 
 #include "Async/TaskGraphInterfaces.h"
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicSenderShares.h"
 #include "CoreGlobals.h"
 #include "HAL/CriticalSection.h"
 #include "HAL/Event.h"
@@ -18,6 +19,26 @@
 namespace
 {
 	using FSteadyClock = std::chrono::steady_clock;
+	// The ways through the intake: the host's frames, and everything else (the relay's own frames and
+	// posted work among it).
+	constexpr int32 FirstWay = 0;
+	constexpr int32 OtherWay = 1;
+	constexpr int32 NumWays = 2;
+}
+
+FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
+{
+	const auto ReadLimit = &FVornicSenderShares::ReadLimit;
+	const auto Chars = [ReadLimit](const TCHAR* Key, int64 Default) { return static_cast<int64>(FMath::Min(ReadLimit(Key, double(Default)), 1e15)); };
+	FLimits Limits;
+	Limits.SenderBytesPerSecond = ReadLimit(TEXT("SenderBytesPerSecond"), FVornicRelayIntake::SenderBytesPerSecond);
+	Limits.SenderBurstBytes = ReadLimit(TEXT("SenderBurstBytes"), FVornicRelayIntake::SenderBurstBytes);
+	Limits.MaxWaitingChars = Chars(TEXT("MaxWaitingChars"), FVornicRelayIntake::MaxWaitingChars);
+	Limits.SmallFrameChars = Chars(TEXT("SmallFrameChars"), FVornicRelayIntake::SmallFrameChars);
+	Limits.SmallFrameReserveChars = Chars(TEXT("SmallFrameReserveChars"), FVornicRelayIntake::SmallFrameReserveChars);
+	Limits.MaxReadAheadChars = Chars(TEXT("MaxReadAheadChars"), FVornicRelayIntake::MaxReadAheadChars);
+	Limits.FrameBudgetSeconds = ReadLimit(TEXT("FrameBudgetSeconds"), FVornicRelayIntake::FrameBudgetSeconds);
+	return Limits;
 }
 
 // Everything below is guarded by Lock.
@@ -29,43 +50,83 @@ struct FVornicRelayIntake::FState
 		FVornicRelayFrame Frame;
 		TUniqueFunction<void()> Work;
 		int64 Chars = 0;
+		// The sender as the shares know it, and its peer id (-1: the relay).
+		int64 Key = 0;
 		int32 From = -1;
+		// The order of taking, across both ways.
+		uint64 Seq = 0;
 		uint32 Generation = 0;
 	};
 
-	struct FSenderBudget
-	{
-		double Bytes = SenderBurstBytes;
-		double At = 0.0;
-	};
-
-	FCriticalSection Lock;
-	FEvent* Wake = FPlatformProcess::GetSynchEventFromPool(false);
-	// Taken and not yet read; read and not yet handed over.
-	std::deque<FEntry> Taken;
-	std::deque<FEntry> Read;
-	// The frame the reading thread reads, out of both queues meanwhile; shed there, it is dropped
+	// The frame a reading thread reads, out of its way's queues meanwhile; shed there, it is dropped
 	// once read.
-	struct
+	struct FReading
 	{
 		bool bActive = false;
 		bool bShed = false;
+		int64 Key = 0;
 		int32 From = -1;
 		int64 Chars = 0;
-	} Reading;
-	// Handed over or shed once read: their memory goes on the reading thread.
+		uint64 Seq = 0;
+	};
+
+	// One way: taken and not yet read, being read, read and not yet handed over; read by a thread
+	// of its own.
+	struct FWay
+	{
+		std::deque<FEntry> Taken;
+		FReading Reading;
+		std::deque<FEntry> Read;
+		int64 ReadChars = 0;
+		FEvent* Wake = FPlatformProcess::GetSynchEventFromPool(false);
+		TUniquePtr<FReader> Runnable;
+		FRunnableThread* Thread = nullptr;
+
+		~FWay() { FPlatformProcess::ReturnSynchEventToPool(Wake); }
+
+		// The order number of the oldest entry not yet handed over; false when none waits.
+		bool Oldest(uint64& Out) const
+		{
+			if (!Read.empty())
+			{
+				Out = Read.front().Seq;
+				return true;
+			}
+			if (Reading.bActive && !Reading.bShed)
+			{
+				Out = Reading.Seq;
+				return true;
+			}
+			if (!Taken.empty())
+			{
+				Out = Taken.front().Seq;
+				return true;
+			}
+			return false;
+		}
+	};
+
+	explicit FState(const FLimits& Limits) : Shares(FVornicSenderShares::FSettings::FromSettings(Limits.SenderBytesPerSecond, Limits.SenderBurstBytes)) {}
+
+	FCriticalSection Lock;
+	FWay Ways[NumWays];
+	// What each sender sent and holds (what may be shed: the other way's frames of peers; the host's
+	// and the relay's own are never shed for another's), and its budget.
+	FVornicSenderShares Shares;
+	// Who sends, as the owner last said.
+	FVornicRelaySenders Senders;
+	// Handed over or shed once read: their memory goes on a reading thread.
 	TArray<FVornicRelayFrame> Released;
-	// The frames taken and not yet handed over, their characters, each sender's part of them, and
-	// what of them is read.
+	// The frames taken and not yet handed over, and their characters.
 	int32 WaitingFrames = 0;
 	int64 WaitingChars = 0;
 	int64 PeakWaitingChars = 0;
-	TMap<int32, int64> SenderChars;
-	int64 ReadChars = 0;
+	uint64 NextSeq = 1;
+	// The order numbers of the posted work not yet run, oldest first.
+	std::deque<uint64> PendingWork;
 	// A stretch of shedding is under way (said once).
 	bool bShedding = false;
-	TMap<int32, FSenderBudget> SenderBudgets;
-	TSet<int32> OverBudgetLogged;
+	TSet<int64> OverBudgetLogged;
 	// Moves on at every reset: what was taken before is dropped wherever it is.
 	uint32 Generation = 0;
 	bool bStop = false;
@@ -75,119 +136,141 @@ struct FVornicRelayIntake::FState
 	bool bPaused = false;
 	FSteadyClock::time_point ResumeAt;
 	TWeakPtr<FVornicRelayIntake, ESPMode::ThreadSafe> Owner;
-	TUniquePtr<FReader> Runnable;
-	FRunnableThread* Thread = nullptr;
 
-	~FState() { FPlatformProcess::ReturnSynchEventToPool(Wake); }
+	bool GoesFirst(int32 From) const { return Senders.HostPeerId != -1 && From == Senders.HostPeerId; }
 
-	void Count(int32 From, int64 Chars)
+	int64 KeyOf(int32 From) const
+	{
+		const int64* Account = Senders.Accounts.Find(From);
+		return Account && *Account > 0 ? *Account : FVornicSenderShares::PeerKey(From);
+	}
+
+	void Count(int32 Way, int64 Key, int64 Chars)
 	{
 		++WaitingFrames;
 		WaitingChars += Chars;
-		SenderChars.FindOrAdd(From) += Chars;
 		PeakWaitingChars = FMath::Max(PeakWaitingChars, WaitingChars);
+		if (Way == OtherWay && Key != 0)
+		{
+			Shares.Hold(Key, Chars);
+		}
 	}
 
-	void Uncount(int32 From, int64 Chars)
+	void Uncount(int32 Way, int64 Key, int64 Chars)
 	{
 		--WaitingFrames;
 		WaitingChars -= Chars;
-		int64* Part = SenderChars.Find(From);
-		if (Part && (*Part -= Chars) <= 0)
+		if (Way == OtherWay && Key != 0)
 		{
-			SenderChars.Remove(From);
+			Shares.Release(Key, Chars);
 		}
 	}
 
-	// Takes the frame's cost from its sender's budget; false (logged once per sender) when the
-	// budget cannot pay it.
-	bool PaySenderBudget(const FString& Label, int32 From, int32 Length)
+	// Takes the frame's cost from its sender's budget (and counts it in what the sender sent); false
+	// (logged once per sender) when the budget cannot pay it.
+	bool PaySenderBudget(const FString& Label, int32 From, int64 Key, int64 Chars, double Now)
 	{
-		if (From == -1)
+		if (Shares.Arrive(Key, double(Chars), Now))
 		{
 			return true;
 		}
-		const double Now = FPlatformTime::Seconds();
-		FSenderBudget* Budget = SenderBudgets.Find(From);
-		if (!Budget)
+		if (!OverBudgetLogged.Contains(Key))
 		{
-			// Peer ids come from the relay; a long session's leavers are forgotten together.
-			if (SenderBudgets.Num() >= 4096)
+			if (OverBudgetLogged.Num() >= Shares.Settings.MaxSenders)
 			{
-				SenderBudgets.Reset();
 				OverBudgetLogged.Reset();
 			}
-			Budget = &SenderBudgets.Add(From, FSenderBudget{SenderBurstBytes, Now});
+			OverBudgetLogged.Add(Key);
+			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": peer %d sends more than its share; frames beyond it are dropped (said once per peer)"), *Label, From);
 		}
-		Budget->Bytes = FMath::Min(SenderBurstBytes, Budget->Bytes + FMath::Max(0.0, Now - Budget->At) * SenderBytesPerSecond);
-		Budget->At = Now;
-		const double Cost = FMath::Max(MinFrameCost, double(Length));
-		if (Budget->Bytes < Cost)
-		{
-			if (!OverBudgetLogged.Contains(From))
-			{
-				OverBudgetLogged.Add(From);
-				UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": peer %d sends more than its share; frames beyond it are dropped (said once per peer)"), *Label, From);
-			}
-			return false;
-		}
-		Budget->Bytes -= Cost;
-		return true;
+		return false;
 	}
 
-	// The sender that holds more than the newcomer's sender would with Chars more; false when none.
-	bool LoudestAbove(int32 From, int64 Chars, int32& OutLoudest) const
+	// Sheds the newest waiting frame of the sender (of the other way): an unread one's text goes to
+	// Unread (to be let go outside the lock), a read one's to a reading thread.
+	bool ShedNewestOf(int64 Key, TArray<FString>& Unread)
 	{
-		int64 Most = SenderChars.FindRef(From) + Chars;
-		bool bFound = false;
-		for (const TPair<int32, int64>& Part : SenderChars)
+		FWay& W = Ways[OtherWay];
+		const auto IsFrom = [Key](const FEntry& Entry) { return !Entry.Work && Entry.Key == Key; };
+		if (const auto It = std::find_if(W.Taken.rbegin(), W.Taken.rend(), IsFrom); It != W.Taken.rend())
 		{
-			if (Part.Key != From && Part.Value > Most)
-			{
-				Most = Part.Value;
-				OutLoudest = Part.Key;
-				bFound = true;
-			}
-		}
-		return bFound;
-	}
-
-	// Sheds the newest waiting frame of the sender: an unread one's text goes to Unread (to be let
-	// go outside the lock), a read one's to the reading thread.
-	bool ShedNewestOf(int32 From, TArray<FString>& Unread)
-	{
-		const auto IsFrom = [From](const FEntry& Entry) { return !Entry.Work && Entry.From == From; };
-		if (const auto It = std::find_if(Taken.rbegin(), Taken.rend(), IsFrom); It != Taken.rend())
-		{
-			Uncount(From, It->Chars);
+			Uncount(OtherWay, Key, It->Chars);
 			Unread.Add(MoveTemp(It->Frame.Text));
-			Taken.erase(std::next(It).base());
+			W.Taken.erase(std::next(It).base());
 			return true;
 		}
-		if (Reading.bActive && !Reading.bShed && Reading.From == From)
+		if (W.Reading.bActive && !W.Reading.bShed && W.Reading.Key == Key)
 		{
-			Reading.bShed = true;
-			Uncount(From, Reading.Chars);
+			W.Reading.bShed = true;
+			Uncount(OtherWay, Key, W.Reading.Chars);
 			return true;
 		}
-		if (const auto It = std::find_if(Read.rbegin(), Read.rend(), IsFrom); It != Read.rend())
+		if (const auto It = std::find_if(W.Read.rbegin(), W.Read.rend(), IsFrom); It != W.Read.rend())
 		{
-			Uncount(From, It->Chars);
-			ReadChars -= It->Chars;
+			Uncount(OtherWay, Key, It->Chars);
+			W.ReadChars -= It->Chars;
 			Released.Add(MoveTemp(It->Frame));
-			Read.erase(std::next(It).base());
+			W.Read.erase(std::next(It).base());
 			return true;
 		}
 		return false;
 	}
 
-	void NoteShed(const FString& Label)
+	// The other way's frames of the peer are the sender Key's from now on.
+	void Rekey(int32 From, int64 Key, bool bMoveHeld)
+	{
+		FWay& W = Ways[OtherWay];
+		const auto Move = [this, From, Key, bMoveHeld](int64& EntryKey, int32 EntryFrom, int64 Chars) {
+			if (EntryFrom == From && EntryKey != Key)
+			{
+				if (bMoveHeld)
+				{
+					Shares.Release(EntryKey, Chars);
+					Shares.Hold(Key, Chars);
+				}
+				EntryKey = Key;
+			}
+		};
+		for (FEntry& Entry : W.Taken)
+		{
+			Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Chars);
+		}
+		if (W.Reading.bActive && !W.Reading.bShed)
+		{
+			Move(W.Reading.Key, W.Reading.From, W.Reading.Chars);
+		}
+		for (FEntry& Entry : W.Read)
+		{
+			Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Chars);
+		}
+	}
+
+	// The way whose read frame may be handed over next: the first way's, unless posted work taken
+	// before it has not run; else the other way's, unless a first-way frame taken before it has not
+	// been handed over. Null when neither may go yet.
+	FWay* NextToHandOver()
+	{
+		FWay& First = Ways[FirstWay];
+		FWay& Other = Ways[OtherWay];
+		if (!First.Read.empty() && (PendingWork.empty() || PendingWork.front() > First.Read.front().Seq))
+		{
+			return &First;
+		}
+		uint64 FirstOldest = 0;
+		if (!Other.Read.empty() && (!First.Oldest(FirstOldest) || FirstOldest > Other.Read.front().Seq))
+		{
+			return &Other;
+		}
+		return nullptr;
+	}
+
+	void NoteShed(const FString& Label, int64 Cap)
 	{
 		if (!bShedding)
 		{
 			bShedding = true;
 			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": more than %lld MiB waits to be read: frames are shed, the loudest senders' first, until it is read (said once each time)"),
-				*Label, static_cast<long long>(MaxWaitingChars / (1024 * 1024)));
+				*Label, static_cast<long long>(Cap / (1024 * 1024)));
 		}
 	}
 };
@@ -195,18 +278,19 @@ struct FVornicRelayIntake::FState
 class FVornicRelayIntake::FReader : public FRunnable
 {
 public:
-	explicit FReader(FVornicRelayIntake& InIntake) : Intake(InIntake) {}
+	FReader(FVornicRelayIntake& InIntake, int32 InWay) : Intake(InIntake), Way(InWay) {}
 	uint32 Run() override
 	{
-		Intake.ReadFrames();
+		Intake.ReadFrames(Way);
 		return 0;
 	}
 
 private:
 	FVornicRelayIntake& Intake;
+	const int32 Way;
 };
 
-FVornicRelayIntake::FVornicRelayIntake(const FString& InLabel) : Label(InLabel), State(MakeUnique<FState>())
+FVornicRelayIntake::FVornicRelayIntake(const FString& InLabel) : Label(InLabel), Limits(FLimits::FromSettings()), State(MakeUnique<FState>(Limits))
 {
 }
 
@@ -216,18 +300,24 @@ FVornicRelayIntake::~FVornicRelayIntake()
 		FScopeLock Guard(&State->Lock);
 		State->bStop = true;
 	}
-	State->Wake->Trigger();
-	if (State->Thread)
+	for (FState::FWay& Way : State->Ways)
 	{
-		State->Thread->WaitForCompletion();
-		delete State->Thread;
+		Way.Wake->Trigger();
+	}
+	for (FState::FWay& Way : State->Ways)
+	{
+		if (Way.Thread)
+		{
+			Way.Thread->WaitForCompletion();
+			delete Way.Thread;
+		}
 	}
 }
 
 bool FVornicRelayIntake::Take(FString&& Text)
 {
-	// The sender is known before anything of the frame is read: a frame its sender's budget cannot
-	// pay costs the scan for its "from" and nothing more.
+	// The sender is known before anything of the frame is read: a frame that is dropped or shed on
+	// arrival costs the scan for its "from" and nothing more.
 	int32 From = -1;
 	bool bNamedTwice = false;
 	if (!VornicCollab::RelaySenderOf(Text, From, &bNamedTwice))
@@ -238,46 +328,65 @@ bool FVornicRelayIntake::Take(FString&& Text)
 		}
 		return false;
 	}
+	const double Now = FPlatformTime::Seconds();
 	const int64 Chars = FMath::Max(int64(Text.Len()), int64(MinFrameCost));
-	const int64 Cap = Text.Len() <= SmallFrameChars ? MaxWaitingChars + SmallFrameReserveChars : MaxWaitingChars;
 	// Texts shed unread are let go once the lock is released.
 	TArray<FString> Unread;
 	bool bTaken = false;
+	bool bShedAny = false;
+	int32 Way = OtherWay;
 	{
 		FState& S = *State;
 		FScopeLock Guard(&S.Lock);
-		if (!S.PaySenderBudget(Label, From, Text.Len()))
+		const bool bFirst = S.GoesFirst(From);
+		// The host's and the relay's own frames make others give way; the relay's cost no budget.
+		const bool bProtected = bFirst || From == -1;
+		Way = bFirst ? FirstWay : OtherWay;
+		const int64 Key = From == -1 ? 0 : S.KeyOf(From);
+		if (From != -1 && !S.PaySenderBudget(Label, From, Key, Chars, Now))
 		{
 			++NumOverBudget;
 			return false;
 		}
-		// Past the cap the loudest sender gives way, while it holds more than this one would.
+		const bool bReserve = bProtected || Text.Len() <= Limits.SmallFrameChars;
+		const int64 Cap = Limits.MaxWaitingChars + (bReserve ? Limits.SmallFrameReserveChars : 0);
+		// Past the cap the loudest sender gives way, while it sent more than this one; the host's and
+		// the relay's own frames make any other give way.
 		bTaken = true;
 		while (bTaken && S.WaitingChars + Chars > Cap)
 		{
-			int32 Loudest = -1;
-			bTaken = S.LoudestAbove(From, Chars, Loudest) && S.ShedNewestOf(Loudest, Unread);
+			int64 Loudest = 0;
+			const bool bOther = S.Shares.FindLoudest(Now, Loudest) && (bProtected || (Loudest != Key && S.Shares.GivesWayBefore(Loudest, Key, Now)));
+			bTaken = bOther && S.ShedNewestOf(Loudest, Unread);
+			bShedAny = true;
 			++NumShed;
-			S.NoteShed(Label);
+			S.NoteShed(Label, Limits.MaxWaitingChars);
 		}
 		if (bTaken)
 		{
 			// A stretch of shedding ends once half of what waited has been handed over.
-			S.bShedding = S.bShedding && S.WaitingChars > MaxWaitingChars / 2;
-			FState::FEntry& Entry = S.Taken.emplace_back();
+			S.bShedding = S.bShedding && S.WaitingChars > Limits.MaxWaitingChars / 2;
+			FState::FEntry& Entry = S.Ways[Way].Taken.emplace_back();
 			Entry.Frame.Text = MoveTemp(Text);
+			Entry.Frame.TakenAt = Now;
 			Entry.Chars = Chars;
+			Entry.Key = Key;
 			Entry.From = From;
+			Entry.Seq = S.NextSeq++;
 			Entry.Generation = S.Generation;
-			S.Count(From, Chars);
+			S.Count(Way, Key, Chars);
 		}
 	}
 	if (bTaken)
 	{
-		StartReader();
+		StartReaders();
 	}
-	// The reading thread reads what was taken and lets go of what was shed once read.
-	State->Wake->Trigger();
+	// The reading threads read what was taken and let go of what was shed once read.
+	State->Ways[Way].Wake->Trigger();
+	if (bShedAny && Way != OtherWay)
+	{
+		State->Ways[OtherWay].Wake->Trigger();
+	}
 	return bTaken;
 }
 
@@ -285,12 +394,14 @@ void FVornicRelayIntake::Post(TUniqueFunction<void()> Work)
 {
 	{
 		FScopeLock Guard(&State->Lock);
-		FState::FEntry& Entry = State->Taken.emplace_back();
+		FState::FEntry& Entry = State->Ways[OtherWay].Taken.emplace_back();
 		Entry.Work = MoveTemp(Work);
+		Entry.Seq = State->NextSeq++;
 		Entry.Generation = State->Generation;
+		State->PendingWork.push_back(Entry.Seq);
 	}
-	StartReader();
-	State->Wake->Trigger();
+	StartReaders();
+	State->Ways[OtherWay].Wake->Trigger();
 }
 
 void FVornicRelayIntake::Reset()
@@ -299,25 +410,36 @@ void FVornicRelayIntake::Reset()
 	FScopeLock Guard(&State->Lock);
 	FState& S = *State;
 	++S.Generation;
-	Dropped.swap(S.Taken);
-	for (FState::FEntry& Entry : S.Read)
+	for (FState::FWay& Way : S.Ways)
 	{
-		Dropped.push_back(MoveTemp(Entry));
+		for (std::deque<FState::FEntry>* Queue : {&Way.Taken, &Way.Read})
+		{
+			for (FState::FEntry& Entry : *Queue)
+			{
+				Dropped.push_back(MoveTemp(Entry));
+			}
+			Queue->clear();
+		}
+		Way.Reading.bShed = true;
+		Way.ReadChars = 0;
 	}
-	S.Read.clear();
-	S.Reading.bShed = true;
 	S.WaitingFrames = 0;
 	S.WaitingChars = 0;
-	S.SenderChars.Reset();
-	S.ReadChars = 0;
+	S.PendingWork.clear();
+	// Budgets and claims outlive a reset; what is held does not, and the owner lists its peers again.
+	S.Shares.ForgetHeld();
+	S.Senders = FVornicRelaySenders();
 	S.bPaused = false;
 	S.bShedding = false;
-	// What was taken goes with the reading thread's other releases.
+	// What was taken goes with the reading threads' other releases.
 	for (FState::FEntry& Entry : Dropped)
 	{
 		S.Released.Add(MoveTemp(Entry.Frame));
 	}
-	S.Wake->Trigger();
+	for (FState::FWay& Way : S.Ways)
+	{
+		Way.Wake->Trigger();
+	}
 }
 
 void FVornicRelayIntake::NoteNamedTwice()
@@ -326,6 +448,30 @@ void FVornicRelayIntake::NoteNamedTwice()
 	{
 		UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": a message naming a field twice is dropped (and every such message after it)"), *Label);
 	}
+}
+
+void FVornicRelayIntake::SetSenders(FVornicRelaySenders Senders)
+{
+	FState& S = *State;
+	FScopeLock Guard(&S.Lock);
+	const double Now = FPlatformTime::Seconds();
+	// A peer now known by its account: the account pays for what the peer was charged before.
+	for (const TPair<int32, int64>& Listed : Senders.Accounts)
+	{
+		const int64 Before = S.KeyOf(Listed.Key);
+		const int64 After = Listed.Value > 0 ? Listed.Value : FVornicSenderShares::PeerKey(Listed.Key);
+		if (Listed.Key < 0 || Before == After)
+		{
+			continue;
+		}
+		const bool bFromPeerKey = Before == FVornicSenderShares::PeerKey(Listed.Key);
+		if (bFromPeerKey)
+		{
+			S.Shares.Merge(Before, After, Now);
+		}
+		S.Rekey(Listed.Key, After, !bFromPeerKey);
+	}
+	S.Senders = MoveTemp(Senders);
 }
 
 int32 FVornicRelayIntake::NumWaiting() const
@@ -346,25 +492,36 @@ int64 FVornicRelayIntake::GetPeakWaitingChars() const
 	return State->PeakWaitingChars;
 }
 
-void FVornicRelayIntake::StartReader()
+int32 FVornicRelayIntake::NumReadFirst() const
 {
 	FScopeLock Guard(&State->Lock);
-	if (State->Runnable)
+	return int32(State->Ways[FirstWay].Read.size());
+}
+
+void FVornicRelayIntake::StartReaders()
+{
+	FScopeLock Guard(&State->Lock);
+	if (State->Ways[OtherWay].Runnable)
 	{
 		return;
 	}
 	State->Owner = AsShared();
-	State->Runnable = MakeUnique<FReader>(*this);
-	State->Thread = FRunnableThread::Create(State->Runnable.Get(), TEXT("VornicRelayIntake"));
-	if (!State->Thread)
+	for (int32 Index = 0; Index < NumWays; ++Index)
 	{
-		UE_LOG(LogTemp, Error, TEXT("Relay socket \"%s\": no thread could be started to read its frames"), *Label);
+		FState::FWay& Way = State->Ways[Index];
+		Way.Runnable = MakeUnique<FReader>(*this, Index);
+		Way.Thread = FRunnableThread::Create(Way.Runnable.Get(), Index == FirstWay ? TEXT("VornicRelayIntakeFirst") : TEXT("VornicRelayIntake"));
+		if (!Way.Thread)
+		{
+			UE_LOG(LogTemp, Error, TEXT("Relay socket \"%s\": no thread could be started to read its frames"), *Label);
+		}
 	}
 }
 
-void FVornicRelayIntake::ReadFrames()
+void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 {
 	FState& S = *State;
+	FState::FWay& W = S.Ways[WayIndex];
 	while (true)
 	{
 		TArray<FVornicRelayFrame> Free;
@@ -386,7 +543,7 @@ void FVornicRelayIntake::ReadFrames()
 				if (Now >= S.ResumeAt)
 				{
 					S.bPaused = false;
-					bPost = !S.Read.empty() && !S.bHandOverPosted;
+					bPost = (!S.Ways[FirstWay].Read.empty() || !S.Ways[OtherWay].Read.empty()) && !S.bHandOverPosted;
 					S.bHandOverPosted = S.bHandOverPosted || bPost;
 				}
 				else
@@ -394,12 +551,12 @@ void FVornicRelayIntake::ReadFrames()
 					WaitMs = uint32(std::chrono::duration_cast<std::chrono::milliseconds>(S.ResumeAt - Now).count()) + 1;
 				}
 			}
-			if (!S.Taken.empty() && S.ReadChars < MaxReadAheadChars)
+			if (!W.Taken.empty() && W.ReadChars < Limits.MaxReadAheadChars)
 			{
-				Next = MoveTemp(S.Taken.front());
-				S.Taken.pop_front();
+				Next = MoveTemp(W.Taken.front());
+				W.Taken.pop_front();
 				bHaveNext = true;
-				S.Reading = {!Next.Work, false, Next.From, Next.Chars};
+				W.Reading = {!Next.Work, false, Next.Key, Next.From, Next.Chars, Next.Seq};
 			}
 		}
 		if (bPost)
@@ -412,7 +569,7 @@ void FVornicRelayIntake::ReadFrames()
 		{
 			if (!bPost && !bFreed)
 			{
-				S.Wake->Wait(WaitMs);
+				W.Wake->Wait(WaitMs);
 			}
 			continue;
 		}
@@ -423,12 +580,14 @@ void FVornicRelayIntake::ReadFrames()
 		bool bPostRead = false;
 		{
 			FScopeLock Guard(&S.Lock);
-			const bool bShed = S.Reading.bActive && S.Reading.bShed;
-			S.Reading.bActive = false;
+			const bool bShed = W.Reading.bActive && W.Reading.bShed;
+			// Moved to another sender while it was read (the owner listed its account).
+			Next.Key = W.Reading.Key;
+			W.Reading.bActive = false;
 			if (Next.Generation == S.Generation && !bShed)
 			{
-				S.ReadChars += Next.Chars;
-				S.Read.push_back(MoveTemp(Next));
+				W.ReadChars += Next.Chars;
+				W.Read.push_back(MoveTemp(Next));
 				bPostRead = !S.bPaused && !S.bHandOverPosted;
 				S.bHandOverPosted = S.bHandOverPosted || bPostRead;
 			}
@@ -464,7 +623,7 @@ void FVornicRelayIntake::HandOver()
 	// budget ran out.
 	const uint64 Frame = GFrameCounter.load();
 	const double Now = FPlatformTime::Seconds();
-	if (!bWindowStarted || Frame != WindowFrame || (WindowSpent >= FrameBudgetSeconds && Now - SpentAt >= FrameGapSeconds))
+	if (!bWindowStarted || Frame != WindowFrame || (WindowSpent >= Limits.FrameBudgetSeconds && Now - SpentAt >= FrameGapSeconds))
 	{
 		bWindowStarted = true;
 		WindowFrame = Frame;
@@ -477,24 +636,32 @@ void FVornicRelayIntake::HandOver()
 		FState::FEntry Entry;
 		{
 			FScopeLock Guard(&S.Lock);
-			if (S.Read.empty())
+			FState::FWay* Way = S.NextToHandOver();
+			if (!Way)
 			{
 				return;
 			}
-			if (WindowSpent >= FrameBudgetSeconds)
+			if (WindowSpent >= Limits.FrameBudgetSeconds)
 			{
 				SpentAt = FPlatformTime::Seconds();
 				S.bPaused = true;
 				S.ResumeAt = FSteadyClock::now() + std::chrono::duration_cast<FSteadyClock::duration>(std::chrono::duration<double>(FrameGapSeconds));
-				S.Wake->Trigger();
+				for (FState::FWay& Wake : S.Ways)
+				{
+					Wake.Wake->Trigger();
+				}
 				return;
 			}
-			Entry = MoveTemp(S.Read.front());
-			S.Read.pop_front();
-			S.ReadChars -= Entry.Chars;
-			if (!Entry.Work)
+			Entry = MoveTemp(Way->Read.front());
+			Way->Read.pop_front();
+			Way->ReadChars -= Entry.Chars;
+			if (Entry.Work)
 			{
-				S.Uncount(Entry.From, Entry.Chars);
+				S.PendingWork.pop_front();
+			}
+			else
+			{
+				S.Uncount(Way == &S.Ways[FirstWay] ? FirstWay : OtherWay, Entry.Key, Entry.Chars);
 			}
 		}
 		const double Start = FPlatformTime::Seconds();
@@ -509,11 +676,11 @@ void FVornicRelayIntake::HandOver()
 			OnFrame(Entry.Frame);
 		}
 		WindowSpent += FMath::Max(0.0, FPlatformTime::Seconds() - Start);
-		// A long frame's text and message go on the reading thread.
+		// A long frame's text and message go on a reading thread.
 		{
 			FScopeLock Guard(&S.Lock);
 			S.Released.Add(MoveTemp(Entry.Frame));
 		}
-		S.Wake->Trigger();
+		S.Ways[OtherWay].Wake->Trigger();
 	}
 }

@@ -203,6 +203,7 @@ void FVornicRelaySocket::RetryAfterFrames(const FString& Reason)
 void FVornicRelaySocket::HandleFrame(FVornicRelayFrame& Frame)
 {
 	const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Keep = AsShared();
+	TGuardValue<const FVornicRelayFrame*> Handed(HandedFrame, &Frame);
 	if (OnRawText.IsBound() && OnRawText.Execute(Frame.Text))
 	{
 		return;

@@ -440,15 +440,42 @@ bool UVornicCollabSceneSession::CheckHostScene(const TSharedPtr<FJsonObject>& Sc
 	return true;
 }
 
+void UVornicCollabSceneSession::HoldForSnapshot(const TSharedRef<FJsonObject>& Ev, int32 From)
+{
+	if (HeldInbound.Num() == 0 && HeldInbound.NumShed() == 0)
+	{
+		HeldInbound.MaxChars = static_cast<int64>(FVornicSenderShares::ReadLimit(TEXT("MaxHeldForSnapshotChars"), double(MaxHeldForSnapshotChars)));
+	}
+	// Counted by the length of its text: the frame's own where it came straight from the relay
+	// socket, else the event written out.
+	const FVornicRelayFrame* Frame = RelaySocket.IsValid() ? RelaySocket->GetHandedFrame() : nullptr;
+	const int64 Chars = Frame && Frame->Message.Get() == &Ev.Get() ? Frame->Text.Len() : VornicCollab::ToJson(Ev).Len();
+	const FPeer* Known = Peers.Find(From);
+	const int64 Account = Known ? RelayAccounts.AccountOf(Known->Peer) : -1;
+	const bool bShedBefore = HeldInbound.NumShed() > 0;
+	HeldInbound.Hold(Account > 0 ? Account : FVornicSenderShares::PeerKey(From), Ev, Chars);
+	if (!bShedBefore && HeldInbound.NumShed() > 0)
+	{
+		UE_LOG(LogTemp, Warning, TEXT("Room: more than %lld KiB of events came while waiting for the room's state: the loudest senders' are dropped, so this scene may differ from the room's (said once a wait)"),
+			static_cast<long long>(HeldInbound.MaxChars / 1024));
+		ShowRoomToast(VornicNewPortalLoc(TEXT("CollabHeldEventsLost"), TEXT("Some of the room's changes made while you joined were lost")));
+	}
+}
+
 void UVornicCollabSceneSession::DrainHeld()
 {
 	bHoldInbound = false;
-	TArray<TSharedRef<FJsonObject>> Held = MoveTemp(HeldInbound);
-	HeldInbound.Reset();
+	const int32 Shed = HeldInbound.NumShed();
+	TArray<TSharedRef<FJsonObject>> Held = HeldInbound.TakeAll();
+	if (Shed > 0)
+	{
+		UE_LOG(LogTemp, Warning, TEXT("Room: %d events that came while waiting for the room's state were dropped; %d are applied now"), Shed, Held.Num());
+	}
 	for (const TSharedRef<FJsonObject>& Ev : Held)
 	{
 		HandleEv(Ev);
 	}
+	FVornicHeldEvents::LetGo(MoveTemp(Held));
 }
 
 void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& State)

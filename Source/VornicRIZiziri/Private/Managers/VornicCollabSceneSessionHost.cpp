@@ -8,6 +8,7 @@
 #include "Engine/World.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
+#include "Collab/VornicRelaySocket.h"
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
 
@@ -295,6 +296,13 @@ bool UVornicCollabSceneSession::IsHostUnreachable() const
 
 void UVornicCollabSceneSession::RefreshSessionHost()
 {
+	// The relay socket's intake learns who sends: the host's frames go ahead of the guests', and
+	// each peer is charged under the account the relay lists it under.
+	if (RelaySocket.IsValid())
+	{
+		RelaySocket->Intake->SetSenders(RelayAccounts.SendersOf(
+			Peers, [](const TPair<int32, FPeer>& Entry) -> const FVornicRelayPeer& { return Entry.Value.Peer; }, bIsRoomHost ? -1 : HostPeerId));
+	}
 	// On the host every stand-in is a guest; elsewhere exactly the host's stand-in is the host.
 	for (const TPair<int32, FPeer>& Entry : Peers)
 	{

@@ -223,11 +223,7 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 	}
 	if (bHoldInbound && !bInRoomOrder)
 	{
-		if (!TableCaps.HasRoom(TEXT("events held for the snapshot"), HeldInbound.Num(), MaxHeldInbound))
-		{
-			return;
-		}
-		HeldInbound.Add(Ev);
+		HoldForSnapshot(Ev, From);
 		return;
 	}
 	WarnIfUnresolved(Kind, *Ev);

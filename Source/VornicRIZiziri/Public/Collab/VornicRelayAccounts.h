@@ -12,6 +12,15 @@
 #include "CoreMinimal.h"
 #include "Collab/VornicCollabRecords.h"
 
+// Who sends on a relay connection, as its owner knows from the relay, for the connection's intake:
+// the recognised host's peer id (-1: none) and the account the relay answers for of each peer it
+// listed (-1: none).
+struct FVornicRelaySenders
+{
+	int32 HostPeerId = -1;
+	TMap<int32, int64> Accounts;
+};
+
 class VORNICRIZIZIRI_API FVornicRelayAccounts
 {
 public:
@@ -41,6 +50,19 @@ public:
 			NumUnder += ListsUnder(PeerOf(Entry), Account) ? 1 : 0;
 		}
 		return NumUnder < 2;
+	}
+	// The senders of the peers (PeerOf gives the relay's record of an element), the host's first.
+	template <typename TPeers, typename TPeerOf>
+	FVornicRelaySenders SendersOf(const TPeers& Peers, TPeerOf&& PeerOf, int32 HostPeerId) const
+	{
+		FVornicRelaySenders Senders;
+		Senders.HostPeerId = HostPeerId;
+		for (const auto& Entry : Peers)
+		{
+			const FVornicRelayPeer& Peer = PeerOf(Entry);
+			Senders.Accounts.Add(Peer.Id, AccountOf(Peer));
+		}
+		return Senders;
 	}
 	// Forgets the relay's kind: at every welcome, as the connection may have reached another relay.
 	void Reset() { Kind = EKind::Unknown; }

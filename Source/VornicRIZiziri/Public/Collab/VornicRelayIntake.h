@@ -1,16 +1,26 @@
 // Where a relay connection's frames are taken and read, and what they may cost this machine. A frame
-// is taken on the socket's network thread as it arrives: its sender is found, the sender's budget
-// pays for it (bytes that refill with time; a frame its budget cannot pay is dropped unread) and it
-// waits for a thread of the intake's own to read it. The game thread gets the read frames back in
-// the order they were taken, and each frame of the engine hands over only what its time budget pays
-// for, the rest waiting for the frames after it. What waits, from every sender together, is capped
-// wherever it waits: past the cap the sender holding the most gives way (its newest frame is shed)
-// unless the newcomer's sender would then hold as much, when the newcomer is shed instead. So a
-// sender under its fair share of the cap is never shed while another above it has frames waiting.
-// It knows nothing of message types.
+// is taken on the socket's network thread as it arrives and judged there from its head, before
+// anything of it is read: its sender is found (its account where the owner has told it one), the
+// sender's budget pays for it (bytes that refill with time, kept by account, so a reconnection
+// brings no new burst; a frame its budget cannot pay is dropped unread; the relay's own frames cost
+// nothing), and past the cap on what waits it is shed or another is (below). The recognised host's
+// frames go a way of their own, ahead of the others: a thread of their own reads them, and the game
+// thread gets them first. Everything else is read by a second thread and handed over in the order it
+// was taken, the relay's own frames among it: a relay frame says who is who (a peer joined or left),
+// and the frames taken before it are judged as they were sent. No frame is handed over before a
+// host's frame taken before it, nor any after posted work before that work. Each frame of the engine
+// hands over only what its time budget pays for, the rest waiting for the frames after it. What
+// waits, from every sender together, is capped wherever it waits: past the cap, the sender that sent
+// the most over the window (FVornicSenderShares) gives way (its newest frame is shed) unless the
+// newcomer's sender sent as much, when the newcomer is shed instead; the host's and the relay's own
+// frames are never shed for another's. So a sender that sends less than the others loses nothing
+// while a louder one has frames waiting, however long its own frames are. It knows nothing of message
+// types. Every limit is a setting of the section "VornicRelayLimits" of the engine's ini (the
+// constants below are the defaults; the window and the senders remembered are FVornicSenderShares').
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Collab/VornicRelayAccounts.h"
 #include "Dom/JsonObject.h"
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
@@ -27,13 +37,30 @@ struct FVornicRelayFrame
 	TSharedPtr<FJsonObject> Message;
 	// It has no message because it names a field twice.
 	bool bNamedTwice = false;
+	// When it was taken off the socket (FPlatformTime::Seconds).
+	double TakenAt = 0.0;
 };
 
 class VORNICRIZIZIRI_API FVornicRelayIntake : public TSharedFromThis<FVornicRelayIntake, ESPMode::ThreadSafe>
 {
 public:
+	// The limits, each read from the key of the same name of the relay's limits
+	// (FVornicSenderShares::ReadLimit; a value that is no positive number keeps the default).
+	struct FLimits
+	{
+		double SenderBytesPerSecond;
+		double SenderBurstBytes;
+		int64 MaxWaitingChars;
+		int64 SmallFrameChars;
+		int64 SmallFrameReserveChars;
+		int64 MaxReadAheadChars;
+		double FrameBudgetSeconds;
+
+		static FLimits FromSettings();
+	};
+
 	explicit FVornicRelayIntake(const FString& InLabel);
-	// Stops the reading thread (after the frame it reads); hands nothing over any more.
+	// Stops the reading threads (after the frames they read); hands nothing over any more.
 	~FVornicRelayIntake();
 	FVornicRelayIntake(const FVornicRelayIntake&) = delete;
 	FVornicRelayIntake& operator=(const FVornicRelayIntake&) = delete;
@@ -47,14 +74,20 @@ public:
 	void Reset();
 	// Any thread: a frame naming a field twice was dropped (said once).
 	void NoteNamedTwice();
+	// Game thread: who sends, as the owner knows from the relay (at every change of its peers or of
+	// the host). A peer listed under an account is charged to the account from now on, with what it
+	// was charged before.
+	void SetSenders(FVornicRelaySenders Senders);
 
 	// Frames taken and not yet handed over, their characters as the cap counts them, and the most
 	// characters that ever waited.
 	int32 NumWaiting() const;
 	int64 GetWaitingChars() const;
 	int64 GetPeakWaitingChars() const;
+	// The host's frames read and not yet handed over.
+	int32 NumReadFirst() const;
 
-	// Called on the game thread with each frame, in the order frames were taken.
+	// Called on the game thread with each frame.
 	TFunction<void(FVornicRelayFrame&)> OnFrame;
 
 	// A sender's budget: it refills at this rate up to the burst (two of the longest frames, so a
@@ -64,13 +97,13 @@ public:
 	static constexpr double SenderBurstBytes = 2.0 * 8 * 1024 * 1024;
 	static constexpr double MinFrameCost = 256.0;
 	// What may wait to be read or handed over, in characters: three of the longest frames; small
-	// frames (presence, poses, the relay's own) have a reserve beyond it, so that they still pass
-	// while long ones fill the rest. Each frame counts its length, at least MinFrameCost (what keeping
-	// any frame costs).
+	// frames (presence, poses) and the host's and the relay's own have a reserve beyond it, so
+	// that they still pass while long ones fill the rest. Each frame counts its length, at least
+	// MinFrameCost (what keeping any frame costs).
 	static constexpr int64 MaxWaitingChars = 3ll * 8 * 1024 * 1024;
 	static constexpr int64 SmallFrameChars = 64 * 1024;
 	static constexpr int64 SmallFrameReserveChars = 8ll * 1024 * 1024;
-	// The reading stays at most this far ahead of what is handed over.
+	// The reading of each way stays at most this far ahead of what is handed over.
 	static constexpr int64 MaxReadAheadChars = 8ll * 1024 * 1024;
 	// What one frame of the engine spends handing frames over (checked after each), and the time
 	// after the budget ran out when, without a new engine frame, it is given again.
@@ -78,6 +111,7 @@ public:
 	static constexpr double FrameGapSeconds = 1.0 / 60.0;
 
 	const FString Label;
+	const FLimits Limits;
 	// Frames shed at the cap, whether on arrival or waiting.
 	std::atomic<int32> NumShed{0};
 	// Frames dropped because their sender's budget could not pay them.
@@ -87,9 +121,9 @@ private:
 	struct FState;
 	class FReader;
 
-	void StartReader();
-	// The reading thread's loop.
-	void ReadFrames();
+	void StartReaders();
+	// A reading thread's loop, for one way.
+	void ReadFrames(int32 Way);
 	// Game thread: hands over the read frames this engine frame's budget pays for.
 	void HandOver();
 	void PostHandOver();

@@ -42,6 +42,8 @@ public:
 	TDelegate<void(bool, const FString&)> OnClosed;
 	// Sees every text frame first; true consumes it.
 	TDelegate<bool(const FString&)> OnRawText;
+	// The frame whose delegates (OnRawText, OnMessage) run now; null outside them.
+	const FVornicRelayFrame* GetHandedFrame() const { return HandedFrame; }
 
 	// The longest text frame received.
 	static constexpr uint64 MaxTextFrameBytes = 8ull * 1024 * 1024;
@@ -77,4 +79,5 @@ private:
 	// The socket released last, kept so that its closing handshake can finish.
 	TSharedPtr<IWebSocket, ESPMode::ThreadSafe> RetiredSocket;
 	FTSTicker::FDelegateHandle RetryTicker;
+	const FVornicRelayFrame* HandedFrame = nullptr;
 };

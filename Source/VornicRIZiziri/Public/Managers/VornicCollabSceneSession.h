@@ -6,6 +6,7 @@
 #include "Data/VornicGUID.h"
 #include "Dom/JsonObject.h"
 #include "Collab/VornicCollabManager.h"
+#include "Collab/VornicHeldEvents.h"
 #include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicRelayRows.h"
 #include "Managers/VornicCollabWaitCube.h"
@@ -891,10 +892,13 @@ public:
 	// selected nodes' states again.
 	void RefreshSearchButtons() const;
 	// Room events that arrived while this machine waited for its snapshot, replayed in order when
-	// the snapshot is in (or the wait ends); at most this many are kept.
+	// the snapshot is in (or the wait ends): at most MaxHeldForSnapshotChars of their texts together
+	// (the setting of that name of the relay's limits), shed fairly by sender past it; the first
+	// loss of a wait is said to the user.
 	bool bHoldInbound = false;
-	TArray<TSharedRef<FJsonObject>> HeldInbound;
-	static constexpr int32 MaxHeldInbound = 4096;
+	FVornicHeldEvents HeldInbound;
+	static constexpr int64 MaxHeldForSnapshotChars = 8ll * 1024 * 1024;
+	void HoldForSnapshot(const TSharedRef<FJsonObject>& Ev, int32 From);
 	void DrainHeld();
 	bool bSpawnedApart = false;
 	// Room GUIDs of nodes whose transform the room changed (moved here by scene building, placed
@@ -938,6 +942,8 @@ public:
 	// gives up (delays capped at 5 s), whose messages reach HandleMessage.
 	void ConnectRelay(const FString& Url);
 	bool IsSocketOpen() const { return Link.IsValid() && Link->IsOpen(); }
+	// The relay socket the session made itself (null on a link given to it).
+	const TSharedPtr<class FVornicRelaySocket, ESPMode::ThreadSafe>& GetRelaySocket() const { return RelaySocket; }
 	// Stamps and sends one relay message (the launch tag when there is one).
 	void Send(const TSharedRef<FJsonObject>& Message);
 	// Sends an event of a kind to the room: nothing while room input is being applied; kept in the

@@ -303,11 +303,12 @@ namespace
 	}
 
 	// The host and Ada met on the relay, and Eve's own socket with them (a guest whose hello names
-	// the account EveUid), there before Ada or after her.
+	// the account EveUid), there before Ada or after her; the relay vouches for its peers or lists
+	// them as they say.
 	struct FHostAdaAndEve
 	{
-		explicit FHostAdaAndEve(int64 EveUid = 9, bool bEveFirst = false)
-			: Host(Room.Engine.GetEngine(), LobbyTests::HostGuid, 7, TEXT("Hosting"), Lobby),
+		explicit FHostAdaAndEve(int64 EveUid = 9, bool bEveFirst = false, bool bVouches = true)
+			: Room(bVouches), Host(Room.Engine.GetEngine(), LobbyTests::HostGuid, 7, TEXT("Hosting"), Lobby),
 			  Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby)
 		{
 			const auto EveArrives = [this, EveUid] {
@@ -621,6 +622,128 @@ TEST(LobbyRelay, OneGuestsLargeFramesCostTheOthersABoundedShare)
 	FPlatformTime::AdvanceManualClock(10.0);
 	Eve.Send(FString::Printf(TEXT(R"({"t":"chat","body":"%s"})"), *Big));
 	ASSERT_TRUE(PumpUntil([&] { return BigLines() == 3; }, 60.0));
+}
+
+namespace
+{
+	// The shares and budgets refill only when the test moves the clock.
+	struct FStoppedClock
+	{
+		FStoppedClock() { FPlatformTime::EnableManualClock(); }
+		~FStoppedClock() { FPlatformTime::DisableManualClock(); }
+	};
+
+	// A frame of Eve's that the lobby knows nothing of, Chars long, marked with what it is.
+	FString BulkFrame(const TCHAR* Mark, int32 Chars)
+	{
+		const FString Head = FString::Printf(TEXT(R"({"t":"bulk","mark":"%s","pad":")"), Mark);
+		return Head + FString::ChrN(FMath::Max(0, Chars - Head.Len() - 2), TEXT('x')) + TEXT("\"}");
+	}
+
+	// The marks of the bulk frames the member's socket hands over, in order (the lobby still gets
+	// them, and ignores them).
+	TArray<FString>& WatchBulk(FMember& Member, TArray<FString>& Marks)
+	{
+		Member.Manager->LobbySocket->OnRawText.BindLambda([&Marks](const FString& Text) {
+			const int32 At = Text.Find(TEXT("\"mark\":\""));
+			if (Text.Contains(TEXT("\"t\":\"bulk\"")) && At != INDEX_NONE)
+			{
+				Marks.Add(Text.Mid(At + 8, Text.Find(TEXT("\""), ESearchCase::CaseSensitive, ESearchDir::FromStart, At + 8) - At - 8));
+			}
+			return false;
+		});
+		return Marks;
+	}
+}
+
+// Twelve of Eve's frames of 1 MB are at Ada's socket before Ada's game thread runs, then the host's
+// chat line; each of Eve's frames costs Ada 10 ms (a frame's budget hands over one). The host's
+// line is handed over first, not behind Eve's backlog.
+TEST(LobbyRelay, TheHostsLineGoesAheadOfAGuestsBacklog)
+{
+	FStoppedClock Clock;
+	FHostAdaAndEve Met;
+	ASSERT_TRUE(Met.bMet);
+	FMember& Ada = Met.Ada;
+	TArray<FString> Order;
+	Ada.Manager->LobbySocket->OnRawText.BindLambda([&Order](const FString& Text) {
+		const bool bBulk = Text.Contains(TEXT("\"t\":\"bulk\""));
+		if (bBulk)
+		{
+			FPlatformTime::AdvanceManualClock(0.010);
+		}
+		if (bBulk || Text.Contains(TEXT("line of the host")))
+		{
+			Order.Add(bBulk ? TEXT("guest") : TEXT("host"));
+		}
+		return false;
+	});
+	constexpr int32 NumBulk = 12;
+	constexpr int32 BulkChars = 1000 * 1000;
+	const FVornicRelayIntake& Intake = *Ada.Manager->LobbySocket->Intake;
+	const int32 Before = Intake.NumWaiting();
+	for (int32 I = 0; I < NumBulk; ++I)
+	{
+		Met.Eve->Send(BulkFrame(TEXT("eve"), BulkChars));
+	}
+	// Ada's socket has taken Eve's frames; only then does the host speak, and Ada's socket reads
+	// the line too.
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Intake.NumWaiting() >= Before + NumBulk; }, 60.0));
+	const int32 BeforeLine = Intake.NumReadFirst();
+	Met.Host.Manager->SendChat(TEXT("line of the host"));
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Intake.NumReadFirst() > BeforeLine; }, 20.0));
+	ASSERT_TRUE(VornicTests::RunFramesUntil([&] { return Order.Num() == NumBulk + 1; },
+		[&] {
+			Met.Room.Engine.Tick(1.0f / 60.0f);
+			FGameThreadQueue::WaitForWork(0.005);
+		}, 60.0));
+	EXPECT_EQ(Order.IndexOfByKey(FString(TEXT("host"))), 0) << TCHAR_TO_UTF8(*FString::Join(Order, TEXT(" ")));
+	EXPECT_EQ(Ada.Lines(TEXT("line of the host")), 1);
+}
+
+// On a relay that lists each peer under the account its hello names, Eve's share is her account's:
+// two of her frames of 6 MB pass, the third is over it; back on a new connection under the same
+// account she finds the same share spent, not a new one (a small frame still passes), until seconds
+// later it is back.
+TEST(LobbyRelay, AGuestsShareFollowsItsAccountAcrossItsConnections)
+{
+	FStoppedClock Clock;
+	FHostAdaAndEve Met(9, false, false);
+	ASSERT_TRUE(Met.bMet);
+	FMember& Host = Met.Host;
+	TArray<FString> Marks;
+	WatchBulk(Host, Marks);
+	const auto Count = [&Marks](const TCHAR* Mark) { return int32(Algo::Count(Marks, FString(Mark))); };
+	constexpr int32 BigChars = 6 * 1024 * 1024;
+	for (int32 I = 0; I < 3; ++I)
+	{
+		Met.Eve->Send(BulkFrame(TEXT("big"), BigChars));
+	}
+	Met.Eve->Send(BulkFrame(TEXT("small"), 64));
+	ASSERT_TRUE(PumpUntil([&] { return Count(TEXT("small")) == 1; }, 60.0));
+	EXPECT_EQ(Count(TEXT("big")), 2);
+
+	const int32 OldId = Met.Eve->PeerId;
+	Met.Eve.reset();
+	const auto Listed = [&Host](int32 Id) { return Host.Manager->Peers.ContainsByPredicate([Id](const FVornicRelayPeer& Peer) { return Peer.Id == Id; }); };
+	ASSERT_TRUE(PumpUntil([&] { return !Listed(OldId); }));
+	VornicRoomTests::FRelayGuest Back(UTF8_TO_TCHAR(Met.Room.Relay.Url().c_str()), Lobby, 9);
+	ASSERT_TRUE(Back.bWelcomed);
+	ASSERT_NE(Back.PeerId, OldId);
+	ASSERT_TRUE(PumpUntil([&] { return Listed(Back.PeerId); }));
+	for (int32 I = 0; I < 2; ++I)
+	{
+		Back.Send(BulkFrame(TEXT("big"), BigChars));
+	}
+	Back.Send(BulkFrame(TEXT("small"), 64));
+	ASSERT_TRUE(PumpUntil([&] { return Count(TEXT("small")) == 2; }, 60.0));
+	EXPECT_EQ(Count(TEXT("big")), 2) << "a new connection brings no new share";
+
+	FPlatformTime::AdvanceManualClock(10.0);
+	Back.Send(BulkFrame(TEXT("big"), BigChars));
+	Back.Send(BulkFrame(TEXT("small"), 64));
+	ASSERT_TRUE(PumpUntil([&] { return Count(TEXT("small")) == 3; }, 60.0));
+	EXPECT_EQ(Count(TEXT("big")), 3);
 }
 
 namespace

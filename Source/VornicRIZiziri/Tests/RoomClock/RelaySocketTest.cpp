@@ -8,7 +8,9 @@
 #include "Collab/VornicRelaySocket.h"
 #include "Collab/VornicCollab.h"
 
+#include "Algo/Count.h"
 #include "Containers/Ticker.h"
+#include "HAL/PlatformTime.h"
 #include "Misc/OutputDeviceMemory.h"
 #include "TestServers.h"
 #include "Tests/EngineTestFixture.h"
@@ -31,6 +33,21 @@ namespace
 			Socket->OnOpened.BindLambda([this] { ++Opened; });
 			Socket->OnMessage.BindLambda([this](const TSharedRef<FJsonObject>& Message) { Messages.Add(Message); });
 			Socket->OnClosed.BindLambda([this](bool bRetry, const FString& Reason) { Closes.Emplace(bRetry, Reason); });
+		}
+
+		// Opens the socket to the relay and says hello: the peer id the relay gives, -1 when it did not.
+		int32 Join(const VornicTest::FWebSocketRelayServer& Relay)
+		{
+			Socket->Open(UTF8_TO_TCHAR(Relay.Url().c_str()), -1, 5.0f);
+			const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
+			Hello->SetStringField(TEXT("t"), TEXT("hello"));
+			if (!PumpUntil([&] { return Opened == 1; }) || !Socket->Send(Hello) || !PumpUntil([&] { return Messages.Num() == 1; }))
+			{
+				return -1;
+			}
+			const int32 Id = static_cast<int32>(Messages[0]->GetNumberField(TEXT("id")));
+			Messages.Reset();
+			return Id;
 		}
 
 		TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("scene"));
@@ -258,14 +275,8 @@ TEST(RelaySocket, WhatWaitsIsCappedBeforeTheGameThreadRunsAndAQuietSenderIsNotSh
 	FTestWorld Engine;
 	VornicTest::FWebSocketRelayServer Relay;
 	FWatched Member;
-	Member.Socket->Open(UTF8_TO_TCHAR(Relay.Url().c_str()), -1, 5.0f);
-	ASSERT_TRUE(PumpUntil([&] { return Member.Opened == 1; }));
-	const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
-	Hello->SetStringField(TEXT("t"), TEXT("hello"));
-	ASSERT_TRUE(Member.Socket->Send(Hello));
-	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.Num() == 1; }));
-	const int32 MemberId = static_cast<int32>(Member.Messages[0]->GetNumberField(TEXT("id")));
-	Member.Messages.Reset();
+	const int32 MemberId = Member.Join(Relay);
+	ASSERT_NE(MemberId, -1);
 
 	// Frames as the relay hands them over, stamped with their senders.
 	const auto Frame = [](int32 From, int32 Number, int32 Chars) {
@@ -306,4 +317,54 @@ TEST(RelaySocket, WhatWaitsIsCappedBeforeTheGameThreadRunsAndAQuietSenderIsNotSh
 	EXPECT_EQ(Taken.FindRef(4), Quiet);
 	EXPECT_LE(FMath::Abs(Taken.FindRef(2) - Taken.FindRef(3)), 1) << Taken.FindRef(2) << " and " << Taken.FindRef(3);
 	EXPECT_LT(Taken.FindRef(2) + Taken.FindRef(3), 2 * Loud);
+}
+
+// Eight loud senders send five frames of 1 MB each, more together than a member may leave waiting;
+// then a quiet one sends one frame of 4 MB (longer than anything a loud one holds), and the loud
+// ones go on. What a sender sent over the window decides who gives way, not what it holds: the
+// quiet frame is handed over, and the loud senders' frames are shed.
+TEST(RelaySocket, AQuietSendersLongFrameIsNotShedForLouderSendersShorterOnes)
+{
+	// What the senders sent does not fade while the test sends.
+	struct FStoppedClock
+	{
+		FStoppedClock() { FPlatformTime::EnableManualClock(); }
+		~FStoppedClock() { FPlatformTime::DisableManualClock(); }
+	} Clock;
+	FTestWorld Engine;
+	VornicTest::FWebSocketRelayServer Relay;
+	FWatched Member;
+	const int32 MemberId = Member.Join(Relay);
+	ASSERT_NE(MemberId, -1);
+
+	const auto Frame = [](int32 From, int32 Chars) {
+		const std::string Head = "{\"from\":" + std::to_string(From) + ",\"t\":\"ev\",\"pad\":\"";
+		return Head + std::string(size_t(Chars) - Head.size() - 2, 'x') + "\"}";
+	};
+	constexpr int32 Quiet = 20;
+	int32 Sent = 0;
+	int64 Bytes = 0;
+	const auto Send = [&](int32 From, int32 Chars) {
+		Relay.SendAsIs("", MemberId, Frame(From, Chars));
+		++Sent;
+		Bytes += Chars;
+	};
+	const int64 ReadBefore = FWebSocketsModule::GetTextBytesQueued();
+	for (int32 Round = 0; Round < 7; ++Round)
+	{
+		if (Round == 5)
+		{
+			Send(Quiet, 4 * 1000 * 1000);
+		}
+		for (int32 From = 2; From < 10; ++From)
+		{
+			Send(From, 1000 * 1000);
+		}
+	}
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return FWebSocketsModule::GetTextBytesQueued() - ReadBefore >= Bytes; }, 60.0));
+	const FVornicRelayIntake& Intake = *Member.Socket->Intake;
+	EXPECT_GT(Intake.NumShed.load(), 0);
+	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.Num() + Intake.NumShed == Sent; }, 60.0));
+	const int32 QuietTaken = int32(Algo::CountIf(Member.Messages, [](const TSharedRef<FJsonObject>& Message) { return Message->GetNumberField(TEXT("from")) == Quiet; }));
+	EXPECT_EQ(QuietTaken, 1);
 }

@@ -8,6 +8,8 @@
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicRelaySocket.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Misc/OutputDeviceMemory.h"
+#include "Tests/ScopedSetting.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "Data/VornicTransform.h"
@@ -373,6 +375,68 @@ TEST(RoomArrival, EventsBeforeTheSnapshotWaitForItAndThenApplyInOrder)
 	EXPECT_EQ(Late.Session->HeldInbound.Num(), 0);
 	EXPECT_FALSE(LampOnLate->IsViewerVisible());
 	EXPECT_TRUE(LampOnLate->IsNodeGlowing());
+}
+
+// While a newcomer waits for the room's state, what it holds is bounded by the length of the events'
+// texts and shared by sender: a loud guest's many events give way, a quiet guest's fewer and longer
+// ones stay, and the loss is said once. When the state comes, what stayed is applied in order.
+TEST(RoomArrival, WhatWaitsForTheSnapshotIsBoundedByItsTextAndShedFromTheLoudestSender)
+{
+	const VornicTests::FScopedSetting Cap(TEXT("VornicRelayLimits"), TEXT("MaxHeldForSnapshotChars"), TEXT("65536"));
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host});
+	FViewerMachine Late(Engine.GetGameInstance(), 2, false);
+	TArray<AVornicTransformNode*> Lamps;
+	for (uint32 Seed : {5u, 6u, 7u})
+	{
+		Host.Node(Seed);
+		Lamps.Add(Late.Node(Seed));
+	}
+	JoinLate(Relay, Late, Host.PeerId);
+	// The relay lists the host, and two guests under accounts of their own.
+	Late.Session->AddPeer(Late.Session->RelayAccounts.ReadPeer(FTestRelay::PeerObject(Host.PeerId, *Host.Session)));
+	for (int32 Guest : {7, 8})
+	{
+		Late.Session->AddPeer(Late.Session->RelayAccounts.ReadPeer(
+			VornicCollab::FromJson(FString::Printf(TEXT("{\"id\":%d,\"uid\":%d,\"verified\":true}"), Guest, 1000 + Guest))));
+	}
+	Host.Session->AddPeer(Late.PeerId);
+	ASSERT_TRUE(Late.Session->bHoldInbound);
+	FScopedLogCapture Log;
+	const auto FromGuest = [&](int32 Guest, const FString& Text) {
+		const TSharedPtr<FJsonObject> Ev = VornicCollab::FromJson(Text);
+		Ev->SetNumberField(TEXT("from"), Guest);
+		Late.Session->HandleMessage(Ev.ToSharedRef());
+	};
+	const FString Short = FString::ChrN(4000, TEXT('x'));
+	const FString Long = FString::ChrN(10000, TEXT('x'));
+	for (int32 Round = 0; Round < 4; ++Round)
+	{
+		for (int32 I = 0; I < 10; ++I)
+		{
+			FromGuest(7, FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"glow\",\"guid\":\"nobody-%d\",\"on\":1,\"pad\":\"%s\"}"), Round * 10 + I, *Short));
+		}
+		if (Round < Lamps.Num())
+		{
+			FromGuest(8, FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"vis\",\"guid\":\"%s\",\"on\":0,\"pad\":\"%s\"}"), *Late.Session->NodeGuid(Lamps[Round]), *Long));
+		}
+	}
+	EXPECT_LT(Late.Session->HeldInbound.Num(), 20) << "at most 64 Ki characters of the 190 Ki that came";
+	EXPECT_EQ(Log.CountMatching(TEXT("came while waiting for the room's state")), 1);
+	for (const AVornicTransformNode* Lamp : Lamps)
+	{
+		EXPECT_TRUE(Lamp->IsViewerVisible()) << "held until the snapshot";
+	}
+	Relay.Deliver();
+	EXPECT_TRUE(Late.Session->bCaughtUp);
+	EXPECT_FALSE(Late.Session->bHoldInbound);
+	EXPECT_EQ(Late.Session->HeldInbound.Num(), 0);
+	for (const AVornicTransformNode* Lamp : Lamps)
+	{
+		EXPECT_FALSE(Lamp->IsViewerVisible()) << "the quiet guest's events were kept and applied";
+	}
 }
 
 // A page that a peer's rows name is opened only at a web address: a file of this machine, a script

@@ -235,15 +235,4 @@ TEST(RoomMutation, TablesThatPeersFillStopAtTheirCapsWithOneLogLineEach)
 		Logged += Table.Lines;
 		EXPECT_EQ(Log.Full, Logged) << TCHAR_TO_UTF8(Table.Kind);
 	}
-	// Events that come while the snapshot is awaited wait for it, up to their cap.
-	Guest.Session->bHoldInbound = true;
-	for (int32 Index = 0; Index < FSession::MaxHeldInbound + 3; ++Index)
-	{
-		Host.Session->SendEv(TEXT("vis"), FromText(FString::Printf(TEXT("{\"guid\":\"g%d\",\"on\":1}"), Index)).ToSharedRef());
-	}
-	Relay.Deliver();
-	EXPECT_EQ(Guest.Session->HeldInbound.Num(), FSession::MaxHeldInbound);
-	EXPECT_EQ(Log.Full, Logged + 1);
-	Guest.Session->HeldInbound.Reset();
-	Guest.Session->bHoldInbound = false;
 }

@@ -1,0 +1,242 @@
+// A member joining a crowded room through real sockets. The test relay runs in a process of its own,
+// and so does the crowd (VornicTestRelayCrowd): the room's host (a permissions event every 0.5 s),
+// one quiet peer (a frame of 1 MB every 2 s) and 4, 16 or 32 guests at their budget (frames of
+// 66,000 bytes, 25 a second, rows of objects), for 20 seconds. The crowd's machines get nothing of
+// each other's frames (their copies would cost the relay, not the member). The member is a viewer's
+// room session joining by its ticket, on the real clock, one game-thread frame every 1/60 s: it comes
+// into a room with a host, so it waits for a snapshot (which never comes) with the room's events
+// held, and then goes on. Counters per row: "guests"; "host_lag_ms", the longest time from a host
+// frame's arrival on the member's socket to its handler (goal: 250), with "host_lag_from_send_ms"
+// beside it from the host's sending; "host_frames_lost" and "quiet_frames_lost" (goal: 0), frames
+// of those senders that never reached the session; "longest_frame_ms" (goal: 100); "member_peak_mb",
+// the most this process (the member's alone) held in RAM during the run (goal: 1,000). It fails
+// unless every frame the crowd sent reached the session or was dropped by the member's count.
+#include "../../Source/VornicRIZiziri/Tests/RoomClock/RoomMachines.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicRelaySocket.h"
+#include "Containers/Ticker.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "System/VornicViewerGameState.h"
+#include "Tests/GameThreadPump.h"
+#include "VoiceMemberProcess.h"
+#include "../Common/ResidentMemory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+	const char* const CrowdRoom = "crowd-bench";
+	constexpr int64 HostAccount = 42;
+	constexpr double CrowdSeconds = 20.0;
+
+	// Which of the crowd's machines sent a frame.
+	enum class ECrowdSender
+	{
+		Other,
+		Host,
+		Quiet,
+		Guest,
+	};
+
+	double MonotonicSeconds()
+	{
+		return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+	}
+
+	// What reached the member's session, seen as each frame is handed to it.
+	struct FSeen
+	{
+		TMap<int32, ECrowdSender> Senders;
+		int64 Host = 0;
+		int64 Quiet = 0;
+		int64 Guests = 0;
+		double HostLag = 0.0;
+		double HostLagFromSend = 0.0;
+
+		void Note(const FString& Text, const FVornicRelayFrame* Frame)
+		{
+			int32 From = -1;
+			if (!VornicCollab::RelaySenderOf(Text, From))
+			{
+				return;
+			}
+			switch (Senders.FindRef(From))
+			{
+			case ECrowdSender::Host:
+				++Host;
+				if (Frame)
+				{
+					HostLag = FMath::Max(HostLag, FPlatformTime::Seconds() - Frame->TakenAt);
+				}
+				if (const int32 At = Text.Find(TEXT("\"at\":")); At != INDEX_NONE)
+				{
+					HostLagFromSend = FMath::Max(HostLagFromSend, MonotonicSeconds() - FCString::Atod(*Text + At + 5));
+				}
+				break;
+			case ECrowdSender::Quiet:
+				++Quiet;
+				break;
+			case ECrowdSender::Guest:
+				++Guests;
+				break;
+			default:
+				break;
+			}
+		}
+	};
+
+	// The frames the crowd says it sent ("sent <host> <quiet> <guests>"); false when it said nothing.
+	bool ReadSent(const std::string& Line, int64& OutHost, int64& OutQuiet, int64& OutGuests)
+	{
+		long long Host = 0;
+		long long Quiet = 0;
+		long long Guests = 0;
+		if (std::sscanf(Line.c_str(), "sent %lld %lld %lld", &Host, &Quiet, &Guests) != 3)
+		{
+			return false;
+		}
+		// The host's claim of the room before its permissions.
+		OutHost = Host + 1;
+		OutQuiet = Quiet;
+		OutGuests = Guests;
+		return true;
+	}
+}
+
+static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
+{
+	const int Guests = int(State.range(0));
+	for (auto _ : State)
+	{
+		VornicTest::FVoiceMemberProcess Relay(VORNIC_TEST_RELAY_EXE, {"--deaf", "Host", "--deaf", "quiet", "--deaf", "guest"});
+		const std::string Url = Relay.WaitForLine("ws://", 20.0);
+		if (Url.empty())
+		{
+			State.SkipWithError("the relay did not start");
+			return;
+		}
+		// The crowd is in the room first: the relay names its host to the member for its catch-up.
+		VornicTest::FVoiceMemberProcess Crowd(VORNIC_TEST_RELAY_CROWD_EXE,
+			{Url, CrowdRoom, "--guests", std::to_string(Guests), "--seconds", std::to_string(CrowdSeconds), "--host-uid", std::to_string(HostAccount)});
+		if (Crowd.WaitForLine("ready", 60.0).empty())
+		{
+			State.SkipWithError(("the crowd did not join: " + Crowd.Output()).c_str());
+			return;
+		}
+
+		FTestWorld Engine;
+		// The budgets, the shares and the member's frames run on the real clock.
+		FPlatformTime::DisableManualClock();
+		const VornicRoomTests::FRelaySetting Setting(UTF8_TO_TCHAR(Url.c_str()));
+		FVornicCollabSceneTicket Ticket = VornicRoomTests::LaunchTicket(false, UTF8_TO_TCHAR(CrowdRoom));
+		Ticket.LobbyGuid = TEXT("crowd-lobby");
+		Ticket.UserId = 7;
+		Ticket.HostUserId = HostAccount;
+		VornicRoomTests::FViewerMachine Member(Engine.GetEngine(), 0, Ticket);
+		UVornicCollabSceneSession* Session = Member.Session;
+		Session->OnWorldBeginPlay(*Member.Machine.World);
+		Member.Machine.GameState->SceneStartDelegate.Broadcast();
+		const double Interval = 1.0 / 60.0;
+		const auto RunFrame = [&Member, Interval] {
+			GFrameCounter.fetch_add(1);
+			FGameThreadQueue::RunFrame();
+			FTSTicker::GetCoreTicker().Tick(float(Interval));
+			Member.Frame();
+		};
+		const bool bWelcomed = VornicTests::RunFramesUntil([&] { return Session->MyPeerId != -1 && Session->NumPeers() == 2 + Guests; },
+			[&] {
+				RunFrame();
+				FGameThreadQueue::WaitForWork(Interval);
+			}, 60.0);
+		const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = Session->GetRelaySocket();
+		if (!bWelcomed || !Socket.IsValid())
+		{
+			State.SkipWithError("the member was not welcomed among the crowd");
+			return;
+		}
+		FSeen Seen;
+		for (const TPair<int32, UVornicCollabSceneSession::FPeer>& Peer : Session->Peers)
+		{
+			const FString& Name = Peer.Value.Peer.Name;
+			Seen.Senders.Add(Peer.Key, Name == TEXT("Host") ? ECrowdSender::Host : Name == TEXT("quiet") ? ECrowdSender::Quiet : ECrowdSender::Guest);
+		}
+		// Every frame handed to the session passes here first.
+		Socket->OnRawText.BindLambda([&Seen, Session, Raw = Socket.Get()](const FString& Text) {
+			Seen.Note(Text, Raw->GetHandedFrame());
+			return Session->TakeRawPose(Text);
+		});
+
+		const FVornicRelayIntake& Intake = *Socket->Intake;
+		const int64 DroppedBefore = int64(Intake.NumShed) + Intake.NumOverBudget;
+		const auto Dropped = [&] { return int64(Intake.NumShed) + Intake.NumOverBudget - DroppedBefore; };
+		BenchMemory::ResetPeak();
+		Crowd.Send("go");
+		const double Start = FPlatformTime::Seconds();
+		int64 SentHost = 0;
+		int64 SentQuiet = 0;
+		int64 SentGuests = 0;
+		bool bSent = false;
+		double Longest = 0.0;
+		double Total = 0.0;
+		int64 NumFrames = 0;
+		int32 MostHeldShed = 0;
+		double NextFrame = Start;
+		while (FPlatformTime::Seconds() - Start < CrowdSeconds + 90.0)
+		{
+			if (!bSent)
+			{
+				bSent = ReadSent(Crowd.WaitForLine("sent ", 0.0), SentHost, SentQuiet, SentGuests);
+			}
+			if (bSent && Seen.Host + Seen.Quiet + Seen.Guests + Dropped() >= SentHost + SentQuiet + SentGuests)
+			{
+				break;
+			}
+			const double FrameStart = FPlatformTime::Seconds();
+			RunFrame();
+			const double Took = FPlatformTime::Seconds() - FrameStart;
+			Longest = FMath::Max(Longest, Took);
+			Total += Took;
+			++NumFrames;
+			MostHeldShed = FMath::Max(MostHeldShed, Session->HeldInbound.NumShed());
+			NextFrame = FMath::Max(NextFrame + Interval, FPlatformTime::Seconds());
+			const double Rest = NextFrame - FPlatformTime::Seconds();
+			if (Rest > 0.0)
+			{
+				FPlatformProcess::Sleep(float(Rest));
+			}
+		}
+		const double PeakMb = BenchMemory::PeakResidentMegabytes();
+		Socket->OnRawText.BindLambda([Session](const FString& Text) { return Session->TakeRawPose(Text); });
+
+		State.counters["guests"] = double(Guests);
+		State.counters["host_lag_ms"] = Seen.HostLag * 1e3;
+		State.counters["host_lag_goal_ms"] = 250.0;
+		State.counters["host_lag_from_send_ms"] = Seen.HostLagFromSend * 1e3;
+		State.counters["host_frames_lost"] = double(SentHost - Seen.Host);
+		State.counters["quiet_frames_lost"] = double(SentQuiet - Seen.Quiet);
+		State.counters["guest_frames_taken"] = double(Seen.Guests);
+		State.counters["guest_frames_sent"] = double(SentGuests);
+		State.counters["dropped"] = double(Dropped());
+		State.counters["held_shed"] = double(MostHeldShed);
+		State.counters["longest_frame_ms"] = Longest * 1e3;
+		State.counters["longest_frame_goal_ms"] = 100.0;
+		State.counters["mean_frame_ms"] = NumFrames ? Total / double(NumFrames) * 1e3 : 0.0;
+		State.counters["member_peak_mb"] = PeakMb;
+		State.counters["member_peak_goal_mb"] = 1000.0;
+		if (!bSent || Seen.Host + Seen.Quiet + Seen.Guests + Dropped() != SentHost + SentQuiet + SentGuests || Seen.Host == 0)
+		{
+			State.SkipWithError("not every frame of the crowd reached the session or was dropped by the member's count");
+			return;
+		}
+	}
+}
+BENCHMARK(BM_RoomCrowdThroughRealSockets)->ArgName("guests")->Arg(4)->Arg(16)->Arg(32)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

@@ -1,0 +1,73 @@
+#include "Collab/VornicHeldEvents.h"
+
+#include "Async/Async.h"
+#include "HAL/PlatformTime.h"
+
+FVornicHeldEvents::FVornicHeldEvents(int64 InMaxChars) : MaxChars(InMaxChars), Shares(FVornicSenderShares::FSettings::FromSettings(0.0, 0.0))
+{
+}
+
+bool FVornicHeldEvents::Hold(int64 Key, const TSharedRef<FJsonObject>& Message, int64 InChars)
+{
+	const double Now = FPlatformTime::Seconds();
+	const int64 Size = FMath::Max<int64>(1, InChars);
+	Shares.Arrive(Key, double(Size), Now);
+	while (Chars + Size > MaxChars)
+	{
+		int64 Loudest = 0;
+		const bool bOther = Size <= MaxChars && Shares.FindLoudest(Now, Loudest) && Loudest != Key && Shares.GivesWayBefore(Loudest, Key, Now);
+		const int32 Newest = bOther ? Held.FindLastByPredicate([Loudest](const FHeld& Entry) { return Entry.Key == Loudest; }) : INDEX_NONE;
+		++Shed;
+		if (Newest == INDEX_NONE)
+		{
+			return false;
+		}
+		Shares.Release(Loudest, Held[Newest].Chars);
+		Chars -= Held[Newest].Chars;
+		TArray<TSharedRef<FJsonObject>> Gone;
+		Gone.Add(MoveTemp(Held[Newest].Message));
+		Held.RemoveAt(Newest);
+		LetGo(MoveTemp(Gone));
+	}
+	Shares.Hold(Key, Size);
+	Chars += Size;
+	Held.Add(FHeld{Message, Key, Size});
+	return true;
+}
+
+TArray<TSharedRef<FJsonObject>> FVornicHeldEvents::TakeAll()
+{
+	TArray<TSharedRef<FJsonObject>> Messages;
+	Messages.Reserve(Held.Num());
+	for (const FHeld& Entry : Held)
+	{
+		Messages.Add(Entry.Message);
+	}
+	Reset();
+	return Messages;
+}
+
+void FVornicHeldEvents::Reset()
+{
+	TArray<TSharedRef<FJsonObject>> Gone;
+	for (FHeld& Entry : Held)
+	{
+		Gone.Add(MoveTemp(Entry.Message));
+	}
+	Held.Reset();
+	LetGo(MoveTemp(Gone));
+	Chars = 0;
+	Shed = 0;
+	Shares.ForgetHeld();
+}
+
+void FVornicHeldEvents::LetGo(TArray<TSharedRef<FJsonObject>>&& Messages)
+{
+	if (Messages.IsEmpty())
+	{
+		return;
+	}
+	Async(EAsyncExecution::ThreadPool, [Messages = MoveTemp(Messages)]() mutable {
+		const TArray<TSharedRef<FJsonObject>> Freed = MoveTemp(Messages);
+	});
+}

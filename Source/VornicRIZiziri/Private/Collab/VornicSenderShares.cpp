@@ -1,0 +1,185 @@
+#include "Collab/VornicSenderShares.h"
+
+#include "Misc/ConfigCacheIni.h"
+
+#include <cmath>
+
+double FVornicSenderShares::ReadLimit(const TCHAR* Key, double Default)
+{
+	FString Text;
+	if (!GConfig || !GConfig->GetString(LimitsSection, Key, Text, GEngineIni) || Text.TrimStartAndEnd().IsEmpty())
+	{
+		return Default;
+	}
+	const double Value = FCString::Atod(*Text.TrimStartAndEnd());
+	return FMath::IsFinite(Value) && Value > 0.0 ? Value : Default;
+}
+
+FVornicSenderShares::FSettings FVornicSenderShares::FSettings::FromSettings(double BudgetBytesPerSecond, double BudgetBurstBytes)
+{
+	FSettings Settings;
+	Settings.WindowSeconds = ReadLimit(TEXT("ShareWindowSeconds"), DefaultWindowSeconds);
+	Settings.MaxSenders = static_cast<int32>(FMath::Min(ReadLimit(TEXT("MaxRememberedSenders"), DefaultMaxSenders), double(MAX_int32)));
+	Settings.BudgetBytesPerSecond = BudgetBytesPerSecond;
+	Settings.BudgetBurstBytes = BudgetBurstBytes;
+	return Settings;
+}
+
+FVornicSenderShares::FVornicSenderShares(const FSettings& InSettings) : Settings(InSettings)
+{
+}
+
+FVornicSenderShares::FSender& FVornicSenderShares::Find(int64 Key, double Now)
+{
+	if (FSender* Known = Senders.Find(Key))
+	{
+		Age(*Known, Now);
+		return *Known;
+	}
+	// Pruned again only once the table has doubled since (while every sender holds something, a
+	// prune at each newcomer would cost the whole table each time).
+	if (Senders.Num() >= FMath::Max3(1, Settings.MaxSenders, PruneAt))
+	{
+		ForgetIdle(Now);
+		PruneAt = 2 * Senders.Num();
+	}
+	return Senders.Add(Key, FSender{0.0, Settings.BudgetBurstBytes, Now, 0});
+}
+
+void FVornicSenderShares::Age(FSender& Sender, double Now) const
+{
+	const double Elapsed = FMath::Max(0.0, Now - Sender.At);
+	Sender.Claim = ClaimAt(Sender, Now);
+	Sender.Budget = FMath::Min(Settings.BudgetBurstBytes, Sender.Budget + Elapsed * Settings.BudgetBytesPerSecond);
+	Sender.At = FMath::Max(Sender.At, Now);
+}
+
+double FVornicSenderShares::ClaimAt(const FSender& Sender, double Now) const
+{
+	const double Elapsed = FMath::Max(0.0, Now - Sender.At);
+	return Settings.WindowSeconds > 0.0 ? Sender.Claim * std::exp(-Elapsed / Settings.WindowSeconds) : 0.0;
+}
+
+void FVornicSenderShares::ForgetIdle(double Now)
+{
+	// First the senders whose budget is whole again (forgetting them changes no budget), then, while
+	// still too many, every sender that holds nothing.
+	for (int32 Pass = 0; Pass < 2 && Senders.Num() >= Settings.MaxSenders; ++Pass)
+	{
+		for (auto It = Senders.CreateIterator(); It; ++It)
+		{
+			FSender& Sender = It->Value;
+			Age(Sender, Now);
+			if (Sender.Held == 0 && (Pass == 1 || Settings.BudgetBytesPerSecond <= 0.0 || Sender.Budget >= Settings.BudgetBurstBytes))
+			{
+				It.RemoveCurrent();
+			}
+		}
+	}
+}
+
+bool FVornicSenderShares::Arrive(int64 Key, double Bytes, double Now)
+{
+	FSender& Sender = Find(Key, Now);
+	Sender.Claim += Bytes;
+	if (Settings.BudgetBytesPerSecond <= 0.0)
+	{
+		return true;
+	}
+	if (Sender.Budget < Bytes)
+	{
+		return false;
+	}
+	Sender.Budget -= Bytes;
+	return true;
+}
+
+void FVornicSenderShares::Hold(int64 Key, int64 Amount)
+{
+	if (FSender* Sender = Senders.Find(Key))
+	{
+		Sender->Held += Amount;
+		return;
+	}
+	Senders.Add(Key, FSender{0.0, Settings.BudgetBurstBytes, 0.0, Amount});
+}
+
+void FVornicSenderShares::Release(int64 Key, int64 Amount)
+{
+	if (FSender* Sender = Senders.Find(Key))
+	{
+		Sender->Held = FMath::Max<int64>(0, Sender->Held - Amount);
+	}
+}
+
+int64 FVornicSenderShares::HeldBy(int64 Key) const
+{
+	const FSender* Sender = Senders.Find(Key);
+	return Sender ? Sender->Held : 0;
+}
+
+double FVornicSenderShares::ClaimOf(int64 Key, double Now) const
+{
+	const FSender* Sender = Senders.Find(Key);
+	return Sender ? ClaimAt(*Sender, Now) : 0.0;
+}
+
+bool FVornicSenderShares::GivesWayBefore(int64 A, int64 B, double Now) const
+{
+	const double ClaimA = ClaimOf(A, Now);
+	const double ClaimB = ClaimOf(B, Now);
+	return ClaimA != ClaimB ? ClaimA > ClaimB : HeldBy(A) > HeldBy(B);
+}
+
+bool FVornicSenderShares::FindLoudest(double Now, int64& OutKey) const
+{
+	bool bFound = false;
+	double Most = 0.0;
+	int64 MostHeld = 0;
+	for (const TPair<int64, FSender>& Entry : Senders)
+	{
+		if (Entry.Value.Held <= 0)
+		{
+			continue;
+		}
+		const double Claim = ClaimAt(Entry.Value, Now);
+		if (!bFound || Claim > Most || (Claim == Most && Entry.Value.Held > MostHeld))
+		{
+			bFound = true;
+			Most = Claim;
+			MostHeld = Entry.Value.Held;
+			OutKey = Entry.Key;
+		}
+	}
+	return bFound;
+}
+
+void FVornicSenderShares::Merge(int64 From, int64 Into, double Now)
+{
+	FSender Moved;
+	if (From == Into || !Senders.RemoveAndCopyValue(From, Moved))
+	{
+		return;
+	}
+	Age(Moved, Now);
+	FSender& Target = Find(Into, Now);
+	Target.Claim += Moved.Claim;
+	Target.Held += Moved.Held;
+	// What the peer spent of its own budget is the account's to pay: the account may owe bytes,
+	// which it pays back before another frame passes.
+	Target.Budget -= FMath::Max(0.0, Settings.BudgetBurstBytes - Moved.Budget);
+}
+
+void FVornicSenderShares::ForgetHeld()
+{
+	for (TPair<int64, FSender>& Entry : Senders)
+	{
+		Entry.Value.Held = 0;
+	}
+}
+
+void FVornicSenderShares::Reset()
+{
+	Senders.Reset();
+	PruneAt = 0;
+}

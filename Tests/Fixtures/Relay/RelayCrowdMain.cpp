@@ -1,0 +1,198 @@
+// A crowd in a room of the test relay, in a process of its own, for the benchmarks of what a crowd
+// costs a member: the room's host, one quiet peer and K guests, each on a WebSocket of its own. Once
+// every machine is welcomed it prints "ready"; a line "go" on its input starts the sends, each at its
+// time on the real clock, for the given seconds:
+//   - each guest (name "guest", account 1000 + i) sends frames of --guest-bytes (66,000) 25 times a
+//     second, room events of rows of objects ("vis" of a node nobody has);
+//   - the quiet peer (name "quiet", account 999) sends one such frame of --quiet-bytes (1,000,000)
+//     every 2 s;
+//   - the host (name "Host", account --host-uid) claims the room once, then sends its permissions
+//     every 0.5 s, each stamped with its number ("hn") and its sending time ("at", seconds of the
+//     system's monotonic clock).
+// Afterwards it prints "sent <host> <quiet> <guests>" (the frames each kind sent) and "done", and
+// stays in the room until its input ends.
+//   VornicTestRelayCrowd URL ROOM --guests K --seconds S [--host-uid N] [--guest-bytes B]
+//                        [--quiet-bytes B]
+#include "TestServers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+	using FClock = std::chrono::steady_clock;
+
+	double MonotonicSeconds()
+	{
+		return std::chrono::duration<double>(FClock::now().time_since_epoch()).count();
+	}
+
+	// Rows as a scene tool sends them, Bytes long in all: a node key, a name, a place and two flags.
+	std::string Rows(size_t Bytes)
+	{
+		std::string Out = "[";
+		for (int Row = 0; Out.size() + 160 < Bytes; ++Row)
+		{
+			Out += Row ? ",{" : "{";
+			Out += "\"key\":\"0c6f29aa-41d2-4b7e-9a55-" + std::to_string(100000000000 + Row) + "\",\"label\":\"part " + std::to_string(Row)
+				+ "\",\"at\":[" + std::to_string(Row % 89) + ".5,0.25," + std::to_string(Row % 17) + ".125],\"shown\":true,\"tag\":null}";
+		}
+		return Out + "]";
+	}
+
+	// A room event of a guest (Guest >= 0) or of the quiet peer (-1), Bytes long before the relay
+	// stamps its sender: the rows and, last, a pad that makes up the length.
+	std::string RowsFrame(const std::string& RowText, int Guest, int Number, size_t Bytes)
+	{
+		std::string Text = "{\"t\":\"ev\",\"k\":\"vis\",\"guid\":\"5a1d0000-0000-4000-8000-" + std::to_string(100000000000 + Guest + 1)
+			+ "\",\"on\":1,\"g\":" + std::to_string(Guest) + ",\"n\":" + std::to_string(Number) + ",\"rows\":" + RowText + ",\"pad\":\"";
+		Text.append(Bytes > Text.size() + 2 ? Bytes - Text.size() - 2 : 0, 'x');
+		return Text + "\"}";
+	}
+
+	struct FSend
+	{
+		double At;
+		// 0: the host, 1: the quiet peer, 2 + i: guest i.
+		int Machine;
+		int Number;
+	};
+
+	std::string Hello(const std::string& Room, const std::string& Name, long long Uid)
+	{
+		return "{\"t\":\"hello\",\"room\":\"" + Room + "\",\"name\":\"" + Name + "\",\"uid\":" + std::to_string(Uid) + "}";
+	}
+}
+
+int main(int Argc, char** Argv)
+{
+	if (Argc < 3)
+	{
+		std::fprintf(stderr, "usage: %s URL ROOM --guests K --seconds S [--host-uid N] [--guest-bytes B] [--quiet-bytes B]\n", Argv[0]);
+		return 2;
+	}
+	const std::string Url = Argv[1];
+	const std::string Room = Argv[2];
+	int Guests = 4;
+	double Seconds = 20.0;
+	long long HostUid = 42;
+	size_t GuestBytes = 66000;
+	size_t QuietBytes = 1000000;
+	for (int I = 3; I + 1 < Argc; I += 2)
+	{
+		const std::string Name = Argv[I];
+		const char* Value = Argv[I + 1];
+		if (Name == "--guests")
+		{
+			Guests = std::max(0, std::atoi(Value));
+		}
+		else if (Name == "--seconds")
+		{
+			Seconds = std::atof(Value);
+		}
+		else if (Name == "--host-uid")
+		{
+			HostUid = std::atoll(Value);
+		}
+		else if (Name == "--guest-bytes")
+		{
+			GuestBytes = size_t(std::max(256, std::atoi(Value)));
+		}
+		else if (Name == "--quiet-bytes")
+		{
+			QuietBytes = size_t(std::max(256, std::atoi(Value)));
+		}
+		else
+		{
+			std::fprintf(stderr, "unknown option %s\n", Name.c_str());
+			return 2;
+		}
+	}
+
+	// The host first: the relay names the first machine of a room to a newcomer for its catch-up.
+	std::vector<std::unique_ptr<VornicTest::FWebSocketTestClient>> Machines;
+	for (int Machine = 0; Machine < 2 + Guests; ++Machine)
+	{
+		Machines.push_back(std::make_unique<VornicTest::FWebSocketTestClient>(Url));
+		VornicTest::FWebSocketTestClient& Client = *Machines.back();
+		if (!Client.Connected())
+		{
+			std::fprintf(stderr, "machine %d could not connect to %s\n", Machine, Url.c_str());
+			return 1;
+		}
+		Client.Send(Machine == 0 ? Hello(Room, "Host", HostUid) : Machine == 1 ? Hello(Room, "quiet", 999) : Hello(Room, "guest", 1000 + Machine - 2));
+		if (Client.WaitFor("\"t\":\"welcome\"", 20.0).empty())
+		{
+			std::fprintf(stderr, "machine %d was not welcomed\n", Machine);
+			return 1;
+		}
+	}
+	std::cout << "ready" << std::endl;
+	std::string Line;
+	while (std::getline(std::cin, Line) && Line != "go")
+	{
+	}
+	if (Line != "go")
+	{
+		return 1;
+	}
+
+	std::vector<FSend> Sends;
+	for (int Number = 0; Number * 0.5 < Seconds; ++Number)
+	{
+		Sends.push_back({0.05 + Number * 0.5, 0, Number});
+	}
+	for (int Number = 0; Number * 2.0 < Seconds; ++Number)
+	{
+		Sends.push_back({0.25 + Number * 2.0, 1, Number});
+	}
+	for (int Guest = 0; Guest < Guests; ++Guest)
+	{
+		// Each guest on a phase of its own within the 40 ms between its frames.
+		const double Phase = 0.04 * double(Guest) / double(std::max(1, Guests));
+		for (int Number = 0; Number * 0.04 + Phase < Seconds; ++Number)
+		{
+			Sends.push_back({Phase + Number * 0.04, 2 + Guest, Number});
+		}
+	}
+	std::stable_sort(Sends.begin(), Sends.end(), [](const FSend& A, const FSend& B) { return A.At < B.At; });
+
+	const std::string GuestRows = Rows(GuestBytes - 256);
+	const std::string QuietRows = Rows(QuietBytes - 256);
+	long long Sent[3] = {0, 0, 0};
+	Machines[0]->Send("{\"t\":\"ev\",\"k\":\"host\",\"on\":1}");
+	const FClock::time_point Start = FClock::now();
+	for (const FSend& Send : Sends)
+	{
+		std::this_thread::sleep_until(Start + std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(Send.At)));
+		if (Send.Machine == 0)
+		{
+			char At[64];
+			std::snprintf(At, sizeof(At), "%.6f", MonotonicSeconds());
+			Machines[0]->Send("{\"t\":\"ev\",\"k\":\"perm\",\"interact\":true,\"mic\":true,\"hn\":" + std::to_string(Send.Number) + ",\"at\":" + At + "}");
+		}
+		else if (Send.Machine == 1)
+		{
+			Machines[1]->Send(RowsFrame(QuietRows, -1, Send.Number, QuietBytes));
+		}
+		else
+		{
+			Machines[size_t(Send.Machine)]->Send(RowsFrame(GuestRows, Send.Machine - 2, Send.Number, GuestBytes));
+		}
+		++Sent[std::min(Send.Machine, 2)];
+	}
+	std::cout << "sent " << Sent[0] << " " << Sent[1] << " " << Sent[2] << std::endl;
+	std::cout << "done" << std::endl;
+	while (std::getline(std::cin, Line))
+	{
+	}
+	return 0;
+}
