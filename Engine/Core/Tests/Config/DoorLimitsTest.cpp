@@ -1,9 +1,12 @@
-// Limits on outside input: a default a setting may change, a bad setting that keeps the default
-// with one log line, and the list of every limit the process declares.
+// The shared pieces of every limit on outside input: a default a setting may change (a bad setting
+// keeps the default with one log line; the process lists every limit it declares), a budget that
+// refills with time, and what a door has already said in its log.
 #include "CoreGlobals.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/LimitSetting.h"
 #include "Misc/OutputDeviceMemory.h"
+#include "Misc/RefillBudget.h"
+#include "Misc/SaidOnce.h"
 
 #include <gtest/gtest.h>
 
@@ -79,4 +82,38 @@ TEST_F(LimitSettingTest, EveryLimitDeclaredIsListedUntilItGoes)
 		});
 	}
 	EXPECT_EQ(Listed(TEXT("MaxLines")), 0);
+}
+
+TEST(RefillBudget, PaysWhatItHoldsRefillsAtItsRateUpToItsBurstAndOwedCostsComeFirst)
+{
+	FRefillBudget Budget(10.0, 20.0, 100.0);
+	EXPECT_TRUE(Budget.TryPay(15.0, 100.0));
+	EXPECT_FALSE(Budget.TryPay(6.0, 100.0));
+	EXPECT_TRUE(Budget.TryPay(5.0, 100.0));
+	// Half a second refills 5; a clock that goes back refills nothing; a long pause only the burst.
+	EXPECT_DOUBLE_EQ(Budget.Available(100.5), 5.0);
+	EXPECT_DOUBLE_EQ(Budget.Available(99.0), 5.0);
+	EXPECT_DOUBLE_EQ(Budget.Available(1000.0), 20.0);
+	EXPECT_TRUE(Budget.IsFull(1000.0));
+	// A cost paid whatever it held is paid back before anything else can be.
+	Budget.PayOwed(50.0, 1000.0);
+	EXPECT_FALSE(Budget.TryPay(1.0, 1002.0));
+	EXPECT_TRUE(Budget.TryPay(1.0, 1003.1));
+	Budget.Reset(1.0, 2.0, 1003.1);
+	EXPECT_DOUBLE_EQ(Budget.Available(1100.0), 2.0);
+}
+
+TEST(SaidOnce, EachKeyIsSaidOnceAndOnceFullNothingNewIs)
+{
+	FSaidOnce Said(3);
+	EXPECT_TRUE(Said.First(TEXT("a")));
+	EXPECT_FALSE(Said.First(TEXT("a")));
+	EXPECT_TRUE(Said.First(TEXT("b")));
+	EXPECT_TRUE(Said.First(TEXT("c")));
+	EXPECT_FALSE(Said.First(TEXT("d")));
+	EXPECT_FALSE(Said.WasSaid(TEXT("d")));
+	// A sender that left is forgotten, and room is made for the next.
+	Said.Forget(TEXT("a"));
+	EXPECT_TRUE(Said.First(TEXT("d")));
+	EXPECT_EQ(Said.Num(), 3);
 }
