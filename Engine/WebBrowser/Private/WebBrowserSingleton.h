@@ -72,7 +72,9 @@ private:
 	bool bToldUnavailable = false;
 	FString LostWhy;
 	FDevToolsDropReport BrowserDrops;
+	// Restarts since the browser last started afresh (Engine.ini [WebBrowser] MaxRestarts, 3).
 	int32 Restarts = 0;
-	static constexpr int32 MaxRestarts = 3;
+	// How long a window a page opened may stay before it is closed without its address.
+	double PopupSeconds = 2.0;
 	FTSTicker::FDelegateHandle TickHandle;
 };
