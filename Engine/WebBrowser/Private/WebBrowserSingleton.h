@@ -25,6 +25,8 @@ public:
 
 	bool Tick();
 	int32 GetProcessId() const { return Process.GetProcessId(); }
+	// Windows that pages opened, not closed yet.
+	int32 GetPopupCount() const { return Popups.Num(); }
 
 private:
 	enum class EState : uint8

@@ -124,7 +124,7 @@ namespace
 				Probe->RemoveFromRoot();
 			}
 			FPlatformTime::DisableManualClock();
-			for (const TCHAR* Key : {TEXT("LoadTimeout"), TEXT("MaxPicturePixels"), TEXT("FrameRate"), TEXT("BrowserPath")})
+			for (const TCHAR* Key : {TEXT("LoadTimeout"), TEXT("MaxPicturePixels"), TEXT("FrameRate"), TEXT("PopupCloseSeconds"), TEXT("BrowserPath")})
 			{
 				GConfig->RemoveKey(Section, Key, GEngineIni);
 			}
@@ -384,6 +384,26 @@ TEST_F(WebBrowserPageTest, AWindowThatThePageOpensIsClosedAndReported)
 	ASSERT_TRUE(Pump([&] { return Opened.Num() == 2; }));
 	EXPECT_EQ(ToStd(Opened[1]), "http://127.0.0.1/link");
 	EXPECT_EQ(ToStd(Window->GetUrl()), "http://127.0.0.1/");
+}
+
+// A window whose address never comes (a link to a blank page) is closed after PopupCloseSeconds of
+// the engine clock, and nothing is reported for it.
+TEST_F(WebBrowserPageTest, AWindowWhoseAddressNeverComesIsClosedAfterItsTime)
+{
+	GConfig->SetString(Section, TEXT("PopupCloseSeconds"), TEXT("1"), GEngineIni);
+	FPlatformTime::EnableManualClock();
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	TArray<FString> Opened;
+	Window->OnPopup().AddLambda([&](const FString& Url) { Opened.Add(Url); });
+	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<a target='_blank' href='about:blank' style='position:absolute;left:0;top:0;width:200px;height:100px;display:block'>l</a>")));
+	const FWebBrowserSingleton* Browser = static_cast<const FWebBrowserSingleton*>(IWebBrowserModule::Get().GetSingleton());
+	Click(*Window, FVector2D(200.0, 100.0), FVector2D(50.0, 50.0));
+	ASSERT_TRUE(Pump([&] { return Browser->GetPopupCount() == 1; }));
+	Pump([] { return false; }, 0.5);
+	EXPECT_EQ(Browser->GetPopupCount(), 1) << "kept while its time runs";
+	FPlatformTime::AdvanceManualClock(1.5);
+	EXPECT_TRUE(Pump([&] { return Browser->GetPopupCount() == 0; }));
+	EXPECT_TRUE(Opened.IsEmpty());
 }
 
 TEST_F(WebBrowserPageTest, ACrashedPageIsLoadedOnceMore)
