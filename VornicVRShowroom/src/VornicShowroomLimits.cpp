@@ -49,6 +49,7 @@ const CVornicShowroomLimit ObjectStoreTimeoutSeconds("ObjectStoreTimeoutSeconds"
 const CVornicShowroomLimit DownloadMaxBytes("DownloadMaxBytes", 16.0 * 1024 * 1024 * 1024, 1, 1e15);
 const CVornicShowroomLimit DownloadStallSeconds("DownloadStallSeconds", 30, 0.1, 3600);
 const CVornicShowroomLimit MaxUnpackedBytes("MaxUnpackedBytes", 32.0 * 1024 * 1024 * 1024, 1, 1e15);
+const CVornicShowroomLimit PackageRecordMaxBytes("PackageRecordMaxBytes", 64.0 * 1024 * 1024, 1, 4.0 * 1024 * 1024 * 1024);
 
 void CapReply(QNetworkReply* reply, qint64 maxBytes)
 {

@@ -9,6 +9,8 @@
 //   DownloadMaxBytes           one download (16 GiB, the viewer's own cap on a package download)
 //   DownloadStallSeconds       a download without a byte (30)
 //   MaxUnpackedBytes           what one archive unpacks to (32 GiB)
+//   PackageRecordMaxBytes      a package's JSON record, read into memory (64 MiB, as the viewer's
+//                              entries read into memory)
 
 #include <QtGlobal>
 
@@ -50,6 +52,7 @@ extern const CVornicShowroomLimit ObjectStoreTimeoutSeconds;
 extern const CVornicShowroomLimit DownloadMaxBytes;
 extern const CVornicShowroomLimit DownloadStallSeconds;
 extern const CVornicShowroomLimit MaxUnpackedBytes;
+extern const CVornicShowroomLimit PackageRecordMaxBytes;
 
 // Aborts the reply once its answer announces (Content-Length, not for HEAD) or brings more than
 // maxBytes: it fails as any reply does (errorOccurred, then finished), and ReplyErrorText says why.
