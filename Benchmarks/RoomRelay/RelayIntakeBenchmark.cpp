@@ -377,12 +377,27 @@ namespace
 		return FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Engine) ? Engine : nullptr;
 	}
 
-	// The heap bytes a read frame holds while it is kept.
+	// Makes every array and object of the frame's top level that waits to be made.
+	void MakeWhole(const TSharedPtr<FJsonObject>& Frame)
+	{
+		for (const auto& Field : Frame->Values)
+		{
+			const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
+			const TSharedPtr<FJsonObject>* Object = nullptr;
+			Field.Value->TryGetArray(Array) || Field.Value->TryGetObject(Object);
+		}
+	}
+
+	// The heap bytes a read frame holds while it is kept (once made whole, with bWhole).
 	template <typename FRead>
-	int64 HeldByRead(const FString& Text, FRead&& Read)
+	int64 HeldByRead(const FString& Text, FRead&& Read, bool bWhole = false)
 	{
 		BenchHeap::FHeldBytes Held;
 		TSharedPtr<FJsonObject> Frame = Read(Text);
+		if (Frame.IsValid() && bWhole)
+		{
+			MakeWhole(Frame);
+		}
 		return Frame.IsValid() ? Held.Bytes() : -1;
 	}
 
@@ -405,9 +420,11 @@ namespace
 // The relay's reading and the engine reader, and the relay's reading and simdjson, each pair in
 // every iteration, on this thread's processor time, each with letting its result go;
 // "relay_speed_of_engine" is the engine reader's summed time over the relay reading's and
-// "relay_speed_of_simdjson" simdjson's over the relay reading's (of the same rounds). The bytes held
-// per byte of frame are counted once, outside the timed rounds. Fails unless all read the frame
-// alike.
+// "relay_speed_of_simdjson" simdjson's over the relay reading's (of the same rounds). The relay's
+// reading leaves the frame's arrays and objects to be made when first asked for: "relay_make_whole_ms"
+// is what making all of them costs afterwards (apart from the pairs). The bytes held per byte of
+// frame are counted once, outside the timed rounds, as read and once made whole. Fails unless all
+// read the frame alike.
 static void BM_RelayFrameReadAgainstTheEngineReader(benchmark::State& State)
 {
 	const std::string Utf8 = ShapedFrame(State.range(0));
@@ -435,11 +452,20 @@ static void BM_RelayFrameReadAgainstTheEngineReader(benchmark::State& State)
 	return;
 #endif
 	const int64 RelayHeld = HeldByRead(Text, RelayRead);
+	const int64 RelayWholeHeld = HeldByRead(Text, RelayRead, true);
 	const int64 EngineHeld = HeldByRead(Text, EngineRead);
 	BenchPairs::FPairedTimes Times(BenchPairs::EPairClock::Thread);
 	BenchPairs::FPairedTimes Reference(BenchPairs::EPairClock::Thread);
+	double MakeSeconds = 0.0;
 	for (auto _ : State)
 	{
+		{
+			// What making the whole frame costs after its reading, on the thread that asks first.
+			const TSharedPtr<FJsonObject> Read = RelayRead(Text);
+			const double MakeStart = BenchPairs::ThreadSeconds();
+			MakeWhole(Read);
+			MakeSeconds += BenchPairs::ThreadSeconds() - MakeStart;
+		}
 		bool bRead = Times.Time([&Text] { return RelayRead(Text).IsValid(); }, [&Text] { return EngineRead(Text).IsValid(); });
 #if VORNIC_BENCH_SIMDJSON
 		bRead = Reference.Time([&Text] { return RelayRead(Text).IsValid(); }, [&] { return SimdjsonRows(Parser, Padded) == ExpectedRows; }) && bRead;
@@ -467,7 +493,9 @@ static void BM_RelayFrameReadAgainstTheEngineReader(benchmark::State& State)
 	{
 		State.counters["relay_mb_per_s_goal"] = State.range(0) == 0 ? 100.0 : 50.0;
 	}
+	State.counters["relay_make_whole_ms"] = MakeSeconds / double(State.iterations()) * 1e3;
 	State.counters["relay_bytes_per_frame_byte"] = double(RelayHeld) / double(Utf8.size());
+	State.counters["relay_whole_bytes_per_frame_byte"] = double(RelayWholeHeld) / double(Utf8.size());
 	State.counters["engine_bytes_per_frame_byte"] = double(EngineHeld) / double(Utf8.size());
 	State.counters["relay_bytes_per_frame_byte_goal"] = 8.0;
 }
