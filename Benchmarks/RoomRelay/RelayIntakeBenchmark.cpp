@@ -377,17 +377,6 @@ namespace
 		return FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Engine) ? Engine : nullptr;
 	}
 
-	// Makes every array and object of the frame's top level that waits to be made.
-	void MakeWhole(const TSharedPtr<FJsonObject>& Frame)
-	{
-		for (const auto& Field : Frame->Values)
-		{
-			const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
-			const TSharedPtr<FJsonObject>* Object = nullptr;
-			Field.Value->TryGetArray(Array) || Field.Value->TryGetObject(Object);
-		}
-	}
-
 	// The heap bytes a read frame holds while it is kept (once made whole, with bWhole).
 	template <typename FRead>
 	int64 HeldByRead(const FString& Text, FRead&& Read, bool bWhole = false)
@@ -396,7 +385,7 @@ namespace
 		TSharedPtr<FJsonObject> Frame = Read(Text);
 		if (Frame.IsValid() && bWhole)
 		{
-			MakeWhole(Frame);
+			VornicCollab::MakeWhole(*Frame);
 		}
 		return Frame.IsValid() ? Held.Bytes() : -1;
 	}
@@ -463,7 +452,7 @@ static void BM_RelayFrameReadAgainstTheEngineReader(benchmark::State& State)
 			// What making the whole frame costs after its reading, on the thread that asks first.
 			const TSharedPtr<FJsonObject> Read = RelayRead(Text);
 			const double MakeStart = BenchPairs::ThreadSeconds();
-			MakeWhole(Read);
+			VornicCollab::MakeWhole(*Read);
 			MakeSeconds += BenchPairs::ThreadSeconds() - MakeStart;
 		}
 		bool bRead = Times.Time([&Text] { return RelayRead(Text).IsValid(); }, [&Text] { return EngineRead(Text).IsValid(); });

@@ -353,6 +353,19 @@ namespace VornicCollab
 		});
 	}
 
+	void MakeWhole(const FJsonObject& Frame)
+	{
+		for (const TPair<FString, TSharedPtr<FJsonValue>>& Field : Frame.Values)
+		{
+			const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
+			const TSharedPtr<FJsonObject>* Object = nullptr;
+			if (Field.Value.IsValid() && !Field.Value->TryGetArray(Array))
+			{
+				Field.Value->TryGetObject(Object);
+			}
+		}
+	}
+
 	namespace
 	{
 		// Walks a frame's top level by the JSON grammar: names are read (unescaped), values only

@@ -23,6 +23,10 @@ namespace VornicCollab
 	// straight into numbers (FVornicXfRowsValue). bOutNamedTwice (when given) tells a refusal for a
 	// name given twice from any other.
 	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice = nullptr);
+	// Makes every array and object of a frame's top level that still waits in its compact form, on
+	// the calling thread (a thread that frees the frame too is best: building and freeing a large
+	// frame's model is most of its cost). Nothing for a frame that is whole.
+	VORNICRIZIZIRI_API void MakeWhole(const FJsonObject& Frame);
 	// The relay's sender of a frame, read from its top-level "from" without reading the rest into
 	// values: a whole number up to MAX_int32, else -1 (the relay's own frames carry none). False for
 	// a text that is no JSON object at its top level or that names "from" twice there (compared

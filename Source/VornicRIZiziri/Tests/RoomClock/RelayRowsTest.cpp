@@ -145,7 +145,7 @@ TEST(RelayRows, OnlyTheStatesRowsAreReadStraightAndAFrameNamingAFieldTwiceIsRefu
 	}
 }
 
-TEST(RelayRows, AFramesArraysAndObjectsAreMadeOnceWhenFirstAskedForFromAnyThread)
+TEST(RelayRows, AFramesArraysAndObjectsAreMadeOnceWhenFirstAskedForOrMadeWholeFromAnyThread)
 {
 	FString Rows;
 	for (int32 Index = 0; Index < 2000; ++Index)
@@ -155,7 +155,8 @@ TEST(RelayRows, AFramesArraysAndObjectsAreMadeOnceWhenFirstAskedForFromAnyThread
 	const FString Text = FString::Printf(TEXT("{\"t\":\"ev\",\"rows\":[%s],\"meta\":{\"a\":[1,{\"b\":null}]},\"state\":{\"xf\":[[\"a\",[1,2,3]]]}}"), *Rows);
 	const TSharedPtr<FJsonObject> Frame = VornicCollab::FromRelayText(Text);
 	ASSERT_TRUE(Frame.IsValid());
-	// Two threads ask for the same values at once: each is made once, and both get it.
+	// Two threads ask for the same values at once (one making the whole frame first, as a reading
+	// thread would while the other hands it over): each is made once, and both get it.
 	const TArray<TSharedPtr<FJsonValue>>* RowsSeen[2] = {nullptr, nullptr};
 	const TSharedPtr<FJsonObject>* MetaSeen[2] = {nullptr, nullptr};
 	const FJsonValue* XfSeen[2] = {nullptr, nullptr};
@@ -164,6 +165,10 @@ TEST(RelayRows, AFramesArraysAndObjectsAreMadeOnceWhenFirstAskedForFromAnyThread
 		for (int32 Index = 0; Index < 2; ++Index)
 		{
 			Askers[Index] = std::thread([&, Index] {
+				if (Index == 0)
+				{
+					VornicCollab::MakeWhole(*Frame);
+				}
 				Frame->TryGetArrayField(TEXT("rows"), RowsSeen[Index]);
 				Frame->TryGetObjectField(TEXT("meta"), MetaSeen[Index]);
 				XfSeen[Index] = XfOf(Frame);
