@@ -290,7 +290,20 @@ int32 FJsonCompactDocument::NumIn(int32 Place) const
 
 TSharedPtr<FJsonValue> FJsonCompactDocument::MakeValue(int32 Place) const
 {
-	// The words are given to the model's builder in order, as the scanner gave them.
+	const uint64 Word = Words[Place];
+	if (IsNumberWord(Word))
+	{
+		return MakeShared<FJsonValueNumber>(NumberOf(Place));
+	}
+	switch (TagOf(Word))
+	{
+	case ETag::Null: return MakeShared<FJsonValueNull>();
+	case ETag::True: return MakeShared<FJsonValueBoolean>(true);
+	case ETag::False: return MakeShared<FJsonValueBoolean>(false);
+	case ETag::String: return MakeShared<FJsonValueString>(StringOf(Place));
+	default: break;
+	}
+	// The words of a container are given to the model's builder in order, as the scanner gave them.
 	struct FFrame
 	{
 		int32 End;

@@ -345,8 +345,9 @@ namespace VornicCollab
 		}
 		return Frame->MakeObject(Frame->Root(), [&Frame](const FString& Name, int32 Place) -> TSharedPtr<FJsonValue> {
 			const EJson Kind = Frame->KindOf(Place);
-			if (Kind != EJson::Array && Kind != EJson::Object)
+			if ((Kind != EJson::Array && Kind != EJson::Object) || Frame->EndOf(Place) == Place + 1)
 			{
+				// Scalars and empty containers are made at once (and keep nothing of the frame).
 				return Frame->MakeValue(Place);
 			}
 			return MakeShared<FFrameFieldValue>(Frame, Place, Kind == EJson::Object && Name.Equals(TEXT("state"), ESearchCase::IgnoreCase));
