@@ -5,6 +5,7 @@
 #include "Dom/JsonObject.h"
 #include "Misc/Parse.h"
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -286,6 +287,8 @@ namespace
 			return OutObject != nullptr;
 		}
 
+		bool IsMade() const { return bMade.load(std::memory_order_acquire); }
+
 	protected:
 		FString GetType() const override { return Type == EJson::Array ? TEXT("Array") : TEXT("Object"); }
 
@@ -315,6 +318,7 @@ namespace
 					}
 				}
 				Frame.Reset();
+				bMade.store(true, std::memory_order_release);
 			});
 		}
 
@@ -322,6 +326,7 @@ namespace
 		const int32 Place;
 		const bool bState;
 		mutable std::once_flag Made;
+		mutable std::atomic<bool> bMade{false};
 		mutable TArray<TSharedPtr<FJsonValue>> Elements;
 		mutable TSharedPtr<FJsonObject> Object;
 	};
@@ -365,6 +370,21 @@ namespace VornicCollab
 				Field.Value->TryGetObject(Object);
 			}
 		}
+	}
+
+	bool IsWhole(const FJsonObject& Frame)
+	{
+		for (const TPair<FString, TSharedPtr<FJsonValue>>& Field : Frame.Values)
+		{
+			const FFrameFieldValue* Waiting = Field.Value.IsValid() && (Field.Value->Type == EJson::Array || Field.Value->Type == EJson::Object)
+				? dynamic_cast<const FFrameFieldValue*>(Field.Value.Get())
+				: nullptr;
+			if (Waiting && !Waiting->IsMade())
+			{
+				return false;
+			}
+		}
+		return true;
 	}
 
 	namespace

@@ -27,6 +27,8 @@ namespace VornicCollab
 	// the calling thread (a thread that frees the frame too is best: building and freeing a large
 	// frame's model is most of its cost). Nothing for a frame that is whole.
 	VORNICRIZIZIRI_API void MakeWhole(const FJsonObject& Frame);
+	// Any thread: whether nothing of the frame's top level waits in its compact form any more.
+	VORNICRIZIZIRI_API bool IsWhole(const FJsonObject& Frame);
 	// The relay's sender of a frame, read from its top-level "from" without reading the rest into
 	// values: a whole number up to MAX_int32, else -1 (the relay's own frames carry none). False for
 	// a text that is no JSON object at its top level or that names "from" twice there (compared
