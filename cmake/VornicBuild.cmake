@@ -101,13 +101,15 @@ function(vornic_module target)
   vornic_target_defaults(${target})
 endfunction()
 
-# vornic_tests(<target> DIR dir DEPS ... [LABELS ...] [SOURCES ...] [SERIAL])
-# One GoogleTest executable per test folder; every test is registered with CTest.
+# vornic_tests(<target> DIR dir DEPS ... [LABELS ...] [SOURCES ...] [SERIAL] [VIEWERS])
+# One GoogleTest executable per test folder; every test is registered with CTest (each test on its
+# own, or the tests of a suite in batches: VORNIC_TEST_BATCH, cmake/VornicTestDiscovery.cmake).
+# VIEWERS: each test starts viewer processes of its own (see the "viewers" slots below).
 function(vornic_tests target)
   if(NOT VORNIC_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "NORECURSE;SERIAL" "DIR;TIMEOUT;PROCESSORS" "DEPS;LABELS;SOURCES;ENV" ${ARGN})
+  cmake_parse_arguments(T "NORECURSE;SERIAL;VIEWERS" "DIR;TIMEOUT;PROCESSORS" "DEPS;LABELS;SOURCES;ENV" ${ARGN})
   if(NOT T_DIR)
     set(T_DIR "${CMAKE_CURRENT_SOURCE_DIR}/Tests")
   endif()
@@ -150,8 +152,16 @@ function(vornic_tests target)
   endif()
   # Integration tests (whole processes) take the longest. CTest starts the costliest first; a fresh
   # tree has no timings of its own yet, so they are marked costly: started early, they do not hold
-  # the end of a parallel run while the cores stand idle.
-  if("integration" IN_LIST T_LABELS)
+  # the end of a parallel run while the cores stand idle. Tests that start viewers of their own come
+  # first of all. They wait on their viewers far more than they compute (well under a core each), so
+  # each takes one slot of the run, and one of the two "viewers" slots of the resource file
+  # (scripts/lib/test-resources.json): two run at once from the start, beside other tests, and the
+  # next one takes the place of one that ends. (A test holding several slots would wait until that
+  # many stood free at once, which other tests, taking each slot as it frees, never let happen
+  # before the end of the run.)
+  if(T_VIEWERS)
+    list(APPEND props COST 1000 RESOURCE_GROUPS "viewers:1")
+  elseif("integration" IN_LIST T_LABELS)
     list(APPEND props COST 100)
   endif()
   # Tests that play in real time (sound cards) run alone, so a busy machine does not starve them.

@@ -265,11 +265,20 @@ TEST(LiveKitFfi, EventsFromManyLibraryThreadsAreDeliveredOneAtATimeAndIntact)
 
 TEST(LiveKitFfi, TheLibraryIsInitialisedOnceUntilShutDownAndAnswersRequests)
 {
+	// Counted from what earlier tests of this process did with the library.
 	FLiveKitFfi& Ffi = FLiveKitFfi::Get();
+	Ffi.Shutdown();
+	const auto Count = [](const TCHAR* Name) {
+		const auto Counter = Hook<int (*)()>(Name);
+		return Counter ? Counter() : 0;
+	};
+	const int InitialisedBefore = Count(TEXT("vornic_ffi_double_initialisations"));
+	const int DisposedBefore = Count(TEXT("vornic_ffi_double_disposals"));
 	ASSERT_TRUE(Ffi.Initialize()) << TCHAR_TO_UTF8(*Ffi.GetLastError());
 	EXPECT_TRUE(Ffi.GetLastError().IsEmpty());
-	const auto Initialisations = Hook<int (*)()>(TEXT("vornic_ffi_double_initialisations"));
-	ASSERT_NE(Initialisations, nullptr);
+	const auto Hooked = Hook<int (*)()>(TEXT("vornic_ffi_double_initialisations"));
+	ASSERT_NE(Hooked, nullptr);
+	const auto Initialisations = [&]() { return Hooked() - InitialisedBefore; };
 	EXPECT_EQ(Initialisations(), 1);
 	EXPECT_STREQ(Hook<const char* (*)()>(TEXT("vornic_ffi_double_sdk"))(), "unreal");
 	EXPECT_STREQ(Hook<const char* (*)()>(TEXT("vornic_ffi_double_sdk_version"))(), "0.12.79");
@@ -300,7 +309,7 @@ TEST(LiveKitFfi, TheLibraryIsInitialisedOnceUntilShutDownAndAnswersRequests)
 	// for the library's own log records as the configuration says.
 	Ffi.Shutdown();
 	EXPECT_FALSE(Ffi.IsInitialized());
-	EXPECT_EQ(Hook<int (*)()>(TEXT("vornic_ffi_double_disposals"))(), 1);
+	EXPECT_EQ(Hook<int (*)()>(TEXT("vornic_ffi_double_disposals"))() - DisposedBefore, 1);
 	if (GEngineIni.IsEmpty())
 	{
 		FConfigCacheIni::LoadGlobalIniFile(GEngineIni, TEXT("Engine"));
