@@ -907,6 +907,21 @@ void FChromiumBrowserWindow::HandlePopup(const FString& Url)
 	PopupEvent.Broadcast(Url);
 }
 
+bool FChromiumBrowserWindow::AdmitPopup(int32 OpenNow, double Now)
+{
+	if (!bPopupBudgetStarted)
+	{
+		PopupBudget = FRefillBudget(Timings.PopupsPerSecond, Timings.PopupBurst, Now);
+		bPopupBudgetStarted = true;
+	}
+	if (OpenNow < Timings.MaxOpenPopups && PopupBudget.TryPay(1.0, Now))
+	{
+		return true;
+	}
+	++PopupDrops;
+	return false;
+}
+
 void FChromiumBrowserWindow::HandleTargetGone(const FString& Why)
 {
 	if (State == EState::Gone)
@@ -1007,7 +1022,9 @@ TOptional<uint8> FChromiumBrowserWindow::GetAlphaAt(const FVector2D& UV) const
 
 FDevToolsDrops FChromiumBrowserWindow::GetDrops() const
 {
-	return Connection && !SessionId.IsEmpty() ? Connection->GetDrops(SessionId) : FDevToolsDrops();
+	FDevToolsDrops Drops = Connection && !SessionId.IsEmpty() ? Connection->GetDrops(SessionId) : FDevToolsDrops();
+	Drops.Windows = PopupDrops;
+	return Drops;
 }
 
 void FChromiumBrowserWindow::Tick(double Now)

@@ -6,6 +6,7 @@
 #include "DevToolsIntake.h"
 #include "IWebBrowserSingleton.h"
 #include "IWebBrowserWindow.h"
+#include "Misc/RefillBudget.h"
 #include "WebBrowserBindings.h"
 
 class FDevToolsConnection;
@@ -20,6 +21,10 @@ struct FWebBrowserTimings
 	int64 MaxPicturePixels = int64(1) << 21;
 	// Longest wait of input for a new document's first frame.
 	double FirstFrameWait = 1.0;
+	// New windows a page may open: a budget that refills, and how many may be open at once.
+	double PopupsPerSecond = 2.0;
+	double PopupBurst = 8.0;
+	int32 MaxOpenPopups = 4;
 };
 
 class FChromiumBrowserWindow : public IWebBrowserWindow, public TSharedFromThis<FChromiumBrowserWindow>
@@ -65,6 +70,10 @@ public:
 	bool HandleBrowserRestart(const FString& Why);
 	void HandleTargetInfo(const FString& InTitle);
 	void HandlePopup(const FString& Url);
+	// Whether this page may have one more window now, beside OpenNow of its windows not closed yet:
+	// within its budget of new windows and its cap of open ones; one past them is counted with the
+	// page's drops (said once a burst).
+	bool AdmitPopup(int32 OpenNow, double Now);
 	void HandleTargetGone(const FString& Why);
 	void HandleCrash();
 	void Tick(double Now);
@@ -165,6 +174,10 @@ private:
 	// Opened again (after a crash or in a restarted browser) and not loaded since.
 	bool bReopened = false;
 	FDevToolsDropReport DropReport;
+	// The budget starts full with the page's first window.
+	FRefillBudget PopupBudget;
+	bool bPopupBudgetStarted = false;
+	int64 PopupDrops = 0;
 
 	FIntPoint ViewportSize;
 	float DeviceScale = 1.f;

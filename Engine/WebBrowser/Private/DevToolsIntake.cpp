@@ -96,6 +96,10 @@ FString FDevToolsDrops::Describe() const
 	{
 		Kinds.Add(TEXT("messages larger than the browser's connection takes"));
 	}
+	if (Windows > 0)
+	{
+		Kinds.Add(TEXT("new windows past its budget or its cap of windows open at once"));
+	}
 	return FString::Join(Kinds, TEXT("; "));
 }
 
@@ -111,6 +115,7 @@ FDevToolsDrops FDevToolsDropReport::Update(const FDevToolsDrops& Drops, double N
 		New.Calls = Drops.Calls - Seen.Calls;
 		New.Waiting = Drops.Waiting - Seen.Waiting;
 		New.Oversized = Drops.Oversized - Seen.Oversized;
+		New.Windows = Drops.Windows - Seen.Windows;
 	}
 	Seen = Drops;
 	return New;

@@ -25,8 +25,10 @@ struct FDevToolsDrops
 	int64 Waiting = 0;
 	// Messages larger than the connection takes.
 	int64 Oversized = 0;
+	// Windows the page opened past its budget or cap, closed at once (counted by the page).
+	int64 Windows = 0;
 
-	int64 Total() const { return Calls + Waiting + Oversized; }
+	int64 Total() const { return Calls + Waiting + Oversized + Windows; }
 	// What the kinds that count here stand for, for a log line.
 	FString Describe() const;
 };

@@ -21,6 +21,10 @@ namespace WebBrowserSingletonSettings
 	const TLimitSetting<int64> MaxPicturePixels(SettingsSection, TEXT("MaxPicturePixels"), int64(1) << 21, 4096, int64(8192) * 8192);
 	const TLimitSetting<int32> MaxRestarts(SettingsSection, TEXT("MaxRestarts"), 3, 0, 1000);
 	const TLimitSetting<double> PopupCloseSeconds(SettingsSection, TEXT("PopupCloseSeconds"), 2.0, 0.1, 60.0);
+	// Each window a page opens costs the browser a target (and often a renderer) until it is closed.
+	const TLimitSetting<double> PopupsPerSecond(SettingsSection, TEXT("PopupsPerSecond"), FWebBrowserTimings().PopupsPerSecond, 0.01, 1000.0);
+	const TLimitSetting<double> PopupBurst(SettingsSection, TEXT("PopupBurst"), FWebBrowserTimings().PopupBurst, 1.0, 10000.0);
+	const TLimitSetting<int32> MaxOpenPopupsPerPage(SettingsSection, TEXT("MaxOpenPopupsPerPage"), FWebBrowserTimings().MaxOpenPopups, 1, 1000);
 }
 
 FWebBrowserSingleton::FWebBrowserSingleton()
@@ -41,6 +45,9 @@ void FWebBrowserSingleton::ReadSettings()
 	Timings.LoadTimeout = LoadTimeout.Get();
 	Timings.FrameInterval = 1.0 / FrameRate.Get();
 	Timings.MaxPicturePixels = MaxPicturePixels.Get();
+	Timings.PopupsPerSecond = WebBrowserSingletonSettings::PopupsPerSecond.Get();
+	Timings.PopupBurst = WebBrowserSingletonSettings::PopupBurst.Get();
+	Timings.MaxOpenPopups = MaxOpenPopupsPerPage.Get();
 	PopupSeconds = PopupCloseSeconds.Get();
 }
 
@@ -286,10 +293,22 @@ void FWebBrowserSingleton::HandleTargetCreated(const TSharedPtr<FJsonObject>& Pa
 	if (TSharedPtr<FChromiumBrowserWindow> Window = FindWindow(Info.OpenerId))
 	{
 		// Pages do not open windows of their own: the new one is closed once its address is
-		// known (or after a while), and its owner told the address.
+		// known (or after a while), and its owner told the address. One past the page's windows
+		// is closed at once, unreported.
+		const double Now = FPlatformTime::Seconds();
+		int32 OpenNow = 0;
+		for (const TPair<FString, FPopup>& Open : Popups)
+		{
+			OpenNow += Open.Value.Opener.HasSameObject(Window.Get()) ? 1 : 0;
+		}
+		if (!Window->AdmitPopup(OpenNow, Now))
+		{
+			ClosePopup(Info.TargetId);
+			return;
+		}
 		FPopup& Popup = Popups.Add(Info.TargetId);
 		Popup.Opener = Window;
-		Popup.Deadline = FPlatformTime::Seconds() + PopupSeconds;
+		Popup.Deadline = Now + PopupSeconds;
 		HandlePopupAddress(Info.TargetId, Info.Url);
 	}
 }

@@ -406,6 +406,68 @@ TEST_F(WebBrowserPageTest, AWindowWhoseAddressNeverComesIsClosedAfterItsTime)
 	EXPECT_TRUE(Opened.IsEmpty());
 }
 
+// A hostile page opens a window on each of 500 clicks while the engine clock stands still (none
+// is closed by its time): it keeps at most MaxOpenPopupsPerPage open, the rest are closed at once
+// and said in one line, and the page, and another page's window, keep working. Windows whose
+// address comes at once are not held, and then the budget of new windows (PopupBurst, refilling
+// PopupsPerSecond) bounds how many are opened and reported; that later burst is said once too.
+TEST_F(WebBrowserPageTest, AFloodOfWindowsIsClosedAtOncePastThePagesBudgetAndCap)
+{
+	FPlatformTime::EnableManualClock();
+	FLogWatch Log;
+	const FWebBrowserSingleton* Browser = static_cast<const FWebBrowserSingleton*>(IWebBrowserModule::Get().GetSingleton());
+	const FString Link = TEXT("<a id='l' target='_blank' href='%s' style='position:absolute;left:0;top:0;width:200px;height:100px;display:block'>l</a>");
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	TArray<FString> Opened;
+	Window->OnPopup().AddLambda([&](const FString& Url) { Opened.Add(Url); });
+	ASSERT_TRUE(LoadAndWait(*Window, FString::Printf(*Link, TEXT("about:blank"))));
+	const FChromiumBrowserWindow& Chromium = static_cast<const FChromiumBrowserWindow&>(*Window);
+	const FWebBrowserTimings Defaults;
+	const int32 Clicks = 500;
+	for (int32 I = 0; I < Clicks; ++I)
+	{
+		Click(*Window, FVector2D(200.0, 100.0), FVector2D(50.0, 50.0));
+	}
+	ASSERT_TRUE(Pump([&] { return Browser->GetPopupCount() + Chromium.GetDrops().Windows >= Clicks; }, 100.0)) << Browser->GetPopupCount();
+	EXPECT_EQ(Browser->GetPopupCount(), Defaults.MaxOpenPopups);
+	EXPECT_EQ(Chromium.GetDrops().Windows, Clicks - Defaults.MaxOpenPopups);
+	Window->ExecuteJavascript(TEXT("window.ue.probe.report('still here')"));
+	EXPECT_TRUE(WaitForReport(TEXT("still here")));
+	EXPECT_TRUE(Pump([&] { return Log.Count(TEXT("new windows past its budget")) == 1; }));
+
+	// Another page's windows count for that page.
+	TSharedPtr<IWebBrowserWindow> Other = Page();
+	TArray<FString> OtherOpened;
+	Other->OnPopup().AddLambda([&](const FString& Url) { OtherOpened.Add(Url); });
+	ASSERT_TRUE(LoadAndWait(*Other, FString::Printf(*Link, TEXT("http://127.0.0.1/other"))));
+	Click(*Other, FVector2D(200.0, 100.0), FVector2D(50.0, 50.0));
+	ASSERT_TRUE(Pump([&] { return OtherOpened.Num() == 1; }));
+	EXPECT_EQ(ToStd(OtherOpened[0]), "http://127.0.0.1/other");
+
+	// Past their time the held windows go and the budget is full again; windows with an address
+	// are reported and closed at once, as many as the budget holds, one click at a time.
+	FPlatformTime::AdvanceManualClock(Defaults.PopupBurst / Defaults.PopupsPerSecond + 2.0);
+	ASSERT_TRUE(Pump([&] { return Browser->GetPopupCount() == 0; }));
+	Window->ExecuteJavascript(TEXT("document.getElementById('l').href='http://127.0.0.1/w';window.ue.probe.report('moved')"));
+	ASSERT_TRUE(WaitForReport(TEXT("moved")));
+	const int64 Dropped = Chromium.GetDrops().Windows;
+	auto Settled = [&](int32 Count) { return Pump([&] { return Opened.Num() + int32(Chromium.GetDrops().Windows - Dropped) == Count; }); };
+	const int32 Paced = 20;
+	for (int32 I = 0; I < Paced; ++I)
+	{
+		Click(*Window, FVector2D(200.0, 100.0), FVector2D(50.0, 50.0));
+		ASSERT_TRUE(Settled(I + 1)) << I;
+	}
+	EXPECT_EQ(Opened.Num(), int32(Defaults.PopupBurst));
+	ASSERT_FALSE(Opened.IsEmpty());
+	EXPECT_EQ(ToStd(Opened[0]), "http://127.0.0.1/w");
+	FPlatformTime::AdvanceManualClock(1.0 / Defaults.PopupsPerSecond);
+	Click(*Window, FVector2D(200.0, 100.0), FVector2D(50.0, 50.0));
+	ASSERT_TRUE(Settled(Paced + 1));
+	EXPECT_EQ(Opened.Num(), int32(Defaults.PopupBurst) + 1) << "the budget refills with the engine clock";
+	EXPECT_EQ(Log.Count(TEXT("new windows past its budget")), 2) << "each burst of drops said once, the later one after a quiet time";
+}
+
 TEST_F(WebBrowserPageTest, ACrashedPageIsLoadedOnceMore)
 {
 	FLogWatch Log;
