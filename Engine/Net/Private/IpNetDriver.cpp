@@ -7,6 +7,7 @@
 #include <boost/asio.hpp>
 
 #include "HAL/PlatformTime.h"
+#include "Misc/LimitSetting.h"
 #include "Templates/Casts.h"
 
 #include <chrono>
@@ -27,6 +28,8 @@ namespace UE::Net::Private
 		int64 MaxUnfinishedBytes = 0;
 		int64 MaxReceiveBytes = 0;
 		double CloseFlushSeconds = 0.0;
+		// The longest message sent or taken; a peer's longer one closes its link.
+		int64 MaxMessageBytes = UE::Net::Private::MaxMessageBytes;
 	};
 
 	// The socket of a closed link that still delivers its last bytes, then waits for the peer to
@@ -148,7 +151,7 @@ namespace UE::Net::Private
 			void Send(const TArray<uint8>& Message, bool bReliable) override
 			{
 				(void)bReliable;
-				if (!bOpen || static_cast<uint32>(Message.Num()) > MaxMessageBytes)
+				if (!bOpen || Message.Num() > Shared->Limits.MaxMessageBytes)
 				{
 					return;
 				}
@@ -200,7 +203,7 @@ namespace UE::Net::Private
 				{
 					uint8 Chunk[65536];
 					int64 ReadNow = 0;
-					const int64 MaxRead = Shared->Limits.MaxReceiveBytes > 0 ? Shared->Limits.MaxReceiveBytes : static_cast<int64>(MaxMessageBytes) + 4;
+					const int64 MaxRead = Shared->Limits.MaxReceiveBytes > 0 ? Shared->Limits.MaxReceiveBytes : Shared->Limits.MaxMessageBytes + 4;
 					// Whole messages leave the buffer as they arrive: only an unfinished one stays.
 					while (bOpen && ReadNow < MaxRead)
 					{
@@ -283,7 +286,7 @@ namespace UE::Net::Private
 				while (ReadBuffer.Num() - Pos >= 4)
 				{
 					const uint32 Len = FrameLengthAt(ReadBuffer, Pos);
-					if (Len > MaxMessageBytes)
+					if (Len > Shared->Limits.MaxMessageBytes)
 					{
 						UE_LOG(LogNetTraffic, Warning, TEXT("A message of %u bytes from %s was refused; closing"), Len, *Remote);
 						bOpen = false;
@@ -494,6 +497,12 @@ namespace UE::Net::Private
 
 using namespace UE::Net::Private;
 
+namespace IpNetDriverLimits
+{
+	// The longest message a link sends or takes.
+	const TLimitSetting<int64> MessageBytes(TEXT("/Script/Net.IpNetDriver"), TEXT("MaxMessageBytes"), MaxMessageBytes, 1, MAX_int32 - 4);
+}
+
 FString UIpNetDriver::AddressGroupOf(const FString& Address)
 {
 	boost::system::error_code Ec;
@@ -607,6 +616,7 @@ TUniquePtr<FNetLink> UIpNetDriver::LowLevelConnect(const FURL& ConnectURL, FStri
 void UIpNetDriver::ReadLimits()
 {
 	FTcpLimits& Limits = Sockets->Shared->Limits;
+	Limits.MaxMessageBytes = IpNetDriverLimits::MessageBytes.Get();
 	Limits.MaxConnections = MaxConnections;
 	Limits.MaxConnectionsPerAddress = MaxConnectionsPerAddress;
 	Limits.UnfinishedTimeout = UnfinishedMessageTimeoutSeconds;

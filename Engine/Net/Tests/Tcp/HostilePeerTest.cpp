@@ -508,6 +508,26 @@ TEST_F(NetHostilePeerTest, UnfinishedMessagesAreBoundInTimeAndInTheBytesTheyHold
 	EXPECT_EQ(OverCap.Count, 1);
 }
 
+TEST_F(NetHostilePeerTest, AMessageLongerThanItsCapClosesItsConnectionWithOneLogLine)
+{
+	StartServer({{TEXT("MaxMessageBytes"), TEXT("1000")}});
+	FLogCount Refused(TEXT("A message of 1001 bytes"));
+	FLogCount Unknown(TEXT("Unexpected message"));
+	const std::vector<uint8> Body(1001, 0x55);
+	// One byte too long: the connection goes at its length, before the body arrives.
+	FRawPeer& TooLong = Connect();
+	TooLong.QueueFrameHeader(1001);
+	EXPECT_TRUE(Pump([&] { return TooLong.IsClosed(); }));
+	EXPECT_EQ(Refused.Count, 1);
+	// As long as allowed: it arrives whole, and is closed for what it says, not for its size.
+	FRawPeer& Longest = Connect();
+	Longest.QueueFrameHeader(1000);
+	Longest.QueueBytes(Body.data(), 1000);
+	EXPECT_TRUE(Pump([&] { return Longest.IsClosed(); }));
+	EXPECT_EQ(Unknown.Count, 1);
+	EXPECT_EQ(Refused.Count, 1);
+}
+
 TEST_F(NetHostilePeerTest, AConnectionIsReadForAtMostItsBytesATick)
 {
 	// A few calls' worth a tick: what a member sent at once is handled over several ticks.

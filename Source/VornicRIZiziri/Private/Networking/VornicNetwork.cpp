@@ -2,6 +2,7 @@
 
 #include "HAL/PlatformTime.h"
 #include "HAL/RunnableThread.h"
+#include "Misc/LimitSetting.h"
 #include "Networking/VornicNetworkCommands.h"
 
 #include <arpa/inet.h>
@@ -20,6 +21,9 @@ namespace
 	constexpr int BufferBytes = 16384;
 	// How long an idle pass waits for a connection or data before it looks at the stop signal again.
 	constexpr int PollMilliseconds = 20;
+
+	const TLimitSetting<int32> MaxFrameBytesSetting(TEXT("VornicRemoteControl"), TEXT("MaxFrameBytes"), 1 << 20, 4, MAX_int32 - 4);
+	const TLimitSetting<double> FrameDeadlineSetting(TEXT("VornicRemoteControl"), TEXT("FrameDeadlineSeconds"), FVornicNetwork::DefaultFrameDeadline, 0.01, 3600.0);
 
 	bool ParseIPv4(const FString& Text, in_addr& Out)
 	{
@@ -164,6 +168,9 @@ bool FVornicNetwork::StartAsTCPClient(const FString& Description, const FString&
 
 void FVornicNetwork::StartThread()
 {
+	// The thread reads the limits as they were when the channel started.
+	MaxFrameLength.store(MaxFrameBytesSetting.Get());
+	FrameDeadline.store(FrameDeadlineSetting.Get());
 	RunCounter.Reset();
 	RunCounter.Increment();
 	Thread = FRunnableThread::Create(this, TEXT("VornicNetwork"));
@@ -385,7 +392,7 @@ int32 FVornicNetwork::ReadData(FConnection& Connection, TArray<uint8>& OutFrame)
 		return 0;
 	}
 	const int32 Length = ReadInt32(Connection.Pending.GetData());
-	if (Length < MinFrameLength || Length > MaxFrameLength)
+	if (Length < MinFrameLength || Length > MaxFrameLength.load())
 	{
 		FramesRefused.fetch_add(1);
 		UE_LOG(LogVornicNetwork, Warning, TEXT("A remote-control frame of length %d closes the connection"), Length);

@@ -56,13 +56,14 @@ private:
 class VORNICRIZIZIRI_API FVornicNetwork : public FRunnable
 {
 public:
-	// Frames whose length field (command number and payload) lies outside this range close the
-	// connection.
+	// Frames whose length field (command number and payload) is below this, or above the engine
+	// ini's [VornicRemoteControl] MaxFrameBytes (1 MiB), close the connection.
 	static constexpr int32 MinFrameLength = 4;
-	static constexpr int32 MaxFrameLength = 1 << 20;
 	// One controller at a time: a newly accepted one replaces the one before.
 	static constexpr int32 MaxConnections = 1;
-	// Seconds (of the platform clock) a frame may take from its first byte to its last.
+	// Seconds (of the platform clock) a frame may take from its first byte to its last, unless the
+	// engine ini's [VornicRemoteControl] FrameDeadlineSeconds says otherwise. Both are read as the
+	// channel starts.
 	static constexpr double DefaultFrameDeadline = 5.0;
 
 	FVornicNetwork() = default;
@@ -94,7 +95,6 @@ public:
 	int32 GetFramesRefused() const { return FramesRefused.load(); }
 	// Controllers connected now (server mode).
 	int32 GetNumConnections() const { return NumConnections.load(); }
-	void SetFrameDeadline(double Seconds) { FrameDeadline.store(Seconds); }
 
 private:
 	// One controller's connection: the bytes of its frame in progress and since when it is open.
@@ -128,6 +128,7 @@ private:
 	std::mutex SocketMutex;
 	std::atomic<int32> NumConnections{0};
 	std::atomic<double> FrameDeadline{DefaultFrameDeadline};
+	std::atomic<int32> MaxFrameLength{1 << 20};
 	std::atomic<int32> Mode{0};
 	TQueue<FVornicNetworkCommandPtr, EQueueMode::Spsc> Commands;
 	std::atomic<int32> PendingCount{0};
