@@ -10,9 +10,11 @@
 #include "Misc/LimitSetting.h"
 #include "Templates/Casts.h"
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
@@ -88,6 +90,8 @@ namespace UE::Net::Private
 		std::unique_ptr<tcp::acceptor> Acceptor;
 		FString BindAddress;
 		std::shared_ptr<FTcpShared> Shared = std::make_shared<FTcpShared>();
+		// Whether the log said that a newcomer waits for a descriptor no connection could free.
+		bool bSaidNoDescriptor = false;
 	};
 
 	namespace
@@ -501,6 +505,25 @@ namespace IpNetDriverLimits
 {
 	// The longest message a link sends or takes.
 	const TLimitSetting<int64> MessageBytes(TEXT("/Script/Net.IpNetDriver"), TEXT("MaxMessageBytes"), MaxMessageBytes, 1, MAX_int32 - 4);
+	// Descriptors of the process's open-file limit that accepted connections leave to everything
+	// else (files, requests, the chat connection).
+	const TLimitSetting<int32> ReservedDescriptors(TEXT("/Script/Net.IpNetDriver"), TEXT("ReservedDescriptors"), 64, 0, 1 << 20);
+
+	// The connections the open-file limit leaves room for (0: no limit).
+	int32 DescriptorCap()
+	{
+		rlimit Limit{};
+		if (getrlimit(RLIMIT_NOFILE, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY)
+		{
+			return 0;
+		}
+		return static_cast<int32>(FMath::Clamp<int64>(static_cast<int64>(Limit.rlim_cur) - ReservedDescriptors.Get(), 1, MAX_int32));
+	}
+
+	bool IsOutOfDescriptors(const boost::system::error_code& Ec)
+	{
+		return Ec == asio::error::no_descriptors || Ec == boost::system::errc::too_many_files_open_in_system;
+	}
 }
 
 FString UIpNetDriver::AddressGroupOf(const FString& Address)
@@ -617,7 +640,10 @@ void UIpNetDriver::ReadLimits()
 {
 	FTcpLimits& Limits = Sockets->Shared->Limits;
 	Limits.MaxMessageBytes = IpNetDriverLimits::MessageBytes.Get();
-	Limits.MaxConnections = MaxConnections;
+	// The table never holds more than the descriptors allow, so that it fills (and makes room by its
+	// rule) before the process runs out of them.
+	const int32 DescriptorCap = IpNetDriverLimits::DescriptorCap();
+	Limits.MaxConnections = DescriptorCap > 0 && (MaxConnections <= 0 || MaxConnections > DescriptorCap) ? DescriptorCap : MaxConnections;
 	Limits.MaxConnectionsPerAddress = MaxConnectionsPerAddress;
 	Limits.UnfinishedTimeout = UnfinishedMessageTimeoutSeconds;
 	Limits.MaxUnfinishedBytes = MaxUnfinishedMessageBytes;
@@ -644,10 +670,26 @@ void UIpNetDriver::LowLevelTick()
 		boost::system::error_code Ec;
 		tcp::socket Socket(Sockets->Io);
 		Sockets->Acceptor->accept(Socket, Ec);
+		if (IpNetDriverLimits::IsOutOfDescriptors(Ec))
+		{
+			// The process has no descriptor for the newcomer: it takes a place by the table's rule.
+			if (MakeRoom())
+			{
+				continue;
+			}
+			if (!Sockets->bSaidNoDescriptor)
+			{
+				UE_LOG(LogNetTraffic, Warning, TEXT("A connection waits: the process has no file descriptor left and all %d connections have joined"),
+					Sockets->Shared->AcceptedSockets);
+				Sockets->bSaidNoDescriptor = true;
+			}
+			break;
+		}
 		if (Ec)
 		{
 			break;
 		}
+		Sockets->bSaidNoDescriptor = false;
 		tcp::endpoint Remote = Socket.remote_endpoint(Ec);
 		const FString RemoteText = Ec ? FString(TEXT("unknown")) : EndpointText(Remote);
 		const FString Address = Ec ? RemoteText : GroupOf(Remote.address());
