@@ -65,6 +65,11 @@ public:
 	// engine ini's [VornicRemoteControl] FrameDeadlineSeconds says otherwise. Both are read as the
 	// channel starts.
 	static constexpr double DefaultFrameDeadline = 5.0;
+	// Bytes of the frames whose commands wait for the game thread; past them the channel reads no
+	// more until the game thread takes what waits (the controller's bytes stay in its socket), unless
+	// the engine ini's [VornicRemoteControl] MaxQueuedCommandBytes says otherwise (read as the channel
+	// starts).
+	static constexpr int64 DefaultMaxQueuedCommandBytes = 64 * 1024 * 1024;
 
 	FVornicNetwork() = default;
 	~FVornicNetwork() override;
@@ -115,6 +120,8 @@ private:
 	// complete yet, -1 for a bad length.
 	int32 ReadData(FConnection& Connection, TArray<uint8>& OutFrame);
 	void QueueCommand(TArray<uint8>& Frame);
+	// Whether what waits for the game thread has reached MaxQueuedCommandBytes.
+	bool IsQueueFull() const { return QueuedBytes.load() >= MaxQueuedBytes.load(); }
 	void CloseConnection(int32 Index);
 	bool IsRunning() const { return RunCounter.GetValue() == 1; }
 	// Waits up to Milliseconds unless the channel is stopped meanwhile.
@@ -130,8 +137,11 @@ private:
 	std::atomic<double> FrameDeadline{DefaultFrameDeadline};
 	std::atomic<int32> MaxFrameLength{1 << 20};
 	std::atomic<int32> Mode{0};
-	TQueue<FVornicNetworkCommandPtr, EQueueMode::Spsc> Commands;
+	// Each command with the bytes of its frame.
+	TQueue<TPair<FVornicNetworkCommandPtr, int32>, EQueueMode::Spsc> Commands;
 	std::atomic<int32> PendingCount{0};
+	std::atomic<int64> QueuedBytes{0};
+	std::atomic<int64> MaxQueuedBytes{DefaultMaxQueuedCommandBytes};
 	FRunnableThread* Thread = nullptr;
 	FThreadSafeCounter RunCounter;
 	FString Address;
