@@ -665,6 +665,8 @@ void UIpNetDriver::LowLevelTick()
 	{
 		return;
 	}
+	// Whether the last accept found no descriptor and a connection was closed for it.
+	bool bClosedForDescriptor = false;
 	for (int32 Guard = 0; Guard < 64; ++Guard)
 	{
 		boost::system::error_code Ec;
@@ -672,9 +674,15 @@ void UIpNetDriver::LowLevelTick()
 		Sockets->Acceptor->accept(Socket, Ec);
 		if (IpNetDriverLimits::IsOutOfDescriptors(Ec))
 		{
-			// The process has no descriptor for the newcomer: it takes a place by the table's rule.
+			// The process has no descriptor for the newcomer: it takes a place by the table's rule
+			// (unless the descriptor freed for it went elsewhere: the next tick tries again).
+			if (bClosedForDescriptor)
+			{
+				break;
+			}
 			if (MakeRoom())
 			{
+				bClosedForDescriptor = true;
 				continue;
 			}
 			if (!Sockets->bSaidNoDescriptor)
@@ -690,6 +698,7 @@ void UIpNetDriver::LowLevelTick()
 			break;
 		}
 		Sockets->bSaidNoDescriptor = false;
+		bClosedForDescriptor = false;
 		tcp::endpoint Remote = Socket.remote_endpoint(Ec);
 		const FString RemoteText = Ec ? FString(TEXT("unknown")) : EndpointText(Remote);
 		const FString Address = Ec ? RemoteText : GroupOf(Remote.address());

@@ -22,7 +22,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicRealtime, Log, All);
 
 namespace
 {
-
 	TSharedRef<FJsonObject> Event(const TCHAR* Type)
 	{
 		const TSharedRef<FJsonObject> Made = MakeShared<FJsonObject>();
