@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 
@@ -524,6 +525,13 @@ namespace IpNetDriverLimits
 	{
 		return Ec == asio::error::no_descriptors || Ec == boost::system::errc::too_many_files_open_in_system;
 	}
+
+	// Whether a connection waits to be accepted (asked without a descriptor of its own).
+	bool HasWaitingConnection(tcp::acceptor& Acceptor)
+	{
+		pollfd Entry{Acceptor.native_handle(), POLLIN, 0};
+		return ::poll(&Entry, 1, 0) == 1 && (Entry.revents & POLLIN) != 0;
+	}
 }
 
 FString UIpNetDriver::AddressGroupOf(const FString& Address)
@@ -675,8 +683,9 @@ void UIpNetDriver::LowLevelTick()
 		if (IpNetDriverLimits::IsOutOfDescriptors(Ec))
 		{
 			// The process has no descriptor for the newcomer: it takes a place by the table's rule
-			// (unless the descriptor freed for it went elsewhere: the next tick tries again).
-			if (bClosedForDescriptor)
+			// (unless the descriptor freed for it went elsewhere: the next tick tries again). The
+			// system says so whether or not one waits, so the listening socket tells.
+			if (bClosedForDescriptor || !IpNetDriverLimits::HasWaitingConnection(*Sockets->Acceptor))
 			{
 				break;
 			}

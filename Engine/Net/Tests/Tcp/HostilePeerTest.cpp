@@ -399,6 +399,44 @@ TEST_F(NetHostilePeerTest, SilentSocketsOfAFewAddressesReopenedAtOnceNeverKeepAP
 	}
 }
 
+TEST_F(NetHostilePeerTest, ANewcomerThatFindsNoDescriptorAndOnlyMembersWaitsSaidOnceUntilAMemberLeaves)
+{
+	StartServer({{TEXT("ReservedDescriptors"), TEXT("0")}});
+	FRawPeer& First = Accepted("127.0.0.2");
+	ASSERT_NE(Join(First), 0u);
+	FRawPeer& Second = Accepted("127.0.0.3");
+	ASSERT_NE(Join(Second), 0u);
+	FLogCount Waits(TEXT("the process has no file descriptor left"));
+	// The process may open one descriptor more: the newcomer's own socket takes it.
+	rlimit Before{};
+	ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &Before), 0);
+	const int Free = ::dup(0);
+	ASSERT_GE(Free, 0);
+	::close(Free);
+	rlimit Lowered = Before;
+	Lowered.rlim_cur = rlim_t(Free) + 1;
+	ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &Lowered), 0);
+	FRawPeer& Newcomer = Connect("127.0.0.4");
+	const bool bSaid = Pump([&] { return Waits.Count > 0; });
+	Session->TickFrames(5, 0.001f);
+	const int32 Connections = Driver->ClientConnections.Num();
+	const bool bNewcomerOpen = !Newcomer.IsClosed();
+	// A member that leaves frees the descriptors the newcomer needs.
+	First.Close();
+	const bool bLetIn = Pump([&] {
+		return (Driver->ClientConnections.Num() == 2 && Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == 1) || Newcomer.IsClosed();
+	});
+	setrlimit(RLIMIT_NOFILE, &Before);
+	EXPECT_TRUE(bSaid);
+	EXPECT_EQ(Waits.Count, 1);
+	EXPECT_EQ(Connections, 2) << "no member made room";
+	EXPECT_TRUE(bNewcomerOpen);
+	EXPECT_TRUE(bLetIn);
+	// The descriptor the member freed went to the newcomer, and no other went for nothing.
+	EXPECT_EQ(KindOfAnswer(Hello(Newcomer, {})), EWire::Welcome);
+	EXPECT_FALSE(Second.IsClosed());
+}
+
 TEST_F(NetHostilePeerTest, JoinedPlayersFromOneAddressFollowTheCapOfTheirAddress)
 {
 	StartServer({{TEXT("MaxPlayersPerAddress"), TEXT("2")}});
