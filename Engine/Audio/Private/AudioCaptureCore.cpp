@@ -1,4 +1,5 @@
 #include "AudioCaptureCore.h"
+#include "Misc/LimitSetting.h"
 
 #include "AudioChannels.h"
 #include "AudioLog.h"
@@ -354,7 +355,8 @@ namespace Audio
 		if (bOpened)
 		{
 			FScopeLock Guard(&CaptureCriticalSection);
-			QueueCap = AudioCapture.GetSampleRate() * AudioCapture.GetNumChannels() * MaxQueuedSeconds;
+			static const TLimitSetting<double> QueuedSeconds(TEXT("Audio"), TEXT("MaxCaptureQueueSeconds"), MaxQueuedSeconds, 0.01, 600.0);
+			QueueCap = static_cast<int32>(FMath::Min<double>(double(AudioCapture.GetSampleRate()) * AudioCapture.GetNumChannels() * QueuedSeconds.Get(), MAX_int32));
 			AudioCaptureData.Reset();
 		}
 		return bOpened;

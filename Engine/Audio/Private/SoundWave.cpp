@@ -1,6 +1,7 @@
 #include "Sound/SoundWave.h"
 #include "Sound/SoundWaveProcedural.h"
 #include "AudioLog.h"
+#include "Misc/LimitSetting.h"
 #include "SndFileLock.h"
 #include "SoundFileReading.h"
 #include "Sound/SoundFileDecoding.h"
@@ -59,14 +60,15 @@ namespace
 	template <typename SampleType>
 	bool ReadAll(SNDFILE* File, const SF_INFO& Info, const FString& Name, TArray<SampleType>& OutPCM)
 	{
-		if (Info.channels <= 0 || Info.channels > USoundWave::MaxChannels || Info.samplerate <= 0 || Info.samplerate > 768000 || Info.frames < 0)
+		const int64 MaxSamples = USoundWave::GetMaxSamples();
+		if (Info.channels <= 0 || Info.channels > USoundWave::GetMaxChannels() || Info.samplerate <= 0 || Info.samplerate > 768000 || Info.frames < 0)
 		{
 			UE_LOG(LogAudio, Warning, TEXT("%s: unsupported channel count %d or rate %d"), *Name, Info.channels, Info.samplerate);
 			return false;
 		}
 		// Some formats do not know their length; they are read in blocks up to the cap.
 		const bool bKnownLength = Info.frames > 0 && Info.frames < (int64(1) << 40);
-		if (bKnownLength && Info.frames * Info.channels > USoundWave::MaxSamples)
+		if (bKnownLength && Info.frames * Info.channels > MaxSamples)
 		{
 			UE_LOG(LogAudio, Warning, TEXT("%s: %lld frames are more than this player holds"), *Name, static_cast<long long>(Info.frames));
 			return false;
@@ -82,7 +84,7 @@ namespace
 			{
 				break;
 			}
-			if (int64(OutPCM.Num()) + Got * Info.channels > USoundWave::MaxSamples)
+			if (int64(OutPCM.Num()) + Got * Info.channels > MaxSamples)
 			{
 				UE_LOG(LogAudio, Warning, TEXT("%s: longer than this player holds"), *Name);
 				return false;
@@ -142,9 +144,21 @@ USoundWave::USoundWave()
 {
 }
 
+int32 USoundWave::GetMaxChannels()
+{
+	static const TLimitSetting<int32> Channels(TEXT("Audio"), TEXT("MaxSoundChannels"), MaxChannels, 1, 1024);
+	return Channels.Get();
+}
+
+int64 USoundWave::GetMaxSamples()
+{
+	static const TLimitSetting<int64> Samples(TEXT("Audio"), TEXT("MaxSoundSamples"), MaxSamples, 1, MAX_int32);
+	return Samples.Get();
+}
+
 bool USoundWave::SetPCM(const TArray<int16>& InterleavedSamples, int32 InNumChannels, int32 InSampleRate)
 {
-	if (InNumChannels <= 0 || InNumChannels > MaxChannels || InSampleRate <= 0 || InterleavedSamples.Num() % InNumChannels != 0)
+	if (InNumChannels <= 0 || InNumChannels > GetMaxChannels() || InSampleRate <= 0 || InterleavedSamples.Num() % InNumChannels != 0)
 	{
 		UE_LOG(LogAudio, Warning, TEXT("%s: PCM with %d channels at %d Hz refused"), *GetName(), InNumChannels, InSampleRate);
 		return false;
@@ -162,7 +176,7 @@ bool USoundWave::AppendPCM(const int16* Samples, int64 NumSamples)
 	{
 		return NumSamples == 0;
 	}
-	if (Samples == nullptr || NumChannels <= 0 || SampleRate <= 0 || NumSamples % NumChannels != 0 || int64(PCM.Num()) + NumSamples > MaxSamples)
+	if (Samples == nullptr || NumChannels <= 0 || SampleRate <= 0 || NumSamples % NumChannels != 0 || int64(PCM.Num()) + NumSamples > GetMaxSamples())
 	{
 		UE_LOG(LogAudio, Warning, TEXT("%s: %lld samples not added"), *GetName(), static_cast<long long>(NumSamples));
 		return false;
@@ -174,7 +188,7 @@ bool USoundWave::AppendPCM(const int16* Samples, int64 NumSamples)
 
 bool USoundWave::ReservePCM(int64 NumSamples)
 {
-	if (NumSamples < 0 || NumSamples > MaxSamples)
+	if (NumSamples < 0 || NumSamples > GetMaxSamples())
 	{
 		return false;
 	}
@@ -261,6 +275,8 @@ float USoundWave::GetAmplitudeAt(float Seconds) const
 
 USoundWaveProcedural::USoundWaveProcedural()
 {
+	static const TLimitSetting<int64> QueueCap(TEXT("Audio"), TEXT("MaxProceduralQueueBytes"), MaxQueuedBytes, 1, MAX_int32);
+	QueueCapBytes = QueueCap.Get();
 	Duration = INDEFINITELY_LOOPING_DURATION;
 	NumChannels = 1;
 	SampleRate = 48000;
@@ -280,7 +296,7 @@ void USoundWaveProcedural::BeginDestroy()
 bool USoundWaveProcedural::HasRoomFor(int64 NumBytes, int64 MaxWaitingBytes) const
 {
 	const int64 Now = Waiting.load(std::memory_order_relaxed);
-	return Now <= MaxWaitingBytes && Now + NumBytes <= MaxQueuedBytes;
+	return Now <= MaxWaitingBytes && Now + NumBytes <= QueueCapBytes;
 }
 
 void USoundWaveProcedural::AppendLoan(const FProceduralAudioLoan& Loan)
@@ -335,7 +351,7 @@ bool USoundWaveProcedural::QueueLentAudioFromOneProducer(const FProceduralAudioL
 	const int64 In = RingIn.load(std::memory_order_relaxed);
 	const int64 Out = RingOut.load(std::memory_order_acquire);
 	const int64 Now = Waiting.load(std::memory_order_acquire) + (In - Out);
-	if (Now > MaxWaitingBytes || Now + Loan.NumBytes > MaxQueuedBytes)
+	if (Now > MaxWaitingBytes || Now + Loan.NumBytes > QueueCapBytes)
 	{
 		if (Loan.Release)
 		{
@@ -379,7 +395,7 @@ void USoundWaveProcedural::QueueAudio(const uint8* AudioData, const int32 Buffer
 	}
 	FScopeLock Lock(&QueueLock);
 	TakeLentRing();
-	if (HasRoomFor(BufferSize, MaxQueuedBytes))
+	if (HasRoomFor(BufferSize, QueueCapBytes))
 	{
 		AppendCopy(AudioData, BufferSize);
 	}

@@ -114,7 +114,8 @@ namespace Audio
 		FAudioCaptureSynth();
 		~FAudioCaptureSynth();
 
-		// At most this many seconds of audio wait in the queue; older audio is dropped.
+		// At most this many seconds of audio wait in the queue; older audio is dropped. The default of
+		// the engine ini's [Audio] MaxCaptureQueueSeconds, read as the stream opens.
 		static constexpr int32 MaxQueuedSeconds = 8;
 
 		bool GetDefaultCaptureDeviceInfo(FCaptureDeviceInfo& OutInfo);

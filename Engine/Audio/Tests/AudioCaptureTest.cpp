@@ -5,6 +5,7 @@
 #include "AudioCapture.h"
 #include "AudioCaptureCore.h"
 #include "AudioTestHelpers.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Sound/SoundWave.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/ScratchFolder.h"
@@ -349,4 +350,21 @@ TEST_F(VirtualMicrophone, TheCaptureObjectHandsBlocksToItsGeneratorFunctions)
 	EXPECT_EQ(SamplesB, 15 * 1024 * 2);
 	Capture->StopCapturingAudio();
 	EXPECT_FALSE(Capture->IsCapturingAudio());
+}
+
+TEST_F(VirtualMicrophone, TheCaptureQueueKeepsTheNewestSecondsOfItsSetting)
+{
+	Audio::FVirtualCaptureDeviceDesc ToneDesc = Desc(TEXT("Tone"), TEXT("tone"));
+	ToneDesc.NumChannels = 1;
+	ToneDesc.SampleRate = 16000;
+	ASSERT_TRUE(Audio::FVirtualCaptureDevices::Get().AddSignalDevice(ToneDesc, Audio::FVirtualCaptureSignal()));
+	GConfig->SetString(TEXT("Audio"), TEXT("MaxCaptureQueueSeconds"), TEXT("0.5"), GEngineIni);
+	Audio::FAudioCaptureSynth Synth;
+	ASSERT_TRUE(Synth.OpenDefaultStream());
+	GConfig->RemoveKey(TEXT("Audio"), TEXT("MaxCaptureQueueSeconds"), GEngineIni);
+	ASSERT_TRUE(Synth.StartCapturing());
+	// A second of blocks arrives with nobody taking them: half a second of them waits.
+	World->TickFor(1.0f);
+	EXPECT_EQ(Synth.GetNumSamplesEnqueued(), 8000);
+	Synth.AbortCapturing();
 }

@@ -5,6 +5,7 @@
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/PlayerController.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Sound/SoundAttenuation.h"
 #include "Sound/SoundFileDecoding.h"
 #include "Sound/SoundWave.h"
@@ -72,6 +73,47 @@ TEST_F(AudioFiles, SoxFilesLoadWithTheirRealDurationAndFormat)
 	EXPECT_NEAR(Flac->GetDuration(), 0.25f, 1e-4f);
 	EXPECT_EQ(Flac->NumChannels, 1);
 	EXPECT_EQ(Flac->SampleRate, 8000);
+}
+
+TEST_F(AudioFiles, WhatAFileOrAGeneratedSoundMayHoldFollowsTheAudioSettings)
+{
+	if (GConfig == nullptr)
+	{
+		FConfigCacheIni::InitializeConfigSystem();
+	}
+	struct FSettings
+	{
+		FSettings()
+		{
+			// The stereo tone holds 66,150 samples; a generated sound here takes 1,000 bytes.
+			GConfig->SetString(TEXT("Audio"), TEXT("MaxSoundSamples"), TEXT("66149"), GEngineIni);
+			GConfig->SetString(TEXT("Audio"), TEXT("MaxProceduralQueueBytes"), TEXT("1000"), GEngineIni);
+		}
+		~FSettings()
+		{
+			for (const TCHAR* Key : {TEXT("MaxSoundSamples"), TEXT("MaxSoundChannels"), TEXT("MaxProceduralQueueBytes")})
+			{
+				GConfig->RemoveKey(TEXT("Audio"), Key, GEngineIni);
+			}
+		}
+	} Settings;
+	USoundWave* Wave = NewObject<USoundWave>(GetTransientPackage());
+	EXPECT_FALSE(Wave->ImportFromFile(ToFString(Folder->Path("tone.wav"))));
+	GConfig->SetString(TEXT("Audio"), TEXT("MaxSoundSamples"), TEXT("66150"), GEngineIni);
+	EXPECT_TRUE(Wave->ImportFromFile(ToFString(Folder->Path("tone.wav"))));
+	GConfig->SetString(TEXT("Audio"), TEXT("MaxSoundChannels"), TEXT("1"), GEngineIni);
+	EXPECT_FALSE(Wave->ImportFromFile(ToFString(Folder->Path("tone.wav"))));
+	EXPECT_FALSE(Wave->SetPCM({0, 0}, 2, 8000));
+	EXPECT_TRUE(Wave->ImportFromFile(ToFString(Folder->Path("short.flac"))));
+
+	USoundWaveProcedural* Generated = NewObject<USoundWaveProcedural>(GetTransientPackage());
+	TArray<uint8> Bytes;
+	Bytes.SetNumZeroed(600);
+	Generated->QueueAudio(Bytes.GetData(), Bytes.Num());
+	Generated->QueueAudio(Bytes.GetData(), Bytes.Num());
+	EXPECT_EQ(Generated->GetAvailableAudioByteCount(), 600);
+	Generated->QueueAudio(Bytes.GetData(), 400);
+	EXPECT_EQ(Generated->GetAvailableAudioByteCount(), 1000);
 }
 
 TEST_F(AudioFiles, NonAudioAndDamagedFilesFailAndLeaveTheWave)

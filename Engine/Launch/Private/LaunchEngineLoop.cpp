@@ -46,8 +46,6 @@ namespace
 {
 	// Longest frame the loop hands to the game, so that a stall does not jump the world far ahead.
 	constexpr double MaxDeltaSeconds = 0.4;
-	// How long the exit keeps running work handed to the game thread.
-	constexpr double ExitDrainSeconds = 2.0;
 	constexpr int32 MaxFixedFPS = 1000;
 
 	const FCommandLineOptions::FRegistration GLaunchOptions(TEXT("Program"), 100,
@@ -446,14 +444,8 @@ void FEngineLoop::Exit()
 		GEngine = nullptr;
 	}
 	CollectGarbage();
-	// What is still queued for the game thread runs, and what that queues, for at most a while: a
-	// producer that never stops (a page, a socket) does not hold the exit.
-	const double DrainUntil = FPlatformTime::Seconds() + ExitDrainSeconds;
-	int32 Ran = 0;
-	do
-	{
-		Ran = FGameThreadQueue::RunFrame(DrainUntil - FPlatformTime::Seconds());
-	} while (Ran > 0 && FPlatformTime::Seconds() < DrainUntil);
+	// What is still queued for the game thread runs, and what that queues, for at most a while.
+	FGameThreadQueue::RunAtExit();
 	FSlateApplication::Shutdown();
 	FRendererModule::Stop();
 	FModuleManager::Get().UnloadModulesAtShutdown();

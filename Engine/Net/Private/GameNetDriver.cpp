@@ -42,10 +42,6 @@ namespace UE::Net::Private
 	constexpr uint8 BodyHasMovement = 0x1;
 	constexpr uint8 BodyHasAttachment = 0x2;
 	constexpr uint8 BodyHasRole = 0x4;
-	// Caps on what a peer may announce in one message.
-	constexpr int32 MaxSubobjectsPerActor = 4096;
-	constexpr int32 MaxPendingReferences = 65536;
-
 	struct FRepEntry
 	{
 		FProperty* Property = nullptr;
@@ -160,6 +156,7 @@ namespace UE::Net::Private
 			return true;
 		}
 		int32 RemainingBytes() const override { return Reader != nullptr ? Reader->Remaining() : 0; }
+		int32 GetMaxItemsPerDelta() const override { return Reader != nullptr ? Reader->GetLimits().MaxItemsPerDelta : 0; }
 		bool IsError() const override { return Reader != nullptr ? Reader->IsError() : false; }
 		void SetError() override
 		{
@@ -381,6 +378,8 @@ namespace UE::Net::Private
 		UWorld* BoundWorld = nullptr;
 		// What the last ReadProperties found wrong (empty: a value it could not read).
 		FString ReadRefusal;
+		// What a peer's message may hold, read from the settings once a tick.
+		FNetReadLimits ReadLimits;
 		bool bListening = false;
 		bool bReportedLoss = false;
 		// Server: what every connection shares of the objects it replicates, by identity.
@@ -886,7 +885,7 @@ namespace UE::Net::Private
 			if (Retry == nullptr)
 			{
 				PendingReferences.RemoveAll([Object, Index](const FPendingReference& P) { return P.Target.Get() == Object && P.EntryIndex == Index; });
-				if (bUnresolved && PendingReferences.Num() < MaxPendingReferences)
+				if (bUnresolved && PendingReferences.Num() < Reader.GetLimits().MaxPendingReferences)
 				{
 					FPendingReference& Pending = PendingReferences.AddDefaulted_GetRef();
 					Pending.Target = Object;
@@ -934,7 +933,7 @@ namespace UE::Net::Private
 				{
 					continue;
 				}
-				FNetReader Reader(Pending.Bytes);
+				FNetReader Reader(Pending.Bytes, ReadLimits);
 				ApplyValue(Reader, Target, Pending.EntryIndex, &Pending);
 				if (Pending.MissingGuids.Num() == 0)
 				{
@@ -1443,6 +1442,7 @@ void UGameNetDriver::TickDispatch(float DeltaTime)
 	}
 	LowLevelTick();
 	FNetDriverState& S = *DriverState;
+	S.ReadLimits = FNetReadLimits::FromSettings();
 	if (UGameNetConnection* Server = Cast<UGameNetConnection>(ServerConnection))
 	{
 		const bool bOpen = FDriverAccess::HandleMessages(this, S, Server);
@@ -1628,7 +1628,7 @@ void FDriverAccess::CheckJoinDeadline(UGameNetDriver* Driver, UGameNetConnection
 
 void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, const TArray<uint8>& Message)
 {
-	FNetReader Reader(Message);
+	FNetReader Reader(Message, S.ReadLimits);
 	const EMsg Type = static_cast<EMsg>(Reader.ReadU8());
 	if (Reader.IsError())
 	{
@@ -2052,7 +2052,15 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 		}
 	}
 	const int32 NumSubobjects = Reader.ReadCount(6);
-	for (int32 I = 0; I < NumSubobjects && I < MaxSubobjectsPerActor && !Reader.IsError(); ++I)
+	if (NumSubobjects > Reader.GetLimits().MaxSubobjectsPerActor)
+	{
+		// The rest of the update follows the sub-objects: none of it is read.
+		LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning,
+			FString::Printf(TEXT("an update of %s names %d sub-objects, more than MaxSubobjectsPerActor (%d)"), *Actor->GetName(), NumSubobjects,
+				Reader.GetLimits().MaxSubobjectsPerActor));
+		return;
+	}
+	for (int32 I = 0; I < NumSubobjects && !Reader.IsError(); ++I)
 	{
 		const uint32 SubGuid = Reader.ReadU32();
 		const bool bNew = Reader.ReadBool();

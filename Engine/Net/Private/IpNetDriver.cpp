@@ -7,11 +7,15 @@
 #include <boost/asio.hpp>
 
 #include "HAL/PlatformTime.h"
+#include "Misc/LimitSetting.h"
 #include "Templates/Casts.h"
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
+#include <poll.h>
 #include <string>
+#include <sys/resource.h>
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
@@ -27,6 +31,8 @@ namespace UE::Net::Private
 		int64 MaxUnfinishedBytes = 0;
 		int64 MaxReceiveBytes = 0;
 		double CloseFlushSeconds = 0.0;
+		// The longest message sent or taken; a peer's longer one closes its link.
+		int64 MaxMessageBytes = UE::Net::Private::MaxMessageBytes;
 	};
 
 	// The socket of a closed link that still delivers its last bytes, then waits for the peer to
@@ -85,6 +91,8 @@ namespace UE::Net::Private
 		std::unique_ptr<tcp::acceptor> Acceptor;
 		FString BindAddress;
 		std::shared_ptr<FTcpShared> Shared = std::make_shared<FTcpShared>();
+		// Whether the log said that a newcomer waits for a descriptor no connection could free.
+		bool bSaidNoDescriptor = false;
 	};
 
 	namespace
@@ -148,7 +156,7 @@ namespace UE::Net::Private
 			void Send(const TArray<uint8>& Message, bool bReliable) override
 			{
 				(void)bReliable;
-				if (!bOpen || static_cast<uint32>(Message.Num()) > MaxMessageBytes)
+				if (!bOpen || Message.Num() > Shared->Limits.MaxMessageBytes)
 				{
 					return;
 				}
@@ -200,7 +208,7 @@ namespace UE::Net::Private
 				{
 					uint8 Chunk[65536];
 					int64 ReadNow = 0;
-					const int64 MaxRead = Shared->Limits.MaxReceiveBytes > 0 ? Shared->Limits.MaxReceiveBytes : static_cast<int64>(MaxMessageBytes) + 4;
+					const int64 MaxRead = Shared->Limits.MaxReceiveBytes > 0 ? Shared->Limits.MaxReceiveBytes : Shared->Limits.MaxMessageBytes + 4;
 					// Whole messages leave the buffer as they arrive: only an unfinished one stays.
 					while (bOpen && ReadNow < MaxRead)
 					{
@@ -283,7 +291,7 @@ namespace UE::Net::Private
 				while (ReadBuffer.Num() - Pos >= 4)
 				{
 					const uint32 Len = FrameLengthAt(ReadBuffer, Pos);
-					if (Len > MaxMessageBytes)
+					if (Len > Shared->Limits.MaxMessageBytes)
 					{
 						UE_LOG(LogNetTraffic, Warning, TEXT("A message of %u bytes from %s was refused; closing"), Len, *Remote);
 						bOpen = false;
@@ -494,6 +502,38 @@ namespace UE::Net::Private
 
 using namespace UE::Net::Private;
 
+namespace IpNetDriverLimits
+{
+	// The longest message a link sends or takes.
+	const TLimitSetting<int64> MessageBytes(TEXT("/Script/Net.IpNetDriver"), TEXT("MaxMessageBytes"), MaxMessageBytes, 1, MAX_int32 - 4);
+	// Descriptors of the process's open-file limit that accepted connections leave to everything
+	// else (files, requests, the chat connection).
+	const TLimitSetting<int32> ReservedDescriptors(TEXT("/Script/Net.IpNetDriver"), TEXT("ReservedDescriptors"), 64, 0, 1 << 20);
+
+	// The connections the open-file limit leaves room for (0: no limit).
+	int32 DescriptorCap()
+	{
+		rlimit Limit{};
+		if (getrlimit(RLIMIT_NOFILE, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY)
+		{
+			return 0;
+		}
+		return static_cast<int32>(FMath::Clamp<int64>(static_cast<int64>(Limit.rlim_cur) - ReservedDescriptors.Get(), 1, MAX_int32));
+	}
+
+	bool IsOutOfDescriptors(const boost::system::error_code& Ec)
+	{
+		return Ec == asio::error::no_descriptors || Ec == boost::system::errc::too_many_files_open_in_system;
+	}
+
+	// Whether a connection waits to be accepted (asked without a descriptor of its own).
+	bool HasWaitingConnection(tcp::acceptor& Acceptor)
+	{
+		pollfd Entry{Acceptor.native_handle(), POLLIN, 0};
+		return ::poll(&Entry, 1, 0) == 1 && (Entry.revents & POLLIN) != 0;
+	}
+}
+
 FString UIpNetDriver::AddressGroupOf(const FString& Address)
 {
 	boost::system::error_code Ec;
@@ -607,7 +647,11 @@ TUniquePtr<FNetLink> UIpNetDriver::LowLevelConnect(const FURL& ConnectURL, FStri
 void UIpNetDriver::ReadLimits()
 {
 	FTcpLimits& Limits = Sockets->Shared->Limits;
-	Limits.MaxConnections = MaxConnections;
+	Limits.MaxMessageBytes = IpNetDriverLimits::MessageBytes.Get();
+	// The table never holds more than the descriptors allow, so that it fills (and makes room by its
+	// rule) before the process runs out of them.
+	const int32 DescriptorCap = IpNetDriverLimits::DescriptorCap();
+	Limits.MaxConnections = DescriptorCap > 0 && (MaxConnections <= 0 || MaxConnections > DescriptorCap) ? DescriptorCap : MaxConnections;
 	Limits.MaxConnectionsPerAddress = MaxConnectionsPerAddress;
 	Limits.UnfinishedTimeout = UnfinishedMessageTimeoutSeconds;
 	Limits.MaxUnfinishedBytes = MaxUnfinishedMessageBytes;
@@ -629,15 +673,41 @@ void UIpNetDriver::LowLevelTick()
 	{
 		return;
 	}
+	// Whether the last accept found no descriptor and a connection was closed for it.
+	bool bClosedForDescriptor = false;
 	for (int32 Guard = 0; Guard < 64; ++Guard)
 	{
 		boost::system::error_code Ec;
 		tcp::socket Socket(Sockets->Io);
 		Sockets->Acceptor->accept(Socket, Ec);
+		if (IpNetDriverLimits::IsOutOfDescriptors(Ec))
+		{
+			// The process has no descriptor for the newcomer: it takes a place by the table's rule
+			// (unless the descriptor freed for it went elsewhere: the next tick tries again). The
+			// system says so whether or not one waits, so the listening socket tells.
+			if (bClosedForDescriptor || !IpNetDriverLimits::HasWaitingConnection(*Sockets->Acceptor))
+			{
+				break;
+			}
+			if (MakeRoom())
+			{
+				bClosedForDescriptor = true;
+				continue;
+			}
+			if (!Sockets->bSaidNoDescriptor)
+			{
+				UE_LOG(LogNetTraffic, Warning, TEXT("A connection waits: the process has no file descriptor left and all %d connections have joined"),
+					Sockets->Shared->AcceptedSockets);
+				Sockets->bSaidNoDescriptor = true;
+			}
+			break;
+		}
 		if (Ec)
 		{
 			break;
 		}
+		Sockets->bSaidNoDescriptor = false;
+		bClosedForDescriptor = false;
 		tcp::endpoint Remote = Socket.remote_endpoint(Ec);
 		const FString RemoteText = Ec ? FString(TEXT("unknown")) : EndpointText(Remote);
 		const FString Address = Ec ? RemoteText : GroupOf(Remote.address());

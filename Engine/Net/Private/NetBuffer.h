@@ -8,10 +8,27 @@
 
 namespace UE::Net::Private
 {
-	// Upper bounds for what one message may claim.
+	// Upper bounds for what one message may claim: counts never pass the default length of a
+	// message, and values nest at most MaxValueDepth deep (the writer writes nothing deeper).
 	constexpr uint32 MaxMessageBytes = 16u * 1024u * 1024u;
-	constexpr uint32 MaxStringChars = 1024u * 1024u;
 	constexpr int32 MaxValueDepth = 16;
+
+	// What one message of a peer may hold, as the driver read it from its settings for this tick
+	// (engine ini [/Script/Net.GameNetDriver]); a reader made without them holds the defaults.
+	struct NET_API FNetReadLimits
+	{
+		// Characters of one string.
+		uint32 MaxStringChars = 1024u * 1024u;
+		// Memory of one array's elements, which are built before they are read.
+		int64 MaxArrayBytes = 64 * 1024 * 1024;
+		// Sub-objects one actor update names, and references kept waiting for their object.
+		int32 MaxSubobjectsPerActor = 4096;
+		int32 MaxPendingReferences = 65536;
+		// Items one fast-array delta removes or changes.
+		int32 MaxItemsPerDelta = 1 << 20;
+
+		static FNetReadLimits FromSettings();
+	};
 
 	class FNetWriter
 	{
@@ -73,8 +90,16 @@ namespace UE::Net::Private
 	class FNetReader
 	{
 	public:
-		FNetReader(const uint8* InData, int32 InNum) : Data(InData), Num(InNum) {}
-		explicit FNetReader(const TArray<uint8>& In) : Data(In.GetData()), Num(In.Num()) {}
+		FNetReader(const uint8* InData, int32 InNum, const FNetReadLimits& InLimits = FNetReadLimits())
+			: Data(InData), Num(InNum), Limits(InLimits)
+		{
+		}
+		explicit FNetReader(const TArray<uint8>& In, const FNetReadLimits& InLimits = FNetReadLimits())
+			: Data(In.GetData()), Num(In.Num()), Limits(InLimits)
+		{
+		}
+
+		const FNetReadLimits& GetLimits() const { return Limits; }
 
 		bool IsError() const { return bError; }
 		void SetError() { bError = true; }
@@ -108,7 +133,7 @@ namespace UE::Net::Private
 		FString ReadString()
 		{
 			const uint32 Len = ReadU32();
-			if (bError || Len > MaxStringChars || static_cast<int64>(Len) * 2 > Remaining())
+			if (bError || Len > Limits.MaxStringChars || static_cast<int64>(Len) * 2 > Remaining())
 			{
 				bError = true;
 				return FString();
@@ -172,5 +197,6 @@ namespace UE::Net::Private
 		int32 Num = 0;
 		int32 Pos = 0;
 		bool bError = false;
+		FNetReadLimits Limits;
 	};
 }

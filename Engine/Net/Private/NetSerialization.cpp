@@ -1,12 +1,35 @@
 // Property values on the wire.
 #include "NetSerialization.h"
 
+#include "Misc/LimitSetting.h"
 #include "UObject/Class.h"
 #include "UObject/CoreStructs.h"
 #include "UObject/UnrealType.h"
 
 namespace UE::Net::Private
 {
+	namespace NetSerializationLimits
+	{
+		const FNetReadLimits Defaults;
+		const TLimitSetting<int64> StringChars(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxStringChars"), Defaults.MaxStringChars, 1, MaxMessageBytes);
+		const TLimitSetting<int64> ArrayBytes(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxArrayBytes"), Defaults.MaxArrayBytes, 1, int64(1) << 40);
+		const TLimitSetting<int32> Subobjects(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxSubobjectsPerActor"), Defaults.MaxSubobjectsPerActor, 1);
+		const TLimitSetting<int32> PendingReferences(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxPendingReferences"), Defaults.MaxPendingReferences, 1);
+		const TLimitSetting<int32> ItemsPerDelta(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxItemsPerDelta"), Defaults.MaxItemsPerDelta, 1);
+	}
+
+	FNetReadLimits FNetReadLimits::FromSettings()
+	{
+		using namespace NetSerializationLimits;
+		FNetReadLimits Limits;
+		Limits.MaxStringChars = static_cast<uint32>(StringChars.Get());
+		Limits.MaxArrayBytes = ArrayBytes.Get();
+		Limits.MaxSubobjectsPerActor = Subobjects.Get();
+		Limits.MaxPendingReferences = PendingReferences.Get();
+		Limits.MaxItemsPerDelta = ItemsPerDelta.Get();
+		return Limits;
+	}
+
 	namespace
 	{
 		bool IsReferenceProperty(const FProperty* Property)
@@ -216,8 +239,7 @@ namespace UE::Net::Private
 			// Every element takes at least one byte on the wire.
 			const int32 Count = Reader.ReadCount(1);
 			// Elements are built before they are read: their memory is capped as well.
-			constexpr int64 MaxArrayBytes = 64 * 1024 * 1024;
-			if (Reader.IsError() || static_cast<int64>(Count) * FMath::Max(Array->Inner->ElementSize, 1) > MaxArrayBytes)
+			if (Reader.IsError() || static_cast<int64>(Count) * FMath::Max(Array->Inner->ElementSize, 1) > Reader.GetLimits().MaxArrayBytes)
 			{
 				Reader.SetError();
 				return false;

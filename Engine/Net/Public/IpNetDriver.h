@@ -38,7 +38,9 @@ public:
 	// address is closed on arrival; one that finds the table full takes the place of the oldest
 	// connection that has not joined, from the address holding the most of those (so sockets of a
 	// few addresses that say nothing never keep a player of another address out), and is closed on
-	// arrival only when every connection has joined.
+	// arrival only when every connection has joined. The table never holds more than the process's
+	// open-file limit leaves once ReservedDescriptors are kept for the rest (files, requests), and a
+	// newcomer that finds no descriptor left takes a place by the same rule.
 	UPROPERTY(Config)
 	int32 MaxConnections = 256;
 	UPROPERTY(Config)

@@ -1,11 +1,14 @@
 // What a peer sends takes bounded room and time: names in its calls are looked up and never added,
 // references by anything but a full path name nothing, each connection's messages take at most its
-// share of a tick, and refused messages make one log line a second, not one each.
+// share of a tick, refused messages make one log line a second, not one each, and what one message
+// may hold follows the settings of the side that reads it.
 #include "CoreMinimal.h"
 #include "Engine/World.h"
+#include "FastArrayTestTypes.h"
 #include "GameFramework/PlayerController.h"
 #include "GameNetDriver.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDevice.h"
 #include "NetBuffer.h"
 #include "NetMessages.h"
@@ -13,6 +16,7 @@
 #include "NetTestTypes.h"
 #include "NetWireMessages.h"
 #include "Tests/NetTestSession.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +84,21 @@ namespace
 			}));
 		}
 
+		void TearDown() override
+		{
+			Session.Reset();
+			for (const FString& Key : SetKeys)
+			{
+				GConfig->RemoveKey(TEXT("/Script/Net.GameNetDriver"), *Key, GEngineIni);
+			}
+		}
+		// A setting of the drivers' engine ini section, from their next tick until the test ends.
+		void Set(const TCHAR* Key, int64 Value)
+		{
+			GConfig->SetString(TEXT("/Script/Net.GameNetDriver"), Key, *FString::Printf(TEXT("%lld"), static_cast<long long>(Value)), GEngineIni);
+			SetKeys.Add(Key);
+		}
+
 		UGameNetDriver* Server() const { return Session->GetServerNetDriver(); }
 		ANetTestActor* Copy(int32 Index) const { return Session->FindClientCopy(Index, Owned[Index]); }
 
@@ -120,6 +139,7 @@ namespace
 
 		TUniquePtr<FNetTestSession> Session;
 		TArray<ANetTestActor*> Owned;
+		TArray<FString> SetKeys;
 	};
 }
 
@@ -288,4 +308,98 @@ TEST_F(NetPeerBoundsTest, RefusedMessagesMakeOneLogLineASecondWithTheirCount)
 	ASSERT_TRUE(Session->TickUntil([&] { return Server()->ClientConnections.Num() == 0; }, 10));
 	ASSERT_EQ(Lines.Lines.Num(), 3);
 	EXPECT_TRUE(Lines.Lines[2].Contains(TEXT(" 5 more messages were refused"))) << TCHAR_TO_UTF8(*Lines.Lines[2]);
+}
+
+TEST_F(NetPeerBoundsTest, WhatOneMessageMayHoldFollowsTheSettingsOfTheSideThatReadsIt)
+{
+	ASSERT_NO_FATAL_FAILURE(Start(1));
+	ANetTestActor* Actor = Owned[0];
+	ANetTestActor* Seen = Copy(0);
+	FNetLines Refused(TEXT("was refused"));
+
+	// Strings and the memory of an array's elements: a value past either is not taken, and the
+	// next value within them is.
+	Set(TEXT("MaxStringChars"), 100);
+	Set(TEXT("MaxArrayBytes"), 10 * int64(sizeof(FString)));
+	TArray<FString> Ten;
+	Ten.Init(TEXT("x"), 10);
+	TArray<FString> Eleven = Ten;
+	Eleven.Add(TEXT("y"));
+	struct FCase
+	{
+		const char* What;
+		TArray<FString> Names;
+		bool bTaken;
+	};
+	const FCase Cases[] = {
+		{"a string as long as allowed", {FString::ChrN(100, TEXT('s'))}, true},
+		{"a string one character too long", {FString::ChrN(101, TEXT('s'))}, false},
+		{"as many elements as fit", Ten, true},
+		{"one element more", Eleven, false},
+		{"a short string after them", {TEXT("short")}, true},
+	};
+	TArray<FString> Last;
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		const int32 RefusedBefore = Refused.Lines.Num();
+		Actor->Names = Case.Names;
+		Session->TickFrames(2);
+		if (Case.bTaken)
+		{
+			Last = Case.Names;
+		}
+		EXPECT_EQ(Seen->Names, Last);
+		EXPECT_EQ(Refused.Lines.Num() - RefusedBefore, Case.bTaken ? 0 : 1);
+		FPlatformTime::AdvanceManualClock(1.0);
+	}
+
+	// Sub-objects one update names: an update that names more is not read at all.
+	Set(TEXT("MaxSubobjectsPerActor"), 1);
+	FNetLines TooMany(TEXT("more than MaxSubobjectsPerActor (1)"));
+	Actor->Data = NewObject<UNetTestData>(Actor, FName(TEXT("Data")));
+	UNetTestComponent* Component = NewObject<UNetTestComponent>(Actor, FName(TEXT("Gadget")));
+	Actor->AddInstanceComponent(Component);
+	Component->RegisterComponent();
+	Actor->Counter = 7;
+	Session->TickFrames(2);
+	EXPECT_EQ(Seen->Data, nullptr);
+	EXPECT_NE(Seen->Counter, 7);
+	EXPECT_EQ(TooMany.Lines.Num(), 1);
+	Set(TEXT("MaxSubobjectsPerActor"), 2);
+	Actor->Counter = 8;
+	EXPECT_TRUE(Session->TickUntil([&] { return Seen->Counter == 8; }, 10));
+
+	// References waiting for their object: one is kept, the other is not.
+	Set(TEXT("MaxPendingReferences"), 1);
+	ANetTestActor* Later = Session->GetServerWorld()->SpawnActor<ANetTestActor>();
+	Later->SetReplicates(false);
+	ANetTestActor* Second = Session->GetServerWorld()->SpawnActor<ANetTestActor>();
+	ASSERT_TRUE(Session->TickUntil([&] { return Session->FindClientCopy(0, Second) != nullptr; }, 10));
+	ANetTestActor* SecondSeen = Session->FindClientCopy(0, Second);
+	Actor->Target = Later;
+	Second->Target = Later;
+	Session->TickFrames(2);
+	Later->SetReplicates(true);
+	ASSERT_TRUE(Session->TickUntil([&] { return Session->FindClientCopy(0, Later) != nullptr; }, 10));
+	Session->Tick();
+	EXPECT_EQ(int32(Seen->Target != nullptr) + int32(SecondSeen->Target != nullptr), 1);
+
+	// Items one fast-array delta announces: a delta of more is not taken.
+	Set(TEXT("MaxItemsPerDelta"), 4);
+	ANetTestStroke* Stroke = Session->GetServerWorld()->SpawnActor<ANetTestStroke>();
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		Stroke->AddSegment(FVector::ZeroVector, FVector(Index, 0, 0));
+	}
+	ASSERT_TRUE(Session->TickUntil([&] { return Session->FindClientCopy(0, Stroke) != nullptr; }, 10));
+	ANetTestStroke* StrokeSeen = Session->FindClientCopy(0, Stroke);
+	Session->Tick();
+	EXPECT_EQ(StrokeSeen->Segments.Items.Num(), 4);
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		Stroke->AddSegment(FVector::ZeroVector, FVector(10 + Index, 0, 0));
+	}
+	Session->TickFrames(2);
+	EXPECT_EQ(StrokeSeen->Segments.Items.Num(), 4);
 }

@@ -27,7 +27,7 @@ void UStreamingSoundWave::PreAllocateAudioData(int64 NumOfBytes, const FOnPreAll
 
 bool UStreamingSoundWave::AppendAudioDataFromRAW(const TArray<uint8>& RAWData, ERuntimeRAWAudioFormat RAWFormat, int32 InSampleRate, int32 InNumOfChannels)
 {
-	if (InSampleRate <= 0 || InSampleRate > 768000 || InNumOfChannels <= 0 || InNumOfChannels > MaxChannels)
+	if (InSampleRate <= 0 || InSampleRate > 768000 || InNumOfChannels <= 0 || InNumOfChannels > GetMaxChannels())
 	{
 		return false;
 	}

@@ -3,6 +3,7 @@
 #include "Containers/StringConv.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/LimitSetting.h"
 #include "Templates/UnrealTemplate.h"
 #include "Dom/JsonObject.h"
 #include "Serialization/JsonReader.h"
@@ -19,7 +20,8 @@ namespace
 	constexpr const char* MucNamespace = "http://jabber.org/protocol/muc";
 	constexpr const char* MucUserNamespace = "http://jabber.org/protocol/muc#user";
 	constexpr const char* DelayNamespace = "urn:xmpp:delay";
-	constexpr int32 DefaultMaxStanzaBytes = 65536;
+	// The longest stanza sent or taken.
+	const TLimitSetting<int32> MaxStanzaBytes(TEXT("XMPP"), TEXT("MaxStanzaBytes"), 65536, 1);
 
 	std::string Utf8(const FString& Text)
 	{
@@ -82,13 +84,6 @@ namespace
 	{
 		static std::once_flag Once;
 		std::call_once(Once, [] { xmpp_initialize(); });
-	}
-
-	int32 MaxStanzaBytes()
-	{
-		const FString Text = ReadPluginSetting(TEXT("MaxStanzaBytes"));
-		const int32 Value = Text.IsEmpty() ? 0 : FCString::Atoi(*Text);
-		return Value > 0 ? Value : DefaultMaxStanzaBytes;
 	}
 
 	// The XEP-0203 stamp that Origin put on a stanza it kept (the room its history, the server a
@@ -429,7 +424,7 @@ bool FXmppStropheConnection::IsWithinSizeLimit(xmpp_stanza_t* Stanza, const TCHA
 		return false;
 	}
 	xmpp_free(Ctx, Text);
-	const int32 Limit = MaxStanzaBytes();
+	const int32 Limit = MaxStanzaBytes.Get();
 	if (Length > static_cast<size_t>(Limit))
 	{
 		UE_LOG(LogXmpp, Warning, TEXT("XMPP %s stanza of %llu bytes refused (limit %d bytes)"), Direction, static_cast<unsigned long long>(Length), Limit);

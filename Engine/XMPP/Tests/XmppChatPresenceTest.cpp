@@ -28,6 +28,12 @@ namespace
 		{
 			FConfigCacheIni::InitializeConfigSystem();
 		}
+		// Empty: back to the shipped setting, or the default.
+		if (Value.IsEmpty())
+		{
+			GConfig->RemoveKey(TEXT("XMPP"), Key, GEngineIni);
+			return;
+		}
 		GConfig->SetString(TEXT("XMPP"), Key, *Value, GEngineIni);
 	}
 

@@ -13,9 +13,12 @@ class AUDIO_API USoundWave : public USoundBase
 public:
 	USoundWave();
 
-	// Caps on what a file may make us hold.
+	// Caps on what a file may make us hold: the defaults of the engine ini's [Audio] MaxSoundChannels
+	// and MaxSoundSamples, which GetMaxChannels and GetMaxSamples read.
 	static constexpr int32 MaxChannels = 16;
 	static constexpr int64 MaxSamples = int64(64) * 1024 * 1024;
+	static int32 GetMaxChannels();
+	static int64 GetMaxSamples();
 
 	UPROPERTY(EditAnywhere)
 	int32 NumChannels = 0;

@@ -30,7 +30,8 @@ public:
 	~USoundWaveProcedural() override;
 	void BeginDestroy() override;
 
-	// Caps the queue (bytes); audio beyond it is dropped.
+	// Caps the queue (bytes); audio beyond it is dropped. The default of the engine ini's [Audio]
+	// MaxProceduralQueueBytes, read as the wave is made.
 	static constexpr int32 MaxQueuedBytes = 64 * 1024 * 1024;
 
 	void QueueAudio(const uint8* AudioData, const int32 BufferSize);
@@ -83,6 +84,8 @@ private:
 	// The bytes of Blocks that wait: changed under QueueLock only, read by the ring's producer.
 	std::atomic<int64> Waiting{0};
 	int64 Consumed = 0;
+	// The cap of this wave's queue.
+	int64 QueueCapBytes = MaxQueuedBytes;
 
 public:
 	static constexpr uint32 LentRingSize = 64;

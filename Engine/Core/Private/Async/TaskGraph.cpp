@@ -4,6 +4,7 @@
 #include "HAL/PlatformTime.h"
 #include "HAL/Runnable.h"
 #include "HAL/RunnableThread.h"
+#include "Misc/LimitSetting.h"
 
 #include <chrono>
 #include <deque>
@@ -473,6 +474,30 @@ int32 FGameThreadQueue::DrainQueuedBeforeNow()
 int32 FGameThreadQueue::RunFrame(double BudgetSeconds)
 {
 	return RunGameWork(GameQueue().GetNextNumber(), BudgetSeconds > 0.0 ? BudgetSeconds : 0.0);
+}
+
+namespace GameThreadQueueLimits
+{
+	const TLimitSetting<double> FrameBudget(TEXT("GameThreadQueue"), TEXT("FrameBudgetSeconds"), FGameThreadQueue::FrameBudgetSeconds, 0.0, 10.0);
+	const TLimitSetting<double> ExitDrain(TEXT("GameThreadQueue"), TEXT("ExitDrainSeconds"), FGameThreadQueue::ExitDrainSeconds, 0.0, 600.0);
+}
+
+int32 FGameThreadQueue::RunFrame()
+{
+	return RunFrame(GameThreadQueueLimits::FrameBudget.Get());
+}
+
+int32 FGameThreadQueue::RunAtExit()
+{
+	const double Until = FPlatformTime::Seconds() + GameThreadQueueLimits::ExitDrain.Get();
+	int32 Total = 0;
+	int32 Ran = 0;
+	do
+	{
+		Ran = RunFrame(Until - FPlatformTime::Seconds());
+		Total += Ran;
+	} while (Ran > 0 && FPlatformTime::Seconds() < Until);
+	return Total;
 }
 
 int32 FGameThreadQueue::Num()

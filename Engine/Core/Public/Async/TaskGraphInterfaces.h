@@ -142,8 +142,11 @@ typedef TArray<FGraphEventRef> FGraphEventArray;
 class CORE_API FGameThreadQueue
 {
 public:
-	// What one engine frame spends running the queue, on the engine clock.
+	// What one engine frame spends running the queue, on the engine clock, and how long the exit
+	// keeps running it: defaults of the engine ini's [GameThreadQueue] FrameBudgetSeconds and
+	// ExitDrainSeconds.
 	static constexpr double FrameBudgetSeconds = 0.010;
+	static constexpr double ExitDrainSeconds = 2.0;
 
 	static void Enqueue(TUniqueFunction<void()> Work);
 	// Runs queued work on the calling thread until the queue is empty, including work queued
@@ -155,7 +158,13 @@ public:
 	// of the engine clock (FPlatformTime::Seconds) are spent, checked after each item, so at least
 	// one runs. Work queued meanwhile and what the budget did not reach wait for the next frame, so
 	// that no producer, however fast, holds a frame. Returns how many items ran.
-	static int32 RunFrame(double BudgetSeconds = FrameBudgetSeconds);
+	static int32 RunFrame(double BudgetSeconds);
+	// An engine frame's share within the budget of the setting.
+	static int32 RunFrame();
+	// At exit: what is queued, and what that queues, until the queue is empty or the setting's
+	// seconds are spent, so that a producer that never stops (a page, a socket) does not hold the
+	// exit. Returns how many items ran.
+	static int32 RunAtExit();
 	static int32 Num();
 	static bool IsEmpty() { return Num() == 0; }
 	// Runs one queued item if there is one; false when the queue was empty.

@@ -5,6 +5,7 @@
 #include "HAL/Event.h"
 #include "HAL/PlatformTLS.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/Timespan.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,52 @@ TEST_F(GameThreadQueueTest, AFrameRunsWhatWasQueuedWhenItBeganWithinItsBudget)
 	}
 	FGameThreadQueue::Drain();
 	EXPECT_EQ(Runs, 100);
+}
+
+TEST_F(GameThreadQueueTest, AFrameAndTheExitRunTheQueueForTheSecondsOfTheirSettings)
+{
+	struct FEngineClock
+	{
+		FEngineClock() { FPlatformTime::EnableManualClock(); }
+		~FEngineClock() { FPlatformTime::DisableManualClock(); }
+	} Clock;
+	if (GEngineIni.IsEmpty())
+	{
+		FConfigCacheIni::LoadGlobalIniFile(GEngineIni, TEXT("Engine"));
+	}
+	struct FSettings
+	{
+		FSettings()
+		{
+			GConfig->SetString(TEXT("GameThreadQueue"), TEXT("FrameBudgetSeconds"), TEXT("0.008"), GEngineIni);
+			GConfig->SetString(TEXT("GameThreadQueue"), TEXT("ExitDrainSeconds"), TEXT("0.02"), GEngineIni);
+		}
+		~FSettings()
+		{
+			GConfig->RemoveKey(TEXT("GameThreadQueue"), TEXT("FrameBudgetSeconds"), GEngineIni);
+			GConfig->RemoveKey(TEXT("GameThreadQueue"), TEXT("ExitDrainSeconds"), GEngineIni);
+		}
+	} Settings;
+	// Work of 4 ms that queues itself again, as a producer that never stops.
+	int32 Runs = 0;
+	std::function<void()> Again = [&] {
+		++Runs;
+		FPlatformTime::AdvanceManualClock(0.004);
+		AsyncTask(ENamedThreads::GameThread, [&Again] { Again(); });
+	};
+	AsyncTask(ENamedThreads::GameThread, [&Again] { Again(); });
+	for (int32 Item = 0; Item < 3; ++Item)
+	{
+		AsyncTask(ENamedThreads::GameThread, [] { FPlatformTime::AdvanceManualClock(0.004); });
+	}
+	// 4 and 8 ms spend a frame's 8.
+	EXPECT_EQ(FGameThreadQueue::RunFrame(), 2);
+	// The exit runs the rest, and what they queue, for 20 ms.
+	EXPECT_EQ(FGameThreadQueue::RunAtExit(), 5);
+	EXPECT_EQ(Runs, 4);
+	// What the exit left runs nothing more.
+	Again = [] {};
+	FGameThreadQueue::Drain();
 }
 
 TEST_F(GameThreadQueueTest, WorkerResultComesBackThroughTheQueue)

@@ -7,6 +7,7 @@
 #include "Framework/EngineLog.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/PlayerController.h"
+#include "Misc/LimitSetting.h"
 
 namespace
 {
@@ -15,8 +16,8 @@ namespace
 
 	// Time a report may claim beyond the server's own clock between two reports (seconds), and
 	// the longest stretch one report may cover.
-	constexpr double ReportTimeSlack = 0.1;
-	constexpr double MaxReportSpan = 1.0;
+	const TLimitSetting<double> ReportTimeSlackSetting(TEXT("/Script/Engine.CharacterMovementComponent"), TEXT("MoveReportSlackSeconds"), 0.1, 0.0, 10.0);
+	const TLimitSetting<double> MaxReportSpanSetting(TEXT("/Script/Engine.CharacterMovementComponent"), TEXT("MaxMoveReportSeconds"), 1.0, 0.0, 60.0);
 	constexpr double CorrectionResendSeconds = 0.5;
 }
 
@@ -85,6 +86,8 @@ void UCharacterMovementComponent::ServerMove_Implementation(float TimeStamp, FVe
 	{
 		return;
 	}
+	const double ReportTimeSlack = ReportTimeSlackSetting.Get();
+	const double MaxReportSpan = MaxReportSpanSetting.Get();
 	const double ServerSpan = LastClientTimeStamp < 0.0f ? MaxReportSpan : Now - LastClientMoveServerTime + ReportTimeSlack;
 	const double ClientSpan = LastClientTimeStamp < 0.0f ? MaxReportSpan : static_cast<double>(TimeStamp - LastClientTimeStamp);
 	const double Span = FMath::Clamp(FMath::Min(ServerSpan, ClientSpan), 0.0, MaxReportSpan);

@@ -399,6 +399,44 @@ TEST_F(NetHostilePeerTest, SilentSocketsOfAFewAddressesReopenedAtOnceNeverKeepAP
 	}
 }
 
+TEST_F(NetHostilePeerTest, ANewcomerThatFindsNoDescriptorAndOnlyMembersWaitsSaidOnceUntilAMemberLeaves)
+{
+	StartServer({{TEXT("ReservedDescriptors"), TEXT("0")}});
+	FRawPeer& First = Accepted("127.0.0.2");
+	ASSERT_NE(Join(First), 0u);
+	FRawPeer& Second = Accepted("127.0.0.3");
+	ASSERT_NE(Join(Second), 0u);
+	FLogCount Waits(TEXT("the process has no file descriptor left"));
+	// The process may open one descriptor more: the newcomer's own socket takes it.
+	rlimit Before{};
+	ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &Before), 0);
+	const int Free = ::dup(0);
+	ASSERT_GE(Free, 0);
+	::close(Free);
+	rlimit Lowered = Before;
+	Lowered.rlim_cur = rlim_t(Free) + 1;
+	ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &Lowered), 0);
+	FRawPeer& Newcomer = Connect("127.0.0.4");
+	const bool bSaid = Pump([&] { return Waits.Count > 0; });
+	Session->TickFrames(5, 0.001f);
+	const int32 Connections = Driver->ClientConnections.Num();
+	const bool bNewcomerOpen = !Newcomer.IsClosed();
+	// A member that leaves frees the descriptors the newcomer needs.
+	First.Close();
+	const bool bLetIn = Pump([&] {
+		return (Driver->ClientConnections.Num() == 2 && Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == 1) || Newcomer.IsClosed();
+	});
+	setrlimit(RLIMIT_NOFILE, &Before);
+	EXPECT_TRUE(bSaid);
+	EXPECT_EQ(Waits.Count, 1);
+	EXPECT_EQ(Connections, 2) << "no member made room";
+	EXPECT_TRUE(bNewcomerOpen);
+	EXPECT_TRUE(bLetIn);
+	// The descriptor the member freed went to the newcomer, and no other went for nothing.
+	EXPECT_EQ(KindOfAnswer(Hello(Newcomer, {})), EWire::Welcome);
+	EXPECT_FALSE(Second.IsClosed());
+}
+
 TEST_F(NetHostilePeerTest, JoinedPlayersFromOneAddressFollowTheCapOfTheirAddress)
 {
 	StartServer({{TEXT("MaxPlayersPerAddress"), TEXT("2")}});
@@ -506,6 +544,26 @@ TEST_F(NetHostilePeerTest, UnfinishedMessagesAreBoundInTimeAndInTheBytesTheyHold
 	EXPECT_TRUE(Pump([&] { return Whole.IsClosed(); }));
 	EXPECT_EQ(Unknown.Count, 1);
 	EXPECT_EQ(OverCap.Count, 1);
+}
+
+TEST_F(NetHostilePeerTest, AMessageLongerThanItsCapClosesItsConnectionWithOneLogLine)
+{
+	StartServer({{TEXT("MaxMessageBytes"), TEXT("1000")}});
+	FLogCount Refused(TEXT("A message of 1001 bytes"));
+	FLogCount Unknown(TEXT("Unexpected message"));
+	const std::vector<uint8> Body(1001, 0x55);
+	// One byte too long: the connection goes at its length, before the body arrives.
+	FRawPeer& TooLong = Connect();
+	TooLong.QueueFrameHeader(1001);
+	EXPECT_TRUE(Pump([&] { return TooLong.IsClosed(); }));
+	EXPECT_EQ(Refused.Count, 1);
+	// As long as allowed: it arrives whole, and is closed for what it says, not for its size.
+	FRawPeer& Longest = Connect();
+	Longest.QueueFrameHeader(1000);
+	Longest.QueueBytes(Body.data(), 1000);
+	EXPECT_TRUE(Pump([&] { return Longest.IsClosed(); }));
+	EXPECT_EQ(Unknown.Count, 1);
+	EXPECT_EQ(Refused.Count, 1);
 }
 
 TEST_F(NetHostilePeerTest, AConnectionIsReadForAtMostItsBytesATick)
@@ -768,6 +826,23 @@ TEST(NetTcpServerProcess, ServeUntilEnded)
 	{
 		GTEST_SKIP() << "serves only as the child of NetTcpCapsTest";
 	}
+	if (const char* Settings = std::getenv("VORNIC_NET_SERVE_SETTINGS"))
+	{
+		if (GConfig == nullptr)
+		{
+			FConfigCacheIni::InitializeConfigSystem();
+		}
+		TArray<FString> Lines;
+		FString(UTF8_TO_TCHAR(Settings)).ParseIntoArrayLines(Lines);
+		for (const FString& Line : Lines)
+		{
+			TArray<FString> Parts;
+			if (Line.ParseIntoArray(Parts, TEXT("|")) == 3)
+			{
+				GConfig->SetString(*Parts[0], *Parts[1], *Parts[2], GEngineIni);
+			}
+		}
+	}
 	FNetTestSession Session(TcpServerOptions());
 	UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
 	ASSERT_NE(Driver, nullptr);
@@ -815,4 +890,70 @@ TEST(NetTcpCapsTest, SilentSocketsFromOneAddressDoNotKeepAClientOfAnotherOut)
 	EXPECT_NE(Client.FindFrame(EWire::Welcome), nullptr);
 	// All but the connections one address may hold were closed on arrival.
 	EXPECT_GE(Refused, 300 - 64);
+}
+
+TEST(NetTcpCapsTest, SilentSocketsThatRunTheServersDescriptorsOutDoNotKeepAClientOfAnotherAddressOut)
+{
+	// A server process of 200 descriptors, with no time-out for a Hello, meets 240 sockets that say
+	// nothing from four addresses: fewer than its table holds, more than it has descriptors for.
+	struct FCase
+	{
+		const char* What;
+		const char* Reserved;
+		// Silent sockets the server still holds beside the client (-1: whatever its descriptors allow).
+		int32 StillHeld;
+	};
+	const FCase Cases[] = {
+		{"the table holds what the descriptors leave", "64", 200 - 64 - 1},
+		{"an accept that finds no descriptor makes room by the table's rule", "0", -1},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		FServerChild Child;
+		Child.Case = "NetTcpServerProcess.ServeUntilEnded";
+		Child.DescriptorLimit = 200;
+		Child.Settings = std::string("/Script/Net.GameNetDriver|HelloTimeoutSeconds|0\n/Script/Net.IpNetDriver|ReservedDescriptors|") + Case.Reserved;
+		ASSERT_TRUE(Child.Start());
+		const int Port = Child.ReadPort();
+		ASSERT_GT(Port, 0);
+		std::vector<std::unique_ptr<FRawPeer>> Silent;
+		for (int32 I = 0; I < 240; ++I)
+		{
+			Silent.push_back(std::make_unique<FRawPeer>());
+			ASSERT_TRUE(Silent.back()->Connect(Port, I % 4 == 0 ? "127.0.0.2" : I % 4 == 1 ? "127.0.0.3" : I % 4 == 2 ? "127.0.0.4" : "127.0.0.5"));
+		}
+		FRawPeer Client;
+		ASSERT_TRUE(Client.Connect(Port));
+		Client.QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Real")}));
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+		while (std::chrono::steady_clock::now() < Deadline && Client.FindFrame(EWire::Welcome) == nullptr && !Client.IsClosed())
+		{
+			Client.Pump();
+			for (const std::unique_ptr<FRawPeer>& Peer : Silent)
+			{
+				Peer->Pump();
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(2));
+		}
+		EXPECT_NE(Client.FindFrame(EWire::Welcome), nullptr);
+		if (Case.StillHeld >= 0)
+		{
+			const auto Held = [&] {
+				int32 Open = 0;
+				for (const std::unique_ptr<FRawPeer>& Peer : Silent)
+				{
+					Peer->Pump();
+					Open += Peer->IsClosed() ? 0 : 1;
+				}
+				return Open;
+			};
+			while (std::chrono::steady_clock::now() < Deadline && Held() > Case.StillHeld)
+			{
+				std::this_thread::sleep_for(std::chrono::milliseconds(2));
+			}
+			EXPECT_EQ(Held(), Case.StillHeld);
+		}
+		Child.Kill();
+	}
 }

@@ -41,6 +41,8 @@ struct FServerChild
 	std::string Case = "NetTcpServerProcess.Serve";
 	// The most descriptors the child may open (0: as this process).
 	rlim_t DescriptorLimit = 0;
+	// Settings of the engine's ini the child's drivers take, as lines "Section|Key|Value".
+	std::string Settings;
 
 	bool Start()
 	{
@@ -59,6 +61,10 @@ struct FServerChild
 			if (Version != 0)
 			{
 				setenv("VORNIC_NET_SERVE_VERSION", std::to_string(Version).c_str(), 1);
+			}
+			if (!Settings.empty())
+			{
+				setenv("VORNIC_NET_SERVE_SETTINGS", Settings.c_str(), 1);
 			}
 			if (DescriptorLimit != 0)
 			{

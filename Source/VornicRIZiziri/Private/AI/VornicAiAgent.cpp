@@ -1,5 +1,6 @@
 // The agent's life cycle, connection, settings, keys, chat history, room speech and answer audio.
 #include "AI/VornicAiAgent.h"
+#include "AI/VornicAiLimits.h"
 #include "AI/VornicAiModels.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -280,6 +281,34 @@ void AVornicAiAgent::AppendUserMessage(const FString& Text)
 	Message.Role = TEXT("user");
 	Message.Content = Text;
 	ChatHistory.Add(Message);
+	TrimChatHistory();
+}
+
+void AVornicAiAgent::TrimChatHistory()
+{
+	// The system message stays, and so does the newest message; the oldest others give way.
+	const int64 MaxChars = VornicAiLimits::MaxHistoryChars();
+	int64 Chars = 0;
+	for (int32 Index = 1; Index < ChatHistory.Num(); ++Index)
+	{
+		Chars += ChatHistory[Index].Content.Len();
+	}
+	int32 Drop = 0;
+	while (Chars > MaxChars && 1 + Drop < ChatHistory.Num() - 1)
+	{
+		Chars -= ChatHistory[1 + Drop].Content.Len();
+		++Drop;
+	}
+	if (Drop > 0)
+	{
+		ChatHistory.RemoveAt(1, Drop);
+		if (!bSaidHistoryTrimmed)
+		{
+			bSaidHistoryTrimmed = true;
+			UE_LOG(LogTemp, Log, TEXT("AI agent %s: its conversation passed %lld characters; its oldest messages give way from now on"), *GetName(),
+				static_cast<long long>(MaxChars));
+		}
+	}
 }
 
 void AVornicAiAgent::AppendAssistantMessage(const FString& Text)
@@ -288,6 +317,7 @@ void AVornicAiAgent::AppendAssistantMessage(const FString& Text)
 	Message.Role = TEXT("assistant");
 	Message.Content = Text.TrimStartAndEnd();
 	ChatHistory.Add(Message);
+	TrimChatHistory();
 	if (UEventsVariable* Variable = OutputVariable.Get())
 	{
 		Variable->SetStringValue(Text);
@@ -311,12 +341,12 @@ void AVornicAiAgent::HandleAssistantText(const FString& Text, const FAiTurn& /*T
 
 void AVornicAiAgent::SetRoomSpeechKey(int64 SpeechId, const FString& SpeechKey)
 {
-	PendingSpeechKeys.Add(SpeechId, FRoomSpeechWait{SpeechKey, FPlatformTime::Seconds() + PendingSpeechSeconds});
+	PendingSpeechKeys.Add(SpeechId, FRoomSpeechWait{SpeechKey, FPlatformTime::Seconds() + VornicAiLimits::PendingSpeechSeconds()});
 }
 
 void AVornicAiAgent::ExpectRoomTranscript(int64 SpeechId, const FString& SpeechKey)
 {
-	ExpectedTranscripts.Add(SpeechId, FRoomSpeechWait{SpeechKey, FPlatformTime::Seconds() + ExpectedTranscriptSeconds});
+	ExpectedTranscripts.Add(SpeechId, FRoomSpeechWait{SpeechKey, FPlatformTime::Seconds() + VornicAiLimits::ExpectedTranscriptSeconds()});
 }
 
 void AVornicAiAgent::ResolveRoomTranscript(int64 SpeechId, const FString& Transcript)

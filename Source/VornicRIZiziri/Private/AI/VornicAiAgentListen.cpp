@@ -2,6 +2,7 @@
 // side (locally, over the room's relay, or in chunks through the controller's relay component),
 // typed and scripted messages, and what happens when a turn fails.
 #include "AI/VornicAiAgent.h"
+#include "AI/VornicAiLimits.h"
 #include "Characters/VornicLocalPlayer.h"
 #include "HAL/PlatformTime.h"
 
@@ -175,7 +176,7 @@ void AVornicAiAgent::UploadRecordedPcm(const TArray<uint8>& Bytes, int64 SpeechI
 	{
 		return;
 	}
-	const TArray<uint8> Audio(Bytes.GetData(), FMath::Min(Bytes.Num(), MaxSpeechBytes));
+	const TArray<uint8> Audio(Bytes.GetData(), FMath::Min(Bytes.Num(), VornicAiLimits::MaxSpeechBytes()));
 	const bool bServerSide = IsServerSide();
 	if (!bServerSide && Room)
 	{
@@ -269,14 +270,14 @@ void AVornicAiAgent::ServerReceiveAudioChunk(AVornicController* Controller, int6
 			}
 		}
 		Open.Sort([](const TPair<double, FString>& A, const TPair<double, FString>& B) { return A.Key < B.Key; });
-		for (int32 Index = 0; Index <= Open.Num() - MaxAssembliesPerController; ++Index)
+		for (int32 Index = 0; Index <= Open.Num() - VornicAiLimits::MaxAssembliesPerController(); ++Index)
 		{
 			IncomingAudio.Remove(Open[Index].Value);
 			IncomingAudioInfo.Remove(Open[Index].Value);
 		}
 	}
 	TArray<uint8>& Entry = IncomingAudio.FindOrAdd(Key);
-	Entry.Append(Chunk.GetData(), FMath::Min(Chunk.Num(), FMath::Max(0, MaxSpeechBytes - Entry.Num())));
+	Entry.Append(Chunk.GetData(), FMath::Min(Chunk.Num(), FMath::Max(0, VornicAiLimits::MaxSpeechBytes() - Entry.Num())));
 	IncomingAudioInfo.FindOrAdd(Key) = FIncomingAudioInfo{ControllerIndex, FPlatformTime::Seconds()};
 	if (!bLast)
 	{
@@ -301,10 +302,11 @@ void AVornicAiAgent::ServerReceiveAudioChunk(AVornicController* Controller, int6
 void AVornicAiAgent::ExpireIncomingAudio()
 {
 	const double Now = FPlatformTime::Seconds();
+	const double Lifetime = VornicAiLimits::IncomingAudioLifetimeSeconds();
 	TArray<FString> Expired;
 	for (const TPair<FString, FIncomingAudioInfo>& Info : IncomingAudioInfo)
 	{
-		if (Now - Info.Value.LastChunkTime >= IncomingAudioLifetimeSeconds)
+		if (Now - Info.Value.LastChunkTime >= Lifetime)
 		{
 			Expired.Add(Info.Key);
 		}

@@ -1,4 +1,5 @@
 #include "AI/VornicAiConnection.h"
+#include "AI/VornicAiLimits.h"
 
 #include "AI/VornicAiAgent.h"
 #include "Engine/World.h"
@@ -106,7 +107,7 @@ void UVornicAiConnection::ArmWatchdog()
 		{
 			Self->OnWatchdog();
 		}
-	}), WatchdogSeconds, false);
+	}), static_cast<float>(VornicAiLimits::TurnSeconds()), false);
 }
 
 void UVornicAiConnection::ClearWatchdog()

@@ -1,4 +1,5 @@
 #include "AI/VornicOpenAiChatHttpRequest.h"
+#include "AI/VornicAiLimits.h"
 #include "AI/VornicAiModels.h"
 
 #include "AI/VornicAiTimings.h"
@@ -141,12 +142,12 @@ void UVornicOpenAiChatHttpRequest::DispatchPayload()
 
 	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	// The answer is kept only up to its cap: a service that sends more has failed.
-	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Answer = FCappedResponseBody::Attach(*Request, MaxAnswerBytes);
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Answer = FCappedResponseBody::Attach(*Request, VornicAiLimits::MaxChatAnswerBytes());
 	Request->OnProcessRequestComplete().BindWeakLambda(this, [this, Answer](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		if (Answer->IsOverCap())
 		{
 			VornicAi::EndStep(VornicAi::EAiStep::Chat, false);
-			Fail(FString::Printf(TEXT("The AI assistant's answer was larger than %lld MiB."), static_cast<long long>(MaxAnswerBytes >> 20)), TEXT("AI-SIZE"));
+			Fail(FString::Printf(TEXT("The AI assistant's answer was larger than %lld MiB."), static_cast<long long>(Answer->GetMaxBytes() >> 20)), TEXT("AI-SIZE"));
 			return;
 		}
 		HandleAnswer(Response, bConnected, Answer->GetText());

@@ -1,4 +1,5 @@
 #include "AI/VornicOpenAiRealtimeSession.h"
+#include "AI/VornicAiLimits.h"
 
 #include "AI/VornicAiModels.h"
 #include "AI/VornicOpenAiChatHttpRequest.h"
@@ -21,9 +22,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicRealtime, Log, All);
 
 namespace
 {
-	// An answer's text holds at most as many characters as an HTTP answer holds bytes.
-	constexpr int64 MaxAnswerChars = UVornicOpenAiChatHttpRequest::MaxAnswerBytes;
-
 	TSharedRef<FJsonObject> Event(const TCHAR* Type)
 	{
 		const TSharedRef<FJsonObject> Made = MakeShared<FJsonObject>();
@@ -146,6 +144,8 @@ void UVornicOpenAiRealtimeSession::UnbindSocket()
 
 bool UVornicOpenAiRealtimeSession::WithinAnswerCap(int64 Chars)
 {
+	// An answer's text holds at most as many characters as an HTTP answer holds bytes, by default.
+	const int64 MaxAnswerChars = VornicAiLimits::MaxRealtimeAnswerChars();
 	if (Chars <= MaxAnswerChars)
 	{
 		return true;

@@ -1,4 +1,5 @@
 #include "AI/VornicOpenAiSttHttpRequest.h"
+#include "AI/VornicAiLimits.h"
 #include "CappedResponseBody.h"
 
 #include "AI/VornicAiModels.h"
@@ -62,7 +63,7 @@ void UVornicOpenAiSttHttpRequest::TranscribeAudioFromData(const TArray<uint8>& A
 	Request->SetHeader(TEXT("Content-Type"), FString::Printf(TEXT("multipart/form-data; boundary=%s"), Boundary));
 	Request->SetContent(BuildBody(AudioData, Model));
 	// The answer is kept only up to its cap: a service that sends more has failed.
-	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Answer = FCappedResponseBody::Attach(*Request, MaxAnswerBytes);
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Answer = FCappedResponseBody::Attach(*Request, VornicAiLimits::MaxTranscriptionAnswerBytes());
 	Request->OnProcessRequestComplete().BindWeakLambda(this, [this, RequestId, Answer](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		if (Answer->IsOverCap())
 		{

@@ -1,4 +1,5 @@
 #include "AI/VornicOpenAiTtsHttpRequest.h"
+#include "AI/VornicAiLimits.h"
 #include "UObject/UObjectGlobals.h"
 
 #include "AI/VornicAiConnection.h"
@@ -141,7 +142,7 @@ void UVornicOpenAiTtsHttpRequest::SendLegacySpeechRequest(const FString& Text, c
 	FString Body;
 	FJsonSerializer::Serialize(Payload, TJsonWriterFactory<>::Create(&Body));
 	ConsumedBytes = 0;
-	const TSharedPtr<FVornicTtsReceiveStream, ESPMode::ThreadSafe> Stream = MakeShared<FVornicTtsReceiveStream, ESPMode::ThreadSafe>();
+	const TSharedPtr<FVornicTtsReceiveStream, ESPMode::ThreadSafe> Stream = MakeShared<FVornicTtsReceiveStream, ESPMode::ThreadSafe>(VornicAiLimits::MaxSpeechAnswerBytes());
 	ReceiveStream = Stream;
 	// Written on the HTTP thread: the stream is shared, so it outlives this object if need be.
 	Request->SetResponseBodyReceiveStream(Stream.ToSharedRef());
@@ -185,7 +186,7 @@ void UVornicOpenAiTtsHttpRequest::OnResponseReceived(FHttpRequestPtr Request, FH
 	ReceiveStream.Reset();
 	if (Stream && Stream->IsOverCap())
 	{
-		UE_LOG(LogVornicTts, Warning, TEXT("A speech answer larger than %lld MiB was stopped"), static_cast<long long>(FVornicTtsReceiveStream::MaxBytes >> 20));
+		UE_LOG(LogVornicTts, Warning, TEXT("A speech answer larger than %lld MiB was stopped"), static_cast<long long>(Stream->GetMaxBytes() >> 20));
 		OnSpeechFinished.Broadcast(false, TEXT("The speech answer was too large"));
 		return;
 	}

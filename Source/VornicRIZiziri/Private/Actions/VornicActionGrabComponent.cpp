@@ -1,4 +1,5 @@
 #include "Actions/VornicActionGrabComponent.h"
+#include "Characters/VornicClientPoseLimits.h"
 
 #include "Managers/VornicDockingManager.h"
 
@@ -98,7 +99,7 @@ bool UVornicActionGrabComponent::IsPlausibleTransform(const FTransform& Transfor
 	const FVector Location = Transform.GetTranslation();
 	const FVector Scale = Transform.GetScale3D();
 	return FMath::IsFinite(Location.X) && FMath::IsFinite(Location.Y) && FMath::IsFinite(Location.Z) &&
-		Location.Size() <= MaxClientTransformReach && FMath::IsFinite(Scale.X) && FMath::IsFinite(Scale.Y) && FMath::IsFinite(Scale.Z) &&
+		Location.Size() <= VornicClientPoseLimits::MaxDistance() && FMath::IsFinite(Scale.X) && FMath::IsFinite(Scale.Y) && FMath::IsFinite(Scale.Z) &&
 		!Scale.IsNearlyZero(1e-8) && Transform.GetRotation().IsNormalized();
 }
 
@@ -337,6 +338,7 @@ FVector UVornicActionGrabComponent::ThrowVelocity(IVornicCharacterInterface* Cha
 	{
 		return FVector::ZeroVector;
 	}
+	const double MaxThrowSpeed = VornicClientPoseLimits::MaxThrowSpeed();
 	if (Velocity.Size() > MaxThrowSpeed)
 	{
 		Velocity = Velocity.GetSafeNormal() * MaxThrowSpeed;

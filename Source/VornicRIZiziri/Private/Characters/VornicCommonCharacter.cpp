@@ -1,4 +1,5 @@
 #include "Characters/VornicCommonCharacter.h"
+#include "Characters/VornicClientPoseLimits.h"
 #include "Characters/VornicCharacterMovementComponent.h"
 
 #include "VornicVoiceManager.h"
@@ -57,8 +58,6 @@ namespace
 	constexpr double FlyingNameTagHeight = 15.0;
 	constexpr double WalkingNameTagHeight = 100.0;
 	constexpr float SceneBuildingZoomPerInput = -0.075f;
-	// A released node never leaves faster than this (cm/s), whatever the hand reported.
-	constexpr double MaxHandSpeed = 100000.0;
 
 	float DeadZone(float Value, float Zone) { return FMath::Abs(Value) < Zone ? 0.0f : Value; }
 }
@@ -811,7 +810,8 @@ void AVornicCommonCharacter::Server_SendHandVelocity_Implementation(FVector NewV
 	{
 		return;
 	}
-	Record->HandVelocity = NewVelocity.GetClampedToMaxSize(MaxHandSpeed);
+	// A released node never leaves faster than the cap, whatever the hand reported.
+	Record->HandVelocity = NewVelocity.GetClampedToMaxSize(VornicClientPoseLimits::MaxHandSpeed());
 }
 
 void AVornicCommonCharacter::OnJumpStart()

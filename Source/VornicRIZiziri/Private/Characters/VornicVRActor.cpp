@@ -1,4 +1,5 @@
 #include "Characters/VornicVRActor.h"
+#include "Characters/VornicClientPoseLimits.h"
 #include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicPointerBeam.h"
 #include "VornicTrueColorUI.h"
@@ -1371,13 +1372,15 @@ void AVornicVRActor::SetupReplicaCapsules()
 
 bool AVornicVRActor::IsAcceptableHandPose(const TArray<FName>& BonesName, const TArray<FVector>& Locations, const TArray<FQuat>& Rotations)
 {
+	const int32 MaxHandBones = VornicClientPoseLimits::MaxHandBones();
 	if (BonesName.Num() > MaxHandBones || Locations.Num() > MaxHandBones || Rotations.Num() > MaxHandBones)
 	{
 		return false;
 	}
+	const double MaxDistance = VornicClientPoseLimits::MaxDistance();
 	for (const FVector& Location : Locations)
 	{
-		if (Location.ContainsNaN() || Location.GetAbsMax() > 1e7)
+		if (Location.ContainsNaN() || Location.GetAbsMax() > MaxDistance)
 		{
 			return false;
 		}
@@ -1444,6 +1447,7 @@ void AVornicVRActor::Server_UpdateOpenXRHandBones_Implementation(const TArray<FN
 
 bool AVornicVRActor::Server_UpdateHandTransform_Validate(const TArray<FName>& BonesName, const TArray<FTransform>& BonesTransform)
 {
+	const int32 MaxHandBones = VornicClientPoseLimits::MaxHandBones();
 	if (BonesName.Num() > MaxHandBones || BonesTransform.Num() > MaxHandBones)
 	{
 		return false;

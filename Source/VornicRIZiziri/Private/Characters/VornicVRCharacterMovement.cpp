@@ -1,5 +1,6 @@
 // The VR character's per-frame tracking, navigation modes, recentring, teleport and locomotion.
 #include "AprilTag/VornicAprilTagPlacementSubsystem.h"
+#include "Characters/VornicClientPoseLimits.h"
 #include "Camera/CameraComponent.h"
 #include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicController.h"
@@ -35,8 +36,6 @@ namespace
 	// Pose changes below this (per component) are not sent.
 	constexpr double PoseTolerance = 1.0e-4;
 	constexpr float StickDeadZone = 0.2f;
-	// Positions the server accepts from an owner, in centimetres from the tracking origin or world.
-	constexpr double MaxPoseDistance = 1.0e7;
 
 	float NormaliseAngle(float Angle)
 	{
@@ -80,7 +79,8 @@ bool AVornicVRCharacter::IsAcceptablePose(const FTransform& Transform)
 		return false;
 	}
 	const FVector Scale = Transform.GetScale3D();
-	return Transform.GetLocation().GetAbsMax() <= MaxPoseDistance && Scale.GetMin() > 0.0 && Scale.GetMax() <= 1000.0;
+	// Positions the server accepts from an owner, from the tracking origin or the world's.
+	return Transform.GetLocation().GetAbsMax() <= VornicClientPoseLimits::MaxDistance() && Scale.GetMin() > 0.0 && Scale.GetMax() <= 1000.0;
 }
 
 void AVornicVRCharacter::GetHeadsetPose(FRotator& OutRotation, FVector& OutPosition)

@@ -3,6 +3,7 @@
 // cannot hand to an agent, or whose speaker leaves first, answers its awaited transcript with an
 // empty text, so that waiting logic goes on.
 #include "Managers/VornicCollabSceneSession.h"
+#include "AI/VornicAiLimits.h"
 
 #include "AI/VornicAiAgent.h"
 #include "Engine/World.h"
@@ -150,7 +151,7 @@ void UVornicCollabSceneSession::ApplyAgentSpeech(const TSharedRef<FJsonObject>& 
 		if (!Bytes.IsEmpty())
 		{
 			// A speech is as long as an agent takes it; the rest is not kept.
-			const int32 Room = FMath::Max(0, AVornicAiAgent::MaxSpeechBytes - Speech->Pcm.Num());
+			const int32 Room = FMath::Max(0, VornicAiLimits::MaxSpeechBytes() - Speech->Pcm.Num());
 			Speech->Pcm.Append(Bytes.GetData(), FMath::Min(Bytes.Num(), Room));
 		}
 	}

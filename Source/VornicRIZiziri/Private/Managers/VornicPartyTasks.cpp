@@ -6,6 +6,7 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Interfaces/OnlinePartyInterface.h"
+#include "Misc/LimitSetting.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicPartyManager.h"
 #include "Managers/VornicUIManager.h"
@@ -18,6 +19,31 @@
 #include "Misc/Redaction.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicPartyTasks, Log, All);
+
+namespace VornicPartyTasksLimits
+{
+	const TLimitSetting<double> JoinPartySeconds(TEXT("VornicOnlineTasks"), TEXT("JoinPartyTimeoutSeconds"), VornicJoinPartyTimeoutSeconds, 0.1, 3600.0,
+		ELimitIni::Game);
+	const TLimitSetting<double> AllocateServerSeconds(TEXT("VornicOnlineTasks"), TEXT("AllocateServerTimeoutSeconds"), VornicAllocateServerTimeoutSeconds,
+		0.1, 3600.0, ELimitIni::Game);
+	const TLimitSetting<double> PartyReportSeconds(TEXT("VornicOnlineTasks"), TEXT("PartyReportTimeoutSeconds"),
+		FVornicSetVRPackageGUIDTask::ReportTimeoutSeconds, 0.1, 3600.0, ELimitIni::Game);
+}
+
+double VornicJoinPartySeconds()
+{
+	return VornicPartyTasksLimits::JoinPartySeconds.Get();
+}
+
+double VornicAllocateServerSeconds()
+{
+	return VornicPartyTasksLimits::AllocateServerSeconds.Get();
+}
+
+double FVornicSetVRPackageGUIDTask::GetReportSeconds()
+{
+	return VornicPartyTasksLimits::PartyReportSeconds.Get();
+}
 
 // ---- Travel and back to the portal ----
 
@@ -73,7 +99,7 @@ void FVornicBackToPortalTask::Initialize()
 
 FVornicJoinPartyTask::FVornicJoinPartyTask(UVornicPartyManager* InManager, TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> InParties,
 	TSharedPtr<const FUniqueNetId> InLocalUserId, FString InLobbyGuid)
-	: FVornicAnchoredTask(VornicJoinPartyTimeoutSeconds), Manager(InManager), Parties(MoveTemp(InParties)), LocalUserId(MoveTemp(InLocalUserId)),
+	: FVornicAnchoredTask(VornicJoinPartySeconds()), Manager(InManager), Parties(MoveTemp(InParties)), LocalUserId(MoveTemp(InLocalUserId)),
 	  LobbyGuid(MoveTemp(InLobbyGuid))
 {
 }
@@ -149,7 +175,7 @@ void FVornicJoinPartyTask::TriggerDelegates()
 // ---- Allocate a game server ----
 
 FVornicAllocateDedicatedServerTask::FVornicAllocateDedicatedServerTask(UVornicPartyManager* InManager)
-	: FVornicAnchoredTask(VornicAllocateServerTimeoutSeconds), Manager(InManager)
+	: FVornicAnchoredTask(VornicAllocateServerSeconds()), Manager(InManager)
 {
 }
 
@@ -223,7 +249,7 @@ FString FVornicForceLeaveOldLobbiesTask::ToString() const
 
 FVornicSetVRPackageGUIDTask::FVornicSetVRPackageGUIDTask(UVornicPartyManager* InPartyManager,
 	TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> InPartySystem, TSharedPtr<const FUniqueNetId> InLocalUserId, FString InVRPackageGUID)
-	: FVornicAnchoredTask(ReportTimeoutSeconds), PartyManager(InPartyManager), PartySystem(MoveTemp(InPartySystem)), LocalUserId(MoveTemp(InLocalUserId)),
+	: FVornicAnchoredTask(GetReportSeconds()), PartyManager(InPartyManager), PartySystem(MoveTemp(InPartySystem)), LocalUserId(MoveTemp(InLocalUserId)),
 	  VRPackageGUID(MoveTemp(InVRPackageGUID))
 {
 }

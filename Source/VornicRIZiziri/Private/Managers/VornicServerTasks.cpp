@@ -2,6 +2,7 @@
 
 #include "HAL/PlatformMemory.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/LimitSetting.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicPathsManager.h"
 #include "Managers/VornicVRPackageManager.h"
@@ -12,6 +13,17 @@
 #include "VornicXMPPManager.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicServerTasks, Log, All);
+
+namespace VornicServerTasksLimits
+{
+	const TLimitSetting<double> ChatTaskSeconds(TEXT("VornicOnlineTasks"), TEXT("ChatTaskTimeoutSeconds"), VornicChatTaskTimeoutSeconds, 0.1, 3600.0,
+		ELimitIni::Game);
+}
+
+double VornicChatTaskSeconds()
+{
+	return VornicServerTasksLimits::ChatTaskSeconds.Get();
+}
 
 bool FVornicTaskAnchor::Complete(bool bSuccess, const FString& Error)
 {
@@ -58,7 +70,7 @@ bool FVornicAnchoredTask::CheckTimeout()
 // ---- Chat login ----
 
 FVornicXMPPLoginTask::FVornicXMPPLoginTask(FVornicXMPPManager* InManager, FString InUser, FString InPassword, FString InGameSessionGuid)
-	: FVornicAnchoredTask(VornicChatTaskTimeoutSeconds), Manager(InManager), User(MoveTemp(InUser)), Password(MoveTemp(InPassword)), GameSessionGuid(MoveTemp(InGameSessionGuid))
+	: FVornicAnchoredTask(VornicChatTaskSeconds()), Manager(InManager), User(MoveTemp(InUser)), Password(MoveTemp(InPassword)), GameSessionGuid(MoveTemp(InGameSessionGuid))
 {
 }
 
@@ -120,7 +132,7 @@ FString FVornicXMPPLoginTask::ToString() const
 // ---- Chat room join ----
 
 FVornicXMPPJoinMUCTask::FVornicXMPPJoinMUCTask(FVornicXMPPManager* InManager, FString InRoom)
-	: FVornicAnchoredTask(VornicChatTaskTimeoutSeconds), Manager(InManager), Room(MoveTemp(InRoom))
+	: FVornicAnchoredTask(VornicChatTaskSeconds()), Manager(InManager), Room(MoveTemp(InRoom))
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "HAL/PlatformTime.h"
 #include "HAL/RunnableThread.h"
+#include "Misc/LimitSetting.h"
 #include "Networking/VornicNetworkCommands.h"
 
 #include <arpa/inet.h>
@@ -20,6 +21,11 @@ namespace
 	constexpr int BufferBytes = 16384;
 	// How long an idle pass waits for a connection or data before it looks at the stop signal again.
 	constexpr int PollMilliseconds = 20;
+
+	const TLimitSetting<int32> MaxFrameBytesSetting(TEXT("VornicRemoteControl"), TEXT("MaxFrameBytes"), 1 << 20, 4, MAX_int32 - 4);
+	const TLimitSetting<double> FrameDeadlineSetting(TEXT("VornicRemoteControl"), TEXT("FrameDeadlineSeconds"), FVornicNetwork::DefaultFrameDeadline, 0.01, 3600.0);
+	const TLimitSetting<int64> MaxQueuedCommandBytesSetting(TEXT("VornicRemoteControl"), TEXT("MaxQueuedCommandBytes"),
+		FVornicNetwork::DefaultMaxQueuedCommandBytes, 1, MAX_int64);
 
 	bool ParseIPv4(const FString& Text, in_addr& Out)
 	{
@@ -82,7 +88,7 @@ IVornicNetCmdFactory* FVornicNetworkCommandFactory::Find(int32 CommandNumber) co
 FVornicNetwork::~FVornicNetwork()
 {
 	StopNetwork();
-	FVornicNetworkCommandPtr Dropped;
+	TPair<FVornicNetworkCommandPtr, int32> Dropped;
 	while (Commands.Dequeue(Dropped))
 	{
 	}
@@ -164,6 +170,10 @@ bool FVornicNetwork::StartAsTCPClient(const FString& Description, const FString&
 
 void FVornicNetwork::StartThread()
 {
+	// The thread reads the limits as they were when the channel started.
+	MaxFrameLength.store(MaxFrameBytesSetting.Get());
+	FrameDeadline.store(FrameDeadlineSetting.Get());
+	MaxQueuedBytes.store(MaxQueuedCommandBytesSetting.Get());
 	RunCounter.Reset();
 	RunCounter.Increment();
 	Thread = FRunnableThread::Create(this, TEXT("VornicNetwork"));
@@ -294,11 +304,13 @@ void FVornicNetwork::TickServer()
 	{
 		Entries[Index + 1] = pollfd{Connections[Index].Socket, POLLIN, 0};
 	}
-	const int Ready = ::poll(Entries, nfds_t(Connections.Num() + 1), PollMilliseconds);
+	// While the game thread has not taken what waits, the connection is not read (nor polled).
+	const bool bQueueFull = IsQueueFull();
+	const int Ready = ::poll(Entries, nfds_t(bQueueFull ? 1 : Connections.Num() + 1), PollMilliseconds);
 	// The connection is served without blocking: its bytes, its frames, its deadline.
 	for (int32 Index = Connections.Num() - 1; Index >= 0; --Index)
 	{
-		const bool bReadable = Ready > 0 && (Entries[Index + 1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+		const bool bReadable = !bQueueFull && Ready > 0 && (Entries[Index + 1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 		if (!ServeConnection(Connections[Index], bReadable))
 		{
 			CloseConnection(Index);
@@ -323,7 +335,11 @@ void FVornicNetwork::TickServer()
 
 void FVornicNetwork::TickClient()
 {
-	const bool bReadable = WaitReadable(Connections[0].Socket, PollMilliseconds);
+	if (IsQueueFull())
+	{
+		IdleWait(PollMilliseconds);
+	}
+	const bool bReadable = !IsQueueFull() && WaitReadable(Connections[0].Socket, PollMilliseconds);
 	if (!ServeConnection(Connections[0], bReadable))
 	{
 		CloseConnection(0);
@@ -332,6 +348,15 @@ void FVornicNetwork::TickClient()
 
 bool FVornicNetwork::ServeConnection(FConnection& Connection, bool bReadable)
 {
+	if (IsQueueFull())
+	{
+		// The frame in progress has its deadline from when the channel reads again.
+		if (Connection.PartialSince >= 0.0)
+		{
+			Connection.PartialSince = FPlatformTime::Seconds();
+		}
+		return true;
+	}
 	if (bReadable)
 	{
 		uint8 Bytes[BufferBytes];
@@ -348,7 +373,7 @@ bool FVornicNetwork::ServeConnection(FConnection& Connection, bool bReadable)
 	}
 	TArray<uint8> Frame;
 	int32 Result = 0;
-	while ((Result = ReadData(Connection, Frame)) > 0)
+	while (!IsQueueFull() && (Result = ReadData(Connection, Frame)) > 0)
 	{
 		FramesRead.fetch_add(1);
 		QueueCommand(Frame);
@@ -385,7 +410,7 @@ int32 FVornicNetwork::ReadData(FConnection& Connection, TArray<uint8>& OutFrame)
 		return 0;
 	}
 	const int32 Length = ReadInt32(Connection.Pending.GetData());
-	if (Length < MinFrameLength || Length > MaxFrameLength)
+	if (Length < MinFrameLength || Length > MaxFrameLength.load())
 	{
 		FramesRefused.fetch_add(1);
 		UE_LOG(LogVornicNetwork, Warning, TEXT("A remote-control frame of length %d closes the connection"), Length);
@@ -409,8 +434,9 @@ void FVornicNetwork::QueueCommand(TArray<uint8>& Frame)
 	IVornicNetCmdFactory* Factory = FVornicNetworkCommandFactory::Get().Find(ReadInt32(Frame.GetData() + 4));
 	if (IVornicNetworkCommand* Command = Factory ? Factory->CreateCommand(Frame) : nullptr)
 	{
+		QueuedBytes.fetch_add(Frame.Num());
 		PendingCount.fetch_add(1);
-		Commands.Enqueue(FVornicNetworkCommandPtr(Command));
+		Commands.Enqueue(TPair<FVornicNetworkCommandPtr, int32>(FVornicNetworkCommandPtr(Command), Frame.Num()));
 	}
 }
 
@@ -431,12 +457,13 @@ void FVornicNetwork::GetPendingCommands(TArray<FVornicNetworkCommandPtr>& OutCom
 	OutCommands.Reset();
 	for (int32 I = 0; I < Count; ++I)
 	{
-		FVornicNetworkCommandPtr Command;
+		TPair<FVornicNetworkCommandPtr, int32> Command;
 		if (!Commands.Dequeue(Command))
 		{
 			break;
 		}
 		PendingCount.fetch_sub(1);
-		OutCommands.Add(MoveTemp(Command));
+		QueuedBytes.fetch_sub(Command.Value);
+		OutCommands.Add(MoveTemp(Command.Key));
 	}
 }

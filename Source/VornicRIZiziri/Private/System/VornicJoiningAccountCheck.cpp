@@ -5,6 +5,7 @@
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
+#include "Misc/LimitSetting.h"
 #include "Rest/VornicRestAPI.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -15,10 +16,17 @@ namespace VornicJoiningAccount
 {
 	namespace
 	{
+		const TLimitSetting<int32> MaxIdChars(TEXT("/Script/VornicRIZiziri.VornicViewerGameMode"), TEXT("MaxJoiningAccountIdChars"), 128, 1, MAX_int32,
+			ELimitIni::Game);
+		const TLimitSetting<int32> MaxTokenChars(TEXT("/Script/VornicRIZiziri.VornicViewerGameMode"), TEXT("MaxJoiningAccountTokenChars"), 4096, 1,
+			MAX_int32, ELimitIni::Game);
+		const TLimitSetting<int64> MaxAnswerBytes(TEXT("/Script/VornicRIZiziri.VornicViewerGameMode"), TEXT("MaxJoiningAccountAnswerBytes"), 64 * 1024,
+			1, MAX_int64, ELimitIni::Game);
+
 		// Account ids are GUIDs or similar plain names; they are logged and compared, so nothing else passes.
 		bool IsPlainId(const FString& Id)
 		{
-			if (Id.IsEmpty() || Id.Len() > MaxIdChars)
+			if (Id.IsEmpty() || Id.Len() > MaxIdChars.Get())
 			{
 				return false;
 			}
@@ -36,7 +44,7 @@ namespace VornicJoiningAccount
 		// A bearer token is visible ASCII without spaces: nothing that could end the header it goes into.
 		bool IsPlainToken(const FString& Token)
 		{
-			if (Token.IsEmpty() || Token.Len() > MaxTokenChars)
+			if (Token.IsEmpty() || Token.Len() > MaxTokenChars.Get())
 			{
 				return false;
 			}
@@ -55,7 +63,7 @@ namespace VornicJoiningAccount
 		{
 			if (Body.IsOverCap())
 			{
-				return FString::Printf(TEXT("an answer over %lld bytes"), static_cast<long long>(MaxAnswerBytes));
+				return FString::Printf(TEXT("an answer over %lld bytes"), static_cast<long long>(Body.GetMaxBytes()));
 			}
 			if (!bConnected || !Response.IsValid())
 			{
@@ -106,7 +114,7 @@ namespace VornicJoiningAccount
 		Request->SetURL(Url);
 		Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + Token);
 		Request->SetTimeout(TimeoutSeconds);
-		const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Body = FCappedResponseBody::Attach(*Request, MaxAnswerBytes);
+		const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Body = FCappedResponseBody::Attach(*Request, MaxAnswerBytes.Get());
 		Request->OnProcessRequestComplete().BindLambda([ClaimedId, Body, OnDone](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 			const FString Why = Refusal(ClaimedId, Response, bConnected, *Body);
 			if (!Why.IsEmpty())

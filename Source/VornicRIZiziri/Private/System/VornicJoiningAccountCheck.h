@@ -8,11 +8,10 @@
 
 namespace VornicJoiningAccount
 {
-	// The longest id and token a Join may name; longer ones are sent nowhere.
-	inline constexpr int32 MaxIdChars = 128;
-	inline constexpr int32 MaxTokenChars = 4096;
-	// A user record is a few hundred bytes; a longer answer is not read.
-	inline constexpr int64 MaxAnswerBytes = 64 * 1024;
+	// The longest id and token a Join may name (longer ones are sent nowhere), and the longest
+	// answer read (a user record is a few hundred bytes): settings of the game ini's
+	// [/Script/VornicRIZiziri.VornicViewerGameMode], MaxJoiningAccountIdChars (128),
+	// MaxJoiningAccountTokenChars (4,096) and MaxJoiningAccountAnswerBytes (64 KiB).
 
 	// Asks the web service at Origin. OnDone runs once, on the game thread: true only when the service
 	// named the claimed account. Any other outcome (a malformed claim, no answer within TimeoutSeconds,

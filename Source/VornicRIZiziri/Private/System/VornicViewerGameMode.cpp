@@ -35,6 +35,7 @@
 #include "Managers/VornicPartyManager.h"
 #include "Misc/CommandLine.h"
 #include "Misc/FileHelper.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Parse.h"
 #include "Rest/VornicRestAPI.h"
 #include "Rest/VornicWebSocket.h"
@@ -64,7 +65,8 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicGameMode, Log, All);
 namespace
 {
 	// A game-server description is a small JSON file; anything larger is refused unread.
-	constexpr int64 MaxServerDescriptionBytes = 1024 * 1024;
+	const TLimitSetting<int64> MaxServerDescriptionBytes(TEXT("/Script/VornicRIZiziri.VornicViewerGameMode"), TEXT("MaxServerDescriptionBytes"), 1024 * 1024, 1,
+		MAX_int64, ELimitIni::Game);
 
 	FString ReadDescriptionString(const TSharedPtr<FJsonObject>& Object, const FString& Key)
 	{
@@ -818,9 +820,10 @@ void AVornicViewerGameMode::ProcessServerJson(FString Path)
 	TSharedPtr<FJsonObject> Root;
 	const int64 Size = IFileManager::Get().FileSize(*Path);
 	FString Text;
-	if (Size > MaxServerDescriptionBytes)
+	const int64 MaxBytes = MaxServerDescriptionBytes.Get();
+	if (Size > MaxBytes)
 	{
-		UE_LOG(LogVornicGameMode, Warning, TEXT("Game-server description is larger than %lld bytes; ignored"), MaxServerDescriptionBytes);
+		UE_LOG(LogVornicGameMode, Warning, TEXT("Game-server description is larger than %lld bytes; ignored"), static_cast<long long>(MaxBytes));
 	}
 	else if (Size >= 0 && FFileHelper::LoadFileToString(Text, *Path))
 	{

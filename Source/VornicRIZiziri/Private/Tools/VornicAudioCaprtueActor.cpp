@@ -1,4 +1,5 @@
 #include "Tools/VornicAudioCaprtueActor.h"
+#include "Misc/LimitSetting.h"
 
 #include "AudioCaptureCore.h"
 #include "Components/AudioComponent.h"
@@ -11,10 +12,12 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicAudioCapture, Log, All);
 
-namespace
+namespace VornicAudioCaptureLimits
 {
-	// More than this is never kept (the capture stops after 30 s; a fast device may deliver more).
-	constexpr int64 MaxCapturedSamples = int64(48000) * 8 * 40;
+	const TLimitSetting<double> RecordingSeconds(TEXT("VornicRecording"), TEXT("MaxRecordingSeconds"), AVornicAudioCaprtueActor::MaxRecordingSeconds, 0.1,
+		3600.0, ELimitIni::Game);
+	const TLimitSetting<int64> RecordedSamples(TEXT("VornicRecording"), TEXT("MaxRecordedSamples"), AVornicAudioCaprtueActor::MaxCapturedSamples, 1,
+		MAX_int32, ELimitIni::Game);
 }
 
 AVornicAudioCaprtueActor::AVornicAudioCaprtueActor()
@@ -106,6 +109,7 @@ void AVornicAudioCaprtueActor::StartRecording(const FString& DeviceName, int64 I
 	Params.DeviceIndex = Known ? *Known : -1;
 	Params.PCMAudioEncoding = Audio::EPCMAudioEncoding::FLOATING_POINT_32;
 	Capture = MakeUnique<Audio::FAudioCapture>();
+	CaptureCap = VornicAudioCaptureLimits::RecordedSamples.Get();
 	TWeakObjectPtr<AVornicAudioCaprtueActor> WeakThis(this);
 	const bool bOpened = Capture->OpenAudioCaptureStream(
 		Params,
@@ -116,7 +120,7 @@ void AVornicAudioCaprtueActor::StartRecording(const FString& DeviceName, int64 I
 				return;
 			}
 			const int64 Count = int64(NumFrames) * NumChannels;
-			if (Self->Captured.Num() + Count > MaxCapturedSamples)
+			if (Self->Captured.Num() + Count > Self->CaptureCap)
 			{
 				return;
 			}
@@ -140,7 +144,7 @@ void AVornicAudioCaprtueActor::StartRecording(const FString& DeviceName, int64 I
 			{
 				Self->StopRecording(Id);
 			}
-		}, MaxRecordingSeconds, false);
+		}, static_cast<float>(VornicAudioCaptureLimits::RecordingSeconds.Get()), false);
 	}
 	const FVornicOnRecordingStarted Started = OnRecordingStarted;
 	Started.ExecuteIfBound(bCapturing, Id);

@@ -1,10 +1,15 @@
 #include "Tools/VornicAudioCaprtueActor.h"
 
+#include "Misc/LimitSetting.h"
+
 #include <cstring>
 
 UVornicAudioCaptureComponent::UVornicAudioCaptureComponent()
 {
-	SampleBuffer.Reserve(MaxBufferedSamples);
+	static const TLimitSetting<int32> BufferedSamples(TEXT("VornicRecording"), TEXT("MaxBufferedSamples"), MaxBufferedSamples, 1024, MAX_int32,
+		ELimitIni::Game);
+	BufferCap = BufferedSamples.Get();
+	SampleBuffer.Reserve(BufferCap);
 }
 
 bool UVornicAudioCaptureComponent::Init(int32& SampleRate)
@@ -63,7 +68,7 @@ int32 UVornicAudioCaptureComponent::OnGenerateAudio(float* OutAudio, int32 NumSa
 		return NumSamples;
 	}
 	// The mixer fell far behind: what waits is dropped.
-	if (SampleBuffer.Num() > MaxBufferedSamples)
+	if (SampleBuffer.Num() > BufferCap)
 	{
 		TArray<float> Discarded;
 		Synth.GetAudioData(Discarded);
@@ -81,7 +86,7 @@ int32 UVornicAudioCaptureComponent::OnGenerateAudio(float* OutAudio, int32 NumSa
 		const int32 Remaining = SampleBuffer.Num() - ReadIndex;
 		if (Remaining > 0)
 		{
-			if (ReadIndex + NumSamples > MaxBufferedSamples - 1)
+			if (ReadIndex + NumSamples > BufferCap - 1)
 			{
 				return NumSamples;
 			}
@@ -95,7 +100,7 @@ int32 UVornicAudioCaptureComponent::OnGenerateAudio(float* OutAudio, int32 NumSa
 	if (SampleBuffer.Num() > 0)
 	{
 		const int32 Count = FMath::Min(NumSamples - Copied, SampleBuffer.Num() - ReadIndex);
-		if (ReadIndex + Count > MaxBufferedSamples - 1)
+		if (ReadIndex + Count > BufferCap - 1)
 		{
 			return NumSamples;
 		}

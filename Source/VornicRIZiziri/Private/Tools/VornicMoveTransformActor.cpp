@@ -1,4 +1,5 @@
 #include "Tools/VornicMoveTransformActor.h"
+#include "Characters/VornicClientPoseLimits.h"
 
 #include "Actions/VornicActionGrabComponent.h"
 #include "Camera/PlayerCameraManager.h"
@@ -1137,7 +1138,7 @@ bool AVornicMoveTransformActor::IsPlausibleTransform(const FTransform& Transform
 	// Finite, within the world and with a usable scale.
 	const FVector Location = Transform.GetLocation();
 	const FVector Scale = Transform.GetScale3D();
-	return !Location.ContainsNaN() && !Scale.ContainsNaN() && !Transform.GetRotation().ContainsNaN() && Location.GetAbsMax() < 1e7 &&
+	return !Location.ContainsNaN() && !Scale.ContainsNaN() && !Transform.GetRotation().ContainsNaN() && Location.GetAbsMax() < VornicClientPoseLimits::MaxDistance() &&
 		Scale.GetAbsMin() > 1e-4 && Scale.GetAbsMax() < 1e5;
 }
 

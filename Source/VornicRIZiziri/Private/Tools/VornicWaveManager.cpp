@@ -1,4 +1,5 @@
 #include "Tools/VornicWaveManager.h"
+#include "Misc/LimitSetting.h"
 
 #include "Async/Async.h"
 #include "DSP/Resampler.h"
@@ -31,7 +32,8 @@ namespace
 		Out.Append(reinterpret_cast<const uint8*>(Tag), 4);
 	}
 
-	constexpr int64 MaxFileBytes = int64(256) * 1024 * 1024;
+	// Recordings are short: a file beyond this is not read at all.
+	const TLimitSetting<int64> MaxWaveFileBytes(TEXT("VornicRecording"), TEXT("MaxWaveFileBytes"), int64(256) * 1024 * 1024, 1, MAX_int64, ELimitIni::Game);
 
 	int16 ToSample(float Value)
 	{
@@ -141,10 +143,10 @@ void FVornicWaveManager::WriteWaveFile(const FString& Path, const TArray<uint8>&
 
 void FVornicWaveManager::ReadWaveFile(const FString& Path, FVornicOnWaveFileRead OnRead)
 {
-	Async(EAsyncExecution::ThreadPool, [Path, OnRead = MoveTemp(OnRead)]() mutable {
+	const int64 MaxFileBytes = MaxWaveFileBytes.Get();
+	Async(EAsyncExecution::ThreadPool, [Path, MaxFileBytes, OnRead = MoveTemp(OnRead)]() mutable {
 		TArray<uint8> Encoded;
 		TArray<uint8> Wav;
-		// Recordings are short: a file beyond the cap is not read at all.
 		const int64 Size = IFileManager::Get().FileSize(*Path);
 		const bool bRead = Size > 0 && Size <= MaxFileBytes && FFileHelper::LoadFileToArray(Encoded, *Path) && NormaliseWave(Encoded, Wav);
 		if (!bRead)

@@ -66,8 +66,12 @@ public:
 	// The current connection; only on the turn-running side.
 	UPROPERTY()
 	UVornicAiConnection* Connection = nullptr;
-	// The conversation, its system message first.
+	// The conversation, its system message first; the others take at most MaxHistoryChars characters
+	// together (VornicAiLimits::MaxHistoryChars), the oldest giving way (the newest always stays).
 	TArray<FOpenAiChatMessage> ChatHistory;
+	static constexpr int64 MaxHistoryChars = 1024 * 1024;
+	void TrimChatHistory();
+	bool bSaidHistoryTrimmed = false;
 	bool bEnableTTS = false;
 	// Receives every answer and every failure text (not owned).
 	TWeakObjectPtr<UEventsVariable> OutputVariable;

@@ -20,7 +20,7 @@ DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicTtsOnSpeechFinished, bool /*bOk*/, c
 class VORNICRIZIZIRI_API FVornicTtsReceiveStream : public FArchive
 {
 public:
-	// 64 MiB: over 23 minutes of speech.
+	// 64 MiB: over 23 minutes of speech (the default of VornicAiLimits::MaxSpeechAnswerBytes).
 	static constexpr int64 MaxBytes = 64ll * 1024 * 1024;
 
 	explicit FVornicTtsReceiveStream(int64 InMaxBytes = MaxBytes) : Buffer(InMaxBytes) { SetIsSaving(true); }
@@ -31,6 +31,7 @@ public:
 	FString GetArchiveName() const override { return TEXT("FVornicTtsReceiveStream"); }
 	// The answer passed the cap.
 	bool IsOverCap() const { return Buffer.IsOverCap(); }
+	int64 GetMaxBytes() const { return Buffer.GetMaxBytes(); }
 
 private:
 	FCappedResponseBody Buffer;

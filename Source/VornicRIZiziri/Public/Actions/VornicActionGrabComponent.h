@@ -24,10 +24,8 @@ class VORNICRIZIZIRI_API UVornicActionGrabComponent : public UVornicActionCompon
 public:
 	UVornicActionGrabComponent();
 
-	// The fastest a released body is thrown, in centimetres per second.
-	static constexpr double MaxThrowSpeed = 1500.0;
-	// A client's transform is taken only within this distance of the origin (centimetres).
-	static constexpr double MaxClientTransformReach = 1.0e7;
+	// A released body is thrown at most VornicClientPoseLimits::MaxThrowSpeed, and a client's
+	// transform is taken only within VornicClientPoseLimits::MaxDistance of the origin.
 	// Names of the client's transforms in the propagation parameters.
 	static const TCHAR* const ClientBeginTransformKey;
 	static const TCHAR* const ClientEndTransformKey;

@@ -203,9 +203,9 @@ public:
 	void OnRep_HandBeamTransform();
 	UFUNCTION()
 	void OnRep_HandComponent();
-	// Bone poses are refused when the lists are longer than this, a location is not finite or far
-	// away, or a rotation is not a unit quaternion; unequal list lengths only drop that update.
-	static constexpr int32 MaxHandBones = 64;
+	// Bone poses are refused when the lists are longer than VornicClientPoseLimits::MaxHandBones, a
+	// location is not finite or far away, or a rotation is not a unit quaternion; unequal list
+	// lengths only drop that update.
 	static bool IsAcceptableHandPose(const TArray<FName>& BonesName, const TArray<FVector>& Locations, const TArray<FQuat>& Rotations);
 	UFUNCTION(Server, Unreliable, WithValidation)
 	void Server_UpdateOpenXRHandBones(const TArray<FName>& BonesName, const TArray<FVector>& LocalLocs, const TArray<FQuat>& LocalRots);

@@ -13,9 +13,13 @@ class IOnlinePartySystem;
 class UVornicPartyManager;
 class UWorld;
 
-// How long a join waits for the party interface, and an allocation for the web service.
+// How long a join waits for the party interface, and an allocation for the web service: by default,
+// unless the game ini's [VornicOnlineTasks] JoinPartyTimeoutSeconds and AllocateServerTimeoutSeconds
+// say otherwise (read as the task is made).
 inline constexpr double VornicJoinPartyTimeoutSeconds = 30.0;
 inline constexpr double VornicAllocateServerTimeoutSeconds = 60.0;
+VORNICRIZIZIRI_API double VornicJoinPartySeconds();
+VORNICRIZIZIRI_API double VornicAllocateServerSeconds();
 
 // Binds to the next map load; the task is done once any map has loaded.
 class VORNICRIZIZIRI_API FVornicMapLoadTask : public FVornicAsyncTask
@@ -132,7 +136,9 @@ public:
 	void Finalize() override;
 	FString ToString() const override { return TEXT("FVornicSetVRPackageGUIDTask"); }
 
+	// How long the party has to report the package back ([VornicOnlineTasks] PartyReportTimeoutSeconds).
 	static constexpr double ReportTimeoutSeconds = 30.0;
+	static double GetReportSeconds();
 
 	// What the party reported (set by the party-data handler).
 	FString ReceivedPartyId;

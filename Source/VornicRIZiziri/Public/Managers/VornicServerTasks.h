@@ -57,8 +57,10 @@ private:
 	std::atomic<double> Deadline{0.0};
 };
 
-// How long the chat login and the room join wait for the chat manager's report.
+// How long the chat login and the room join wait for the chat manager's report: by default, unless
+// the game ini's [VornicOnlineTasks] ChatTaskTimeoutSeconds says otherwise (VornicChatTaskSeconds).
 inline constexpr double VornicChatTaskTimeoutSeconds = 30.0;
+VORNICRIZIZIRI_API double VornicChatTaskSeconds();
 
 // Logs the chat manager in as the dedicated server: "name@domain" is split at its first "@"; done
 // when the manager reports the login, failed when no report came within the chat time-out.

@@ -56,14 +56,20 @@ private:
 class VORNICRIZIZIRI_API FVornicNetwork : public FRunnable
 {
 public:
-	// Frames whose length field (command number and payload) lies outside this range close the
-	// connection.
+	// Frames whose length field (command number and payload) is below this, or above the engine
+	// ini's [VornicRemoteControl] MaxFrameBytes (1 MiB), close the connection.
 	static constexpr int32 MinFrameLength = 4;
-	static constexpr int32 MaxFrameLength = 1 << 20;
 	// One controller at a time: a newly accepted one replaces the one before.
 	static constexpr int32 MaxConnections = 1;
-	// Seconds (of the platform clock) a frame may take from its first byte to its last.
+	// Seconds (of the platform clock) a frame may take from its first byte to its last, unless the
+	// engine ini's [VornicRemoteControl] FrameDeadlineSeconds says otherwise. Both are read as the
+	// channel starts.
 	static constexpr double DefaultFrameDeadline = 5.0;
+	// Bytes of the frames whose commands wait for the game thread; past them the channel reads no
+	// more until the game thread takes what waits (the controller's bytes stay in its socket), unless
+	// the engine ini's [VornicRemoteControl] MaxQueuedCommandBytes says otherwise (read as the channel
+	// starts).
+	static constexpr int64 DefaultMaxQueuedCommandBytes = 64 * 1024 * 1024;
 
 	FVornicNetwork() = default;
 	~FVornicNetwork() override;
@@ -94,7 +100,6 @@ public:
 	int32 GetFramesRefused() const { return FramesRefused.load(); }
 	// Controllers connected now (server mode).
 	int32 GetNumConnections() const { return NumConnections.load(); }
-	void SetFrameDeadline(double Seconds) { FrameDeadline.store(Seconds); }
 
 private:
 	// One controller's connection: the bytes of its frame in progress and since when it is open.
@@ -115,6 +120,8 @@ private:
 	// complete yet, -1 for a bad length.
 	int32 ReadData(FConnection& Connection, TArray<uint8>& OutFrame);
 	void QueueCommand(TArray<uint8>& Frame);
+	// Whether what waits for the game thread has reached MaxQueuedCommandBytes.
+	bool IsQueueFull() const { return QueuedBytes.load() >= MaxQueuedBytes.load(); }
 	void CloseConnection(int32 Index);
 	bool IsRunning() const { return RunCounter.GetValue() == 1; }
 	// Waits up to Milliseconds unless the channel is stopped meanwhile.
@@ -128,9 +135,13 @@ private:
 	std::mutex SocketMutex;
 	std::atomic<int32> NumConnections{0};
 	std::atomic<double> FrameDeadline{DefaultFrameDeadline};
+	std::atomic<int32> MaxFrameLength{1 << 20};
 	std::atomic<int32> Mode{0};
-	TQueue<FVornicNetworkCommandPtr, EQueueMode::Spsc> Commands;
+	// Each command with the bytes of its frame.
+	TQueue<TPair<FVornicNetworkCommandPtr, int32>, EQueueMode::Spsc> Commands;
 	std::atomic<int32> PendingCount{0};
+	std::atomic<int64> QueuedBytes{0};
+	std::atomic<int64> MaxQueuedBytes{DefaultMaxQueuedCommandBytes};
 	FRunnableThread* Thread = nullptr;
 	FThreadSafeCounter RunCounter;
 	FString Address;

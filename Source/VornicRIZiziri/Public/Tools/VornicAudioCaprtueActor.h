@@ -42,7 +42,11 @@ public:
 	void BeginPlay() override;
 	void EndPlay(const EEndPlayReason::Type Reason) override;
 
+	// A recording ends after this many seconds and keeps at most MaxCapturedSamples (a fast device
+	// may deliver more): defaults of the game ini's [VornicRecording] MaxRecordingSeconds and
+	// MaxRecordedSamples, read as a recording starts.
 	static constexpr float MaxRecordingSeconds = 30.0f;
+	static constexpr int64 MaxCapturedSamples = int64(48000) * 8 * 40;
 
 	// Starts capturing the device of that display name (letter case ignored; an unknown name takes
 	// the default device); a running capture is ended first, without a result. Reports the start
@@ -95,6 +99,8 @@ private:
 
 	TUniquePtr<Audio::FAudioCapture> Capture;
 	TArray<float> Captured;
+	// The most samples the running capture keeps.
+	int64 CaptureCap = MaxCapturedSamples;
 	int32 CapturedChannels = 0;
 	int32 CapturedRate = 0;
 	bool bCapturing = false;
@@ -120,6 +126,7 @@ class VORNICRIZIZIRI_API UVornicAudioCaptureComponent : public USynthComponent
 
 public:
 	// At most this many samples are buffered; more means the mixer fell behind and they are dropped.
+	// The default of the game ini's [VornicRecording] MaxBufferedSamples, read as the synth is made.
 	static constexpr int32 MaxBufferedSamples = 480000;
 	// Generation starts once the device has queued more than this many samples.
 	static constexpr int32 StartUpSamples = 1024;
@@ -146,6 +153,7 @@ protected:
 	int32 OnGenerateAudio(float* OutAudio, int32 NumSamples) override;
 
 private:
+	int32 BufferCap = MaxBufferedSamples;
 	TArray<float> SampleBuffer;
 	Audio::FAudioCaptureSynth Synth;
 	int32 SamplesDelivered = 0;

@@ -15,6 +15,7 @@
 #include "HAL/IConsoleManager.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Misc/Base64.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/ScopeLock.h"
 #include "OpenAiStandIn.h"
@@ -181,6 +182,31 @@ TEST_F(AgentRoomSpeech, AMembersSpeechIsAnsweredByTheHostsAgentAndItsAnswerPlays
 
 // An agent's spoken answer plays on a member only as the host sends it: another member's audio
 // frames start nothing, and its end of an answer ends none that the host's frames are playing.
+TEST_F(AgentRoomSpeech, WaitsForASpeechAndForItsTranscriptEndAtTheirSettings)
+{
+	const TCHAR* const Section = TEXT("/Script/VornicRIZiziri.VornicAiAgent");
+	GConfig->SetString(Section, TEXT("RoomSpeechWaitSeconds"), TEXT("2"), GGameIni);
+	GConfig->SetString(Section, TEXT("RoomTranscriptWaitSeconds"), TEXT("3"), GGameIni);
+	FPlatformTime::EnableManualClock();
+	Member.Agent->SetRoomSpeechKey(41, TEXT("aistt|2#1"));
+	Host.Agent->ExpectRoomTranscript(77, TEXT("aistt|1#1"));
+	const auto Step = [&](double Seconds) {
+		FPlatformTime::AdvanceManualClock(Seconds);
+		Member.Frame();
+		Host.Frame();
+	};
+	Step(1.5);
+	EXPECT_TRUE(Member.Agent->PendingSpeechKeys.Contains(41));
+	Step(1.0);
+	EXPECT_FALSE(Member.Agent->PendingSpeechKeys.Contains(41));
+	EXPECT_TRUE(Host.Agent->ExpectedTranscripts.Contains(77));
+	Step(1.0);
+	EXPECT_FALSE(Host.Agent->ExpectedTranscripts.Contains(77));
+	FPlatformTime::DisableManualClock();
+	GConfig->RemoveKey(Section, TEXT("RoomSpeechWaitSeconds"), GGameIni);
+	GConfig->RemoveKey(Section, TEXT("RoomTranscriptWaitSeconds"), GGameIni);
+}
+
 TEST_F(AgentRoomSpeech, AnAnswersAudioAndItsEndCountOnlyFromTheHost)
 {
 	ASSERT_EQ(Member.Session->HostPeerId, Host.PeerId);

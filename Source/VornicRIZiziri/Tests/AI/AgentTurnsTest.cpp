@@ -6,6 +6,7 @@
 #include "AI/VornicAiAgent.h"
 #include "AI/VornicAiConnection.h"
 #include "AI/VornicAiRealtimeConnection.h"
+#include "Misc/ConfigCacheIni.h"
 #include "AI/VornicAiRestConnection.h"
 #include "AI/VornicOpenAiChatHttpRequest.h"
 #include "AI/VornicOpenAiRealtimeSession.h"
@@ -739,4 +740,29 @@ TEST(AgentKeys, TheEnvironmentsKeyIsInNoPropertyScriptsCanRead)
 		}
 	}
 	Saved ? ::setenv("OPENAI_API_KEY", Kept.c_str(), 1) : ::unsetenv("OPENAI_API_KEY");
+}
+
+TEST_F(AgentTurns, TheConversationKeepsAtMostItsCharactersTheOldestGivingWayAndTheNewestStaying)
+{
+	GConfig->SetString(TEXT("/Script/VornicRIZiziri.VornicAiAgent"), TEXT("MaxHistoryChars"), TEXT("10"), GGameIni);
+	Agent->ResetChat();
+	const FString System = Agent->ChatHistory[0].Content;
+	const auto Contents = [&] {
+		TArray<FString> Out;
+		for (int32 Index = 1; Index < Agent->ChatHistory.Num(); ++Index)
+		{
+			Out.Add(Agent->ChatHistory[Index].Content);
+		}
+		return Out;
+	};
+	Agent->AppendUserMessage(TEXT("aaaa"));
+	Agent->AppendAssistantMessage(TEXT("bbbb"));
+	EXPECT_EQ(Contents(), (TArray<FString>{TEXT("aaaa"), TEXT("bbbb")}));
+	Agent->AppendUserMessage(TEXT("cccc"));
+	EXPECT_EQ(Contents(), (TArray<FString>{TEXT("bbbb"), TEXT("cccc")}));
+	// A message longer than the cap alone is kept alone.
+	Agent->AppendUserMessage(FString::ChrN(50, TEXT('d')));
+	EXPECT_EQ(Contents(), (TArray<FString>{FString::ChrN(50, TEXT('d'))}));
+	EXPECT_EQ(Agent->ChatHistory[0].Content, System);
+	GConfig->RemoveKey(TEXT("/Script/VornicRIZiziri.VornicAiAgent"), TEXT("MaxHistoryChars"), GGameIni);
 }

@@ -1,6 +1,7 @@
 // The grab action in a listen-server room and on its own: the owning client's early attachment
 // confirmed by the server, the release under the scene root on every machine, a refused grab put
-// back at the server's pose, implausible client poses ignored, and capped throws.
+// back at the server's pose, implausible client poses ignored, and capped throws; the caps of what a
+// server takes of its clients' transforms, hands and throws follow their settings.
 #include "../SceneNodes/NodeRoomFixture.h"
 #include "../SceneNodes/NodeTestWorld.h"
 
@@ -9,7 +10,9 @@
 #include "Actions/VornicActionDockComponent.h"
 #include "Actions/VornicActionGrabComponent.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicVRActor.h"
 #include "Characters/VornicVRCharacter.h"
+#include "Misc/ConfigCacheIni.h"
 #include "UObject/UnrealType.h"
 #include "Components/PrimitiveComponent.h"
 #include "Components/SceneComponent.h"
@@ -241,6 +244,53 @@ TEST_F(GrabThrow, EveryThrowIsCapped)
 		EXPECT_TRUE(UVornicActionGrabComponent::ThrowVelocity(Case.Character, 3).Equals(Case.Expected, 1e-9));
 	}
 	EXPECT_TRUE(UVornicActionGrabComponent::ThrowVelocity(nullptr, 3).IsZero());
+}
+
+TEST_F(GrabThrow, WhatTheServerTakesOfClientTransformsHandsAndThrowsFollowsItsSettings)
+{
+	// The settings of the game ini, for this test only.
+	struct FSettings
+	{
+		const TCHAR* Section = TEXT("/Script/VornicRIZiziri.VornicViewerGameMode");
+		const TCHAR* Keys[4] = {TEXT("MaxClientDistance"), TEXT("MaxHandSpeed"), TEXT("MaxThrowSpeed"), TEXT("MaxHandBones")};
+		FSettings(std::initializer_list<const TCHAR*> Values)
+		{
+			int32 Index = 0;
+			for (const TCHAR* Value : Values)
+			{
+				GConfig->SetString(Section, Keys[Index++], Value, GGameIni);
+			}
+		}
+		~FSettings()
+		{
+			for (const TCHAR* Key : Keys)
+			{
+				GConfig->RemoveKey(Section, Key, GGameIni);
+			}
+		}
+	} Settings{TEXT("1000"), TEXT("200"), TEXT("50"), TEXT("2")};
+
+	// A transform or pose within the distance is taken, one past it is not, whoever sends it.
+	for (const double X : {999.0, 1001.0})
+	{
+		SCOPED_TRACE(X);
+		const FTransform Pose(FQuat::Identity, FVector(X, 0, 0));
+		const bool bWithin = X < 1000.0;
+		EXPECT_EQ(UVornicActionGrabComponent::IsPlausibleTransform(Pose), bWithin);
+		EXPECT_EQ(AVornicVRCharacter::IsAcceptablePose(Pose), bWithin);
+		EXPECT_EQ(AVornicVRActor::IsAcceptableHandPose({NAME_None}, {Pose.GetLocation()}, {FQuat::Identity}), bWithin);
+	}
+	// Bones of a hand pose.
+	EXPECT_TRUE(AVornicVRActor::IsAcceptableHandPose({NAME_None, NAME_None}, {}, {}));
+	EXPECT_FALSE(AVornicVRActor::IsAcceptableHandPose({NAME_None, NAME_None, NAME_None}, {}, {}));
+
+	// A hand's reported speed is cut to its cap, a throw to its own.
+	AVornicCommonCharacter* Desktop = World->GetWorld()->SpawnActor<AVornicCommonCharacter>();
+	ASSERT_NE(Desktop, nullptr);
+	Desktop->PhysicsHands.Add(3, FPhysicsHandInfo{FVector::ZeroVector});
+	Desktop->Server_SendHandVelocity(FVector(0, 300, 0), 3);
+	EXPECT_TRUE(Desktop->GetPhysicsHandInfo(3).HandVelocity.Equals(FVector(0, 200, 0), 1e-9));
+	EXPECT_TRUE(UVornicActionGrabComponent::ThrowVelocity(Desktop, 3).Equals(FVector(0, 50, 0), 1e-9));
 }
 
 TEST_F(GrabThrow, StandaloneGrabsNeedNoClientPoseAndHoverNeverHighlights)

@@ -9,6 +9,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerInput.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Managers/VornicNetworkActor.h"
 #include "Networking/VornicNetwork.h"
 #include "Networking/VornicNetworkCommands.h"
@@ -421,6 +422,51 @@ TEST_F(RemoteControl, AStalledControllerIsClosedAtItsFrameDeadlineOrWhenAnotherC
 	EXPECT_TRUE(IsClosed(Replaced)) << "the earlier controller's connection is closed";
 	::close(Replaced);
 	FPlatformTime::DisableManualClock();
+}
+
+TEST_F(RemoteControl, CommandsWaitingForTheGameThreadHoldAtMostTheirBytesAndTheRestWaitsInTheSocket)
+{
+	// Five moves of 20 bytes each may wait; the channel reads on once the game thread takes them.
+	GConfig->SetString(TEXT("VornicRemoteControl"), TEXT("MaxQueuedCommandBytes"), TEXT("100"), GEngineIni);
+	FVornicNetwork Network;
+	const bool bStarted = Network.StartAsTCPServer(TEXT("VornicServerSocket"), TEXT("127.0.0.1"), 0);
+	GConfig->RemoveKey(TEXT("VornicRemoteControl"), TEXT("MaxQueuedCommandBytes"), GEngineIni);
+	ASSERT_TRUE(bStarted);
+	const int Socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	sockaddr_in Where{};
+	Where.sin_family = AF_INET;
+	Where.sin_port = htons(uint16_t(Network.GetListenPort()));
+	Where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	ASSERT_EQ(::connect(Socket, reinterpret_cast<sockaddr*>(&Where), sizeof(Where)), 0);
+	// Fifty moves at once.
+	std::vector<uint8_t> Bytes;
+	for (int32 Index = 1; Index <= 50; ++Index)
+	{
+		const FWireFrame Move = FWireFrame::Command(1, FWireFrame().Float(float(Index)).Float(0).Float(0));
+		ASSERT_EQ(Move.Bytes.size(), 20u);
+		Bytes.insert(Bytes.end(), Move.Bytes.begin(), Move.Bytes.end());
+	}
+	ASSERT_EQ(::send(Socket, Bytes.data(), Bytes.size(), 0), ssize_t(Bytes.size()));
+	int32 Taken = 0;
+	int32 MostWaiting = 0;
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+	while (Taken < 50 && std::chrono::steady_clock::now() < Deadline)
+	{
+		if (Network.GetFramesRead() < FMath::Min(Taken + 5, 50))
+		{
+			std::this_thread::yield();
+			continue;
+		}
+		MostWaiting = FMath::Max(MostWaiting, Network.GetPendingCount());
+		TArray<FVornicNetworkCommandPtr> Commands;
+		Network.GetPendingCommands(Commands);
+		Taken += Commands.Num();
+	}
+	EXPECT_EQ(Taken, 50) << "nothing is lost";
+	EXPECT_EQ(MostWaiting, 5);
+	EXPECT_EQ(Network.GetFramesRefused(), 0);
+	::close(Socket);
+	Network.StopNetwork();
 }
 
 TEST(RemoteControlChannel, ListensOnLoopbackOnlyAndStartsOnce)

@@ -531,6 +531,38 @@ TEST_F(PartyManagerTest, AnUnansweredJoinFailsAndTheQueueGoesOn)
 	EXPECT_FALSE(Manager->AmIInLobby());
 }
 
+TEST_F(PartyManagerTest, EachOnlineTaskWaitsForTheSecondsOfItsSetting)
+{
+	struct FSetting
+	{
+		const TCHAR* Key;
+		FSetting(const TCHAR* InKey, const TCHAR* Value) : Key(InKey) { GConfig->SetString(TEXT("VornicOnlineTasks"), Key, Value, GGameIni); }
+		~FSetting() { GConfig->RemoveKey(TEXT("VornicOnlineTasks"), Key, GGameIni); }
+	};
+	const FSetting Settings[] = {{TEXT("JoinPartyTimeoutSeconds"), TEXT("5")}, {TEXT("AllocateServerTimeoutSeconds"), TEXT("6")},
+		{TEXT("PartyReportTimeoutSeconds"), TEXT("7")}, {TEXT("ChatTaskTimeoutSeconds"), TEXT("8")}};
+	TSharedPtr<FSilentPartySystem, ESPMode::ThreadSafe> Silent = MakeShared<FSilentPartySystem, ESPMode::ThreadSafe>(Subsystem);
+	EXPECT_EQ(FVornicAllocateDedicatedServerTask(Manager).GetTimeoutSeconds(), 6.0);
+	EXPECT_EQ(FVornicSetVRPackageGUIDTask(Manager, Silent, FUniqueNetIdVornic::Create(TEXT("me")), TEXT("p")).GetTimeoutSeconds(), 7.0);
+	EXPECT_EQ(FVornicXMPPLoginTask(nullptr, TEXT("srv@chat"), TEXT("pw"), TEXT("gs")).GetTimeoutSeconds(), 8.0);
+	EXPECT_EQ(FVornicXMPPJoinMUCTask(nullptr, TEXT("room")).GetTimeoutSeconds(), 8.0);
+
+	// An unanswered join gives up at its setting's time, not before.
+	FVornicJoinPartyTask* Task = new FVornicJoinPartyTask(Manager, Silent, FUniqueNetIdVornic::Create(TEXT("me")), TEXT("lob-9"));
+	bool bAfter = false;
+	FPlatformTime::EnableManualClock();
+	World->GetQueue()->QueueAsyncTask(Task);
+	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
+	ASSERT_TRUE(World->PumpQueue([&] { return Silent->Joins == 1; }));
+	FPlatformTime::AdvanceManualClock(4.0);
+	World->PumpQueue([] { return false; }, 0.1);
+	EXPECT_FALSE(bAfter);
+	FPlatformTime::AdvanceManualClock(2.0);
+	const bool bWentOn = World->PumpQueue([&] { return bAfter; });
+	FPlatformTime::DisableManualClock();
+	EXPECT_TRUE(bWentOn);
+}
+
 TEST_F(PartyManagerTest, ASecondJoinWhileTheFirstRunsIsIgnored)
 {
 	World->GetGameInstance()->GetUIManager()->UIMode = EUIMode::ePORTAL;

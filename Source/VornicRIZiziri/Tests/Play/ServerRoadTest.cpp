@@ -3,7 +3,9 @@
 #include "HealthCheckPeer.h"
 #include "VavuveRoVedeSubsystem.h"
 #include "Managers/VornicPartyManager.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/Paths.h"
 #include "PlayTestWorld.h"
@@ -189,6 +191,29 @@ TEST(ServerRoad, IncompleteOrUnreadableDescriptionQueuesNothing)
 		EXPECT_TRUE(World.GameMode->GetQueuedServerTasks().IsEmpty()) << TCHAR_TO_UTF8(*Path);
 		EXPECT_EQ(World.GameMode->ServerSceneState, 0);
 	}
+}
+
+TEST(ServerRoad, ADescriptionLongerThanItsCapIsIgnoredWithOneWarning)
+{
+	const FString Json = Description(true);
+	const FString Path = WriteDescription(TEXT("server-capped.json"), Json);
+	const TCHAR* const Section = TEXT("/Script/VornicRIZiziri.VornicViewerGameMode");
+	if (GConfig == nullptr)
+	{
+		FConfigCacheIni::InitializeConfigSystem();
+	}
+	// The file is ASCII: its bytes are its characters.
+	for (const int32 Cap : {Json.Len() - 1, Json.Len()})
+	{
+		SCOPED_TRACE(Cap);
+		GConfig->SetString(Section, TEXT("MaxServerDescriptionBytes"), *FString::FromInt(Cap), GGameIni);
+		FScopedLogCapture Log;
+		FPlayWorld World(ServerOptions(*FString::Printf(TEXT("-serverjson=\"%s\""), *Path)));
+		const bool bRead = Cap == Json.Len();
+		EXPECT_EQ(World.GameMode->GetQueuedServerTasks().Num(), bRead ? 6 : 0);
+		EXPECT_EQ(Log.CountMatching(TEXT("Game-server description is larger than")), bRead ? 0 : 1);
+	}
+	GConfig->RemoveKey(Section, TEXT("MaxServerDescriptionBytes"), GGameIni);
 }
 
 TEST(ServerRoad, ScenePathWinsOverTheDescription)

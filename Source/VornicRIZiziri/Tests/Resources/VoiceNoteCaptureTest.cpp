@@ -5,6 +5,7 @@
 #include "ResourcesTestWorld.h"
 
 #include "Components/AudioComponent.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Tools/VornicNote.h"
 #include "SceneNodes/Components/VornicSoundComponent.h"
 #include "Sound/ImportedSoundWave.h"
@@ -182,6 +183,24 @@ TEST_F(VoiceNoteCapture, EveryEndOfARecordingAnswersCleanlyUnderItsId)
 	EXPECT_FALSE(Starts.Last().Key);
 	EXPECT_EQ(Starts.Last().Value, 13);
 	EXPECT_FALSE(Actor->IsRecordingActive());
+}
+
+TEST_F(VoiceNoteCapture, TheLengthAndTheSamplesARecordingKeepsFollowTheirSettings)
+{
+	GConfig->SetString(TEXT("VornicRecording"), TEXT("MaxRecordingSeconds"), TEXT("2"), GGameIni);
+	// The desk microphone delivers 48 kHz stereo: half a second is 48,000 samples.
+	GConfig->SetString(TEXT("VornicRecording"), TEXT("MaxRecordedSamples"), TEXT("48000"), GGameIni);
+	Actor->StartRecording(TEXT("Desk microphone"), 21);
+	GConfig->RemoveKey(TEXT("VornicRecording"), TEXT("MaxRecordingSeconds"), GGameIni);
+	GConfig->RemoveKey(TEXT("VornicRecording"), TEXT("MaxRecordedSamples"), GGameIni);
+	World->TickFor(1.5f);
+	EXPECT_EQ(Last.Calls, 0);
+	World->TickFor(1.0f);
+	ASSERT_EQ(Last.Calls, 1);
+	EXPECT_TRUE(Last.bSuccess);
+	EXPECT_EQ(Last.Id, 21);
+	// At most half a second was kept, of the two that came.
+	EXPECT_NEAR(U32(Last.Bytes, 40) / 32000.0, 0.5, 0.03);
 }
 
 TEST_F(VoiceNoteCapture, AMicrophonePluggedInAfterARecordingIsFoundByTheNextStart)

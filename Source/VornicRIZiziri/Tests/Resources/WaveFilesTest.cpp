@@ -2,6 +2,7 @@
 // (checked with sox's own soxi); bytes that are no audio and missing files fail once, cleanly.
 #include "ResourcesTestWorld.h"
 
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
 #include "Tools/VornicWaveManager.h"
 
@@ -145,4 +146,18 @@ TEST_F(WaveFiles, BytesThatAreNoAudioAndMissingFilesFailOnce)
 	EXPECT_EQ(Wav.Num(), 0);
 	EXPECT_FALSE(Read(ToF(Folder.Path("previous.wav")), Wav));
 	EXPECT_EQ(Wav.Num(), 0);
+}
+
+TEST_F(WaveFiles, AFileLongerThanItsCapIsNotRead)
+{
+	ASSERT_TRUE(Folder.Run("sox -n -r 16000 -c 1 -b 16 short.wav synth 0.1 sine 300")) << "sox is needed (scripts/install-deps)";
+	const int64 Size = int64(Folder.Read("short.wav").size());
+	for (const int64 Cap : {Size - 1, Size})
+	{
+		SCOPED_TRACE(Cap);
+		GConfig->SetString(TEXT("VornicRecording"), TEXT("MaxWaveFileBytes"), *FString::Printf(TEXT("%lld"), static_cast<long long>(Cap)), GGameIni);
+		TArray<uint8> Wav;
+		EXPECT_EQ(Read(ToF(Folder.Path("short.wav")), Wav), Cap == Size);
+	}
+	GConfig->RemoveKey(TEXT("VornicRecording"), TEXT("MaxWaveFileBytes"), GGameIni);
 }

@@ -3,6 +3,7 @@
 // one log line, a claim that could not be a plain id and token is sent nowhere, and the check ends
 // within the time the login has left.
 #include "../Play/PlayTestWorld.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDeviceMemory.h"
 #include "Rest/VornicRestAPI.h"
 #include "SilentPort.h"
@@ -89,6 +90,39 @@ TEST_F(JoiningAccountCheck, OnlyTheServicesRecordOfTheNamedAccountConfirmsIt)
 		}
 		EXPECT_EQ(Log.CountMatching(TEXT("did not confirm the account")), Case.Confirmed.IsEmpty() ? 1 : 0) << TCHAR_TO_UTF8(*Log.GetText());
 		EXPECT_EQ(Log.CountMatching(TEXT("tok")), 0) << "a token was logged: " << TCHAR_TO_UTF8(*Log.GetText());
+	}
+}
+
+TEST_F(JoiningAccountCheck, TheCapsOfAClaimAndOfTheAnswerFollowTheirSettings)
+{
+	FPlayOptions Options;
+	Options.NetMode = NM_DedicatedServer;
+	FPlayWorld World(Options);
+	const TCHAR* const Section = TEXT("/Script/VornicRIZiziri.VornicViewerGameMode");
+	struct FCase
+	{
+		const char* What;
+		const TCHAR* Key;
+		const TCHAR* Value;
+		FString Id;
+		FString Confirmed;
+		bool bAsked;
+	};
+	const FCase Cases[] = {
+		{"an id as long as allowed", TEXT("MaxJoiningAccountIdChars"), TEXT("3"), TEXT("u-1"), TEXT("u-1"), true},
+		{"an id one character longer", TEXT("MaxJoiningAccountIdChars"), TEXT("2"), TEXT("u-1"), TEXT(""), false},
+		{"a token as long as allowed", TEXT("MaxJoiningAccountTokenChars"), TEXT("7"), TEXT("u-1"), TEXT("u-1"), true},
+		{"a token one character longer", TEXT("MaxJoiningAccountTokenChars"), TEXT("6"), TEXT("u-1"), TEXT(""), false},
+		{"an answer longer than allowed", TEXT("MaxJoiningAccountAnswerBytes"), TEXT("16"), TEXT("u-1"), TEXT(""), true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		GConfig->SetString(Section, Case.Key, Case.Value, GGameIni);
+		const size_t Before = Web.Requests().size();
+		EXPECT_EQ(Check(World, Case.Id, TEXT("tok-ann")), Case.Confirmed);
+		EXPECT_EQ(Web.Requests().size() - Before, Case.bAsked ? 1u : 0u);
+		GConfig->RemoveKey(Section, Case.Key, GGameIni);
 	}
 }
 

@@ -34,6 +34,8 @@ public:
 	virtual int32 RemainingBytes() const = 0;
 	virtual bool IsError() const = 0;
 	virtual void SetError() = 0;
+	// Reading: the most items one delta may remove or change (the receiving driver's limit).
+	virtual int32 GetMaxItemsPerDelta() const = 0;
 };
 
 struct NET_API FNetDeltaSerializeInfo
@@ -73,9 +75,6 @@ USTRUCT()
 struct NET_API FFastArraySerializer
 {
 	GENERATED_BODY()
-
-	// Caps on what a peer may announce in one delta.
-	static constexpr int32 MaxItemsPerDelta = 1 << 20;
 
 	// Gives the item an identity when it has none and marks it as changed.
 	void MarkItemDirty(FFastArraySerializerItem& Item)
@@ -174,6 +173,7 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<Type>& Items, FNetDelt
 	FPostReplicatedReceiveParameters Received;
 	Received.OldArraySize = Items.Num();
 	// Removals first, each told before it goes.
+	const int32 MaxItemsPerDelta = Stream->GetMaxItemsPerDelta();
 	const int32 NumRemoved = Stream->ReadInt();
 	if (Stream->IsError() || NumRemoved < 0 || NumRemoved > MaxItemsPerDelta || int64(NumRemoved) * 4 > Stream->RemainingBytes())
 	{

@@ -1,6 +1,7 @@
 #include "OnlineIdentityAsyncTasksVornic.h"
 
 #include "HAL/PlatformTime.h"
+#include "Misc/LimitSetting.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicHardwareManager.h"
 #include "OnlineIdentityVornic.h"
@@ -12,6 +13,12 @@
 #include "Misc/Redaction.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogOnlineIdentityVornic, Log, All);
+
+namespace OnlineIdentityAsyncTasksVornicLimits
+{
+	const TLimitSetting<double> ChatLoginSeconds(TEXT("OnlineSubsystemVornic"), TEXT("ChatLoginTimeoutSeconds"),
+		FOnlineAsyncTaskVornicXMPPLogin::LoginTimeoutSeconds, 0.1, 3600.0);
+}
 
 namespace
 {
@@ -248,7 +255,7 @@ void FOnlineAsyncTaskVornicGetUserData::TriggerDelegates()
 FOnlineAsyncTaskVornicXMPPLogin::FOnlineAsyncTaskVornicXMPPLogin(FOnlineSubsystemVornic* InSubsystem, bool bInIsReconnect)
 	: FOnlineAsyncTaskVornic(InSubsystem), bIsReconnect(bInIsReconnect)
 {
-	TimeoutSeconds = LoginTimeoutSeconds;
+	TimeoutSeconds = OnlineIdentityAsyncTasksVornicLimits::ChatLoginSeconds.Get();
 }
 
 FOnlineAsyncTaskVornicXMPPLogin::~FOnlineAsyncTaskVornicXMPPLogin()

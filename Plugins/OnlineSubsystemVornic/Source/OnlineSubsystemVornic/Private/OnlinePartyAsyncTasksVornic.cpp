@@ -1,6 +1,7 @@
 #include "OnlinePartyAsyncTasksVornic.h"
 
 #include "Async/TaskGraphInterfaces.h"
+#include "Misc/LimitSetting.h"
 #include "OnlineJsonFieldsVornic.h"
 #include "OnlinePartyInterfaceVornic.h"
 #include "OnlineSubsystemVornic.h"
@@ -10,6 +11,12 @@
 #include "Misc/Redaction.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogOnlinePartyTasksVornic, Log, All);
+
+namespace OnlinePartyAsyncTasksVornicLimits
+{
+	const TLimitSetting<double> RoomJoinSeconds(TEXT("OnlineSubsystemVornic"), TEXT("RoomJoinTimeoutSeconds"),
+		FOnlineAsyncTaskVornicJoinPartyMUC::JoinTimeoutSeconds, 0.1, 3600.0);
+}
 
 namespace
 {
@@ -273,7 +280,7 @@ FOnlineAsyncTaskVornicJoinPartyMUC::FOnlineAsyncTaskVornicJoinPartyMUC(FOnlineSu
 	const FOnlinePartyJoinInfoVornic& InJoinInfo, const FOnJoinPartyComplete& InDelegate)
 	: FOnlineAsyncTaskVornic(InSubsystem), UserId(InUserId), JoinInfo(InJoinInfo), Delegate(InDelegate)
 {
-	TimeoutSeconds = JoinTimeoutSeconds;
+	TimeoutSeconds = OnlinePartyAsyncTasksVornicLimits::RoomJoinSeconds.Get();
 }
 
 FOnlineAsyncTaskVornicJoinPartyMUC::~FOnlineAsyncTaskVornicJoinPartyMUC()

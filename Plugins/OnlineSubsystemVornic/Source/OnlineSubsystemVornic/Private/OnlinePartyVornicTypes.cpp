@@ -1,9 +1,15 @@
 #include "OnlinePartyVornicTypes.h"
 
 #include "Dom/JsonValue.h"
+#include "Misc/LimitSetting.h"
 #include "OnlineJsonFieldsVornic.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogOnlinePartyVornic, Log, All);
+
+namespace OnlinePartyVornicTypesLimits
+{
+	const TLimitSetting<int32> HeldLobbyEvents(TEXT("OnlineSubsystemVornic"), TEXT("MaxHeldLobbyEvents"), FOnlinePartyVornic::MaxPendingEvents, 1);
+}
 
 namespace
 {
@@ -402,7 +408,8 @@ bool FOnlinePartyVornic::UpdateFromHistoryJson(const TSharedPtr<FJsonObject>& Js
 
 void FOnlinePartyVornic::HoldEvent(const TSharedPtr<FJsonObject>& Body, const FVornicXMPPSender& Sender)
 {
-	if (PendingEvents.Num() >= MaxPendingEvents)
+	const int32 MaxHeld = OnlinePartyVornicTypesLimits::HeldLobbyEvents.Get();
+	while (PendingEvents.Num() >= MaxHeld)
 	{
 		UE_LOG(LogOnlinePartyVornic, Warning, TEXT("Lobby %s holds %d events already; the oldest is dropped"), *PartyId->ToString(), PendingEvents.Num());
 		PendingEvents.RemoveAt(0);

@@ -6,6 +6,7 @@
 #include "Managers/VornicHardwareManager.h"
 #include "Misc/Base64.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Timespan.h"
 #include "OnlineSubsystem.h"
 #include "OnlineSubsystemModule.h"
@@ -15,6 +16,12 @@
 #include <atomic>
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicXMPP, Log, All);
+
+namespace VornicXMPPManagerLimits
+{
+	// How long the chat connection waits for its login and for the answer to a ping.
+	const TLimitSetting<float> PingTimeoutSeconds(TEXT("OnlineSubsystemVornic"), TEXT("ChatPingTimeoutSeconds"), 30.0f, 0.1f, 3600.0f);
+}
 
 namespace
 {
@@ -259,7 +266,7 @@ FXmppServerSettings FVornicXMPPManager::MakeServerSettings(const FString& Server
 	Server.bUseSSL = true;
 	Server.bUsePlainTextAuth = false;
 	Server.PingInterval = 60.0f;
-	Server.PingTimeout = 30.0f;
+	Server.PingTimeout = VornicXMPPManagerLimits::PingTimeoutSeconds.Get();
 	Server.MaxPingRetries = 1;
 	Server.bPrivateChatFriendsOnly = false;
 	Server.bResetPingTimeoutOnReceiveStanza = true;

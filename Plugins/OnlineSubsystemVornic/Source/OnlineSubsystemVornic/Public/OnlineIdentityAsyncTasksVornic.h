@@ -120,7 +120,8 @@ private:
 class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicXMPPLogin : public FOnlineAsyncTaskVornic
 {
 public:
-	// A chat login may wait for the chat server this long.
+	// A chat login may wait for the chat server this long, unless the engine ini's
+	// [OnlineSubsystemVornic] ChatLoginTimeoutSeconds says otherwise.
 	static constexpr double LoginTimeoutSeconds = 30.0;
 
 	FOnlineAsyncTaskVornicXMPPLogin(FOnlineSubsystemVornic* InSubsystem, bool bInIsReconnect);

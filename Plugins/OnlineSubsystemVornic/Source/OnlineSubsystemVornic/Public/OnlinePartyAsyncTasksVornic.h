@@ -83,7 +83,8 @@ protected:
 class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicJoinPartyMUC : public FOnlineAsyncTaskVornic
 {
 public:
-	// A room join may wait for the chat server this long.
+	// A room join may wait for the chat server this long, unless the engine ini's
+	// [OnlineSubsystemVornic] RoomJoinTimeoutSeconds says otherwise.
 	static constexpr double JoinTimeoutSeconds = 30.0;
 
 	FOnlineAsyncTaskVornicJoinPartyMUC(FOnlineSubsystemVornic* InSubsystem, const FUniqueNetIdVornicRef& InUserId, const FOnlinePartyJoinInfoVornic& InJoinInfo,

@@ -164,7 +164,8 @@ public:
 	bool UpdateFromHistoryJson(const TSharedPtr<FJsonObject>& Json);
 
 	// Holds an event back until the lobby's history arrives; a lobby that is not loaded keeps at
-	// most MaxPendingEvents (the oldest give way, one log line each).
+	// most MaxPendingEvents, unless the engine ini's [OnlineSubsystemVornic] MaxHeldLobbyEvents says
+	// otherwise (the oldest give way, one log line each).
 	void HoldEvent(const TSharedPtr<FJsonObject>& Body, const FVornicXMPPSender& Sender);
 	static constexpr int32 MaxPendingEvents = 256;
 

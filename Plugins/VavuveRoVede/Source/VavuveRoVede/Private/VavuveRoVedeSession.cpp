@@ -3,6 +3,7 @@
 #include "HAL/Event.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/RunnableThread.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/ScopeLock.h"
 
 FOnVavuveRoVedeModelLoadingComplete FVavuveRoVedeSession::ModelLoadingComplete;
@@ -15,6 +16,8 @@ FVavuveRoVedeSession::FVavuveRoVedeSession(const FName& InRecognizerName)
 	, WakeEvent(FPlatformProcess::GetSynchEventFromPool(false))
 {
 	LastResult.Clear();
+	static const TLimitSetting<double> MaxQueuedSeconds(TEXT("Audio"), TEXT("MaxRecognitionQueueSeconds"), DefaultMaxQueuedSeconds, 0.01, 3600.0);
+	MaxQueuedMicroseconds = static_cast<int64>(MaxQueuedSeconds.Get() * 1.0e6);
 }
 
 FVavuveRoVedeSession::~FVavuveRoVedeSession()
@@ -68,6 +71,7 @@ void FVavuveRoVedeSession::StopAndWait()
 	}
 	// The thread has ended: nothing dequeues any more.
 	AudioQueue->Empty();
+	QueuedMicroseconds.store(0);
 	ResultQueue->Empty();
 	PendingBatches.store(0);
 }
@@ -103,10 +107,32 @@ void FVavuveRoVedeSession::DiscardResults()
 	}
 }
 
-void FVavuveRoVedeSession::EnqueueAudio(FSessionAudioBuffer&& Buffer)
+namespace
 {
+	int64 MicrosecondsOf(const FSessionAudioBuffer& Buffer)
+	{
+		const int64 Frames = Buffer.NumChannels > 0 ? Buffer.Samples.Num() / Buffer.NumChannels : 0;
+		return Buffer.SampleRate > 0 ? Frames * 1000000 / Buffer.SampleRate : 0;
+	}
+}
+
+bool FVavuveRoVedeSession::EnqueueAudio(FSessionAudioBuffer&& Buffer)
+{
+	const int64 Length = MicrosecondsOf(Buffer);
+	if (QueuedMicroseconds.load(std::memory_order_acquire) + Length > MaxQueuedMicroseconds)
+	{
+		if (!bSaidQueueFull.exchange(true))
+		{
+			UE_LOG(LogTemp, Warning, TEXT("The %s recogniser does not keep up: audio past %.1f s waiting for it is dropped"), *RecognizerName.ToString(),
+				double(MaxQueuedMicroseconds) / 1.0e6);
+		}
+		return false;
+	}
+	// Counted before it becomes visible, so the count never falls below what the queue holds.
+	QueuedMicroseconds.fetch_add(Length, std::memory_order_acq_rel);
 	AudioQueue->Enqueue(MoveTemp(Buffer));
 	WakeEvent->Trigger();
+	return true;
 }
 
 void FVavuveRoVedeSession::SetListening(bool bInListening)
@@ -145,5 +171,10 @@ void FVavuveRoVedeSession::QueueResults(FSessionRecognitionResult&& Batch)
 
 bool FVavuveRoVedeSession::TakeAudio(FSessionAudioBuffer& Out)
 {
-	return AudioQueue->Dequeue(Out);
+	if (!AudioQueue->Dequeue(Out))
+	{
+		return false;
+	}
+	QueuedMicroseconds.fetch_sub(MicrosecondsOf(Out), std::memory_order_acq_rel);
+	return true;
 }

@@ -66,8 +66,14 @@ public:
 	// Any thread: whether undelivered batches wait (an atomic count, not the queue's nodes).
 	bool HasPendingResults() const { return PendingBatches.load(std::memory_order_acquire) > 0; }
 
-	// Producer side (one producer at a time): queues a chunk and wakes the session thread.
-	void EnqueueAudio(FSessionAudioBuffer&& Buffer);
+	// Producer side (one producer at a time): queues a chunk and wakes the session thread. Audio that
+	// would make more than the engine ini's [Audio] MaxRecognitionQueueSeconds (30 s, read as the
+	// session is made) wait for a recogniser that does not keep up is not queued (one log line a
+	// session); whether the chunk was queued.
+	bool EnqueueAudio(FSessionAudioBuffer&& Buffer);
+	// Seconds of audio waiting for the recogniser.
+	double GetQueuedSeconds() const { return double(QueuedMicroseconds.load(std::memory_order_acquire)) / 1.0e6; }
+	static constexpr double DefaultMaxQueuedSeconds = 30.0;
 	// Whether producers may queue audio; clearing it tells the recogniser the user stopped speaking.
 	void SetListening(bool bInListening);
 	bool IsListening() const { return bListening.load() != 0; }
@@ -114,6 +120,10 @@ protected:
 
 private:
 	mutable std::atomic<int32> PendingBatches{0};
+	// Audio queued and not taken yet, and the most that may wait.
+	std::atomic<int64> QueuedMicroseconds{0};
+	int64 MaxQueuedMicroseconds = 0;
+	std::atomic<bool> bSaidQueueFull{false};
 	FEvent* WakeEvent = nullptr;
 };
 

@@ -5,6 +5,7 @@
 
 #include "Async/TaskGraphInterfaces.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/ConfigCacheIni.h"
 #include "SpeechTestAudio.h"
 #include "VavuveRoVedeFunctionLibrary.h"
 #include "VavuveRoVedeModule.h"
@@ -40,6 +41,7 @@ namespace
 		FScriptedSession() : FVavuveRoVedeSession(TEXT("Scripted")) {}
 		~FScriptedSession() override { StopAndWait(); }
 		void Push(FSessionRecognitionResult Batch) { QueueResults(MoveTemp(Batch)); }
+		bool Take(FSessionAudioBuffer& Out) { return TakeAudio(Out); }
 		std::atomic<int32> Passes{0};
 		std::atomic<int32> Cleanups{0};
 
@@ -229,6 +231,35 @@ TEST(SpeechSessions, OneThreadPerSessionAndBatchesInOrder)
 	EXPECT_FALSE(Session.IsStarted());
 	EXPECT_EQ(FVavuveRoVedeModule::Get().GetRecognizer(TEXT("NoSuchRecognizer")), nullptr);
 	EXPECT_NE(FVavuveRoVedeModule::Get().GetRecognizer(TEXT("vosk")), nullptr);
+}
+
+TEST(SpeechSessions, AudioPastTheQueuesSecondsDoesNotWaitForARecogniserThatDoesNotKeepUp)
+{
+	if (GConfig == nullptr)
+	{
+		FConfigCacheIni::InitializeConfigSystem();
+	}
+	GConfig->SetString(TEXT("Audio"), TEXT("MaxRecognitionQueueSeconds"), TEXT("1"), GEngineIni);
+	FScriptedSession Session;
+	GConfig->RemoveKey(TEXT("Audio"), TEXT("MaxRecognitionQueueSeconds"), GEngineIni);
+	// Quarter seconds at 16 kHz in stereo: four fit, the fifth does not until one is taken.
+	const auto Chunk = [] {
+		FSessionAudioBuffer Buffer;
+		Buffer.Samples.SetNumZeroed(8000);
+		Buffer.SampleRate = 16000;
+		Buffer.NumChannels = 2;
+		return Buffer;
+	};
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		EXPECT_TRUE(Session.EnqueueAudio(Chunk())) << Index;
+	}
+	EXPECT_FALSE(Session.EnqueueAudio(Chunk()));
+	EXPECT_DOUBLE_EQ(Session.GetQueuedSeconds(), 1.0);
+	FSessionAudioBuffer Taken;
+	ASSERT_TRUE(Session.Take(Taken));
+	EXPECT_DOUBLE_EQ(Session.GetQueuedSeconds(), 0.75);
+	EXPECT_TRUE(Session.EnqueueAudio(Chunk()));
 }
 
 TEST(SpeechAnswers, RecognisersJsonBecomesResults)

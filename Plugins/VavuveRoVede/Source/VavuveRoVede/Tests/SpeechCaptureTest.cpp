@@ -164,6 +164,28 @@ TEST_F(SpeechCapture, TheMonitorConvertsAMonoGeneratorAndWaitsForAPrebuffer)
 	Capture->CloseCapturingAudio();
 }
 
+TEST_F(SpeechCapture, WhatWaitsInTheSynthIsAtMostItsSecondsAndABlockThatWouldOverflowIsDropped)
+{
+	ASSERT_TRUE(VornicTest::FVirtualMicrophones::AddTone(TEXT("Desk microphone"), TEXT("desk"), 440.0f, 48000, 2, 0.5f));
+	UAudioCaptureExtended* Capture = NewCapture();
+	Capture->StartCapturingAudio();
+	ASSERT_TRUE(Capture->IsCapturingAudio());
+	UAudioGeneratorSynthComponent* Synth = NewObject<UAudioGeneratorSynthComponent>(GetTransientPackage());
+	Synth->NumSecondsToBuffer = 1;
+	int32 Rate = 48000;
+	ASSERT_TRUE(FSynthAccess::CallInit(*Synth, Rate));
+	FSynthAccess::CallBegin(*Synth);
+	Synth->SetAudioGenerator(Capture);
+	// Two seconds arrive with nobody taking them: one second waits.
+	RunAudio(2.0);
+	TArray<float> Pending;
+	ASSERT_TRUE(Synth->GetAudioData(Pending));
+	EXPECT_LE(Pending.Num(), Synth->Capacity());
+	EXPECT_GT(Pending.Num(), Synth->Capacity() * 9 / 10);
+	Synth->SetAudioGenerator(nullptr);
+	Capture->CloseCapturingAudio();
+}
+
 // The device hands blocks over on its own capture thread while the game thread switches the level
 // detector, stops passing blocks on and takes them again, and reads the level: the flags both threads
 // use and the detector's state are shared safely (a thread checker build finds no race here).

@@ -7,12 +7,16 @@
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
+#include "Misc/LimitSetting.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 
 namespace LiveKitTokenClientLocal
 {
+	const TLimitSetting<float> TokenTimeoutSeconds(TEXT("/Script/VornicLiveKit.Voice"), TEXT("TokenTimeoutSeconds"), FLiveKitTokenClient::TimeoutSeconds,
+		0.1f, 3600.0f);
+
 	void Finish(const FLiveKitTokenClient::FOnDone& OnDone, const FLiveKitTokenClient::FResult& Result)
 	{
 		if (!OnDone.IsBound())
@@ -140,7 +144,7 @@ void FLiveKitTokenClient::RequestToken(const FString& ServiceUrl, const FString&
 	Request->SetVerb(TEXT("POST"));
 	Request->SetHeader(TEXT("Content-Type"), TEXT("application/json"));
 	Request->SetContentAsString(Body);
-	Request->SetTimeout(TimeoutSeconds);
+	Request->SetTimeout(LiveKitTokenClientLocal::TokenTimeoutSeconds.Get());
 	// A token is a record: a longer answer stops arriving at the record's cap and fails the join.
 	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Received = FCappedResponseBody::Attach(*Request, FCappedResponseBody::RecordBytes);
 	Request->OnProcessRequestComplete().BindLambda([OnDone, Service, Received](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {

@@ -1,4 +1,5 @@
 #include "VornicVoiceSpeaker.h"
+#include "Misc/LimitSetting.h"
 
 #include "LiveKitFfi.h"
 #include "VoiceWorlds.h"
@@ -94,6 +95,7 @@ void UVornicVoiceSpeaker::RebuildComponent()
 
 int32 UVornicVoiceSpeaker::MaxWaitingBytes() const
 {
+	static const TLimitSetting<int32> QueuedMs(TEXT("/Script/VornicLiveKit.Voice"), TEXT("MaxQueuedVoiceMs"), MaxQueuedMs, 1, 60000);
 	if (SampleRate <= 0 || NumChannels <= 0)
 	{
 		return USoundWaveProcedural::MaxQueuedBytes;
@@ -101,7 +103,7 @@ int32 UVornicVoiceSpeaker::MaxWaitingBytes() const
 	// Dropped when the waiting bytes, in whole milliseconds, pass MaxQueuedMs: the most that may wait
 	// is the largest count whose milliseconds (rounded down) are MaxQueuedMs.
 	const int64 BytesPerSecond = static_cast<int64>(SampleRate) * NumChannels * 2;
-	const int64 MaxWaiting = ((MaxQueuedMs + 1) * BytesPerSecond - 1) / 1000;
+	const int64 MaxWaiting = ((int64(QueuedMs.Get()) + 1) * BytesPerSecond - 1) / 1000;
 	return static_cast<int32>(FMath::Min<int64>(MaxWaiting, MAX_int32));
 }
 

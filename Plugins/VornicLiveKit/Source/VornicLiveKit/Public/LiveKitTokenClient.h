@@ -36,5 +36,7 @@ public:
 	// Trimmed, without trailing "/".
 	static FString NormaliseServiceUrl(const FString& ServiceUrl);
 
+	// Seconds the service has to answer, unless the engine ini's [/Script/VornicLiveKit.Voice]
+	// TokenTimeoutSeconds says otherwise.
 	static constexpr float TimeoutSeconds = 15.0f;
 };

@@ -66,7 +66,8 @@ public:
 	float GetVolume() const { return Volume; }
 	const FString& GetIdentity() const { return Identity; }
 
-	// Half a second: the most voice that waits to be played.
+	// Half a second: the most voice that waits to be played, unless the engine ini's
+	// [/Script/VornicLiveKit.Voice] MaxQueuedVoiceMs says otherwise (read as the speaker is set up).
 	static constexpr int32 MaxQueuedMs = 500;
 
 private:

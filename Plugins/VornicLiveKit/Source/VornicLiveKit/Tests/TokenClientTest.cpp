@@ -6,7 +6,9 @@
 #include "LiveKitTokenClient.h"
 #include "OpenAiStandIn.h"
 #include "Serialization/JsonReader.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Serialization/JsonSerializer.h"
+#include "SilentPort.h"
 #include "Tests/GameThreadPump.h"
 #include "WebServiceStandIn.h"
 
@@ -160,4 +162,23 @@ TEST(VoiceToken, ASecureServiceGivesASecureSignalAddressAndFailuresNameTheCleane
 	const auto Unreachable = Ask(TEXT("http://127.0.0.1:1///"), TEXT("r"), TEXT("i"), TEXT("n"), 0);
 	ASSERT_TRUE(Unreachable.has_value());
 	EXPECT_EQ(Unreachable->Error, TEXT("the voice service at http://127.0.0.1:1 could not be reached"));
+}
+
+TEST(VoiceToken, AServiceThatSaysNothingFailsTheRequestAtTheTokenTimeOut)
+{
+	VornicTest::FSilentPort Silent;
+	ASSERT_NE(Silent.Port, 0);
+	if (GConfig == nullptr)
+	{
+		FConfigCacheIni::InitializeConfigSystem();
+	}
+	GConfig->SetString(TEXT("/Script/VornicLiveKit.Voice"), TEXT("TokenTimeoutSeconds"), TEXT("1"), GEngineIni);
+	std::optional<FLiveKitTokenClient::FResult> Out;
+	FLiveKitTokenClient::RequestToken(UTF8_TO_TCHAR(Silent.Origin().c_str()), TEXT("r"), TEXT("i"), TEXT("n"), 0,
+		FLiveKitTokenClient::FOnDone::CreateLambda([&Out](const FLiveKitTokenClient::FResult& Result) { Out = Result; }));
+	// Well before the default of 15 seconds.
+	VornicTests::PumpUntil([&Out] { return Out.has_value(); }, 8.0);
+	GConfig->RemoveKey(TEXT("/Script/VornicLiveKit.Voice"), TEXT("TokenTimeoutSeconds"), GEngineIni);
+	ASSERT_TRUE(Out.has_value());
+	EXPECT_FALSE(Out->bSuccess);
 }
