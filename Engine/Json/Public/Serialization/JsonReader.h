@@ -1,6 +1,7 @@
 // Streaming JSON reader: ReadNext reports one notation at a time (with the member name in an
 // object). Invalid text stops it with an error message that names the line and character.
-// Nesting deeper than UE::Json::MaxNestingDepth is refused.
+// Nesting deeper than Engine ini [Json] MaxNestingDepth (at most, and by default,
+// UE::Json::MaxNestingDepth), read as the reader is made, is refused.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -61,6 +62,7 @@ private:
 	uint32 LineNumber = 1;
 	uint32 CharacterNumber = 0;
 	TArray<FLevel> Stack;
+	int32 MaxDepth;
 	bool bRootRead = false;
 	bool bFinished = false;
 	FString Identifier;

@@ -3,8 +3,7 @@
 #include "Async/Async.h"
 #include "DSP/Resampler.h"
 #include "DocumentWriter/VornicWriterConvert.h"
-#include "HAL/FileManager.h"
-#include "Misc/FileHelper.h"
+#include "Misc/CappedFile.h"
 #include "Sound/SoundFileDecoding.h"
 
 #include <cmath>
@@ -145,8 +144,8 @@ void FVornicWaveManager::ReadWaveFile(const FString& Path, FVornicOnWaveFileRead
 		TArray<uint8> Encoded;
 		TArray<uint8> Wav;
 		// Recordings are short: a file beyond the cap is not read at all.
-		const int64 Size = IFileManager::Get().FileSize(*Path);
-		const bool bRead = Size > 0 && Size <= MaxFileBytes && FFileHelper::LoadFileToArray(Encoded, *Path) && NormaliseWave(Encoded, Wav);
+		const bool bRead = FCappedFile::LoadBytes(Path, MaxFileBytes, Encoded) == ECappedFileRead::Read && !Encoded.IsEmpty()
+			&& NormaliseWave(Encoded, Wav);
 		if (!bRead)
 		{
 			Wav.Reset();

@@ -11,6 +11,7 @@
 #include "Managers/VornicImageTransfareManager.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Misc/CappedFile.h"
 #include "Misc/Guid.h"
 #include "Misc/Paths.h"
 #include "Rest/UserInfo.h"
@@ -132,8 +133,9 @@ void UVornicNewPortalAccountController::HandleProfilePhotoChosen(const FString& 
 	{
 		return;
 	}
-	const int64 Bytes = IFileManager::Get().FileSize(*Path);
-	if (Bytes > MaxPhotoFileBytes)
+	int64 Bytes = -1;
+	const ECappedFileRead Fits = FCappedFile::Check(Path, MaxPhotoFileBytes, Bytes);
+	if (Fits == ECappedFileRead::TooLarge)
 	{
 		if (UVornicNewPortalDesktopRoot* Root = GetRoot())
 		{
@@ -144,7 +146,7 @@ void UVornicNewPortalAccountController::HandleProfilePhotoChosen(const FString& 
 	}
 	// Decoded before anything is written: a file that is no picture, or one too large to take,
 	// keeps the current photo.
-	UTexture2D* Source = Bytes > 0 ? LoadPhotoTexture(Data, Path) : nullptr;
+	UTexture2D* Source = Fits == ECappedFileRead::Read && Bytes > 0 ? LoadPhotoTexture(Data, Path) : nullptr;
 	if (!Source || Source->GetSizeX() > MaxPhotoPixels || Source->GetSizeY() > MaxPhotoPixels)
 	{
 		UE_LOG(LogVornicPortalAccount, Warning, TEXT("The chosen photo could not be used"));
