@@ -68,6 +68,7 @@ namespace VornicSceneUINotesController
 	const TLimitSetting<int32> MaxPointsPerStrokeSetting(TEXT("VornicNotes"), TEXT("MaxPointsPerStroke"), UVornicSceneUINotesController::MaxPointsPerStroke, 2);
 	const TLimitSetting<int32> MaxPointsPerNoteSetting(TEXT("VornicNotes"), TEXT("MaxPointsPerNote"), UVornicSceneUINotesController::MaxPointsPerNote, 2);
 	const TLimitSetting<int64> MaxMediaBytesSetting(TEXT("VornicNotes"), TEXT("MaxMediaBytes"), UVornicSceneUINotesController::MaxMediaBytes, 1, MAX_int32);
+	const TLimitSetting<int32> MaxImageSideSetting(TEXT("VornicNotes"), TEXT("MaxImageSide"), UVornicSceneUINotesController::MaxImageSide, 1, 16384);
 
 	bool SameText(const FString& A, const FString& B)
 	{
@@ -2016,8 +2017,17 @@ void UVornicSceneUINotesController::LoadMedia(UVornicNote* Note)
 			UVornicNote* Live = WeakNote.Get();
 			if (Live && !Bytes.IsEmpty() && Bytes.Num() <= VornicSceneUINotesController::MaxMediaBytesSetting.Get())
 			{
-				// The engine's import refuses pictures whose declared size is not allowed.
-				if (UTexture2D* Picture = FImageUtils::ImportBufferAsTexture2D(Bytes))
+				// The engine's import refuses pictures whose declared size is not allowed; a note's photo
+				// is held to the notes' own side too.
+				UTexture2D* Picture = FImageUtils::ImportBufferAsTexture2D(Bytes);
+				const int32 MaxSide = VornicSceneUINotesController::MaxImageSideSetting.Get();
+				if (Picture && (Picture->GetSizeX() > MaxSide || Picture->GetSizeY() > MaxSide))
+				{
+					UE_LOG(LogVornicNotes, Warning, TEXT("A note's photo of %d x %d pixels is not shown: its sides are at most %d pixels"),
+						Picture->GetSizeX(), Picture->GetSizeY(), MaxSide);
+					Picture = nullptr;
+				}
+				if (Picture)
 				{
 					if (I < Live->Snapshots.Num())
 					{
