@@ -1,6 +1,7 @@
 #include "VornicDownloadJob.h"
 #include "VornicNetworkErrorText.h"
 #include "VornicSavedFile.h"
+#include "VornicShowroomLimits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +17,7 @@ CVornicDownloadJob::CVornicDownloadJob(QString filePath, QString url, QNetworkRe
 	if (!m_reply)
 		return;
 	m_timer = new QTimer(m_reply);
-	m_timer->setInterval(kInactivityMs);
+	m_timer->setInterval(ShowroomLimits::DownloadStallSeconds.GetMilliseconds());
 	connect(m_timer, &QTimer::timeout, this, &CVornicDownloadJob::on_timerTimedOut);
 	m_timer->start();
 	connect(m_reply, &QNetworkReply::downloadProgress, this, &CVornicDownloadJob::on_downloadProgress);

@@ -12,6 +12,7 @@
 #include "VornicNetworkError.h"
 #include "VornicNetworkErrorText.h"
 #include "VornicSavedFile.h"
+#include "VornicShowroomLimits.h"
 
 namespace Vornic
 {
@@ -124,7 +125,7 @@ CVornicNetworkClientManager::CVornicNetworkClientManager() : QObject(nullptr)
 	m_manager = new QNetworkAccessManager();
 	eMessageType_NETWORK_CLIENT_MESSAGE_ID = CVornicMessageManager::Instance()->RegisterTo(this, CVornicString(kClientMessage));
 	connect(&m_timer, &QTimer::timeout, this, &CVornicNetworkClientManager::timer_timedout);
-	m_timer.setInterval(kInactivityMs);
+	m_timer.setInterval(ShowroomLimits::DownloadStallSeconds.GetMilliseconds());
 }
 
 CVornicNetworkClientManager::~CVornicNetworkClientManager()
@@ -219,6 +220,7 @@ void CVornicNetworkClientManager::StartDownload(const CVornicString& url, int po
 	}
 	target.close();
 	QNetworkReply* reply = m_manager->get(QNetworkRequest(address));
+	ShowroomLimits::CapReply(reply, ShowroomLimits::DownloadMaxBytes.GetBytes());
 	connect(reply, &QNetworkReply::readyRead, this, &CVornicNetworkClientManager::DownloadReadyRead);
 	connect(reply, &QNetworkReply::errorOccurred, this, &CVornicNetworkClientManager::Error);
 	connect(reply, &QNetworkReply::finished, this, &CVornicNetworkClientManager::FinishedDownloadOrUpload);

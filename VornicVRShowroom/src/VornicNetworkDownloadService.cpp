@@ -13,6 +13,7 @@
 #include "VornicDownloadJob.h"
 #include "VornicNetworkClientManager.h"
 #include "VornicSavedFile.h"
+#include "VornicShowroomLimits.h"
 
 namespace Vornic
 {
@@ -42,6 +43,7 @@ CVornicDownloadJob* CVornicNetworkDownloadService::download(CVornicString filePa
 	{
 		QNetworkRequest request(target);
 		QNetworkReply* reply = CVornicNetworkClientManager::getInstance()->getNetworkAccessManager()->get(request);
+		ShowroomLimits::CapReply(reply, ShowroomLimits::DownloadMaxBytes.GetBytes());
 		job = new CVornicDownloadJob(path, address, reply);
 	}
 	else
@@ -116,13 +118,14 @@ void CVornicNetworkDownloadService::StartEntry(const QString& filePath, const QS
 	}
 
 	QNetworkReply* reply = CVornicNetworkClientManager::getInstance()->getNetworkAccessManager()->get(QNetworkRequest(target));
+	ShowroomLimits::CapReply(reply, ShowroomLimits::DownloadMaxBytes.GetBytes());
 	SRunningEntry entry;
 	entry.filePath = filePath;
 	entry.url = url;
 	entry.tag = tag;
 	entry.part = part;
 	entry.timer = new QTimer(reply);
-	entry.timer->setInterval(kInactivityMs);
+	entry.timer->setInterval(ShowroomLimits::DownloadStallSeconds.GetMilliseconds());
 	connect(entry.timer, &QTimer::timeout, this, &CVornicNetworkDownloadService::on_timerTimedOut);
 	entry.timer->start();
 	m_running.insert(reply, entry);

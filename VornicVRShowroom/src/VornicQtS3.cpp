@@ -17,6 +17,7 @@
 #include "VornicAwsSignatureV4.h"
 #include "VornicBranding.h"
 #include "VornicNetworkErrorText.h"
+#include "VornicShowroomLimits.h"
 
 namespace Vornic
 {
@@ -74,7 +75,7 @@ CVornicS3Client::Reply CVornicS3Client::Send(const QByteArray& method, const QBy
 	QUrl url(base);
 	url.setPath(QString::fromLatin1(path), QUrl::StrictMode);
 	QNetworkRequest request(url);
-	request.setTransferTimeout(CVornicQtS3::kRequestTimeoutMs);
+	request.setTransferTimeout(ShowroomLimits::ObjectStoreTimeoutSeconds.GetMilliseconds());
 	request.setRawHeader("x-amz-content-sha256", signedRequest.payloadHash);
 	request.setRawHeader("x-amz-date", amzDate);
 	request.setRawHeader("Authorization", authorization);
@@ -85,6 +86,7 @@ CVornicS3Client::Reply CVornicS3Client::Send(const QByteArray& method, const QBy
 		network = manager.put(request, content);
 	else
 		network = manager.head(request);
+	ShowroomLimits::CapReply(network, ShowroomLimits::ServiceAnswerMaxBytes.GetBytes());
 	QEventLoop loop;
 	QObject::connect(network, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 	QTimer watch;

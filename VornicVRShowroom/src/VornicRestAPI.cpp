@@ -23,6 +23,7 @@
 
 #include "VornicConvert.h"
 #include "VornicFile.h"
+#include "VornicShowroomLimits.h"
 
 #include "CredentialRedaction.h"
 
@@ -177,7 +178,7 @@ void CVornicRestAPI::OnClearCachedConnection(bool connections)
 QNetworkRequest CVornicRestAPI::MakeRequest(const QString& path, const QString& accessToken) const
 {
 	QNetworkRequest request(QUrl(CVornicRestUtils::m_hostAddress + path, QUrl::TolerantMode));
-	request.setTransferTimeout(kTransferTimeoutMs);
+	request.setTransferTimeout(Vornic::ShowroomLimits::ServiceTimeoutSeconds.GetMilliseconds());
 	if (!accessToken.isNull())
 		request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
 	request.setRawHeader("Content-Type", "application/json");
@@ -211,6 +212,7 @@ QNetworkReply* CVornicRestAPI::Send(const SRequest& request, void (CVornicRestAP
 		marker = " --> PATCH: ";
 		break;
 	}
+	Vornic::ShowroomLimits::CapReply(reply, Vornic::ShowroomLimits::ServiceAnswerMaxBytes.GetBytes());
 	if (!request.marker.isEmpty())
 		marker = request.marker;
 	CVornicRestUtils::WriteLog(Vornic::AddressForLog(networkRequest.url()) + marker + (request.logBody ? CVornicRestUtils::Mask(bytes) : QString()), true);
@@ -277,6 +279,7 @@ QString CVornicRestAPI::RequestViewerLoginKey(const QString& accessToken, int ti
 {
 	const QNetworkRequest request = MakeRequest("/user/key/generate", accessToken.isNull() ? QString("") : accessToken);
 	QNetworkReply* reply = m_manager->post(request, QByteArray("{}"));
+	Vornic::ShowroomLimits::CapReply(reply, Vornic::ShowroomLimits::ServiceAnswerMaxBytes.GetBytes());
 	CVornicRestUtils::WriteLog(Vornic::AddressForLog(request.url()) + " --> POST: ", true);
 	QEventLoop loop;
 	QTimer timer;

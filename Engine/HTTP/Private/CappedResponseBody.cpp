@@ -1,6 +1,7 @@
 #include "CappedResponseBody.h"
 
 #include "Math/UnrealMathUtility.h"
+#include "Misc/LimitSetting.h"
 
 #include <climits>
 #include <cstring>
@@ -20,6 +21,16 @@ namespace
 		Limits.MaxBytes = MaxBytes;
 		return Limits;
 	}
+}
+
+namespace CappedResponseBodySettings
+{
+	const TLimitSetting<int64> MaxPictureBytes(TEXT("HTTP"), TEXT("MaxPictureBytes"), FCappedResponseBody::PictureBytes, 1, int64(INT32_MAX) - 1);
+}
+
+int64 FCappedResponseBody::GetPictureBytes()
+{
+	return CappedResponseBodySettings::MaxPictureBytes.Get();
 }
 
 FCappedResponseBody::FCappedResponseBody(int64 InMaxBytes) : FCappedDownload(WithinOneArray(OfSize(InMaxBytes)))

@@ -15,6 +15,9 @@ public:
 	static constexpr int64 RecordBytes = 1024 * 1024;
 	static constexpr int64 ListBytes = 16 * 1024 * 1024;
 	static constexpr int64 PictureBytes = 10 * 1024 * 1024;
+	// The cap of a picture fetched from the network, every door's (Engine.ini [HTTP] MaxPictureBytes,
+	// PictureBytes by default).
+	static int64 GetPictureBytes();
 
 	// The cap is clamped to what one byte array can hold.
 	explicit FCappedResponseBody(int64 InMaxBytes);

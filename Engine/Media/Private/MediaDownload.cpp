@@ -5,6 +5,7 @@
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
 
 #include <atomic>
@@ -70,14 +71,22 @@ namespace VornicMediaDownloadLocal
 	}
 }
 
+namespace MediaDownloadSettings
+{
+	const TLimitSetting<int64> MaxBytes(TEXT("Media"), TEXT("DownloadMaxBytes"), 1024ll * 1024 * 1024, 1);
+	const TLimitSetting<double> StallSeconds(TEXT("Media"), TEXT("DownloadStallSeconds"), 30.0, 0.001, 86400.0);
+	const TLimitSetting<int64> LowestBytesPerSecond(TEXT("Media"), TEXT("DownloadLowestBytesPerSecond"), 1024, 1);
+	const TLimitSetting<double> RateWindowSeconds(TEXT("Media"), TEXT("DownloadRateWindowSeconds"), 60.0, 0.001, 86400.0);
+}
+
 FDownloadLimits FMediaDownload::GetLimits()
 {
-	FDownloadLimits Defaults;
-	Defaults.MaxBytes = 1024ll * 1024 * 1024;
-	Defaults.StallSeconds = 30.0;
-	Defaults.LowestBytesPerSecond = 1024;
-	Defaults.RateWindowSeconds = 60.0;
-	return Defaults.WithSettings(TEXT("Media"), TEXT("Download"));
+	FDownloadLimits Limits;
+	Limits.MaxBytes = MediaDownloadSettings::MaxBytes.Get();
+	Limits.StallSeconds = MediaDownloadSettings::StallSeconds.Get();
+	Limits.LowestBytesPerSecond = MediaDownloadSettings::LowestBytesPerSecond.Get();
+	Limits.RateWindowSeconds = MediaDownloadSettings::RateWindowSeconds.Get();
+	return Limits;
 }
 
 TUniquePtr<FMediaDownload> FMediaDownload::Start(const FString& Url, FString& OutError)
@@ -104,12 +113,16 @@ TUniquePtr<FMediaDownload> FMediaDownload::Start(const FString& Url, FString& Ou
 			Shared->Total = FCString::Atoi64(*Value);
 		}
 	});
-	Request->OnProcessRequestComplete().BindLambda([Shared](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+	Request->OnProcessRequestComplete().BindLambda([Shared](FHttpRequestPtr Done, FHttpResponsePtr Response, bool bConnected) {
 		const bool bWritten = Shared->File->Close();
 		const int32 Code = Response ? Response->GetResponseCode() : 0;
 		if (Shared->File->WasStopped())
 		{
 			Shared->Error = Shared->File->DescribeStop();
+		}
+		else if (!bConnected && Done && Done->GetFailureReason() == EHttpFailureReason::TimedOut)
+		{
+			Shared->Error = FString::Printf(TEXT("nothing arrived for %g s"), Shared->File->GetLimits().StallSeconds);
 		}
 		else if (!bConnected || !Response)
 		{

@@ -7,6 +7,7 @@
 #include "HAL/FileManager.h"
 #include "IImageWrapper.h"
 #include "IImageWrapperModule.h"
+#include "ImageWrapperLimits.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
@@ -20,8 +21,8 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicReaderTextures, Log, All);
 
 namespace
 {
-// Sides above the engine's largest texture are refused.
-constexpr int64 MaxImageSide = UTexture2D::MaxTextureSize;
+// Image files are read within the document image cap (VornicImageFile); sides above the decoders'
+// (ImageWrapperLimits) are refused.
 
 // Decodes the bytes with the wrapper of the format into BGRA; false when it cannot be decoded or a side
 // is out of range.
@@ -35,6 +36,7 @@ bool DecodeBgra(EImageFormat Format, const TArray<uint8>& Bytes, int64& OutWidth
 	}
 	OutWidth = Wrapper->GetWidth();
 	OutHeight = Wrapper->GetHeight();
+	const int64 MaxImageSide = ImageWrapperLimits::MaxPictureSide();
 	if (OutWidth < 1 || OutHeight < 1 || OutWidth > MaxImageSide || OutHeight > MaxImageSide)
 	{
 		return false;

@@ -148,8 +148,8 @@ public:
 	AVornicViewerGameState* GameState = nullptr;
 	FString BrandingDataDir;
 
-	// Logos larger than this are refused before they are decoded.
-	static constexpr int64 MaxLogoBytes = 10 * 1024 * 1024;
+	// Logos larger than the network's picture cap (FCappedResponseBody::GetPictureBytes) are refused
+	// before they are decoded.
 
 private:
 	UTexture2D* LoadBrandingImage(const TCHAR* FileName, UTexture2D* Fallback);

@@ -121,8 +121,9 @@ void FVornicImageTransfareManager::RequestImageFromUrl(const FString& Url, FOnIm
 	Request->SetURL(Url);
 	// The body is collected piece by piece, so that a body over the cap is cancelled before it is
 	// held whole.
+	const int64 MaxImageBytes = FCappedResponseBody::GetPictureBytes();
 	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Body = FCappedResponseBody::Attach(*Request, MaxImageBytes);
-	Request->OnProcessRequestComplete().BindLambda([this, Callback, Target, Body](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+	Request->OnProcessRequestComplete().BindLambda([this, Callback, Target, Body, MaxImageBytes](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		const int32 Code = Response ? Response->GetResponseCode() : 0;
 		const bool bTooLarge = Body->IsOverCap();
 		const TArray<uint8> Content = bTooLarge ? TArray<uint8>() : Body->GetBytes();

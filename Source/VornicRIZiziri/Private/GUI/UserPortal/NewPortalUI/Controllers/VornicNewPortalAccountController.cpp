@@ -5,6 +5,7 @@
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalPictureLimits.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/FileManager.h"
@@ -134,7 +135,7 @@ void UVornicNewPortalAccountController::HandleProfilePhotoChosen(const FString& 
 		return;
 	}
 	int64 Bytes = -1;
-	const ECappedFileRead Fits = FCappedFile::Check(Path, MaxPhotoFileBytes, Bytes);
+	const ECappedFileRead Fits = FCappedFile::Check(Path, FVornicPortalPictureLimits::MaxPickedBytes(), Bytes);
 	if (Fits == ECappedFileRead::TooLarge)
 	{
 		if (UVornicNewPortalDesktopRoot* Root = GetRoot())
@@ -147,7 +148,8 @@ void UVornicNewPortalAccountController::HandleProfilePhotoChosen(const FString& 
 	// Decoded before anything is written: a file that is no picture, or one too large to take,
 	// keeps the current photo.
 	UTexture2D* Source = Fits == ECappedFileRead::Read && Bytes > 0 ? LoadPhotoTexture(Data, Path) : nullptr;
-	if (!Source || Source->GetSizeX() > MaxPhotoPixels || Source->GetSizeY() > MaxPhotoPixels)
+	const int32 MaxSide = FVornicPortalPictureLimits::MaxSide();
+	if (!Source || Source->GetSizeX() > MaxSide || Source->GetSizeY() > MaxSide)
 	{
 		UE_LOG(LogVornicPortalAccount, Warning, TEXT("The chosen photo could not be used"));
 		ShowError(TEXT("ImageDecodeError"));

@@ -1,5 +1,6 @@
 // The library controller's model editing: the add and edit modal's result applied to the library.
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalPictureLimits.h"
 
 #include "Data/VornicData.h"
 #include "Engine/GameInstance.h"
@@ -53,10 +54,11 @@ FString UVornicNewPortalLibraryController::NewLowerGuid()
 void UVornicNewPortalLibraryController::HandleImagePicked(const FString& Path)
 {
 	int64 Size = -1;
-	const ECappedFileRead Fits = FCappedFile::Check(Path, MaxPickedImageBytes, Size);
+	const int64 MaxPickedBytes = FVornicPortalPictureLimits::MaxPickedBytes();
+	const ECappedFileRead Fits = FCappedFile::Check(Path, MaxPickedBytes, Size);
 	if (Fits != ECappedFileRead::Read || Size <= 0 || !VornicNewPortalLibraryEditing::IsPngOrJpeg(Path))
 	{
-		UE_LOG(LogVornicPortalEditing, Warning, TEXT("A picked picture that is not a PNG or JPEG of at most %lld bytes was refused"), MaxPickedImageBytes);
+		UE_LOG(LogVornicPortalEditing, Warning, TEXT("A picked picture that is not a PNG or JPEG of at most %lld bytes was refused"), static_cast<long long>(MaxPickedBytes));
 		if (UVornicNewPortalDesktopRoot* Root = GetRoot())
 		{
 			Root->ShowInfo(LocalizedMessage(TEXT("Error")), LocalizedMessage(TEXT("ImageSizeError")), LocalizedMessage(TEXT("OK")),
