@@ -13,10 +13,39 @@ namespace
 	const TLimitSetting<int32> MaxReadNesting(TEXT("Json"), TEXT("MaxNestingDepth"), UE::Json::MaxNestingDepth, 1, UE::Json::MaxNestingDepth);
 }
 
+int32 UE::Json::GetMaxReadNesting()
+{
+	return MaxReadNesting.Get();
+}
+
 template <class CharType>
 TJsonReader<CharType>::TJsonReader(FString InText)
-	: Text(MoveTemp(InText)), MaxDepth(MaxReadNesting.Get())
+	: Text(MoveTemp(InText)), MaxDepth(UE::Json::GetMaxReadNesting())
 {
+}
+
+template <class CharType>
+void TJsonReader<CharType>::CountLines() const
+{
+	if (!bLinesUncounted)
+	{
+		return;
+	}
+	bLinesUncounted = false;
+	LineNumber = 1;
+	CharacterNumber = 0;
+	for (int32 Index = 0; Index < Position; ++Index)
+	{
+		if (Text[Index] == TCHAR('\n'))
+		{
+			++LineNumber;
+			CharacterNumber = 0;
+		}
+		else
+		{
+			++CharacterNumber;
+		}
+	}
 }
 
 template <class CharType>
