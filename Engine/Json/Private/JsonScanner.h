@@ -85,7 +85,12 @@ namespace UE::Json::Private
 	class TJsonScanner
 	{
 	public:
-		TJsonScanner(const TCHAR* InBegin, const TCHAR* InEnd, SinkType& InSink) : P(InBegin), End(InEnd), Sink(InSink) {}
+		// Nesting deeper than InMaxDepth (at most MaxNestingDepth) is refused, as the streaming reader
+		// made with that depth refuses it.
+		TJsonScanner(const TCHAR* InBegin, const TCHAR* InEnd, SinkType& InSink, int32 InMaxDepth = MaxNestingDepth)
+			: P(InBegin), End(InEnd), Sink(InSink), MaxDepth(InMaxDepth < MaxNestingDepth ? InMaxDepth : MaxNestingDepth)
+		{
+		}
 
 		bool Scan()
 		{
@@ -195,7 +200,7 @@ namespace UE::Json::Private
 			{
 			case u'{':
 			case u'[':
-				if (Depth >= MaxNestingDepth)
+				if (Depth >= MaxDepth)
 				{
 					return false;
 				}
@@ -402,6 +407,7 @@ namespace UE::Json::Private
 		const TCHAR* P;
 		const TCHAR* const End;
 		SinkType& Sink;
+		const int32 MaxDepth;
 		int32 Depth = 0;
 		// Per open container: whether it is an object, and whether it has a member yet.
 		uint8 Open[MaxNestingDepth];

@@ -10,4 +10,8 @@ namespace UE::Json
 {
 	// Deepest nesting of objects and arrays that the reader accepts and the serializer writes.
 	inline constexpr int32 MaxNestingDepth = 1024;
+
+	// The nesting every reader of a text accepts: Engine ini [Json] MaxNestingDepth, at most (and by
+	// default) MaxNestingDepth.
+	JSON_API int32 GetMaxReadNesting();
 }

@@ -1,5 +1,8 @@
 #include "JsonTestUtil.h"
 
+#include "Dom/JsonCompactDocument.h"
+#include "ScopedSetting.h"
+
 #include <gtest/gtest.h>
 
 TEST(JsonReader, InvalidTextIsRefusedWithAnError)
@@ -71,6 +74,16 @@ TEST(JsonReader, NestingIsLimited)
 	EXPECT_FALSE(FJsonSerializer::Deserialize(Reader, Value));
 	EXPECT_NE(U8(Reader->GetErrorMessage()).find("Nesting too deep"), std::string::npos);
 	EXPECT_FALSE(Value.IsValid());
+
+	// The setting lowers the depth for every reader of a text: the serializer's one pass, the
+	// streaming reader it falls back to, and the compact document.
+	const VornicTest::ScopedSetting Depth(TEXT("Json"), TEXT("MaxNestingDepth"), TEXT("8"));
+	EXPECT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Nested(8)), Value));
+	EXPECT_TRUE(FJsonCompactDocument::Read(Nested(8)).IsValid());
+	const auto Deeper = TJsonReaderFactory<>::Create(Nested(9));
+	EXPECT_FALSE(FJsonSerializer::Deserialize(Deeper, Value));
+	EXPECT_NE(U8(Deeper->GetErrorMessage()).find("Nesting too deep"), std::string::npos);
+	EXPECT_FALSE(FJsonCompactDocument::Read(Nested(9)).IsValid());
 }
 
 TEST(JsonReader, StringEscapesAndUnicode)

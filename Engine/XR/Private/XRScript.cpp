@@ -4,7 +4,7 @@
 #include "Dom/JsonObject.h"
 #include "HAL/FileManager.h"
 #include "Math/RotationMatrix.h"
-#include "Misc/CappedTextFile.h"
+#include "Misc/CappedFile.h"
 #include "Misc/FileHelper.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"

@@ -1,9 +1,17 @@
 #include "glTFRuntimeModel.h"
 
+#include "Misc/LimitSetting.h"
+
 #include <cstring>
 
 namespace glTFRuntime::Private
 {
+	int64 MaxAccessorCount()
+	{
+		static const TLimitSetting<int64> MaxCount(TEXT("VornicDocuments"), TEXT("MaxGltfAccessorCount"), 1 << 24, 1, 1 << 26);
+		return MaxCount.Get();
+	}
+
 	namespace
 	{
 		int32 ComponentSize(int32 ComponentType)
@@ -162,7 +170,7 @@ namespace glTFRuntime::Private
 				return false;
 			}
 			const int64 Count = int64(Accessor.count);
-			if (Count < 0 || Count > MaxAccessorCount)
+			if (Count < 0 || Count > MaxAccessorCount())
 			{
 				OutError = TEXT("an accessor holds more elements than accepted");
 				return false;

@@ -16,8 +16,9 @@ namespace glTFRuntime::Private
 		bool bHierarchyValid = false;
 	};
 
-	// Largest element count read from one accessor.
-	constexpr int64 MaxAccessorCount = 1 << 24;
+	// Largest element count read from one accessor (Engine ini [VornicDocuments] MaxGltfAccessorCount,
+	// 16,777,216); read it once per model.
+	int64 MaxAccessorCount();
 
 	// Reads an accessor as floats, NumComponents per element (normalized integers become 0..1 or
 	// -1..1). Sparse accessors are applied. False for any index, size or type that does not fit.

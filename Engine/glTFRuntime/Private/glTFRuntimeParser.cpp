@@ -7,9 +7,9 @@
 #include "Async/Async.h"
 #include "Engine/SkeletalMesh.h"
 #include "Engine/StaticMesh.h"
-#include "HAL/FileManager.h"
+#include "GenericPlatform/GenericPlatformFile.h"
+#include "Misc/CappedFile.h"
 #include "Misc/ConfinedPath.h"
-#include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Rendering/SkeletalMeshRenderData.h"
 #include "Serialization/JsonReader.h"
@@ -45,6 +45,7 @@ namespace glTFRuntime::Private
 
 	namespace
 	{
+		// Bone indices are 16 bits wide.
 		constexpr int32 MaxBones = 65535;
 
 		// File access for external buffers: only plain relative names inside the file's folder.
@@ -108,28 +109,19 @@ namespace glTFRuntime::Private
 				}
 				return false;
 			}
-			std::ifstream File(Path, std::ios::binary | std::ios::ate);
+			int64 Size = -1;
+			ECappedFileRead Read = ECappedFileRead::Missing;
+			const TUniquePtr<IFileHandle> File = FCappedFile::Open(UTF8_TO_TCHAR(Path.c_str()), Access.MaxFileSize, Size, Read);
 			if (!File)
 			{
 				if (Err)
 				{
-					*Err += "missing external file\n";
-				}
-				return false;
-			}
-			const std::streamoff Size = File.tellg();
-			if (Size < 0 || Size > Access.MaxFileSize)
-			{
-				if (Err)
-				{
-					*Err += "external file too large\n";
+					*Err += Read == ECappedFileRead::TooLarge ? "external file too large\n" : "missing external file\n";
 				}
 				return false;
 			}
 			Out->resize(size_t(Size));
-			File.seekg(0);
-			File.read(reinterpret_cast<char*>(Out->data()), Size);
-			return bool(File);
+			return Size == 0 || File->Read(Out->data(), Size);
 		}
 
 		bool WriteWholeFileCallback(std::string* Err, const std::string&, const std::vector<unsigned char>&, void*)
@@ -604,19 +596,19 @@ FString FglTFRuntimeParser::GetLastError() const
 
 TSharedPtr<FglTFRuntimeParser> FglTFRuntimeParser::FromFilename(const FString& Filename, const FglTFRuntimeConfig& LoaderConfig)
 {
-	const int64 Size = IFileManager::Get().FileSize(*Filename);
-	if (Size < 0)
+	TArray<uint8> Bytes;
+	const ECappedFileRead Read = FCappedFile::LoadBytes(Filename, LoaderConfig.MaxFileSize, Bytes);
+	if (Read == ECappedFileRead::Missing)
 	{
 		UE_LOG(LogglTFRuntime, Warning, TEXT("glTF: cannot open %s"), *Filename);
 		return nullptr;
 	}
-	if (Size > LoaderConfig.MaxFileSize)
+	if (Read == ECappedFileRead::TooLarge)
 	{
 		UE_LOG(LogglTFRuntime, Warning, TEXT("glTF: %s is larger than %lld bytes"), *Filename, (long long)LoaderConfig.MaxFileSize);
 		return nullptr;
 	}
-	TArray<uint8> Bytes;
-	if (!FFileHelper::LoadFileToArray(Bytes, *Filename))
+	if (Read != ECappedFileRead::Read)
 	{
 		UE_LOG(LogglTFRuntime, Warning, TEXT("glTF: cannot read %s"), *Filename);
 		return nullptr;
@@ -1066,7 +1058,8 @@ namespace
 			NumUVs = FMath::Max(NumUVs, P.NumUVs);
 			bColors |= P.Colors.Num() > 0;
 		}
-		if (TotalVerts > MaxAccessorCount || TotalIndices > 3 * MaxAccessorCount)
+		const int64 MaxCount = MaxAccessorCount();
+		if (TotalVerts > MaxCount || TotalIndices > 3 * MaxCount)
 		{
 			OutError = TEXT("the mesh is larger than accepted");
 			return false;

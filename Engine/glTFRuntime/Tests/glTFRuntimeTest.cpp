@@ -379,6 +379,17 @@ TEST(FglTFRuntimeTest, SkinsThatDoNotFitTheirMeshAreRefused)
 		EXPECT_EQ(Asset->LoadSkeletalMesh(0, Case.Skin, FglTFRuntimeSkeletalMeshConfig()), nullptr) << Utf8(Case.What);
 		EXPECT_FALSE(Asset->GetParser()->GetLastError().IsEmpty()) << Utf8(Case.What);
 	}
+	// Bone indices are 16 bits wide: a skin of 65,535 joints (with the root added, more bones than
+	// they can name) is refused for its size.
+	FString ManyJoints = TEXT("\"joints\" : [ 1");
+	for (int32 Joint = 1; Joint < 65535; ++Joint)
+	{
+		ManyJoints += TEXT(", 1");
+	}
+	UglTFRuntimeAsset* Crowded = LoadText(Text.Replace(TEXT("\"joints\" : [ 1, 2"), *ManyJoints));
+	ASSERT_NE(Crowded, nullptr);
+	EXPECT_EQ(Crowded->LoadSkeletalMesh(0, 0, FglTFRuntimeSkeletalMeshConfig()), nullptr);
+	EXPECT_TRUE(Crowded->GetParser()->GetLastError().Contains(TEXT("more than accepted"))) << Utf8(Crowded->GetParser()->GetLastError());
 }
 
 TEST(FglTFRuntimeTest, ExternalBuffersStayInsideTheModelsFolder)

@@ -2,6 +2,7 @@
 
 #include "Internationalization/Text.h"
 #include "Misc/App.h"
+#include "Misc/CappedFile.h"
 #include "Misc/CString.h"
 #include "Misc/Paths.h"
 
@@ -58,13 +59,7 @@ namespace
 
 	bool ReadTextFile(const FString& Filename, FString& Out)
 	{
-		std::string Bytes;
-		if (!Files::ReadWholeFile(Files::ToUtf8(Filename), Bytes, MaxIniBytes))
-		{
-			return false;
-		}
-		Out = Files::ToFString(Files::DecodeTextFile(reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size()));
-		return true;
+		return FCappedFile::LoadText(Filename, int64(MaxIniBytes), Out) == ECappedFileRead::Read;
 	}
 
 	// Shortest text that reads back to the same number, in the C locale.

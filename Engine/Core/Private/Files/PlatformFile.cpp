@@ -82,6 +82,16 @@ namespace
 	private:
 		int Fd;
 	};
+}
+
+IFileHandle* UE::Files::Private::OpenRegularFileHandle(const std::string& Path)
+{
+	const int Fd = OpenRegularFileForRead(Path);
+	return Fd < 0 ? nullptr : new FPosixFileHandle(Fd);
+}
+
+namespace
+{
 
 	class FPhysicalPlatformFile final : public IPlatformFile
 	{

@@ -454,6 +454,28 @@ namespace UE::Files::Private
 		return std::string(Buffer.data(), size_t(Len));
 	}
 
+	int OpenRegularFileForRead(const std::string& Path)
+	{
+		if (Path.empty())
+		{
+			return -1;
+		}
+		// Opened without waiting (a FIFO would wait for a writer), then read as usual.
+		const int Fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+		if (Fd < 0)
+		{
+			return -1;
+		}
+		struct stat St;
+		const int Flags = ::fcntl(Fd, F_GETFL);
+		if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode) || Flags < 0 || ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0)
+		{
+			::close(Fd);
+			return -1;
+		}
+		return Fd;
+	}
+
 	bool ReadWholeFile(const std::string& Path, std::string& Out, uint64 MaxBytes)
 	{
 		Out.clear();
@@ -461,13 +483,13 @@ namespace UE::Files::Private
 		{
 			return false;
 		}
-		const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+		const int Fd = OpenRegularFileForRead(Path);
 		if (Fd < 0)
 		{
 			return false;
 		}
 		struct stat St;
-		if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode) || uint64(St.st_size) > MaxBytes)
+		if (::fstat(Fd, &St) != 0 || uint64(St.st_size) > MaxBytes)
 		{
 			::close(Fd);
 			return false;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+class IFileHandle;
+
 namespace UE::Files::Private
 {
 	struct FPosixStat
@@ -48,7 +50,12 @@ namespace UE::Files::Private
 	bool GetDiskTotalAndFreeSpace(const std::string& Path, uint64& TotalBytes, uint64& FreeBytes);
 	std::string GetCurrentDirectory();
 	std::string GetExecutablePath();
-	// Reads a whole file; false when it cannot be opened or read, or is larger than MaxBytes.
+	// Opens the regular file at Path for reading: its descriptor, or -1. A FIFO, a device or a folder
+	// is refused before it could keep the caller waiting.
+	int OpenRegularFileForRead(const std::string& Path);
+	// The same file as a platform file handle (PlatformFile.cpp), or null.
+	IFileHandle* OpenRegularFileHandle(const std::string& Path);
+	// Reads a whole regular file; false when it cannot be opened or read, or is larger than MaxBytes.
 	bool ReadWholeFile(const std::string& Path, std::string& Out, uint64 MaxBytes);
 	// Writes Bytes to a temporary file beside Path and renames it over Path, so that a failed save
 	// leaves the previous file; parents are created. The file keeps the mode of the one it

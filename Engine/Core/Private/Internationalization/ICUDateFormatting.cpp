@@ -7,6 +7,9 @@
 #include "ICUCulture.h"
 #include "Logging/LogMacros.h"
 #include "Misc/DateTime.h"
+#include "Misc/LimitSetting.h"
+#include "Misc/SaidOnce.h"
+#include "Misc/ShownText.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/gregocal.h>
@@ -16,7 +19,6 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -30,20 +32,18 @@ namespace
 	using UE::Core::Private::UnixEpochTicks;
 	constexpr size_t MaxCachedFormats = 128;
 	constexpr size_t MaxCachedZones = 64;
-	constexpr size_t MaxReported = 64;
+	const TLimitSetting<int32> MaxReported(TEXT("Internationalization"), TEXT("MaxReportedDateFormats"), 64, 0);
 	const TCHAR* const InvariantZone = TEXT("Etc/Unknown");
 
 	// One line for each refused zone or pattern, however often it is asked for.
 	void ReportOnce(const TCHAR* What, const FString& Text, const TCHAR* Consequence)
 	{
 		static std::mutex Mutex;
-		static std::set<std::u16string> Reported;
+		static FSaidOnce Reported(MaxReported);
 		std::lock_guard Lock(Mutex);
-		std::u16string Key(What, What + std::char_traits<char16_t>::length(What));
-		Key.append(reinterpret_cast<const char16_t*>(*Text), size_t(Text.Len()));
-		if (Reported.size() < MaxReported && Reported.insert(Key).second)
+		if (Reported.First(FString(What) + Text))
 		{
-			UE_LOG(LogTextFormatting, Warning, TEXT("%s \"%s\" refused: %s"), What, *Text.Left(128), Consequence);
+			UE_LOG(LogTextFormatting, Warning, TEXT("%s \"%s\" refused: %s"), What, *FShownText::Plain(Text, 128), Consequence);
 		}
 	}
 

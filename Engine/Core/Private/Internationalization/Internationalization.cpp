@@ -6,7 +6,10 @@
 #include "Logging/LogMacros.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Parse.h"
+#include "Misc/SaidOnce.h"
+#include "Misc/ShownText.h"
 
 #include <unicode/uclean.h>
 #include <unicode/uloc.h>
@@ -29,14 +32,15 @@ DEFINE_LOG_CATEGORY_STATIC(LogInternationalization, Log, All);
 
 namespace
 {
-	constexpr int32 MaxCultureNameLength = 64;
+	// Longer names are no culture's (ICU's longest locale name is 156 characters).
+	const TLimitSetting<int32> MaxCultureNameLength(TEXT("Internationalization"), TEXT("MaxCultureNameChars"), 64, 1, 156);
 	// Unknown names are reported once each, up to this many.
-	constexpr int32 MaxReportedNames = 256;
+	const TLimitSetting<int32> MaxReportedNames(TEXT("Internationalization"), TEXT("MaxReportedCultureNames"), 256, 0);
 	const TCHAR* const NativeCultureName = TEXT("en");
 
 	bool IsCultureNameText(const FString& Name)
 	{
-		if (Name.IsEmpty() || Name.Len() > MaxCultureNameLength)
+		if (Name.IsEmpty() || Name.Len() > MaxCultureNameLength.Get())
 		{
 			return false;
 		}
@@ -124,17 +128,16 @@ struct FInternationalization::FState
 	std::mutex Mutex;
 	// Cultures by canonical name and by every name they were asked for (keys ignore case).
 	TMap<FString, FCultureRef> Cultures;
-	TSet<FString> ReportedNames;
+	FSaidOnce ReportedNames{MaxReportedNames};
 	FCulturePtr Invariant;
 	FCulturePtr Native;
 	FCulturePtr Default;
 
 	void ReportUnknown(const FString& Name)
 	{
-		if (ReportedNames.Num() < MaxReportedNames && !ReportedNames.Contains(Name))
+		if (ReportedNames.First(Name))
 		{
-			ReportedNames.Add(Name);
-			UE_LOG(LogInternationalization, Warning, TEXT("Unknown culture \"%s\" refused"), *Name.Left(MaxCultureNameLength));
+			UE_LOG(LogInternationalization, Warning, TEXT("Unknown culture \"%s\" refused"), *FShownText::Plain(Name, MaxCultureNameLength.Get()));
 		}
 	}
 };

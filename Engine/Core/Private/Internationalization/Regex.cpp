@@ -3,13 +3,15 @@
 #include "ICUCulture.h"
 #include "Logging/LogMacros.h"
 #include "Math/UnrealMathUtility.h"
+#include "Misc/LimitSetting.h"
+#include "Misc/SaidOnce.h"
+#include "Misc/ShownText.h"
 
 #include <unicode/regex.h>
 #include <unicode/utypes.h>
 
 #include <atomic>
 #include <mutex>
-#include <set>
 #include <string>
 
 DEFINE_LOG_CATEGORY_STATIC(LogRegex, Log, All);
@@ -20,20 +22,16 @@ namespace
 
 	// The match engine's budget per search: steps (each roughly a millisecond or less) and bytes of
 	// backtracking stack.
-	constexpr int32_t SearchStepLimit = 250;
-	constexpr int32_t SearchStackLimit = 2 * 1024 * 1024;
-	constexpr size_t MaxReportedPatterns = 256;
+	const TLimitSetting<int32> SearchStepLimit(TEXT("Internationalization"), TEXT("RegexSearchStepLimit"), 250, 1);
+	const TLimitSetting<int32> SearchStackLimit(TEXT("Internationalization"), TEXT("RegexSearchStackBytes"), 2 * 1024 * 1024, 4096);
+	const TLimitSetting<int32> MaxReportedPatterns(TEXT("Internationalization"), TEXT("MaxReportedRegexPatterns"), 256, 0);
 
 	bool FirstReportOf(const FString& Pattern)
 	{
 		static std::mutex Mutex;
-		static std::set<std::u16string> Reported;
+		static FSaidOnce Reported(MaxReportedPatterns);
 		std::lock_guard Lock(Mutex);
-		if (Reported.size() >= MaxReportedPatterns)
-		{
-			return false;
-		}
-		return Reported.emplace(reinterpret_cast<const char16_t*>(*Pattern), size_t(Pattern.Len())).second;
+		return Reported.First(Pattern);
 	}
 }
 
@@ -56,7 +54,7 @@ FRegexPattern::FRegexPattern(const FString& SourceString, ERegexPatternFlags Fla
 		Error = FString::Printf(TEXT("%s at %d"), UTF8_TO_TCHAR(u_errorName(Status)), int32(ParseError.offset));
 		if (FirstReportOf(SourceString))
 		{
-			UE_LOG(LogRegex, Warning, TEXT("Regular expression \"%s\" refused (%s): it matches nothing"), *SourceString.Left(256), *Error);
+			UE_LOG(LogRegex, Warning, TEXT("Regular expression \"%s\" refused (%s): it matches nothing"), *FShownText::Plain(SourceString, 256), *Error);
 		}
 		return;
 	}
@@ -96,8 +94,8 @@ FRegexMatcher::FRegexMatcher(const FRegexPattern& Pattern, const FString& InInpu
 	{
 		return;
 	}
-	Made->Matcher->setTimeLimit(SearchStepLimit, Status);
-	Made->Matcher->setStackLimit(SearchStackLimit, Status);
+	Made->Matcher->setTimeLimit(SearchStepLimit.Get(), Status);
+	Made->Matcher->setStackLimit(SearchStackLimit.Get(), Status);
 	Impl = std::move(Made);
 }
 
@@ -117,7 +115,7 @@ bool FRegexMatcher::FindNext()
 		Impl->bHasMatch = false;
 		if (!Impl->Pattern->bLimitReported.exchange(true))
 		{
-			UE_LOG(LogRegex, Warning, TEXT("Regular expression \"%s\" gave up on an input of %d characters (%s)"), *Impl->Pattern->Source.Left(256), Input.Len(),
+			UE_LOG(LogRegex, Warning, TEXT("Regular expression \"%s\" gave up on an input of %d characters (%s)"), *FShownText::Plain(Impl->Pattern->Source, 256), Input.Len(),
 				Status == U_REGEX_TIME_OUT ? TEXT("too many steps") : TEXT("too deep"));
 		}
 	}

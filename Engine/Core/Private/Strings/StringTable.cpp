@@ -2,56 +2,18 @@
 
 #include "Internationalization/Culture.h"
 #include "Internationalization/Internationalization.h"
+#include "Misc/CappedFile.h"
 #include "Misc/Paths.h"
-
-#include <fstream>
-#include <iterator>
-#include <string>
 
 namespace
 {
 	// String-table files larger than this are refused.
-	constexpr std::streamoff MaxTableFileBytes = 64 * 1024 * 1024;
+	constexpr int64 MaxTableFileBytes = 64 * 1024 * 1024;
 
 	// Reads a text file as UTF-8 (BOM skipped) or UTF-16 with a BOM.
 	bool LoadTextFile(const FString& Path, FString& Out)
 	{
-		std::ifstream File(std::string(TCHAR_TO_UTF8(*Path)), std::ios::binary);
-		if (!File)
-		{
-			return false;
-		}
-		File.seekg(0, std::ios::end);
-		const std::streamoff Size = File.tellg();
-		if (Size < 0 || Size > MaxTableFileBytes)
-		{
-			return false;
-		}
-		File.seekg(0, std::ios::beg);
-		std::string Bytes(static_cast<size_t>(Size), '\0');
-		if (Size > 0 && !File.read(Bytes.data(), Size))
-		{
-			return false;
-		}
-		const auto Byte = [&Bytes](size_t i) { return static_cast<unsigned char>(Bytes[i]); };
-		if (Bytes.size() >= 2 && ((Byte(0) == 0xFF && Byte(1) == 0xFE) || (Byte(0) == 0xFE && Byte(1) == 0xFF)))
-		{
-			const bool bLittle = Byte(0) == 0xFF;
-			std::u16string Wide;
-			for (size_t i = 2; i + 1 < Bytes.size(); i += 2)
-			{
-				Wide.push_back(static_cast<char16_t>(bLittle ? (Byte(i) | (Byte(i + 1) << 8)) : ((Byte(i) << 8) | Byte(i + 1))));
-			}
-			Out = FString(static_cast<int32>(Wide.size()), Wide.data());
-			return true;
-		}
-		size_t Start = 0;
-		if (Bytes.size() >= 3 && Byte(0) == 0xEF && Byte(1) == 0xBB && Byte(2) == 0xBF)
-		{
-			Start = 3;
-		}
-		Out = FString(static_cast<int32>(Bytes.size() - Start), Bytes.data() + Start);
-		return true;
+		return FCappedFile::LoadText(Path, MaxTableFileBytes, Out) == ECappedFileRead::Read;
 	}
 
 	// Splits CSV text into rows of fields: ',' separates, '"' quotes (with "" for a quote), and

@@ -6,16 +6,19 @@
 
 #include "Containers/Set.h"
 #include "Containers/UnrealString.h"
+#include "Misc/LimitSetting.h"
 
 class FSaidOnce
 {
 public:
 	explicit FSaidOnce(int32 InMaxRemembered = 256) : MaxRemembered(InMaxRemembered) {}
+	// Remembers as many keys as the setting says when each new key comes (it must outlive this).
+	explicit FSaidOnce(const TLimitSetting<int32>& InMaxSetting) : MaxRemembered(0), MaxSetting(&InMaxSetting) {}
 
 	// True the first time Key is seen while there is room to remember it: say it now.
 	bool First(const FString& Key)
 	{
-		if (Said.Num() >= MaxRemembered || Said.Contains(Key))
+		if (Said.Contains(Key) || Said.Num() >= (MaxSetting ? MaxSetting->Get() : MaxRemembered))
 		{
 			return false;
 		}
@@ -32,4 +35,5 @@ public:
 private:
 	TSet<FString> Said;
 	int32 MaxRemembered;
+	const TLimitSetting<int32>* MaxSetting = nullptr;
 };

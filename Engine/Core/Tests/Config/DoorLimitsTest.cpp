@@ -117,3 +117,17 @@ TEST(SaidOnce, EachKeyIsSaidOnceAndOnceFullNothingNewIs)
 	EXPECT_TRUE(Said.First(TEXT("d")));
 	EXPECT_EQ(Said.Num(), 3);
 }
+
+TEST_F(LimitSettingTest, ASaidOnceBoundBySettingRemembersAsManyAsTheSettingSaysWhenEachKeyComes)
+{
+	const TLimitSetting<int32> Remembered(Section, TEXT("MaxRemembered"), 2, 0);
+	FSaidOnce Said(Remembered);
+	EXPECT_TRUE(Said.First(TEXT("a")));
+	EXPECT_TRUE(Said.First(TEXT("b")));
+	EXPECT_FALSE(Said.First(TEXT("c")));
+	Set(TEXT("MaxRemembered"), TEXT("3"));
+	EXPECT_TRUE(Said.First(TEXT("c")));
+	EXPECT_FALSE(Said.First(TEXT("a")));
+	Set(TEXT("MaxRemembered"), TEXT("0"));
+	EXPECT_FALSE(Said.First(TEXT("d")));
+}

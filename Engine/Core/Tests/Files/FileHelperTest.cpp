@@ -1,5 +1,7 @@
 #include "HAL/FileManager.h"
 #include "HAL/PlatformFileManager.h"
+#include "GenericPlatform/GenericPlatformFile.h"
+#include "Misc/CappedFile.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "ScopedTestConditions.h"
@@ -152,4 +154,49 @@ TEST_F(FileHelperTest, FailedSaveKeepsPreviousFileAndAppendAppends)
 	ASSERT_TRUE(FFileHelper::SaveStringArrayToFile(Lines, *(Root + TEXT("lines.txt"))));
 	ASSERT_TRUE(FFileHelper::LoadFileToString(Loaded, *(Root + TEXT("lines.txt"))));
 	EXPECT_EQ(Loaded, FString(TEXT("one\ntwo\n")));
+}
+
+// Every whole-file read from outside: a file at its cap is read, one byte past it is not read at
+// all, and what is not a regular file (a folder, a FIFO that would keep the reader waiting for a
+// writer) is refused at once.
+TEST_F(FileHelperTest, ACappedReadTakesAFileUpToItsCapAndOnlyRegularFiles)
+{
+	const FString File = Root + TEXT("capped.txt");
+	WriteBytes(File, {0xEF, 0xBB, 0xBF, 'H', 0xC3, 0xA9, '!'});
+	TArray<uint8> Bytes;
+	FString Text;
+	EXPECT_EQ(FCappedFile::LoadBytes(File, 7, Bytes), ECappedFileRead::Read);
+	EXPECT_EQ(Bytes.Num(), 7);
+	EXPECT_EQ(FCappedFile::LoadText(File, 7, Text), ECappedFileRead::Read);
+	EXPECT_EQ(Text, FString(TEXT("H\u00e9!")));
+	EXPECT_EQ(FCappedFile::LoadBytes(File, 6, Bytes), ECappedFileRead::TooLarge);
+	EXPECT_TRUE(Bytes.IsEmpty());
+	EXPECT_EQ(FCappedFile::LoadText(File, 6, Text), ECappedFileRead::TooLarge);
+	EXPECT_TRUE(Text.IsEmpty());
+	EXPECT_EQ(FCappedFile::Describe(ECappedFileRead::TooLarge, File, 6), File + TEXT(" is larger than 6 bytes"));
+
+	// A reader in parts gets the size also when it is too large, and reads no more than it.
+	int64 Size = 0;
+	ECappedFileRead Read = ECappedFileRead::Read;
+	EXPECT_EQ(FCappedFile::Open(File, 6, Size, Read), nullptr);
+	EXPECT_EQ(Read, ECappedFileRead::TooLarge);
+	EXPECT_EQ(Size, 7);
+	EXPECT_EQ(FCappedFile::Check(File, 7, Size), ECappedFileRead::Read);
+
+	const FString Empty = Root + TEXT("empty.txt");
+	WriteBytes(Empty, {});
+	EXPECT_EQ(FCappedFile::LoadBytes(Empty, 0, Bytes), ECappedFileRead::Read);
+	EXPECT_TRUE(Bytes.IsEmpty());
+
+	const FString Fifo = Root + TEXT("fifo");
+	ASSERT_EQ(::mkfifo(TCHAR_TO_UTF8(*Fifo), 0600), 0);
+	for (const FString& Path : {Fifo, Root, Root + TEXT("missing.txt"), FString()})
+	{
+		EXPECT_EQ(FCappedFile::LoadBytes(Path, 1 << 20, Bytes), ECappedFileRead::Missing) << TCHAR_TO_UTF8(*Path);
+		EXPECT_EQ(FCappedFile::Check(Path, 1 << 20, Size), ECappedFileRead::Missing);
+		EXPECT_EQ(Size, -1);
+	}
+	FString Error;
+	EXPECT_FALSE(LoadCappedTextFile(Fifo, 1 << 20, Text, Error));
+	EXPECT_EQ(Error, TEXT("cannot read ") + Fifo);
 }

@@ -8,6 +8,7 @@
 #include "Misc/DateTime.h"
 #include "Misc/OutputDeviceMemory.h"
 #include "Misc/Paths.h"
+#include "ScopedSetting.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/numberformatter.h>
@@ -138,6 +139,16 @@ TEST_F(FCultures, UnknownCulturesAreRefusedAndLoggedOnce)
 	EXPECT_FALSE(I18n.SetCurrentCulture(TEXT("xx-Nope")));
 	EXPECT_EQ(Log.CountMatching(TEXT("Unknown culture \"xx-Nope\"")), 1);
 	EXPECT_EQ(Log.CountMatching(TEXT("Unknown culture \"de-XX\"")), 1);
+	// A name longer than a culture name may be is no culture; past the names remembered, a new
+	// unknown one is not said.
+	{
+		const VornicTest::ScopedSetting Length(TEXT("Internationalization"), TEXT("MaxCultureNameChars"), TEXT("4"));
+		const VornicTest::ScopedSetting Remembered(TEXT("Internationalization"), TEXT("MaxReportedCultureNames"), TEXT("0"));
+		EXPECT_FALSE(I18n.GetCulture(TEXT("sv_FI")).IsValid());
+		EXPECT_FALSE(I18n.GetCulture(TEXT("zz-Quiet")).IsValid());
+	}
+	EXPECT_TRUE(I18n.GetCulture(TEXT("sv_FI")).IsValid());
+	EXPECT_EQ(Log.CountMatching(TEXT("zz-Quiet")), 0);
 	EXPECT_FSTREQ(I18n.GetCurrentCulture()->GetName(), FString(TEXT("de-DE")));
 	EXPECT_EQ(Changes, 0);
 

@@ -3,6 +3,7 @@
 
 #include "Internationalization/Regex.h"
 #include "Misc/OutputDeviceMemory.h"
+#include "ScopedSetting.h"
 
 using namespace CultureTest;
 
@@ -85,6 +86,15 @@ TEST(Regex, BrokenPatternsAreRefusedAndLoggedOnce)
 	}
 	EXPECT_EQ(Log.CountMatching(TEXT("refused")), 5);
 	EXPECT_EQ(Log.CountMatching(TEXT("\"(unclosed\"")), 1);
+
+	// Once as many patterns were said as the setting remembers, a new one is not said.
+	{
+		const VornicTest::ScopedSetting Remembered(TEXT("Internationalization"), TEXT("MaxReportedRegexPatterns"), TEXT("0"));
+		EXPECT_FALSE(FRegexPattern(FString(TEXT("(quiet"))).IsValid());
+	}
+	EXPECT_EQ(Log.CountMatching(TEXT("\"(quiet\"")), 0);
+	EXPECT_FALSE(FRegexPattern(FString(TEXT("(spoken"))).IsValid());
+	EXPECT_EQ(Log.CountMatching(TEXT("\"(spoken\"")), 1);
 }
 
 TEST(Regex, RunawaySearchesStopWithinTheirBudget)

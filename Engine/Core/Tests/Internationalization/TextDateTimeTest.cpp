@@ -3,6 +3,7 @@
 
 #include "Misc/DateTime.h"
 #include "Misc/OutputDeviceMemory.h"
+#include "ScopedSetting.h"
 
 #include <unicode/dtfmtsym.h>
 
@@ -109,6 +110,14 @@ TEST_F(FDateTimes, UnknownZonesShowTheTimeUnshiftedAndAreLoggedOnce)
 	EXPECT_FSTREQ(ShortTime(When, TEXT("Mars/Olympus_Mons")), FString(TEXT("12:00")));
 	EXPECT_FSTREQ(ShortTime(When, TEXT("Mars/Olympus_Mons")), FString(TEXT("12:00")));
 	EXPECT_EQ(Log.CountMatching(TEXT("Mars/Olympus_Mons")), 1);
+	// Past the zones and patterns remembered, a new one is not said.
+	{
+		const VornicTest::ScopedSetting Remembered(TEXT("Internationalization"), TEXT("MaxReportedDateFormats"), TEXT("0"));
+		EXPECT_FSTREQ(ShortTime(When, TEXT("Mars/Phobos")), FString(TEXT("12:00")));
+	}
+	EXPECT_EQ(Log.CountMatching(TEXT("Mars/Phobos")), 0);
+	EXPECT_FSTREQ(ShortTime(When, TEXT("Mars/Deimos")), FString(TEXT("12:00")));
+	EXPECT_EQ(Log.CountMatching(TEXT("Mars/Deimos")), 1);
 }
 
 TEST_F(FDateTimes, CustomPatternsInBothNotations)

@@ -8,7 +8,7 @@
 #include "GameFramework/WorldSettings.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformProcess.h"
-#include "Misc/FileHelper.h"
+#include "Misc/CappedFile.h"
 #include "Misc/Paths.h"
 #include "UObject/SoftObjectPath.h"
 #include "UObject/UnrealType.h"
@@ -183,14 +183,14 @@ int32 FContentRegistry::Scan(const FString& ContentDir)
 	int32 Count = 0;
 	for (const FString& File : Files)
 	{
-		const int64 Size = IFileManager::Get().FileSize(*File);
-		if (Size < 0 || Size > MaxDescriptionBytes)
+		FString Text;
+		const ECappedFileRead Read = FCappedFile::LoadText(File, MaxDescriptionBytes, Text);
+		if (Read == ECappedFileRead::Missing || Read == ECappedFileRead::TooLarge)
 		{
 			UE_LOG(LogContentRegistry, Warning, TEXT("Skipping %s: not readable or larger than %lld bytes"), *File, static_cast<long long>(MaxDescriptionBytes));
 			continue;
 		}
-		FString Text;
-		if (!FFileHelper::LoadFileToString(Text, *File))
+		if (Read != ECappedFileRead::Read)
 		{
 			UE_LOG(LogContentRegistry, Warning, TEXT("Could not read %s"), *File);
 			continue;

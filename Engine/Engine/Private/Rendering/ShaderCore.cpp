@@ -1,7 +1,7 @@
 #include "ShaderCore.h"
 
 #include "HAL/CriticalSection.h"
-#include "Misc/CappedTextFile.h"
+#include "Misc/CappedFile.h"
 #include "Misc/Paths.h"
 #include "Misc/ScopeLock.h"
 

@@ -232,7 +232,7 @@ TSharedPtr<const FJsonCompactDocument> FJsonCompactDocument::Read(const FString&
 	const TSharedRef<FJsonCompactDocument> Document = MakeShared<FJsonCompactDocument>();
 	FJsonCompactDocumentBuilder Builder(*Document, Text.Len(), EnumHasAnyFlags(Flags, EReadFlags::RefuseNamesGivenTwice));
 	const TCHAR* const Begin = Text.Len() ? *Text : nullptr;
-	TJsonScanner<FJsonCompactDocumentBuilder> Scanner(Begin, Begin ? Begin + Text.Len() : nullptr, Builder);
+	TJsonScanner<FJsonCompactDocumentBuilder> Scanner(Begin, Begin ? Begin + Text.Len() : nullptr, Builder, UE::Json::GetMaxReadNesting());
 	const bool bRead = Scanner.Scan();
 	if (bOutNamedTwice)
 	{

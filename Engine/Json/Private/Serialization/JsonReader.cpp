@@ -1,13 +1,26 @@
 #include "Serialization/JsonReader.h"
 
 #include "JsonNumbers.h"
+#include "Misc/LimitSetting.h"
 #include "Policies/JsonPrintPolicy.h"
 
 #include <string>
 
+namespace
+{
+	// The writer and the comparisons of values recurse once per level and stop at the constant:
+	// the setting may only lower it.
+	const TLimitSetting<int32> MaxReadNesting(TEXT("Json"), TEXT("MaxNestingDepth"), UE::Json::MaxNestingDepth, 1, UE::Json::MaxNestingDepth);
+}
+
+int32 UE::Json::GetMaxReadNesting()
+{
+	return MaxReadNesting.Get();
+}
+
 template <class CharType>
 TJsonReader<CharType>::TJsonReader(FString InText)
-	: Text(MoveTemp(InText))
+	: Text(MoveTemp(InText)), MaxDepth(UE::Json::GetMaxReadNesting())
 {
 }
 
@@ -177,7 +190,7 @@ bool TJsonReader<CharType>::ReadValue(EJsonNotation& Notation)
 	{
 	case TCHAR('{'):
 	case TCHAR('['):
-		if (Stack.Num() >= UE::Json::MaxNestingDepth)
+		if (Stack.Num() >= MaxDepth)
 		{
 			return Fail(TEXT("Nesting too deep"));
 		}

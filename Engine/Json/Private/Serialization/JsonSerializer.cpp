@@ -22,7 +22,7 @@ namespace UE::Json::Private
 			const TCHAR* const Begin = Reader.Text.Len() ? *Reader.Text : nullptr;
 			const TCHAR* const End = Begin ? Begin + Reader.Text.Len() : nullptr;
 			FJsonDomBuilder Builder(bNumbersAsText);
-			TJsonScanner<FJsonDomBuilder> Scanner(Begin, End, Builder);
+			TJsonScanner<FJsonDomBuilder> Scanner(Begin, End, Builder, Reader.MaxDepth);
 			if (!Scanner.Scan())
 			{
 				return false;

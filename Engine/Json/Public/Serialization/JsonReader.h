@@ -1,8 +1,9 @@
 // Streaming JSON reader: ReadNext reports one notation at a time (with the member name in an
 // object). Invalid text stops it with an error message that names the line and character.
-// Nesting deeper than UE::Json::MaxNestingDepth is refused. FJsonSerializer reads a whole document
-// from a reader that has read nothing yet in one pass of its own, and leaves the reader as if it had
-// read the document notation by notation.
+// Nesting deeper than Engine ini [Json] MaxNestingDepth (at most, and by default,
+// UE::Json::MaxNestingDepth), read as the reader is made, is refused. FJsonSerializer reads a whole
+// document from a reader that has read nothing yet in one pass of its own, held to the same depth,
+// and leaves the reader as if it had read the document notation by notation.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -82,6 +83,7 @@ private:
 	mutable uint32 CharacterNumber = 0;
 	mutable bool bLinesUncounted = false;
 	TArray<FLevel> Stack;
+	int32 MaxDepth;
 	bool bRootRead = false;
 	bool bFinished = false;
 	FString Identifier;

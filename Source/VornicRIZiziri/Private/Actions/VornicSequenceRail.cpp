@@ -6,6 +6,7 @@
 #include "Data/VornicTransform.h"
 #include "Engine/StaticMesh.h"
 #include "Materials/Material.h"
+#include "Misc/LimitSetting.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "UObject/UObjectGlobals.h"
@@ -71,11 +72,13 @@ namespace VornicSequenceRail
 			return Points;
 		}
 		const int32 First = static_cast<int32>(FMath::Clamp(StartFrame, -2.0e9f, 2.0e9f));
+		static const TLimitSetting<int32> MaxRailPoints(TEXT("VornicSceneLogic"), TEXT("MaxSequenceRailPoints"), MaxPoints, 2);
+		const int32 PointLimit = MaxRailPoints.Get();
 		for (int64 Frame = First; static_cast<float>(Frame) <= End; ++Frame)
 		{
-			if (Points.Num() >= MaxPoints)
+			if (Points.Num() >= PointLimit)
 			{
-				UE_LOG(LogVornicSequenceRail, Warning, TEXT("The rail of sequence %s is cut at %d points."), *Sequence.GetSequenceName(), MaxPoints);
+				UE_LOG(LogVornicSequenceRail, Warning, TEXT("The rail of sequence %s is cut at %d points."), *Sequence.GetSequenceName(), PointLimit);
 				break;
 			}
 			Points.Add(PointAtFrame(Sequence, Data, Chain, Base, Local, static_cast<int32>(Frame)));

@@ -13,6 +13,7 @@
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicPathsManager.h"
 #include "Math/RotationMatrix.h"
+#include "Misc/CappedFile.h"
 #include "Misc/FileHelper.h"
 #include "Engine/SkeletalMesh.h"
 #include "Rest/VornicRestAPI.h"
@@ -695,8 +696,7 @@ TArray<FOpenXRHandGesture> UVornicOpenXRHandComponent::LoadGestures() const
 {
 	TArray<FOpenXRHandGesture> Result;
 	FString Text;
-	const int64 Size = GesturesFilePath.IsEmpty() ? -1 : IFileManager::Get().FileSize(*GesturesFilePath);
-	if (Size < 0 || Size > MaxGesturesFileBytes || !FFileHelper::LoadFileToString(Text, *GesturesFilePath))
+	if (FCappedFile::LoadText(GesturesFilePath, MaxGesturesFileBytes, Text) != ECappedFileRead::Read)
 	{
 		return Result;
 	}

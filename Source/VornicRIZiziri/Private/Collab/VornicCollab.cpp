@@ -2,6 +2,7 @@
 
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/ConfinedPath.h"
+#include "Misc/ShownText.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -315,7 +316,7 @@ namespace VornicCollab
 
 	FString TraceText(const FString& Text)
 	{
-		return Text.Len() >= 121 ? Text.Left(120) : Text;
+		return FShownText::Plain(Text, 120);
 	}
 
 	FString TraceQuoted(const FString& Text)

@@ -1,5 +1,6 @@
 #include "Data/VornicData.h"
 
+#include "Misc/LimitSetting.h"
 #include "UObject/UObjectGlobals.h"
 
 int32 UVornicData::MainPackageID = 0;
@@ -7,13 +8,13 @@ int32 UVornicData::MainPackageID = 0;
 namespace
 {
 // The furthest a package id may reach; ids come from documents and the network.
-constexpr int32 MaxPackageID = 65535;
+const TLimitSetting<int32> MaxPackageID(TEXT("VornicDocuments"), TEXT("MaxPackageID"), 65535, 1, 1 << 20);
 constexpr int32 AdoptWindow = 10000;
 }
 
 UVornicPackage* UVornicData::AddPackage(int32 PackageID)
 {
-	if (PackageID < 0 || PackageID > MaxPackageID || GetPackage(PackageID))
+	if (PackageID < 0 || PackageID > MaxPackageID.Get() || GetPackage(PackageID))
 	{
 		return nullptr;
 	}

@@ -3,6 +3,7 @@
 #include "Async/Async.h"
 #include "Readers/VornicIESReader.h"
 #include "Data/VornicData.h"
+#include "Data/VornicImageFile.h"
 #include "Engine/Texture2D.h"
 #include "Engine/TextureLightProfile.h"
 #include "HAL/FileManager.h"
@@ -12,7 +13,9 @@
 #include <string>
 #include <vector>
 #include "IImageWrapperModule.h"
+#include "Misc/CappedFile.h"
 #include "Misc/FileHelper.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
 #include "Misc/ScopeLock.h"
 #include "Modules/ModuleManager.h"
@@ -20,10 +23,20 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicDataTextures, Log, All);
 
+bool VornicImageFile::Load(const FString& Path, TArray<uint8>& OutBytes)
+{
+	// Image files larger than this are not read.
+	static const TLimitSetting<int64> MaxImageFileBytes(TEXT("VornicDocuments"), TEXT("MaxImageFileBytes"), 256ll * 1024 * 1024, 1);
+	if (FCappedFile::LoadBytes(Path, MaxImageFileBytes.Get(), OutBytes) == ECappedFileRead::Read && !OutBytes.IsEmpty())
+	{
+		return true;
+	}
+	OutBytes.Empty();
+	return false;
+}
+
 namespace
 {
-// Image files larger than this are not read.
-constexpr int64 MaxImageFileBytes = 256ll * 1024 * 1024;
 
 struct FDecodedImage
 {
@@ -70,15 +83,10 @@ bool DecodeFile(const FString& Path, FDecodedImage& Out)
 	{
 		return false;
 	}
-	const int64 Size = IFileManager::Get().FileSize(*Path);
-	if (Size <= 0 || Size > MaxImageFileBytes)
-	{
-		UE_LOG(LogVornicDataTextures, Warning, TEXT("Image file too large or empty: %s"), *Path);
-		return false;
-	}
 	TArray<uint8> Bytes;
-	if (!FFileHelper::LoadFileToArray(Bytes, *Path))
+	if (!VornicImageFile::Load(Path, Bytes))
 	{
+		UE_LOG(LogVornicDataTextures, Warning, TEXT("Image file too large, empty or unreadable: %s"), *Path);
 		return false;
 	}
 	TSharedPtr<IImageWrapper> Wrapper = ImageWrappers().CreateImageWrapper(Format);

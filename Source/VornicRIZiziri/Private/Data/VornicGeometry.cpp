@@ -1,13 +1,15 @@
 #include "Data/VornicGeometry.h"
 
+#include "Misc/LimitSetting.h"
+
 namespace
 {
-// Counts come from documents: a table never grows beyond this many entries.
-constexpr uint64 MaxTableEntries = 64ull * 1024 * 1024;
+// Counts come from documents: a table never grows beyond this many entries (a larger one stays empty).
+const TLimitSetting<int64> MaxTableEntries(TEXT("VornicDocuments"), TEXT("MaxGeometryTableEntries"), 64ll * 1024 * 1024, 1, MAX_int32);
 
 uint32 CappedCount(uint64 Count)
 {
-	return Count > MaxTableEntries ? 0u : uint32(Count);
+	return Count > uint64(MaxTableEntries.Get()) ? 0u : uint32(Count);
 }
 } // namespace
 
@@ -62,7 +64,7 @@ bool FVornicUVsTable::Init(uint32 Count, uint32 InChannels, bool /*bKeepCpuCopy*
 	UVs.Reset();
 	Channels.Reset();
 	NumVertices = 0;
-	if (Total > MaxTableEntries || InChannels > 64)
+	if (Total > uint64(MaxTableEntries.Get()) || InChannels > 64)
 	{
 		return false;
 	}

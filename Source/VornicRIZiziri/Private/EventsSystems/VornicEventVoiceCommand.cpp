@@ -22,14 +22,31 @@ void UVornicEventVoiceCommand::SetEnabled(bool bEnable)
 	{
 		return;
 	}
-	if (bEnable)
+	if (bEnable && !bHoldsActivation)
 	{
 		GameState->AddActiveVoiceCommand(CommandGUID);
+		bHoldsActivation = true;
 	}
-	else
+	else if (!bEnable && bHoldsActivation)
 	{
+		// Takes back this event's own activation only: the command stays active for the other events
+		// that enable it.
 		GameState->RemoveActiveVoiceCommand(CommandGUID);
+		bHoldsActivation = false;
 	}
+}
+
+void UVornicEventVoiceCommand::OnSceneStarted()
+{
+	if (bHoldsActivation)
+	{
+		if (AVornicViewerGameState* GameState = VornicLogic::GameStateOf(this))
+		{
+			GameState->RemoveActiveVoiceCommand(CommandGUID);
+		}
+		bHoldsActivation = false;
+	}
+	SetEnabled(bEnabled);
 }
 
 void UVornicEventVoiceCommand::OnCommandRecognized(FVornicGUID InCommandGUID, AVornicController* /*InUser*/)

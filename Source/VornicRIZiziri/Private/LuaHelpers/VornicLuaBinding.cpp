@@ -1,5 +1,6 @@
 #include "LuaHelpers/VornicLuaBinding.h"
 
+#include "Misc/LimitSetting.h"
 #include "UObject/Class.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/CoreStructs.h"
@@ -26,7 +27,19 @@ namespace
 	constexpr const char* StructMeta = "VornicStruct";
 	constexpr const char* ArrayMeta = "VornicArray";
 	// Elements a table may give to an engine array.
-	constexpr lua_Integer MaxArrayElements = 1 << 20;
+	lua_Integer MaxArrayElements()
+	{
+		static const TLimitSetting<int32> MaxElements(TEXT("VornicScripts"), TEXT("MaxArrayElements"), 1 << 20, 1);
+		return MaxElements.Get();
+	}
+
+	// Levels of nested tables that one conversion follows (cyclic tables end there); each conversion
+	// counts them down from here.
+	int32 BindingDepth()
+	{
+		static const TLimitSetting<int32> MaxDepth(TEXT("VornicScripts"), TEXT("MaxBindingDepth"), 16, 0, 64);
+		return MaxDepth.Get();
+	}
 
 	struct FLuaObjectBox
 	{
@@ -100,19 +113,19 @@ namespace
 		return Number;
 	}
 
-	void PushValue(lua_State* L, const FProperty* Property, const void* Value, int32 Depth);
-	void ReadValue(lua_State* L, int Index, const FProperty* Property, void* Value, int32 Depth);
+	void PushValue(lua_State* L, const FProperty* Property, const void* Value, int32 LevelsLeft);
+	void ReadValue(lua_State* L, int Index, const FProperty* Property, void* Value, int32 LevelsLeft);
 	void PushElement(lua_State* L, const VornicLua::FArray& Array, int32 Position);
 
 	// An array parameter from an engine array: each element as its Lua value, read by the inner type.
-	void ReadEngineArray(lua_State* L, const VornicLua::FArray& Given, const FArrayProperty* Array, void* Value, int32 Depth)
+	void ReadEngineArray(lua_State* L, const VornicLua::FArray& Given, const FArrayProperty* Array, void* Value, int32 LevelsLeft)
 	{
 		FScriptArrayHelper Helper(Array, Value);
-		Helper.Resize(FMath::Min(Given.Elements.Num(), int32(MaxArrayElements)));
+		Helper.Resize(FMath::Min(Given.Elements.Num(), int32(MaxArrayElements())));
 		for (int32 I = 0; I < Helper.Num(); ++I)
 		{
 			PushElement(L, Given, I);
-			ReadValue(L, -1, Array->Inner, Helper.GetRawPtr(I), Depth + 1);
+			ReadValue(L, -1, Array->Inner, Helper.GetRawPtr(I), LevelsLeft - 1);
 			lua_pop(L, 1);
 		}
 	}
@@ -213,7 +226,7 @@ namespace
 		return T;
 	}
 
-	void PushStruct(lua_State* L, const UScriptStruct* Struct, const void* Value, int32 Depth)
+	void PushStruct(lua_State* L, const UScriptStruct* Struct, const void* Value, int32 LevelsLeft)
 	{
 		if (Struct == TBaseStructure<FTransform>::Get())
 		{
@@ -223,13 +236,13 @@ namespace
 		lua_newtable(L);
 		for (const FProperty* Member : Struct->GetAllProperties())
 		{
-			PushValue(L, Member, Member->ContainerPtrToValuePtr<void>(Value), Depth + 1);
+			PushValue(L, Member, Member->ContainerPtrToValuePtr<void>(Value), LevelsLeft - 1);
 			const FTCHARToUTF8 Name(*Member->GetName());
 			lua_setfield(L, -2, Name.Get());
 		}
 	}
 
-	void ReadStruct(lua_State* L, int Index, const UScriptStruct* Struct, void* Value, int32 Depth)
+	void ReadStruct(lua_State* L, int Index, const UScriptStruct* Struct, void* Value, int32 LevelsLeft)
 	{
 		if (const VornicLua::FStructValue* Given = VornicLua::ToStruct(L, Index, Struct))
 		{
@@ -252,16 +265,16 @@ namespace
 			const FTCHARToUTF8 Name(*Member->GetName());
 			if (PushField(L, Index, Name.Get(), Position++) != LUA_TNIL)
 			{
-				ReadValue(L, -1, Member, Member->ContainerPtrToValuePtr<void>(Value), Depth + 1);
+				ReadValue(L, -1, Member, Member->ContainerPtrToValuePtr<void>(Value), LevelsLeft - 1);
 			}
 			lua_pop(L, 1);
 		}
 	}
 
 	// The value at Value (the property's own address, not its container's) as one Lua value.
-	void PushValue(lua_State* L, const FProperty* Property, const void* Value, int32 Depth)
+	void PushValue(lua_State* L, const FProperty* Property, const void* Value, int32 LevelsLeft)
 	{
-		if (Depth > VornicLua::MaxDepth || !lua_checkstack(L, 4))
+		if (LevelsLeft < 0 || !lua_checkstack(L, 4))
 		{
 			lua_pushnil(L);
 			return;
@@ -303,7 +316,7 @@ namespace
 		}
 		else if (const FStructProperty* Struct = CastField<FStructProperty>(Property))
 		{
-			PushStruct(L, Struct->GetStruct(), Value, Depth);
+			PushStruct(L, Struct->GetStruct(), Value, LevelsLeft);
 		}
 		else if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
 		{
@@ -312,7 +325,7 @@ namespace
 			lua_createtable(L, Num, 0);
 			for (int32 I = 0; I < Num; ++I)
 			{
-				PushValue(L, Array->Inner, Helper.GetRawPtr(I), Depth + 1);
+				PushValue(L, Array->Inner, Helper.GetRawPtr(I), LevelsLeft - 1);
 				lua_rawseti(L, -2, static_cast<lua_Integer>(I) + 1);
 			}
 		}
@@ -323,9 +336,9 @@ namespace
 	}
 
 	// Sets the value at Value from the Lua value at Index; a value of the wrong kind leaves it as it is.
-	void ReadValue(lua_State* L, int Index, const FProperty* Property, void* Value, int32 Depth)
+	void ReadValue(lua_State* L, int Index, const FProperty* Property, void* Value, int32 LevelsLeft)
 	{
-		if (Depth > VornicLua::MaxDepth || !lua_checkstack(L, 4))
+		if (LevelsLeft < 0 || !lua_checkstack(L, 4))
 		{
 			return;
 		}
@@ -388,13 +401,13 @@ namespace
 		}
 		else if (const FStructProperty* Struct = CastField<FStructProperty>(Property))
 		{
-			ReadStruct(L, Index, Struct->GetStruct(), Value, Depth);
+			ReadStruct(L, Index, Struct->GetStruct(), Value, LevelsLeft);
 		}
 		else if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
 		{
 			if (const VornicLua::FArray* Given = VornicLua::ToArray(L, Index))
 			{
-				ReadEngineArray(L, *Given, Array, Value, Depth);
+				ReadEngineArray(L, *Given, Array, Value, LevelsLeft);
 				return;
 			}
 			if (Type != LUA_TTABLE)
@@ -403,13 +416,14 @@ namespace
 			}
 			Index = lua_absindex(L, Index);
 			const lua_Integer Len = static_cast<lua_Integer>(lua_rawlen(L, Index));
-			const int32 Num = static_cast<int32>(Len < MaxArrayElements ? Len : MaxArrayElements);
+			const lua_Integer Cap = MaxArrayElements();
+			const int32 Num = static_cast<int32>(Len < Cap ? Len : Cap);
 			FScriptArrayHelper Helper(Array, Value);
 			Helper.Resize(Num);
 			for (int32 I = 0; I < Num; ++I)
 			{
 				lua_rawgeti(L, Index, static_cast<lua_Integer>(I) + 1);
-				ReadValue(L, -1, Array->Inner, Helper.GetRawPtr(I), Depth + 1);
+				ReadValue(L, -1, Array->Inner, Helper.GetRawPtr(I), LevelsLeft - 1);
 				lua_pop(L, 1);
 			}
 		}
@@ -472,20 +486,20 @@ namespace
 					}
 					continue;
 				}
-				ReadValue(L, Here, P, P->ContainerPtrToValuePtr<void>(Parms.Get()), 0);
+				ReadValue(L, Here, P, P->ContainerPtrToValuePtr<void>(Parms.Get()), BindingDepth());
 			}
 			Object->ProcessEvent(Function, Parms.Get());
 
 			if (const FProperty* Return = Function->GetReturnProperty())
 			{
-				PushValue(L, Return, Return->ContainerPtrToValuePtr<void>(Parms.Get()), 0);
+				PushValue(L, Return, Return->ContainerPtrToValuePtr<void>(Parms.Get()), BindingDepth());
 				++Results;
 			}
 			for (const FProperty* P : Function->GetOwnProperties())
 			{
 				if (!P->HasAnyPropertyFlags(CPF_ReturnParm) && IsResult(P) && lua_checkstack(L, 2))
 				{
-					PushValue(L, P, P->ContainerPtrToValuePtr<void>(Parms.Get()), 0);
+					PushValue(L, P, P->ContainerPtrToValuePtr<void>(Parms.Get()), BindingDepth());
 					++Results;
 				}
 			}
@@ -535,7 +549,7 @@ namespace
 		}
 		if (const FProperty* Property = FindProperty(Object, L, 2))
 		{
-			PushValue(L, Property, Property->ContainerPtrToValuePtr<void>(Object), 0);
+			PushValue(L, Property, Property->ContainerPtrToValuePtr<void>(Object), BindingDepth());
 			return 1;
 		}
 		return 0;
@@ -546,7 +560,7 @@ namespace
 		UObject* Object = VornicLua::ToObject(L, 1);
 		if (const FProperty* Property = Object ? FindProperty(Object, L, 2) : nullptr)
 		{
-			ReadValue(L, 3, Property, Property->ContainerPtrToValuePtr<void>(Object), 0);
+			ReadValue(L, 3, Property, Property->ContainerPtrToValuePtr<void>(Object), BindingDepth());
 		}
 		return 0;
 	}
@@ -680,7 +694,7 @@ namespace
 		}
 		if (const FProperty* Member = FindMember(Value->GetStruct(), L, 2))
 		{
-			PushValue(L, Member, Member->ContainerPtrToValuePtr<void>(Value->Get()), 0);
+			PushValue(L, Member, Member->ContainerPtrToValuePtr<void>(Value->Get()), BindingDepth());
 			return 1;
 		}
 		lua_pushnil(L);
@@ -714,7 +728,7 @@ namespace
 		}
 		if (const FProperty* Member = FindMember(Value->GetStruct(), L, 2))
 		{
-			ReadValue(L, 3, Member, Member->ContainerPtrToValuePtr<void>(Value->Get()), 0);
+			ReadValue(L, 3, Member, Member->ContainerPtrToValuePtr<void>(Value->Get()), BindingDepth());
 		}
 		return 0;
 	}
@@ -803,7 +817,7 @@ namespace
 		}
 		if (NumArgs > 0)
 		{
-			ReadStruct(L, 1, Struct, Made->Get(), 0);
+			ReadStruct(L, 1, Struct, Made->Get(), BindingDepth());
 		}
 		PushStructBox(L, FLuaStructBox{Made, nullptr});
 		return 1;
@@ -954,7 +968,7 @@ namespace
 	{
 		VornicLua::FArray* Array = ToArrayBox(L, 1);
 		VornicLua::FArrayElement Element;
-		if (Array == nullptr || Array->Elements.Num() >= MaxArrayElements || !ReadElement(L, 2, *Array, Element))
+		if (Array == nullptr || Array->Elements.Num() >= MaxArrayElements() || !ReadElement(L, 2, *Array, Element))
 		{
 			lua_pushnil(L);
 			return 1;

@@ -14,8 +14,9 @@
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "Materials/VornicMaterialUtils.h"
+#include "Misc/CappedFile.h"
 #include "Misc/ConfinedPath.h"
-#include "Misc/FileHelper.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "Readers/VornicPlacementActor.h"
@@ -31,7 +32,7 @@
 namespace
 {
 	// Scripts larger than this are not read (a scene's script files are small texts).
-	constexpr int64 MaxScriptBytes = int64(16) * 1024 * 1024;
+	const TLimitSetting<int64> MaxScriptBytes(TEXT("VornicScripts"), TEXT("MaxScriptBytes"), int64(16) * 1024 * 1024, 1);
 
 	// Entries whose name equals Name ignoring case; when some are spelled exactly so, only those.
 	template <typename T>
@@ -113,9 +114,8 @@ void UVornicLuaManager::RunLuaScript(const FString& InScriptPath)
 	{
 		return;
 	}
-	const int64 Size = IFileManager::Get().FileSize(*Path);
 	FString Script;
-	if (Size < 0 || Size > MaxScriptBytes || !FFileHelper::LoadFileToString(Script, *Path))
+	if (FCappedFile::LoadText(Path, MaxScriptBytes.Get(), Script) != ECappedFileRead::Read)
 	{
 		return;
 	}

@@ -7,6 +7,7 @@
 #include "Interfaces/IHttpResponse.h"
 #include "GenericPlatform/GenericPlatformHttp.h"
 #include "HAL/FileManager.h"
+#include "Misc/CappedFile.h"
 #include "Misc/FileHelper.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -245,8 +246,8 @@ void FVornicCloudFiles::UploadBytes(const FString& Server, const FString& ApiKey
 void FVornicCloudFiles::UploadFile(const FString& Server, const FString& ApiKey, const FString& Path, const FString& FileName, FOnUploaded OnDone)
 {
 	TArray<uint8> Bytes;
-	const int64 Size = Path.IsEmpty() ? -1 : IFileManager::Get().FileSize(*Path);
-	if (Size > MaxFileBytes)
+	const ECappedFileRead Read = FCappedFile::LoadBytes(Path, MaxFileBytes, Bytes);
+	if (Read == ECappedFileRead::TooLarge)
 	{
 		FVornicCloudFilesResult Result;
 		Result.Error = FString::Printf(TEXT("the file is larger than %lld bytes - %s"), static_cast<long long>(MaxFileBytes), *Path);
@@ -256,7 +257,7 @@ void FVornicCloudFiles::UploadFile(const FString& Server, const FString& ApiKey,
 		}
 		return;
 	}
-	if (Size < 0 || !FFileHelper::LoadFileToArray(Bytes, *Path))
+	if (Read != ECappedFileRead::Read)
 	{
 		FVornicCloudFilesResult Result;
 		Result.Error = FString::Printf(TEXT("the file could not be read - %s"), *Path);

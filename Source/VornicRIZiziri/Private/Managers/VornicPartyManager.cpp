@@ -20,6 +20,7 @@
 #include "Managers/VornicVRPackageManager.h"
 #include "Misc/Base64.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
 #include "OnlinePartyVornicTypes.h"
 #include "OnlineSubsystem.h"
@@ -1086,9 +1087,9 @@ void UVornicPartyManager::EndGameSessionFromDedicatedServer()
 bool UVornicPartyManager::DecodeInviteLink(const FString& Link, FString& OutInviteGuid, FString& OutHostName)
 {
 	// An invitation is small; anything larger is not one.
-	constexpr int32 MaxLinkLength = 8192;
+	static const TLimitSetting<int32> MaxLinkLength(TEXT("VornicLinks"), TEXT("MaxInviteLinkChars"), 8192, 1);
 	FString Json;
-	if (Link.IsEmpty() || Link.Len() > MaxLinkLength || !FBase64::Decode(Link.TrimStartAndEnd(), Json))
+	if (Link.IsEmpty() || Link.Len() > MaxLinkLength.Get() || !FBase64::Decode(Link.TrimStartAndEnd(), Json))
 	{
 		return false;
 	}

@@ -23,10 +23,18 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/ShownText.h"
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 #include "UObject/UObjectGlobals.h"
+
+namespace VornicUIManagerHudLimits
+{
+	// Screen messages come from scene scripts: each is cut to a length, and the oldest go past a count.
+	const TLimitSetting<int32> ScreenMessageChars(TEXT("VornicSceneLogic"), TEXT("MaxScreenMessageChars"), UVornicUIManager::MaxScreenMessageChars, 1);
+	const TLimitSetting<int32> ScreenMessages(TEXT("VornicSceneLogic"), TEXT("MaxScreenMessages"), UVornicUIManager::MaxScreenMessages, 1, 4096);
+}
 
 namespace
 {
@@ -140,7 +148,7 @@ FGuid UVornicUIManager::ShowScreenMessage(const FString& Text, const FLinearColo
 	}
 	MakeRoomForScreenMessage();
 	const FGuid Guid = FGuid::NewGuid();
-	Message->SetText(FShownText::Capped(Text, MaxScreenMessageChars));
+	Message->SetText(FShownText::Capped(Text, VornicUIManagerHudLimits::ScreenMessageChars.Get()));
 	Message->SetColor(Color);
 	VornicScreenMessageContainer->VerticalBox->AddChild(Message);
 	ScreenMessages.Add(Guid, Message);
@@ -161,7 +169,8 @@ FGuid UVornicUIManager::ShowScreenMessage(const FString& Text, const FLinearColo
 
 void UVornicUIManager::MakeRoomForScreenMessage()
 {
-	if (ScreenMessages.Num() < MaxScreenMessages)
+	const int32 MaxKept = VornicUIManagerHudLimits::ScreenMessages.Get();
+	if (ScreenMessages.Num() < MaxKept)
 	{
 		return;
 	}
@@ -174,7 +183,7 @@ void UVornicUIManager::MakeRoomForScreenMessage()
 		}
 	}
 	// Newest at the bottom: the first line is the oldest.
-	while (ScreenMessages.Num() >= MaxScreenMessages && Box->GetChildrenCount() > 0)
+	while (ScreenMessages.Num() >= MaxKept && Box->GetChildrenCount() > 0)
 	{
 		const UWidget* Oldest = Box->GetChildAt(0);
 		Box->RemoveChildAt(0);

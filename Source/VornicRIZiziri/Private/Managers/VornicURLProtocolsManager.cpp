@@ -19,6 +19,7 @@
 #include "Managers/VornicVRPackageGameManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Misc/Base64.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
 #include "Misc/ShownText.h"
 #include "OnlineSubsystemVornicUtils.h"
@@ -40,8 +41,9 @@ namespace VornicURLProtocolsImpl
 	// marks around it, and cut past its cap, so that a link cannot write the question the user answers.
 	FString LinkPrompt(const TCHAR* Key, const TCHAR* Fallback, const FString& LinkText)
 	{
+		static const TLimitSetting<int32> MaxPromptTextChars(TEXT("VornicLinks"), TEXT("MaxPromptTextChars"), UVornicURLProtocolsManager::MaxPromptTextChars, 1, 4096);
 		return FText::Format(FTextFormat::FromString(VornicNewPortalLoc(Key, Fallback)),
-			FText::FromString(FShownText::Quotable(LinkText, UVornicURLProtocolsManager::MaxPromptTextChars))).ToString();
+			FText::FromString(FShownText::Quotable(LinkText, MaxPromptTextChars.Get()))).ToString();
 	}
 
 	bool LinkStartsWith(const FString& Text, const TCHAR* Prefix)

@@ -9,6 +9,7 @@
 #include "Data/VornicTransform.h"
 #include "Engine/World.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/VornicNodeTreeDepth.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
 #include "SceneNodes/VornicVRMaskNode.h"
@@ -19,9 +20,6 @@
 
 namespace
 {
-	// Subtrees are walked to this depth at most.
-	constexpr int32 MaxSubtreeDepth = 1024;
-
 	bool IsLive(const AVornicTransformNode* Node) { return IsValid(Node) && !Node->IsActorBeingDestroyed(); }
 
 	// True when the node has an interaction component on any channel.
@@ -134,7 +132,7 @@ AVornicTransformNode* UVornicViewerSceneManager::InstanceNodeSubTree_Internal(AV
 AVornicTransformNode* UVornicViewerSceneManager::CopyOrInstance_Internal(AVornicTransformNode* Source, AVornicTransformNode* NewParent,
 	bool bInstance, bool bCopyActions, bool bNeedsCollision, int32 Depth)
 {
-	if (!IsLive(Source) || Depth > MaxSubtreeDepth)
+	if (!IsLive(Source) || Depth > VornicNodeTree::MaxDepth())
 	{
 		return nullptr;
 	}
@@ -200,7 +198,7 @@ bool UVornicViewerSceneManager::DeleteNodeSubTree(AVornicTransformNode* Node)
 
 bool UVornicViewerSceneManager::DeleteNodeSubTree_Internal(AVornicTransformNode* Node, int32 Depth)
 {
-	if (Depth > MaxSubtreeDepth)
+	if (Depth > VornicNodeTree::MaxDepth())
 	{
 		return false;
 	}
@@ -217,7 +215,7 @@ bool UVornicViewerSceneManager::DeleteNodeSubTree_Internal(AVornicTransformNode*
 FBox UVornicViewerSceneManager::CalcLocalBounds(AVornicTransformNode* Node, const FMatrix& Reference, int32 Depth) const
 {
 	FBox Box(ForceInit);
-	if (!IsValid(Node) || !Node->IsVisible(false) || Depth > MaxSubtreeDepth)
+	if (!IsValid(Node) || !Node->IsVisible(false) || Depth > VornicNodeTree::MaxDepth())
 	{
 		return Box;
 	}

@@ -1,8 +1,8 @@
 #include "Readers/VornicIESReader.h"
 
 #include "Engine/TextureLightProfile.h"
-#include "HAL/FileManager.h"
-#include "Misc/FileHelper.h"
+#include "Misc/CappedFile.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -17,7 +17,7 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicIESReader, Log, All);
 
 namespace
 {
-constexpr int64 MaxIESFileBytes = 16ll * 1024 * 1024;
+const TLimitSetting<int64> MaxIESFileBytes(TEXT("VornicDocuments"), TEXT("MaxIESFileBytes"), 16ll * 1024 * 1024, 1);
 constexpr int32 ProfileWidth = 256;
 
 // The file as blank-separated words (commas count as blanks); missing words at the end read as 0.
@@ -177,12 +177,12 @@ float InterpolateBilinear(const TArray<TArray<float>>& Table, float Row, float C
 
 VornicIESReader::VornicIESReader(const FString& Path)
 {
-	const int64 Size = FPaths::FileExists(Path) ? IFileManager::Get().FileSize(*Path) : -1;
 	TArray<uint8> Bytes;
-	if (Size <= 0 || Size > MaxIESFileBytes || !FFileHelper::LoadFileToArray(Bytes, *Path))
+	if (FCappedFile::LoadBytes(Path, MaxIESFileBytes.Get(), Bytes) != ECappedFileRead::Read || Bytes.IsEmpty())
 	{
 		return;
 	}
+	const int64 Size = Bytes.Num();
 	FWords Words(std::string(reinterpret_cast<const char*>(Bytes.GetData()), size_t(Bytes.Num())));
 	std::string Tilt;
 	while (!Words.AtEnd() && Tilt.find("TILT=") == std::string::npos)

@@ -1,8 +1,7 @@
 #include "Readers/VornicPackageLanguages.h"
 
 #include "Dom/JsonObject.h"
-#include "HAL/FileManager.h"
-#include "Misc/FileHelper.h"
+#include "Misc/CappedFile.h"
 #include "Misc/Paths.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -38,9 +37,8 @@ void ReadPackageLanguagesArray(const FJsonObject& Json, const FString& Field, TM
 bool ReadPackageLanguages(const FString& Folder, TMap<FString, FString>& Languages, TMap<FString, FString>& TranslationLanguages)
 {
 	const FString Path = FPaths::Combine(Folder, TEXT("languages.lang"));
-	const int64 Size = IFileManager::Get().FileSize(*Path);
 	FString Text;
-	if (Size <= 0 || Size > MaxLanguagesFileBytes || !FFileHelper::LoadFileToString(Text, *Path))
+	if (FCappedFile::LoadText(Path, MaxLanguagesFileBytes, Text) != ECappedFileRead::Read || Text.IsEmpty())
 	{
 		return false;
 	}

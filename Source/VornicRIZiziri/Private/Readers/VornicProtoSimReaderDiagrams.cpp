@@ -3,6 +3,7 @@
 #include "Data/VornicEventDiagram.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
+#include "EventsSystems/Dynamic/VornicQueryClause.h"
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderConvert.h"
 #include "Readers/VornicReaderPackage.h"
@@ -21,9 +22,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicReaderDiagrams, Log, All);
 
 namespace
 {
-// Clause trees deeper than this end in empty leaves.
-constexpr int32 MaxClauseDepth = 64;
-
 // Field readings without a presence test: a missing field or one of another kind reads as the empty
 // value of its type. Object keys compare without regard to case.
 TSharedPtr<FJsonValue> Field(const TSharedPtr<FJsonObject>& Object, const TCHAR* Name)
@@ -145,7 +143,7 @@ template <typename ClauseType>
 TSharedPtr<ClauseType> ClauseFromJson(const TSharedPtr<FJsonObject>& Object, int32 Depth)
 {
 	TSharedPtr<ClauseType> Clause = MakeShared<ClauseType>();
-	if (Depth >= MaxClauseDepth)
+	if (Depth >= VornicQueryClause::MaxDepth())
 	{
 		return Clause;
 	}
@@ -528,7 +526,7 @@ TSharedPtr<FSceneNodeQueryClause> FVornicProtoSimReader::ProcessSceneNodeQueryCl
 {
 	using VornicProtoBuf::SceneNodeQueryClause;
 	TSharedPtr<FSceneNodeQueryClause> Clause = MakeShared<FSceneNodeQueryClause>();
-	if (Depth >= MaxClauseDepth)
+	if (Depth >= VornicQueryClause::MaxDepth())
 	{
 		return Clause;
 	}

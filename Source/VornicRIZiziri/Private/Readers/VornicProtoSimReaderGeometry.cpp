@@ -4,8 +4,8 @@
 #include "Data/VornicPhysicsCollisionTable.h"
 #include "Data/VornicSkeletonTable.h"
 #include "DracoDecoder/DracoDecoder.h"
-#include "HAL/FileManager.h"
-#include "Misc/FileHelper.h"
+#include "Misc/CappedFile.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderConvert.h"
@@ -20,7 +20,7 @@ using namespace VornicReaderConvert;
 namespace
 {
 // Draco files larger than this are not read.
-constexpr int64 MaxDracoFileBytes = 1024ll * 1024 * 1024;
+const TLimitSetting<int64> MaxDracoFileBytes(TEXT("VornicDocuments"), TEXT("MaxDracoFileBytes"), 1024ll * 1024 * 1024, 1);
 
 // The value index of a point, or false when the attribute cannot give one.
 bool ValueIndexOf(const VornicDraco::FAttribute& Attribute, uint32 Point, uint32& OutValue)
@@ -65,8 +65,7 @@ void FVornicProtoSimReader::ProcessGeometry(FVornicLoaded3DNodeData* Node, const
 	}
 	const FString Path = FileDirectory + TEXT("/") + Name + TEXT(".drc");
 	TArray<uint8> Bytes;
-	const int64 Size = IFileManager::Get().FileSize(*Path);
-	if (Size < 0 || Size > MaxDracoFileBytes || !FFileHelper::LoadFileToArray(Bytes, *Path))
+	if (FCappedFile::LoadBytes(Path, MaxDracoFileBytes.Get(), Bytes) != ECappedFileRead::Read)
 	{
 		return;
 	}

@@ -2,8 +2,8 @@
 // legacy event-response systems, event diagrams, catalogs, notes, drawings, grass, voice commands,
 // written languages, AI agents and socket snapping.
 #include "Data/VornicData.h"
-#include "HAL/FileManager.h"
-#include "Misc/FileHelper.h"
+#include "Misc/CappedFile.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderConvert.h"
@@ -22,7 +22,7 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicReaderVRData, Log, All);
 namespace
 {
 // Translation files larger than this are not read.
-constexpr int64 MaxTranslationFileBytes = 64ll * 1024 * 1024;
+const TLimitSetting<int64> MaxTranslationFileBytes(TEXT("VornicDocuments"), TEXT("MaxTranslationFileBytes"), 64ll * 1024 * 1024, 1);
 
 // Joins a folder and a name with one "/" (none when the folder ends with a separator or the name
 // starts with "/").
@@ -76,9 +76,8 @@ pugi::xml_node FirstChild(const pugi::xml_node& Node, const char* Name)
 // the five of XML are never expanded, and nothing is fetched.
 bool ReadTranslations(const FString& Path, TMap<FString, FString>& OutTranslations)
 {
-	const int64 Size = IFileManager::Get().FileSize(*Path);
 	TArray<uint8> Bytes;
-	if (Size <= 0 || Size > MaxTranslationFileBytes || !FFileHelper::LoadFileToArray(Bytes, *Path))
+	if (FCappedFile::LoadBytes(Path, MaxTranslationFileBytes.Get(), Bytes) != ECappedFileRead::Read || Bytes.IsEmpty())
 	{
 		return false;
 	}

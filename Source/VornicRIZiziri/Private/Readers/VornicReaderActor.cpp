@@ -21,6 +21,7 @@
 #include "Managers/VornicViewerSceneManager.h"
 #include "Materials/VornicMaterial.h"
 #include "Misc/App.h"
+#include "Misc/LimitSetting.h"
 #include "Readers/VornicLoadedContent.h"
 #include "Readers/VornicLoadedLights.h"
 #include "Readers/VornicLoadedSceneLogic.h"
@@ -51,6 +52,9 @@ namespace
 
 AVornicReaderActor::AVornicReaderActor()
 {
+	// Game-thread time a frame spends building records (0: all that are ready), read as the reader is made.
+	static const TLimitSetting<double> ReaderFrameBudgetSeconds(TEXT("VornicDocuments"), TEXT("ReaderFrameBudgetSeconds"), 0.2, 0.0, 10.0);
+	FrameBudgetSeconds = float(ReaderFrameBudgetSeconds.Get());
 	bReplicates = false;
 	PrimaryActorTick.bCanEverTick = true;
 	PrimaryActorTick.bStartWithTickEnabled = true;

@@ -2,6 +2,8 @@
 // data already holds, decoding one image into 8-bit BGRA with a CPU mip chain, and six PNG faces read
 // into one cube texture.
 #include "Data/VornicData.h"
+#include "Data/VornicImageFile.h"
+#include "Engine/Texture2D.h"
 #include "HAL/FileManager.h"
 #include "IImageWrapper.h"
 #include "IImageWrapperModule.h"
@@ -19,18 +21,8 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicReaderTextures, Log, All);
 
 namespace
 {
-// Image files larger than this are not read; sides above the decoders' (ImageWrapperLimits) are refused.
-constexpr int64 MaxImageFileBytes = 256ll * 1024 * 1024;
-
-bool LoadImageFile(const FString& Path, TArray<uint8>& OutBytes)
-{
-	const int64 Size = IFileManager::Get().FileSize(*Path);
-	if (Size <= 0 || Size > MaxImageFileBytes)
-	{
-		return false;
-	}
-	return FFileHelper::LoadFileToArray(OutBytes, *Path) && OutBytes.Num() == Size;
-}
+// Image files are read within the document image cap (VornicImageFile); sides above the decoders'
+// (ImageWrapperLimits) are refused.
 
 // Decodes the bytes with the wrapper of the format into BGRA; false when it cannot be decoded or a side
 // is out of range.
@@ -178,7 +170,7 @@ bool FVornicReaderPackageManager::ReadTextureFromFile(const FString& Path, FVorn
 	int64 Width = 0;
 	int64 Height = 0;
 	TArray<uint8> Pixels;
-	if (!Texture || Format == EImageFormat::Invalid || !LoadImageFile(Path, Bytes) || !DecodeBgra(Format, Bytes, Width, Height, Pixels))
+	if (!Texture || Format == EImageFormat::Invalid || !VornicImageFile::Load(Path, Bytes) || !DecodeBgra(Format, Bytes, Width, Height, Pixels))
 	{
 		return false;
 	}
@@ -276,7 +268,7 @@ bool FVornicReaderPackageManager::ReadTextureCubeFromFile(const TArray<FString>&
 		int64 Height = 0;
 		TArray<uint8> Pixels;
 		// Faces are PNG whatever their extension.
-		if (!LoadImageFile(Path, Bytes) || !DecodeBgra(EImageFormat::PNG, Bytes, Width, Height, Pixels))
+		if (!VornicImageFile::Load(Path, Bytes) || !DecodeBgra(EImageFormat::PNG, Bytes, Width, Height, Pixels))
 		{
 			return false;
 		}

@@ -8,6 +8,7 @@
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Math/RotationMatrix.h"
+#include "Misc/LimitSetting.h"
 
 bool FVornicGrassPresetData::operator==(const FVornicGrassPresetData& Other) const
 {
@@ -127,7 +128,8 @@ int64 AVornicGrassGenerator::CountAttempts(const FVornicGrassPresetData& Preset,
 	const FVector Half = (Box.Max - Box.Min) / 2.0;
 	const double Radius = FMath::CeilToDouble(Half.Size());
 	const float Area = UE_PI * static_cast<float>(Radius * Radius);
-	const double Count = FMath::Min(static_cast<double>(Density) * Area / Width / 100.0, MaxCount);
+	static const TLimitSetting<double> MaxBlades(TEXT("VornicDocuments"), TEXT("MaxGrassBlades"), MaxCount, 1.0, 1.0e9);
+	const double Count = FMath::Min(static_cast<double>(Density) * Area / Width / 100.0, MaxBlades.Get());
 	// The preset's share scales the capped count: at most MaxCount x its density / 100 attempts.
 	const double N = static_cast<double>(Preset.Density) * Count / 100.0;
 	if (!(N > 0.0) || !FMath::IsFinite(N))

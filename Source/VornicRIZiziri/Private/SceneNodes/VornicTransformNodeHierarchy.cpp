@@ -10,7 +10,9 @@
 #include "EventsSystems/VornicRoomClock.h"
 #include "HAL/GameThread.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Misc/LimitSetting.h"
 #include "SceneNodes/VornicNodeEventBatch.h"
+#include "SceneNodes/VornicNodeTreeDepth.h"
 #include "System/VornicViewerGameState.h"
 
 namespace
@@ -375,12 +377,16 @@ AVornicTransformNode* AVornicTransformNode::GetChildAt(int32 Index) const
 	return nullptr;
 }
 
-namespace
+int32 VornicNodeTree::MaxDepth()
 {
 	// Recursion over the tree has a depth limit: trees deeper than this are cut there.
-	constexpr int32 MaxTreeDepth = 1024;
+	static const TLimitSetting<int32> MaxTreeDepth(TEXT("VornicDocuments"), TEXT("MaxNodeTreeDepth"), 1024, 1, 4096);
+	return MaxTreeDepth.Get();
+}
 
-	void CollectDepthFirst(const AVornicTransformNode* Node, TSet<TWeakObjectPtr<AVornicTransformNode>>& Out, int32 Depth)
+namespace
+{
+	void CollectDepthFirst(const AVornicTransformNode* Node, TSet<TWeakObjectPtr<AVornicTransformNode>>& Out, int32 Depth, int32 MaxTreeDepth)
 	{
 		if (Depth > MaxTreeDepth)
 		{
@@ -396,12 +402,12 @@ namespace
 			Out.Add(Weak);
 			if (Child->GetNumOfChildren() > 0)
 			{
-				CollectDepthFirst(Child, Out, Depth + 1);
+				CollectDepthFirst(Child, Out, Depth + 1, MaxTreeDepth);
 			}
 		}
 	}
 
-	void CollectPostOrder(AVornicTransformNode* Node, TArray<AVornicTransformNode*>& Out, bool bIncludeActionNodes, int32 Depth)
+	void CollectPostOrder(AVornicTransformNode* Node, TArray<AVornicTransformNode*>& Out, bool bIncludeActionNodes, int32 Depth, int32 MaxTreeDepth)
 	{
 		if (!IsLiveNode(Node) || Depth > MaxTreeDepth || Out.Contains(Node))
 		{
@@ -419,7 +425,7 @@ namespace
 		}
 		for (const TWeakObjectPtr<AVornicTransformNode>& Weak : Node->GetChildren())
 		{
-			CollectPostOrder(Weak.Get(), Out, bIncludeActionNodes, Depth + 1);
+			CollectPostOrder(Weak.Get(), Out, bIncludeActionNodes, Depth + 1, MaxTreeDepth);
 		}
 		Out.Add(Node);
 	}
@@ -428,13 +434,13 @@ namespace
 TSet<TWeakObjectPtr<AVornicTransformNode>> AVornicTransformNode::GetRecursiveChildren() const
 {
 	TSet<TWeakObjectPtr<AVornicTransformNode>> Out;
-	CollectDepthFirst(this, Out, 0);
+	CollectDepthFirst(this, Out, 0, VornicNodeTree::MaxDepth());
 	return Out;
 }
 
 void AVornicTransformNode::GetRecursiveChildren(AVornicTransformNode* Node, TArray<AVornicTransformNode*>& OutNodes, bool bIncludeActionNodes)
 {
-	CollectPostOrder(Node, OutNodes, bIncludeActionNodes, 0);
+	CollectPostOrder(Node, OutNodes, bIncludeActionNodes, 0, VornicNodeTree::MaxDepth());
 }
 
 void AVornicTransformNode::PreparePseudoParent()

@@ -3,6 +3,7 @@
 
 #include "GenericPlatform/GenericPlatformHttp.h"
 #include "Managers/VornicHardwareManager.h"
+#include "Misc/CappedFile.h"
 #include "Misc/CString.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
@@ -475,18 +476,14 @@ void FLaunchData::HandleProtocol()
 
 void FLaunchData::HandleDebugProtocol(const FString& FilePath)
 {
-	const int64 Size = IFileManager::Get().FileSize(*FilePath);
-	if (Size < 0 || Size > MaxDebugProtocolFileBytes)
-	{
-		if (Size > MaxDebugProtocolFileBytes)
-		{
-			UE_LOG(LogVornicLaunchData, Warning, TEXT("protocol_debug file %s is larger than %lld bytes; ignored"), *FilePath,
-				static_cast<long long>(MaxDebugProtocolFileBytes));
-		}
-		return;
-	}
 	FString Text;
-	if (FFileHelper::LoadFileToString(Text, *FilePath))
+	const ECappedFileRead Read = FCappedFile::LoadText(FilePath, MaxDebugProtocolFileBytes, Text);
+	if (Read == ECappedFileRead::TooLarge)
+	{
+		UE_LOG(LogVornicLaunchData, Warning, TEXT("protocol_debug file %s is larger than %lld bytes; ignored"), *FilePath,
+			static_cast<long long>(MaxDebugProtocolFileBytes));
+	}
+	if (Read == ECappedFileRead::Read)
 	{
 		Arguments += TEXT(" ") + Text;
 	}

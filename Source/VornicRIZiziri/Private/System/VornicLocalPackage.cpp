@@ -12,6 +12,7 @@
 #include "Managers/VornicVRPackageManager.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/DateTime.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
 #include "Package/VRPackageMetaData.h"
 #include "System/VornicGameInstance.h"
@@ -576,13 +577,15 @@ namespace VornicLocalPackageWire
 {
 	constexpr float TimeoutSeconds = 5.0f;
 
-	// Letters, digits, "_" and "-" only, at most 64 of them.
+	// Letters, digits, "_" and "-" only, at most 64 of them (the id names files of the copy).
 	FString SanitizeId(const FString& Id)
 	{
+		static const TLimitSetting<int32> MaxIdChars(TEXT("VornicLinks"), TEXT("MaxSharingIdChars"), 64, 1, 128);
+		const int32 Cap = MaxIdChars.Get();
 		FString Out;
 		for (const TCHAR C : Id)
 		{
-			if (Out.Len() >= 64)
+			if (Out.Len() >= Cap)
 			{
 				break;
 			}

@@ -33,6 +33,7 @@
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicNetworkActor.h"
 #include "Managers/VornicPartyManager.h"
+#include "Misc/CappedFile.h"
 #include "Misc/CommandLine.h"
 #include "Misc/FileHelper.h"
 #include "Misc/LimitSetting.h"
@@ -818,14 +819,14 @@ void AVornicViewerGameMode::OnHealthSocketMessageReceived(const FString& Message
 void AVornicViewerGameMode::ProcessServerJson(FString Path)
 {
 	TSharedPtr<FJsonObject> Root;
-	const int64 Size = IFileManager::Get().FileSize(*Path);
 	FString Text;
 	const int64 MaxBytes = MaxServerDescriptionBytes.Get();
-	if (Size > MaxBytes)
+	const ECappedFileRead Read = FCappedFile::LoadText(Path, MaxBytes, Text);
+	if (Read == ECappedFileRead::TooLarge)
 	{
 		UE_LOG(LogVornicGameMode, Warning, TEXT("Game-server description is larger than %lld bytes; ignored"), static_cast<long long>(MaxBytes));
 	}
-	else if (Size >= 0 && FFileHelper::LoadFileToString(Text, *Path))
+	else if (Read == ECappedFileRead::Read)
 	{
 		const TSharedRef<TJsonReader<TCHAR>> Reader = TJsonReaderFactory<TCHAR>::Create(Text);
 		if (!FJsonSerializer::Deserialize(Reader, Root))
@@ -1139,8 +1140,7 @@ void AVornicViewerGameMode::ReadTinCanJson(FString Path, FString& Endpoint, FStr
 	constexpr int64 MaxLaunchFileBytes = 1024 * 1024;
 	TSharedPtr<FJsonObject> Root;
 	FString Text;
-	const int64 Size = Path.IsEmpty() ? -1 : IFileManager::Get().FileSize(*Path);
-	if (Size >= 0 && Size <= MaxLaunchFileBytes && FFileHelper::LoadFileToString(Text, *Path))
+	if (FCappedFile::LoadText(Path, MaxLaunchFileBytes, Text) == ECappedFileRead::Read)
 	{
 		const TSharedRef<TJsonReader<TCHAR>> Reader = TJsonReaderFactory<TCHAR>::Create(Text);
 		if (!FJsonSerializer::Deserialize(Reader, Root))

@@ -4,8 +4,7 @@
 #include "Async/Async.h"
 #include "DSP/Resampler.h"
 #include "DocumentWriter/VornicWriterConvert.h"
-#include "HAL/FileManager.h"
-#include "Misc/FileHelper.h"
+#include "Misc/CappedFile.h"
 #include "Sound/SoundFileDecoding.h"
 
 #include <cmath>
@@ -147,8 +146,9 @@ void FVornicWaveManager::ReadWaveFile(const FString& Path, FVornicOnWaveFileRead
 	Async(EAsyncExecution::ThreadPool, [Path, MaxFileBytes, OnRead = MoveTemp(OnRead)]() mutable {
 		TArray<uint8> Encoded;
 		TArray<uint8> Wav;
-		const int64 Size = IFileManager::Get().FileSize(*Path);
-		const bool bRead = Size > 0 && Size <= MaxFileBytes && FFileHelper::LoadFileToArray(Encoded, *Path) && NormaliseWave(Encoded, Wav);
+		// Recordings are short: a file beyond the cap is not read at all.
+		const bool bRead = FCappedFile::LoadBytes(Path, MaxFileBytes, Encoded) == ECappedFileRead::Read && !Encoded.IsEmpty()
+			&& NormaliseWave(Encoded, Wav);
 		if (!bRead)
 		{
 			Wav.Reset();

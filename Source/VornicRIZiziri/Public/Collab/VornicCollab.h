@@ -68,7 +68,7 @@ namespace VornicCollab
 	// Collaboration tracing: off, so trace lines are never written.
 	VORNICRIZIZIRI_API bool IsTracing();
 	VORNICRIZIZIRI_API void Trace(const FString& Line);
-	// The text cut to its first 120 characters, for trace lines.
+	// The text on one line, cut to 120 characters (an ellipsis ends a cut one), for trace lines.
 	VORNICRIZIZIRI_API FString TraceText(const FString& Text);
 	VORNICRIZIZIRI_API FString TraceQuoted(const FString& Text);
 

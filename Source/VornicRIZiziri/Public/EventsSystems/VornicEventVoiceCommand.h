@@ -17,13 +17,19 @@ class VORNICRIZIZIRI_API UVornicEventVoiceCommand : public UVornicEvent
 public:
 	// Takes the game state's recognitions and its scene start.
 	void Setup() override;
-	// Stores the state and adds the command to the active voice commands, or removes it.
+	// Stores the state and adds the command to the active voice commands, or takes back this event's
+	// own activation (an event that holds none takes back nothing).
 	void SetEnabled(bool bEnable) override;
 	UVornicEvent* Clone(FVornicTemplateDublicationContext& Context) const override;
 
 	void OnCommandRecognized(FVornicGUID InCommandGUID, AVornicController* InUser);
-	// Commands enabled before the scene started become active now.
-	void OnSceneStarted() { SetEnabled(bEnabled); }
+	// Commands enabled before the scene started become active now: an event that holds an activation
+	// takes it back and makes it again (the recogniser's language is known by now).
+	void OnSceneStarted();
 
 	FVornicGUID CommandGUID;
+
+private:
+	// Whether this event added its command to the active voice commands and has not taken it back.
+	bool bHoldsActivation = false;
 };

@@ -30,8 +30,8 @@ namespace VornicLua
 	// The stack is left as it was.
 	VORNICRIZIZIRI_API bool CallGlobalWithObjects(lua_State* L, const char* Function, std::initializer_list<UObject*> Objects,
 		FString* OutError = nullptr);
-	// Nesting of tables that the conversions follow before they give up (cyclic tables end there).
-	inline constexpr int32 MaxDepth = 16;
+	// Nesting of tables that the conversions follow before they give up (cyclic tables end there):
+	// Engine ini [VornicScripts] MaxBindingDepth, 16 levels.
 
 	// One value of a reflected struct type in storage of its own. Scripts see it as a userdata whose
 	// fields are the struct's members (a transform's are Translation, Rotation and Scale3D).

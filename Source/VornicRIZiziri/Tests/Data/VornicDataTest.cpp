@@ -2,6 +2,7 @@
 #include "Data/VornicData.h"
 #include "Data/VornicGUID.h"
 #include "Data/VornicPackage.h"
+#include "ScopedSetting.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,17 @@ TEST(VornicDataTest, EntitiesAndReferencesAcrossTwoPackages)
 	Second->RemoveVornicEntity(FVornicGUID(2, KeyA));
 	EXPECT_EQ(Second->GetEntityRef(FVornicGUID(2, KeyA)), nullptr);
 	EXPECT_NE(Main->GetEntityRef(FVornicGUID(0, KeyA)), nullptr);
+}
+
+// A package id past the furthest one a scene may hold is refused (documents and peers name ids).
+TEST(VornicDataTest, APackageIdPastTheCapIsRefused)
+{
+	UVornicData* Data = NewObject<UVornicData>();
+	EXPECT_NE(Data->AddPackage(65535), nullptr);
+	EXPECT_EQ(Data->AddPackage(65536), nullptr);
+	const VornicTest::ScopedSetting Cap(TEXT("VornicDocuments"), TEXT("MaxPackageID"), TEXT("10"));
+	EXPECT_NE(Data->AddPackage(10), nullptr);
+	EXPECT_EQ(Data->AddPackage(11), nullptr);
 }
 
 TEST(VornicDataTest, PendingNetEntitiesJoinTheirPackageWhenItArrivesAndPackagesCanBeRemoved)

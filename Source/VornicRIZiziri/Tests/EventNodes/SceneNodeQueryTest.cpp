@@ -1,6 +1,7 @@
 // Scene-node queries: the clause language over a node's name and attributes, and the match set that
 // follows attribute changes and deletions and tells its subscribers.
 #include "EventNodesWorld.h"
+#include "ScopedSetting.h"
 
 #include <string>
 #include <vector>
@@ -100,6 +101,24 @@ TEST_F(FClauses, CombinationsAndTheirValidity)
 	EXPECT_EQ(FSceneNodeQueryClause::EnumToVerb(QueryVerbType::BeginsWith), TEXT("begins with"));
 	EXPECT_EQ(FSceneNodeQueryClause::EnumToVerb(uint8(12)), TEXT(""));
 	EXPECT_EQ(FSceneNodeQueryClause::VerbToEnum(TEXT("DOES NOT CONTAIN")), QueryVerbType::DoesNotContain);
+}
+
+// A clause tree is evaluated down to its depth: a matching leaf below it leaves the tree false.
+TEST_F(FClauses, ATreeDeeperThanItsDepthIsFalse)
+{
+	const auto Chain = [](int32 Levels) {
+		TSharedPtr<FSceneNodeQueryClause> Clause = Leaf(EQ::Name, TEXT("contain"), Str(TEXT("door")));
+		for (int32 Level = 0; Level < Levels; ++Level)
+		{
+			Clause = Combine(EQueryClauseNodeType::And, {Clause});
+		}
+		return Clause;
+	};
+	EXPECT_TRUE(Chain(64)->EvaluateStatment(Door));
+	EXPECT_FALSE(Chain(65)->EvaluateStatment(Door));
+	const VornicTest::ScopedSetting Depth(TEXT("VornicDocuments"), TEXT("MaxClauseDepth"), TEXT("4"));
+	EXPECT_TRUE(Chain(4)->EvaluateStatment(Door));
+	EXPECT_FALSE(Chain(5)->EvaluateStatment(Door));
 }
 
 namespace

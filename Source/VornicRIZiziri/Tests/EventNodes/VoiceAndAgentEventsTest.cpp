@@ -6,6 +6,7 @@
 #include "AI/VornicStreamingTTSComponent.h"
 #include "Sound/SoundWave.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsVoice.h"
+#include "EventsSystems/VornicEventVoiceCommand.h"
 #include "System/VornicViewerGameState.h"
 
 #include <algorithm>
@@ -93,6 +94,46 @@ TEST(VoiceEvents, AnEventThatStartsDisabledLeavesTheCommandActiveForAnother)
 	FRoomGraph::SetEnabled(Dormant, false);
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1);
 	EXPECT_TRUE(State->GetActiveVoiceCommands().Contains(Command));
+}
+
+// The voice-command event of the earlier event system gives back only the activation it holds too:
+// one that starts disabled, is disabled twice or is enabled twice leaves the other event's
+// activation of the same command as it was, and the scene start remakes an activation, never doubles it.
+TEST(VoiceEvents, AnEarlierKindsEventThatStartsDisabledLeavesTheCommandActiveForAnother)
+{
+	FRoomGraph Room;
+	const FVornicGUID Command(UVornicData::MainPackageID, FGuid(9, 9, 9, 9));
+	VornicSceneTests::FRecordingSpeech Speech{Room.G.World.GetGameInstance()};
+	SpokenCommand(Room, Speech, Command, TEXT("open gate"));
+	AVornicViewerGameState* State = Room.G.World.GameState;
+	const auto Make = [&] {
+		UVornicEventVoiceCommand* Event = NewObject<UVornicEventVoiceCommand>(State);
+		Event->CommandGUID = Command;
+		Event->Setup();
+		return Event;
+	};
+	UVornicEventVoiceCommand* On = Make();
+	UVornicEventVoiceCommand* Dormant = Make();
+	int32 Fired = 0;
+	On->OnEventTriggered.BindLambda([&] { ++Fired; });
+
+	On->SetEnabled(true);
+	Dormant->SetEnabled(false);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1);
+	State->SceneStartDelegate.Broadcast();
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1) << "the scene start neither doubles nor takes another's activation";
+	State->OnSentenceRecognized.Broadcast(Command, Room.G.World.LocalController);
+	EXPECT_EQ(Fired, 1);
+
+	Dormant->SetEnabled(true);
+	Dormant->SetEnabled(true);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 2);
+	Dormant->SetEnabled(false);
+	Dormant->SetEnabled(false);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1);
+	EXPECT_TRUE(State->GetActiveVoiceCommands().Contains(Command));
+	On->SetEnabled(false);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 0);
 }
 
 TEST(AgentEvents, TalkFiresWithTheConfiguredNameAndTheHostDecides)

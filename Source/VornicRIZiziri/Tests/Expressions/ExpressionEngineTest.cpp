@@ -211,6 +211,8 @@ TEST(ExpressionEngine, FaultyTextsFailWithTheirFirstFault)
 		{"x > 1 ? 'a' : 2", "differ in type"},
 		{"1 2", "Invalid token"},
 		{std::string(1000, '(') + "1" + std::string(1000, ')'), "nested too deeply"},
+		// A function takes at most twenty arguments, however many it could sum.
+		{"sum(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21)", "Wrong number of arguments for 'sum'"},
 	};
 	for (const auto& [Text, Fault] : Cases)
 	{
@@ -226,6 +228,8 @@ TEST(ExpressionEngine, FaultyTextsFailWithTheirFirstFault)
 	FExpression Expression;
 	ASSERT_TRUE(Parser.Compile("1", Expression));
 	EXPECT_EQ(Parser.Error(), "No Error");
+	ASSERT_TRUE(Parser.Compile("sum(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20)", Expression)) << Parser.Error();
+	EXPECT_EQ(Expression.Value(), 210.0);
 }
 
 // Texts too big to evaluate by recursion: long chains of operators, branches and nestings (as a

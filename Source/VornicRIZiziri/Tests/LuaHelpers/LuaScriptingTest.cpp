@@ -5,6 +5,7 @@
 #include "../GUI/UIManagerProbe.h"
 #include "../Play/PlayTestWorld.h"
 #include "LuaScriptFiles.h"
+#include "ScopedSetting.h"
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
@@ -382,6 +383,27 @@ TEST_F(LuaScripting, RunLuaScriptStaysInsideTheResourceFolder)
 	Utils->RunLuaScript(TEXT("sub/run.lua"));
 	FVornicVRPackageManager::Get().MainDocumentPath.Empty();
 	EXPECT_EQ(Raised.FindRef(TEXT("ran")), TEXT("1"));
+	EXPECT_TRUE(Errors.IsEmpty());
+}
+
+// A scene's script file past its cap is not read at all; one within it runs.
+TEST_F(LuaScripting, AScriptFilePastItsCapIsNotRead)
+{
+	Listen({TEXT("ran")});
+	const VornicTests::FScratchFolder Folder("vornic-lua-cap");
+	ASSERT_TRUE(Folder.IsValid());
+	FVornicVRPackageManager::Get().MainDocumentPath = UTF8_TO_TCHAR(Folder.Path("scene.vrsim").c_str());
+	const FString Resources = UTF8_TO_TCHAR(Folder.Path("scene").c_str());
+	const FString Script = TEXT("VornicUtils:TriggerCustomEvent('ran', 'yes')");
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(Script, *(Resources / TEXT("run.lua"))));
+	{
+		const VornicTest::ScopedSetting Cap(TEXT("VornicScripts"), TEXT("MaxScriptBytes"), FString::FromInt(Script.Len() - 1));
+		Utils->RunLuaScript(TEXT("run.lua"));
+		EXPECT_TRUE(Raised.IsEmpty());
+	}
+	Utils->RunLuaScript(TEXT("run.lua"));
+	FVornicVRPackageManager::Get().MainDocumentPath.Empty();
+	EXPECT_EQ(Raised.FindRef(TEXT("ran")), TEXT("yes"));
 	EXPECT_TRUE(Errors.IsEmpty());
 }
 

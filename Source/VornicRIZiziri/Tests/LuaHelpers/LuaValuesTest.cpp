@@ -2,6 +2,7 @@
 // arrays of one element kind, and both passed to reflected functions.
 #include "LuaHelpers/VornicLuaBinding.h"
 #include "LuaHelpers/VornicLuaJsonObject.h"
+#include "ScopedSetting.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 #include "UnLua.h"
@@ -128,4 +129,33 @@ TEST_F(LuaValues, ObjectArraysFollowTheirClassAndFillArrayParameters)
 	ASSERT_EQ(List->Num(), 2);
 	EXPECT_EQ((*List)[0]->AsString(), TEXT("t"));
 	EXPECT_EQ((*List)[1]->AsNumber(), 2.0);
+}
+
+// What a script hands the engine stops at the settings: an engine array takes no element past its
+// cap (added one by one or given as a table), and a conversion follows nested tables no deeper than
+// its levels (with none left, a colour's members are not read).
+TEST_F(LuaValues, ArraysAndNestedTablesStopAtTheirSettings)
+{
+	UVornicLuaJsonObject* Target = NewObject<UVornicLuaJsonObject>(GetTransientPackage());
+	Target->Object = MakeShared<FJsonObject>();
+	UVornicLuaJsonValue* Text = NewObject<UVornicLuaJsonValue>(GetTransientPackage());
+	Text->SetString(TEXT("t"));
+	VornicLua::SetGlobalObject(L, "Target", Target);
+	VornicLua::SetGlobalObject(L, "Text", Text);
+	const auto ListLength = [&] {
+		const TArray<TSharedPtr<FJsonValue>>* List = nullptr;
+		return Target->Object->TryGetArrayField(TEXT("list"), List) ? List->Num() : -1;
+	};
+	{
+		const VornicTest::ScopedSetting Elements(TEXT("VornicScripts"), TEXT("MaxArrayElements"), TEXT("2"));
+		Do("A = TArray('int32') for i = 1, 3 do Last = A:Add(i) end Target:SetArrayField('list', {Text, Text, Text})");
+		EXPECT_EQ(Eval("#A .. ' ' .. tostring(Last)"), "2 nil");
+		EXPECT_EQ(ListLength(), 2);
+		const VornicTest::ScopedSetting Levels(TEXT("VornicScripts"), TEXT("MaxBindingDepth"), TEXT("0"));
+		EXPECT_EQ(Eval("FLinearColor({R = 0.5}).R"), "0.0");
+	}
+	Do("A = TArray('int32') for i = 1, 3 do Last = A:Add(i) end Target:SetArrayField('list', {Text, Text, Text})");
+	EXPECT_EQ(Eval("#A .. ' ' .. tostring(Last)"), "3 3");
+	EXPECT_EQ(ListLength(), 3);
+	EXPECT_EQ(Eval("FLinearColor({R = 0.5}).R"), "0.5");
 }

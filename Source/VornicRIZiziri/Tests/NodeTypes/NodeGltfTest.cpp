@@ -5,8 +5,10 @@
 
 #include "../SceneNodes/NodeTestWorld.h"
 #include "NodeRigTable.h"
+#include "ScopedSetting.h"
 
 #include "Components/BoxComponent.h"
+#include "HAL/FileManager.h"
 #include "SceneNodes/Components/VornicEnterLeaveBoxComponent.h"
 #include "Data/VornicGeometry.h"
 #include "Data/VornicSkeletonTable.h"
@@ -260,6 +262,34 @@ TEST_F(NodeGltfTest, TheSynchronousLoadInstallsAtOnceWithoutCompletion)
 	EXPECT_NE(Node->SkeletalMeshComponent->GetSkeletalMeshAsset()->GetRefSkeleton().FindBoneIndex(TEXT("Knee")), INDEX_NONE);
 	World->Tick();
 	EXPECT_EQ(Done, 0);
+}
+
+// A rig file larger than its cap, or one accessor holding more elements than its cap, gives no mesh.
+TEST_F(NodeGltfTest, ARigFileOrAnAccessorPastItsCapGivesNoMesh)
+{
+	AVornicSkeletalJointNode* Hip = Spawn<AVornicSkeletalJointNode>(TEXT("Hip"));
+	AVornicSkeletalJointNode* Knee = Spawn<AVornicSkeletalJointNode>(TEXT("Knee"), Hip);
+	const FVornicGUID NodeGuid = FVornicGUID::Generate(UVornicData::MainPackageID);
+	WriteSimpleSkin(Hip->GetEntityGuid(), NodeGuid);
+	const TSharedPtr<FVornicSkeletonTable> Table = MakeTable({Hip, Knee});
+	const auto Loads = [&] {
+		AVornic3DSkeletalObjectNodeGltf* Node = World->GetWorld()->SpawnActor<AVornic3DSkeletalObjectNodeGltf>();
+		Node->SetEntityGuid(NodeGuid);
+		Node->SetGeometryWithoutUpdate(0, Geometry(Table));
+		Node->DocumentFolder = Folder;
+		Node->UpdateVornicMesh();
+		return Node->SkeletalMeshComponent->GetSkeletalMeshAsset() != nullptr;
+	};
+	const int64 Size = IFileManager::Get().FileSize(*RigFile(Hip->GetEntityGuid()));
+	{
+		const VornicTest::ScopedSetting Cap(TEXT("VornicDocuments"), TEXT("MaxGltfFileBytes"), FString::Printf(TEXT("%lld"), (long long)Size - 1));
+		EXPECT_FALSE(Loads());
+	}
+	{
+		const VornicTest::ScopedSetting Cap(TEXT("VornicDocuments"), TEXT("MaxGltfAccessorCount"), TEXT("2"));
+		EXPECT_FALSE(Loads());
+	}
+	EXPECT_TRUE(Loads());
 }
 
 TEST_F(NodeGltfTest, AnimatedMorphCubeSetsItsMorphTargetsByTableIndex)

@@ -17,6 +17,7 @@
 #include "Managers/VornicDashboardSession.h"
 #include "Misc/FileHelper.h"
 #include "Rest/VornicRestAPI.h"
+#include "ScopedSetting.h"
 #include "SceneNodes/Components/VornicSoundComponent.h"
 #include "Tests/GameThreadPump.h"
 #include "Tests/ScratchFolder.h"
@@ -29,6 +30,7 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 using namespace VornicPlayTests;
@@ -645,6 +647,37 @@ TEST_F(NotesController, MediaOverTheirCapsLeaveTheirSlotsEmpty)
 	}));
 	EXPECT_EQ(Pooled->Snapshots, TArray<UTexture2D*>{nullptr});
 	EXPECT_EQ(Pooled->CaptureTexture, nullptr);
+
+	// Photos the engine would import but that are wider than a note's side: at the default, and
+	// with the side lowered.
+	VornicTests::FScratchFolder Folder("vornic-note-wide-photos");
+	const struct
+	{
+		int32 Width;
+		int32 Height;
+		const TCHAR* MaxSide;
+	} WidePhotos[] = {{UVornicSceneUINotesController::MaxImageSide + 1, 1, nullptr}, {8, 4, TEXT("7")}};
+	for (const auto& Case : WidePhotos)
+	{
+		const FString PngPath = UTF8_TO_TCHAR(Folder.Path("wide.png").c_str());
+		ASSERT_TRUE(UVornicData::SaveTextureToFile(UTexture2D::CreateTransient(Case.Width, Case.Height, PF_B8G8R8A8), PngPath));
+		TArray<uint8> Wide;
+		ASSERT_TRUE(FFileHelper::LoadFileToArray(Wide, *PngPath));
+		Service.SetAnswer("GET", "/storage/file", 200, std::string(reinterpret_cast<const char*>(Wide.GetData()), size_t(Wide.Num())));
+		std::optional<VornicTest::ScopedSetting> Side;
+		if (Case.MaxSide)
+		{
+			Side.emplace(TEXT("VornicNotes"), TEXT("MaxImageSide"), FString(Case.MaxSide));
+		}
+		Pooled->Snapshots.Reset();
+		Notes->LoadMedia(Pooled);
+		ASSERT_TRUE(PumpUntil([&] {
+			World.Tick();
+			return Pooled->PendingMedia == 0;
+		}));
+		EXPECT_EQ(Pooled->Snapshots, TArray<UTexture2D*>{nullptr}) << Case.Width << " x " << Case.Height;
+		EXPECT_EQ(Pooled->CaptureTexture, nullptr);
+	}
 
 	std::string Big = "{\"v\":1,\"strokes\":[{\"points\":[";
 	for (int32 I = 0; I < 1000000; ++I)

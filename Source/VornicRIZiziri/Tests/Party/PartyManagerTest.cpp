@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../Portal/PortalTestWorld.h"
+#include "ScopedSetting.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "Collab/VornicCollabManager.h"
 #include "Containers/Ticker.h"
@@ -397,6 +398,19 @@ TEST_F(PartyManagerTest, ANetworkFailureIsShownOnlyInAPartysGameSession)
 	SendData(TEXT("lob-1"), TEXT("lobby_game_session_started"), {});
 	EXPECT_NE(UI->GetLoadingWidget(Loading), nullptr);
 	UI->HideLoading(Loading);
+}
+
+// An invitation link longer than its cap is not taken as one, whatever it holds.
+TEST_F(PartyManagerTest, AnInvitationLinkPastItsCapIsNotTaken)
+{
+	const FString Link = FBase64::Encode(FString(TEXT("{\"invite_guid\":\"inv-1\",\"host_name\":\"Ada\",\"pad\":\"")) + FString::ChrN(64, TCHAR('x')) + TEXT("\"}"));
+	FString Guid;
+	FString Host;
+	ASSERT_TRUE(UVornicPartyManager::DecodeInviteLink(Link, Guid, Host));
+	EXPECT_EQ(Guid, TEXT("inv-1"));
+	EXPECT_EQ(Host, TEXT("Ada"));
+	const VornicTest::ScopedSetting Cap(TEXT("VornicLinks"), TEXT("MaxInviteLinkChars"), FString::FromInt(Link.Len() - 1));
+	EXPECT_FALSE(UVornicPartyManager::DecodeInviteLink(Link, Guid, Host));
 }
 
 TEST_F(PartyManagerTest, OnlyPlainTagsFromTheHostChooseTheSessionLanguage)

@@ -5,6 +5,7 @@
 // is stored as shared); signed out, the maker's list prunes its plain packages; a changed thumbnail
 // deletes the cached pictures of plain image ids only.
 #include "PortalTestWorld.h"
+#include "ScopedSetting.h"
 
 #include "Async/TaskGraphInterfaces.h"
 #include "HAL/PlatformMisc.h"
@@ -117,6 +118,28 @@ TEST_F(LibraryRetrieval, ACatalogThatListsItselfIsFetchedOnceAndItsItemsAreStore
 	TMap<FString, FString> Links;
 	ASSERT_TRUE(Database->GetCatalogItems(TEXT("cat-1"), Links, EOrderType::eTitleAscending, FString(), EModelCategory::eNONE));
 	EXPECT_TRUE(Links.Contains(TEXT("k-6")));
+}
+
+// One walk fetches at most its number of catalogs, however long the chain of catalogs listing the next.
+TEST_F(LibraryRetrieval, AWalkStopsAtItsNumberOfCatalogs)
+{
+	UVornicContentManager* Content = World->GetGameInstance()->GetContentManager();
+	Web.SetAnswer("GET", "/catalog/item/display/v1", 200, R"({"status":true,"data":[{"guid":"cat-1","title":"One","content_type":"catalog"}]})");
+	Web.SetAnswer("GET", "/catalog/v1/display/cat-1", 200,
+		R"({"status":true,"data":{"guid":"cat-1","content":[{"guid":"cat-2","title":"Two","content_type":"catalog"}]}})");
+	Web.SetAnswer("GET", "/catalog/v1/display/cat-2", 200,
+		R"({"status":true,"data":{"guid":"cat-2","content":[{"guid":"cat-3","title":"Three","content_type":"catalog"}]}})");
+	Web.SetAnswer("GET", "/catalog/v1/display/cat-3", 200,
+		R"({"status":true,"data":{"guid":"cat-3","content":[{"guid":"k-6","title":"Six","content_type":"item"}]}})");
+	{
+		const VornicTest::ScopedSetting Cap(TEXT("VornicPortal"), TEXT("MaxCatalogsPerWalk"), TEXT("2"));
+		EXPECT_EQ(Run(new FVornicRetrieveUserModelsTask(Content, EModelCategory::eUSER, World->GetQueue())), "succeeded");
+	}
+	EXPECT_EQ(RequestsTo("/catalog/v1/display/"), 2);
+	EXPECT_FALSE(Stored(TEXT("k-6")));
+	EXPECT_EQ(Run(new FVornicRetrieveUserModelsTask(Content, EModelCategory::eUSER, World->GetQueue())), "succeeded");
+	EXPECT_EQ(RequestsTo("/catalog/v1/display/"), 5);
+	EXPECT_TRUE(Stored(TEXT("k-6")));
 }
 
 TEST_F(LibraryRetrieval, RowsNoLongerListedGoButAListTheAnswerDoesNotCarryDeletesNothing)

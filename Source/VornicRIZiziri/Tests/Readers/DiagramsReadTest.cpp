@@ -9,6 +9,7 @@
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "EventsSystems/Dynamic/VornicUserQuery.h"
 #include "ReaderTestKit.h"
+#include "ScopedSetting.h"
 #include "Readers/VornicLoadedSceneLogic.h"
 #include "Readers/VornicLoadedTables.h"
 #include "Serialization/JsonReader.h"
@@ -384,6 +385,47 @@ TEST(DiagramsRead, ClauseTreesOfInlineAndStoredQueries)
 	EXPECT_EQ(Leaf.ClauseData[TEXT("Verb")].GetValue<uint8>(), 2);
 	ASSERT_EQ(Leaf.ClauseData[TEXT("Value")].GetType(), EVariantTypes::String);
 	EXPECT_EQ(Leaf.ClauseData[TEXT("Value")].GetValue<FString>(), TEXT("3.5"));
+}
+
+// A stored clause tree deeper than the clause depth is cut there: the clause at that depth is an
+// empty leaf, so the tree is never evaluated as true.
+TEST(DiagramsRead, ClauseTreesAreCutAtTheirDepth)
+{
+	FTempDir Folder;
+	std::string Tree = "NodeType: AND children { QueryType: 1 data { first: \"Verb\" second: \"contain\" third: \"string\" } "
+					   "data { first: \"Value\" second: \"door\" third: \"string\" } }";
+	for (int32 Level = 0; Level < 4; ++Level)
+	{
+		Tree = "NodeType: AND children { " + Tree + " }";
+	}
+	const std::string Text = "Version: 160005 Sections { Queries { SceneNodeQueries { guid: \"a2000000-0000-0000-0000-00000000000a\" rootClause { " + Tree + " } } } }";
+	// The clause at depth 3 of the chain: an And below the cut, or the empty leaf of the cut.
+	const auto AtDepthThree = [&](const FRead& Read) -> const FSceneNodeQueryClause* {
+		const FVornicLoadedDataPtr Record = Read.Manager->MapEntity(Key("a2000000-0000-0000-0000-00000000000a"));
+		const FVornicSceneNodeQuery* Query = Record && Record->Reference ? Record->Reference->Get<FVornicSceneNodeQuery>() : nullptr;
+		const FSceneNodeQueryClause* Clause = Query ? Query->RootClause.Get() : nullptr;
+		for (int32 Level = 0; Level < 3 && Clause; ++Level)
+		{
+			Clause = Clause->Children.Num() == 1 ? Clause->Children[0].Get() : nullptr;
+		}
+		return Clause;
+	};
+	{
+		const VornicTest::ScopedSetting Depth(TEXT("VornicDocuments"), TEXT("MaxClauseDepth"), TEXT("3"));
+		const FRead Read = ReadText(Folder, Text);
+		ASSERT_TRUE(Read.Success());
+		const FSceneNodeQueryClause* Cut = AtDepthThree(Read);
+		ASSERT_NE(Cut, nullptr);
+		EXPECT_EQ(Cut->NodeType, EQueryClauseNodeType::Leaf);
+		EXPECT_TRUE(Cut->Children.IsEmpty());
+		EXPECT_TRUE(Cut->ClauseData.IsEmpty());
+	}
+	const FRead Read = ReadText(Folder, Text);
+	ASSERT_TRUE(Read.Success());
+	const FSceneNodeQueryClause* Whole = AtDepthThree(Read);
+	ASSERT_NE(Whole, nullptr);
+	EXPECT_EQ(Whole->NodeType, EQueryClauseNodeType::And);
+	EXPECT_EQ(Whole->Children.Num(), 1);
 }
 
 TEST(DiagramsRead, JsonLeavesTakeTheirQueryTypeByName)

@@ -6,6 +6,7 @@
 #include "ReaderTestKit.h"
 #include "Readers/Vornic360ImageReader.h"
 #include "Readers/VornicIESReader.h"
+#include "ScopedSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,47 @@ TEST(ImagesRead, IESProfiles)
 		VornicIESReader Reader(Write("bad.ies", Bad));
 		EXPECT_EQ(Reader.getTexture(), nullptr) << Bad;
 	}
+}
+
+// A document's image or light profile file larger than its cap is not read at all (the slot stays
+// empty, the profile gives no texture); within the cap the same files are read, but a picture wider
+// than the engine's largest texture is not.
+TEST(ImagesRead, ImageAndIesFilesPastTheirCapsAreNotRead)
+{
+	FTempDir Folder;
+	ASSERT_TRUE(ReaderTest::Run(ImageMagick() + " -size 2x2 xc:red PNG32:'" + (Folder.Path / "red.png").string() + "'"));
+	// Whole PNGs as wide as the engine's largest texture and one pixel wider (ImageMagick's policy
+	// refuses to make them).
+	const auto WritePng = [&](const char* Name, int32 Width) {
+		return ReaderTest::Run("python3 -c 'import struct, sys, zlib\n"
+							   "def chunk(k, d): return struct.pack(\">I\", len(d)) + k + d + struct.pack(\">I\", zlib.crc32(k + d))\n"
+							   "w = " + std::to_string(Width) + "\n"
+							   "sys.stdout.buffer.write(b\"\\x89PNG\\r\\n\\x1a\\n\" + chunk(b\"IHDR\", struct.pack(\">IIBBBBB\", w, 1, 8, 2, 0, 0, 0))"
+							   " + chunk(b\"IDAT\", zlib.compress(b\"\\0\" * (1 + 3 * w))) + chunk(b\"IEND\", b\"\"))' > '" +
+			(Folder.Path / Name).string() + "'");
+	};
+	ASSERT_TRUE(WritePng("edge.png", 16384));
+	ASSERT_TRUE(WritePng("wide.png", 16385));
+	std::ofstream(Folder.Path / "profile.ies") << "TILT=NONE\n1 1000 1 3 1 1 2 0 0 0\n1 1 50\n0 45 90\n0\n300 150 0\n";
+	const std::string Text = "Version: 160005 Sections { Scenegraph { materials { GUID: \"80000000-0000-0000-0000-000000000001\" Data { "
+		"Textures { DiffuseTexture { File: \"red.png\" } NormalTexture { File: \"wide.png\" } BumpTexture { File: \"edge.png\" } } } } } }";
+	const char* Guid = "80000000-0000-0000-0000-000000000001";
+	const FString Png = FString::Printf(TEXT("%lld"), (long long)fs::file_size(Folder.Path / "red.png") - 1);
+	const FString Ies = FString::Printf(TEXT("%lld"), (long long)fs::file_size(Folder.Path / "profile.ies") - 1);
+	{
+		const VornicTest::ScopedSetting ImageCap(TEXT("VornicDocuments"), TEXT("MaxImageFileBytes"), Png);
+		const VornicTest::ScopedSetting IesCap(TEXT("VornicDocuments"), TEXT("MaxIESFileBytes"), Ies);
+		const FRead Read = ReadText(Folder, Text);
+		ASSERT_TRUE(Read.Success());
+		EXPECT_FALSE(SlotTexture(Read, Guid, TEXT("DiffuseTexture")));
+		EXPECT_EQ(VornicIESReader(Folder.File("profile.ies")).getTexture(), nullptr);
+	}
+	const FRead Read = ReadText(Folder, Text);
+	ASSERT_TRUE(Read.Success());
+	EXPECT_TRUE(SlotTexture(Read, Guid, TEXT("DiffuseTexture")));
+	EXPECT_FALSE(SlotTexture(Read, Guid, TEXT("NormalTexture")));
+	EXPECT_TRUE(SlotTexture(Read, Guid, TEXT("BumpTexture")));
+	EXPECT_NE(VornicIESReader(Folder.File("profile.ies")).getTexture(), nullptr);
 }
 
 TEST(ImagesRead, ExtensionsCacheMipCountsAndAlphaVariation)

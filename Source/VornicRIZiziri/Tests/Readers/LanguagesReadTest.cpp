@@ -3,6 +3,7 @@
 // The package's languages file as the loading pawn reads it.
 #include "ReaderTestKit.h"
 #include "Readers/VornicLoadingPawn.h"
+#include "ScopedSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,26 @@ TEST(LanguagesRead, QtTranslationThroughLconvert)
 	// Tags that are not plain names open no file.
 	EXPECT_EQ(Records[2]->Translations.Num(), 0);
 	EXPECT_EQ(Records[3]->Translations.Num(), 0);
+}
+
+// A translation file larger than its cap is not read: its language has no translations.
+TEST(LanguagesRead, ATranslationFilePastItsCapIsNotRead)
+{
+	FTempDir Folder;
+	std::ofstream(Folder.Path / "fr.ts") << "<TS><context><message><source>Yes</source><translation>Oui</translation></message></context></TS>";
+	const std::string Text = "Version: 160005 Sections { VRData { TranslationLanguages { Language { LocaleName: \"Francais\" LocaleTag: \"fr\" } } } }";
+	{
+		const VornicTest::ScopedSetting Cap(TEXT("VornicDocuments"), TEXT("MaxTranslationFileBytes"),
+			FString::Printf(TEXT("%lld"), (long long)fs::file_size(Folder.Path / "fr.ts") - 1));
+		const FRead Read = ReadText(Folder, Text);
+		ASSERT_TRUE(Read.Success());
+		ASSERT_EQ(Languages(Read).Num(), 1);
+		EXPECT_EQ(Languages(Read)[0]->Translations.Num(), 0);
+	}
+	const FRead Read = ReadText(Folder, Text);
+	ASSERT_TRUE(Read.Success());
+	ASSERT_EQ(Languages(Read).Num(), 1);
+	EXPECT_EQ(Languages(Read)[0]->Translations.FindRef(TEXT("Yes")), TEXT("Oui"));
 }
 
 TEST(LanguagesRead, PackageLanguagesFileKeepsObjectEntriesAndTheLaterEqualTag)

@@ -4,6 +4,7 @@
 #include "Data/VornicGeometry.h"
 #include "DracoDecoder/DracoTestFiles.h"
 #include "ReaderTestKit.h"
+#include "ScopedSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +112,29 @@ TEST(MeshFilesRead, NamesThatAreNotGuidsAndMissingOrBrokenFiles)
 	ASSERT_TRUE(Positions && Indices);
 	EXPECT_EQ(Positions->GetNumVertices(), 0u);
 	EXPECT_EQ(Indices->GetNumIndices(), 0u);
+}
+
+// A mesh file larger than its cap is not read: the node gets no geometry, as for a missing file.
+TEST(MeshFilesRead, AMeshFilePastItsCapIsNotRead)
+{
+	FTempDir Folder;
+	const std::vector<std::vector<uint8_t>> Streams = VornicDraco::Testing::EngineStreams();
+	ASSERT_FALSE(Streams.empty()) << "assimp-testmodels is needed (scripts/install-deps)";
+	const char* Guid = "c2000000-0000-0000-0000-000000000001";
+	WriteBytes(Folder.Path / (std::string(Guid) + ".drc"), std::string(Streams[0].begin(), Streams[0].end()));
+	{
+		const VornicTest::ScopedSetting Cap(TEXT("VornicDocuments"), TEXT("MaxDracoFileBytes"), FString::Printf(TEXT("%d"), int32(Streams[0].size()) - 1));
+		const FRead Read = ReadText(Folder, Document(ExternalNode(Guid, "Capped")));
+		ASSERT_TRUE(Read.Success());
+		const TSharedPtr<FVornicLoaded3DNodeData> Node = Read.Node<FVornicLoaded3DNodeData>(TEXT("Capped"));
+		ASSERT_TRUE(Node);
+		EXPECT_FALSE(Node->PositionTable);
+	}
+	const FRead Read = ReadText(Folder, Document(ExternalNode(Guid, "Capped")));
+	ASSERT_TRUE(Read.Success());
+	const TSharedPtr<FVornicLoaded3DNodeData> Node = Read.Node<FVornicLoaded3DNodeData>(TEXT("Capped"));
+	ASSERT_TRUE(Node);
+	const FVornicPositionTable* Positions = Table<FVornicPositionTable>(Node->PositionTable);
+	ASSERT_TRUE(Positions);
+	EXPECT_GT(Positions->GetNumVertices(), 0u);
 }

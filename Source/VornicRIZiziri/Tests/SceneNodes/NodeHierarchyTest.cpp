@@ -1,6 +1,7 @@
 // The tree of nodes: rule texts, re-parenting and its refusals, the order of notifications and of
 // the tree queries, the initial parent and pseudo-parents.
 #include "NodeTestWorld.h"
+#include "ScopedSetting.h"
 
 #include "Components/SceneComponent.h"
 #include "SceneNodes/VornicNodeEventBatch.h"
@@ -79,6 +80,27 @@ TEST_F(NodeHierarchy, QueriesKeepTheirOrder)
 	PostOrder.Reset();
 	AVornicTransformNode::GetRecursiveChildren(A, PostOrder, false);
 	EXPECT_EQ(PostOrder, (TArray<AVornicTransformNode*>{C, A}));
+}
+
+// Walks over a tree go down to the node tree depth and no further, however deep the tree.
+TEST_F(NodeHierarchy, WalksStopAtTheNodeTreeDepth)
+{
+	TArray<AVornicTransformNode*> Chain{Spawn(TEXT("N0"))};
+	for (int32 Level = 1; Level < 6; ++Level)
+	{
+		Chain.Add(Spawn(*FString::Printf(TEXT("N%d"), Level), Chain.Last()));
+	}
+	TArray<AVornicTransformNode*> PostOrder;
+	{
+		const VornicTest::ScopedSetting Depth(TEXT("VornicDocuments"), TEXT("MaxNodeTreeDepth"), TEXT("2"));
+		AVornicTransformNode::GetRecursiveChildren(Chain[0], PostOrder, true);
+		EXPECT_EQ(PostOrder, (TArray<AVornicTransformNode*>{Chain[2], Chain[1], Chain[0]}));
+		EXPECT_EQ(Chain[0]->GetRecursiveChildren().Num(), 3);
+	}
+	PostOrder.Reset();
+	AVornicTransformNode::GetRecursiveChildren(Chain[0], PostOrder, true);
+	EXPECT_EQ(PostOrder.Num(), 6);
+	EXPECT_EQ(Chain[0]->GetRecursiveChildren().Num(), 5);
 }
 
 TEST_F(NodeHierarchy, ReparentingNotifiesAncestryBeforeDescendantsAndTheNewSideOnly)

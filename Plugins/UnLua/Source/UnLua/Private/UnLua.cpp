@@ -4,6 +4,7 @@
 #include "UnLuaBulkCalls.h"
 #include "UnLuaPatterns.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/LimitSetting.h"
 #include "lua.hpp"
 
 #include <atomic>
@@ -38,8 +39,16 @@ namespace
 	// instructions of its count; once the run is stopped it stops at every instruction, so that
 	// the stop reaches the outermost call whatever the script catches on the way. Coroutines inherit
 	// the hook, so one resumed after its run ended finds no budget running and goes on.
-	std::atomic<int64> GBudget{UnLua::InstructionBudget};
-	std::atomic<double> GTimeLimit{UnLua::DefaultTimeLimitSeconds};
+	// What each outermost run may do, from the settings unless SetInstructionBudget or SetTimeLimit
+	// chose otherwise for the process (0, and below 0: the setting). A run reads them as it starts.
+	const TLimitSetting<int64> InstructionBudgetSetting(TEXT("VornicScripts"), TEXT("InstructionBudget"), UnLua::InstructionBudget, 1000);
+	const TLimitSetting<double> TimeLimitSetting(TEXT("VornicScripts"), TEXT("TimeLimitSeconds"), UnLua::DefaultTimeLimitSeconds, 0.001, 86400.0);
+	const TLimitSetting<int64> MaxStringResultSetting(TEXT("VornicScripts"), TEXT("MaxStringResultBytes"), int64(32) * 1024 * 1024, 1024);
+	// A state's memory, read as the state is made.
+	const TLimitSetting<int64> MemoryLimitSetting(TEXT("VornicScripts"), TEXT("MaxStateMemoryBytes"), int64(FLuaEnv::MemoryLimit), 16 * 1024 * 1024);
+	std::atomic<int64> GBudget{0};
+	std::atomic<double> GTimeLimit{-1.0};
+	thread_local size_t GRunStringCap = 0;
 	thread_local int64 GInstructionsLeft = 0;
 	thread_local int64 GWork = 0;
 	thread_local int64 GLastWork = 0;
@@ -209,11 +218,12 @@ namespace
 		const int OldCount = lua_gethookcount(L);
 		if (bOutermost)
 		{
-			GInstructionsLeft = GBudget.load();
+			GInstructionsLeft = UnLua::GetInstructionBudget();
+			GRunStringCap = size_t(MaxStringResultSetting.Get());
 			GWork = 0;
 			GMadeBytes = 0;
 			GStop = EStop::None;
-			GDeadline = FPlatformTime::Seconds() + GTimeLimit.load();
+			GDeadline = FPlatformTime::Seconds() + UnLua::GetTimeLimit();
 			GRunState = L;
 			GBudgetRunning = true;
 		}
@@ -438,7 +448,7 @@ namespace
 	}
 }
 
-FLuaEnv::FLuaEnv()
+FLuaEnv::FLuaEnv() : MemoryCap(size_t(MemoryLimitSetting.Get()))
 {
 	L = lua_newstate(&FLuaEnv::Allocate, this);
 	if (L == nullptr)
@@ -479,7 +489,7 @@ void* FLuaEnv::Allocate(void* UserData, void* Block, size_t OldSize, size_t NewS
 		Env->MemoryInUse -= Old;
 		return nullptr;
 	}
-	if (NewSize > Old && Env->MemoryInUse - Old + NewSize > MemoryLimit)
+	if (NewSize > Old && Env->MemoryInUse - Old + NewSize > Env->MemoryCap)
 	{
 		return nullptr;
 	}
@@ -558,12 +568,18 @@ bool UnLua::CompileChunk(lua_State* L, const FString& Chunk, FString* OutError)
 
 void UnLua::SetInstructionBudget(int64 Budget)
 {
-	GBudget.store(Budget < 1000 ? 1000 : Budget);
+	GBudget.store(Budget <= 0 ? 0 : Budget < 1000 ? 1000 : Budget);
 }
 
 int64 UnLua::GetInstructionBudget()
 {
-	return GBudget.load();
+	const int64 Chosen = GBudget.load();
+	return Chosen > 0 ? Chosen : InstructionBudgetSetting.Get();
+}
+
+size_t UnLuaBudget::MaxStringResult()
+{
+	return GBudgetRunning ? GRunStringCap : size_t(MaxStringResultSetting.Get());
 }
 
 bool UnLua::ChargeWork(int64 Work)
@@ -622,12 +638,13 @@ bool UnLua::RunChunk(lua_State* L, const FString& Chunk, FString& OutError, cons
 
 void UnLua::SetTimeLimit(double Seconds)
 {
-	GTimeLimit.store(Seconds > 0.0 ? Seconds : 0.0);
+	GTimeLimit.store(Seconds < 0.0 ? -1.0 : Seconds);
 }
 
 double UnLua::GetTimeLimit()
 {
-	return GTimeLimit.load();
+	const double Chosen = GTimeLimit.load();
+	return Chosen >= 0.0 ? Chosen : TimeLimitSetting.Get();
 }
 
 bool UnLua::RunInFreshSandbox(const char* Text, size_t Length, FString& OutError)

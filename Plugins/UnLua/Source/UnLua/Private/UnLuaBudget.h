@@ -17,4 +17,7 @@ namespace UnLuaBudget
 	int RaiseStop(lua_State* L);
 	// The text of the run's stop: the budget's or the time limit's.
 	const char* StopMessage();
+	// The longest string a library call may make (Engine ini [VornicScripts] MaxStringResultBytes,
+	// 32 MiB), as the run in progress read it when it began.
+	size_t MaxStringResult();
 }

@@ -14,7 +14,7 @@
 // function, where errors unwind with longjmp: the frames hold plain data only.
 namespace
 {
-	using UnLuaBulkCalls::MaxStringResult;
+	using UnLuaBudget::MaxStringResult;
 
 	// Work is counted in instructions (measured on the calls of the table below against a plain
 	// loop). A byte copied costs about a sixteenth of one, a byte looked at one by one (case
@@ -99,7 +99,7 @@ namespace
 	int64 SameLengthResult(lua_State* L)
 	{
 		const int64 Length = StringLength(L, 1);
-		if (size_t(Length) > MaxStringResult)
+		if (size_t(Length) > MaxStringResult())
 		{
 			RefuseTooLarge(L);
 		}
@@ -152,7 +152,8 @@ namespace
 		}
 		// n copies and n - 1 separators fit when n (piece + separator) <= cap + separator.
 		const lua_Unsigned Copies = lua_Unsigned(Count);
-		if (Piece > MaxStringResult || Separator > MaxStringResult || Copies > (MaxStringResult + Separator) / (Piece + Separator))
+		const lua_Unsigned Cap = MaxStringResult();
+		if (Piece > Cap || Separator > Cap || Copies > (Cap + Separator) / (Piece + Separator))
 		{
 			RefuseTooLarge(L);
 		}
@@ -215,6 +216,7 @@ namespace
 			return 0;
 		}
 		lua_Unsigned Fixed = 0;
+		const lua_Unsigned Cap = MaxStringResult();
 		for (size_t At = 0; At < FormatLength; ++At)
 		{
 			if (Format[At] != 'c')
@@ -222,12 +224,12 @@ namespace
 				continue;
 			}
 			lua_Unsigned Size = 0;
-			while (At + 1 < FormatLength && Format[At + 1] >= '0' && Format[At + 1] <= '9' && Size <= MaxStringResult)
+			while (At + 1 < FormatLength && Format[At + 1] >= '0' && Format[At + 1] <= '9' && Size <= Cap)
 			{
 				Size = Size * 10 + lua_Unsigned(Format[++At] - '0');
 			}
 			Fixed += Size;
-			if (Fixed > MaxStringResult)
+			if (Fixed > Cap)
 			{
 				RefuseTooLarge(L);
 			}
@@ -387,7 +389,7 @@ namespace
 		// (select, math.max and the like walk their arguments). May refuse the call by raising
 		// an error, and may change arguments where that leaves the result as it is.
 		int64 (*Measure)(lua_State* L);
-		// Its string results are refused past MaxStringResult (when their size is not known
+		// Its string results are refused past MaxStringResult() (when their size is not known
 		// before the call).
 		bool bCapResults;
 	};
@@ -441,9 +443,10 @@ namespace
 		}
 		if (Call.bCapResults)
 		{
+			const size_t Cap = MaxStringResult();
 			for (int Index = lua_gettop(L) - Results + 1, Top = lua_gettop(L); Index <= Top; ++Index)
 			{
-				if (lua_type(L, Index) == LUA_TSTRING && lua_rawlen(L, Index) > MaxStringResult)
+				if (lua_type(L, Index) == LUA_TSTRING && lua_rawlen(L, Index) > Cap)
 				{
 					return RefuseTooLarge(L);
 				}

@@ -2,7 +2,7 @@
 // repeating, compiling), each charged for that work before it runs: one call is one instruction
 // for the count hook, so a loop of calls on large arguments would otherwise run for days within
 // the budget. One table holds every such function with the rule that measures its work. A string
-// result longer than MaxStringResult is refused. The functions answer exactly as Lua's own (the
+// result longer than UnLuaBudget::MaxStringResult is refused. The functions answer exactly as Lua's own (the
 // original runs in the wrapper's own call frame, so that even its error texts name the same
 // function and place).
 #pragma once
@@ -13,9 +13,6 @@ struct lua_State;
 
 namespace UnLuaBulkCalls
 {
-	// The longest string a library call may make.
-	inline constexpr size_t MaxStringResult = size_t(32) * 1024 * 1024;
-
 	// Replaces the functions of the table in their libraries (the globals and the library tables
 	// must hold Lua's own functions).
 	void Install(lua_State* L);

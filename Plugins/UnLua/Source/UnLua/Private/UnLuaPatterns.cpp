@@ -41,6 +41,8 @@ namespace
 		int Steps;
 		// Every step of this call, so that a call made outside a budgeted run stops too.
 		long long TotalSteps;
+		// The budget such a call stops at, read as it is prepared.
+		long long Budget;
 		// A fault noted while matching: the message to raise (empty while there is none), or the
 		// run's stop.
 		char Error[96];
@@ -79,7 +81,7 @@ namespace
 				return false;
 			}
 			// Outside a budgeted run the call stops on its own count.
-			if (Ms.TotalSteps > UnLua::GetInstructionBudget())
+			if (Ms.TotalSteps > Ms.Budget)
 			{
 				Fail(Ms, UnLuaBudget::StopMessage());
 				return false;
@@ -110,6 +112,7 @@ namespace
 	void Prepare(FMatchState& Ms, lua_State* L, const char* S, size_t Ls, const char* P, size_t Lp)
 	{
 		Ms.L = L;
+		Ms.Budget = UnLua::GetInstructionBudget();
 		Ms.MatchDepth = MaxMatchDepth;
 		Ms.SrcInit = S;
 		Ms.SrcEnd = S + Ls;
@@ -858,6 +861,7 @@ namespace
 		Prepare(Ms, L, Src, SrcLen, P, Lp);
 		lua_Integer Count = 0;
 		bool bChanged = false;
+		const size_t MaxResult = UnLuaBudget::MaxStringResult();
 		while (Count < MaxReplacements)
 		{
 			Reprepare(Ms);
@@ -883,7 +887,7 @@ namespace
 			{
 				break;
 			}
-			if (luaL_bufflen(&B) > UnLuaBulkCalls::MaxStringResult)
+			if (luaL_bufflen(&B) > MaxResult)
 			{
 				Fail(Ms, "resulting string too large");
 				break;

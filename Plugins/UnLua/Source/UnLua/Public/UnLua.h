@@ -37,16 +37,19 @@ namespace UnLua
 	UNLUA_API int PCallWithBudget(lua_State* L, int NumArgs, int NumResults, int MessageHandler = 0);
 
 	// Instructions one RunChunk may execute before it is stopped by default (guards the game thread
-	// against texts that never end).
+	// against texts that never end); Engine ini [VornicScripts] InstructionBudget changes it.
 	inline constexpr int32 InstructionBudget = 200 * 1000 * 1000;
 
 	// The budget of each outermost run from now on (instructions, plus the work done in C on a
-	// script's behalf counted as instructions); values below 1000 count as 1000.
+	// script's behalf counted as instructions), in place of the setting's; values below 1000 count
+	// as 1000, and 0 or less goes back to the setting.
 	UNLUA_API void SetInstructionBudget(int64 Budget);
 	UNLUA_API int64 GetInstructionBudget();
 
 	// The time each outermost run may take from now on, in seconds of the monotonic clock: past
 	// it the run is stopped whatever it is doing (a backstop for work the budget does not see).
+	// Engine ini [VornicScripts] TimeLimitSeconds changes the default; SetTimeLimit sets it in place
+	// of the setting (a negative time goes back to the setting).
 	inline constexpr double DefaultTimeLimitSeconds = 5.0;
 	UNLUA_API void SetTimeLimit(double Seconds);
 	UNLUA_API double GetTimeLimit();
@@ -78,12 +81,14 @@ namespace UnLua
 // base (without dofile and loadfile; load takes text chunks only; collectgarbage with "collect",
 // "count" and "step" only; setmetatable refuses finalizers), coroutine, table, string, math and
 // utf8, and from os only time, clock and date. No io, package/require or debug. Its memory is
-// capped at MemoryLimit bytes.
+// capped at MemoryLimit bytes by default (Engine ini [VornicScripts] MaxStateMemoryBytes, read as
+// the state is made).
 //
 // A run is charged for everything it does: its instructions; the work of library calls that loop
 // in C over their arguments (sorting, copying, scanning, repeating, pattern matching, compiling),
 // before they run; and the memory its scripts make, by its bytes. A library call's string result
-// is refused past 32 MiB. A run also ends at its time limit on the monotonic clock.
+// is refused past 32 MiB ([VornicScripts] MaxStringResultBytes). A run also ends at its time limit
+// on the monotonic clock.
 //
 // A run that is stopped stays stopped: from then on every instruction raises the stop again, pcall
 // and xpcall cannot swallow it, xpcall's message handler is skipped, and a nested run (an engine
@@ -101,7 +106,10 @@ public:
 	// Runs the text as one chunk; false with Lua's error text.
 	bool DoString(const FString& Chunk, FString& OutError, const char* ChunkName = "chunk");
 	size_t GetMemoryInUse() const { return MemoryInUse; }
+	// The cap of this state's memory.
+	size_t GetMemoryCap() const { return MemoryCap; }
 
+	// The default cap of a state's memory.
 	static constexpr size_t MemoryLimit = size_t(256) * 1024 * 1024;
 
 private:
@@ -109,4 +117,5 @@ private:
 
 	lua_State* L = nullptr;
 	size_t MemoryInUse = 0;
+	size_t MemoryCap;
 };

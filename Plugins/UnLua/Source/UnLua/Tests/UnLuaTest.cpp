@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Modules/ModuleManager.h"
+#include "ScopedSetting.h"
 #include "UnLua.h"
 #include "lua.hpp"
 
@@ -160,4 +161,42 @@ TEST(UnLua, MemoryARunAllocatesCountsAgainstItsBudget)
 	// A run that allocates little is not stopped by it.
 	EXPECT_TRUE(Env.DoString(TEXT("local t = {} for i = 1, 1000 do t[i] = tostring(i) end"), Error)) << TCHAR_TO_UTF8(*Error);
 	UnLua::SetInstructionBudget(Saved);
+}
+
+// What a run may do comes from the settings, read as each run (a state's memory: as each state)
+// begins: a run past its budget or its time, a string past its cap and a state past its memory are
+// stopped as with the defaults, and the next run or state follows a changed setting.
+TEST(UnLua, ARunsBudgetTimeStringsAndItsStatesMemoryFollowTheirSettings)
+{
+	struct FCase
+	{
+		const TCHAR* Key;
+		const TCHAR* Value;
+		const TCHAR* Chunk;
+		const TCHAR* ErrorPart;
+	};
+	const FCase Cases[] = {
+		{TEXT("InstructionBudget"), TEXT("100000"), TEXT("for i = 1, 1000000 do end"), TEXT("instruction budget")},
+		{TEXT("TimeLimitSeconds"), TEXT("0.001"), TEXT("for i = 1, 5000000 do end"), TEXT("time limit")},
+		{TEXT("MaxStringResultBytes"), TEXT("4096"), TEXT("local s = string.rep('x', 4097)"), TEXT("too large")},
+		{TEXT("MaxStateMemoryBytes"), TEXT("33554432"), TEXT("local t = {} for i = 1, 3 do t[i] = string.rep('0123456789abcdef', 1024 * 1024) .. i end"),
+			TEXT("not enough memory")},
+	};
+	// What earlier tests of this process chose for it goes back to the settings.
+	UnLua::SetInstructionBudget(0);
+	UnLua::SetTimeLimit(-1.0);
+	for (const FCase& Case : Cases)
+	{
+		FString Error;
+		{
+			const VornicTest::ScopedSetting Lowered(TEXT("VornicScripts"), Case.Key, Case.Value);
+			FLuaEnv Env;
+			EXPECT_FALSE(Env.DoString(Case.Chunk, Error)) << TCHAR_TO_UTF8(Case.Key);
+			EXPECT_TRUE(Error.Contains(Case.ErrorPart)) << TCHAR_TO_UTF8(*Error);
+			// The state goes on with its next run.
+			EXPECT_TRUE(Env.DoString(TEXT("done = 1"), Error)) << TCHAR_TO_UTF8(*Error);
+		}
+		FLuaEnv Env;
+		EXPECT_TRUE(Env.DoString(Case.Chunk, Error)) << TCHAR_TO_UTF8(Case.Key) << ": " << TCHAR_TO_UTF8(*Error);
+	}
 }

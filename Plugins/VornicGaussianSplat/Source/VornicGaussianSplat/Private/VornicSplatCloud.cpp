@@ -3,9 +3,10 @@
 #include "VornicSplatRadixSort.h"
 
 #include "HAL/IConsoleManager.h"
-#include "HAL/PlatformFileManager.h"
 #include "HAL/PlatformTime.h"
 #include "GenericPlatform/GenericPlatformFile.h"
+#include "Misc/CappedFile.h"
+#include "Misc/LimitSetting.h"
 
 #include <bit>
 #include <cmath>
@@ -199,17 +200,14 @@ uint16 FVornicSplatReader::FloatToHalf(float Value)
 bool FVornicSplatReader::LoadFromFile(const FString& SplatFilePath, uint64 /*ExpectedCount*/, FVornicSplatCloud& OutCloud, bool bIs2DGS, const bool* CancelFlag)
 {
 	OutCloud.Reset();
-	IPlatformFile& Platform = FPlatformFileManager::Get().GetPlatformFile();
-	const int64 Size = Platform.FileSize(*SplatFilePath);
-	if (Size < BytesPerSplat || Size > MaxFileBytes || Size % BytesPerSplat != 0)
+	// The largest file read; whole records, at most 1 GiB whatever the setting says.
+	static const TLimitSetting<int64> MaxSplatFileBytes(TEXT("VornicDocuments"), TEXT("MaxSplatFileBytes"), MaxFileBytes, BytesPerSplat, 1ll << 30);
+	int64 Size = -1;
+	ECappedFileRead Opened = ECappedFileRead::Missing;
+	const TUniquePtr<IFileHandle> File = FCappedFile::Open(SplatFilePath, MaxSplatFileBytes.Get(), Size, Opened);
+	if (!File || Size < BytesPerSplat || Size % BytesPerSplat != 0)
 	{
 		UE_LOG(LogVornicSplatCloud, Warning, TEXT("%s is not a splat file that can be read (%lld bytes)"), *SplatFilePath, (long long)Size);
-		return false;
-	}
-	const std::unique_ptr<IFileHandle> File(Platform.OpenRead(*SplatFilePath));
-	if (!File)
-	{
-		UE_LOG(LogVornicSplatCloud, Warning, TEXT("%s cannot be opened"), *SplatFilePath);
 		return false;
 	}
 	const int32 N = int32(Size / BytesPerSplat);

@@ -49,7 +49,8 @@ struct VORNICGAUSSIANSPLAT_API FVornicSplatCloud
 class VORNICGAUSSIANSPLAT_API FVornicSplatReader
 {
 public:
-	// Bytes of one record, and the largest file read (4,194,304 records).
+	// Bytes of one record, and the largest file read by default (4,194,304 records; Engine ini
+	// [VornicDocuments] MaxSplatFileBytes).
 	static constexpr int64 BytesPerSplat = 32;
 	static constexpr int64 MaxFileBytes = 134217728;
 	// Records read at once, in both passes.

@@ -1,9 +1,9 @@
 #include "EventsSystems/Dynamic/VornicDynamicResponse.h"
 
-
 #include "Characters/VornicController.h"
 #include "Data/VornicData.h"
 #include "Engine/World.h"
+#include "Misc/LimitSetting.h"
 #include "EventsSystems/Dynamic/VornicDynamicConnection.h"
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
@@ -40,10 +40,12 @@ void UVornicDynamicResponse::StaticPass()
 
 void UVornicDynamicResponse::OnExecute(const FVornicExecutionContextPtr& Context)
 {
-	if (NestedExecutions >= MaxNestedExecutions)
+	static const TLimitSetting<int32> NestedExecutionsLimit(TEXT("VornicSceneLogic"), TEXT("MaxNestedExecutions"), MaxNestedExecutions, 1, 1000);
+	const int32 Limit = NestedExecutionsLimit.Get();
+	if (NestedExecutions >= Limit)
 	{
 		UE_LOG(LogTemp, Warning, TEXT("Graph response %s: runs nest deeper than %d steps (a cycle of execution connections); step dropped"), *NodeName,
-			MaxNestedExecutions);
+			Limit);
 		return;
 	}
 	++NestedExecutions;

@@ -4,6 +4,7 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/LimitSetting.h"
 #include "TimerManager.h"
 
 #include <cmath>
@@ -11,7 +12,7 @@
 namespace
 {
 	// Longest pause a delay or loop waits (about eleven and a half days); longer ones are clamped.
-	constexpr double MaxWaitSeconds = 1.0e6;
+	const TLimitSetting<double> MaxWaitSeconds(TEXT("VornicSceneLogic"), TEXT("MaxWaitSeconds"), 1.0e6, 1.0, 1.0e9);
 
 	UVornicRoomClock* RoomClockOf(const UVornicDynamicNode& Node)
 	{
@@ -67,7 +68,7 @@ void UVornicDynamicResponseDelay::Execute(const FVornicExecutionContextPtr& Cont
 	}
 	const uint64 Number = ++TimerCounter;
 	FSimpleDelegate Callback = FSimpleDelegate::CreateUObject(this, &UVornicDynamicResponseDelay::OnTimerFinish, Number, Context, Inputs);
-	RunAfter(*this, FMath::Min(*Seconds, MaxWaitSeconds), Callback);
+	RunAfter(*this, FMath::Min(*Seconds, MaxWaitSeconds.Get()), Callback);
 	PendingTimers.Add(Number, MoveTemp(Callback));
 }
 
@@ -112,7 +113,7 @@ void UVornicDynamicResponseLoop::Execute(const FVornicExecutionContextPtr& Conte
 	FLoopData Loop;
 	Loop.RoundCallback = Clock ? Clock->KeepChainPeer(this, MoveTemp(Round)) : MoveTemp(Round);
 	Loop.CurrentRound = 0;
-	Loop.RoundDelay = FMath::Min(*Pause, MaxWaitSeconds);
+	Loop.RoundDelay = FMath::Min(*Pause, MaxWaitSeconds.Get());
 	Loop.RoundCount = int32(Rounded);
 	Loop.Context = Context;
 	if (Loop.RoundCount < 1)

@@ -1,5 +1,7 @@
 #include "EventsSystems/Dynamic/VornicQueryClause.h"
 
+#include "Misc/LimitSetting.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -137,4 +139,10 @@ namespace VornicQueryClause
 			return false;
 		}
 	}
+}
+
+int32 VornicQueryClause::MaxDepth()
+{
+	static const TLimitSetting<int32> MaxClauseDepth(TEXT("VornicDocuments"), TEXT("MaxClauseDepth"), 64, 1, 1024);
+	return MaxClauseDepth.Get();
 }

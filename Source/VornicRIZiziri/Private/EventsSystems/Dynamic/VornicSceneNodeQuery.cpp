@@ -24,7 +24,7 @@ bool FSceneNodeQueryClause::IsSubjectLive(const AVornicTransformNode& Node)
 
 void FSceneNodeQueryClause::FixWrongType(int32 Depth)
 {
-	if (Depth > VornicQueryClause::MaxDepth)
+	if (Depth > VornicQueryClause::MaxDepth())
 	{
 		return;
 	}

@@ -1,5 +1,7 @@
 #include "EventsSystems/Expressions/VornicExpressionEngine.h"
 
+#include "Misc/LimitSetting.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,11 +18,12 @@ namespace
 {
 	constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 	constexpr int MaxArity = 20;
-	constexpr int MaxDepth = 250; // nesting the recursive parser accepts (keeps the stack small)
+	// Nesting the recursive parser accepts (keeps the stack small).
+	const TLimitSetting<int32> MaxNestingSetting(TEXT("VornicSceneLogic"), TEXT("MaxExpressionNesting"), 250, 1, 1000);
 	// Height of the evaluation tree an expression may have: evaluation recurses once per level, so
 	// a longer chain of operators or branches ("x + x + ... + x" of a million terms) is a compile
-	// error rather than a stack overflow.
-	constexpr int MaxTreeHeight = 10000;
+	// error rather than a stack overflow. The default is what the stack is known to hold.
+	const TLimitSetting<int32> MaxTreeHeightSetting(TEXT("VornicSceneLogic"), TEXT("MaxExpressionTreeHeight"), 10000, 1, 10000);
 
 	std::string Lower(const std::string& Text)
 	{
@@ -525,7 +528,8 @@ namespace
 	public:
 		FCompiler(const std::vector<FToken>& Tokens, FExpression& Expression, const FParserSettings& Settings,
 			std::vector<std::string>& Used)
-			: Tokens(Tokens), Expression(Expression), Settings(Settings), Used(Used)
+			: Tokens(Tokens), Expression(Expression), Settings(Settings), Used(Used), MaxDepth(MaxNestingSetting.Get()),
+			  MaxTreeHeight(MaxTreeHeightSetting.Get())
 		{
 		}
 
@@ -549,6 +553,9 @@ namespace
 		std::vector<std::string>& Used;
 		size_t Pos = 0;
 		int Depth = 0;
+		// The limits of this compile, read as it begins.
+		const int MaxDepth;
+		const int MaxTreeHeight;
 
 		struct FDepthGuard
 		{

@@ -17,6 +17,7 @@
 #include "Engine/World.h"
 #include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
 #include "HAL/FileManager.h"
+#include "Misc/LimitSetting.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -91,9 +92,11 @@ UVornicDynamicMenuItem* UVornicDynamicMenuItem::CreateDynamicMenuItem(AVornicDyn
 	{
 		return nullptr;
 	}
-	if (Actor->GetNumItems() >= VornicDynamicMenu::MaxItems)
+	static const TLimitSetting<int32> MaxItems(TEXT("VornicSceneLogic"), TEXT("MaxMenuItems"), VornicDynamicMenu::MaxItems, 1);
+	const int32 ItemLimit = MaxItems.Get();
+	if (Actor->GetNumItems() >= ItemLimit)
 	{
-		UE_LOG(LogVornicDynamicMenu, Warning, TEXT("A menu holds at most %d items; the rest are not built"), VornicDynamicMenu::MaxItems);
+		UE_LOG(LogVornicDynamicMenu, Warning, TEXT("A menu holds at most %d items; the rest are not built"), ItemLimit);
 		return nullptr;
 	}
 	UVornicDynamicMenuItem* Item = Cast<UVornicDynamicMenuItem>(CreateWidget<UUserWidget>(Menu, Actor->ItemClass));
@@ -158,13 +161,15 @@ UVornicDynamicMenuItem* UVornicDynamicMenuItem::CreateDynamicMenuItem(AVornicDyn
 	Actor->AddItem(Item);
 	if (NonEmptyChildren(Json))
 	{
-		if (Depth + 1 < VornicDynamicMenu::MaxRowDepth)
+		static const TLimitSetting<int32> MaxRowDepth(TEXT("VornicSceneLogic"), TEXT("MaxMenuRowDepth"), VornicDynamicMenu::MaxRowDepth, 1, 64);
+		const int32 DepthLimit = MaxRowDepth.Get();
+		if (Depth + 1 < DepthLimit)
 		{
 			Item->ChildRow = UVornicDynamicMenuRow::CreateDynamicMenuRow(Actor, Item, Json, Depth + 1);
 		}
 		else
 		{
-			UE_LOG(LogVornicDynamicMenu, Warning, TEXT("Menu rows nest at most %d deep; deeper rows are not built"), VornicDynamicMenu::MaxRowDepth);
+			UE_LOG(LogVornicDynamicMenu, Warning, TEXT("Menu rows nest at most %d deep; deeper rows are not built"), DepthLimit);
 		}
 	}
 	return Item;

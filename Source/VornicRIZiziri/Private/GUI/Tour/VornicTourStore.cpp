@@ -2,7 +2,7 @@
 
 #include "HAL/FileManager.h"
 #include "Managers/VornicPathsManager.h"
-#include "Misc/CappedTextFile.h"
+#include "Misc/CappedFile.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 

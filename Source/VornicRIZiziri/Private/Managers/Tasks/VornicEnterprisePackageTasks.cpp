@@ -14,7 +14,7 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRPackageManager.h"
-#include "Misc/CappedTextFile.h"
+#include "Misc/CappedFile.h"
 #include "OnlineSubsystemVornicUtils.h"
 #include "Package/VRPackageTypes.h"
 #include "Serialization/JsonReader.h"

@@ -6,6 +6,7 @@
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Misc/ConfinedPath.h"
+#include "Misc/LimitSetting.h"
 #include "Package/VRPackageMetaData.h"
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
@@ -105,7 +106,8 @@ void FVornicLibraryRetrievalTask::StoreItem(const TSharedPtr<FModelsRetrievedIte
 	{
 		// A catalog listed again within one walk (a catalog inside itself, or in two places) is
 		// fetched once.
-		if (Walk->Contains(Meta->Guid.ToLower()) || Walk->Num() >= FVornicRetrieveCatalogContentTask::MaxCatalogsPerWalk)
+		static const TLimitSetting<int32> MaxCatalogsPerWalk(TEXT("VornicPortal"), TEXT("MaxCatalogsPerWalk"), FVornicRetrieveCatalogContentTask::MaxCatalogsPerWalk, 1);
+		if (Walk->Contains(Meta->Guid.ToLower()) || Walk->Num() >= MaxCatalogsPerWalk.Get())
 		{
 			UE_LOG(LogVornicLibraryRetrieval, Log, TEXT("Catalog %s is not fetched again in this walk"), *Meta->Guid);
 			return;

@@ -5,6 +5,7 @@
 #include "Engine/SkeletalMesh.h"
 #include "Engine/World.h"
 #include "Materials/VornicMaterial.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
 #include "SceneNodes/Components/VornicSkinnedMaterials.h"
 #include "SceneNodes/VornicSkeletalJointNode.h"
@@ -73,8 +74,10 @@ UglTFRuntimeAsset* UVornicGltfSkeletalMeshComponent::LoadAsset() const
 	{
 		return nullptr;
 	}
+	static const TLimitSetting<int64> MaxGltfFileBytes(TEXT("VornicDocuments"), TEXT("MaxGltfFileBytes"), FglTFRuntimeConfig().MaxFileSize, 1, MAX_int32);
 	FglTFRuntimeConfig Config;
 	Config.TransformBaseType = EglTFRuntimeTransformBaseType::IdentityXInverted;
+	Config.MaxFileSize = MaxGltfFileBytes.Get();
 	return UglTFRuntimeFunctionLibrary::glTFLoadAssetFromFilename(Path, false, Config);
 }
 

@@ -82,8 +82,9 @@ namespace VornicQueryClause
 	VORNICRIZIZIRI_API float PropertyNumber(const FString& Property);
 	VORNICRIZIZIRI_API bool CompareNumber(float Property, QueryVerbType Verb, float Value);
 	VORNICRIZIZIRI_API bool CompareText(const FString& Value, QueryVerbType Verb, const FString& Property);
-	// Clause trees come from documents: deeper trees are not evaluated.
-	constexpr int32 MaxDepth = 64;
+	// Clause trees come from documents: deeper ones are cut when read and not evaluated (Engine ini
+	// [VornicDocuments] MaxClauseDepth, 64 levels). Read it once per tree.
+	VORNICRIZIZIRI_API int32 MaxDepth();
 
 	// The members of a match set that still exist.
 	template <typename T>
@@ -114,7 +115,7 @@ struct TVornicQueryClause
 	}
 
 	// Whether the subject satisfies the clause; a null subject or one on its way out never does.
-	bool EvaluateStatment(SubjectType* Subject) { return Evaluate(Subject, 0); }
+	bool EvaluateStatment(SubjectType* Subject) { return Evaluate(Subject, 0, VornicQueryClause::MaxDepth()); }
 
 	bool EvaluateLeafNode(SubjectType* Subject)
 	{
@@ -177,7 +178,7 @@ struct TVornicQueryClause
 	{
 		if (!bValidityComputed)
 		{
-			bValid = ComputeValidity(0);
+			bValid = ComputeValidity(0, VornicQueryClause::MaxDepth());
 			bValidityComputed = true;
 		}
 		return bValid;
@@ -229,9 +230,9 @@ struct TVornicQueryClause
 	bool bValid = false;
 
 private:
-	bool Evaluate(SubjectType* Subject, int32 Depth)
+	bool Evaluate(SubjectType* Subject, int32 Depth, int32 MaxDepth)
 	{
-		if (!Subject || !ClauseType::IsSubjectLive(*Subject) || Depth > VornicQueryClause::MaxDepth || !IsValidClause())
+		if (!Subject || !ClauseType::IsSubjectLive(*Subject) || Depth > MaxDepth || !IsValidClause())
 		{
 			return false;
 		}
@@ -242,7 +243,7 @@ private:
 		case EQueryClauseNodeType::And:
 			for (const TSharedPtr<ClauseType>& Child : Children)
 			{
-				if (!Child || !Child->Evaluate(Subject, Depth + 1))
+				if (!Child || !Child->Evaluate(Subject, Depth + 1, MaxDepth))
 				{
 					return false;
 				}
@@ -251,7 +252,7 @@ private:
 		case EQueryClauseNodeType::Or:
 			for (const TSharedPtr<ClauseType>& Child : Children)
 			{
-				if (Child && Child->Evaluate(Subject, Depth + 1))
+				if (Child && Child->Evaluate(Subject, Depth + 1, MaxDepth))
 				{
 					return true;
 				}
@@ -262,9 +263,9 @@ private:
 		}
 	}
 
-	bool ComputeValidity(int32 Depth)
+	bool ComputeValidity(int32 Depth, int32 MaxDepth)
 	{
-		if (Depth > VornicQueryClause::MaxDepth)
+		if (Depth > MaxDepth)
 		{
 			return false;
 		}
@@ -282,7 +283,7 @@ private:
 				}
 				if (!Child->bValidityComputed)
 				{
-					Child->bValid = Child->ComputeValidity(Depth + 1);
+					Child->bValid = Child->ComputeValidity(Depth + 1, MaxDepth);
 					Child->bValidityComputed = true;
 				}
 				if (!Child->bValid)

@@ -9,7 +9,7 @@
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
-#include "Misc/FileHelper.h"
+#include "Misc/CappedFile.h"
 #include "Misc/Paths.h"
 #include "Package/VornicCatalogItem.h"
 #include "Serialization/JsonReader.h"
@@ -160,8 +160,7 @@ FString CatalogFileOf(const FString& Path)
 
 bool LoadCapped(const FString& Path, FString& OutText)
 {
-	const int64 Size = IFileManager::Get().FileSize(*Path);
-	return Size >= 0 && Size <= MaxCatalogBytes && FFileHelper::LoadFileToString(OutText, *Path);
+	return FCappedFile::LoadText(Path, MaxCatalogBytes, OutText) == ECappedFileRead::Read;
 }
 
 bool IsListLocation(const FString& Location)

@@ -12,6 +12,7 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicImageTransfareManager.h"
 #include "Managers/VornicVRCatalogManager.h"
+#include "Misc/LimitSetting.h"
 #include "OnlineSubsystemVornicUtils.h"
 #include "Package/VornicCatalogItem.h"
 
@@ -411,9 +412,11 @@ void UVornicSceneUICatalogController::LoadAllCatalogsForSearch()
 			Unloaded.Add(Node);
 		}
 	});
+	static const TLimitSetting<int32> SearchCatalogsLimit(TEXT("VornicPortal"), TEXT("MaxSearchCatalogs"), MaxSearchCatalogs, 0);
+	const int32 SearchCatalogs = SearchCatalogsLimit.Get();
 	for (UVornicCatalogItem* Node : Unloaded)
 	{
-		if (RequestedSearchUrls.Num() >= MaxSearchCatalogs)
+		if (RequestedSearchUrls.Num() >= SearchCatalogs)
 		{
 			break;
 		}

@@ -40,6 +40,7 @@
 #include "Managers/VornicDashboardSession.h"
 #include "Misc/DateTime.h"
 #include "Misc/Guid.h"
+#include "Misc/LimitSetting.h"
 #include "SceneNodes/Components/VornicSoundComponent.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -61,6 +62,13 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicNotes, Log, All);
 namespace VornicSceneUINotesController
 {
 	const TCHAR* const GeneralCardCid = TEXT("card:general-notes");
+
+	// What the pool's and the room's files may make a note hold.
+	const TLimitSetting<int32> MaxStrokesSetting(TEXT("VornicNotes"), TEXT("MaxStrokes"), UVornicSceneUINotesController::MaxStrokes, 0);
+	const TLimitSetting<int32> MaxPointsPerStrokeSetting(TEXT("VornicNotes"), TEXT("MaxPointsPerStroke"), UVornicSceneUINotesController::MaxPointsPerStroke, 2);
+	const TLimitSetting<int32> MaxPointsPerNoteSetting(TEXT("VornicNotes"), TEXT("MaxPointsPerNote"), UVornicSceneUINotesController::MaxPointsPerNote, 2);
+	const TLimitSetting<int64> MaxMediaBytesSetting(TEXT("VornicNotes"), TEXT("MaxMediaBytes"), UVornicSceneUINotesController::MaxMediaBytes, 1, MAX_int32);
+	const TLimitSetting<int32> MaxImageSideSetting(TEXT("VornicNotes"), TEXT("MaxImageSide"), UVornicSceneUINotesController::MaxImageSide, 1, 16384);
 
 	bool SameText(const FString& A, const FString& B)
 	{
@@ -1862,7 +1870,7 @@ TArray<uint8> UVornicSceneUINotesController::StrokesJsonOf(const UVornicNote* No
 
 void UVornicSceneUINotesController::StrokesFromJson(const TArray<uint8>& Bytes, UVornicNote* Note)
 {
-	if (!Note || Bytes.IsEmpty() || Bytes.Num() > MaxMediaBytes)
+	if (!Note || Bytes.IsEmpty() || Bytes.Num() > VornicSceneUINotesController::MaxMediaBytesSetting.Get())
 	{
 		return;
 	}
@@ -1875,6 +1883,9 @@ void UVornicSceneUINotesController::StrokesFromJson(const TArray<uint8>& Bytes, 
 	}
 	Note->Strokes.Reset();
 	int32 Total = 0;
+	const int32 StrokeLimit = VornicSceneUINotesController::MaxStrokesSetting.Get();
+	const int32 StrokePointLimit = VornicSceneUINotesController::MaxPointsPerStrokeSetting.Get();
+	const int32 NotePointLimit = VornicSceneUINotesController::MaxPointsPerNoteSetting.Get();
 	for (const TSharedPtr<FJsonValue>& Each : *Strokes)
 	{
 		const TSharedPtr<FJsonObject>* Object = nullptr;
@@ -1883,7 +1894,7 @@ void UVornicSceneUINotesController::StrokesFromJson(const TArray<uint8>& Bytes, 
 		{
 			continue;
 		}
-		if (Note->Strokes.Num() >= MaxStrokes || Points->Num() > MaxPointsPerStroke || Total + Points->Num() > MaxPointsPerNote)
+		if (Note->Strokes.Num() >= StrokeLimit || Points->Num() > StrokePointLimit || Total + Points->Num() > NotePointLimit)
 		{
 			// Over a cap: the drawing stays empty rather than partly shown.
 			UE_LOG(LogVornicNotes, Warning, TEXT("A strokes file of note %s holds more than a note may draw; its strokes are left out"), *Note->Id);
@@ -1919,7 +1930,7 @@ bool UVornicSceneUINotesController::IsPcm16Wav(const TArray<uint8>& Bytes)
 TArray<uint8> UVornicSceneUINotesController::WavFromPcm(const TArray64<uint8>& Data)
 {
 	TArray<uint8> Out;
-	if (Data.IsEmpty() || Data.Num() > MaxMediaBytes)
+	if (Data.IsEmpty() || Data.Num() > VornicSceneUINotesController::MaxMediaBytesSetting.Get())
 	{
 		return Out;
 	}
@@ -2004,10 +2015,19 @@ void UVornicSceneUINotesController::LoadMedia(UVornicNote* Note)
 		++Note->PendingMedia;
 		Session->FetchFileByRef(Note->SnapshotRefs[I], [WeakNote, I, Finish](const TArray<uint8>& Bytes, const FString&) {
 			UVornicNote* Live = WeakNote.Get();
-			if (Live && !Bytes.IsEmpty() && Bytes.Num() <= MaxMediaBytes)
+			if (Live && !Bytes.IsEmpty() && Bytes.Num() <= VornicSceneUINotesController::MaxMediaBytesSetting.Get())
 			{
-				// The engine's import refuses pictures whose declared size is not allowed.
-				if (UTexture2D* Picture = FImageUtils::ImportBufferAsTexture2D(Bytes))
+				// The engine's import refuses pictures whose declared size is not allowed; a note's photo
+				// is held to the notes' own side too.
+				UTexture2D* Picture = FImageUtils::ImportBufferAsTexture2D(Bytes);
+				const int32 MaxSide = VornicSceneUINotesController::MaxImageSideSetting.Get();
+				if (Picture && (Picture->GetSizeX() > MaxSide || Picture->GetSizeY() > MaxSide))
+				{
+					UE_LOG(LogVornicNotes, Warning, TEXT("A note's photo of %d x %d pixels is not shown: its sides are at most %d pixels"),
+						Picture->GetSizeX(), Picture->GetSizeY(), MaxSide);
+					Picture = nullptr;
+				}
+				if (Picture)
 				{
 					if (I < Live->Snapshots.Num())
 					{
@@ -2036,7 +2056,7 @@ void UVornicSceneUINotesController::LoadMedia(UVornicNote* Note)
 		Session->FetchFileByRef(Note->VoiceRefs[I], [WeakNote, I, Finish](const TArray<uint8>& Bytes, const FString&) {
 			UVornicNote* Live = WeakNote.Get();
 			// A valid 16-bit PCM WAV is kept whole, so it plays as it was recorded.
-			if (Live && !Bytes.IsEmpty() && Bytes.Num() <= MaxMediaBytes && IsPcm16Wav(Bytes))
+			if (Live && !Bytes.IsEmpty() && Bytes.Num() <= VornicSceneUINotesController::MaxMediaBytesSetting.Get() && IsPcm16Wav(Bytes))
 			{
 				UVoiceRecordings* Recording = NewObject<UVoiceRecordings>(Live);
 				Recording->SoundBytes.Append(Bytes.GetData(), Bytes.Num());

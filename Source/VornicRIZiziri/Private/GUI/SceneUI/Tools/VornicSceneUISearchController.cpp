@@ -7,6 +7,7 @@
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
 #include "Managers/VornicUIManager.h"
+#include "Misc/LimitSetting.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicRIZiziriGlobals.h"
 
@@ -167,13 +168,17 @@ void UVornicSceneUISearchController::RefreshSearchTree()
 		int32 Depth;
 	};
 	TSet<const AVornicTransformNode*> Seen;
+	static const TLimitSetting<int32> MaxRowsSetting(TEXT("VornicSceneLogic"), TEXT("MaxSearchRows"), MaxRows, 1);
+	static const TLimitSetting<int32> MaxDepthSetting(TEXT("VornicSceneLogic"), TEXT("MaxSearchDepth"), MaxDepth, 0, 64);
+	const int32 RowLimit = MaxRowsSetting.Get();
+	const int32 DepthLimit = MaxDepthSetting.Get();
 	for (AVornicTransformNode* Root : Roots)
 	{
 		TArray<FVisit> Stack{{Root, FString(), 0}};
 		while (!Stack.IsEmpty())
 		{
 			const FVisit Visit = Stack.Pop();
-			if (!Live(Visit.Node) || Visit.Depth > MaxDepth || Rows.Num() >= MaxRows || Seen.Contains(Visit.Node))
+			if (!Live(Visit.Node) || Visit.Depth > DepthLimit || Rows.Num() >= RowLimit || Seen.Contains(Visit.Node))
 			{
 				continue;
 			}

@@ -136,6 +136,7 @@ public:
 	static constexpr int32 MaxPointsPerStroke = 65536;
 	static constexpr int32 MaxPointsPerNote = 262144;
 	static constexpr int64 MaxMediaBytes = 64ll * 1024 * 1024;
+	// A side of a note's photo (Engine ini [VornicNotes] MaxImageSide).
 	static constexpr int32 MaxImageSide = 8192;
 	static constexpr int32 MaxSlots = 255;
 

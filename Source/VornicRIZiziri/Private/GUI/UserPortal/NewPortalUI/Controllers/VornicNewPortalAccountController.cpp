@@ -12,6 +12,7 @@
 #include "Managers/VornicImageTransfareManager.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Misc/CappedFile.h"
 #include "Misc/Guid.h"
 #include "Misc/Paths.h"
 #include "Rest/UserInfo.h"
@@ -133,8 +134,9 @@ void UVornicNewPortalAccountController::HandleProfilePhotoChosen(const FString& 
 	{
 		return;
 	}
-	const int64 Bytes = IFileManager::Get().FileSize(*Path);
-	if (Bytes > FVornicPortalPictureLimits::MaxPickedBytes())
+	int64 Bytes = -1;
+	const ECappedFileRead Fits = FCappedFile::Check(Path, FVornicPortalPictureLimits::MaxPickedBytes(), Bytes);
+	if (Fits == ECappedFileRead::TooLarge)
 	{
 		if (UVornicNewPortalDesktopRoot* Root = GetRoot())
 		{
@@ -145,7 +147,7 @@ void UVornicNewPortalAccountController::HandleProfilePhotoChosen(const FString& 
 	}
 	// Decoded before anything is written: a file that is no picture, or one too large to take,
 	// keeps the current photo.
-	UTexture2D* Source = Bytes > 0 ? LoadPhotoTexture(Data, Path) : nullptr;
+	UTexture2D* Source = Fits == ECappedFileRead::Read && Bytes > 0 ? LoadPhotoTexture(Data, Path) : nullptr;
 	const int32 MaxSide = FVornicPortalPictureLimits::MaxSide();
 	if (!Source || Source->GetSizeX() > MaxSide || Source->GetSizeY() > MaxSide)
 	{

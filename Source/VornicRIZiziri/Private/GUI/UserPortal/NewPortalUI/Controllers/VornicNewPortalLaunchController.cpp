@@ -17,6 +17,7 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicPartyManager.h"
 #include "Managers/VornicURLProtocolsManager.h"
 #include "System/VornicIOSQrScanner.h"
 #include "System/VornicLocalPackage.h"
@@ -95,20 +96,8 @@ bool UVornicNewPortalLaunchController::NeedsRuntimeWarning(const FString& VRDevi
 
 bool UVornicNewPortalLaunchController::IsPlainLocaleTag(const FString& Tag)
 {
-	if (Tag.IsEmpty() || Tag.Len() > 35)
-	{
-		return false;
-	}
-	for (const TCHAR Ch : Tag)
-	{
-		const bool bLetter = (Ch >= TEXT('a') && Ch <= TEXT('z')) || (Ch >= TEXT('A') && Ch <= TEXT('Z'));
-		const bool bDigit = Ch >= TEXT('0') && Ch <= TEXT('9');
-		if (!bLetter && !bDigit && Ch != TEXT('-'))
-		{
-			return false;
-		}
-	}
-	return true;
+	// One rule for a language tag, the party's.
+	return UVornicPartyManager::IsValidLanguageTag(Tag);
 }
 
 bool UVornicNewPortalLaunchController::IsVoiceModelDownloaded(const FString& Tag)

@@ -7,6 +7,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "HAL/FileManager.h"
 #include "Managers/VornicContentManager.h"
+#include "Misc/CappedFile.h"
 #include "Misc/DateTime.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Guid.h"
@@ -52,9 +53,10 @@ FString UVornicNewPortalLibraryController::NewLowerGuid()
 
 void UVornicNewPortalLibraryController::HandleImagePicked(const FString& Path)
 {
-	const int64 Size = IFileManager::Get().FileSize(*Path);
+	int64 Size = -1;
 	const int64 MaxPickedBytes = FVornicPortalPictureLimits::MaxPickedBytes();
-	if (Path.IsEmpty() || Size <= 0 || Size > MaxPickedBytes || !VornicNewPortalLibraryEditing::IsPngOrJpeg(Path))
+	const ECappedFileRead Fits = FCappedFile::Check(Path, MaxPickedBytes, Size);
+	if (Fits != ECappedFileRead::Read || Size <= 0 || !VornicNewPortalLibraryEditing::IsPngOrJpeg(Path))
 	{
 		UE_LOG(LogVornicPortalEditing, Warning, TEXT("A picked picture that is not a PNG or JPEG of at most %lld bytes was refused"), static_cast<long long>(MaxPickedBytes));
 		if (UVornicNewPortalDesktopRoot* Root = GetRoot())

@@ -17,7 +17,7 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicImageTransfareManager.h"
 #include "Managers/VornicVRBranding.h"
-#include "Misc/FileHelper.h"
+#include "Misc/CappedFile.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "Package/VRPackageMetaData.h"
@@ -38,13 +38,8 @@ using namespace VornicNewPortalLibraryPictures;
 
 bool UVornicNewPortalLibraryController::IsAcceptablePicture(const FString& Path)
 {
-	const int64 Size = IFileManager::Get().FileSize(*Path);
-	if (Size <= 0 || Size > FCappedResponseBody::GetPictureBytes())
-	{
-		return false;
-	}
 	TArray<uint8> Bytes;
-	if (!FFileHelper::LoadFileToArray(Bytes, *Path))
+	if (FCappedFile::LoadBytes(Path, FCappedResponseBody::GetPictureBytes(), Bytes) != ECappedFileRead::Read || Bytes.IsEmpty())
 	{
 		return false;
 	}

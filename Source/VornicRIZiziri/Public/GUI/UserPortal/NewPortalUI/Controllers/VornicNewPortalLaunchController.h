@@ -62,8 +62,8 @@ public:
 	static FVornicLaunchDecision DecideLaunch(const FVornicLaunchContext& Context, bool bVR);
 	// An HTC headset whose OpenXR runtime is not SteamVR gets the runtime warning.
 	static bool NeedsRuntimeWarning(const FString& VRDeviceName, bool bHasHMD, const FString& RuntimeName);
-	// A locale tag in BCP-47 shape (letters, digits and "-", at most 35): only such a tag names a
-	// models folder.
+	// A locale tag as the party takes one (letters, digits, "_" and "-", at most 35, BCP 47's
+	// longest): only such a tag names a models folder.
 	static bool IsPlainLocaleTag(const FString& Tag);
 	// The recognition model of the locale tag is on this device.
 	static bool IsVoiceModelDownloaded(const FString& Tag);
