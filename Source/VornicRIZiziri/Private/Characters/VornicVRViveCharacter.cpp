@@ -10,8 +10,8 @@
 
 namespace
 {
-	constexpr float EaseRate = 20.0f;
-	constexpr float Epsilon = 0.0001f;
+	constexpr float HandEaseRate = 20.0f;
+	constexpr float HandTurnEpsilon = 0.0001f;
 	constexpr float EdgeThreshold = 0.5f;
 	constexpr double AimSettle = 0.1;
 	constexpr double AimHistorySeconds = 1.0;
@@ -188,9 +188,9 @@ void AVornicVRViveCharacter::UpdatePawnRotation(float DeltaSeconds, int32 HandId
 		SetVRNavigationMode(EVornicVRNavigationMode::eFly);
 		Server_SetVRNavigationMode(EVornicVRNavigationMode::eFly);
 	}
-	if (FMath::Abs(Hand.PendingTurn) > Epsilon)
+	if (FMath::Abs(Hand.PendingTurn) > HandTurnEpsilon)
 	{
-		const float Step = FMath::Clamp(EaseRate * Dt, 0.0f, 1.0f) * Hand.PendingTurn;
+		const float Step = FMath::Clamp(HandEaseRate * Dt, 0.0f, 1.0f) * Hand.PendingTurn;
 		Hand.PendingTurn -= Step;
 		if (bCanRotate)
 		{

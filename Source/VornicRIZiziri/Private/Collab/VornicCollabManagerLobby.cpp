@@ -35,7 +35,7 @@ namespace
 		}
 	}
 
-	TSharedPtr<FJsonObject> ObjectField(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key)
+	TSharedPtr<FJsonObject> LobbyObjectField(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key)
 	{
 		const TSharedPtr<FJsonValue> Value = Object.IsValid() ? Object->TryGetField(Key) : nullptr;
 		return Value.IsValid() && Value->Type == EJson::Object ? Value->AsObject() : nullptr;
@@ -45,7 +45,7 @@ namespace
 	// GUID is no lobby to enter (the answer counts as a failed one).
 	TSharedPtr<FJsonObject> LobbyRecord(const TSharedPtr<FJsonObject>& Answer)
 	{
-		const TSharedPtr<FJsonObject> Lobby = ObjectField(Answer, TEXT("lobby"));
+		const TSharedPtr<FJsonObject> Lobby = LobbyObjectField(Answer, TEXT("lobby"));
 		return Lobby.IsValid() && !VornicCollab::JsonString(Lobby, TEXT("guid"), FString()).TrimStartAndEnd().IsEmpty() ? Lobby : nullptr;
 	}
 
@@ -187,7 +187,7 @@ void UVornicCollabManager::EnterLobby(const FString& InLobbyGuid, bool bAsHost)
 void UVornicCollabManager::ApplyLobbyJson(const TSharedPtr<FJsonObject>& Lobby)
 {
 	HostUserGuid = VornicCollab::JsonString(Lobby, TEXT("host"), HostUserGuid);
-	if (const TSharedPtr<FJsonObject> Session = ObjectField(Lobby, TEXT("game_session")))
+	if (const TSharedPtr<FJsonObject> Session = LobbyObjectField(Lobby, TEXT("game_session")))
 	{
 		GameSessionGuid = VornicCollab::JsonString(Session, TEXT("guid"), GameSessionGuid);
 	}
@@ -369,7 +369,7 @@ void UVornicCollabManager::HandleJoinResponse(const TSharedPtr<FJsonObject>& Ans
 		PendingInviteGuid.Empty();
 		FString Package;
 		bool bRunning = false;
-		if (const TSharedPtr<FJsonObject> Session = ObjectField(Lobby, TEXT("game_session")))
+		if (const TSharedPtr<FJsonObject> Session = LobbyObjectField(Lobby, TEXT("game_session")))
 		{
 			Package = VornicCollab::JsonString(Session, TEXT("vrpackage_guid"), FString());
 			bRunning = VornicCollab::JsonString(Session, TEXT("status"), FString()).Equals(TEXT("Started"), ESearchCase::IgnoreCase);
