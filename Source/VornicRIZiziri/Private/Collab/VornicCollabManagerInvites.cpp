@@ -179,11 +179,10 @@ void UVornicCollabManager::ReportRefusedControl(const FString& QueueType, const 
 	// One line per kind and sender: a sender repeating itself does not fill the log.
 	const FString Who = FVornicXMPPManager::DescribeSender(Sender);
 	const FString Key = QueueType.ToLower() + TEXT("|") + Who;
-	if (ReportedRefusals.Contains(Key) || ReportedRefusals.Num() >= MaxReportedRefusals)
+	if (!ReportedRefusals.First(Key))
 	{
 		return;
 	}
-	ReportedRefusals.Add(Key);
 	UE_LOG(LogVornicCollabInvites, Warning, TEXT("A %s message from %s, neither the lobby's host nor the lobby service, is ignored"), *QueueType, *Who);
 }
 

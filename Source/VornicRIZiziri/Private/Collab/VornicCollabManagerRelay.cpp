@@ -5,6 +5,7 @@
 #include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicRelaySocket.h"
 #include "Managers/VornicLoginManager.h"
+#include "Misc/LimitSetting.h"
 #include "Managers/VornicUIManager.h"
 #include "Rest/VornicRestAPI.h"
 #include "System/VornicGameInstance.h"
@@ -32,7 +33,8 @@ namespace
 	// out its own lines before anybody else's, and with lines of many senders the oldest goes.
 	void TrimChat(TArray<FVornicCollabChatLine>& Lines)
 	{
-		const int32 Max = VornicCollab::LimitSetting(TEXT("MaxChatLines"), UVornicCollabManager::MaxChatLines);
+		static const TLimitSetting<int32> MaxLines(VornicCollab::SettingsSection(), TEXT("MaxChatLines"), UVornicCollabManager::MaxChatLines, 1, 1 << 20);
+		const int32 Max = MaxLines.Get();
 		while (Lines.Num() > Max)
 		{
 			TMap<int32, int32> Held;
@@ -51,8 +53,16 @@ namespace
 		}
 	}
 
-	int32 MaxNameChars() { return VornicCollab::LimitSetting(TEXT("MaxDisplayNameChars"), UVornicCollabManager::MaxDisplayNameChars); }
-	int32 MaxLineChars() { return VornicCollab::LimitSetting(TEXT("MaxChatLineChars"), UVornicCollabManager::MaxChatLineChars); }
+	int32 MaxNameChars()
+	{
+		static const TLimitSetting<int32> Max(VornicCollab::SettingsSection(), TEXT("MaxDisplayNameChars"), UVornicCollabManager::MaxDisplayNameChars, 1, 1 << 20);
+		return Max.Get();
+	}
+	int32 MaxLineChars()
+	{
+		static const TLimitSetting<int32> Max(VornicCollab::SettingsSection(), TEXT("MaxChatLineChars"), UVornicCollabManager::MaxChatLineChars, 1, 1 << 20);
+		return Max.Get();
+	}
 }
 
 void UVornicCollabManager::OpenLobbySocket()

@@ -14,6 +14,7 @@
 #include "Dom/JsonValue.h"
 #include "Misc/DateTime.h"
 #include "Misc/Optional.h"
+#include "Misc/SaidOnce.h"
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "Templates/Function.h"
 #include "VornicCollabManager.generated.h"
@@ -356,7 +357,7 @@ public:
 	TMap<FString, double> InvitePromptTimes;
 	TMap<FString, FDateTime> EnteredLobbyTimes;
 	// Kind and sender of the refused control messages logged so far.
-	TSet<FString> ReportedRefusals;
+	FSaidOnce ReportedRefusals{MaxReportedRefusals};
 	// A "sync" state from a peer not yet recognised as the host, applied once it is (newest only).
 	TSharedPtr<FJsonObject> HeldSync;
 	int32 HeldSyncFrom = -1;
