@@ -78,7 +78,7 @@ void UVornicCollabManager::HandleInviteAnswer(const TSharedPtr<FJsonObject>& Ans
 		return;
 	}
 	FVornicCollabMember* Member = FindMember(UserGuid);
-	if (!Member && Members.Num() < MaxMembers)
+	if (!Member && Members.Num() < MemberCap())
 	{
 		FVornicCollabMember Fresh;
 		Fresh.UserGuid = UserGuid;
@@ -283,7 +283,7 @@ void UVornicCollabManager::HandleWebCollabXmpp(const FString& QueueType, TShared
 				PeerAudioTime.Add(Peer, Now);
 			}
 		}
-		if (!SenderId.IsEmpty() && (UserMicOn.Contains(SenderId.ToLower()) || UserMicOn.Num() < MaxMembers))
+		if (!SenderId.IsEmpty() && (UserMicOn.Contains(SenderId.ToLower()) || UserMicOn.Num() < MemberCap()))
 		{
 			UserMicOn.Add(SenderId.ToLower(), bMic);
 			UserMicTime.Add(SenderId.ToLower(), Now);
@@ -353,7 +353,7 @@ void UVornicCollabManager::HandleWebCollabXmpp(const FString& QueueType, TShared
 				{
 					*Known = Member;
 				}
-				else if (Members.Num() < MaxMembers)
+				else if (Members.Num() < MemberCap())
 				{
 					Members.Add(Member.UserGuid, Member);
 				}

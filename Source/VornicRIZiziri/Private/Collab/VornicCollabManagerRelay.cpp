@@ -33,7 +33,7 @@ namespace
 	// out its own lines before anybody else's, and with lines of many senders the oldest goes.
 	void TrimChat(TArray<FVornicCollabChatLine>& Lines)
 	{
-		static const TLimitSetting<int32> MaxLines(VornicCollab::SettingsSection(), TEXT("MaxChatLines"), UVornicCollabManager::MaxChatLines, 1, 1 << 20);
+		static const TLimitSetting<int32> MaxLines(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxChatLines"), UVornicCollabManager::MaxChatLines, 1, 1 << 20);
 		const int32 Max = MaxLines.Get();
 		while (Lines.Num() > Max)
 		{
@@ -53,16 +53,42 @@ namespace
 		}
 	}
 
-	int32 MaxNameChars()
-	{
-		static const TLimitSetting<int32> Max(VornicCollab::SettingsSection(), TEXT("MaxDisplayNameChars"), UVornicCollabManager::MaxDisplayNameChars, 1, 1 << 20);
-		return Max.Get();
-	}
+	int32 MaxNameChars() { return UVornicCollabManager::DisplayNameCap(); }
 	int32 MaxLineChars()
 	{
-		static const TLimitSetting<int32> Max(VornicCollab::SettingsSection(), TEXT("MaxChatLineChars"), UVornicCollabManager::MaxChatLineChars, 1, 1 << 20);
+		static const TLimitSetting<int32> Max(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxChatLineChars"), UVornicCollabManager::MaxChatLineChars, 1, 1 << 20);
 		return Max.Get();
 	}
+}
+
+int32 UVornicCollabManager::PeerCap()
+{
+	static const TLimitSetting<int32> Max(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxPeers"), MaxPeers, 1, 1 << 20);
+	return Max.Get();
+}
+
+int32 UVornicCollabManager::HostPeerCap()
+{
+	static const TLimitSetting<int32> Max(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxHostPeers"), MaxHostPeers, 0, 1024);
+	return Max.Get();
+}
+
+int32 UVornicCollabManager::DisplayNameCap()
+{
+	static const TLimitSetting<int32> Max(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxDisplayNameChars"), MaxDisplayNameChars, 1, 1 << 20);
+	return Max.Get();
+}
+
+int32 UVornicCollabManager::MemberCap()
+{
+	static const TLimitSetting<int32> Max(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxMembers"), MaxMembers, 1, 1 << 20);
+	return Max.Get();
+}
+
+int32 UVornicCollabManager::WhoRememberedCap()
+{
+	static const TLimitSetting<int32> Max(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxWhoRemembered"), MaxWhoRemembered, 1, 1 << 24);
+	return Max.Get();
 }
 
 void UVornicCollabManager::OpenLobbySocket()
@@ -662,11 +688,11 @@ void UVornicCollabManager::ApplyLobbyWho(const TSharedRef<FJsonObject>& Message,
 			WhoAnswer = Answer;
 			WhoAnswered.Reset();
 		}
-		else if (WhoAnswered.Num() >= MaxWhoRemembered && !WhoAnswered.Contains(From))
+		else if (const int32 MaxWho = WhoRememberedCap(); WhoAnswered.Num() >= MaxWho && !WhoAnswered.Contains(From))
 		{
 			// More live peers than any lobby holds: they are forgotten together, and each is answered
 			// once more at most.
-			UE_LOG(LogVornicLobbyRelay, Warning, TEXT("More than %d peers announced themselves: whom this member answered is forgotten"), MaxWhoRemembered);
+			UE_LOG(LogVornicLobbyRelay, Warning, TEXT("More than %d peers announced themselves: whom this member answered is forgotten"), MaxWho);
 			WhoAnswered.Reset();
 		}
 		bool bAnswered = false;
@@ -809,9 +835,10 @@ void UVornicCollabManager::ApplyInvited(const TArray<TSharedPtr<FJsonValue>>& Li
 		}
 	}
 	const FString Own = GetMyUserGuid();
+	const int32 MaxListed = MemberCap();
 	for (const TSharedPtr<FJsonValue>& Value : List)
 	{
-		if (!Value.IsValid() || Value->Type != EJson::Object || Members.Num() >= MaxMembers)
+		if (!Value.IsValid() || Value->Type != EJson::Object || Members.Num() >= MaxListed)
 		{
 			continue;
 		}

@@ -29,7 +29,7 @@ namespace
 
 FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 {
-	const TCHAR* const Section = FVornicSenderShares::LimitsSection;
+	const TCHAR* const Section = TEXT("VornicRelayLimits");
 	constexpr int64 MaxChars = 1ll << 40;
 	static const TLimitSetting<double> BytesPerSecond(Section, TEXT("SenderBytesPerSecond"), FVornicRelayIntake::SenderBytesPerSecond, 1.0, 1e12);
 	static const TLimitSetting<double> BurstBytes(Section, TEXT("SenderBurstBytes"), FVornicRelayIntake::SenderBurstBytes, 1.0, 1e15);

@@ -6,8 +6,8 @@
 
 FVornicSenderShares::FSettings FVornicSenderShares::FSettings::FromSettings(double BudgetBytesPerSecond, double BudgetBurstBytes)
 {
-	static const TLimitSetting<double> WindowSeconds(LimitsSection, TEXT("ShareWindowSeconds"), DefaultWindowSeconds, 0.001, 86400.0);
-	static const TLimitSetting<int32> MaxSenders(LimitsSection, TEXT("MaxRememberedSenders"), DefaultMaxSenders, 1);
+	static const TLimitSetting<double> WindowSeconds(TEXT("VornicRelayLimits"), TEXT("ShareWindowSeconds"), DefaultWindowSeconds, 0.001, 86400.0);
+	static const TLimitSetting<int32> MaxSenders(TEXT("VornicRelayLimits"), TEXT("MaxRememberedSenders"), DefaultMaxSenders, 1);
 	FSettings Settings;
 	Settings.WindowSeconds = WindowSeconds.Get();
 	Settings.MaxSenders = MaxSenders.Get();

@@ -31,8 +31,8 @@ namespace
 {
 	// Without an answer the newcomer stops waiting after this long; after a reconnection that found no
 	// host, it waits this long for one (settings of the collaboration section).
-	const TLimitSetting<float> SnapshotGiveUpSeconds(VornicCollab::SettingsSection(), TEXT("SnapshotGiveUpSeconds"), 8.0f, 0.1f, 3600.0f);
-	const TLimitSetting<float> HostWaitSeconds(VornicCollab::SettingsSection(), TEXT("HostWaitSeconds"), 30.0f, 0.1f, 3600.0f);
+	const TLimitSetting<float> SnapshotGiveUpSeconds(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("SnapshotGiveUpSeconds"), 8.0f, 0.1f, 3600.0f);
+	const TLimitSetting<float> HostWaitSeconds(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("HostWaitSeconds"), 30.0f, 0.1f, 3600.0f);
 
 	int32 Whole(const TSharedPtr<FJsonObject>& Object, const TCHAR* Field, int32 Default)
 	{
@@ -455,7 +455,7 @@ void UVornicCollabSceneSession::HoldForSnapshot(const TSharedRef<FJsonObject>& E
 {
 	if (HeldInbound.Num() == 0 && HeldInbound.NumShed() == 0)
 	{
-		static const TLimitSetting<int64> MaxHeldChars(FVornicSenderShares::LimitsSection, TEXT("MaxHeldForSnapshotChars"), MaxHeldForSnapshotChars, 1, 1ll << 40);
+		static const TLimitSetting<int64> MaxHeldChars(TEXT("VornicRelayLimits"), TEXT("MaxHeldForSnapshotChars"), MaxHeldForSnapshotChars, 1, 1ll << 40);
 		HeldInbound.MaxChars = MaxHeldChars.Get();
 	}
 	// Counted by the length of its text: the frame's own where it came straight from the relay

@@ -1050,6 +1050,8 @@ public:
 	static constexpr int32 MaxRoomStrokes = 4096;
 	static constexpr int32 MaxRoomRulers = 1024;
 	FVornicPeerTableCaps TableCaps;
+	// Peers' display names longer than the lobby's cap, said once per sender.
+	FVornicTextCuts PeerNameCuts;
 
 	// The relay's message types and the room's event kinds, one row each, and their facts.
 	using FRelayKind = TVornicRelayKind<UVornicCollabSceneSession>;

@@ -13,6 +13,8 @@
 #include "Engine/GameInstance.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Misc/OutputDeviceMemory.h"
+#include "Tests/ScopedSetting.h"
 #include "Data/VornicPackage.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -125,6 +127,44 @@ TEST(RoomHostPerson, ByAccountWhenBothAreKnownElseByVoiceIgnoringCase)
 		EXPECT_EQ(M.Session->IsHostPerson(Peer), Case.bHost) << Case.HostUid << " " << TCHAR_TO_UTF8(Case.HostVoice) << " / " << Case.PeerUid << " "
 															 << TCHAR_TO_UTF8(Case.PeerVoice);
 	}
+}
+
+// A room keeps as many peers as a lobby lists and a few more that may be the host, each name cut as
+// the lobby cuts it: peers past the caps get no stand-in (one log line for the table), the host
+// person still finds room, and a peer already listed is listed again.
+TEST(RoomHostPerson, ThePeerTableStopsAtTheLobbysCapsKeepingRoomForTheHostAndNamesAreCut)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine M(Engine.GetGameInstance(), 2, false);
+	const VornicTests::FScopedSetting Listed(VornicCollab::SettingsSection(), TEXT("MaxPeers"), TEXT("3"));
+	const VornicTests::FScopedSetting ForHost(VornicCollab::SettingsSection(), TEXT("MaxHostPeers"), TEXT("1"));
+	const VornicTests::FScopedSetting Name(VornicCollab::SettingsSection(), TEXT("MaxDisplayNameChars"), TEXT("8"));
+	M.Session->HostUid = 42;
+	ASSERT_EQ(M.Session->NumPeers(), 0);
+	FScopedLogCapture Log;
+	const auto Add = [&M](int32 Id, int64 Uid) {
+		FVornicRelayPeer Peer;
+		Peer.Id = Id;
+		Peer.Uid = Uid;
+		Peer.Name = FString::ChrN(100, TEXT('n'));
+		M.Session->AddPeer(Peer);
+		return M.PeerUser(Id) != nullptr;
+	};
+	for (int32 Id = 10; Id < 15; ++Id)
+	{
+		EXPECT_EQ(Add(Id, 100 + Id), Id < 13) << Id;
+	}
+	EXPECT_TRUE(Add(20, 42)) << "the host person beyond the guests";
+	EXPECT_FALSE(Add(21, 42)) << "a second one finds no room";
+	M.Session->AddPeer(10);
+	EXPECT_NE(M.PeerUser(10), nullptr);
+	EXPECT_EQ(M.Session->NumPeers(), 4);
+	const UVornicCollabSceneSession::FPeer* Cut = M.Session->Peers.Find(20);
+	ASSERT_NE(Cut, nullptr);
+	EXPECT_EQ(Cut->Peer.Name.Len(), 8);
+	EXPECT_TRUE(Cut->Peer.Name.EndsWith(TEXT("\u2026")));
+	EXPECT_EQ(Log.CountMatching(TEXT("table of peers is full")), 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("display name of 100 characters")), 4) << "once per sender";
 }
 
 // Accepting the host takes its person from its record. After a reconnection the host is found again
