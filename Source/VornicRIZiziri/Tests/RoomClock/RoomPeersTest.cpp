@@ -13,6 +13,7 @@
 #include "Engine/GameInstance.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicRoomResults.h"
 #include "Misc/OutputDeviceMemory.h"
 #include "Tests/ScopedSetting.h"
 #include "Data/VornicPackage.h"
@@ -549,5 +550,43 @@ TEST(RoomHostPerson, ASceneOfAReplacedLaunchNeitherConnectsNorLeavesTheLobby)
 		Ada.Machine.World = nullptr;
 		EXPECT_EQ(Manager->CurrentLaunch.IsSet(), bReplaced) << (bReplaced ? "replaced" : "current");
 		EXPECT_EQ(Manager->IsInLobby(), bReplaced) << (bReplaced ? "replaced" : "current");
+	}
+}
+
+// What a room keeps of its results for late joiners: the first keys of each name, within a cap on
+// their texts together; both are settings. A later key, or one past the text cap, is not kept.
+TEST(RoomResults, LateJoinersGetTheFirstKeysOfEachNameWithinTheTextCapBothSettings)
+{
+	struct FCase
+	{
+		const char* What;
+		const TCHAR* Key;
+		const TCHAR* Value;
+		int32 Kept;
+	};
+	// Each result below is 28 characters of text.
+	const FCase Cases[] = {
+		{"the defaults: four keys a name", nullptr, nullptr, 4},
+		{"two keys a name", TEXT("MaxKeptResultsPerName"), TEXT("2"), 2},
+		{"room for three texts", TEXT("MaxKeptResultChars"), TEXT("84"), 3},
+	};
+	for (const FCase& Case : Cases)
+	{
+		TOptional<VornicTests::FScopedSetting> Setting;
+		if (Case.Key)
+		{
+			Setting.Emplace(VornicCollab::SettingsSection(), Case.Key, Case.Value);
+		}
+		FVornicRoomResults Results;
+		for (int32 N = 1; N <= 6; ++N)
+		{
+			const TSharedRef<FJsonObject> Result = MakeShared<FJsonObject>();
+			Result->SetStringField(TEXT("key"), FString::Printf(TEXT("pick#%d"), N));
+			Result->SetStringField(TEXT("v"), TEXT("abcde"));
+			ASSERT_EQ(VornicCollab::ToJson(Result).Len(), 28);
+			Results.Keep(Result);
+		}
+		EXPECT_EQ(Results.GetKept().Num(), Case.Kept) << Case.What;
+		EXPECT_TRUE(Results.GetKept().Contains(TEXT("pick#1"))) << Case.What;
 	}
 }
