@@ -590,3 +590,24 @@ TEST(RoomResults, LateJoinersGetTheFirstKeysOfEachNameWithinTheTextCapBothSettin
 		EXPECT_TRUE(Results.GetKept().Contains(TEXT("pick#1"))) << Case.What;
 	}
 }
+
+// The logic notes a room keeps for late joiners stop at their cap, a setting: past it the oldest
+// half goes and the newest note is kept.
+TEST(RoomLogicNotes, PastTheirCapTheOldestHalfGoes)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine M(Engine.GetGameInstance(), 2, false);
+	AVornicTransformNode* Node = M.Node(3);
+	const VornicTests::FScopedSetting Cap(VornicCollab::SettingsSection(), TEXT("MaxLogicNotes"), TEXT("10"));
+	const int32 Before = M.Session->GetLogicNotes().Num();
+	ASSERT_LT(Before, 10);
+	for (int32 I = Before; I < 10; ++I)
+	{
+		M.Session->NoteLogicIgnoreGrab(Node, true);
+	}
+	ASSERT_EQ(M.Session->GetLogicNotes().Num(), 10);
+	M.Session->NoteLogicIgnoreGrab(Node, false);
+	ASSERT_EQ(M.Session->GetLogicNotes().Num(), 6);
+	EXPECT_FALSE(M.Session->GetLogicNotes().Last().bValue);
+	EXPECT_TRUE(M.Session->GetLogicNotes()[0].bValue);
+}
