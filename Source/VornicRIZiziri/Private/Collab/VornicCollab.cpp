@@ -237,12 +237,6 @@ namespace VornicCollab
 		return Url;
 	}
 
-	int32 LimitSetting(const TCHAR* Key, int32 Default)
-	{
-		int32 Value = 0;
-		return GConfig && GConfig->GetInt(SettingsSection(), Key, Value, GEngineIni) && Value > 0 ? Value : Default;
-	}
-
 	FString HostUnreachableNotice()
 	{
 		return VornicNewPortalLoc(TEXT("CollabHostUnreachable"), TEXT("The host can't be reached"));

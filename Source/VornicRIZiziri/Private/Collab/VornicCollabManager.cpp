@@ -358,9 +358,10 @@ TArray<FVornicCollabMember> UVornicCollabManager::GetParticipants() const
 void UVornicCollabManager::ApplyServerMembers(const TArray<TSharedPtr<FJsonValue>>& Users)
 {
 	TMap<FString, FVornicCollabMember> Listed;
+	const int32 MaxListed = MemberCap();
 	for (const TSharedPtr<FJsonValue>& Value : Users)
 	{
-		if (!Value.IsValid() || Value->Type != EJson::Object || Listed.Num() >= MaxMembers)
+		if (!Value.IsValid() || Value->Type != EJson::Object || Listed.Num() >= MaxListed)
 		{
 			continue;
 		}
@@ -390,7 +391,7 @@ void UVornicCollabManager::ApplyServerMembers(const TArray<TSharedPtr<FJsonValue
 	}
 	for (TPair<FString, FVornicCollabMember>& Entry : Listed)
 	{
-		if (Entry.Key.Equals(Own, ESearchCase::IgnoreCase) || Members.Num() >= MaxMembers)
+		if (Entry.Key.Equals(Own, ESearchCase::IgnoreCase) || Members.Num() >= MaxListed)
 		{
 			continue;
 		}
@@ -470,7 +471,8 @@ bool UVornicCollabManager::ListPeer(const FVornicRelayPeer& Peer)
 	{
 		return false;
 	}
-	if (Peers.Num() >= MaxPeers && (Peers.Num() >= MaxPeers + MaxHostPeers || !NeededForHost(Peer)))
+	const int32 MaxListed = PeerCap();
+	if (Peers.Num() >= MaxListed && (Peers.Num() >= MaxListed + HostPeerCap() || !NeededForHost(Peer)))
 	{
 		return false;
 	}

@@ -176,6 +176,11 @@ void UVornicCollabManager::HandleSceneEnded(EVornicCollabEndReason Reason)
 		ShowOrKeepMessage(TEXT("CollabLobbyFullError"));
 		OnLobbyChanged.Broadcast();
 		break;
+	case EVornicCollabEndReason::WelcomeTooLong:
+		OnSessionEnded.Broadcast(Reason);
+		ShowOrKeepMessage(TEXT("CollabLobbyTooLargeError"));
+		OnLobbyChanged.Broadcast();
+		break;
 	default:
 		break;
 	}

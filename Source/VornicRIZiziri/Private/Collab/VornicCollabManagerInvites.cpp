@@ -78,7 +78,7 @@ void UVornicCollabManager::HandleInviteAnswer(const TSharedPtr<FJsonObject>& Ans
 		return;
 	}
 	FVornicCollabMember* Member = FindMember(UserGuid);
-	if (!Member && Members.Num() < MaxMembers)
+	if (!Member && Members.Num() < MemberCap())
 	{
 		FVornicCollabMember Fresh;
 		Fresh.UserGuid = UserGuid;
@@ -179,11 +179,10 @@ void UVornicCollabManager::ReportRefusedControl(const FString& QueueType, const 
 	// One line per kind and sender: a sender repeating itself does not fill the log.
 	const FString Who = FVornicXMPPManager::DescribeSender(Sender);
 	const FString Key = QueueType.ToLower() + TEXT("|") + Who;
-	if (ReportedRefusals.Contains(Key) || ReportedRefusals.Num() >= MaxReportedRefusals)
+	if (!ReportedRefusals.First(Key))
 	{
 		return;
 	}
-	ReportedRefusals.Add(Key);
 	UE_LOG(LogVornicCollabInvites, Warning, TEXT("A %s message from %s, neither the lobby's host nor the lobby service, is ignored"), *QueueType, *Who);
 }
 
@@ -284,7 +283,7 @@ void UVornicCollabManager::HandleWebCollabXmpp(const FString& QueueType, TShared
 				PeerAudioTime.Add(Peer, Now);
 			}
 		}
-		if (!SenderId.IsEmpty() && (UserMicOn.Contains(SenderId.ToLower()) || UserMicOn.Num() < MaxMembers))
+		if (!SenderId.IsEmpty() && (UserMicOn.Contains(SenderId.ToLower()) || UserMicOn.Num() < MemberCap()))
 		{
 			UserMicOn.Add(SenderId.ToLower(), bMic);
 			UserMicTime.Add(SenderId.ToLower(), Now);
@@ -354,7 +353,7 @@ void UVornicCollabManager::HandleWebCollabXmpp(const FString& QueueType, TShared
 				{
 					*Known = Member;
 				}
-				else if (Members.Num() < MaxMembers)
+				else if (Members.Num() < MemberCap())
 				{
 					Members.Add(Member.UserGuid, Member);
 				}

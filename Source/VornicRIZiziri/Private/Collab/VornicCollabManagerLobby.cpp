@@ -197,9 +197,10 @@ void UVornicCollabManager::ApplyLobbyJson(const TSharedPtr<FJsonObject>& Lobby)
 		return;
 	}
 	Members.Reset();
+	const int32 MaxListed = MemberCap();
 	for (const TSharedPtr<FJsonValue>& Value : *Users)
 	{
-		if (!Value.IsValid() || Value->Type != EJson::Object || Members.Num() >= MaxMembers)
+		if (!Value.IsValid() || Value->Type != EJson::Object || Members.Num() >= MaxListed)
 		{
 			continue;
 		}

@@ -5,6 +5,7 @@
 #include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicRelaySocket.h"
 #include "Managers/VornicLoginManager.h"
+#include "Misc/LimitSetting.h"
 #include "Managers/VornicUIManager.h"
 #include "Rest/VornicRestAPI.h"
 #include "System/VornicGameInstance.h"
@@ -32,7 +33,8 @@ namespace
 	// out its own lines before anybody else's, and with lines of many senders the oldest goes.
 	void TrimChat(TArray<FVornicCollabChatLine>& Lines)
 	{
-		const int32 Max = VornicCollab::LimitSetting(TEXT("MaxChatLines"), UVornicCollabManager::MaxChatLines);
+		static const TLimitSetting<int32> MaxLines(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxChatLines"), UVornicCollabManager::MaxChatLines, 1, 1 << 20);
+		const int32 Max = MaxLines.Get();
 		while (Lines.Num() > Max)
 		{
 			TMap<int32, int32> Held;
@@ -51,8 +53,42 @@ namespace
 		}
 	}
 
-	int32 MaxNameChars() { return VornicCollab::LimitSetting(TEXT("MaxDisplayNameChars"), UVornicCollabManager::MaxDisplayNameChars); }
-	int32 MaxLineChars() { return VornicCollab::LimitSetting(TEXT("MaxChatLineChars"), UVornicCollabManager::MaxChatLineChars); }
+	int32 MaxNameChars() { return UVornicCollabManager::DisplayNameCap(); }
+	int32 MaxLineChars()
+	{
+		static const TLimitSetting<int32> Max(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxChatLineChars"), UVornicCollabManager::MaxChatLineChars, 1, 1 << 20);
+		return Max.Get();
+	}
+}
+
+int32 UVornicCollabManager::PeerCap()
+{
+	static const TLimitSetting<int32> Max(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxPeers"), MaxPeers, 1, 1 << 20);
+	return Max.Get();
+}
+
+int32 UVornicCollabManager::HostPeerCap()
+{
+	static const TLimitSetting<int32> Max(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxHostPeers"), MaxHostPeers, 0, 1024);
+	return Max.Get();
+}
+
+int32 UVornicCollabManager::DisplayNameCap()
+{
+	static const TLimitSetting<int32> Max(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxDisplayNameChars"), MaxDisplayNameChars, 1, 1 << 20);
+	return Max.Get();
+}
+
+int32 UVornicCollabManager::MemberCap()
+{
+	static const TLimitSetting<int32> Max(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxMembers"), MaxMembers, 1, 1 << 20);
+	return Max.Get();
+}
+
+int32 UVornicCollabManager::WhoRememberedCap()
+{
+	static const TLimitSetting<int32> Max(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxWhoRemembered"), MaxWhoRemembered, 1, 1 << 24);
+	return Max.Get();
 }
 
 void UVornicCollabManager::OpenLobbySocket()
@@ -652,11 +688,11 @@ void UVornicCollabManager::ApplyLobbyWho(const TSharedRef<FJsonObject>& Message,
 			WhoAnswer = Answer;
 			WhoAnswered.Reset();
 		}
-		else if (WhoAnswered.Num() >= MaxWhoRemembered && !WhoAnswered.Contains(From))
+		else if (const int32 MaxWho = WhoRememberedCap(); WhoAnswered.Num() >= MaxWho && !WhoAnswered.Contains(From))
 		{
 			// More live peers than any lobby holds: they are forgotten together, and each is answered
 			// once more at most.
-			UE_LOG(LogVornicLobbyRelay, Warning, TEXT("More than %d peers announced themselves: whom this member answered is forgotten"), MaxWhoRemembered);
+			UE_LOG(LogVornicLobbyRelay, Warning, TEXT("More than %d peers announced themselves: whom this member answered is forgotten"), MaxWho);
 			WhoAnswered.Reset();
 		}
 		bool bAnswered = false;
@@ -799,9 +835,10 @@ void UVornicCollabManager::ApplyInvited(const TArray<TSharedPtr<FJsonValue>>& Li
 		}
 	}
 	const FString Own = GetMyUserGuid();
+	const int32 MaxListed = MemberCap();
 	for (const TSharedPtr<FJsonValue>& Value : List)
 	{
-		if (!Value.IsValid() || Value->Type != EJson::Object || Members.Num() >= MaxMembers)
+		if (!Value.IsValid() || Value->Type != EJson::Object || Members.Num() >= MaxListed)
 		{
 			continue;
 		}

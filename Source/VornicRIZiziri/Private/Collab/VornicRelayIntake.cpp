@@ -10,6 +10,7 @@
 #include "HAL/PlatformTime.h"
 #include "HAL/Runnable.h"
 #include "HAL/RunnableThread.h"
+#include "Misc/LimitSetting.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,16 +29,23 @@ namespace
 
 FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 {
-	const auto ReadLimit = &FVornicSenderShares::ReadLimit;
-	const auto Chars = [ReadLimit](const TCHAR* Key, int64 Default) { return static_cast<int64>(FMath::Min(ReadLimit(Key, double(Default)), 1e15)); };
+	const TCHAR* const Section = TEXT("VornicRelayLimits");
+	constexpr int64 MaxChars = 1ll << 40;
+	static const TLimitSetting<double> BytesPerSecond(Section, TEXT("SenderBytesPerSecond"), FVornicRelayIntake::SenderBytesPerSecond, 1.0, 1e12);
+	static const TLimitSetting<double> BurstBytes(Section, TEXT("SenderBurstBytes"), FVornicRelayIntake::SenderBurstBytes, 1.0, 1e15);
+	static const TLimitSetting<int64> WaitingChars(Section, TEXT("MaxWaitingChars"), FVornicRelayIntake::MaxWaitingChars, 1, MaxChars);
+	static const TLimitSetting<int64> SmallChars(Section, TEXT("SmallFrameChars"), FVornicRelayIntake::SmallFrameChars, 1, MaxChars);
+	static const TLimitSetting<int64> ReserveChars(Section, TEXT("SmallFrameReserveChars"), FVornicRelayIntake::SmallFrameReserveChars, 1, MaxChars);
+	static const TLimitSetting<int64> ReadAheadChars(Section, TEXT("MaxReadAheadChars"), FVornicRelayIntake::MaxReadAheadChars, 1, MaxChars);
+	static const TLimitSetting<double> BudgetSeconds(Section, TEXT("FrameBudgetSeconds"), FVornicRelayIntake::FrameBudgetSeconds, 0.0001, 1.0);
 	FLimits Limits;
-	Limits.SenderBytesPerSecond = ReadLimit(TEXT("SenderBytesPerSecond"), FVornicRelayIntake::SenderBytesPerSecond);
-	Limits.SenderBurstBytes = ReadLimit(TEXT("SenderBurstBytes"), FVornicRelayIntake::SenderBurstBytes);
-	Limits.MaxWaitingChars = Chars(TEXT("MaxWaitingChars"), FVornicRelayIntake::MaxWaitingChars);
-	Limits.SmallFrameChars = Chars(TEXT("SmallFrameChars"), FVornicRelayIntake::SmallFrameChars);
-	Limits.SmallFrameReserveChars = Chars(TEXT("SmallFrameReserveChars"), FVornicRelayIntake::SmallFrameReserveChars);
-	Limits.MaxReadAheadChars = Chars(TEXT("MaxReadAheadChars"), FVornicRelayIntake::MaxReadAheadChars);
-	Limits.FrameBudgetSeconds = ReadLimit(TEXT("FrameBudgetSeconds"), FVornicRelayIntake::FrameBudgetSeconds);
+	Limits.SenderBytesPerSecond = BytesPerSecond.Get();
+	Limits.SenderBurstBytes = BurstBytes.Get();
+	Limits.MaxWaitingChars = WaitingChars.Get();
+	Limits.SmallFrameChars = SmallChars.Get();
+	Limits.SmallFrameReserveChars = ReserveChars.Get();
+	Limits.MaxReadAheadChars = ReadAheadChars.Get();
+	Limits.FrameBudgetSeconds = BudgetSeconds.Get();
 	return Limits;
 }
 

@@ -20,11 +20,10 @@ namespace VornicRelayKinds
 bool FVornicRefusedSenders::Note(const TCHAR* Where, const FString& Kind, int32 Peer)
 {
 	const FString Entry = FString::Printf(TEXT("%s|%d"), *Kind.ToLower(), Peer);
-	if (Seen.Contains(Entry) || Seen.Num() >= MaxRemembered)
+	if (!Seen.First(Entry))
 	{
 		return false;
 	}
-	Seen.Add(Entry);
 	if (Peer == -1)
 	{
 		UE_LOG(LogTemp, Warning, TEXT("%s: \"%s\" without the relay's sender refused: only the relay writes that"), Where, *Kind);
@@ -56,9 +55,8 @@ FString FVornicTextCuts::Cut(const TCHAR* Where, const TCHAR* What, const FStrin
 	{
 		return Text;
 	}
-	if (!Logged.Contains(Peer) && Logged.Num() < MaxRemembered)
+	if (Logged.First(FString::FromInt(Peer)))
 	{
-		Logged.Add(Peer);
 		UE_LOG(LogTemp, Warning, TEXT("%s: a %s of %d characters from peer %d is cut to %d (said once per sender)"), Where, What, Text.Len(), Peer, MaxChars);
 	}
 	return FShownText::Capped(Text, MaxChars);

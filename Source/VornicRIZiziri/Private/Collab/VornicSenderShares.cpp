@@ -1,25 +1,16 @@
 #include "Collab/VornicSenderShares.h"
 
-#include "Misc/ConfigCacheIni.h"
+#include "Misc/LimitSetting.h"
 
 #include <cmath>
 
-double FVornicSenderShares::ReadLimit(const TCHAR* Key, double Default)
-{
-	FString Text;
-	if (!GConfig || !GConfig->GetString(LimitsSection, Key, Text, GEngineIni) || Text.TrimStartAndEnd().IsEmpty())
-	{
-		return Default;
-	}
-	const double Value = FCString::Atod(*Text.TrimStartAndEnd());
-	return FMath::IsFinite(Value) && Value > 0.0 ? Value : Default;
-}
-
 FVornicSenderShares::FSettings FVornicSenderShares::FSettings::FromSettings(double BudgetBytesPerSecond, double BudgetBurstBytes)
 {
+	static const TLimitSetting<double> WindowSeconds(TEXT("VornicRelayLimits"), TEXT("ShareWindowSeconds"), DefaultWindowSeconds, 0.001, 86400.0);
+	static const TLimitSetting<int32> MaxSenders(TEXT("VornicRelayLimits"), TEXT("MaxRememberedSenders"), DefaultMaxSenders, 1);
 	FSettings Settings;
-	Settings.WindowSeconds = ReadLimit(TEXT("ShareWindowSeconds"), DefaultWindowSeconds);
-	Settings.MaxSenders = static_cast<int32>(FMath::Min(ReadLimit(TEXT("MaxRememberedSenders"), DefaultMaxSenders), double(MAX_int32)));
+	Settings.WindowSeconds = WindowSeconds.Get();
+	Settings.MaxSenders = MaxSenders.Get();
 	Settings.BudgetBytesPerSecond = BudgetBytesPerSecond;
 	Settings.BudgetBurstBytes = BudgetBurstBytes;
 	return Settings;
@@ -43,14 +34,21 @@ FVornicSenderShares::FSender& FVornicSenderShares::Find(int64 Key, double Now)
 		ForgetIdle(Now);
 		PruneAt = 2 * Senders.Num();
 	}
-	return Senders.Add(Key, FSender{0.0, Settings.BudgetBurstBytes, Now, 0});
+	return Senders.Add(Key, MakeSender(Now, 0));
+}
+
+FVornicSenderShares::FSender FVornicSenderShares::MakeSender(double Now, int64 Held) const
+{
+	FSender Sender;
+	Sender.Budget = FRefillBudget(Settings.BudgetBytesPerSecond, Settings.BudgetBurstBytes, Now);
+	Sender.At = Now;
+	Sender.Held = Held;
+	return Sender;
 }
 
 void FVornicSenderShares::Age(FSender& Sender, double Now) const
 {
-	const double Elapsed = FMath::Max(0.0, Now - Sender.At);
 	Sender.Claim = ClaimAt(Sender, Now);
-	Sender.Budget = FMath::Min(Settings.BudgetBurstBytes, Sender.Budget + Elapsed * Settings.BudgetBytesPerSecond);
 	Sender.At = FMath::Max(Sender.At, Now);
 }
 
@@ -70,7 +68,7 @@ void FVornicSenderShares::ForgetIdle(double Now)
 		{
 			FSender& Sender = It->Value;
 			Age(Sender, Now);
-			if (Sender.Held == 0 && (Pass == 1 || Settings.BudgetBytesPerSecond <= 0.0 || Sender.Budget >= Settings.BudgetBurstBytes))
+			if (Sender.Held == 0 && (Pass == 1 || Settings.BudgetBytesPerSecond <= 0.0 || Sender.Budget.IsFull(Now)))
 			{
 				It.RemoveCurrent();
 			}
@@ -86,12 +84,7 @@ bool FVornicSenderShares::Arrive(int64 Key, double Bytes, double Now)
 	{
 		return true;
 	}
-	if (Sender.Budget < Bytes)
-	{
-		return false;
-	}
-	Sender.Budget -= Bytes;
-	return true;
+	return Sender.Budget.TryPay(Bytes, Now);
 }
 
 void FVornicSenderShares::Hold(int64 Key, int64 Amount)
@@ -101,7 +94,7 @@ void FVornicSenderShares::Hold(int64 Key, int64 Amount)
 		Sender->Held += Amount;
 		return;
 	}
-	Senders.Add(Key, FSender{0.0, Settings.BudgetBurstBytes, 0.0, Amount});
+	Senders.Add(Key, MakeSender(0.0, Amount));
 }
 
 void FVornicSenderShares::Release(int64 Key, int64 Amount)
@@ -167,7 +160,7 @@ void FVornicSenderShares::Merge(int64 From, int64 Into, double Now)
 	Target.Held += Moved.Held;
 	// What the peer spent of its own budget is the account's to pay: the account may owe bytes,
 	// which it pays back before another frame passes.
-	Target.Budget -= FMath::Max(0.0, Settings.BudgetBurstBytes - Moved.Budget);
+	Target.Budget.PayOwed(FMath::Max(0.0, Settings.BudgetBurstBytes - Moved.Budget.Available(Now)), Now);
 }
 
 void FVornicSenderShares::ForgetHeld()

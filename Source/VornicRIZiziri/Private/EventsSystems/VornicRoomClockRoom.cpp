@@ -1,6 +1,7 @@
 // The room's side of the clock: room variables and their rows, a follower's application of host
 // frames, joining a running room and the catch-up window.
 #include "EventsSystems/EventsVariable.h"
+#include "Misc/LimitSetting.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicRoomClock.h"
 
@@ -602,7 +603,8 @@ bool UVornicRoomClock::Adopt(const TArray<TSharedPtr<FJsonValue>>& Row, TArray<F
 			int32& Live = Counters.FindOrAdd(BaseKey);
 			Live = FMath::Max(Live, Counter);
 			const int64 First = FMath::Max<int64>(static_cast<int64>(Done) + 1, 1);
-			const int64 Last = FMath::Min<int64>(Counter, First + MaxOpenKeysPerBase - 1);
+			static const TLimitSetting<int32> MaxOpenKeys(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxOpenKeysPerBase"), MaxOpenKeysPerBase, 1, 1 << 20);
+			const int64 Last = FMath::Min<int64>(Counter, First + MaxOpenKeys.Get() - 1);
 			for (int64 Number = First; Number <= Last; ++Number)
 			{
 				OpenAtJoin.Add(NumberedKey(BaseKey, static_cast<int32>(Number)));

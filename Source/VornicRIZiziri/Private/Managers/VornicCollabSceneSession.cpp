@@ -1,4 +1,5 @@
 #include "Managers/VornicCollabSceneSession.h"
+#include "Misc/LimitSetting.h"
 
 #include "HAL/PlatformTime.h"
 
@@ -249,9 +250,10 @@ void UVornicCollabSceneSession::Note(const TCHAR* Kind, const FString& Key, UObj
 	Entry.Object = Object;
 	Entry.bValue = bValue;
 	// A long session keeps only the latest notes.
-	if (LogicNotes.Num() >= MaxLogicNotes)
+	static const TLimitSetting<int32> MaxNotes(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxLogicNotes"), MaxLogicNotes, 2, 1 << 24);
+	if (const int32 Max = MaxNotes.Get(); LogicNotes.Num() >= Max)
 	{
-		LogicNotes.RemoveAt(0, LogicNotes.Num() - MaxLogicNotes / 2);
+		LogicNotes.RemoveAt(0, LogicNotes.Num() - Max / 2);
 	}
 	LogicNotes.Add(MoveTemp(Entry));
 }

@@ -4,6 +4,7 @@
 // empty text, so that waiting logic goes on.
 #include "Managers/VornicCollabSceneSession.h"
 #include "AI/VornicAiLimits.h"
+#include "Misc/LimitSetting.h"
 
 #include "AI/VornicAiAgent.h"
 #include "Engine/World.h"
@@ -126,7 +127,8 @@ void UVornicCollabSceneSession::ApplyAgentSpeech(const TSharedRef<FJsonObject>& 
 		SpeechInFlight.Remove(SpeechKey);
 		return;
 	}
-	if (Index == 0 && !SpeechInFlight.Contains(SpeechKey) && !TableCaps.HasRoom(TEXT("speeches in flight"), SpeechInFlight.Num(), MaxSpeechesInFlight))
+	static const TLimitSetting<int32> MaxSpeeches(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxSpeechesInFlight"), MaxSpeechesInFlight, 1, 1 << 20);
+	if (Index == 0 && !SpeechInFlight.Contains(SpeechKey) && !TableCaps.HasRoom(TEXT("speeches in flight"), SpeechInFlight.Num(), MaxSpeeches.Get()))
 	{
 		// A speech that cannot be taken still answers its transcript, so no wait hangs.
 		const FString Key = VornicCollab::JsonString(Ev, TEXT("key"), FString());

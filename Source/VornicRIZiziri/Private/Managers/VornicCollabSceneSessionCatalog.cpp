@@ -5,6 +5,7 @@
 // copy's room GUID; a deletion goes as "sbdel". Deleted nodes of the scene document are kept for the
 // snapshot's "gone" rows, so a viewer that joins later deletes them too.
 #include "Managers/VornicCollabSceneSession.h"
+#include "Misc/LimitSetting.h"
 
 #include "Actions/VornicActionGrabComponent.h"
 #include "Characters/VornicCharacterInterface.h"
@@ -150,7 +151,8 @@ void UVornicCollabSceneSession::ApplyWait(const TSharedRef<FJsonObject>& Ev)
 {
 	const FString Id = VornicCollab::JsonString(Ev, TEXT("id"), FString());
 	UWorld* World = GetWorld();
-	if (Id.IsEmpty() || !World || FindWaitCube(Id) || !TableCaps.HasRoom(TEXT("waiting cubes"), RemoteWaits.Num(), MaxWaitCubes))
+	static const TLimitSetting<int32> MaxCubes(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxWaitCubes"), MaxWaitCubes, 1, 1 << 20);
+	if (Id.IsEmpty() || !World || FindWaitCube(Id) || !TableCaps.HasRoom(TEXT("waiting cubes"), RemoteWaits.Num(), MaxCubes.Get()))
 	{
 		return;
 	}

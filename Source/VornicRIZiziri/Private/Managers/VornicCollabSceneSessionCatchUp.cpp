@@ -20,6 +20,8 @@
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicRelaySocket.h"
+#include "Collab/VornicSenderShares.h"
+#include "Misc/LimitSetting.h"
 #include "System/VornicRIZiziriGlobals.h"
 #include "Misc/Paths.h"
 #include "System/VornicViewerGameState.h"
@@ -28,9 +30,9 @@
 namespace
 {
 	// Without an answer the newcomer stops waiting after this long; after a reconnection that found no
-	// host, it waits this long for one.
-	constexpr float SnapshotGiveUpSeconds = 8.0f;
-	constexpr float HostWaitSeconds = 30.0f;
+	// host, it waits this long for one (settings of the collaboration section).
+	const TLimitSetting<float> SnapshotGiveUpSeconds(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("SnapshotGiveUpSeconds"), 8.0f, 0.1f, 3600.0f);
+	const TLimitSetting<float> HostWaitSeconds(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("HostWaitSeconds"), 30.0f, 0.1f, 3600.0f);
 
 	int32 Whole(const TSharedPtr<FJsonObject>& Object, const TCHAR* Field, int32 Default)
 	{
@@ -72,7 +74,7 @@ void UVornicCollabSceneSession::WaitForHost()
 	SetHoldInbound(true);
 	HeldInbound.Reset();
 	SetAsideSync.Reset();
-	GiveUpSnapshotAfter(HostWaitSeconds, true);
+	GiveUpSnapshotAfter(HostWaitSeconds.Get(), true);
 }
 
 void UVornicCollabSceneSession::AskHostForSnapshot(int32 RelayNamedPeer, bool bAgain)
@@ -92,7 +94,7 @@ void UVornicCollabSceneSession::AskHostForSnapshot(int32 RelayNamedPeer, bool bA
 		Ask->SetNumberField(TEXT("again"), 1);
 	}
 	SendEv(TEXT("syncask"), Ask);
-	GiveUpSnapshotAfter(SnapshotGiveUpSeconds, false);
+	GiveUpSnapshotAfter(SnapshotGiveUpSeconds.Get(), false);
 }
 
 void UVornicCollabSceneSession::AskAgainAfterDoubt()
@@ -453,7 +455,8 @@ void UVornicCollabSceneSession::HoldForSnapshot(const TSharedRef<FJsonObject>& E
 {
 	if (HeldInbound.Num() == 0 && HeldInbound.NumShed() == 0)
 	{
-		HeldInbound.MaxChars = static_cast<int64>(FVornicSenderShares::ReadLimit(TEXT("MaxHeldForSnapshotChars"), double(MaxHeldForSnapshotChars)));
+		static const TLimitSetting<int64> MaxHeldChars(TEXT("VornicRelayLimits"), TEXT("MaxHeldForSnapshotChars"), MaxHeldForSnapshotChars, 1, 1ll << 40);
+		HeldInbound.MaxChars = MaxHeldChars.Get();
 	}
 	// Counted by the length of its text: the frame's own where it came straight from the relay
 	// socket, else the event written out.

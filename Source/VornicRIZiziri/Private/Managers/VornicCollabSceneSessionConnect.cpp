@@ -260,6 +260,19 @@ void UVornicCollabSceneSession::HandleOpened()
 void UVornicCollabSceneSession::HandleClosed(bool bWillRetry, const FString& Reason)
 {
 	(void)Reason;
+	// A welcome longer than the socket takes (the peers listed in it make it) comes again at every
+	// reconnection: this machine says why it cannot join and leaves, instead of retrying for ever.
+	if (MyPeerId == -1 && !bLeft && RelaySocket.IsValid() && RelaySocket->ClosedForLongFrame())
+	{
+		UE_LOG(LogTemp, Warning, TEXT("The room relay's welcome is longer than %llu bytes: this machine cannot join the room and leaves it"),
+			static_cast<unsigned long long>(FVornicRelaySocket::MaxTextFrameBytes));
+		RelaySocket->Close();
+		bWillRetry = false;
+		if (!LeaveReplacedLaunch())
+		{
+			LeaveEndedScene(EVornicCollabEndReason::WelcomeTooLong);
+		}
+	}
 	RemoveAllPeers();
 	LatestRawPoses.Reset();
 	SetHoldInbound(false);
@@ -416,14 +429,23 @@ void UVornicCollabSceneSession::AddPeer(int32 PeerId)
 	AddPeer(Peer);
 }
 
-void UVornicCollabSceneSession::AddPeer(const FVornicRelayPeer& Peer)
+void UVornicCollabSceneSession::AddPeer(const FVornicRelayPeer& Listed)
 {
 	UWorld* World = GetWorld();
-	const int32 PeerId = Peer.Id;
+	const int32 PeerId = Listed.Id;
 	if (PeerId < 0 || PeerId == MyPeerId || !World)
 	{
 		return;
 	}
+	// As many peers as a lobby lists, and a few more that may be the host, so that the host is known
+	// however many guests came first; each name cut as the lobby cuts it.
+	const int32 MaxPeers = UVornicCollabManager::PeerCap() + (IsHostPerson(Listed) ? UVornicCollabManager::HostPeerCap() : 0);
+	if (!Peers.Contains(PeerId) && !TableCaps.HasRoom(TEXT("peers"), Peers.Num(), MaxPeers))
+	{
+		return;
+	}
+	FVornicRelayPeer Peer = Listed;
+	Peer.Name = PeerNameCuts.Cut(TEXT("Room"), TEXT("display name"), Peer.Name, UVornicCollabManager::DisplayNameCap(), PeerId);
 	RemovePeer(PeerId);
 	// The relay's description stays known even when no stand-in could be made.
 	Peers.Add(PeerId).Peer = Peer;
@@ -535,7 +557,10 @@ void UVornicCollabSceneSession::HandleJoin(const TSharedRef<FJsonObject>& Messag
 	RefreshSessionHost();
 	// The scene's user-joined logic runs here for the newcomer.
 	NotifyUserJoined(GetUserByPeerId(Joined.Id));
-	ShowPresenceToast(true, Joined.Name);
+	if (const FPeer* Added = Peers.Find(Joined.Id))
+	{
+		ShowPresenceToast(true, Added->Peer.Name);
+	}
 	// A newcomer learns who hosts and what the host's room allows.
 	if (bIsRoomHost && !bLeft)
 	{

@@ -1,6 +1,7 @@
 // Environment edits of the scene UI's environment tool, sent to the room and run on the others'
 // environment tool as their local edits would run.
 #include "Managers/VornicCollabSceneSession.h"
+#include "Misc/LimitSetting.h"
 #include "Characters/VornicLocalPlayer.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 
@@ -91,7 +92,8 @@ void UVornicCollabSceneSession::NoteEnv(const TSharedPtr<FJsonObject>& Edit)
 		return VornicCollab::JsonString(Kept, TEXT("op"), FString()).Equals(Op, ESearchCase::IgnoreCase)
 			&& VornicCollab::JsonString(Kept, TEXT("key"), FString()).Equals(Key, ESearchCase::IgnoreCase);
 	});
-	if (!TableCaps.HasRoom(TEXT("environment notes"), EnvNotes.Num(), MaxEnvNotes))
+	static const TLimitSetting<int32> MaxNotes(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxEnvNotes"), MaxEnvNotes, 1, 1 << 20);
+	if (!TableCaps.HasRoom(TEXT("environment notes"), EnvNotes.Num(), MaxNotes.Get()))
 	{
 		return;
 	}
@@ -108,7 +110,8 @@ void UVornicCollabSceneSession::NoteEnv(const TSharedPtr<FJsonObject>& Edit)
 void UVornicCollabSceneSession::ApplyEnv(const TSharedRef<FJsonObject>& Ev)
 {
 	NoteEnv(Ev);
-	if (!ApplyEnvEdit(Ev) && TableCaps.HasRoom(TEXT("waiting environment edits"), PendingEnvEdits.Num(), MaxPendingEnvEdits))
+	static const TLimitSetting<int32> MaxPending(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxPendingEnvEdits"), MaxPendingEnvEdits, 1, 1 << 20);
+	if (!ApplyEnvEdit(Ev) && TableCaps.HasRoom(TEXT("waiting environment edits"), PendingEnvEdits.Num(), MaxPending.Get()))
 	{
 		PendingEnvEdits.Add(Ev);
 	}

@@ -285,11 +285,10 @@ void UVornicCollabSceneSession::WarnIfUnresolved(const FString& Kind, const FJso
 	for (const FString& Id : Ids)
 	{
 		const FString Normal = VornicCollab::NormGuid(Id);
-		if (Normal.IsEmpty() || UnresolvedIds.Contains(Normal) || UnresolvedIds.Num() >= MaxUnresolvedIds || FindNode(Normal) || RemovedNodes.Contains(Normal))
+		if (Normal.IsEmpty() || UnresolvedIds.WasSaid(Normal) || FindNode(Normal) || RemovedNodes.Contains(Normal) || !UnresolvedIds.First(Normal))
 		{
 			continue;
 		}
-		UnresolvedIds.Add(Normal);
 		UE_LOG(LogTemp, Log, TEXT("A room \"%s\" event names %s, which is no node here (said once per id)"), *Kind, *VornicCollab::TraceText(Id));
 	}
 }

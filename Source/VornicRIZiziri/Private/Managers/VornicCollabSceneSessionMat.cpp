@@ -1,6 +1,7 @@
 // Material edits of the scene UI's material tool, sent to the room and applied on the others as the
 // material's own changes.
 #include "Managers/VornicCollabSceneSession.h"
+#include "Misc/LimitSetting.h"
 
 #include "Collab/VornicCollab.h"
 #include "Data/VornicData.h"
@@ -256,7 +257,8 @@ void UVornicCollabSceneSession::NoteMat(const TSharedPtr<FJsonObject>& Edit)
 			&& VornicCollab::JsonString(Note, TEXT("op"), FString()).Equals(Op, ESearchCase::IgnoreCase)
 			&& VornicCollab::JsonString(Note, TEXT("key"), FString()).Equals(Key, ESearchCase::IgnoreCase) && SlotOf(Note) == Slot;
 	});
-	if (!TableCaps.HasRoom(TEXT("material notes"), MatNotes.Num(), MaxMatNotes))
+	static const TLimitSetting<int32> MaxNotes(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxMatNotes"), MaxMatNotes, 1, 1 << 20);
+	if (!TableCaps.HasRoom(TEXT("material notes"), MatNotes.Num(), MaxNotes.Get()))
 	{
 		return;
 	}

@@ -3,6 +3,7 @@
 // carried nodes and hand-driven sequences, catalog placeholders, rest poses of thrown and knocked
 // bodies, the host's video sync and the glides of leavers.
 #include "Managers/VornicCollabSceneSession.h"
+#include "Misc/LimitSetting.h"
 
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicCommonCharacter.h"
@@ -342,8 +343,9 @@ bool UVornicCollabSceneSession::TakeRawPose(const FString& Text)
 	{
 		return true;
 	}
+	static const TLimitSetting<int32> MaxPoseChars(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxRawPoseChars"), MaxRawPoseChars, 1, 1 << 24);
 	int32 Id = -1;
-	if (Text.Len() > MaxRawPoseChars || !PoseSenderOf(Text, Id))
+	if (Text.Len() > MaxPoseChars.Get() || !PoseSenderOf(Text, Id))
 	{
 		return false;
 	}

@@ -2,6 +2,7 @@
 // room, the peers' strokes and rulers are laid here, and a stroke or ruler can be erased or cut only
 // by the user who made it (strokes that came with the scene by nobody while the room runs).
 #include "Managers/VornicCollabSceneSession.h"
+#include "Misc/LimitSetting.h"
 
 #include "Engine/World.h"
 #include "EngineUtils.h"
@@ -294,7 +295,8 @@ void UVornicCollabSceneSession::ApplyDraw(const TSharedRef<FJsonObject>& Ev, int
 	AVornicNewStroke* Stroke = StrokeGuid.IsValid() ? Manager->GetStrokeByGUID(StrokeGuid) : nullptr;
 	if (!Lives(Stroke))
 	{
-		if (!TableCaps.HasRoom(TEXT("strokes"), StrokeIds.Num(), MaxRoomStrokes))
+		static const TLimitSetting<int32> MaxStrokes(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxRoomStrokes"), MaxRoomStrokes, 1, 1 << 20);
+		if (!TableCaps.HasRoom(TEXT("strokes"), StrokeIds.Num(), MaxStrokes.Get()))
 		{
 			return;
 		}
@@ -428,7 +430,8 @@ void UVornicCollabSceneSession::ApplyMeasure(const TSharedRef<FJsonObject>& Ev, 
 	UWorld* World = GetWorld();
 	const FString Id = VornicCollab::JsonString(Ev, TEXT("id"), FString());
 	// A ruler known already (a repeat or an echo) is not laid twice.
-	if (Id.IsEmpty() || !World || Rulers.Contains(Id) || !TableCaps.HasRoom(TEXT("rulers"), Rulers.Num(), MaxRoomRulers))
+	static const TLimitSetting<int32> MaxRulers(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxRoomRulers"), MaxRoomRulers, 1, 1 << 20);
+	if (Id.IsEmpty() || !World || Rulers.Contains(Id) || !TableCaps.HasRoom(TEXT("rulers"), Rulers.Num(), MaxRulers.Get()))
 	{
 		return;
 	}

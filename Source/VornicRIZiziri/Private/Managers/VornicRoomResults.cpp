@@ -1,4 +1,5 @@
 #include "Managers/VornicRoomResults.h"
+#include "Misc/LimitSetting.h"
 
 #include "Collab/VornicCollab.h"
 
@@ -26,12 +27,14 @@ void FVornicRoomResults::Keep(const TSharedRef<FJsonObject>& Result)
 	}
 	const FString Count = Key.Mid(Hash + 1);
 	const int64 N = Count.IsNumeric() && Count.Len() < 10 ? FCString::Atoi64(*Count) : 0;
-	if (N > MaxKeptCount)
+	static const TLimitSetting<int32> MaxCount(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxKeptResultsPerName"), MaxKeptCount, 0, 1 << 20);
+	static const TLimitSetting<int32> MaxChars(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxKeptResultChars"), MaxKeptChars, 0, 1 << 30);
+	if (N > MaxCount.Get())
 	{
 		return;
 	}
 	const int32 Chars = VornicCollab::ToJson(Result).Len();
-	if (int64(KeptChars) + Chars > MaxKeptChars)
+	if (int64(KeptChars) + Chars > MaxChars.Get())
 	{
 		return;
 	}

@@ -78,7 +78,4 @@ namespace VornicCollab
 
 	// The settings section of the collaboration endpoints.
 	inline const TCHAR* SettingsSection() { return TEXT("/Script/VornicRIZiziri.Collab"); }
-	// A limit of the collaboration section (Engine settings): its whole number when above 0, else
-	// Default. Read at every call.
-	VORNICRIZIZIRI_API int32 LimitSetting(const TCHAR* Key, int32 Default);
 }

@@ -14,6 +14,7 @@
 #include "Dom/JsonValue.h"
 #include "Misc/DateTime.h"
 #include "Misc/Optional.h"
+#include "Misc/SaidOnce.h"
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "Templates/Function.h"
 #include "VornicCollabManager.generated.h"
@@ -356,7 +357,7 @@ public:
 	TMap<FString, double> InvitePromptTimes;
 	TMap<FString, FDateTime> EnteredLobbyTimes;
 	// Kind and sender of the refused control messages logged so far.
-	TSet<FString> ReportedRefusals;
+	FSaidOnce ReportedRefusals{MaxReportedRefusals};
 	// A "sync" state from a peer not yet recognised as the host, applied once it is (newest only).
 	TSharedPtr<FJsonObject> HeldSync;
 	int32 HeldSyncFrom = -1;
@@ -380,6 +381,14 @@ public:
 	static constexpr int32 MaxWhoRemembered = 16384;
 	static constexpr int32 MaxMembers = 1024;
 	static constexpr int32 MaxReportedRefusals = 256;
+	// The caps above as the settings of the collaboration section of the same names change them
+	// ("MaxPeers", "MaxHostPeers", "MaxDisplayNameChars", "MaxMembers", "MaxWhoRemembered"), read at
+	// each call; a room's peer table and its peers' names take the same caps as the lobby's.
+	static int32 PeerCap();
+	static int32 HostPeerCap();
+	static int32 DisplayNameCap();
+	static int32 MemberCap();
+	static int32 WhoRememberedCap();
 
 private:
 	// A message box of the collaboration flows (display options 900 and false, no answer, no icon).

@@ -17,6 +17,8 @@ enum class EVornicCollabEndReason : uint8
 	Left = 3,
 	// The relay room refused this user because it is full.
 	RoomFull = 4,
+	// The relay's welcome to the room, which lists who is in it, is longer than the socket takes.
+	WelcomeTooLong = 5,
 };
 
 // A peer's movement mode, from its pose stream.

@@ -48,7 +48,7 @@ class VORNICRIZIZIRI_API FVornicRelayIntake : public TSharedFromThis<FVornicRela
 {
 public:
 	// The limits, each read from the key of the same name of the relay's limits
-	// (FVornicSenderShares::ReadLimit; a value that is no positive number keeps the default).
+	// (FVornicSenderShares::LimitsSection; a value out of its range keeps the default).
 	struct FLimits
 	{
 		double SenderBytesPerSecond;

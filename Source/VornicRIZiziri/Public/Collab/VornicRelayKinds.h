@@ -6,6 +6,7 @@
 
 #include "CoreMinimal.h"
 #include "Dom/JsonObject.h"
+#include "Misc/SaidOnce.h"
 
 // Who may send a message or an event of a kind.
 enum class EVornicRelaySender : uint8
@@ -98,9 +99,11 @@ public:
 	int32 Num() const { return Seen.Num(); }
 	void Reset() { Seen.Reset(); }
 
-private:
+	// The pairs of kind and sender remembered; later refusals are not logged.
 	static constexpr int32 MaxRemembered = 256;
-	TSet<FString> Seen;
+
+private:
+	FSaidOnce Seen{MaxRemembered};
 };
 
 // The tables that other machines fill (speeches in flight, material and environment notes, waiting
@@ -126,7 +129,9 @@ public:
 	FString Cut(const TCHAR* Where, const TCHAR* What, const FString& Text, int32 MaxChars, int32 Peer);
 	void Reset() { Logged.Reset(); }
 
-private:
+	// The senders remembered; cuts of later senders are not logged.
 	static constexpr int32 MaxRemembered = 256;
-	TSet<int32> Logged;
+
+private:
+	FSaidOnce Logged{MaxRemembered};
 };

@@ -11,14 +11,14 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Misc/RefillBudget.h"
 
 class VORNICRIZIZIRI_API FVornicSenderShares
 {
 public:
-	// The settings of what relay traffic may cost this machine (the engine's ini), shared by every
-	// door: a limit of that section, Default for a value that is missing or no positive number.
+	// The section of the engine's ini that holds the settings of what relay traffic may cost this
+	// machine, shared by every door (each a TLimitSetting declared beside the code it bounds).
 	static constexpr const TCHAR* LimitsSection = TEXT("VornicRelayLimits");
-	static double ReadLimit(const TCHAR* Key, double Default);
 	static constexpr double DefaultWindowSeconds = 10.0;
 	static constexpr int32 DefaultMaxSenders = 4096;
 
@@ -69,15 +69,16 @@ public:
 private:
 	struct FSender
 	{
-		// The claim as it was At, and the budget's bytes then.
+		// The claim as it was At, and the budget's bytes.
 		double Claim = 0.0;
-		double Budget = 0.0;
+		FRefillBudget Budget;
 		double At = 0.0;
 		int64 Held = 0;
 	};
 
 	FSender& Find(int64 Key, double Now);
-	// Brings the claim and the budget to Now.
+	FSender MakeSender(double Now, int64 Held) const;
+	// Brings the claim to Now.
 	void Age(FSender& Sender, double Now) const;
 	double ClaimAt(const FSender& Sender, double Now) const;
 	void ForgetIdle(double Now);

@@ -15,6 +15,7 @@
 #include "EventsSystems/VornicRoomClock.h"
 #include "Engine/TimerHandle.h"
 #include "Misc/Optional.h"
+#include "Misc/SaidOnce.h"
 #include "Subsystems/WorldSubsystem.h"
 #include "Templates/Function.h"
 #include "UObject/Object.h"
@@ -563,8 +564,8 @@ public:
 	// A diagnostic: an event of a node kind whose ids ("guid", the texts of "chain") name no node
 	// here and no node removed in this session is said in a log line, once per id.
 	void WarnIfUnresolved(const FString& Kind, const FJsonObject& Ev);
-	TSet<FString> UnresolvedIds;
 	static constexpr int32 MaxUnresolvedIds = 256;
+	FSaidOnce UnresolvedIds{MaxUnresolvedIds};
 	// The node moved with this user's scene-building gizmo goes to the room as an "xf" ("fin" 1 at
 	// the end of the move); moves under way at most every 0.05 s.
 	void NotifySceneBuildMove(AVornicTransformNode* Node, bool bFinished);
@@ -1049,6 +1050,8 @@ public:
 	static constexpr int32 MaxRoomStrokes = 4096;
 	static constexpr int32 MaxRoomRulers = 1024;
 	FVornicPeerTableCaps TableCaps;
+	// Peers' display names longer than the lobby's cap, said once per sender.
+	FVornicTextCuts PeerNameCuts;
 
 	// The relay's message types and the room's event kinds, one row each, and their facts.
 	using FRelayKind = TVornicRelayKind<UVornicCollabSceneSession>;

@@ -1,7 +1,10 @@
 // The helpers of every collaboration message: exact number text, GUID text, where a token may
-// travel, tolerant number arrays, and the conversions between the web peers' space and the engine's.
+// travel, tolerant number arrays, the conversions between the web peers' space and the engine's, and
+// the log lines of refused senders and cut texts.
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicRelaySpace.h"
+#include "Misc/OutputDeviceMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -158,4 +161,32 @@ TEST(CollabHelpers, TheWebPeersAxesMapOntoTheEnginesAsFixed)
 	EXPECT_TRUE(Document.GetScale3D().Equals(FVector(100, 200, 50), 1e-9)) << TCHAR_TO_UTF8(*Document.GetScale3D().ToString());
 	const FQuat Turn = Document.GetRotation();
 	EXPECT_TRUE(Turn.Equals(FQuat(FVector(1, 0, 0), QuarterTurn), 1e-9) || Turn.Equals(-FQuat(FVector(1, 0, 0), QuarterTurn), 1e-9)) << TCHAR_TO_UTF8(*Turn.ToString());
+}
+
+// A refusal is said once per kind (in any case) and sender, a cut text once per sender; past the
+// senders remembered, nothing new is said, however many more come.
+TEST(CollabHelpers, RefusalsAndCutsAreSaidOncePerSenderForAtMostTheSendersRemembered)
+{
+	FScopedLogCapture Log;
+	FVornicRefusedSenders Refused;
+	EXPECT_TRUE(Refused.Note(TEXT("Room"), TEXT("perm"), 4));
+	EXPECT_FALSE(Refused.Note(TEXT("Room"), TEXT("PERM"), 4));
+	EXPECT_TRUE(Refused.Note(TEXT("Room"), TEXT("end"), 4));
+	EXPECT_TRUE(Refused.Note(TEXT("Room"), TEXT("perm"), -1));
+	for (int32 Peer = 100; Refused.Num() < FVornicRefusedSenders::MaxRemembered; ++Peer)
+	{
+		EXPECT_TRUE(Refused.Note(TEXT("Room"), TEXT("perm"), Peer));
+	}
+	EXPECT_FALSE(Refused.Note(TEXT("Room"), TEXT("perm"), 99999));
+	EXPECT_EQ(Log.CountMatching(TEXT("refused: ")), FVornicRefusedSenders::MaxRemembered);
+
+	FVornicTextCuts Cuts;
+	const FString Long = FString::ChrN(20, TEXT('x'));
+	for (int32 Peer = 0; Peer < FVornicTextCuts::MaxRemembered + 5; ++Peer)
+	{
+		EXPECT_EQ(Cuts.Cut(TEXT("Lobby"), TEXT("chat line"), Long, 10, Peer).Len(), 10);
+		EXPECT_EQ(Cuts.Cut(TEXT("Lobby"), TEXT("chat line"), Long, 10, Peer).Len(), 10);
+	}
+	EXPECT_EQ(Cuts.Cut(TEXT("Lobby"), TEXT("chat line"), TEXT("short"), 10, 1), TEXT("short"));
+	EXPECT_EQ(Log.CountMatching(TEXT("is cut to 10")), FVornicTextCuts::MaxRemembered);
 }

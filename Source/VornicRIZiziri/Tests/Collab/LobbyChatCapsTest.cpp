@@ -9,6 +9,7 @@
 #include "Collab/VornicRelaySocket.h"
 
 #include "Algo/Count.h"
+#include "Dom/JsonValue.h"
 #include "Containers/Ticker.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
@@ -149,6 +150,36 @@ TEST_F(LobbyChatCaps, NamesAndChatLinesArriveCutToTheirCapsWithOneLogLinePerSend
 	Manager->HandleLobbyMessage(Message(Chat(4, TEXT("twelve chars"), TEXT("Annabel"))));
 	EXPECT_EQ(Manager->ChatLines.Last().Body, TEXT("twelve ch\u2026"));
 	EXPECT_EQ(Manager->ChatLines.Last().Name, TEXT("Anna\u2026"));
+}
+
+// The peers a member lists and the members it keeps stop at their caps, which are settings: past
+// them, further peers are not listed (and their hellos answer nothing here) and members not added.
+TEST_F(LobbyChatCaps, PeersAndMembersStopAtTheirCapsWhichAreSettings)
+{
+	const VornicTests::FScopedSetting Listed(VornicCollab::SettingsSection(), TEXT("MaxPeers"), TEXT("3"));
+	const VornicTests::FScopedSetting ForHost(VornicCollab::SettingsSection(), TEXT("MaxHostPeers"), TEXT("0"));
+	const VornicTests::FScopedSetting Kept(VornicCollab::SettingsSection(), TEXT("MaxMembers"), TEXT("2"));
+	FString Peers;
+	for (int32 Id = 10; Id < 16; ++Id)
+	{
+		Peers += FString::Printf(TEXT(R"(%s{"id":%d,"uid":%d,"name":"P%d"})"), Peers.IsEmpty() ? TEXT("") : TEXT(","), Id, 100 + Id, Id);
+	}
+	Manager->HandleLobbyMessage(Message(FString::Printf(TEXT(R"({"t":"welcome","id":3,"peers":[%s]})"), *Peers)));
+	EXPECT_EQ(Manager->Peers.Num(), 3);
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"join","peer":{"id":20,"uid":120,"name":"Late"}})")));
+	EXPECT_EQ(Manager->Peers.Num(), 3);
+	EXPECT_FALSE(Manager->IsListedPeer(20));
+
+	Manager->Members.Reset();
+	TArray<TSharedPtr<FJsonValue>> Users;
+	for (int32 I = 0; I < 5; ++I)
+	{
+		const TSharedRef<FJsonObject> User = MakeShared<FJsonObject>();
+		User->SetStringField(TEXT("guid"), FString::Printf(TEXT("g-%d"), I));
+		Users.Add(MakeShared<FJsonValueObject>(User));
+	}
+	Manager->ApplyServerMembers(Users);
+	EXPECT_EQ(Manager->Members.Num(), 2);
 }
 
 // The chat keeps 200 lines. A loud sender's 300 lines push out its own oldest ones, not the quiet

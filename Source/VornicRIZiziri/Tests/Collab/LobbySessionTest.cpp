@@ -309,6 +309,7 @@ TEST_F(LobbySession, EachEndReasonLeavesOrKeepsTheLobbyAndSaysWhatItSays)
 		{uint8(EVornicCollabEndReason::OutOfTime), false, TEXT("CollabHostEndedInfo")},
 		{uint8(EVornicCollabEndReason::Left), false, TEXT("")},
 		{uint8(EVornicCollabEndReason::RoomFull), true, TEXT("CollabLobbyFullError")},
+		{uint8(EVornicCollabEndReason::WelcomeTooLong), true, TEXT("CollabLobbyTooLargeError")},
 		{9, true, TEXT("")},
 	};
 	Game->GetUIManager()->SetUIMode(EUIMode::eSCENE);

@@ -5,6 +5,7 @@
 
 #include "EventsSystems/VornicEvent.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "Tests/ScopedSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -675,6 +676,24 @@ TEST_F(RoomClock, JoiningAdoptsTheHostsRowAndCatchesUpOnThePriorState)
 	// A row that is not a follower's, or too short, is refused.
 	EXPECT_FALSE(H.Clock->Adopt(Row, {}, {}));
 	EXPECT_FALSE(F.Clock->Adopt({MakeShared<FJsonValueNumber>(1)}, {}, {}));
+}
+
+// A joining row opens at most the setting's keys of one base key, from the first one not done.
+TEST_F(RoomClock, AJoiningRowOpensAtMostTheSettingsKeysOfOneBaseKey)
+{
+	FRoom& R = MakeRoom({1.0 / 60.0, 1.0 / 60.0});
+	FRoomMachine& H = R.Host();
+	H.Clock->Counters.Add(TEXT("t"), 5);
+	H.Clock->OpenTimers.Add(TEXT("t"), {3, 5});
+	H.Clock->Clock = 40;
+	const TArray<TSharedPtr<FJsonValue>> Row = H.Clock->SnapshotRow();
+	const VornicTests::FScopedSetting Cap(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxOpenKeysPerBase"), TEXT("2"));
+	FRoomMachine& F = R.Machine(1);
+	// Nothing waits here to run at once: the row is taken all the same.
+	EXPECT_FALSE(F.Clock->Adopt(Row, {}, {}));
+	EXPECT_TRUE(F.Clock->OpenAtJoin.Contains(TEXT("t#3")));
+	EXPECT_TRUE(F.Clock->OpenAtJoin.Contains(TEXT("t#4")));
+	EXPECT_FALSE(F.Clock->OpenAtJoin.Contains(TEXT("t#5")));
 }
 
 TEST_F(RoomClock, CatchUpWindowThatNeverSettlesIsForcedClosed)

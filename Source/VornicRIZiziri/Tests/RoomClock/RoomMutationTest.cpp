@@ -11,6 +11,7 @@
 #include "Misc/OutputDeviceRedirector.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Tools/VornicDrawingManager.h"
+#include "Tests/ScopedSetting.h"
 
 #include <functional>
 
@@ -235,4 +236,12 @@ TEST(RoomMutation, TablesThatPeersFillStopAtTheirCapsWithOneLogLineEach)
 		Logged += Table.Lines;
 		EXPECT_EQ(Log.Full, Logged) << TCHAR_TO_UTF8(Table.Kind);
 	}
+	// The caps are settings: a raised one lets its full table take that many more.
+	const VornicTests::FScopedSetting More(VornicCollab::SettingsSection(), TEXT("MaxMatNotes"), *FString::FromInt(FSession::MaxMatNotes + 2));
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		Host.Session->SendEv(TEXT("mat"), FromText(Tables[0].Event(FSession::MaxMatNotes + 3 + Index)).ToSharedRef());
+	}
+	Relay.Deliver();
+	EXPECT_EQ(Guest.Session->MatNotes.Num(), FSession::MaxMatNotes + 2);
 }

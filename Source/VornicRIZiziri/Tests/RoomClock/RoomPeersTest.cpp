@@ -13,6 +13,9 @@
 #include "Engine/GameInstance.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicRoomResults.h"
+#include "Misc/OutputDeviceMemory.h"
+#include "Tests/ScopedSetting.h"
 #include "Data/VornicPackage.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -125,6 +128,44 @@ TEST(RoomHostPerson, ByAccountWhenBothAreKnownElseByVoiceIgnoringCase)
 		EXPECT_EQ(M.Session->IsHostPerson(Peer), Case.bHost) << Case.HostUid << " " << TCHAR_TO_UTF8(Case.HostVoice) << " / " << Case.PeerUid << " "
 															 << TCHAR_TO_UTF8(Case.PeerVoice);
 	}
+}
+
+// A room keeps as many peers as a lobby lists and a few more that may be the host, each name cut as
+// the lobby cuts it: peers past the caps get no stand-in (one log line for the table), the host
+// person still finds room, and a peer already listed is listed again.
+TEST(RoomHostPerson, ThePeerTableStopsAtTheLobbysCapsKeepingRoomForTheHostAndNamesAreCut)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine M(Engine.GetGameInstance(), 2, false);
+	const VornicTests::FScopedSetting Listed(VornicCollab::SettingsSection(), TEXT("MaxPeers"), TEXT("3"));
+	const VornicTests::FScopedSetting ForHost(VornicCollab::SettingsSection(), TEXT("MaxHostPeers"), TEXT("1"));
+	const VornicTests::FScopedSetting Name(VornicCollab::SettingsSection(), TEXT("MaxDisplayNameChars"), TEXT("8"));
+	M.Session->HostUid = 42;
+	ASSERT_EQ(M.Session->NumPeers(), 0);
+	FScopedLogCapture Log;
+	const auto Add = [&M](int32 Id, int64 Uid) {
+		FVornicRelayPeer Peer;
+		Peer.Id = Id;
+		Peer.Uid = Uid;
+		Peer.Name = FString::ChrN(100, TEXT('n'));
+		M.Session->AddPeer(Peer);
+		return M.PeerUser(Id) != nullptr;
+	};
+	for (int32 Id = 10; Id < 15; ++Id)
+	{
+		EXPECT_EQ(Add(Id, 100 + Id), Id < 13) << Id;
+	}
+	EXPECT_TRUE(Add(20, 42)) << "the host person beyond the guests";
+	EXPECT_FALSE(Add(21, 42)) << "a second one finds no room";
+	M.Session->AddPeer(10);
+	EXPECT_NE(M.PeerUser(10), nullptr);
+	EXPECT_EQ(M.Session->NumPeers(), 4);
+	const UVornicCollabSceneSession::FPeer* Cut = M.Session->Peers.Find(20);
+	ASSERT_NE(Cut, nullptr);
+	EXPECT_EQ(Cut->Peer.Name.Len(), 8);
+	EXPECT_TRUE(Cut->Peer.Name.EndsWith(TEXT("\u2026")));
+	EXPECT_EQ(Log.CountMatching(TEXT("table of peers is full")), 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("display name of 100 characters")), 4) << "once per sender";
 }
 
 // Accepting the host takes its person from its record. After a reconnection the host is found again
@@ -510,4 +551,63 @@ TEST(RoomHostPerson, ASceneOfAReplacedLaunchNeitherConnectsNorLeavesTheLobby)
 		EXPECT_EQ(Manager->CurrentLaunch.IsSet(), bReplaced) << (bReplaced ? "replaced" : "current");
 		EXPECT_EQ(Manager->IsInLobby(), bReplaced) << (bReplaced ? "replaced" : "current");
 	}
+}
+
+// What a room keeps of its results for late joiners: the first keys of each name, within a cap on
+// their texts together; both are settings. A later key, or one past the text cap, is not kept.
+TEST(RoomResults, LateJoinersGetTheFirstKeysOfEachNameWithinTheTextCapBothSettings)
+{
+	struct FCase
+	{
+		const char* What;
+		const TCHAR* Key;
+		const TCHAR* Value;
+		int32 Kept;
+	};
+	// Each result below is 28 characters of text.
+	const FCase Cases[] = {
+		{"the defaults: four keys a name", nullptr, nullptr, 4},
+		{"two keys a name", TEXT("MaxKeptResultsPerName"), TEXT("2"), 2},
+		{"room for three texts", TEXT("MaxKeptResultChars"), TEXT("84"), 3},
+	};
+	for (const FCase& Case : Cases)
+	{
+		TOptional<VornicTests::FScopedSetting> Setting;
+		if (Case.Key)
+		{
+			Setting.Emplace(VornicCollab::SettingsSection(), Case.Key, Case.Value);
+		}
+		FVornicRoomResults Results;
+		for (int32 N = 1; N <= 6; ++N)
+		{
+			const TSharedRef<FJsonObject> Result = MakeShared<FJsonObject>();
+			Result->SetStringField(TEXT("key"), FString::Printf(TEXT("pick#%d"), N));
+			Result->SetStringField(TEXT("v"), TEXT("abcde"));
+			ASSERT_EQ(VornicCollab::ToJson(Result).Len(), 28);
+			Results.Keep(Result);
+		}
+		EXPECT_EQ(Results.GetKept().Num(), Case.Kept) << Case.What;
+		EXPECT_TRUE(Results.GetKept().Contains(TEXT("pick#1"))) << Case.What;
+	}
+}
+
+// The logic notes a room keeps for late joiners stop at their cap, a setting: past it the oldest
+// half goes and the newest note is kept.
+TEST(RoomLogicNotes, PastTheirCapTheOldestHalfGoes)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine M(Engine.GetGameInstance(), 2, false);
+	AVornicTransformNode* Node = M.Node(3);
+	const VornicTests::FScopedSetting Cap(VornicCollab::SettingsSection(), TEXT("MaxLogicNotes"), TEXT("10"));
+	const int32 Before = M.Session->GetLogicNotes().Num();
+	ASSERT_LT(Before, 10);
+	for (int32 I = Before; I < 10; ++I)
+	{
+		M.Session->NoteLogicIgnoreGrab(Node, true);
+	}
+	ASSERT_EQ(M.Session->GetLogicNotes().Num(), 10);
+	M.Session->NoteLogicIgnoreGrab(Node, false);
+	ASSERT_EQ(M.Session->GetLogicNotes().Num(), 6);
+	EXPECT_FALSE(M.Session->GetLogicNotes().Last().bValue);
+	EXPECT_TRUE(M.Session->GetLogicNotes()[0].bValue);
 }

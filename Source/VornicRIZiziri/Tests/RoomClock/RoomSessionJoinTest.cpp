@@ -15,16 +15,20 @@
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicCollabPeerController.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "TestServers.h"
 #include "WebServiceStandIn.h"
 #include "Tests/GameThreadPump.h"
+#include "Containers/Ticker.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 using VornicTests::PumpUntil;
 using namespace VornicRoomTests;
@@ -576,4 +580,40 @@ TEST(RoomSessionJoin, AGuestSayingHelloWithTheHostsAccountChangesNothingAnywhere
 	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*RoomView(Ada))), std::string(TCHAR_TO_UTF8(*AdaBefore)));
 	EXPECT_EQ(Ada->HostPeerId, Host->MyPeerId);
 	EXPECT_TRUE(Ada->bPermInteract);
+}
+
+// Nine guests of room 7 said hello with names of a million characters: the relay's welcome that
+// lists them is longer than a machine's socket takes (8 MiB), so the connection closes at once. The
+// newcomer says once why it cannot join and leaves the room with that reason; it says no second hello.
+TEST(RoomSessionJoin, AWelcomeLongerThanTheSocketTakesIsSaidOnceAndTheNewcomerLeaves)
+{
+	FTestWorld Engine;
+	VornicTest::FWebSocketRelayServer Relay;
+	FRelaySetting Setting(UTF8_TO_TCHAR(Relay.Url().c_str()));
+	std::vector<std::unique_ptr<FRelayGuest>> Guests;
+	const FString Long = FString::ChrN(1000000, TEXT('g'));
+	for (int32 I = 0; I < 9; ++I)
+	{
+		Guests.push_back(std::make_unique<FRelayGuest>(UTF8_TO_TCHAR(Relay.Url().c_str()), TEXT("room-7"), 20 + I, Long));
+		ASSERT_TRUE(Guests.back()->bWelcomed) << I;
+	}
+	FViewerMachine Bob(Engine.GetEngine(), 2, Room7Ticket(false, 8));
+	FScopedLogCapture Log;
+	const size_t Hellos = Relay.Hellos().size();
+	Bob.Session->OnWorldBeginPlay(*Bob.Machine.World);
+	Bob.Machine.GameState->SceneStartDelegate.Broadcast();
+	ASSERT_TRUE(PumpUntil([&] {
+		Bob.Frame();
+		return Bob.Session->IsLeft();
+	}, 30.0));
+	// Time for a reconnection, had one been armed.
+	for (int32 I = 0; I < 30; ++I)
+	{
+		FTSTicker::GetCoreTicker().Tick(0.1f);
+		FGameThreadQueue::WaitForWork(0.01);
+		FGameThreadQueue::Drain();
+	}
+	EXPECT_EQ(Relay.Hellos().size(), Hellos + 1);
+	EXPECT_EQ(Bob.Session->EndReason, EVornicCollabEndReason::WelcomeTooLong);
+	EXPECT_EQ(Log.CountMatching(TEXT("cannot join the room")), 1);
 }
