@@ -1,5 +1,6 @@
 #include "VornicDownloadJob.h"
 #include "VornicNetworkErrorText.h"
+#include "VornicReplyCap.h"
 #include "VornicSavedFile.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@ CVornicDownloadJob::CVornicDownloadJob(QString filePath, QString url, QNetworkRe
 	m_part.setFileName(VornicSavedFile::PartFileOf(m_filePath));
 	if (!m_reply)
 		return;
+	VornicReplyCap::Apply(m_reply, VornicReplyCap::DownloadMaxBytes);
 	m_timer = new QTimer(m_reply);
 	m_timer->setInterval(kInactivityMs);
 	connect(m_timer, &QTimer::timeout, this, &CVornicDownloadJob::on_timerTimedOut);
@@ -85,7 +87,7 @@ void CVornicDownloadJob::on_ReplyDataRecieved()
 		return;
 	if (m_reply->error() != QNetworkReply::NoError)
 	{
-		End(false, ReplyErrorText(m_reply));
+		End(false, VornicReplyCap::FailureText(m_reply));
 		return;
 	}
 	if (!m_part.isOpen())
@@ -122,7 +124,7 @@ void CVornicDownloadJob::on_downloadProgress(qlonglong bytesReceived, qlonglong 
 void CVornicDownloadJob::on_Error(QNetworkReply::NetworkError)
 {
 	if (m_reply)
-		End(false, ReplyErrorText(m_reply));
+		End(false, VornicReplyCap::FailureText(m_reply));
 }
 
 void CVornicDownloadJob::on_ReplyFinished()
@@ -130,7 +132,7 @@ void CVornicDownloadJob::on_ReplyFinished()
 	if (!m_reply)
 		return;
 	if (m_reply->error() != QNetworkReply::NoError)
-		End(false, ReplyErrorText(m_reply));
+		End(false, VornicReplyCap::FailureText(m_reply));
 	else
 	{
 		on_ReplyDataRecieved();

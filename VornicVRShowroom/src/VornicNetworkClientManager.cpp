@@ -11,6 +11,7 @@
 #include "VornicMessageManager.h"
 #include "VornicNetworkError.h"
 #include "VornicNetworkErrorText.h"
+#include "VornicReplyCap.h"
 #include "VornicSavedFile.h"
 
 namespace Vornic
@@ -70,7 +71,7 @@ QString ErrorText(QNetworkReply* reply, QNetworkReply::NetworkError code)
 {
 	if (code == QNetworkReply::ProtocolUnknownError)
 		return QString("Unsupported protocol: %1").arg(reply->url().scheme());
-	return ReplyErrorText(reply);
+	return VornicReplyCap::FailureText(reply);
 }
 
 // Characters outside Latin-1 become "?".
@@ -219,6 +220,7 @@ void CVornicNetworkClientManager::StartDownload(const CVornicString& url, int po
 	}
 	target.close();
 	QNetworkReply* reply = m_manager->get(QNetworkRequest(address));
+	VornicReplyCap::Apply(reply, VornicReplyCap::DownloadMaxBytes);
 	connect(reply, &QNetworkReply::readyRead, this, &CVornicNetworkClientManager::DownloadReadyRead);
 	connect(reply, &QNetworkReply::errorOccurred, this, &CVornicNetworkClientManager::Error);
 	connect(reply, &QNetworkReply::finished, this, &CVornicNetworkClientManager::FinishedDownloadOrUpload);

@@ -1,5 +1,6 @@
 #include "VornicNetworkDownloadService.h"
 #include "VornicNetworkErrorText.h"
+#include "VornicReplyCap.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -116,6 +117,7 @@ void CVornicNetworkDownloadService::StartEntry(const QString& filePath, const QS
 	}
 
 	QNetworkReply* reply = CVornicNetworkClientManager::getInstance()->getNetworkAccessManager()->get(QNetworkRequest(target));
+	VornicReplyCap::Apply(reply, VornicReplyCap::DownloadMaxBytes);
 	SRunningEntry entry;
 	entry.filePath = filePath;
 	entry.url = url;
@@ -172,7 +174,7 @@ void CVornicNetworkDownloadService::on_ReplyDataRecieved()
 	if (found == m_running.end())
 		return;
 	if (reply->error() != QNetworkReply::NoError)
-		EndEntry(reply, false, ReplyErrorText(reply), true);
+		EndEntry(reply, false, VornicReplyCap::FailureText(reply), true);
 	else if (!WriteAvailable(reply, found.value()))
 		EndEntry(reply, false, tr("Could not write to file!"), true);
 }
@@ -181,7 +183,7 @@ void CVornicNetworkDownloadService::on_Error(QNetworkReply::NetworkError)
 {
 	auto* reply = qobject_cast<QNetworkReply*>(sender());
 	if (reply)
-		EndEntry(reply, false, ReplyErrorText(reply), false);
+		EndEntry(reply, false, VornicReplyCap::FailureText(reply), false);
 }
 
 void CVornicNetworkDownloadService::on_ReplyFinished()
@@ -191,7 +193,7 @@ void CVornicNetworkDownloadService::on_ReplyFinished()
 	if (found == m_running.end())
 		return;
 	if (reply->error() != QNetworkReply::NoError)
-		EndEntry(reply, false, ReplyErrorText(reply), false);
+		EndEntry(reply, false, VornicReplyCap::FailureText(reply), false);
 	else if (!WriteAvailable(reply, found.value()))
 		EndEntry(reply, false, tr("Could not write to file!"), false);
 	else if (EndedEarly(reply, found.value()))

@@ -17,6 +17,7 @@
 #include "VornicAwsSignatureV4.h"
 #include "VornicBranding.h"
 #include "VornicNetworkErrorText.h"
+#include "VornicReplyCap.h"
 
 namespace Vornic
 {
@@ -85,6 +86,7 @@ CVornicS3Client::Reply CVornicS3Client::Send(const QByteArray& method, const QBy
 		network = manager.put(request, content);
 	else
 		network = manager.head(request);
+	VornicReplyCap::Collect(network, VornicReplyCap::MaxRecordAnswerBytes);
 	QEventLoop loop;
 	QObject::connect(network, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 	QTimer watch;
@@ -104,8 +106,8 @@ CVornicS3Client::Reply CVornicS3Client::Send(const QByteArray& method, const QBy
 	}
 	else
 	{
-		const QByteArray body = network->readAll();
-		reply.error = Vornic::ReplyErrorText(network);
+		const QByteArray body = VornicReplyCap::TakeBody(network);
+		reply.error = VornicReplyCap::FailureText(network);
 		// The store's own error code, without the rest of its answer.
 		const qsizetype code = body.indexOf("<Code>");
 		if (code >= 0)

@@ -1,5 +1,6 @@
 #include "VornicRestAPI.h"
 #include "VornicNetworkErrorText.h"
+#include "VornicReplyCap.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -123,7 +124,15 @@ QJsonObject CVornicRestUtils::PerformReceivingResponse(QNetworkReply* reply)
 {
 	if (!reply)
 		return QJsonObject();
-	const QByteArray body = reply->readAll();
+	if (VornicReplyCap::IsTooLarge(reply))
+	{
+		// Stopped at the cap as it arrived: nothing of it is read.
+		WriteLog(VornicReplyCap::FailureText(reply), true);
+		QObject::disconnect(reply, nullptr, nullptr, nullptr);
+		reply->deleteLater();
+		return QJsonObject();
+	}
+	const QByteArray body = VornicReplyCap::TakeBody(reply);
 	const QString masked = Mask(body);
 	qDebug().noquote() << masked;
 	WriteLog(masked, true);
@@ -214,6 +223,8 @@ QNetworkReply* CVornicRestAPI::Send(const SRequest& request, void (CVornicRestAP
 	if (!request.marker.isEmpty())
 		marker = request.marker;
 	CVornicRestUtils::WriteLog(Vornic::AddressForLog(networkRequest.url()) + marker + (request.logBody ? CVornicRestUtils::Mask(bytes) : QString()), true);
+	// The answer is taken as it comes; a longer one stops arriving at the cap.
+	VornicReplyCap::Collect(reply, VornicReplyCap::MaxListAnswerBytes);
 	connect(reply, &QNetworkReply::finished, this, answerSlot);
 	connect(reply, &QNetworkReply::errorOccurred, this, &CVornicRestAPI::OnNetworkError);
 	return reply;
@@ -570,7 +581,7 @@ void CVornicRestAPI::ReceiveCanDownloadResponse()
 void CVornicRestAPI::OnNetworkError(QNetworkReply::NetworkError networkError)
 {
 	auto* reply = qobject_cast<QNetworkReply*>(sender());
-	const QString text = reply ? Vornic::ReplyErrorText(reply) : QStringLiteral("Network error");
+	const QString text = reply ? VornicReplyCap::FailureText(reply) : QStringLiteral("Network error");
 	const QString address = reply ? Vornic::AddressForLog(reply->url()) : QString();
 	qDebug() << address << text << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(networkError);
 	CVornicRestUtils::WriteLog("Network Error URL: " + address + "\n", true);

@@ -8,6 +8,7 @@
 #include "Logging/LogMacros.h"
 #include "Serialization/Archive.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Redaction.h"
 
 #include <arpa/inet.h>
@@ -1080,20 +1081,6 @@ void FHttpModule::LoadSettings()
 	{
 		return;
 	}
-	float Value = 0.0f;
-	if (GConfig->GetFloat(TEXT("HTTP"), TEXT("HttpTimeout"), Value, GEngineIni) && Value > 0.0f)
-	{
-		HttpTimeout = Value;
-	}
-	if (GConfig->GetFloat(TEXT("HTTP"), TEXT("HttpConnectionTimeout"), Value, GEngineIni) && Value > 0.0f)
-	{
-		HttpConnectionTimeout = Value;
-	}
-	int32 Redirects = 0;
-	if (GConfig->GetInt(TEXT("HTTP"), TEXT("MaxRedirects"), Redirects, GEngineIni) && Redirects >= 0 && Redirects <= 50)
-	{
-		MaxRedirects = Redirects;
-	}
 	FString File;
 	if (GConfig->GetString(TEXT("HTTP"), TEXT("CaFile"), File, GEngineIni))
 	{
@@ -1123,11 +1110,29 @@ FHttpManager& FHttpModule::GetHttpManager()
 	return *Manager;
 }
 
-float FHttpModule::GetHttpTimeout() const { return HttpTimeout; }
-void FHttpModule::SetHttpTimeout(float TimeoutInSec) { HttpTimeout = TimeoutInSec > 0.0f ? TimeoutInSec : 180.0f; }
-float FHttpModule::GetHttpConnectionTimeout() const { return HttpConnectionTimeout; }
-void FHttpModule::SetHttpConnectionTimeout(float TimeoutInSec) { HttpConnectionTimeout = TimeoutInSec > 0.0f ? TimeoutInSec : 30.0f; }
-int32 FHttpModule::GetMaxRedirects() const { return MaxRedirects; }
+namespace CurlHttpLimits
+{
+	const TLimitSetting<double> HttpTimeout(TEXT("HTTP"), TEXT("HttpTimeout"), 180.0, 0.001);
+	const TLimitSetting<double> HttpConnectionTimeout(TEXT("HTTP"), TEXT("HttpConnectionTimeout"), 30.0, 0.001);
+	const TLimitSetting<int32> MaxRedirects(TEXT("HTTP"), TEXT("MaxRedirects"), 10, 0, 50);
+}
+
+float FHttpModule::GetHttpTimeout() const
+{
+	const float Set = HttpTimeout.load(std::memory_order_relaxed);
+	return Set > 0.0f ? Set : float(CurlHttpLimits::HttpTimeout.Get());
+}
+
+void FHttpModule::SetHttpTimeout(float TimeoutInSec) { HttpTimeout = TimeoutInSec > 0.0f ? TimeoutInSec : 0.0f; }
+
+float FHttpModule::GetHttpConnectionTimeout() const
+{
+	const float Set = HttpConnectionTimeout.load(std::memory_order_relaxed);
+	return Set > 0.0f ? Set : float(CurlHttpLimits::HttpConnectionTimeout.Get());
+}
+
+void FHttpModule::SetHttpConnectionTimeout(float TimeoutInSec) { HttpConnectionTimeout = TimeoutInSec > 0.0f ? TimeoutInSec : 0.0f; }
+int32 FHttpModule::GetMaxRedirects() const { return CurlHttpLimits::MaxRedirects.Get(); }
 
 FString FHttpModule::GetCaFile() const
 {

@@ -70,14 +70,15 @@ namespace VornicMediaDownloadLocal
 	}
 }
 
+namespace MediaDownloadLimits
+{
+	const FDownloadLimitSettings Download(TEXT("Media"), {.MaxBytes = 1024ll * 1024 * 1024, .LowestBytesPerSecond = 1024, .RateWindowSeconds = 60.0, .StallSeconds = 30.0},
+		{TEXT("DownloadMaxBytes"), TEXT("DownloadLowestBytesPerSecond"), TEXT("DownloadRateWindowSeconds"), TEXT("DownloadStallSeconds")});
+}
+
 FDownloadLimits FMediaDownload::GetLimits()
 {
-	FDownloadLimits Defaults;
-	Defaults.MaxBytes = 1024ll * 1024 * 1024;
-	Defaults.StallSeconds = 30.0;
-	Defaults.LowestBytesPerSecond = 1024;
-	Defaults.RateWindowSeconds = 60.0;
-	return Defaults.WithSettings(TEXT("Media"), TEXT("Download"));
+	return MediaDownloadLimits::Download.Get();
 }
 
 TUniquePtr<FMediaDownload> FMediaDownload::Start(const FString& Url, FString& OutError)

@@ -6,12 +6,15 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTimer>
 
 #include "LocalHttpServer.h"
 #include "ShowroomTestSupport.h"
 #include "VornicDownloadJob.h"
 #include "VornicNetworkDownloadService.h"
+#include "VornicReplyCap.h"
 #include "VornicRestAPI.h"
 
 using namespace ShowroomTest;
@@ -189,6 +192,59 @@ TEST(ShowroomRestClient, HttpErrorsArriveAsNetworkErrorsOnly)
 	EXPECT_FALSE(error.isEmpty());
 	EXPECT_EQ(finished, 0);
 	EXPECT_EQ(tokenProblems, 0);
+}
+
+// A web service answer is read whole, up to the showroom's cap (the viewer's largest kind of answer):
+// a longer one stops arriving there and ends as one network error that says so.
+TEST(ShowroomRestClient, AnAnswerPastItsCapEndsAsANetworkErrorThatSaysSo)
+{
+	App();
+	LocalHttpServer server([](const LocalRequest&) { return LocalHttpServer::Response(200, QByteArray(VornicReplyCap::MaxListAnswerBytes + 1, 'x')); });
+	CVornicRestAPI* rest = CVornicRestAPI::getInstance(nullptr);
+	CVornicRestUtils::m_hostAddress = server.url("");
+	int finished = 0;
+	QString error;
+	QEventLoop loop;
+	auto a = QObject::connect(rest, &CVornicRestAPI::CanDownloadFinished, &loop, [&]() { ++finished; });
+	auto b = QObject::connect(rest, &CVornicRestAPI::NetworkError, &loop, [&](QString text) {
+		error = text;
+		QTimer::singleShot(200, &loop, &QEventLoop::quit);
+	});
+	rest->SendCanDownloadRequest("k", "u");
+	QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+	loop.exec();
+	QObject::disconnect(a);
+	QObject::disconnect(b);
+	EXPECT_EQ(error.toStdString(), "What the server sent is larger than 16777216 bytes.");
+	EXPECT_EQ(finished, 0);
+}
+
+// The cap of every reply the showroom reads or stores: past it the transfer is stopped and the reply
+// says why.
+TEST(ShowroomReplyCap, AReplyPastItsCapIsStoppedAndSaysWhy)
+{
+	App();
+	LocalHttpServer server([](const LocalRequest& request) {
+		return request.path == "/small" ? LocalHttpServer::Response(200, QByteArray(500, 's')) : LocalHttpServer::Response(200, QByteArray(3000000, 'b'));
+	});
+	QNetworkAccessManager manager;
+	for (const char* path : {"/small", "/big"})
+	{
+		QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(server.url(path))));
+		VornicReplyCap::Collect(reply, 1000);
+		QEventLoop loop;
+		QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+		QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+		loop.exec();
+		const bool big = QByteArray(path) == "/big";
+		EXPECT_EQ(VornicReplyCap::IsTooLarge(reply), big) << path;
+		EXPECT_EQ(reply->error() != QNetworkReply::NoError, big) << path;
+		if (big)
+			EXPECT_EQ(VornicReplyCap::FailureText(reply).toStdString(), "What the server sent is larger than 1000 bytes.");
+		else
+			EXPECT_EQ(VornicReplyCap::TakeBody(reply), QByteArray(500, 's'));
+		delete reply;
+	}
 }
 
 TEST(ShowroomRestClient, AccessTokenProblemsAndMasking)

@@ -12,6 +12,8 @@
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 
+const TLimitSetting<int64> FVornicCloudFiles::MaxFileBytes(TEXT("VornicCloudFiles"), TEXT("MaxFileBytes"), 256ll * 1024 * 1024, 1, int64(MAX_int32) - 1);
+
 namespace VornicCloudFilesDetail
 {
 	// One upload, alive while any of its requests is pending.
@@ -246,10 +248,11 @@ void FVornicCloudFiles::UploadFile(const FString& Server, const FString& ApiKey,
 {
 	TArray<uint8> Bytes;
 	const int64 Size = Path.IsEmpty() ? -1 : IFileManager::Get().FileSize(*Path);
-	if (Size > MaxFileBytes)
+	const int64 MaxBytes = MaxFileBytes.Get();
+	if (Size > MaxBytes)
 	{
 		FVornicCloudFilesResult Result;
-		Result.Error = FString::Printf(TEXT("the file is larger than %lld bytes - %s"), static_cast<long long>(MaxFileBytes), *Path);
+		Result.Error = FString::Printf(TEXT("the file is larger than %lld bytes - %s"), static_cast<long long>(MaxBytes), *Path);
 		if (OnDone)
 		{
 			OnDone(Result);
@@ -307,7 +310,7 @@ void FVornicCloudFiles::DownloadFile(const FString& Server, const FString& ApiKe
 	{
 		OnDone = [](bool, const TArray<uint8>&, const FString&) {};
 	}
-	MaxBytes = FMath::Clamp<int64>(MaxBytes, 0, MaxFileBytes);
+	MaxBytes = FMath::Clamp<int64>(MaxBytes, 0, MaxFileBytes.Get());
 	const FString Base = WithoutTrailingSlashes(Server);
 	if (Base.IsEmpty() || ApiKey.IsEmpty() || FileGuid.IsEmpty())
 	{

@@ -28,6 +28,8 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicVRBranding, Log, All);
 
+const TLimitSetting<int64>& UVornicVRBranding::MaxLogoBytes = FCappedResponseBody::PictureBytes;
+
 namespace VornicBrandingFile
 {
 	const TCHAR* const Section = TEXT("/Script/VornicRIZiziri.VornicVRBranding");
@@ -440,7 +442,7 @@ void UVornicVRBranding::DownloadBrandingLogo(const FString& Url)
 
 bool UVornicVRBranding::SaveLogoAsPng(const TArray<uint8>& Bytes)
 {
-	if (Bytes.Num() == 0 || Bytes.Num() > MaxLogoBytes)
+	if (Bytes.Num() == 0 || Bytes.Num() > MaxLogoBytes.Get())
 	{
 		return false;
 	}

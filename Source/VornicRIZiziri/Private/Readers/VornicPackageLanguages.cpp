@@ -1,16 +1,12 @@
 #include "Readers/VornicPackageLanguages.h"
 
+#include "Collab/VornicPackageLanguages.h"
 #include "Dom/JsonObject.h"
 #include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
-
-namespace
-{
-constexpr int64 MaxLanguagesFileBytes = 4ll * 1024 * 1024;
-} // namespace
 
 void ReadPackageLanguagesArray(const FJsonObject& Json, const FString& Field, TMap<FString, FString>& Map)
 {
@@ -40,7 +36,7 @@ bool ReadPackageLanguages(const FString& Folder, TMap<FString, FString>& Languag
 	const FString Path = FPaths::Combine(Folder, TEXT("languages.lang"));
 	const int64 Size = IFileManager::Get().FileSize(*Path);
 	FString Text;
-	if (Size <= 0 || Size > MaxLanguagesFileBytes || !FFileHelper::LoadFileToString(Text, *Path))
+	if (Size <= 0 || Size > VornicPackageLanguages::GetMaxFileBytes() || !FFileHelper::LoadFileToString(Text, *Path))
 	{
 		return false;
 	}

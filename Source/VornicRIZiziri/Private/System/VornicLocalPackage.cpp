@@ -12,6 +12,7 @@
 #include "Managers/VornicVRPackageManager.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/DateTime.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
 #include "Package/VRPackageMetaData.h"
 #include "System/VornicGameInstance.h"
@@ -574,7 +575,8 @@ FString VornicLocalPackage::DownloadFailedMessage(const FString& Url, const FStr
 
 namespace VornicLocalPackageWire
 {
-	constexpr float TimeoutSeconds = 5.0f;
+	// Each request to a sharing computer on the local network (Engine.ini [VornicLocalPackage]).
+	const TLimitSetting<double> TimeoutSeconds(TEXT("VornicLocalPackage"), TEXT("RequestTimeoutSeconds"), 5.0, 0.001, 3600.0);
 
 	// Letters, digits, "_" and "-" only, at most 64 of them.
 	FString SanitizeId(const FString& Id)
@@ -618,7 +620,7 @@ namespace VornicLocalPackageWire
 		const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 		Request->SetVerb(Verb);
 		Request->SetURL(TEXT("http://") + Address + Path);
-		Request->SetTimeout(TimeoutSeconds);
+		Request->SetTimeout(float(TimeoutSeconds.Get()));
 		ApplyHeaders(Request, Address);
 		return Request;
 	}
@@ -627,7 +629,7 @@ namespace VornicLocalPackageWire
 
 	// A sharing computer's answer, kept as it arrives up to Cap; a longer one fails its request.
 	using FAnswerBody = TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe>;
-	FAnswerBody Receive(const FHttpRequestRef& Request, int64 Cap = FCappedResponseBody::RecordBytes)
+	FAnswerBody Receive(const FHttpRequestRef& Request, int64 Cap = FCappedResponseBody::RecordBytes.Get())
 	{
 		return FCappedResponseBody::Attach(*Request, Cap);
 	}
@@ -774,7 +776,7 @@ void VornicLocalPackage::FetchThumbnail(const FVornicLocalPackageInfo& Info, TFu
 		return;
 	}
 	const FHttpRequestRef Request = NewRequest(TEXT("GET"), Info.Address, Info.Thumbnail);
-	const FAnswerBody Received = Receive(Request, FCappedResponseBody::PictureBytes);
+	const FAnswerBody Received = Receive(Request, FCappedResponseBody::PictureBytes.Get());
 	Request->OnProcessRequestComplete().BindLambda([Done, Received](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		if (!bConnected || !Response.IsValid() || !IsSuccess(Response->GetResponseCode()) || Received->Num() == 0)
 		{

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Misc/LimitSetting.h"
 #include "Rest/VornicRestCommands.h"
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "TimerManager.h"
@@ -148,8 +149,9 @@ public:
 	AVornicViewerGameState* GameState = nullptr;
 	FString BrandingDataDir;
 
-	// Logos larger than this are refused before they are decoded.
-	static constexpr int64 MaxLogoBytes = 10 * 1024 * 1024;
+	// Logos larger than a picture's answer (FCappedResponseBody::PictureBytes, Engine.ini [HTTP]
+	// MaxPictureAnswerBytes, 10 MiB) are refused before they are decoded.
+	static const TLimitSetting<int64>& MaxLogoBytes;
 
 private:
 	UTexture2D* LoadBrandingImage(const TCHAR* FileName, UTexture2D* Fallback);

@@ -554,12 +554,12 @@ TEST_F(PortalLibraryController, CloudPicturesAreFetchedOnceAndOnlyWhenSafe)
 	const FString WeightyPath = Content->Scratch / TEXT("weighty.png");
 	const std::string Noise = ImageMagickTool() + " -size 2000x2000 xc:white +noise Random -type TrueColor -depth 8 '" + std::string(TCHAR_TO_UTF8(*WeightyPath)) + "'";
 	ASSERT_EQ(std::system(Noise.c_str()), 0) << Noise;
-	ASSERT_GT(IFileManager::Get().FileSize(*WeightyPath), FVornicImageTransfareManager::MaxImageBytes);
+	ASSERT_GT(IFileManager::Get().FileSize(*WeightyPath), FVornicImageTransfareManager::MaxImageBytes.Get());
 	const TPair<FString, FString> Bad[] = {
 		{TEXT("missing"), FString(UTF8_TO_TCHAR(Server.Url("/status/404").c_str()))},
 		{TEXT("truncated"), Served(Truncated)},
 		{TEXT("huge"), Served(HugePath)},
-		{TEXT("heavy"), FString(UTF8_TO_TCHAR(Server.Url("/bytes?n=" + std::to_string(FVornicImageTransfareManager::MaxImageBytes + 1)).c_str()))},
+		{TEXT("heavy"), FString(UTF8_TO_TCHAR(Server.Url("/bytes?n=" + std::to_string(FVornicImageTransfareManager::MaxImageBytes.Get() + 1)).c_str()))},
 		{TEXT("weighty"), Served(WeightyPath)},
 	};
 	for (const TPair<FString, FString>& Case : Bad)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Misc/LimitSetting.h"
 #include "Delegates/Delegate.h"
 #include "HAL/CriticalSection.h"
 
@@ -21,8 +22,9 @@ public:
 	void Shutdown();
 	const FString& GetCacheDir() const { return CacheDir; }
 
-	// The largest image body stored; a longer one is cancelled and nothing is stored.
-	static constexpr int64 MaxImageBytes = 10ll * 1024 * 1024;
+	// The largest image body stored, a picture's answer (FCappedResponseBody::PictureBytes, Engine.ini
+	// [HTTP] MaxPictureAnswerBytes, 10 MiB); a longer one is cancelled and nothing is stored.
+	static const TLimitSetting<int64>& MaxImageBytes;
 
 	// Downloads the URL by HTTP GET and stores the body under the URL's last path element; calls back
 	// on the game thread with the code and the stored file's path, or an empty path when nothing was

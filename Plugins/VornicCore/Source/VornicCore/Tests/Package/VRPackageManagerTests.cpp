@@ -487,13 +487,10 @@ TEST_F(PackageManagerTest, DownloadsEndOnAStallNeverOnTheirLength)
 	MakePackage(Work, Work / "served" / "room.vrpackage");
 	const std::string Base = StartServer();
 	// Data keeps flowing for longer than the HTTP module's total time-out: the download completes.
-	const float SavedTimeout = FHttpModule::Get().GetHttpTimeout();
-	FHttpModule::Get().SetHttpTimeout(1.0f);
+	VornicTests::FScopedSetting Timeout(TEXT("HTTP"), TEXT("HttpTimeout"), TEXT("1"));
 	FUpdates Slow;
 	ASSERT_TRUE(Manager().RequestFromUrl(F(Base + "/slow/room.vrpackage?ms=2500"), Slow.Delegate(), FVRPackageKeepNewest(), {}));
-	const bool bSlowDone = PumpUntil([&] { return Slow.bDone; });
-	FHttpModule::Get().SetHttpTimeout(SavedTimeout);
-	ASSERT_TRUE(bSlowDone);
+	ASSERT_TRUE(PumpUntil([&] { return Slow.bDone; }));
 	ASSERT_TRUE(Slow.Final.IsValid()) << S(Manager().TakeRequestError(F(Base + "/slow/room.vrpackage?ms=2500")));
 	EXPECT_EQ(ReadFile(fs::path(S(Slow.Final->PackageDir)) / "scene.vrzim"), std::string(200000, 'z'));
 
@@ -540,6 +537,28 @@ TEST_F(PackageManagerTest, ADownloadThatTricklesBelowTheLowestRateFails)
 	ASSERT_TRUE(Manager().RequestFromUrl(F(Fast), Brisk.Delegate(), FVRPackageKeepNewest(), {}));
 	ASSERT_TRUE(PumpUntil([&] { return Brisk.bDone; }, 15.0));
 	ASSERT_TRUE(Brisk.Final.IsValid()) << S(Manager().TakeRequestError(F(Fast)));
+}
+
+// [VornicPackages] DownloadMaxBytes stops a download that passes it, of a package or of another
+// user's model (whose cap is the lower of it and MaxPeerModelBytes), saying so and leaving no file.
+TEST_F(PackageManagerTest, ADownloadPastItsCapFailsAndLeavesNoFile)
+{
+	MakePackage(Work, Work / "served" / "room.vrpackage");
+	const std::string Url = StartServer() + "/files/room.vrpackage";
+	const size_t FilesBefore = DownloadedFiles(Root).size();
+	FPackageSetting Cap(TEXT("DownloadMaxBytes"), TEXT("100"));
+	EXPECT_EQ(FVornicVRPackageManager::GetDownloadLimits().MaxBytes, 100);
+	for (const bool bPeer : {false, true})
+	{
+		FUpdates Updates;
+		ASSERT_TRUE(Manager().RequestFromUrl(F(Url), Updates.Delegate(), FVRPackageKeepNewest(), {},
+			bPeer ? FVornicVRPackageManager::GetPeerModelBounds() : FVRPackageBounds()));
+		ASSERT_TRUE(PumpUntil([&] { return Updates.bDone; }));
+		EXPECT_FALSE(Updates.Final.IsValid()) << bPeer;
+		const std::string Error = S(Manager().TakeRequestError(F(Url)));
+		EXPECT_NE(Error.find("it is larger than 100 bytes"), std::string::npos) << Error;
+		EXPECT_EQ(DownloadedFiles(Root).size(), FilesBefore) << bPeer;
+	}
 }
 
 TEST_F(PackageManagerTest, ALengthOnARedirectDoesNotCountForTheChunkedAnswer)
@@ -933,7 +952,7 @@ TEST_F(PackageManagerTest, EnterprisePackagesOpenWithTheirKeyOnly)
 TEST_F(PackageManagerTest, ImagesAreStoredUnderTheirFileNameAndRemovedAtShutdown)
 {
 	WriteFile(Work / "served" / "thumb.png", "PNGDATA");
-	WriteFile(Work / "served" / "heavy.png", std::string(size_t(FVornicImageTransfareManager::MaxImageBytes) + 1, 'x'));
+	WriteFile(Work / "served" / "heavy.png", std::string(size_t(FVornicImageTransfareManager::MaxImageBytes.Get()) + 1, 'x'));
 	const std::string Base = StartServer();
 	FVornicImageTransfareManager* Images = FVornicImageTransfareManager::Get();
 	Images->Init();

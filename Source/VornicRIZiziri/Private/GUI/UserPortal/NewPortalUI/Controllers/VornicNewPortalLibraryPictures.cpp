@@ -37,7 +37,7 @@ using namespace VornicNewPortalLibraryPictures;
 bool UVornicNewPortalLibraryController::IsAcceptablePicture(const FString& Path)
 {
 	const int64 Size = IFileManager::Get().FileSize(*Path);
-	if (Size <= 0 || Size > FVornicImageTransfareManager::MaxImageBytes)
+	if (Size <= 0 || Size > FVornicImageTransfareManager::MaxImageBytes.Get())
 	{
 		return false;
 	}
