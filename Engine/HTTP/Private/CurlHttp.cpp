@@ -324,6 +324,17 @@ namespace
 	};
 }
 
+namespace CurlHttpLimits
+{
+	const TLimitSetting<double> HttpTimeout(TEXT("HTTP"), TEXT("HttpTimeout"), 180.0, 0.001);
+	const TLimitSetting<double> HttpConnectionTimeout(TEXT("HTTP"), TEXT("HttpConnectionTimeout"), 30.0, 0.001);
+	const TLimitSetting<int32> MaxRedirects(TEXT("HTTP"), TEXT("MaxRedirects"), 10, 0, 50);
+	// One answer's status line and header lines (each answer of a redirect on its own), read as a
+	// transfer starts.
+	const TLimitSetting<int64> MaxAnswerHeaderBytes(TEXT("HTTP"), TEXT("MaxAnswerHeaderBytes"), 256 * 1024, 1);
+	const TLimitSetting<int32> MaxAnswerHeaderLines(TEXT("HTTP"), TEXT("MaxAnswerHeaderLines"), 1000, 1);
+}
+
 // ---- enums ----
 
 const TCHAR* EHttpRequestStatus::ToString(Type Status)
@@ -723,6 +734,12 @@ bool FCurlHttpRequest::SetupEasyHandle(FString& Error)
 	Building->URL = URL;
 	Building->bBodyStreamed = bStreaming.load();
 	bBodyOverflow = false;
+	HeaderBytes = 0;
+	HeaderLines = 0;
+	MaxHeaderBytes = CurlHttpLimits::MaxAnswerHeaderBytes.Get();
+	MaxHeaderLines = CurlHttpLimits::MaxAnswerHeaderLines.Get();
+	bHeaderOverflow = false;
+	PendingHeaders.Reset();
 	LastSent = LastReceived = 0;
 	ErrorBuffer[0] = 0;
 	UrlUtf8 = FTCHARToUTF8(*URL).Get();
@@ -869,11 +886,31 @@ size_t FCurlHttpRequest::OnCurlHeader(char* Data, size_t Size, size_t Count, voi
 	}
 	if (Line.empty())
 	{
+		// The end of one answer's headers: the game thread gets them in one item.
+		Self->PostPendingHeaders();
 		return Bytes;
 	}
-	if (Line.compare(0, 5, "HTTP/") == 0)
+	const bool bStatusLine = Line.compare(0, 5, "HTTP/") == 0;
+	if (bStatusLine)
 	{
 		// A new status line (after a redirect or a 100 Continue): headers start again.
+		Self->HeaderBytes = 0;
+		Self->HeaderLines = 0;
+		Self->PendingHeaders.Reset();
+		Self->Building->Headers.Reset();
+	}
+	// A server cannot make the headers of an answer, or what waits for the game thread, grow past
+	// the caps: the request fails instead (curl stops at a short count).
+	Self->HeaderBytes += int64(Bytes);
+	++Self->HeaderLines;
+	if (Self->HeaderBytes > Self->MaxHeaderBytes || Self->HeaderLines > Self->MaxHeaderLines)
+	{
+		Self->bHeaderOverflow = true;
+		Self->PendingHeaders.Reset();
+		return 0;
+	}
+	if (bStatusLine)
+	{
 		const size_t Space = Line.find(' ');
 		int32 Code = 0;
 		if (Space != std::string::npos)
@@ -883,7 +920,6 @@ size_t FCurlHttpRequest::OnCurlHeader(char* Data, size_t Size, size_t Count, voi
 				Code = Code * 10 + (Line[I] - '0');
 			}
 		}
-		Self->Building->Headers.Reset();
 		Self->Building->ResponseCode = Code;
 		if (Code >= 200)
 		{
@@ -909,19 +945,29 @@ size_t FCurlHttpRequest::OnCurlHeader(char* Data, size_t Size, size_t Count, voi
 	}
 	FString Name(std::string_view(Line.data(), Colon));
 	FString Value(std::string_view(Line.data() + ValueStart, Line.size() - ValueStart));
-	// Bounded: a server cannot make the header list grow without limit.
-	if (Self->Building->Headers.Num() < 1000)
+	Self->Building->Headers.Add(TPair<FString, FString>(Name, Value));
+	Self->PendingHeaders.Add(TPair<FString, FString>(std::move(Name), std::move(Value)));
+	return Bytes;
+}
+
+void FCurlHttpRequest::PostPendingHeaders()
+{
+	if (PendingHeaders.IsEmpty())
 	{
-		Self->Building->Headers.Add(TPair<FString, FString>(Name, Value));
+		return;
 	}
-	Self->PostToGameThread([Name = std::move(Name), Value = std::move(Value)](FCurlHttpRequest& Req) {
-		if (!Req.bCancelRequested.load())
+	PostToGameThread([Lines = MoveTemp(PendingHeaders)](FCurlHttpRequest& Req) {
+		for (const TPair<FString, FString>& Header : Lines)
 		{
+			if (Req.bCancelRequested.load())
+			{
+				return;
+			}
 			FHttpRequestPtr Ptr = Req.AsShared();
-			Req.HeaderDelegate.ExecuteIfBound(Ptr, Name, Value);
+			Req.HeaderDelegate.ExecuteIfBound(Ptr, Header.Key, Header.Value);
 		}
 	});
-	return Bytes;
+	PendingHeaders.Reset();
 }
 
 size_t FCurlHttpRequest::OnCurlWrite(char* Data, size_t Size, size_t Count, void* User)
@@ -1001,6 +1047,8 @@ void FCurlHttpRequest::FinishOnWorker(int CurlResult)
 	FHttpResponsePtr Result;
 	if (CurlResult == CURLE_OK && Building.IsValid())
 	{
+		// Trailers of a chunked answer come after the body without an end of their own.
+		PostPendingHeaders();
 		if (EasyHandle)
 		{
 			char* Effective = nullptr;
@@ -1048,6 +1096,10 @@ void FCurlHttpRequest::FinishOnWorker(int CurlResult)
 		if (bBodyOverflow)
 		{
 			UE_LOG(LogHttp, Warning, TEXT("Response body too large: %s"), *UrlForLog(URL));
+		}
+		else if (bHeaderOverflow)
+		{
+			UE_LOG(LogHttp, Warning, TEXT("Response headers past the cap of %lld bytes or %d lines: %s"), MaxHeaderBytes, MaxHeaderLines, *UrlForLog(URL));
 		}
 		else if (Reason != EHttpFailureReason::Cancelled)
 		{
@@ -1108,13 +1160,6 @@ FHttpManager& FHttpModule::GetHttpManager()
 	// Kept until the process ends: requests finishing late still reach it.
 	static FHttpManager* Manager = new FHttpManager();
 	return *Manager;
-}
-
-namespace CurlHttpLimits
-{
-	const TLimitSetting<double> HttpTimeout(TEXT("HTTP"), TEXT("HttpTimeout"), 180.0, 0.001);
-	const TLimitSetting<double> HttpConnectionTimeout(TEXT("HTTP"), TEXT("HttpConnectionTimeout"), 30.0, 0.001);
-	const TLimitSetting<int32> MaxRedirects(TEXT("HTTP"), TEXT("MaxRedirects"), 10, 0, 50);
 }
 
 float FHttpModule::GetHttpTimeout() const

@@ -554,6 +554,48 @@ TEST_F(HttpTest, ProgressAndHeadersAreReported)
 	EXPECT_FALSE(Result.Response->GetAllHeaders().IsEmpty());
 }
 
+// An answer's header lines reach the game thread as one item, however many there are; past
+// [HTTP] MaxAnswerHeaderLines or MaxAnswerHeaderBytes the request fails and none of them is queued.
+TEST_F(HttpTest, AnAnswersHeadersReachTheGameThreadAtOnceAndPastTheirCapsFailTheRequest)
+{
+	struct FCase
+	{
+		int32 Lines;
+		const TCHAR* MaxBytes;
+		bool bAccepted;
+	};
+	const FCase Cases[] = {{900, TEXT("262144"), true}, {1200, TEXT("262144"), false}, {400, TEXT("4096"), false}};
+	for (const FCase& Case : Cases)
+	{
+		const std::string Name = std::to_string(Case.Lines) + " lines, " + ToStd(Case.MaxBytes) + " bytes";
+		VornicTests::FScopedSetting Bytes(TEXT("HTTP"), TEXT("MaxAnswerHeaderBytes"), Case.MaxBytes);
+		FGameThreadQueue::Drain();
+		FResult Result;
+		FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/headers?n=" + std::to_string(Case.Lines)), Result);
+		int32 Seen = 0;
+		Request->OnHeaderReceived().BindLambda([&](FHttpRequestPtr, const FString& Header, const FString&) { Seen += Header.StartsWith(TEXT("X-Line-")) ? 1 : 0; });
+		ASSERT_TRUE(Request->ProcessRequest());
+		// Every item the game thread runs for the request is counted: one a header line would show.
+		int32 Items = 0;
+		ASSERT_TRUE(VornicTests::RunFramesUntil([&] { return Result.Calls > 0; }, [&] {
+			FGameThreadQueue::WaitForWork(0.02);
+			Items += FGameThreadQueue::Drain();
+		})) << Name;
+		EXPECT_LT(Items, 20) << Name;
+		EXPECT_EQ(Result.bConnected, Case.bAccepted) << Name;
+		EXPECT_EQ(Seen, Case.bAccepted ? Case.Lines : 0) << Name;
+		if (Case.bAccepted)
+		{
+			EXPECT_EQ(ToStd(Result.Response->GetHeader(TEXT("X-Line-899"))), "value");
+			EXPECT_EQ(ToStd(Result.Response->GetContentAsString()), "headers");
+		}
+		else
+		{
+			EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::Other) << Name;
+		}
+	}
+}
+
 TEST_F(HttpTest, ManyConcurrentRequests)
 {
 	constexpr int32 Count = 40;
