@@ -30,6 +30,7 @@
 #include "VornicRestAPI.h"
 #include "VornicSavedFile.h"
 #include "VornicShowroomMessages.h"
+#include "VornicShowroomLimits.h"
 #include "VornicShowroomPlatform.h"
 #include "VornicUUID.h"
 #include "VornicVRShowroomData.h"
@@ -836,7 +837,10 @@ int CVornicCommandLineHandler::readPackageVersion(QFile& package)
 	}
 	QFile file(target);
 	QByteArray bytes;
-	if (file.open(QIODevice::ReadOnly))
+	const qint64 maxBytes = Vornic::ShowroomLimits::PackageRecordMaxBytes.GetBytes();
+	if (file.size() > maxBytes)
+		qWarning().noquote() << QStringLiteral("The package's record is larger than %1 bytes and is not read").arg(maxBytes);
+	else if (file.open(QIODevice::ReadOnly))
 		bytes = file.readAll();
 	file.close();
 	QFile::remove(target);

@@ -1,7 +1,7 @@
 #include "VornicDownloadJob.h"
 #include "VornicNetworkErrorText.h"
-#include "VornicReplyCap.h"
 #include "VornicSavedFile.h"
+#include "VornicShowroomLimits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,9 +16,8 @@ CVornicDownloadJob::CVornicDownloadJob(QString filePath, QString url, QNetworkRe
 	m_part.setFileName(VornicSavedFile::PartFileOf(m_filePath));
 	if (!m_reply)
 		return;
-	VornicReplyCap::Apply(m_reply, VornicReplyCap::DownloadMaxBytes);
 	m_timer = new QTimer(m_reply);
-	m_timer->setInterval(kInactivityMs);
+	m_timer->setInterval(ShowroomLimits::DownloadStallSeconds.GetMilliseconds());
 	connect(m_timer, &QTimer::timeout, this, &CVornicDownloadJob::on_timerTimedOut);
 	m_timer->start();
 	connect(m_reply, &QNetworkReply::downloadProgress, this, &CVornicDownloadJob::on_downloadProgress);
@@ -87,7 +86,7 @@ void CVornicDownloadJob::on_ReplyDataRecieved()
 		return;
 	if (m_reply->error() != QNetworkReply::NoError)
 	{
-		End(false, VornicReplyCap::FailureText(m_reply));
+		End(false, ReplyErrorText(m_reply));
 		return;
 	}
 	if (!m_part.isOpen())
@@ -124,7 +123,7 @@ void CVornicDownloadJob::on_downloadProgress(qlonglong bytesReceived, qlonglong 
 void CVornicDownloadJob::on_Error(QNetworkReply::NetworkError)
 {
 	if (m_reply)
-		End(false, VornicReplyCap::FailureText(m_reply));
+		End(false, ReplyErrorText(m_reply));
 }
 
 void CVornicDownloadJob::on_ReplyFinished()
@@ -132,7 +131,7 @@ void CVornicDownloadJob::on_ReplyFinished()
 	if (!m_reply)
 		return;
 	if (m_reply->error() != QNetworkReply::NoError)
-		End(false, VornicReplyCap::FailureText(m_reply));
+		End(false, ReplyErrorText(m_reply));
 	else
 	{
 		on_ReplyDataRecieved();

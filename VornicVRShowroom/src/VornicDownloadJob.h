@@ -17,7 +17,8 @@ class CVornicDownloadJob : public QObject
 {
 	Q_OBJECT
 public:
-	static constexpr int kInactivityMs = 30000;
+	// The transfer fails after ShowroomLimits::DownloadStallSeconds without a byte, and past
+	// ShowroomLimits::DownloadMaxBytes (capped by the service that starts it).
 
 	CVornicDownloadJob(QString filePath, QString url, QNetworkReply* reply);
 

@@ -11,8 +11,8 @@
 #include "VornicMessageManager.h"
 #include "VornicNetworkError.h"
 #include "VornicNetworkErrorText.h"
-#include "VornicReplyCap.h"
 #include "VornicSavedFile.h"
+#include "VornicShowroomLimits.h"
 
 namespace Vornic
 {
@@ -71,7 +71,7 @@ QString ErrorText(QNetworkReply* reply, QNetworkReply::NetworkError code)
 {
 	if (code == QNetworkReply::ProtocolUnknownError)
 		return QString("Unsupported protocol: %1").arg(reply->url().scheme());
-	return VornicReplyCap::FailureText(reply);
+	return ReplyErrorText(reply);
 }
 
 // Characters outside Latin-1 become "?".
@@ -125,7 +125,7 @@ CVornicNetworkClientManager::CVornicNetworkClientManager() : QObject(nullptr)
 	m_manager = new QNetworkAccessManager();
 	eMessageType_NETWORK_CLIENT_MESSAGE_ID = CVornicMessageManager::Instance()->RegisterTo(this, CVornicString(kClientMessage));
 	connect(&m_timer, &QTimer::timeout, this, &CVornicNetworkClientManager::timer_timedout);
-	m_timer.setInterval(kInactivityMs);
+	m_timer.setInterval(ShowroomLimits::DownloadStallSeconds.GetMilliseconds());
 }
 
 CVornicNetworkClientManager::~CVornicNetworkClientManager()
@@ -220,7 +220,7 @@ void CVornicNetworkClientManager::StartDownload(const CVornicString& url, int po
 	}
 	target.close();
 	QNetworkReply* reply = m_manager->get(QNetworkRequest(address));
-	VornicReplyCap::Apply(reply, VornicReplyCap::DownloadMaxBytes);
+	ShowroomLimits::CapReply(reply, ShowroomLimits::DownloadMaxBytes.GetBytes());
 	connect(reply, &QNetworkReply::readyRead, this, &CVornicNetworkClientManager::DownloadReadyRead);
 	connect(reply, &QNetworkReply::errorOccurred, this, &CVornicNetworkClientManager::Error);
 	connect(reply, &QNetworkReply::finished, this, &CVornicNetworkClientManager::FinishedDownloadOrUpload);

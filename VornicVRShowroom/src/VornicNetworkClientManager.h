@@ -4,7 +4,8 @@
 // download traffic goes, and a file-transfer service on the core message bus. A component
 // distributes "eMessageType_NETWORK_CLIENT_MESSAGE" with "Event" = "download", "upload" or
 // "stop"; the manager runs the transfer and reports progress, completion and errors as further
-// bus messages. One inactivity timer of 30 s watches the most recently started transfer.
+// bus messages. One inactivity timer (ShowroomLimits::DownloadStallSeconds) watches the most recently
+// started transfer; a download past ShowroomLimits::DownloadMaxBytes fails.
 
 #include <QFile>
 #include <QMap>
@@ -27,8 +28,6 @@ class CVornicNetworkClientManager : public QObject
 {
 	Q_OBJECT
 public:
-	static constexpr int kInactivityMs = 30000;
-
 	static CVornicNetworkClientManager* getInstance();
 	// Replaces the process-wide manager; the previous one is deleted.
 	static void SetInstance(CVornicNetworkClientManager* manager);

@@ -1,6 +1,5 @@
 #include "VornicNetworkDownloadService.h"
 #include "VornicNetworkErrorText.h"
-#include "VornicReplyCap.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +13,7 @@
 #include "VornicDownloadJob.h"
 #include "VornicNetworkClientManager.h"
 #include "VornicSavedFile.h"
+#include "VornicShowroomLimits.h"
 
 namespace Vornic
 {
@@ -43,6 +43,7 @@ CVornicDownloadJob* CVornicNetworkDownloadService::download(CVornicString filePa
 	{
 		QNetworkRequest request(target);
 		QNetworkReply* reply = CVornicNetworkClientManager::getInstance()->getNetworkAccessManager()->get(request);
+		ShowroomLimits::CapReply(reply, ShowroomLimits::DownloadMaxBytes.GetBytes());
 		job = new CVornicDownloadJob(path, address, reply);
 	}
 	else
@@ -117,14 +118,14 @@ void CVornicNetworkDownloadService::StartEntry(const QString& filePath, const QS
 	}
 
 	QNetworkReply* reply = CVornicNetworkClientManager::getInstance()->getNetworkAccessManager()->get(QNetworkRequest(target));
-	VornicReplyCap::Apply(reply, VornicReplyCap::DownloadMaxBytes);
+	ShowroomLimits::CapReply(reply, ShowroomLimits::DownloadMaxBytes.GetBytes());
 	SRunningEntry entry;
 	entry.filePath = filePath;
 	entry.url = url;
 	entry.tag = tag;
 	entry.part = part;
 	entry.timer = new QTimer(reply);
-	entry.timer->setInterval(kInactivityMs);
+	entry.timer->setInterval(ShowroomLimits::DownloadStallSeconds.GetMilliseconds());
 	connect(entry.timer, &QTimer::timeout, this, &CVornicNetworkDownloadService::on_timerTimedOut);
 	entry.timer->start();
 	m_running.insert(reply, entry);
@@ -174,7 +175,7 @@ void CVornicNetworkDownloadService::on_ReplyDataRecieved()
 	if (found == m_running.end())
 		return;
 	if (reply->error() != QNetworkReply::NoError)
-		EndEntry(reply, false, VornicReplyCap::FailureText(reply), true);
+		EndEntry(reply, false, ReplyErrorText(reply), true);
 	else if (!WriteAvailable(reply, found.value()))
 		EndEntry(reply, false, tr("Could not write to file!"), true);
 }
@@ -183,7 +184,7 @@ void CVornicNetworkDownloadService::on_Error(QNetworkReply::NetworkError)
 {
 	auto* reply = qobject_cast<QNetworkReply*>(sender());
 	if (reply)
-		EndEntry(reply, false, VornicReplyCap::FailureText(reply), false);
+		EndEntry(reply, false, ReplyErrorText(reply), false);
 }
 
 void CVornicNetworkDownloadService::on_ReplyFinished()
@@ -193,7 +194,7 @@ void CVornicNetworkDownloadService::on_ReplyFinished()
 	if (found == m_running.end())
 		return;
 	if (reply->error() != QNetworkReply::NoError)
-		EndEntry(reply, false, VornicReplyCap::FailureText(reply), false);
+		EndEntry(reply, false, ReplyErrorText(reply), false);
 	else if (!WriteAvailable(reply, found.value()))
 		EndEntry(reply, false, tr("Could not write to file!"), false);
 	else if (EndedEarly(reply, found.value()))

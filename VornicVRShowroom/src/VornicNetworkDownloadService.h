@@ -1,7 +1,8 @@
 #pragma once
 
 // Downloads files over HTTP(S) into local files: as jobs, each with progress, an inactivity
-// time-out and cancelling, or as a queued batch that runs one entry at a time.
+// time-out and cancelling, or as a queued batch that runs one entry at a time. Each download fails
+// after ShowroomLimits::DownloadStallSeconds without a byte and past ShowroomLimits::DownloadMaxBytes.
 
 #include <QFile>
 #include <QHash>
@@ -39,8 +40,6 @@ public:
 	// "<file>.part", which becomes the file on success and is removed on failure; the target
 	// folder must exist.
 	bool download(CVornicDownloadEntries entries);
-
-	static constexpr int kInactivityMs = 30000;
 
 signals:
 	void downloadComplete(QString filePath, QString url);

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "CredentialRedaction.h"
+#include "VornicShowroomLimits.h"
 
 namespace Vornic
 {
@@ -58,7 +59,11 @@ QString WithoutCredentials(const QString& text, const QUrl& address)
 
 QString ReplyErrorText(const QNetworkReply* reply)
 {
-	return reply != nullptr ? WithoutCredentials(reply->errorString(), reply->url()) : QString();
+	if (reply == nullptr)
+		return QString();
+	if (const qint64 cap = ShowroomLimits::CapThatStopped(reply))
+		return QStringLiteral("The answer from %1 is larger than %2 bytes.").arg(AddressForLog(reply->url()), QString::number(cap));
+	return WithoutCredentials(reply->errorString(), reply->url());
 }
 
 } // namespace Vornic

@@ -22,7 +22,8 @@ QString TextForLog(const QString& text);
 // The text with every form of the address's user name, password and secret values taken out, and
 // filtered as TextForLog.
 QString WithoutCredentials(const QString& text, const QUrl& address);
-// The reply's error string without the credentials of its address.
+// The reply's error string without the credentials of its address; for a reply stopped at its cap
+// (ShowroomLimits::CapReply), that it was larger than the cap.
 QString ReplyErrorText(const QNetworkReply* reply);
 
 } // namespace Vornic

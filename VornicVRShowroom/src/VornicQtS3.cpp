@@ -17,7 +17,7 @@
 #include "VornicAwsSignatureV4.h"
 #include "VornicBranding.h"
 #include "VornicNetworkErrorText.h"
-#include "VornicReplyCap.h"
+#include "VornicShowroomLimits.h"
 
 namespace Vornic
 {
@@ -75,7 +75,7 @@ CVornicS3Client::Reply CVornicS3Client::Send(const QByteArray& method, const QBy
 	QUrl url(base);
 	url.setPath(QString::fromLatin1(path), QUrl::StrictMode);
 	QNetworkRequest request(url);
-	request.setTransferTimeout(CVornicQtS3::kRequestTimeoutMs);
+	request.setTransferTimeout(ShowroomLimits::ObjectStoreTimeoutSeconds.GetMilliseconds());
 	request.setRawHeader("x-amz-content-sha256", signedRequest.payloadHash);
 	request.setRawHeader("x-amz-date", amzDate);
 	request.setRawHeader("Authorization", authorization);
@@ -86,7 +86,7 @@ CVornicS3Client::Reply CVornicS3Client::Send(const QByteArray& method, const QBy
 		network = manager.put(request, content);
 	else
 		network = manager.head(request);
-	VornicReplyCap::Collect(network, VornicReplyCap::MaxRecordAnswerBytes);
+	ShowroomLimits::CapReply(network, ShowroomLimits::ServiceAnswerMaxBytes.GetBytes());
 	QEventLoop loop;
 	QObject::connect(network, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 	QTimer watch;
@@ -106,8 +106,8 @@ CVornicS3Client::Reply CVornicS3Client::Send(const QByteArray& method, const QBy
 	}
 	else
 	{
-		const QByteArray body = VornicReplyCap::TakeBody(network);
-		reply.error = VornicReplyCap::FailureText(network);
+		const QByteArray body = network->readAll();
+		reply.error = Vornic::ReplyErrorText(network);
 		// The store's own error code, without the rest of its answer.
 		const qsizetype code = body.indexOf("<Code>");
 		if (code >= 0)

@@ -55,7 +55,6 @@ class CVornicQtS3 : public QObject
 {
 	Q_OBJECT
 public:
-	static constexpr int kRequestTimeoutMs = 30000;
 
 	CVornicQtS3(QString accessKeyId, QString secretAccessKey, QObject* parent = nullptr);
 	~CVornicQtS3() override;

@@ -1,6 +1,5 @@
 #include "VornicRestAPI.h"
 #include "VornicNetworkErrorText.h"
-#include "VornicReplyCap.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -24,6 +23,7 @@
 
 #include "VornicConvert.h"
 #include "VornicFile.h"
+#include "VornicShowroomLimits.h"
 
 #include "CredentialRedaction.h"
 
@@ -124,15 +124,7 @@ QJsonObject CVornicRestUtils::PerformReceivingResponse(QNetworkReply* reply)
 {
 	if (!reply)
 		return QJsonObject();
-	if (VornicReplyCap::IsTooLarge(reply))
-	{
-		// Stopped at the cap as it arrived: nothing of it is read.
-		WriteLog(VornicReplyCap::FailureText(reply), true);
-		QObject::disconnect(reply, nullptr, nullptr, nullptr);
-		reply->deleteLater();
-		return QJsonObject();
-	}
-	const QByteArray body = VornicReplyCap::TakeBody(reply);
+	const QByteArray body = reply->readAll();
 	const QString masked = Mask(body);
 	qDebug().noquote() << masked;
 	WriteLog(masked, true);
@@ -186,7 +178,7 @@ void CVornicRestAPI::OnClearCachedConnection(bool connections)
 QNetworkRequest CVornicRestAPI::MakeRequest(const QString& path, const QString& accessToken) const
 {
 	QNetworkRequest request(QUrl(CVornicRestUtils::m_hostAddress + path, QUrl::TolerantMode));
-	request.setTransferTimeout(kTransferTimeoutMs);
+	request.setTransferTimeout(Vornic::ShowroomLimits::ServiceTimeoutSeconds.GetMilliseconds());
 	if (!accessToken.isNull())
 		request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
 	request.setRawHeader("Content-Type", "application/json");
@@ -220,11 +212,10 @@ QNetworkReply* CVornicRestAPI::Send(const SRequest& request, void (CVornicRestAP
 		marker = " --> PATCH: ";
 		break;
 	}
+	Vornic::ShowroomLimits::CapReply(reply, Vornic::ShowroomLimits::ServiceAnswerMaxBytes.GetBytes());
 	if (!request.marker.isEmpty())
 		marker = request.marker;
 	CVornicRestUtils::WriteLog(Vornic::AddressForLog(networkRequest.url()) + marker + (request.logBody ? CVornicRestUtils::Mask(bytes) : QString()), true);
-	// The answer is taken as it comes; a longer one stops arriving at the cap.
-	VornicReplyCap::Collect(reply, VornicReplyCap::MaxListAnswerBytes);
 	connect(reply, &QNetworkReply::finished, this, answerSlot);
 	connect(reply, &QNetworkReply::errorOccurred, this, &CVornicRestAPI::OnNetworkError);
 	return reply;
@@ -288,6 +279,7 @@ QString CVornicRestAPI::RequestViewerLoginKey(const QString& accessToken, int ti
 {
 	const QNetworkRequest request = MakeRequest("/user/key/generate", accessToken.isNull() ? QString("") : accessToken);
 	QNetworkReply* reply = m_manager->post(request, QByteArray("{}"));
+	Vornic::ShowroomLimits::CapReply(reply, Vornic::ShowroomLimits::ServiceAnswerMaxBytes.GetBytes());
 	CVornicRestUtils::WriteLog(Vornic::AddressForLog(request.url()) + " --> POST: ", true);
 	QEventLoop loop;
 	QTimer timer;
@@ -581,7 +573,7 @@ void CVornicRestAPI::ReceiveCanDownloadResponse()
 void CVornicRestAPI::OnNetworkError(QNetworkReply::NetworkError networkError)
 {
 	auto* reply = qobject_cast<QNetworkReply*>(sender());
-	const QString text = reply ? VornicReplyCap::FailureText(reply) : QStringLiteral("Network error");
+	const QString text = reply ? Vornic::ReplyErrorText(reply) : QStringLiteral("Network error");
 	const QString address = reply ? Vornic::AddressForLog(reply->url()) : QString();
 	qDebug() << address << text << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(networkError);
 	CVornicRestUtils::WriteLog("Network Error URL: " + address + "\n", true);

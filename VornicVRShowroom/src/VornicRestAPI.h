@@ -36,7 +36,6 @@ class CVornicRestAPI : public QObject
 {
 	Q_OBJECT
 public:
-	static constexpr int kTransferTimeoutMs = 30000;
 	static CVornicRestAPI* getInstance(QObject* parent = nullptr);
 
 	QJsonObject ReceiveResponse(QNetworkReply* reply);

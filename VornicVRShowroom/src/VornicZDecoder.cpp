@@ -13,6 +13,7 @@
 #include "VornicConvert.h"
 #include "VornicFile.h"
 #include "VornicSavedFile.h"
+#include "VornicShowroomLimits.h"
 #include "ZipDirectory/CheckedUnzip.h"
 
 namespace Vornic
@@ -390,10 +391,11 @@ bool CVornicZDecoder::Extract(CVornicString archivePath, CVornicString destinati
 		return false;
 	}
 	const uint64_t unpackedBytes = checked.UnpackedBytes();
-	if (unpackedBytes > MaxUnpackedBytes)
+	const uint64_t maxUnpackedBytes = uint64_t(ShowroomLimits::MaxUnpackedBytes.GetBytes());
+	if (unpackedBytes > maxUnpackedBytes)
 	{
 		qWarning() << "archive" << archiveName << "not extracted: it unpacks to" << unpackedBytes << "bytes, more than the limit of"
-				   << MaxUnpackedBytes << "bytes";
+				   << maxUnpackedBytes << "bytes";
 		return false;
 	}
 	QStringList places;

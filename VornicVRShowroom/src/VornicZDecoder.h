@@ -31,7 +31,8 @@ public:
 	CVornicZDecoder& operator=(const CVornicZDecoder&) = delete;
 
 	// The most an archive may unpack to: the sum of its entries' declared sizes, which is also all
-	// that the zip library reads of them. 32 GiB, the viewer's bound on an unpacked package.
+	// that the zip library reads of them. 32 GiB by default, the viewer's bound on an unpacked
+	// package (ShowroomLimits::MaxUnpackedBytes).
 	static constexpr uint64_t MaxUnpackedBytes = 32ull * 1024 * 1024 * 1024;
 
 	void SetProgressCallback(const std::function<void(int)>& callback);

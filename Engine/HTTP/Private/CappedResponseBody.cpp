@@ -1,6 +1,7 @@
 #include "CappedResponseBody.h"
 
 #include "Math/UnrealMathUtility.h"
+#include "Misc/LimitSetting.h"
 
 #include <climits>
 #include <cstring>
@@ -24,7 +25,16 @@ namespace
 
 const TLimitSetting<int64> FCappedResponseBody::RecordBytes(TEXT("HTTP"), TEXT("MaxRecordAnswerBytes"), 1024 * 1024, 1, int64(INT32_MAX) - 1);
 const TLimitSetting<int64> FCappedResponseBody::ListBytes(TEXT("HTTP"), TEXT("MaxListAnswerBytes"), 16 * 1024 * 1024, 1, int64(INT32_MAX) - 1);
-const TLimitSetting<int64> FCappedResponseBody::PictureBytes(TEXT("HTTP"), TEXT("MaxPictureAnswerBytes"), 10 * 1024 * 1024, 1, int64(INT32_MAX) - 1);
+
+namespace CappedResponseBodySettings
+{
+	const TLimitSetting<int64> MaxPictureBytes(TEXT("HTTP"), TEXT("MaxPictureBytes"), FCappedResponseBody::PictureBytes, 1, int64(INT32_MAX) - 1);
+}
+
+int64 FCappedResponseBody::GetPictureBytes()
+{
+	return CappedResponseBodySettings::MaxPictureBytes.Get();
+}
 
 FCappedResponseBody::FCappedResponseBody(int64 InMaxBytes) : FCappedDownload(WithinOneArray(OfSize(InMaxBytes)))
 {

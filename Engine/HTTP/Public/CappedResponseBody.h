@@ -12,10 +12,13 @@ public:
 	// Caps of the kinds of answer that are read whole: one JSON record (a sign-in, a grant, a token, a
 	// store's receipt; Engine.ini [HTTP] MaxRecordAnswerBytes, 1 MiB), a JSON listing (the content of
 	// a library, catalogs, lessons, messages; MaxListAnswerBytes, 16 MiB), and a picture (a
-	// thumbnail, a logo; MaxPictureAnswerBytes, 10 MiB).
+	// thumbnail, a logo).
 	static const TLimitSetting<int64> RecordBytes;
 	static const TLimitSetting<int64> ListBytes;
-	static const TLimitSetting<int64> PictureBytes;
+	static constexpr int64 PictureBytes = 10 * 1024 * 1024;
+	// The cap of a picture fetched from the network, every door's (Engine.ini [HTTP] MaxPictureBytes,
+	// PictureBytes by default).
+	static int64 GetPictureBytes();
 
 	// The cap is clamped to what one byte array can hold.
 	explicit FCappedResponseBody(int64 InMaxBytes);

@@ -1,8 +1,24 @@
 #include "ImageWrapperBase.h"
 
+#include "ImageWrapperLimits.h"
+#include "Misc/LimitSetting.h"
 #include "Templates/UnrealTemplate.h"
 
 #include <cstring>
+
+namespace ImageWrapperBaseSettings
+{
+	const TLimitSetting<int64> MaxPictureSide(TEXT("ImageWrapper"), TEXT("MaxPictureSide"), UE::ImageWrapper::Private::MaxImageSide, 1, 65535);
+	const TLimitSetting<int64> MaxPictureBytes(TEXT("ImageWrapper"), TEXT("MaxPictureBytes"), UE::ImageWrapper::Private::MaxImageBytes, 1024, int64(1) << 40);
+	const TLimitSetting<int32> MaxJpegScans(TEXT("ImageWrapper"), TEXT("MaxJpegScans"), UE::ImageWrapper::Private::MaxJpegScans, 1, 100000);
+}
+
+namespace ImageWrapperLimits
+{
+	int64 MaxPictureSide() { return ImageWrapperBaseSettings::MaxPictureSide.Get(); }
+	int64 MaxPictureBytes() { return ImageWrapperBaseSettings::MaxPictureBytes.Get(); }
+	int32 MaxJpegScans() { return ImageWrapperBaseSettings::MaxJpegScans.Get(); }
+}
 
 namespace UE::ImageWrapper::Private
 {
@@ -22,8 +38,9 @@ namespace UE::ImageWrapper::Private
 
 	bool IsDecodableSize(int64 InWidth, int64 InHeight)
 	{
-		return InWidth > 0 && InHeight > 0 && InWidth <= MaxImageSide && InHeight <= MaxImageSide
-			&& InWidth * InHeight * 4 <= MaxImageBytes;
+		const int64 MaxSide = ImageWrapperLimits::MaxPictureSide();
+		return InWidth > 0 && InHeight > 0 && InWidth <= MaxSide && InHeight <= MaxSide
+			&& InWidth * InHeight * 4 <= ImageWrapperLimits::MaxPictureBytes();
 	}
 
 	namespace
@@ -84,7 +101,7 @@ void FImageWrapperBase::ResetAll()
 bool FImageWrapperBase::SetCompressed(const void* InCompressedData, int64 InCompressedSize)
 {
 	ResetAll();
-	if (!InCompressedData || InCompressedSize <= 0 || InCompressedSize > MaxImageBytes)
+	if (!InCompressedData || InCompressedSize <= 0 || InCompressedSize > ImageWrapperLimits::MaxPictureBytes())
 	{
 		return false;
 	}

@@ -5,9 +5,11 @@
 
 namespace UE::ImageWrapper::Private
 {
-	// Decoded images larger than this are refused before anything is allocated.
+	// Decoded images larger than this are refused before anything is allocated (the defaults of
+	// ImageWrapperLimits).
 	constexpr int64 MaxImageSide = 16384;
 	constexpr int64 MaxImageBytes = int64(1) << 30;
+	constexpr int32 MaxJpegScans = 1000;
 
 	// Bytes per pixel of an 8-bit layout, 0 for Invalid.
 	int32 BytesPerPixel(ERGBFormat Format);

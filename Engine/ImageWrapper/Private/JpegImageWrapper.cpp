@@ -3,6 +3,7 @@
 // changes after setjmp lives in a context object reached through a pointer.
 #include "ImageWrapperBase.h"
 #include "ImageWrapperCodecs.h"
+#include "ImageWrapperLimits.h"
 
 #include <cstdio>
 #include <csetjmp>
@@ -16,13 +17,12 @@ using namespace UE::ImageWrapper::Private;
 
 namespace
 {
-	// Progressive files with this many scans are refused (each scan re-reads the whole image).
-	constexpr int MaxJpegScans = 1000;
-
 	struct FJpegErrorManager
 	{
 		jpeg_error_mgr Manager;
 		jmp_buf Jump;
+		// Progressive files with more scans are refused (each scan re-reads the whole image).
+		int MaxScans = 0;
 		// libjpeg pads a file that ends early with grey and only warns; such a file is refused at that
 		// warning, before the rest of the image is decoded from nothing.
 		bool bEndedEarly = false;
@@ -48,7 +48,7 @@ namespace
 
 	void JpegProgress(j_common_ptr Info)
 	{
-		if (Info->is_decompressor && reinterpret_cast<j_decompress_ptr>(Info)->input_scan_number > MaxJpegScans)
+		if (Info->is_decompressor && reinterpret_cast<j_decompress_ptr>(Info)->input_scan_number > reinterpret_cast<FJpegErrorManager*>(Info->err)->MaxScans)
 		{
 			JpegErrorExit(Info);
 		}
@@ -139,6 +139,7 @@ namespace
 		Context.Error.Manager.output_message = JpegOutputMessage;
 		Context.Error.Manager.emit_message = JpegEmitMessage;
 		Context.Error.bEndedEarly = false;
+		Context.Error.MaxScans = ImageWrapperLimits::MaxJpegScans();
 		jpeg_create_decompress(&Context.Info);
 		Context.Progress.progress_monitor = JpegProgress;
 		Context.Info.progress = &Context.Progress;

@@ -3,6 +3,7 @@
 // Everything that changes after setjmp lives in a context object reached through a pointer.
 #include "ImageWrapperBase.h"
 #include "ImageWrapperCodecs.h"
+#include "ImageWrapperLimits.h"
 
 #include <png.h>
 
@@ -94,7 +95,8 @@ namespace
 			png_destroy_read_struct(&Context.Png, nullptr, nullptr);
 			return false;
 		}
-		png_set_user_limits(Context.Png, static_cast<png_uint_32>(MaxImageSide), static_cast<png_uint_32>(MaxImageSide));
+		const png_uint_32 MaxSide = static_cast<png_uint_32>(ImageWrapperLimits::MaxPictureSide());
+		png_set_user_limits(Context.Png, MaxSide, MaxSide);
 		png_set_chunk_cache_max(Context.Png, 256);
 		png_set_chunk_malloc_max(Context.Png, 8 * 1024 * 1024);
 		png_set_read_fn(Context.Png, &Context, PngRead);

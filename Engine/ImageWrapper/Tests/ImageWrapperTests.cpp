@@ -1,6 +1,8 @@
 #include "IImageWrapper.h"
 #include "IImageWrapperModule.h"
 #include "Modules/ModuleManager.h"
+#include "Tests/ScopedSetting.h"
+#include "Tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +317,44 @@ TEST(ImageWrapperTest, SizeLimitsAreCheckedBeforeDecoding)
 	Bmp[19] = 0x40;
 	TSharedPtr<IImageWrapper> BmpDecoder = Wrapper(EImageFormat::BMP);
 	EXPECT_FALSE(BmpDecoder->SetCompressed(Bmp.GetData(), Bmp.Num()));
+}
+
+// The side, the bytes and a progressive JPEG's scans are settings: lowered, pictures within the
+// defaults are refused before they are decoded.
+TEST(ImageWrapperTest, PicturesPastTheSettingsOfSideBytesAndScansAreRefused)
+{
+	VornicTests::FScratchFolder Folder("vornic-imagewrapper");
+	ASSERT_TRUE(Folder.IsValid());
+	// ImageMagick's progressive JPEG of ten scans.
+	ASSERT_TRUE(Folder.Run("convert -size 64x64 gradient:red-blue -interlace JPEG progressive.jpg"));
+	const std::string Progressive = Folder.Read("progressive.jpg");
+	ASSERT_FALSE(Progressive.empty());
+	auto Decodes = [](EImageFormat Format, const void* Bytes, int64 Size) {
+		TSharedPtr<IImageWrapper> Decoder = Wrapper(Format);
+		TArray<uint8> Out;
+		return Decoder->SetCompressed(Bytes, Size) && Decoder->GetRaw(ERGBFormat::BGRA, 8, Out);
+	};
+	const TArray<uint8> Wide = PngWithSize(101, 1);
+	const TArray<uint8> Rgba = MakeRgba(20, 20);
+	TSharedPtr<IImageWrapper> Encoder = Wrapper(EImageFormat::PNG);
+	ASSERT_TRUE(Encoder->SetRaw(Rgba.GetData(), Rgba.Num(), 20, 20, ERGBFormat::RGBA, 8));
+	const TArray64<uint8> Square = Encoder->GetCompressed();
+	EXPECT_TRUE(Wrapper(EImageFormat::PNG)->SetCompressed(Wide.GetData(), Wide.Num()));
+	EXPECT_TRUE(Decodes(EImageFormat::PNG, Square.GetData(), Square.Num()));
+	EXPECT_TRUE(Decodes(EImageFormat::JPEG, Progressive.data(), int64(Progressive.size())));
+	{
+		const VornicTests::FScopedSetting Side(TEXT("ImageWrapper"), TEXT("MaxPictureSide"), TEXT("100"));
+		EXPECT_FALSE(Wrapper(EImageFormat::PNG)->SetCompressed(Wide.GetData(), Wide.Num()));
+	}
+	{
+		// 20 x 20 pixels decode to 1,600 bytes.
+		const VornicTests::FScopedSetting Bytes(TEXT("ImageWrapper"), TEXT("MaxPictureBytes"), TEXT("1024"));
+		EXPECT_FALSE(Decodes(EImageFormat::PNG, Square.GetData(), Square.Num()));
+	}
+	{
+		const VornicTests::FScopedSetting Scans(TEXT("ImageWrapper"), TEXT("MaxJpegScans"), TEXT("2"));
+		EXPECT_FALSE(Decodes(EImageFormat::JPEG, Progressive.data(), int64(Progressive.size())));
+	}
 }
 
 TEST(ImageWrapperTest, JpegRoundTripsWithinTolerance)

@@ -4,6 +4,7 @@
 #include "HAL/PlatformTime.h"
 #include "IMediaModule.h"
 #include "MediaDecoder.h"
+#include "MediaLimits.h"
 #include "MediaLog.h"
 #include "Modules/ModuleManager.h"
 #include "VirtualCameraDevices.h"
@@ -79,7 +80,8 @@ bool FCameraCapture::Open(const FString& DeviceIdOrName, const FCameraCapturePar
 	}
 	int32 W = InParams.Width;
 	int32 H = InParams.Height;
-	if (W < 0 || H < 0 || W > MaxDimension || H > MaxDimension)
+	const int32 MaxSide = MediaLimits::MaxDimension();
+	if (W < 0 || H < 0 || W > MaxSide || H > MaxSide)
 	{
 		UE_LOG(LogMediaPlayer, Warning, TEXT("Camera capture: %d x %d pictures refused"), W, H);
 		return false;

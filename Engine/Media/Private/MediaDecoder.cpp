@@ -1,4 +1,5 @@
 #include "MediaDecoder.h"
+#include "MediaLimits.h"
 #include "MediaLog.h"
 
 extern "C"
@@ -87,6 +88,7 @@ TUniquePtr<FMediaDecoder> FMediaDecoder::Open(const FString& Path, FString& OutE
 	}
 	const AVStream* Video = D->Format->streams[Stream];
 	const AVCodecParameters* Par = Video->codecpar;
+	const int32 MaxDimension = MediaLimits::MaxDimension();
 	if (Par->width <= 0 || Par->height <= 0 || Par->width > MaxDimension || Par->height > MaxDimension)
 	{
 		OutError = FString::Printf(TEXT("its picture size %dx%d is not supported"), Par->width, Par->height);
@@ -195,6 +197,7 @@ bool FMediaDecoder::ConvertFrame(const AVFrame* InFrame)
 {
 	if (InFrame->width != Width || InFrame->height != Height)
 	{
+		const int32 MaxDimension = MediaLimits::MaxDimension();
 		if (InFrame->width <= 0 || InFrame->height <= 0 || InFrame->width > MaxDimension || InFrame->height > MaxDimension)
 		{
 			return false;

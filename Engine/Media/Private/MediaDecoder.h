@@ -13,8 +13,7 @@ struct SwsContext;
 class FMediaDecoder
 {
 public:
-	// Caps on what a file may ask us to hold.
-	static constexpr int32 MaxDimension = 8192;
+	// Caps on what a file may ask us to hold: frames of at most MediaLimits::MaxDimension a side.
 
 	~FMediaDecoder();
 

@@ -5,6 +5,7 @@
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
 
 #include <atomic>
@@ -70,15 +71,22 @@ namespace VornicMediaDownloadLocal
 	}
 }
 
-namespace MediaDownloadLimits
+namespace MediaDownloadSettings
 {
-	const FDownloadLimitSettings Download(TEXT("Media"), {.MaxBytes = 1024ll * 1024 * 1024, .LowestBytesPerSecond = 1024, .RateWindowSeconds = 60.0, .StallSeconds = 30.0},
-		{TEXT("DownloadMaxBytes"), TEXT("DownloadLowestBytesPerSecond"), TEXT("DownloadRateWindowSeconds"), TEXT("DownloadStallSeconds")});
+	const TLimitSetting<int64> MaxBytes(TEXT("Media"), TEXT("DownloadMaxBytes"), 1024ll * 1024 * 1024, 1);
+	const TLimitSetting<double> StallSeconds(TEXT("Media"), TEXT("DownloadStallSeconds"), 30.0, 0.001, 86400.0);
+	const TLimitSetting<int64> LowestBytesPerSecond(TEXT("Media"), TEXT("DownloadLowestBytesPerSecond"), 1024, 1);
+	const TLimitSetting<double> RateWindowSeconds(TEXT("Media"), TEXT("DownloadRateWindowSeconds"), 60.0, 0.001, 86400.0);
 }
 
 FDownloadLimits FMediaDownload::GetLimits()
 {
-	return MediaDownloadLimits::Download.Get();
+	FDownloadLimits Limits;
+	Limits.MaxBytes = MediaDownloadSettings::MaxBytes.Get();
+	Limits.StallSeconds = MediaDownloadSettings::StallSeconds.Get();
+	Limits.LowestBytesPerSecond = MediaDownloadSettings::LowestBytesPerSecond.Get();
+	Limits.RateWindowSeconds = MediaDownloadSettings::RateWindowSeconds.Get();
+	return Limits;
 }
 
 TUniquePtr<FMediaDownload> FMediaDownload::Start(const FString& Url, FString& OutError)
@@ -105,12 +113,16 @@ TUniquePtr<FMediaDownload> FMediaDownload::Start(const FString& Url, FString& Ou
 			Shared->Total = FCString::Atoi64(*Value);
 		}
 	});
-	Request->OnProcessRequestComplete().BindLambda([Shared](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+	Request->OnProcessRequestComplete().BindLambda([Shared](FHttpRequestPtr Done, FHttpResponsePtr Response, bool bConnected) {
 		const bool bWritten = Shared->File->Close();
 		const int32 Code = Response ? Response->GetResponseCode() : 0;
 		if (Shared->File->WasStopped())
 		{
 			Shared->Error = Shared->File->DescribeStop();
+		}
+		else if (!bConnected && Done && Done->GetFailureReason() == EHttpFailureReason::TimedOut)
+		{
+			Shared->Error = FString::Printf(TEXT("nothing arrived for %g s"), Shared->File->GetLimits().StallSeconds);
 		}
 		else if (!bConnected || !Response)
 		{

@@ -4,7 +4,7 @@
 // folder, named "vornic-media-<process id in 8 hex digits>...") goes when the download and its
 // request are gone.
 //
-// Limits (Engine.ini [Media], each unless a positive number): DownloadMaxBytes (1 GiB),
+// Limits (Engine.ini [Media]): DownloadMaxBytes (1 GiB),
 // DownloadStallSeconds without a byte (30), and a lowest rate of DownloadLowestBytesPerSecond (1024)
 // over each stretch of DownloadRateWindowSeconds (60), so that a server that trickles cannot hold a
 // video for ever. A download past any of them fails, saying which.

@@ -3,6 +3,7 @@
 #include "CameraCapture.h"
 #include "CameraPictures.h"
 #include "MediaDecoder.h"
+#include "MediaLimits.h"
 #include "MediaLog.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
@@ -27,7 +28,7 @@ namespace
 			UE_LOG(LogMediaPlayer, Warning, TEXT("A camera needs a name"));
 			return false;
 		}
-		if (!FMath::IsFinite(Desc.FrameRate) || Desc.FrameRate < 0.f || Desc.FrameRate > 240.f)
+		if (!FMath::IsFinite(Desc.FrameRate) || Desc.FrameRate < 0.f || Desc.FrameRate > MediaLimits::MaxCameraFrameRate())
 		{
 			UE_LOG(LogMediaPlayer, Warning, TEXT("Camera %s: a frame rate of %f refused"), *Desc.Name, Desc.FrameRate);
 			return false;
@@ -58,9 +59,10 @@ bool FVirtualCameraDevices::AddImageDevice(const FVirtualCameraDesc& Desc, const
 	{
 		return false;
 	}
-	if (ImageFiles.Num() == 0 || ImageFiles.Num() > MaxImages)
+	const int32 MaxCameraImages = MediaLimits::MaxCameraImages();
+	if (ImageFiles.Num() == 0 || ImageFiles.Num() > MaxCameraImages)
 	{
-		UE_LOG(LogMediaPlayer, Warning, TEXT("Camera %s: %d images (1 to %d)"), *Desc.Name, ImageFiles.Num(), MaxImages);
+		UE_LOG(LogMediaPlayer, Warning, TEXT("Camera %s: %d images (1 to %d)"), *Desc.Name, ImageFiles.Num(), MaxCameraImages);
 		return false;
 	}
 	TSharedPtr<FVirtualCameraSource, ESPMode::ThreadSafe> Device = MakeShared<FVirtualCameraSource, ESPMode::ThreadSafe>();
@@ -73,7 +75,7 @@ bool FVirtualCameraDevices::AddImageDevice(const FVirtualCameraDesc& Desc, const
 		int32 H = 0;
 		TArray<uint8> Pixels;
 		FString Error;
-		if (!CameraPictures::DecodeImageFile(File, FCameraCapture::MaxDimension, W, H, Pixels, Error))
+		if (!CameraPictures::DecodeImageFile(File, MediaLimits::MaxDimension(), W, H, Pixels, Error))
 		{
 			UE_LOG(LogMediaPlayer, Warning, TEXT("Camera %s: %s: %s"), *Desc.Name, *File, *Error);
 			CameraPictures::FreeScaler(Scaler);
@@ -115,7 +117,7 @@ bool FVirtualCameraDevices::AddVideoDevice(const FVirtualCameraDesc& Desc, const
 	Device->VideoDuration = Decoder->GetDuration();
 	Device->Width = Decoder->GetWidth();
 	Device->Height = Decoder->GetHeight();
-	Device->FrameRate = Desc.FrameRate > 0.f ? Desc.FrameRate : (Decoder->GetFrameRate() > 0.0 ? FMath::Min(Decoder->GetFrameRate(), 240.0) : 30.0);
+	Device->FrameRate = Desc.FrameRate > 0.f ? Desc.FrameRate : (Decoder->GetFrameRate() > 0.0 ? FMath::Min(Decoder->GetFrameRate(), MediaLimits::MaxCameraFrameRate()) : 30.0);
 	return Add(Device);
 }
 

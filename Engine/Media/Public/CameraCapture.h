@@ -67,6 +67,7 @@ class MEDIA_API FCameraCapture
 {
 public:
 	using FOnFrame = TFunction<void(const FCameraFrame&)>;
+	// The default of the largest side of a camera's pictures (Engine.ini [Media] MaxDimension).
 	static constexpr int32 MaxDimension = 8192;
 
 	FCameraCapture();

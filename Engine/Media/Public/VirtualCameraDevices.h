@@ -46,6 +46,7 @@ public:
 class MEDIA_API FVirtualCameraDevices
 {
 public:
+	// The default of the images a camera may show (Engine.ini [Media] MaxCameraImages).
 	static constexpr int32 MaxImages = 1024;
 
 	static FVirtualCameraDevices& Get();

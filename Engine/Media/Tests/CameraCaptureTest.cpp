@@ -8,6 +8,7 @@
 #include "MediaTexture.h"
 #include "HAL/PlatformTime.h"
 #include "Tests/EngineTestFixture.h"
+#include "Tests/ScopedSetting.h"
 #include "Tests/ScratchFolder.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -297,4 +298,33 @@ TEST_F(VirtualCamera, FilesThatAreNoPicturesAndBadRequestsAreRefused)
 	World->TickFor(0.2f);
 	EXPECT_EQ(Frames, Before);
 	EXPECT_FALSE(Camera.IsCapturing());
+}
+
+// The largest side of a camera's pictures and of a video's frames, the images of a camera and its
+// frame rate are settings: lowered, they refuse what the defaults take.
+TEST_F(VirtualCamera, SidesImagesAndFrameRatesPastTheirSettingsAreRefused)
+{
+	FVirtualCameraDevices& Cameras = FVirtualCameraDevices::Get();
+	{
+		const VornicTests::FScopedSetting Side(TEXT("Media"), TEXT("MaxDimension"), TEXT("32"));
+		EXPECT_FALSE(Cameras.AddImageDevice(Desc(TEXT("Red"), TEXT("red")), {File("red.png")})) << "64 x 48 is past 32";
+		EXPECT_FALSE(Cameras.AddVideoDevice(Desc(TEXT("Counter"), TEXT("counter")), File("counter.mkv"))) << "its decoder refuses 64 x 48 frames";
+	}
+	{
+		const VornicTests::FScopedSetting Images(TEXT("Media"), TEXT("MaxCameraImages"), TEXT("2"));
+		EXPECT_FALSE(Cameras.AddImageDevice(Desc(TEXT("Three"), TEXT("three")), {File("red.png"), File("code.png"), File("red.png")}));
+		EXPECT_TRUE(Cameras.AddImageDevice(Desc(TEXT("Two"), TEXT("two")), {File("red.png"), File("code.png")}));
+	}
+	{
+		const VornicTests::FScopedSetting Rate(TEXT("Media"), TEXT("MaxCameraFrameRate"), TEXT("20"));
+		FVirtualCameraDesc Fast = Desc(TEXT("Fast"), TEXT("fast"));
+		Fast.FrameRate = 30.f;
+		EXPECT_FALSE(Cameras.AddImageDevice(Fast, {File("red.png")}));
+	}
+	// Within the defaults all of them are taken.
+	ASSERT_TRUE(Cameras.AddImageDevice(Desc(TEXT("Red"), TEXT("red")), {File("red.png")}));
+	FVirtualCameraDesc Thirty = Desc(TEXT("Thirty"), TEXT("thirty"));
+	Thirty.FrameRate = 30.f;
+	EXPECT_TRUE(Cameras.AddImageDevice(Thirty, {File("red.png")}));
+	EXPECT_TRUE(Cameras.AddVideoDevice(Desc(TEXT("Counter"), TEXT("counter")), File("counter.mkv")));
 }

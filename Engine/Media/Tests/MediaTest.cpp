@@ -365,3 +365,39 @@ TEST_F(MediaPlayback, AVideoThatTricklesBelowTheLowestRateFailsOnce)
 	EXPECT_EQ(Log.CountMatching(TEXT("cannot be fetched: it arrived slower than 1024 bytes a second")), 1) << TCHAR_TO_UTF8(*Log.GetText());
 	EXPECT_TRUE(VornicTests::PumpUntil([] { return DownloadFilesOfThisProcess().IsEmpty(); }, 10.0));
 }
+
+// A video past its size cap, or one whose server goes silent past the stall time (both settings,
+// lowered here), fails once, saying which, and leaves no file.
+TEST_F(MediaPlayback, AVideoPastItsSizeOrSilentPastItsStallTimeFailsOnceSayingWhich)
+{
+	VornicTest::FHttpTestServer Server;
+	struct FCase
+	{
+		const TCHAR* Key;
+		const TCHAR* Value;
+		std::string Path;
+		const TCHAR* Said;
+	};
+	const FCase Cases[] = {
+		{TEXT("DownloadMaxBytes"), TEXT("1000"), "/bytes?n=5000", TEXT("cannot be fetched: it is larger than 1000 bytes")},
+		{TEXT("DownloadStallSeconds"), TEXT("1"), "/slow?ms=20000", TEXT("cannot be fetched: nothing arrived for 1 s")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		VornicTests::FScopedSetting Limit(TEXT("Media"), Case.Key, Case.Value);
+		FScopedLogCapture Log;
+		Recorder->Failed.Reset();
+		Recorder->Opened.Reset();
+		ASSERT_TRUE(Player->OpenUrl(ToFString(Server.Url(Case.Path)))) << Case.Path;
+		ASSERT_TRUE(VornicTests::PumpUntil([&] {
+			World->Tick(0.f);
+			return !Player->IsPreparing();
+		}, 20.0)) << Case.Path;
+		World->Tick(0.f);
+		EXPECT_TRUE(Player->HasError()) << Case.Path;
+		EXPECT_EQ(Recorder->Failed.Num(), 1) << Case.Path;
+		EXPECT_TRUE(Recorder->Opened.IsEmpty()) << Case.Path;
+		EXPECT_EQ(Log.CountMatching(Case.Said), 1) << TCHAR_TO_UTF8(*Log.GetText());
+		EXPECT_TRUE(VornicTests::PumpUntil([] { return DownloadFilesOfThisProcess().IsEmpty(); }, 10.0)) << Case.Path;
+	}
+}

@@ -11,6 +11,7 @@
 #include "InputCoreTypes.h"
 #include "Layout/Geometry.h"
 #include "Misc/Base64.h"
+#include "Misc/LimitSetting.h"
 #include "Modules/ModuleManager.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -22,11 +23,16 @@
 #include <cmath>
 #include <cstring>
 
-namespace
+namespace ChromiumBrowserWindowSettings
 {
 	// The longest data address a string page may become (chromium's limit for addresses is 2 MiB).
-	constexpr int32 MaxDataUrlChars = 2000000;
-	constexpr int32 MaxViewportSide = 8192;
+	const TLimitSetting<int32> MaxDataUrlChars(TEXT("WebBrowser"), TEXT("MaxDataUrlChars"), 2000000, 1024, 2 * 1024 * 1024);
+	// The longest side of a page, in pixels.
+	const TLimitSetting<int32> MaxViewportSide(TEXT("WebBrowser"), TEXT("MaxPageSide"), 8192, 16, 16384);
+}
+
+namespace
+{
 
 	TSharedPtr<FJsonObject> Obj() { return MakeShared<FJsonObject>(); }
 
@@ -160,7 +166,8 @@ struct FChromiumBrowserWindow::FPicture
 FChromiumBrowserWindow::FChromiumBrowserWindow(const FCreateBrowserWindowSettings& InSettings, const FWebBrowserTimings& InTimings)
 	: Settings(InSettings), Timings(InTimings)
 {
-	ViewportSize = FIntPoint(FMath::Clamp(InSettings.ViewportSize.X, 1, MaxViewportSide), FMath::Clamp(InSettings.ViewportSize.Y, 1, MaxViewportSide));
+	const int32 MaxSide = ChromiumBrowserWindowSettings::MaxViewportSide.Get();
+	ViewportSize = FIntPoint(FMath::Clamp(InSettings.ViewportSize.X, 1, MaxSide), FMath::Clamp(InSettings.ViewportSize.Y, 1, MaxSide));
 	DeviceScale = (FMath::IsFinite(InSettings.DeviceScale) && InSettings.DeviceScale >= 0.25f && InSettings.DeviceScale <= 8.f) ? InSettings.DeviceScale : 1.f;
 	Texture = NewObject<UWebBrowserTexture>(GetTransientPackage());
 	Texture->AddToRoot();
@@ -225,7 +232,7 @@ void FChromiumBrowserWindow::LoadString(const FString& Contents, const FString& 
 	}
 	const FTCHARToUTF8 Utf8(*Contents);
 	const FString DataUrl = FString(TEXT("data:text/html;charset=utf-8;base64,")) + FBase64::Encode(reinterpret_cast<const uint8*>(Utf8.Get()), uint32(Utf8.Length()));
-	if (DataUrl.Len() > MaxDataUrlChars)
+	if (DataUrl.Len() > ChromiumBrowserWindowSettings::MaxDataUrlChars.Get())
 	{
 		++LoadSerial;
 		FailLoad(FString::Printf(TEXT("refused a page of %d bytes without an http(s) address"), Utf8.Length()));
@@ -934,7 +941,8 @@ FIntPoint FChromiumBrowserWindow::GetLayoutSize() const
 
 void FChromiumBrowserWindow::SetViewportSize(FIntPoint PixelSize)
 {
-	const FIntPoint Clamped(FMath::Clamp(PixelSize.X, 1, MaxViewportSide), FMath::Clamp(PixelSize.Y, 1, MaxViewportSide));
+	const int32 MaxSide = ChromiumBrowserWindowSettings::MaxViewportSide.Get();
+	const FIntPoint Clamped(FMath::Clamp(PixelSize.X, 1, MaxSide), FMath::Clamp(PixelSize.Y, 1, MaxSide));
 	if (Clamped == ViewportSize)
 	{
 		return;

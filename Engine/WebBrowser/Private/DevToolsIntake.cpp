@@ -1,6 +1,8 @@
 #include "DevToolsIntake.h"
 
 #include "HAL/PlatformTime.h"
+#include "Misc/LimitSetting.h"
+#include "Misc/RefillBudget.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,43 +18,63 @@ namespace
 	constexpr size_t MaxSessionIdChars = 64;
 
 	std::string Utf8Of(const FString& Text) { return std::string(FTCHARToUTF8(*Text).Get()); }
+}
 
-	// A rate with a burst: Level fills at Rate a second up to Cap.
-	struct FBucket
-	{
-		double Rate = 0.0;
-		double Cap = 0.0;
-		double Level = 0.0;
-		double At = 0.0;
+namespace DevToolsIntakeSettings
+{
+	const TCHAR* const Section = TEXT("WebBrowser");
+	const TLimitSetting<double> CallsPerSecond(Section, TEXT("BridgeCallsPerSecond"), FDevToolsIntake::CallsPerSecond, 1.0, 1.0e6);
+	const TLimitSetting<double> CallBurst(Section, TEXT("BridgeCallBurst"), FDevToolsIntake::CallBurst, 1.0, 1.0e7);
+	const TLimitSetting<double> CallBytesPerSecond(Section, TEXT("BridgeCallBytesPerSecond"), FDevToolsIntake::CallBytesPerSecond, 1024.0, 1.0e10);
+	const TLimitSetting<double> CallBytesBurst(Section, TEXT("BridgeCallBytesBurst"), FDevToolsIntake::CallBytesBurst, 1024.0, 1.0e11);
+	const TLimitSetting<int64> MaxWaitingBytes(Section, TEXT("MaxWaitingBytes"), FDevToolsIntake::MaxWaitingBytes, 65536);
+	const TLimitSetting<int64> MaxWaitingCallBytes(Section, TEXT("MaxWaitingCallBytes"), FDevToolsIntake::MaxWaitingCallBytes, 65536);
+	const TLimitSetting<double> DropReportQuietSeconds(Section, TEXT("DropReportQuietSeconds"), FDevToolsDropReport::QuietSeconds, 0.1, 3600.0);
+}
 
-		void Fill(double Now)
-		{
-			Level = std::min(Cap, Level + std::max(0.0, Now - At) * Rate);
-			At = Now;
-		}
-	};
+FDevToolsIntake::FLimits FDevToolsIntake::FLimits::Read()
+{
+	namespace Settings = DevToolsIntakeSettings;
+	FLimits Limits;
+	Limits.CallsPerSecond = Settings::CallsPerSecond.Get();
+	Limits.CallBurst = Settings::CallBurst.Get();
+	Limits.CallBytesPerSecond = Settings::CallBytesPerSecond.Get();
+	Limits.CallBytesBurst = Settings::CallBytesBurst.Get();
+	Limits.MaxWaitingBytes = Settings::MaxWaitingBytes.Get();
+	Limits.MaxWaitingCallBytes = Settings::MaxWaitingCallBytes.Get();
+	return Limits;
+}
+
+double FDevToolsDropReport::GetQuietSeconds()
+{
+	return DevToolsIntakeSettings::DropReportQuietSeconds.Get();
 }
 
 struct FDevToolsIntake::FAccount
 {
+	FAccount(const FLimits& InLimits, double Now)
+		: Limits(InLimits), Calls(InLimits.CallsPerSecond, InLimits.CallBurst, Now), CallBytes(InLimits.CallBytesPerSecond, InLimits.CallBytesBurst, Now)
+	{
+	}
+
+	const FLimits Limits;
 	std::vector<std::string> Methods;
-	FBucket Calls{CallsPerSecond, CallBurst, CallBurst, 0.0};
-	FBucket CallBytes{CallBytesPerSecond, CallBytesBurst, CallBytesBurst, 0.0};
+	FRefillBudget Calls;
+	FRefillBudget CallBytes;
 	int64 WaitingBytes = 0;
 	FDevToolsDrops Drops;
 
 	bool Wants(std::string_view Method) const { return std::find(Methods.begin(), Methods.end(), Method) != Methods.end(); }
 
+	// One call of Bytes, paid from both budgets or from neither.
 	bool PayCall(double Bytes, double Now)
 	{
-		Calls.Fill(Now);
-		CallBytes.Fill(Now);
-		if (Calls.Level < 1.0 || CallBytes.Level < Bytes)
+		if (Calls.Available(Now) < 1.0 || CallBytes.Available(Now) < Bytes)
 		{
 			return false;
 		}
-		Calls.Level -= 1.0;
-		CallBytes.Level -= Bytes;
+		Calls.TryPay(1.0, Now);
+		CallBytes.TryPay(Bytes, Now);
 		return true;
 	}
 };
@@ -60,14 +82,15 @@ struct FDevToolsIntake::FAccount
 FString FDevToolsDrops::Describe() const
 {
 	TArray<FString> Kinds;
+	const FDevToolsIntake::FLimits Limits = FDevToolsIntake::FLimits::Read();
 	if (Calls > 0)
 	{
-		Kinds.Add(FString::Printf(TEXT("bridge calls past %g a second or %g MiB a second"), FDevToolsIntake::CallsPerSecond, FDevToolsIntake::CallBytesPerSecond / (1024 * 1024)));
+		Kinds.Add(FString::Printf(TEXT("bridge calls past %g a second or %g MiB a second"), Limits.CallsPerSecond, Limits.CallBytesPerSecond / (1024 * 1024)));
 	}
 	if (Waiting > 0)
 	{
-		Kinds.Add(FString::Printf(TEXT("messages past %lld MiB (bridge calls past %lld MiB) waiting to be handled"), static_cast<long long>(FDevToolsIntake::MaxWaitingBytes >> 20),
-			static_cast<long long>(FDevToolsIntake::MaxWaitingCallBytes >> 20)));
+		Kinds.Add(FString::Printf(TEXT("messages past %g MiB (bridge calls past %g MiB) waiting to be handled"), double(Limits.MaxWaitingBytes) / (1024 * 1024),
+			double(Limits.MaxWaitingCallBytes) / (1024 * 1024)));
 	}
 	if (Oversized > 0)
 	{
@@ -138,14 +161,11 @@ FDevToolsIntake::FShape FDevToolsIntake::ShapeOf(std::string_view Start, std::st
 
 void FDevToolsIntake::Listen(const FString& SessionId, const TArray<FString>& Methods)
 {
-	auto Account = std::make_shared<FAccount>();
+	auto Account = std::make_shared<FAccount>(FLimits::Read(), FPlatformTime::Seconds());
 	for (const FString& Method : Methods)
 	{
 		Account->Methods.push_back(Utf8Of(Method));
 	}
-	const double Now = FPlatformTime::Seconds();
-	Account->Calls.At = Now;
-	Account->CallBytes.At = Now;
 	std::lock_guard<std::mutex> Lock(Mutex);
 	Accounts[Utf8Of(SessionId)] = std::move(Account);
 }
@@ -209,7 +229,7 @@ bool FDevToolsIntake::Admit(const char* Data, SIZE_T Size)
 		return false;
 	}
 	const bool bCall = Shape.Method == BridgeCallMethod;
-	if (Account.WaitingBytes + int64(Size) > (bCall ? MaxWaitingCallBytes : MaxWaitingBytes))
+	if (Account.WaitingBytes + int64(Size) > (bCall ? Account.Limits.MaxWaitingCallBytes : Account.Limits.MaxWaitingBytes))
 	{
 		++Account.Drops.Waiting;
 		return false;

@@ -31,11 +31,13 @@ struct FDevToolsDrops
 	FString Describe() const;
 };
 
-// One log line a burst (FQuietBurst): a burst of drops ends once QuietSeconds pass with no new one.
+// One log line a burst (FQuietBurst): a burst of drops ends once QuietSeconds pass with no new one
+// (Engine.ini [WebBrowser] DropReportQuietSeconds, read when the report starts or is reset).
 class FDevToolsDropReport
 {
 public:
 	static constexpr double QuietSeconds = 5.0;
+	static double GetQuietSeconds();
 
 	// The drops that start a new burst (none counted while a burst goes on or nothing is new).
 	FDevToolsDrops Update(const FDevToolsDrops& Drops, double Now);
@@ -43,12 +45,15 @@ public:
 
 private:
 	FDevToolsDrops Seen;
-	FQuietBurst Burst{QuietSeconds};
+	FQuietBurst Burst{GetQuietSeconds()};
 };
 
 class FDevToolsIntake
 {
 public:
+	// The defaults of the session's caps (Engine.ini [WebBrowser]: BridgeCallsPerSecond,
+	// BridgeCallBurst, BridgeCallBytesPerSecond, BridgeCallBytesBurst, MaxWaitingBytes,
+	// MaxWaitingCallBytes; a session reads them when it starts listening).
 	// A page's bridge calls, each a game-thread call of a bound function: 200 a second and 4 MiB a
 	// second, far above what a page's clicks, reports and per-frame updates need, and bursts of twice
 	// that; a flood costs the game thread a few milliseconds a second at most.
@@ -62,6 +67,17 @@ public:
 	// always find room beside them.
 	static constexpr int64 MaxWaitingBytes = int64(16) << 20;
 	static constexpr int64 MaxWaitingCallBytes = MaxWaitingBytes / 2;
+	struct FLimits
+	{
+		double CallsPerSecond = FDevToolsIntake::CallsPerSecond;
+		double CallBurst = FDevToolsIntake::CallBurst;
+		double CallBytesPerSecond = FDevToolsIntake::CallBytesPerSecond;
+		double CallBytesBurst = FDevToolsIntake::CallBytesBurst;
+		int64 MaxWaitingBytes = FDevToolsIntake::MaxWaitingBytes;
+		int64 MaxWaitingCallBytes = FDevToolsIntake::MaxWaitingCallBytes;
+		// The caps as the settings say now.
+		static FLimits Read();
+	};
 	// The event that carries a page's bridge calls.
 	static constexpr std::string_view BridgeCallMethod = "Runtime.bindingCalled";
 

@@ -3,6 +3,7 @@
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "JsonObjectConverter.h"
+#include "Misc/LimitSetting.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -197,9 +198,19 @@ FString FWebBrowserBindings::MakeUnbindScript(const FString& Name) const
 	return FString::Printf(TEXT("window.__vornicUeUndefine&&window.__vornicUeUndefine(%s);"), *ToScriptString(Name.ToLower()));
 }
 
+namespace WebBrowserBindingsSettings
+{
+	const TLimitSetting<int32> MaxPayloadChars(TEXT("WebBrowser"), TEXT("MaxBridgeCallChars"), FWebBrowserBindings::MaxPayloadChars, 1024);
+}
+
+int32 FWebBrowserBindings::GetMaxPayloadChars()
+{
+	return WebBrowserBindingsSettings::MaxPayloadChars.Get();
+}
+
 bool FWebBrowserBindings::ParseCall(const FString& Payload, FCall& Out, FString& Why)
 {
-	if (Payload.Len() > MaxPayloadChars)
+	if (Payload.Len() > GetMaxPayloadChars())
 	{
 		Why = FString::Printf(TEXT("a call of %d characters is too long"), Payload.Len());
 		return false;

@@ -44,8 +44,9 @@ public:
 		FString FieldText;
 	};
 
-	// Largest call text accepted from a page.
+	// Largest call text accepted from a page, by default (Engine.ini [WebBrowser] MaxBridgeCallChars).
 	static constexpr int32 MaxPayloadChars = 1 << 20;
+	static int32 GetMaxPayloadChars();
 
 	void Bind(const FString& Name, UObject* Object, bool bPermanent, const TArray<FString>& AllowedOrigins);
 	// Removes the binding of that name (only when it holds Object, unless Object is null).

@@ -4,26 +4,23 @@
 #include "Dom/JsonObject.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/LimitSetting.h"
 #include "WebBrowserLog.h"
 #include "WebBrowserModule.h"
 
 namespace
 {
 	const TCHAR* const SettingsSection = TEXT("WebBrowser");
+}
 
-	double ReadSeconds(const TCHAR* Key, double Default)
-	{
-		FString Text;
-		if (GConfig && GConfig->GetString(SettingsSection, Key, Text, GEngineIni))
-		{
-			const double Value = FCString::Atod(*Text);
-			if (FMath::IsFinite(Value) && Value > 0.0)
-			{
-				return Value;
-			}
-		}
-		return Default;
-	}
+namespace WebBrowserSingletonSettings
+{
+	const TLimitSetting<double> StartTimeout(SettingsSection, TEXT("StartTimeout"), 20.0, 0.1, 3600.0);
+	const TLimitSetting<double> LoadTimeout(SettingsSection, TEXT("LoadTimeout"), 30.0, 0.1, 3600.0);
+	const TLimitSetting<double> FrameRate(SettingsSection, TEXT("FrameRate"), 20.0, 0.1, 240.0);
+	const TLimitSetting<int64> MaxPicturePixels(SettingsSection, TEXT("MaxPicturePixels"), int64(1) << 21, 4096, int64(8192) * 8192);
+	const TLimitSetting<int32> MaxRestarts(SettingsSection, TEXT("MaxRestarts"), 3, 0, 1000);
+	const TLimitSetting<double> PopupCloseSeconds(SettingsSection, TEXT("PopupCloseSeconds"), 2.0, 0.1, 60.0);
 }
 
 FWebBrowserSingleton::FWebBrowserSingleton()
@@ -39,18 +36,12 @@ FWebBrowserSingleton::~FWebBrowserSingleton()
 
 void FWebBrowserSingleton::ReadSettings()
 {
-	StartTimeout = ReadSeconds(TEXT("StartTimeout"), 20.0);
-	Timings.LoadTimeout = ReadSeconds(TEXT("LoadTimeout"), 30.0);
-	Timings.FrameInterval = 1.0 / ReadSeconds(TEXT("FrameRate"), 20.0);
-	int64 MaxPixels = 0;
-	if (GConfig && GConfig->GetInt64(SettingsSection, TEXT("MaxPicturePixels"), MaxPixels, GEngineIni) && MaxPixels >= 4096)
-	{
-		Timings.MaxPicturePixels = MaxPixels;
-	}
-	else
-	{
-		Timings.MaxPicturePixels = int64(1) << 21;
-	}
+	using namespace WebBrowserSingletonSettings;
+	StartTimeout = WebBrowserSingletonSettings::StartTimeout.Get();
+	Timings.LoadTimeout = LoadTimeout.Get();
+	Timings.FrameInterval = 1.0 / FrameRate.Get();
+	Timings.MaxPicturePixels = MaxPicturePixels.Get();
+	PopupSeconds = PopupCloseSeconds.Get();
 }
 
 bool FWebBrowserSingleton::IsAvailable() const
@@ -298,7 +289,7 @@ void FWebBrowserSingleton::HandleTargetCreated(const TSharedPtr<FJsonObject>& Pa
 		// known (or after a while), and its owner told the address.
 		FPopup& Popup = Popups.Add(Info.TargetId);
 		Popup.Opener = Window;
-		Popup.Deadline = FPlatformTime::Seconds() + 2.0;
+		Popup.Deadline = FPlatformTime::Seconds() + PopupSeconds;
 		HandlePopupAddress(Info.TargetId, Info.Url);
 	}
 }
@@ -335,7 +326,7 @@ void FWebBrowserSingleton::Fail(const FString& Why)
 		return;
 	}
 	// A browser that stopped starts again at once with its pages, a few times at most.
-	const bool bRestart = Restarts < MaxRestarts;
+	const bool bRestart = Restarts < WebBrowserSingletonSettings::MaxRestarts.Get();
 	++Restarts;
 	UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: the browser stopped (%s); %s"), *Why,
 		bRestart ? TEXT("it starts again and its pages are opened again") : TEXT("web pages are not shown"));

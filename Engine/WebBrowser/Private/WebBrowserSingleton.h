@@ -25,6 +25,8 @@ public:
 
 	bool Tick();
 	int32 GetProcessId() const { return Process.GetProcessId(); }
+	// Windows that pages opened, not closed yet.
+	int32 GetPopupCount() const { return Popups.Num(); }
 
 private:
 	enum class EState : uint8
@@ -72,7 +74,9 @@ private:
 	bool bToldUnavailable = false;
 	FString LostWhy;
 	FDevToolsDropReport BrowserDrops;
+	// Restarts since the browser last started afresh (Engine.ini [WebBrowser] MaxRestarts, 3).
 	int32 Restarts = 0;
-	static constexpr int32 MaxRestarts = 3;
+	// How long a window a page opened may stay before it is closed without its address.
+	double PopupSeconds = 2.0;
 	FTSTicker::FDelegateHandle TickHandle;
 };

@@ -6,6 +6,7 @@
 //   StartTimeout=  seconds for chromium to start and accept the connection (20)
 //   LoadTimeout=   seconds for a page to finish loading before it counts as failed (30)
 //   FrameRate=     pictures a second at most for a changing page (20)
+// and the limits on what pages may send and hold (docs/limits.md, "Web pages").
 #pragma once
 
 #include "CoreMinimal.h"

@@ -3,6 +3,7 @@
 // through, without a browser.
 #include "DevToolsIntake.h"
 #include "HAL/PlatformTime.h"
+#include "Tests/ScopedSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -172,4 +173,52 @@ TEST(DevToolsIntakeTest, DropsAreReportedOnceABurst)
 	const FDevToolsDrops Next = Report.Update(Drops, 110.0 + FDevToolsDropReport::QuietSeconds);
 	EXPECT_EQ(Next.Calls, 0);
 	EXPECT_EQ(Next.Waiting, 1) << "a new burst after a quiet while";
+}
+
+// A session takes its caps from the settings when it starts listening: lowered, they hold for its
+// calls and for what it has waiting; the drop report's quiet time is a setting too.
+TEST(DevToolsIntakeTest, ASessionsCapsAndTheReportsQuietTimeAreSettings)
+{
+	const VornicTests::FScopedSetting Burst(TEXT("WebBrowser"), TEXT("BridgeCallBurst"), TEXT("10"));
+	const VornicTests::FScopedSetting Rate(TEXT("WebBrowser"), TEXT("BridgeCallsPerSecond"), TEXT("4"));
+	const VornicTests::FScopedSetting Waiting(TEXT("WebBrowser"), TEXT("MaxWaitingCallBytes"), TEXT("65536"));
+	const VornicTests::FScopedSetting Quiet(TEXT("WebBrowser"), TEXT("DropReportQuietSeconds"), TEXT("1"));
+	FPlatformTime::EnableManualClock();
+	FDevToolsIntake Intake;
+	const FString Page(Session.c_str());
+	Intake.Listen(Page, {FString(FDevToolsIntake::BridgeCallMethod)});
+	int32 Through = 0;
+	for (int32 I = 0; I < 100; ++I)
+	{
+		if (Admit(Intake, Call(10)))
+		{
+			++Through;
+			Intake.Handled();
+		}
+	}
+	EXPECT_EQ(Through, 10);
+	FPlatformTime::AdvanceManualClock(0.5);
+	EXPECT_TRUE(Admit(Intake, Call(10)));
+	EXPECT_TRUE(Admit(Intake, Call(10)));
+	EXPECT_FALSE(Admit(Intake, Call(10))) << "4 a second";
+	Intake.Handled();
+	Intake.Handled();
+
+	// Calls of 20,000 characters: three fit in 64 KiB waiting, the fourth is dropped.
+	FPlatformTime::AdvanceManualClock(60.0);
+	Through = 0;
+	for (int32 I = 0; I < 5; ++I)
+	{
+		Through += Admit(Intake, Call(20000)) ? 1 : 0;
+	}
+	EXPECT_EQ(Through, 3);
+	EXPECT_EQ(Intake.GetDrops(Page).Waiting, 2);
+	FPlatformTime::DisableManualClock();
+
+	FDevToolsDropReport Report;
+	FDevToolsDrops Drops;
+	Drops.Calls = 1;
+	EXPECT_EQ(Report.Update(Drops, 100.0).Calls, 1);
+	Drops.Calls = 2;
+	EXPECT_EQ(Report.Update(Drops, 101.5).Calls, 1) << "a new burst after the setting's second";
 }

@@ -4,6 +4,7 @@
 #include "HAL/GameThread.h"
 #include "Input/Events.h"
 #include "InputCoreTypes.h"
+#include "Tests/ScopedSetting.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 #include "WebBrowserBindings.h"
@@ -60,6 +61,13 @@ TEST_F(WebBrowserBindingsTest, MalformedCallsAreRefused)
 	FString Why;
 	const FString Huge = FString(TEXT("{\"k\":\"show\",\"t\":\"")) + FString::ChrN(FWebBrowserBindings::MaxPayloadChars, TEXT('x')) + TEXT("\"}");
 	EXPECT_FALSE(FWebBrowserBindings::ParseCall(Huge, Parsed, Why));
+	{
+		// The setting lowers the cap: a call of 2,000 characters is then too long.
+		const VornicTests::FScopedSetting Lower(TEXT("WebBrowser"), TEXT("MaxBridgeCallChars"), TEXT("1024"));
+		const FString Long = FString(TEXT("{\"k\":\"show\",\"t\":\"")) + FString::ChrN(2000, TEXT('x')) + TEXT("\"}");
+		EXPECT_FALSE(FWebBrowserBindings::ParseCall(Long, Parsed, Why));
+		EXPECT_TRUE(Why.Contains(TEXT("too long"))) << ToStd(Why);
+	}
 
 	ASSERT_TRUE(FWebBrowserBindings::ParseCall(TEXT("{\"k\":\"show\",\"t\":\"typed\"}"), Parsed, Why));
 	EXPECT_EQ(Parsed.Kind, FWebBrowserBindings::FCall::EKind::ShowKeyboard);

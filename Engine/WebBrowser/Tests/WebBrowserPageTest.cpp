@@ -21,6 +21,8 @@
 #include "Misc/OutputDeviceRedirector.h"
 #include "SWebBrowser.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/ScopedSetting.h"
+#include "Tests/ScratchFolder.h"
 #include "Tests/WebBrowserTestSupport.h"
 #include "UObject/Package.h"
 #include "Templates/Casts.h"
@@ -122,9 +124,9 @@ namespace
 				Probe->RemoveFromRoot();
 			}
 			FPlatformTime::DisableManualClock();
-			for (const TCHAR* Key : {TEXT("LoadTimeout"), TEXT("MaxPicturePixels"), TEXT("BrowserPath")})
+			for (const TCHAR* Key : {TEXT("LoadTimeout"), TEXT("MaxPicturePixels"), TEXT("FrameRate"), TEXT("PopupCloseSeconds"), TEXT("BrowserPath")})
 			{
-				GConfig->SetString(Section, Key, TEXT(""), GEngineIni);
+				GConfig->RemoveKey(Section, Key, GEngineIni);
 			}
 		}
 
@@ -256,6 +258,24 @@ TEST_F(WebBrowserPageTest, PicturesKeepAlphaAtTheDeviceScale)
 	EXPECT_EQ(Window->GetDeviceScale(), 4.f);
 }
 
+// A page that changes all the time is pictured at most FrameRate times a second of the engine
+// clock: while the clock stands still no new picture comes, and one comes once the clock moves on.
+TEST_F(WebBrowserPageTest, AChangingPageIsPicturedAtMostAtItsFrameRate)
+{
+	GConfig->SetString(Section, TEXT("FrameRate"), TEXT("1"), GEngineIni);
+	FPlatformTime::EnableManualClock();
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<div id='d'>0</div><script>let n=0;(function f(){d.textContent=n++;d.style.background=n%2?'#f00':'#00f';requestAnimationFrame(f)})()</script>")));
+	ASSERT_TRUE(Pump([&] { return Window->GetPictureSerial() > 0; }));
+	// What was in flight lands; then the clock stands still and so do the pictures.
+	Pump([] { return false; }, 1.0);
+	const uint64 Still = Window->GetPictureSerial();
+	Pump([] { return false; }, 1.5);
+	EXPECT_EQ(Window->GetPictureSerial(), Still) << "no picture before a second of the engine clock has passed";
+	FPlatformTime::AdvanceManualClock(1.0);
+	EXPECT_TRUE(Pump([&] { return Window->GetPictureSerial() > Still; }));
+}
+
 TEST_F(WebBrowserPageTest, KeysTypeIntoTheFocusedField)
 {
 	TSharedPtr<IWebBrowserWindow> Window = Page();
@@ -364,6 +384,26 @@ TEST_F(WebBrowserPageTest, AWindowThatThePageOpensIsClosedAndReported)
 	ASSERT_TRUE(Pump([&] { return Opened.Num() == 2; }));
 	EXPECT_EQ(ToStd(Opened[1]), "http://127.0.0.1/link");
 	EXPECT_EQ(ToStd(Window->GetUrl()), "http://127.0.0.1/");
+}
+
+// A window whose address never comes (a link to a blank page) is closed after PopupCloseSeconds of
+// the engine clock, and nothing is reported for it.
+TEST_F(WebBrowserPageTest, AWindowWhoseAddressNeverComesIsClosedAfterItsTime)
+{
+	GConfig->SetString(Section, TEXT("PopupCloseSeconds"), TEXT("1"), GEngineIni);
+	FPlatformTime::EnableManualClock();
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	TArray<FString> Opened;
+	Window->OnPopup().AddLambda([&](const FString& Url) { Opened.Add(Url); });
+	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<a target='_blank' href='about:blank' style='position:absolute;left:0;top:0;width:200px;height:100px;display:block'>l</a>")));
+	const FWebBrowserSingleton* Browser = static_cast<const FWebBrowserSingleton*>(IWebBrowserModule::Get().GetSingleton());
+	Click(*Window, FVector2D(200.0, 100.0), FVector2D(50.0, 50.0));
+	ASSERT_TRUE(Pump([&] { return Browser->GetPopupCount() == 1; }));
+	Pump([] { return false; }, 0.5);
+	EXPECT_EQ(Browser->GetPopupCount(), 1) << "kept while its time runs";
+	FPlatformTime::AdvanceManualClock(1.5);
+	EXPECT_TRUE(Pump([&] { return Browser->GetPopupCount() == 0; }));
+	EXPECT_TRUE(Opened.IsEmpty());
 }
 
 TEST_F(WebBrowserPageTest, ACrashedPageIsLoadedOnceMore)
@@ -584,4 +624,57 @@ TEST(WebBrowserStandInTest, WithoutChromiumNoPageIsMadeAndThatIsSaidOnce)
 	EXPECT_TRUE(AsUser.Contains(TEXT("--user-data-dir=/p")));
 	EXPECT_FALSE(AsUser.Contains(TEXT("--no-sandbox")));
 	EXPECT_TRUE(FChromiumProcess::MakeArguments(TEXT("/p"), true).Contains(TEXT("--no-sandbox")));
+}
+
+// A browser program that never opens its DevTools port is stopped after StartTimeout seconds of the
+// engine clock; with no restarts allowed (MaxRestarts=0) web pages are then not shown.
+TEST(WebBrowserStandInTest, ABrowserThatDoesNotStartInTimeIsStoppedAndPagesAreNotShownPastItsRestarts)
+{
+	SetGameThread();
+	VornicTests::FScratchFolder Folder("vornic-browser-silent");
+	ASSERT_TRUE(Folder.Write("silent-browser", "#!/bin/sh\nexec sleep 600\n"));
+	ASSERT_EQ(chmod(Folder.Path("silent-browser").c_str(), 0700), 0);
+	const VornicTests::FScopedSetting Path(Section, TEXT("BrowserPath"), UTF8_TO_TCHAR(Folder.Path("silent-browser").c_str()));
+	const VornicTests::FScopedSetting Timeout(Section, TEXT("StartTimeout"), TEXT("5"));
+	const VornicTests::FScopedSetting Restarts(Section, TEXT("MaxRestarts"), TEXT("0"));
+	IWebBrowserSingleton* Browser = IWebBrowserModule::Get().GetSingleton();
+	Browser->Shutdown();
+	FPlatformTime::EnableManualClock();
+	FLogWatch Log;
+	TSharedPtr<IWebBrowserWindow> Window = Browser->CreateBrowserWindow(FCreateBrowserWindowSettings());
+	ASSERT_TRUE(Window.IsValid());
+	VornicTests::PumpPages([] { return false; }, 0.5);
+	EXPECT_TRUE(Window->IsValid()) << "still starting";
+	FPlatformTime::AdvanceManualClock(6.0);
+	EXPECT_TRUE(VornicTests::PumpPages([&] { return !Window->IsValid(); }, 10.0));
+	EXPECT_EQ(Log.Count(TEXT("the browser stopped (it did not start within 5 s)")), 1);
+	EXPECT_EQ(Log.Count(TEXT("web pages are not shown")), 1);
+	EXPECT_FALSE(Browser->CreateBrowserWindow(FCreateBrowserWindowSettings()).IsValid());
+	FPlatformTime::DisableManualClock();
+	Browser->Shutdown();
+}
+
+// A page's side and a text page made into a data address are capped by their settings, with no
+// browser needed to see it.
+TEST(WebBrowserStandInTest, APagesSideAndADataAddressStayWithinTheirSettings)
+{
+	SetGameThread();
+	FCreateBrowserWindowSettings Settings;
+	Settings.ViewportSize = FIntPoint(9000, 300);
+	{
+		FChromiumBrowserWindow Wide(Settings, FWebBrowserTimings());
+		EXPECT_EQ(Wide.GetViewportSize(), FIntPoint(8192, 300));
+	}
+	const VornicTests::FScopedSetting Side(Section, TEXT("MaxPageSide"), TEXT("1000"));
+	const VornicTests::FScopedSetting DataChars(Section, TEXT("MaxDataUrlChars"), TEXT("1024"));
+	FLogWatch Log;
+	Settings.Contents = FString::ChrN(600, TEXT('a'));
+	FChromiumBrowserWindow Window(Settings, FWebBrowserTimings());
+	EXPECT_EQ(Window.GetViewportSize(), FIntPoint(1000, 300));
+	Window.SetViewportSize(FIntPoint(2000, 5000));
+	EXPECT_EQ(Window.GetViewportSize(), FIntPoint(1000, 1000));
+	EXPECT_EQ(Window.GetDocumentLoadingState(), EWebBrowserDocumentState::Loading) << "600 bytes make a data address of 837 characters";
+	Window.LoadString(FString::ChrN(1000, TEXT('a')), TEXT("about:blank"));
+	EXPECT_EQ(Window.GetDocumentLoadingState(), EWebBrowserDocumentState::Error);
+	EXPECT_EQ(Log.Count(TEXT("refused a page of 1000 bytes")), 1);
 }

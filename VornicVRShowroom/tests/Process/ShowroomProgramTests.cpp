@@ -524,6 +524,10 @@ TEST_F(ShowroomProgram, ToolCommandsRunBesideALaunchingShowroomThatRefusesASecon
 	ASSERT_EQ(::listen(listener, 8), 0);
 	ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
 	environment.insert("VORNIC_REST_API_HOST", "http://127.0.0.1:" + QString::number(ntohs(address.sin_port)));
+	// The request's time limit is a setting of the user's: twelve seconds here, time enough for the
+	// second showroom and the version to run meanwhile.
+	const QString settings = root + "/home/.config/Vornic/Vornic VR Showroom.conf";
+	WriteFile(settings, "[Limits]\nServiceTimeoutSeconds=12\n");
 
 	QProcess first;
 	first.setProcessEnvironment(environment);
@@ -541,9 +545,9 @@ TEST_F(ShowroomProgram, ToolCommandsRunBesideALaunchingShowroomThatRefusesASecon
 		EXPECT_EQ(version.code, 0) << version.err.toStdString();
 		EXPECT_TRUE(version.out.startsWith(VORNIC_SHOWROOM_VERSION "\n")) << version.out.toStdString();
 	}
-	// The service that never answers costs the first showroom its request's time limit (30 s), then
-	// a network error, whose question nobody answers: it ends with 1.
-	const bool ended = first.waitForFinished(90000);
+	// The service that never answers costs the first showroom its request's time limit, then a
+	// network error, whose question nobody answers: it ends with 1.
+	const bool ended = first.waitForFinished(60000);
 	EXPECT_TRUE(ended) << "the silent web service kept the showroom waiting";
 	if (!ended)
 	{
@@ -555,6 +559,7 @@ TEST_F(ShowroomProgram, ToolCommandsRunBesideALaunchingShowroomThatRefusesASecon
 		EXPECT_EQ(first.exitCode(), 1);
 		EXPECT_TRUE(first.readAllStandardError().contains("Network Error"));
 	}
+	QFile::remove(settings);
 	::close(listener);
 }
 

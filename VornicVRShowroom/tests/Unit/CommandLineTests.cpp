@@ -11,6 +11,7 @@
 #include "VornicCommandLineHandler.h"
 #include "VornicVRShowroomApplication.h"
 #include "VornicViewerLauncher.h"
+#include "VornicZDecoder.h"
 
 using namespace ShowroomTest;
 
@@ -239,4 +240,25 @@ TEST(ShowroomStartUp, ContentFolderIsPopulatedOnceAndAfterAnUpdate)
 	EXPECT_FALSE(Vornic::UpdateContentFolder(installation, base + "/blocked", "1.0", fresh));
 	EXPECT_FALSE(fresh.contains("DataInitialized"));
 	EXPECT_FALSE(fresh.contains("Version"));
+}
+
+// A package's record is read into memory only within its cap (a setting, lowered here); past it
+// the package has no version and that is said once.
+TEST(ShowroomPackageVersion, ARecordPastItsCapIsNotRead)
+{
+	App();
+	const QString work = NewFolder("pkgrecord");
+	ASSERT_TRUE(WriteFile(work + "/staging/Scene.json",
+		R"({"Package":{"ResourcesID":["a"]},"Resources":[{"GUID":"a","Version":"5"}]})"));
+	Vornic::CVornicZDecoder zip;
+	ASSERT_TRUE(zip.CreateZip(V(work + "/p.vrpackage")));
+	ASSERT_TRUE(zip.AddToZip(V(work + "/staging/Scene.json"), false, Vornic::eCompressionType_Default, false));
+	ASSERT_TRUE(zip.CloseZip());
+	CVornicCommandLineHandler handler({"/bin/showroom", "-v"});
+	QFile package(work + "/p.vrpackage");
+	EXPECT_EQ(handler.readPackageVersion(package), 5);
+	const ScopedLimit cap("PackageRecordMaxBytes", 16);
+	MessageCapture messages;
+	EXPECT_EQ(handler.readPackageVersion(package), 0);
+	EXPECT_EQ(messages.Lines().filter("larger than 16 bytes and is not read").size(), 1) << messages.Lines().join("\n").toStdString();
 }

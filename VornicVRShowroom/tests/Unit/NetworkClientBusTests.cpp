@@ -294,3 +294,24 @@ TEST(ShowroomNetworkClientBus, StopEndsTheNamedDownload)
 		for (const QChar c : text)
 			EXPECT_LE(c.unicode(), 0xFF);
 }
+
+// A download past the download cap (a setting, lowered here) reports one error that says so and
+// keeps the file an earlier download left.
+TEST(ShowroomNetworkClientBus, ADownloadPastTheCapReportsOneErrorAndKeepsTheOldFile)
+{
+	App();
+	LocalHttpServer server([](const LocalRequest&) { return LocalHttpServer::Response(200, QByteArray(5000, 'b')); });
+	const QString folder = NewFolder("buscap");
+	const QString target = folder + "/file.bin";
+	WriteFile(target, "old");
+	const ScopedLimit cap("DownloadMaxBytes", 1000);
+	ReportListener listener;
+	Send("download", {{"Url", server.url("/big")}, {"Port", -1}, {"DownloadFilePath", target}, {"UserName", ""}, {"Password", ""}});
+	WaitFor(listener, {"error", "download " + target + " Finished"});
+	EXPECT_EQ(listener.lines.filter("Finished"), QStringList());
+	ASSERT_EQ(listener.lines.filter("error").size(), 1) << listener.lines.join('\n').toStdString();
+	ASSERT_EQ(listener.errorTexts.size(), 1);
+	EXPECT_TRUE(listener.errorTexts[0].contains("larger than 1000 bytes")) << listener.errorTexts[0].toStdString();
+	EXPECT_EQ(ReadFile(target), "old");
+	EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList {"file.bin"});
+}

@@ -6,16 +6,14 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTimer>
 
 #include "LocalHttpServer.h"
 #include "ShowroomTestSupport.h"
 #include "VornicDownloadJob.h"
 #include "VornicNetworkDownloadService.h"
-#include "VornicReplyCap.h"
 #include "VornicRestAPI.h"
+#include "VornicShowroomLimits.h"
 
 using namespace ShowroomTest;
 
@@ -194,59 +192,6 @@ TEST(ShowroomRestClient, HttpErrorsArriveAsNetworkErrorsOnly)
 	EXPECT_EQ(tokenProblems, 0);
 }
 
-// A web service answer is read whole, up to the showroom's cap (the viewer's largest kind of answer):
-// a longer one stops arriving there and ends as one network error that says so.
-TEST(ShowroomRestClient, AnAnswerPastItsCapEndsAsANetworkErrorThatSaysSo)
-{
-	App();
-	LocalHttpServer server([](const LocalRequest&) { return LocalHttpServer::Response(200, QByteArray(VornicReplyCap::MaxListAnswerBytes + 1, 'x')); });
-	CVornicRestAPI* rest = CVornicRestAPI::getInstance(nullptr);
-	CVornicRestUtils::m_hostAddress = server.url("");
-	int finished = 0;
-	QString error;
-	QEventLoop loop;
-	auto a = QObject::connect(rest, &CVornicRestAPI::CanDownloadFinished, &loop, [&]() { ++finished; });
-	auto b = QObject::connect(rest, &CVornicRestAPI::NetworkError, &loop, [&](QString text) {
-		error = text;
-		QTimer::singleShot(200, &loop, &QEventLoop::quit);
-	});
-	rest->SendCanDownloadRequest("k", "u");
-	QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-	loop.exec();
-	QObject::disconnect(a);
-	QObject::disconnect(b);
-	EXPECT_EQ(error.toStdString(), "What the server sent is larger than 16777216 bytes.");
-	EXPECT_EQ(finished, 0);
-}
-
-// The cap of every reply the showroom reads or stores: past it the transfer is stopped and the reply
-// says why.
-TEST(ShowroomReplyCap, AReplyPastItsCapIsStoppedAndSaysWhy)
-{
-	App();
-	LocalHttpServer server([](const LocalRequest& request) {
-		return request.path == "/small" ? LocalHttpServer::Response(200, QByteArray(500, 's')) : LocalHttpServer::Response(200, QByteArray(3000000, 'b'));
-	});
-	QNetworkAccessManager manager;
-	for (const char* path : {"/small", "/big"})
-	{
-		QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(server.url(path))));
-		VornicReplyCap::Collect(reply, 1000);
-		QEventLoop loop;
-		QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-		QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-		loop.exec();
-		const bool big = QByteArray(path) == "/big";
-		EXPECT_EQ(VornicReplyCap::IsTooLarge(reply), big) << path;
-		EXPECT_EQ(reply->error() != QNetworkReply::NoError, big) << path;
-		if (big)
-			EXPECT_EQ(VornicReplyCap::FailureText(reply).toStdString(), "What the server sent is larger than 1000 bytes.");
-		else
-			EXPECT_EQ(VornicReplyCap::TakeBody(reply), QByteArray(500, 's'));
-		delete reply;
-	}
-}
-
 TEST(ShowroomRestClient, AccessTokenProblemsAndMasking)
 {
 	struct Case
@@ -284,4 +229,121 @@ TEST(ShowroomRestClient, TheRequestLogIsTheUsersOwnAndNeverWrittenThroughALink)
 	EXPECT_EQ(QFileInfo(log).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
 		QFileDevice::Permissions());
 	QFile::remove(log);
+}
+
+// A download past its cap (announced by its length or arriving without one) fails once, saying so,
+// and leaves no file; a download that stops arriving fails after the stall time. Both are settings,
+// lowered here.
+TEST(ShowroomDownload, ADownloadPastItsCapOrItsStallTimeFailsAndLeavesNoFile)
+{
+	App();
+	LocalHttpServer server([](const LocalRequest& request) -> QByteArray {
+		if (request.path == "/announced")
+			return LocalHttpServer::Response(200, QByteArray(5000, 'a'));
+		if (request.path == "/unannounced")
+			return "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(5000, 'u');
+		return "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n" + QByteArray(10, 's');
+	});
+	struct Case
+	{
+		const char* path;
+		const char* key;
+		QVariant value;
+		QString said;
+	};
+	const Case cases[] = {
+		{"/announced", "DownloadMaxBytes", 1000, "larger than 1000 bytes"},
+		{"/unannounced", "DownloadMaxBytes", 1000, "larger than 1000 bytes"},
+		{"/stalled", "DownloadStallSeconds", 0.3, "Network Timed out."},
+	};
+	for (const Case& c : cases)
+	{
+		const ScopedLimit limit(c.key, c.value);
+		server.keepOpen = QByteArray(c.path) == "/stalled";
+		const QString target = NewFolder("dlcap") + "/file.bin";
+		const Ending ending = RunJob(Vornic::CVornicNetworkDownloadService::getInstance()->download(
+			V(target), V(server.url(c.path)), nullptr, nullptr));
+		EXPECT_EQ(ending.count, 1) << c.path;
+		EXPECT_FALSE(ending.success) << c.path;
+		EXPECT_TRUE(ending.message.contains(c.said)) << c.path << ": " << ending.message.toStdString();
+		EXPECT_FALSE(QFileInfo::exists(target)) << c.path;
+		EXPECT_FALSE(QFileInfo::exists(target + ".part")) << c.path;
+	}
+	// Within the default both arrive whole.
+	server.keepOpen = false;
+	for (const char* path : {"/announced", "/unannounced"})
+	{
+		const QString target = NewFolder("dlcap") + "/file.bin";
+		const Ending ending = RunJob(Vornic::CVornicNetworkDownloadService::getInstance()->download(
+			V(target), V(server.url(path)), nullptr, nullptr));
+		EXPECT_TRUE(ending.success) << path << ": " << ending.message.toStdString();
+		EXPECT_EQ(ReadFile(target).size(), 5000) << path;
+	}
+}
+
+// A web service answer past its cap (announced or not) fails the request as a network error that
+// says so; the request's own answer never comes.
+TEST(ShowroomRestClient, AnAnswerPastItsCapIsANetworkErrorAndNeverAnAnswer)
+{
+	App();
+	const QByteArray big = "{\"status\":true,\"message\":\"" + QByteArray(5000, 'm') + "\"}";
+	LocalHttpServer server([&](const LocalRequest& request) -> QByteArray {
+		if (request.path.contains("unannounced"))
+			return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" + big;
+		return LocalHttpServer::Response(200, big, "application/json");
+	});
+	CVornicRestAPI* rest = CVornicRestAPI::getInstance(nullptr);
+	const QString host = CVornicRestUtils::m_hostAddress;
+	auto ask = [&](const QString& base) {
+		CVornicRestUtils::m_hostAddress = server.url(base);
+		int answers = 0;
+		QString error;
+		QEventLoop loop;
+		auto a = QObject::connect(rest, &CVornicRestAPI::CanDownloadFinished, &loop, [&]() {
+			++answers;
+			loop.quit();
+		});
+		auto b = QObject::connect(rest, &CVornicRestAPI::NetworkError, &loop, [&](QString text) {
+			error = text;
+			QTimer::singleShot(200, &loop, &QEventLoop::quit);
+		});
+		rest->SendCanDownloadRequest("k", "http://host/p.vrpackage");
+		QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+		loop.exec();
+		QObject::disconnect(a);
+		QObject::disconnect(b);
+		return qMakePair(answers, error);
+	};
+	{
+		const ScopedLimit limit("ServiceAnswerMaxBytes", 1024);
+		for (const char* base : {"/announced", "/unannounced"})
+		{
+			const auto [answers, error] = ask(base);
+			EXPECT_EQ(answers, 0) << base;
+			EXPECT_TRUE(error.contains("larger than 1024 bytes")) << base << ": " << error.toStdString();
+		}
+	}
+	const auto [answers, error] = ask("/announced");
+	EXPECT_EQ(answers, 1) << error.toStdString();
+	CVornicRestUtils::m_hostAddress = host;
+}
+
+// A limit that is not a number within its range keeps the default, said once.
+TEST(ShowroomLimits, ABadSettingKeepsTheDefaultSayingSoOnce)
+{
+	App();
+	const Vornic::CVornicShowroomLimit& limit = Vornic::ShowroomLimits::DownloadStallSeconds;
+	EXPECT_EQ(limit.Get(), 30.0);
+	{
+		const ScopedLimit set("DownloadStallSeconds", "2.5");
+		EXPECT_EQ(limit.Get(), 2.5);
+		EXPECT_EQ(limit.GetMilliseconds(), 2500);
+	}
+	MessageCapture messages;
+	for (const char* bad : {"0", "-1", "soon", "1e9"})
+	{
+		const ScopedLimit set("DownloadStallSeconds", bad);
+		EXPECT_EQ(limit.Get(), 30.0) << bad;
+	}
+	EXPECT_EQ(messages.Lines().filter("[Limits] DownloadStallSeconds=").size(), 1) << messages.Lines().join("\n").toStdString();
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -153,4 +155,43 @@ TEST(ShowroomObjectStore, UploadIsSignedAndReportedOnTheStartingThread)
 	EXPECT_EQ(emptyFailed.count(), 2);
 	EXPECT_EQ(server.requests.size(), 2);
 	uploader.UpdateUploadProgress(0.5);
+}
+
+// A store that takes the request and never answers fails it after the object store's time-out; one
+// that answers past the answer cap fails it saying so; a HEAD's announced length is the object's
+// size, never an answer past the cap. The time-out and the cap are settings, lowered here.
+TEST(ShowroomObjectStore, ASilentOrLongWindedStoreFailsTheRequestWithinItsLimits)
+{
+	App();
+	LocalHttpServer server([](const LocalRequest& request) -> QByteArray {
+		if (request.method == "HEAD")
+			return "HTTP/1.1 200 OK\r\nContent-Length: 50000000\r\nConnection: close\r\n\r\n";
+		if (request.path.startsWith("/silent/"))
+			return QByteArray();
+		return LocalHttpServer::Response(403, "<Error><Code>AccessDenied</Code>" + QByteArray(5000, 'x') + "</Error>", "application/xml");
+	});
+	const ScopedLimit timeout("ObjectStoreTimeoutSeconds", 0.5);
+	const ScopedLimit answer("ServiceAnswerMaxBytes", 1024);
+	Vornic::CVornicS3Client client("local-key", "local-secret", server.url(""), "eu-test-1");
+
+	// The silent store: the request runs on a pool thread while this one serves it.
+	server.keepOpen = true;
+	QFuture<Vornic::CVornicS3Client::Reply> silent = QtConcurrent::run([&client]() { return client.put("silent", "k", "bytes"); });
+	QEventLoop loop;
+	QFutureWatcher<Vornic::CVornicS3Client::Reply> watcher;
+	QObject::connect(&watcher, &QFutureWatcher<Vornic::CVornicS3Client::Reply>::finished, &loop, &QEventLoop::quit);
+	watcher.setFuture(silent);
+	QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+	if (!silent.isFinished())
+		loop.exec();
+	ASSERT_TRUE(silent.isFinished()) << "the request outlasted its time-out of half a second";
+	EXPECT_FALSE(silent.result().success);
+	server.keepOpen = false;
+
+	const Vornic::CVornicS3Client::Reply wordy = client.put("bucket", "k", "bytes");
+	EXPECT_FALSE(wordy.success);
+	EXPECT_TRUE(wordy.error.contains("larger than 1024 bytes")) << wordy.error.toStdString();
+	const Vornic::CVornicS3Client::Reply size = client.size("bucket", "k");
+	EXPECT_TRUE(size.success) << size.error.toStdString();
+	EXPECT_EQ(size.size, 50000000);
 }

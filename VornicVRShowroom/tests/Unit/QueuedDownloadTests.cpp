@@ -130,3 +130,25 @@ TEST(ShowroomQueuedDownload, CancelReportsTheRunningAndQueuedEntries)
 	EXPECT_FALSE(QFileInfo::exists(folder + "/a.bin"));
 	EXPECT_TRUE(service->download({}));
 }
+
+// An entry past the download cap (a setting, lowered here) fails with the cap's text and leaves no
+// file; the next entry runs.
+TEST(ShowroomQueuedDownload, AnEntryPastTheDownloadCapFailsAndTheNextRuns)
+{
+	App();
+	LocalHttpServer server([](const LocalRequest& request) {
+		return LocalHttpServer::Response(200, QByteArray(request.path == "/big" ? 5000 : 500, 'q'));
+	});
+	const ScopedLimit cap("DownloadMaxBytes", 1000);
+	const QString folder = NewFolder("queuecap");
+	CVornicNetworkDownloadService* service = CVornicNetworkDownloadService::getInstance();
+	const BatchReport report = RunBatch(2, [&]() {
+		ASSERT_TRUE(service->download({Entry(folder + "/a.bin", server.url("/big"), "a"), Entry(folder + "/b.bin", server.url("/small"), "b")}));
+	});
+	ASSERT_EQ(report.failed.size(), 1) << report.failed.join('\n').toStdString();
+	EXPECT_TRUE(report.failed[0].startsWith(folder + "/a.bin|a|") && report.failed[0].contains("larger than 1000 bytes")) << report.failed[0].toStdString();
+	EXPECT_EQ(report.completed, QStringList {folder + "/b.bin"});
+	EXPECT_FALSE(QFileInfo::exists(folder + "/a.bin"));
+	EXPECT_FALSE(QFileInfo::exists(folder + "/a.bin.part"));
+	EXPECT_EQ(ReadFile(folder + "/b.bin").size(), 500);
+}

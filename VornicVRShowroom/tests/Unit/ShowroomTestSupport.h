@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSettings>
 #include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
@@ -80,6 +81,22 @@ inline QByteArray ReadFile(const QString& path)
 	QFile file(path);
 	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// One of the showroom's limits (its user settings, group "Limits") for the test's time.
+class ScopedLimit
+{
+public:
+	ScopedLimit(const char* key, const QVariant& value) : m_key(QStringLiteral("Limits/") + QLatin1String(key))
+	{
+		QSettings(QSettings::UserScope, "Vornic", "Vornic VR Showroom").setValue(m_key, value);
+	}
+	~ScopedLimit() { QSettings(QSettings::UserScope, "Vornic", "Vornic VR Showroom").remove(m_key); }
+	ScopedLimit(const ScopedLimit&) = delete;
+	ScopedLimit& operator=(const ScopedLimit&) = delete;
+
+private:
+	QString m_key;
+};
 
 // Keeps the messages the program writes through qDebug, qInfo and qWarning, from any thread, while
 // it lives.

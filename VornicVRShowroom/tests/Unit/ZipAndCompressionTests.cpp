@@ -306,6 +306,16 @@ TEST(ShowroomZip, AnArchiveThatUnpacksToMoreThanTheCapIsRefusedBeforeAnythingIsW
 			EXPECT_FALSE(QFileInfo::exists(folder + "/out"));
 		}
 	}
+
+	// The cap is a setting: lowered below a small archive's total, that archive is refused too.
+	const QString small = base + "/small";
+	QDir().mkpath(small);
+	WriteRawArchive(small + "/a.zip", {{"a.txt", QByteArray(2000, 'a')}});
+	const ScopedLimit cap("MaxUnpackedBytes", 1000);
+	MessageCapture messages;
+	EXPECT_FALSE(CVornicZDecoder().Extract(V(small + "/a.zip"), V(small + "/out")));
+	EXPECT_EQ(messages.Lines().filter("more than the limit of 1000 bytes").size(), 1) << messages.Lines().join("\n").toStdString();
+	EXPECT_FALSE(QFileInfo::exists(small + "/out"));
 }
 
 TEST(ShowroomZip, SingleEntriesListsAndLimits)

@@ -4,11 +4,22 @@
 #include "IImageWrapper.h"
 #include "IImageWrapperModule.h"
 #include "Misc/FileHelper.h"
+#include "Misc/LimitSetting.h"
 #include "Modules/ModuleManager.h"
 
 #include <cstring>
 
 DEFINE_LOG_CATEGORY_STATIC(LogImageUtils, Log, All);
+
+namespace ImageUtilsSettings
+{
+	const TLimitSetting<int64> MaxImportPixels(TEXT("ImageWrapper"), TEXT("MaxImportPixels"), FImageUtils::MaxImportPixels, 1, int64(UTexture2D::MaxTextureSize) * UTexture2D::MaxTextureSize);
+}
+
+int64 FImageUtils::GetMaxImportPixels()
+{
+	return ImageUtilsSettings::MaxImportPixels.Get();
+}
 
 namespace
 {
@@ -30,7 +41,7 @@ namespace
 		}
 		const int64 Width = Wrapper->GetWidth();
 		const int64 Height = Wrapper->GetHeight();
-		if (Width < 1 || Height < 1 || Width > UTexture2D::MaxTextureSize || Height > UTexture2D::MaxTextureSize || Width * Height > FImageUtils::MaxImportPixels)
+		if (Width < 1 || Height < 1 || Width > UTexture2D::MaxTextureSize || Height > UTexture2D::MaxTextureSize || Width * Height > FImageUtils::GetMaxImportPixels())
 		{
 			OutWhy = TEXT("a picture of a size that is not allowed");
 			return false;

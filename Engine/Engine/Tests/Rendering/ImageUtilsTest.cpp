@@ -3,6 +3,7 @@
 #include "Engine/Texture2D.h"
 #include "ImageUtils.h"
 #include "Misc/OutputDeviceMemory.h"
+#include "Tests/ScopedSetting.h"
 #include "Tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -90,4 +91,16 @@ TEST(ImageUtils, BytesThatAreNoPictureAreRefusedWithOneLogLine)
 	FScopedLogCapture Log;
 	EXPECT_EQ(FImageUtils::ImportFileAsTexture2D(FString(UTF8_TO_TCHAR(Folder.Path("missing.png").c_str()))), nullptr);
 	EXPECT_EQ(Log.Num(), 1);
+}
+
+TEST(ImageUtils, APictureOfMorePixelsThanTheSettingAllowsIsRefusedWithOneLogLine)
+{
+	VornicTests::FScratchFolder Folder("vornic-imageutils");
+	ASSERT_TRUE(Folder.Run("convert -size 64x32 gradient:red-blue PNG24:wide.png"));
+	const TArray<uint8> Wide = BytesOf(Folder.Read("wide.png"));
+	ASSERT_NE(FImageUtils::ImportBufferAsTexture2D(Wide), nullptr) << "2,048 pixels are within the default";
+	const VornicTests::FScopedSetting Pixels(TEXT("ImageWrapper"), TEXT("MaxImportPixels"), TEXT("2047"));
+	FScopedLogCapture Log;
+	EXPECT_EQ(FImageUtils::ImportBufferAsTexture2D(Wide), nullptr);
+	EXPECT_EQ(Log.CountMatching(TEXT("a picture of a size that is not allowed")), 1);
 }

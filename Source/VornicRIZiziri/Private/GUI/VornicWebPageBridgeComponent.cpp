@@ -27,6 +27,7 @@
 #include "Serialization/JsonWriter.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "System/VornicViewerGameState.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Redaction.h"
 
 UVornicWebPageBridgeComponent::UVornicWebPageBridgeComponent()
@@ -551,21 +552,17 @@ void UVornicWebPageBridgeComponent::JS_SetVariable(const FString& Guid, const FS
 
 namespace VornicWebPageBridgeLocal
 {
-	// Kinds of refused opening requests, each logged once.
-	enum EOpenRefusal : uint8
-	{
-		NotWebAddress = 1 << 0,
-		TooManyOpens = 1 << 1,
-		NoOpener = 1 << 2,
-	};
+	const TLimitSetting<int32> MaxOutsideOpensPerMinute(TEXT("WebBrowser"), TEXT("MaxOutsideOpensPerMinute"), UVornicWebPageBridgeComponent::MaxOutsideOpensPerMinute, 0, 1000);
 
 	// When pages last opened an address outside the viewer, for the whole process (a page that
-	// floods window.open starts no more outside programs than the limit).
+	// floods window.open starts no more outside programs than the limit). A window of a minute, not
+	// a budget that refills: the promise is a count of programs started in any minute, where a
+	// budget of the same rate and burst would start nearly twice as many in one.
 	bool TakeOutsideOpen(double Now)
 	{
 		static TArray<double> Opened;
 		Opened.RemoveAll([Now](double When) { return Now - When >= 60.0 || When > Now; });
-		if (Opened.Num() >= UVornicWebPageBridgeComponent::MaxOutsideOpensPerMinute)
+		if (Opened.Num() >= MaxOutsideOpensPerMinute.Get())
 		{
 			return false;
 		}
@@ -574,11 +571,9 @@ namespace VornicWebPageBridgeLocal
 	}
 }
 
-bool UVornicWebPageBridgeComponent::FirstRefusalOfKind(uint8 Kind)
+int32 UVornicWebPageBridgeComponent::GetMaxOutsideOpensPerMinute()
 {
-	const bool bFirst = (LoggedRefusals & Kind) == 0;
-	LoggedRefusals |= Kind;
-	return bFirst;
+	return VornicWebPageBridgeLocal::MaxOutsideOpensPerMinute.Get();
 }
 
 void UVornicWebPageBridgeComponent::JS_OpenUrl(const FString& Url)
@@ -593,7 +588,7 @@ void UVornicWebPageBridgeComponent::JS_OpenUrl(const FString& Url)
 	const bool bWeb = Url.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) || Url.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase);
 	if (!bWeb)
 	{
-		if (FirstRefusalOfKind(NotWebAddress))
+		if (LoggedRefusals.First(TEXT("not a web address")))
 		{
 			UE_LOG(LogTemp, Warning, TEXT("A page asked to open %s: refused, only http and https addresses are opened (later refusals of this kind are not logged)"),
 				*Shown);
@@ -602,7 +597,7 @@ void UVornicWebPageBridgeComponent::JS_OpenUrl(const FString& Url)
 	}
 	if (!FPlatformProcess::CanLaunchURL(*Url))
 	{
-		if (FirstRefusalOfKind(NoOpener))
+		if (LoggedRefusals.First(TEXT("no opener")))
 		{
 			UE_LOG(LogTemp, Warning, TEXT("A page asked to open %s: there is no program that opens web addresses (later refusals of this kind are not logged)"), *Shown);
 		}
@@ -610,10 +605,10 @@ void UVornicWebPageBridgeComponent::JS_OpenUrl(const FString& Url)
 	}
 	if (!TakeOutsideOpen(FPlatformTime::Seconds()))
 	{
-		if (FirstRefusalOfKind(TooManyOpens))
+		if (LoggedRefusals.First(TEXT("too many opens")))
 		{
 			UE_LOG(LogTemp, Warning, TEXT("A page asked to open %s: refused, pages open at most %d addresses a minute (later refusals of this kind are not logged)"),
-				*Shown, MaxOutsideOpensPerMinute);
+				*Shown, GetMaxOutsideOpensPerMinute());
 		}
 		return;
 	}

@@ -28,8 +28,6 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicVRBranding, Log, All);
 
-const TLimitSetting<int64>& UVornicVRBranding::MaxLogoBytes = FCappedResponseBody::PictureBytes;
-
 namespace VornicBrandingFile
 {
 	const TCHAR* const Section = TEXT("/Script/VornicRIZiziri.VornicVRBranding");
@@ -417,7 +415,7 @@ void UVornicVRBranding::DownloadBrandingLogo(const FString& Url)
 	Request->SetURL(Address);
 	TWeakObjectPtr<UVornicVRBranding> WeakThis(this);
 	// A logo larger than a logo may be stops arriving there and is not taken.
-	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Received = FCappedResponseBody::Attach(*Request, MaxLogoBytes);
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Received = FCappedResponseBody::Attach(*Request, FCappedResponseBody::GetPictureBytes());
 	Request->OnProcessRequestComplete().BindLambda([WeakThis, Received](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		UVornicVRBranding* Self = WeakThis.Get();
 		if (Self == nullptr || !bConnected || !Response.IsValid())
@@ -442,7 +440,7 @@ void UVornicVRBranding::DownloadBrandingLogo(const FString& Url)
 
 bool UVornicVRBranding::SaveLogoAsPng(const TArray<uint8>& Bytes)
 {
-	if (Bytes.Num() == 0 || Bytes.Num() > MaxLogoBytes.Get())
+	if (Bytes.Num() == 0 || Bytes.Num() > FCappedResponseBody::GetPictureBytes())
 	{
 		return false;
 	}

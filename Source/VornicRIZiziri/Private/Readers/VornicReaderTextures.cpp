@@ -5,6 +5,7 @@
 #include "HAL/FileManager.h"
 #include "IImageWrapper.h"
 #include "IImageWrapperModule.h"
+#include "ImageWrapperLimits.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
@@ -18,9 +19,8 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicReaderTextures, Log, All);
 
 namespace
 {
-// Image files larger than this are not read; sides above the engine's largest texture are refused.
+// Image files larger than this are not read; sides above the decoders' (ImageWrapperLimits) are refused.
 constexpr int64 MaxImageFileBytes = 256ll * 1024 * 1024;
-constexpr int64 MaxImageSide = 16384;
 
 bool LoadImageFile(const FString& Path, TArray<uint8>& OutBytes)
 {
@@ -44,6 +44,7 @@ bool DecodeBgra(EImageFormat Format, const TArray<uint8>& Bytes, int64& OutWidth
 	}
 	OutWidth = Wrapper->GetWidth();
 	OutHeight = Wrapper->GetHeight();
+	const int64 MaxImageSide = ImageWrapperLimits::MaxPictureSide();
 	if (OutWidth < 1 || OutHeight < 1 || OutWidth > MaxImageSide || OutHeight > MaxImageSide)
 	{
 		return false;

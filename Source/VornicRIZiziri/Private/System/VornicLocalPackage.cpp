@@ -776,7 +776,7 @@ void VornicLocalPackage::FetchThumbnail(const FVornicLocalPackageInfo& Info, TFu
 		return;
 	}
 	const FHttpRequestRef Request = NewRequest(TEXT("GET"), Info.Address, Info.Thumbnail);
-	const FAnswerBody Received = Receive(Request, FCappedResponseBody::PictureBytes.Get());
+	const FAnswerBody Received = Receive(Request, FCappedResponseBody::GetPictureBytes());
 	Request->OnProcessRequestComplete().BindLambda([Done, Received](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		if (!bConnected || !Response.IsValid() || !IsSuccess(Response->GetResponseCode()) || Received->Num() == 0)
 		{

@@ -7,6 +7,7 @@
 
 #include "CoreMinimal.h"
 #include "Components/ActorComponent.h"
+#include "Misc/SaidOnce.h"
 #include "VornicWebPageBridgeComponent.generated.h"
 
 class AVornicAnimationSequence;
@@ -128,10 +129,12 @@ public:
 	void JS_SetVariant(const FString& Id, const FString& VisibilitiesJson, bool bUser);
 	void JS_SetVariable(const FString& Guid, const FString& Name, const FString& Value, bool bUser);
 	// Opens an http(s) address outside the viewer, for trusted pages only, at most
-	// MaxOutsideOpensPerMinute addresses in any minute for the whole process. Each opening is
-	// logged; of the refusals only the first of each kind (one line per kind and bridge).
+	// MaxOutsideOpensPerMinute addresses in any minute for the whole process (Engine.ini
+	// [WebBrowser] MaxOutsideOpensPerMinute). Each opening is logged; of the refusals only the first
+	// of each kind (one line per kind and bridge).
 	void JS_OpenUrl(const FString& Url);
 	static constexpr int32 MaxOutsideOpensPerMinute = 5;
+	static int32 GetMaxOutsideOpensPerMinute();
 	void JS_FieldFocus(bool bFocused);
 	void JS_Log(const FString& Message);
 	// The origin (scheme://host[:port]) of the node's own address: its pages see the bridge besides
@@ -168,8 +171,7 @@ private:
 	bool OwnerHasAuthority() const;
 	// The room and authority rule shared by the page actions; false when the action is dropped.
 	bool RouteToRoom(bool bUser, const FString& Action, const FString& Id, const TSharedPtr<class FJsonValue>& Payload);
-	// True the first time a refusal of that kind (a bit) is met, so that it is logged once.
-	bool FirstRefusalOfKind(uint8 Kind);
 	bool bPageLoaded = false;
-	uint8 LoggedRefusals = 0;
+	// The kinds of refused opening requests already logged (each once).
+	FSaidOnce LoggedRefusals{8};
 };

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Misc/LimitSetting.h"
 #include "Rest/VornicRestCommands.h"
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "TimerManager.h"
@@ -149,9 +148,8 @@ public:
 	AVornicViewerGameState* GameState = nullptr;
 	FString BrandingDataDir;
 
-	// Logos larger than a picture's answer (FCappedResponseBody::PictureBytes, Engine.ini [HTTP]
-	// MaxPictureAnswerBytes, 10 MiB) are refused before they are decoded.
-	static const TLimitSetting<int64>& MaxLogoBytes;
+	// Logos larger than the network's picture cap (FCappedResponseBody::GetPictureBytes) are refused
+	// before they are decoded.
 
 private:
 	UTexture2D* LoadBrandingImage(const TCHAR* FileName, UTexture2D* Fallback);

@@ -3,6 +3,7 @@
 // imported from the drop folder; the wait for the settings database ends when it cannot open.
 #include <gtest/gtest.h>
 
+#include "CappedResponseBody.h"
 #include "ContentTestWorld.h"
 #include "Engine/Texture2D.h"
 #include "IImageWrapper.h"
@@ -189,7 +190,7 @@ TEST_F(Branding, CloudBrandingSendsTheDigitsWritesPresentOrDefaultColoursAndStor
 	const TSharedPtr<IImageWrapper> Png = Images.CreateImageWrapper(EImageFormat::PNG);
 	ASSERT_TRUE(Png->SetRaw(Noise.GetData(), int64(Noise.Num()) * int64(sizeof(FColor)), Side, Side, ERGBFormat::BGRA, 8));
 	const TArray64<uint8> Encoded = Png->GetCompressed();
-	ASSERT_GT(Encoded.Num(), UVornicVRBranding::MaxLogoBytes.Get());
+	ASSERT_GT(Encoded.Num(), FCappedResponseBody::PictureBytes);
 	EXPECT_FALSE(Brand()->SaveLogoAsPng(TArray<uint8>(Encoded.GetData(), int32(Encoded.Num()))));
 	EXPECT_FALSE(FPaths::FileExists(Dir / TEXT("Logo.png")));
 }

@@ -209,8 +209,8 @@ TEST_F(LocalShareClient, ThumbnailsLastAddressAndSpace)
 	EXPECT_EQ(Texture->GetSizeX(), 8);
 
 	{
-		// A picture past [HTTP] MaxPictureAnswerBytes is not taken.
-		VornicTests::FScopedSetting Cap(TEXT("HTTP"), TEXT("MaxPictureAnswerBytes"), TEXT("16"));
+		// A picture past [HTTP] MaxPictureBytes is not taken.
+		VornicTests::FScopedSetting Cap(TEXT("HTTP"), TEXT("MaxPictureBytes"), TEXT("16"));
 		bDone = false;
 		VornicLocalPackage::FetchThumbnail(Info, [&](UTexture2D* Result) {
 			Texture = Result;

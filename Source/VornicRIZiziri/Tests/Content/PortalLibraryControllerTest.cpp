@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "ContentTestWorld.h"
+#include "CappedResponseBody.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Collab/VornicCollabManager.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalCollabController.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalPictureLimits.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
@@ -21,6 +23,7 @@
 #include "Package/VRPackageMetaData.h"
 #include "Rest/UserInfo.h"
 #include "TestServers.h"
+#include "Tests/ScopedSetting.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -554,12 +557,12 @@ TEST_F(PortalLibraryController, CloudPicturesAreFetchedOnceAndOnlyWhenSafe)
 	const FString WeightyPath = Content->Scratch / TEXT("weighty.png");
 	const std::string Noise = ImageMagickTool() + " -size 2000x2000 xc:white +noise Random -type TrueColor -depth 8 '" + std::string(TCHAR_TO_UTF8(*WeightyPath)) + "'";
 	ASSERT_EQ(std::system(Noise.c_str()), 0) << Noise;
-	ASSERT_GT(IFileManager::Get().FileSize(*WeightyPath), FVornicImageTransfareManager::MaxImageBytes.Get());
+	ASSERT_GT(IFileManager::Get().FileSize(*WeightyPath), FCappedResponseBody::PictureBytes);
 	const TPair<FString, FString> Bad[] = {
 		{TEXT("missing"), FString(UTF8_TO_TCHAR(Server.Url("/status/404").c_str()))},
 		{TEXT("truncated"), Served(Truncated)},
 		{TEXT("huge"), Served(HugePath)},
-		{TEXT("heavy"), FString(UTF8_TO_TCHAR(Server.Url("/bytes?n=" + std::to_string(FVornicImageTransfareManager::MaxImageBytes.Get() + 1)).c_str()))},
+		{TEXT("heavy"), FString(UTF8_TO_TCHAR(Server.Url("/bytes?n=" + std::to_string(FCappedResponseBody::PictureBytes + 1)).c_str()))},
 		{TEXT("weighty"), Served(WeightyPath)},
 	};
 	for (const TPair<FString, FString>& Case : Bad)
@@ -590,7 +593,7 @@ TEST_F(PortalLibraryController, CloudPicturesAreFetchedOnceAndOnlyWhenSafe)
 	EXPECT_EQ(Covers->ModelCovers.Num(), 1) << "a cover over the byte cap was made";
 	// A cover of a few bytes but more pixels a side than a picture may have is never made either.
 	const FString WidePath = Content->Scratch / TEXT("wide.png");
-	const std::string Wide = ImageMagickTool() + " -size " + std::to_string(UVornicNewPortalLibraryController::MaxPictureSide + 1) + "x2 xc:white '"
+	const std::string Wide = ImageMagickTool() + " -size " + std::to_string(FVornicPortalPictureLimits::DefaultMaxSide + 1) + "x2 xc:white '"
 		+ std::string(TCHAR_TO_UTF8(*WidePath)) + "'";
 	ASSERT_EQ(std::system(Wide.c_str()), 0) << Wide;
 	const int32 BeforeWide = int32(Server.Requests().size());
@@ -609,7 +612,7 @@ TEST_F(PortalLibraryController, SavedEditsRenamePlaceholderPicturesAndNewCatalog
 	const FString Png = MakePicture(TEXT("pick.png"), "64x36");
 	TArray<uint8> Bytes;
 	ASSERT_TRUE(FFileHelper::LoadFileToArray(Bytes, *Png));
-	Bytes.SetNumZeroed(UVornicNewPortalLibraryController::MaxPickedImageBytes);
+	Bytes.SetNumZeroed(FVornicPortalPictureLimits::DefaultMaxPickedBytes);
 	const FString Exact = Content->Scratch / TEXT("exact.png");
 	FFileHelper::SaveArrayToFile(Bytes, *Exact);
 	Bytes.Add(0);
@@ -702,4 +705,30 @@ TEST_F(PortalLibraryController, AnOrganisationGetsOneTabListingOnlyItsCoursesSha
 	};
 	EXPECT_EQ(Listed(TEXT("org-a")), TArray<FString>({TEXT("co-shared")}));
 	EXPECT_EQ(Listed(TEXT("org-b")), TArray<FString>({TEXT("co-other")}));
+}
+
+// One setting for each meaning of a picture cap, read by every door of it: the network's bytes
+// (the engine's picture cap), the side of a picture the portal shows, the bytes of a picked file.
+TEST_F(PortalLibraryController, PictureCapsAreOneSettingForEachMeaning)
+{
+	const FString Png = MakePicture(TEXT("capped.png"), "64x36");
+	const int64 Size = IFileManager::Get().FileSize(*Png);
+	ASSERT_GT(Size, 1);
+	const FString Smaller = FString::Printf(TEXT("%lld"), static_cast<long long>(Size - 1));
+	EXPECT_TRUE(UVornicNewPortalLibraryController::IsAcceptablePicture(Png));
+	{
+		const VornicTests::FScopedSetting Bytes(TEXT("HTTP"), TEXT("MaxPictureBytes"), *Smaller);
+		EXPECT_FALSE(UVornicNewPortalLibraryController::IsAcceptablePicture(Png)) << "a byte more than the network's picture cap";
+	}
+	{
+		const VornicTests::FScopedSetting Side(TEXT("VornicNewPortal"), TEXT("MaxPictureSide"), TEXT("63"), &GGameIni);
+		EXPECT_FALSE(UVornicNewPortalLibraryController::IsAcceptablePicture(Png)) << "a pixel wider than the portal's picture side";
+	}
+	{
+		const VornicTests::FScopedSetting Picked(TEXT("VornicNewPortal"), TEXT("MaxPickedPictureBytes"), *Smaller, &GGameIni);
+		Library->HandleImagePicked(Png);
+		EXPECT_TRUE(Library->PendingImagePath.IsEmpty()) << "a byte more than a picked picture may have";
+	}
+	Library->HandleImagePicked(Png);
+	EXPECT_EQ(Library->PendingImagePath, Png);
 }

@@ -29,6 +29,7 @@
 #include "Managers/VornicViewerSceneManager.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicViewerGameState.h"
+#include "Tests/ScopedSetting.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,12 @@ TEST(PageHitMap, ABadReportKeepsTheLastMapAndEdgesAreOutside)
 	// Text that is no number reads 0.
 	ASSERT_TRUE(FVornicPanelHitMap::Parse(TEXT("100,100;x,0,50,50"), Map));
 	EXPECT_TRUE(Map.IsOnRect(FVector2D(0.25, 0.25)));
+
+	// The cap is a setting.
+	const VornicTests::FScopedSetting Two(TEXT("WebBrowser"), TEXT("MaxHitMapRects"), TEXT("2"));
+	EXPECT_FALSE(FVornicPanelHitMap::Parse(TEXT("800,600;1,1,2,2,1,1,2,2,1,1,2,2"), Map));
+	ASSERT_TRUE(FVornicPanelHitMap::Parse(TEXT("800,600;1,1,2,2,1,1,2,2"), Map));
+	EXPECT_EQ(Map.Rects.Num(), 2);
 }
 
 namespace

@@ -22,6 +22,7 @@
 #include "Styling/WidgetStyle.h"
 #include "SWebBrowser.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/ScopedSetting.h"
 #include "Tests/WebBrowserTestSupport.h"
 #include "Types/PaintArgs.h"
 #include "UObject/Package.h"
@@ -313,9 +314,20 @@ TEST(PageBridgeOpening, AFloodOpensFiveAddressesAMinuteAndLogsEachKindOfRefusalO
 	Bridge->JS_OpenUrl(TEXT("ftp://example.com/"));
 	EXPECT_EQ(Log.CountMatching(TEXT("outside the viewer")), UVornicWebPageBridgeComponent::MaxOutsideOpensPerMinute + 1);
 	EXPECT_EQ(Log.CountMatching(TEXT("only http and https addresses are opened")), 1);
+	{
+		// The count is a setting: lowered to two, a flood a minute later opens two.
+		const VornicTests::FScopedSetting Two(TEXT("WebBrowser"), TEXT("MaxOutsideOpensPerMinute"), TEXT("2"));
+		FPlatformTime::AdvanceManualClock(60.0);
+		for (int32 Index = 0; Index < 20; ++Index)
+		{
+			Bridge->JS_OpenUrl(FString::Printf(TEXT("https://example.com/set%d"), Index));
+		}
+	}
+	const int32 Opens = UVornicWebPageBridgeComponent::MaxOutsideOpensPerMinute + 3;
+	EXPECT_EQ(Log.CountMatching(TEXT("outside the viewer")), Opens);
 	FPlatformTime::DisableManualClock();
-	EXPECT_TRUE(VornicTests::PumpUntil([&] { return Opener.NumOpened() == UVornicWebPageBridgeComponent::MaxOutsideOpensPerMinute + 1; })) << Opener.Opened();
-	EXPECT_EQ(Opener.NumOpened(), UVornicWebPageBridgeComponent::MaxOutsideOpensPerMinute + 1);
+	EXPECT_TRUE(VornicTests::PumpUntil([&] { return Opener.NumOpened() == Opens; })) << Opener.Opened();
+	EXPECT_EQ(Opener.NumOpened(), Opens);
 	const FString Text = Log.GetText();
 	EXPECT_FALSE(Text.Contains(TEXT("s3cret")) || Text.Contains(TEXT("t0k"))) << PageBridgeTestLocal::Utf8(Text);
 }

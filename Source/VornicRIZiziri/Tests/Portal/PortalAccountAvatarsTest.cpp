@@ -8,6 +8,7 @@
 #include "Engine/World.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalAccountController.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalPictureLimits.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/FileManager.h"
@@ -239,7 +240,7 @@ TEST_F(PortalAccountAvatars, AFetchedPictureIsKeptOnlyWhenItIsWithinThePortalsPi
 	const FString Text = Folder / TEXT("text-avatar.jpg");
 	FFileHelper::SaveStringToFile(TEXT("not a picture"), *Text);
 	const FString Wide = Folder / TEXT("wide-avatar.jpg");
-	ASSERT_TRUE(UVornicData::SaveTextureToFile(UTexture2D::CreateTransient(UVornicNewPortalLibraryController::MaxPictureSide + 1, 2), Wide));
+	ASSERT_TRUE(UVornicData::SaveTextureToFile(UTexture2D::CreateTransient(FVornicPortalPictureLimits::DefaultMaxSide + 1, 2), Wide));
 	const FString Small = Folder / TEXT("small-avatar.jpg");
 	ASSERT_TRUE(UVornicData::SaveTextureToFile(UTexture2D::CreateTransient(8, 8), Small));
 	const struct

@@ -9,6 +9,7 @@
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalAccountController.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalPictureLimits.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/FileManager.h"
@@ -151,7 +152,7 @@ TEST_F(PortalAccountPhoto, AFetchedPhotoIsShownOnlyWhenItIsWithinThePortalsPictu
 		bool bShown;
 	} Cases[] = {
 		{MakeImage(TEXT("small.jpg"), 8, 8), true},
-		{MakeImage(TEXT("wide.jpg"), UVornicNewPortalLibraryController::MaxPictureSide + 1, 2), false},
+		{MakeImage(TEXT("wide.jpg"), FVornicPortalPictureLimits::DefaultMaxSide + 1, 2), false},
 		{Folder / TEXT("text.jpg"), false},
 	};
 	for (const auto& Case : Cases)

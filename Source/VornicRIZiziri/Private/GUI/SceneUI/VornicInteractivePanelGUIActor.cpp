@@ -15,6 +15,7 @@
 #include "GUI/VornicWebPageBridgeComponent.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInterface.h"
+#include "Misc/LimitSetting.h"
 #include "SceneNodes/VornicInteractivePanelNode.h"
 #include "System/VornicViveFieldKeyboard.h"
 #include "TimerManager.h"
@@ -28,6 +29,9 @@ namespace VornicInteractivePanelGUIActorLocal
 	constexpr float DefaultClipValue = 0.3333f;
 	// How often the page hears its videos' state.
 	constexpr float VideoStateSeconds = 0.25f;
+	// What a panel page may make its panel hold: rectangles of its hit map, videos handed over.
+	const TLimitSetting<int32> MaxRects(TEXT("WebBrowser"), TEXT("MaxHitMapRects"), FVornicPanelHitMap::MaxRects, 0, 1 << 20);
+	const TLimitSetting<int32> MaxVideos(TEXT("WebBrowser"), TEXT("MaxPanelVideos"), AVornicInteractivePanelGUIActor::MaxVideos, 0, 1024);
 
 	// One report number: text that is no number reads 0; NaN and infinities are refused.
 	bool ReadPanelNumber(const FString& Part, double& Out)
@@ -77,7 +81,7 @@ bool FVornicPanelHitMap::Parse(const FString& Text, FVornicPanelHitMap& Out)
 	{
 		return false;
 	}
-	if (!ReadPanelNumbers(Tail, Numbers) || Numbers.Num() % 4 != 0 || Numbers.Num() / 4 > MaxRects)
+	if (!ReadPanelNumbers(Tail, Numbers) || Numbers.Num() % 4 != 0 || Numbers.Num() / 4 > VornicInteractivePanelGUIActorLocal::MaxRects.Get())
 	{
 		return false;
 	}
@@ -524,12 +528,13 @@ void AVornicInteractivePanelGUIActor::HandlePageVideo(const FString& Id, const F
 		{
 			return;
 		}
-		if (Videos.Num() >= MaxVideos)
+		const int32 VideoCap = VornicInteractivePanelGUIActorLocal::MaxVideos.Get();
+		if (Videos.Num() >= VideoCap)
 		{
 			if (!bLoggedVideoCap)
 			{
 				bLoggedVideoCap = true;
-				UE_LOG(LogTemp, Warning, TEXT("A panel page hands over more than %d videos; the others are not played (later ones are not logged)"), MaxVideos);
+				UE_LOG(LogTemp, Warning, TEXT("A panel page hands over more than %d videos; the others are not played (later ones are not logged)"), VideoCap);
 			}
 			return;
 		}

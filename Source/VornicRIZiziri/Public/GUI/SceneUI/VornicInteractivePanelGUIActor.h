@@ -25,7 +25,7 @@ struct VORNICRIZIZIRI_API FVornicPanelHitMap
 	FVector2D PageSize = FVector2D::ZeroVector;
 	TArray<FBox2D> Rects;
 
-	// A page reports a bounded number of rectangles.
+	// A page reports a bounded number of rectangles (by default; Engine.ini [WebBrowser] MaxHitMapRects).
 	static constexpr int32 MaxRects = 4096;
 
 	// False (and Out left as it was) for a report that does not parse, holds a number that is not
@@ -114,7 +114,8 @@ public:
 	// The page's hit map report; a report that does not parse keeps the last map.
 	void SetHitMap(const FString& Text);
 	// The page's in-page video requests (id "key:number", operation, argument). Ids of another
-	// shape are ignored, and at most MaxVideos videos play at once (the first refusal is logged).
+	// shape are ignored, and at most MaxVideos videos play at once (the first refusal is logged;
+	// Engine.ini [WebBrowser] MaxPanelVideos).
 	void HandlePageVideo(const FString& Id, const FString& Op, const FString& Arg);
 	static constexpr int32 MaxVideos = 16;
 	// A page key (1 to 32 letters and digits), or with bNumbered a key, ":" and a number from 1.

@@ -24,8 +24,6 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicImages, Log, All);
 
-const TLimitSetting<int64>& FVornicImageTransfareManager::MaxImageBytes = FCappedResponseBody::PictureBytes;
-
 namespace
 {
 // The last path element of an http(s) URL when it is a plain file name.
@@ -123,8 +121,9 @@ void FVornicImageTransfareManager::RequestImageFromUrl(const FString& Url, FOnIm
 	Request->SetURL(Url);
 	// The body is collected piece by piece, so that a body over the cap is cancelled before it is
 	// held whole.
+	const int64 MaxImageBytes = FCappedResponseBody::GetPictureBytes();
 	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Body = FCappedResponseBody::Attach(*Request, MaxImageBytes);
-	Request->OnProcessRequestComplete().BindLambda([this, Callback, Target, Body](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+	Request->OnProcessRequestComplete().BindLambda([this, Callback, Target, Body, MaxImageBytes](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		const int32 Code = Response ? Response->GetResponseCode() : 0;
 		const bool bTooLarge = Body->IsOverCap();
 		const TArray<uint8> Content = bTooLarge ? TArray<uint8>() : Body->GetBytes();

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Misc/LimitSetting.h"
 #include "Delegates/Delegate.h"
 #include "HAL/CriticalSection.h"
 
@@ -22,13 +21,12 @@ public:
 	void Shutdown();
 	const FString& GetCacheDir() const { return CacheDir; }
 
-	// The largest image body stored, a picture's answer (FCappedResponseBody::PictureBytes, Engine.ini
-	// [HTTP] MaxPictureAnswerBytes, 10 MiB); a longer one is cancelled and nothing is stored.
-	static const TLimitSetting<int64>& MaxImageBytes;
+	// The largest image body stored is the network's picture cap (FCappedResponseBody::GetPictureBytes);
+	// a longer one is cancelled and nothing is stored.
 
 	// Downloads the URL by HTTP GET and stores the body under the URL's last path element; calls back
 	// on the game thread with the code and the stored file's path, or an empty path when nothing was
-	// stored (also for an address without a plain file name, or a body over MaxImageBytes).
+	// stored (also for an address without a plain file name, or a body over the picture cap).
 	void RequestImageFromUrl(const FString& Url, FOnImageTransferComplete Callback);
 
 	// Asks the web service for thumbnail upload rights and uploads the command's file; OnError with

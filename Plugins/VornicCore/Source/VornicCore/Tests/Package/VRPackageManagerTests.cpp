@@ -2,6 +2,7 @@
 #include "Tests/ScopedSetting.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "CappedDownload.h"
+#include "CappedResponseBody.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicImageTransfareManager.h"
 #include "Managers/VornicVRPackageManager.h"
@@ -952,7 +953,7 @@ TEST_F(PackageManagerTest, EnterprisePackagesOpenWithTheirKeyOnly)
 TEST_F(PackageManagerTest, ImagesAreStoredUnderTheirFileNameAndRemovedAtShutdown)
 {
 	WriteFile(Work / "served" / "thumb.png", "PNGDATA");
-	WriteFile(Work / "served" / "heavy.png", std::string(size_t(FVornicImageTransfareManager::MaxImageBytes.Get()) + 1, 'x'));
+	WriteFile(Work / "served" / "heavy.png", std::string(size_t(FCappedResponseBody::PictureBytes) + 1, 'x'));
 	const std::string Base = StartServer();
 	FVornicImageTransfareManager* Images = FVornicImageTransfareManager::Get();
 	Images->Init();

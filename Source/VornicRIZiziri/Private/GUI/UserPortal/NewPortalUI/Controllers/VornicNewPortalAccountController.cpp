@@ -5,6 +5,7 @@
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalPictureLimits.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/FileManager.h"
@@ -133,7 +134,7 @@ void UVornicNewPortalAccountController::HandleProfilePhotoChosen(const FString& 
 		return;
 	}
 	const int64 Bytes = IFileManager::Get().FileSize(*Path);
-	if (Bytes > MaxPhotoFileBytes)
+	if (Bytes > FVornicPortalPictureLimits::MaxPickedBytes())
 	{
 		if (UVornicNewPortalDesktopRoot* Root = GetRoot())
 		{
@@ -145,7 +146,8 @@ void UVornicNewPortalAccountController::HandleProfilePhotoChosen(const FString& 
 	// Decoded before anything is written: a file that is no picture, or one too large to take,
 	// keeps the current photo.
 	UTexture2D* Source = Bytes > 0 ? LoadPhotoTexture(Data, Path) : nullptr;
-	if (!Source || Source->GetSizeX() > MaxPhotoPixels || Source->GetSizeY() > MaxPhotoPixels)
+	const int32 MaxSide = FVornicPortalPictureLimits::MaxSide();
+	if (!Source || Source->GetSizeX() > MaxSide || Source->GetSizeY() > MaxSide)
 	{
 		UE_LOG(LogVornicPortalAccount, Warning, TEXT("The chosen photo could not be used"));
 		ShowError(TEXT("ImageDecodeError"));

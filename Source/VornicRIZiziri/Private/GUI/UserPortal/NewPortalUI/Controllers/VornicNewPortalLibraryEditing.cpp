@@ -1,5 +1,6 @@
 // The library controller's model editing: the add and edit modal's result applied to the library.
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalPictureLimits.h"
 
 #include "Data/VornicData.h"
 #include "Engine/GameInstance.h"
@@ -52,9 +53,10 @@ FString UVornicNewPortalLibraryController::NewLowerGuid()
 void UVornicNewPortalLibraryController::HandleImagePicked(const FString& Path)
 {
 	const int64 Size = IFileManager::Get().FileSize(*Path);
-	if (Path.IsEmpty() || Size <= 0 || Size > MaxPickedImageBytes || !VornicNewPortalLibraryEditing::IsPngOrJpeg(Path))
+	const int64 MaxPickedBytes = FVornicPortalPictureLimits::MaxPickedBytes();
+	if (Path.IsEmpty() || Size <= 0 || Size > MaxPickedBytes || !VornicNewPortalLibraryEditing::IsPngOrJpeg(Path))
 	{
-		UE_LOG(LogVornicPortalEditing, Warning, TEXT("A picked picture that is not a PNG or JPEG of at most %lld bytes was refused"), MaxPickedImageBytes);
+		UE_LOG(LogVornicPortalEditing, Warning, TEXT("A picked picture that is not a PNG or JPEG of at most %lld bytes was refused"), static_cast<long long>(MaxPickedBytes));
 		if (UVornicNewPortalDesktopRoot* Root = GetRoot())
 		{
 			Root->ShowInfo(LocalizedMessage(TEXT("Error")), LocalizedMessage(TEXT("ImageSizeError")), LocalizedMessage(TEXT("OK")),

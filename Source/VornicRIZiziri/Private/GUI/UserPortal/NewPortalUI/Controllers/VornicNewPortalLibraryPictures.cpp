@@ -3,6 +3,8 @@
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
 
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalCollabController.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalPictureLimits.h"
+#include "CappedResponseBody.h"
 
 #include "Data/VornicData.h"
 #include "Engine/GameInstance.h"
@@ -37,7 +39,7 @@ using namespace VornicNewPortalLibraryPictures;
 bool UVornicNewPortalLibraryController::IsAcceptablePicture(const FString& Path)
 {
 	const int64 Size = IFileManager::Get().FileSize(*Path);
-	if (Size <= 0 || Size > FVornicImageTransfareManager::MaxImageBytes.Get())
+	if (Size <= 0 || Size > FCappedResponseBody::GetPictureBytes())
 	{
 		return false;
 	}
@@ -54,7 +56,7 @@ bool UVornicNewPortalLibraryController::IsAcceptablePicture(const FString& Path)
 	}
 	TSharedPtr<IImageWrapper> Wrapper = Wrappers.CreateImageWrapper(Format);
 	return Wrapper && Wrapper->SetCompressed(Bytes.GetData(), Bytes.Num()) && Wrapper->GetWidth() > 0 && Wrapper->GetHeight() > 0
-		&& Wrapper->GetWidth() <= MaxPictureSide && Wrapper->GetHeight() <= MaxPictureSide;
+		&& Wrapper->GetWidth() <= FVornicPortalPictureLimits::MaxSide() && Wrapper->GetHeight() <= FVornicPortalPictureLimits::MaxSide();
 }
 
 FString UVornicNewPortalLibraryController::SmallImagePath(const FString& ImageId)

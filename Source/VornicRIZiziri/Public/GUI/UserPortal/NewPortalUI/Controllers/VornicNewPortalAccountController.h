@@ -18,10 +18,8 @@ class VORNICRIZIZIRI_API UVornicNewPortalAccountController : public UVornicNewPo
 	GENERATED_BODY()
 
 public:
-	// The largest photo file taken, in bytes (decimal: 3 MB).
-	static constexpr int64 MaxPhotoFileBytes = 3000000;
-	// The largest photo decoded, per side.
-	static constexpr int32 MaxPhotoPixels = 8192;
+	// A chosen photo is within the portal's picture limits (FVornicPortalPictureLimits: bytes of a
+	// picked file, pixels a side).
 
 	void OnInit() override;
 	void Shutdown() override;

@@ -66,11 +66,8 @@ public:
 	static FString FullImagePath(const FString& ImageId, const FString& Type);
 	// The small copy "Thumbnail_<id>.jpg"; empty when the id is not a plain name.
 	static FString SmallImagePath(const FString& ImageId);
-	// The largest picture, in pixels per side, taken from the cloud (library pictures, lobby covers,
-	// the user's photo and the avatar pictures).
-	static constexpr int32 MaxPictureSide = 8192;
-	// Whether a fetched file is a PNG or JPEG within the image transfer's byte cap and MaxPictureSide
-	// per side; the header is read without decoding the pixels.
+	// Whether a fetched file is a PNG or JPEG within the network's picture cap of bytes and the
+	// portal's picture side (FVornicPortalPictureLimits); the header is read without decoding the pixels.
 	static bool IsAcceptablePicture(const FString& Path);
 
 	// Tabs and refresh -------------------------------------------------------------------------------
@@ -130,11 +127,10 @@ public:
 	static TSharedPtr<FJsonObject> MakeUnshareNotice(const FString& ItemGuid, const FString& SenderId, const FString& SenderName);
 
 	// Editing ---------------------------------------------------------------------------------------
-	// The largest picture the add and edit modal takes, in bytes.
-	static constexpr int64 MaxPickedImageBytes = 3000000;
 	// The add and edit modal was saved: changes an item, creates a catalog or adds the imported package.
 	void HandleModelEdited(const FVornicNewPortalModelEditResult& Result);
-	// A picture picked for the modal: a PNG or JPEG of at most 3,000,000 bytes becomes the pending
+	// A picture picked for the modal: a PNG or JPEG of at most FVornicPortalPictureLimits::MaxPickedBytes
+	// (3,000,000 by default) becomes the pending
 	// picture and the modal's preview; anything else is refused with the size error.
 	void HandleImagePicked(const FString& Path);
 	// A new random GUID in lower-case 8-4-4-4-12 form.
