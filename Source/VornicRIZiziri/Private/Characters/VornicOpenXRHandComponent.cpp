@@ -14,11 +14,18 @@
 #include "Managers/VornicPathsManager.h"
 #include "Math/RotationMatrix.h"
 #include "Misc/FileHelper.h"
+#include "Misc/LimitSetting.h"
 #include "Engine/SkeletalMesh.h"
 #include "Rest/VornicRestAPI.h"
 #include "TimerManager.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicHand, Log, All);
+
+namespace VornicHandLimits
+{
+	// The largest gestures file read.
+	const TLimitSetting<int64> MaxGesturesFileBytes(TEXT("VornicHands"), TEXT("MaxGesturesFileBytes"), 4ll * 1024 * 1024, 1);
+}
 
 namespace
 {
@@ -696,7 +703,7 @@ TArray<FOpenXRHandGesture> UVornicOpenXRHandComponent::LoadGestures() const
 	TArray<FOpenXRHandGesture> Result;
 	FString Text;
 	const int64 Size = GesturesFilePath.IsEmpty() ? -1 : IFileManager::Get().FileSize(*GesturesFilePath);
-	if (Size < 0 || Size > MaxGesturesFileBytes || !FFileHelper::LoadFileToString(Text, *GesturesFilePath))
+	if (Size < 0 || Size > VornicHandLimits::MaxGesturesFileBytes.Get() || !FFileHelper::LoadFileToString(Text, *GesturesFilePath))
 	{
 		return Result;
 	}

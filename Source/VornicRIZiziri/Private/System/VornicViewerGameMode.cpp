@@ -35,6 +35,7 @@
 #include "Managers/VornicPartyManager.h"
 #include "Misc/CommandLine.h"
 #include "Misc/FileHelper.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Parse.h"
 #include "Rest/VornicRestAPI.h"
 #include "Rest/VornicWebSocket.h"
@@ -60,6 +61,12 @@ static const FCommandLineOptions::FRegistration GRemoteControlOptions(TEXT("Link
 	});
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicGameMode, Log, All);
+
+namespace VornicGameModeLimits
+{
+	// A learning launch file is small; a larger one is not read.
+	const TLimitSetting<int64> MaxLaunchFileBytes(TEXT("VornicLearning"), TEXT("MaxLaunchFileBytes"), 1024 * 1024, 1);
+}
 
 namespace
 {
@@ -1132,12 +1139,10 @@ void AVornicViewerGameMode::GetTinCanParamsFromCMD()
 void AVornicViewerGameMode::ReadTinCanJson(FString Path, FString& Endpoint, FString& Actor, FString& Registration, FString& Context,
 	FString& Auth, FString& PkgGuid, FString& LessonGuid, FVornicLMSLaunch& Launch)
 {
-	// A launch file is small; a larger one is not read.
-	constexpr int64 MaxLaunchFileBytes = 1024 * 1024;
 	TSharedPtr<FJsonObject> Root;
 	FString Text;
 	const int64 Size = Path.IsEmpty() ? -1 : IFileManager::Get().FileSize(*Path);
-	if (Size >= 0 && Size <= MaxLaunchFileBytes && FFileHelper::LoadFileToString(Text, *Path))
+	if (Size >= 0 && Size <= VornicGameModeLimits::MaxLaunchFileBytes.Get() && FFileHelper::LoadFileToString(Text, *Path))
 	{
 		const TSharedRef<TJsonReader<TCHAR>> Reader = TJsonReaderFactory<TCHAR>::Create(Text);
 		if (!FJsonSerializer::Deserialize(Reader, Root))
