@@ -264,6 +264,29 @@ protected:
 	FChild Server;
 };
 
+// Each list of a package's JSON (tags, languages, resources) is read up to [VornicPackages]
+// MaxPackageListEntries entries.
+TEST(PackageMetaDataTest, ListsOfThePackageJsonStopAtTheirSetting)
+{
+	const std::string Two = "{\"GUID\":\"a\",\"Link\":\"a.vrzim\",\"Type\":\"vrzim\"},{\"GUID\":\"b\",\"Link\":\"b.pdf\",\"Type\":\"pdf\"}";
+	std::string Text = PackageJson(PackageGuid);
+	const std::string One = "{\"GUID\":\"scene\",\"Link\":\"scene.vrzim\",\"Version\":\"1\",\"Type\":\"vrzim\"}";
+	ASSERT_NE(Text.find(One), std::string::npos);
+	Text.replace(Text.find(One), One.size(), Two);
+	const FString Languages = TEXT("{\"Languages\":[{\"tag\":\"en\",\"name\":\"English\"},{\"tag\":\"de\",\"name\":\"German\"}]}");
+	for (const bool bLowered : {false, true})
+	{
+		VornicTests::FScopedSetting Cap(TEXT("VornicPackages"), TEXT("MaxPackageListEntries"), bLowered ? TEXT("1") : TEXT("100000"));
+		FVRPackageMetaData Meta;
+		FVRPackageJsonData Json;
+		ASSERT_TRUE(DeserializeVRPackageMetaData(Meta, &Json, F(Text), Languages));
+		const int32 Expected = bLowered ? 1 : 2;
+		EXPECT_EQ(Meta.Tags.Num(), Expected);
+		EXPECT_EQ(Json.Languages.Num(), Expected);
+		EXPECT_EQ(Meta.Resources.Num(), Expected);
+	}
+}
+
 TEST(PackageMetaDataTest, ReadsThePackageJsonAndLanguages)
 {
 	FVRPackageMetaData Meta;
