@@ -11,8 +11,10 @@
 // fewest of the loud guests' and the quiet guest's (goal: none). It fails unless every frame sent
 // was applied whole or dropped by the member's count.
 // Beside it, a frame read as the member reads one (its sender found, then its text read) against
-// the engine's JSON reader alone on the same text, for three shapes of frame: the goal is at least
-// half the engine reader's speed.
+// the engine's JSON reader alone on the same text, and against simdjson's DOM on the frame's UTF-8
+// bytes as a reference, for three shapes of frame; with the heap bytes each reading holds per byte
+// of the frame. Goals: at least 100 MB/s on the rows, 50 MB/s on the nested arrays, at least half
+// the engine reader's speed, and at most 8 bytes held per byte of frame.
 #include "TestServers.h"
 
 #include "Async/TaskGraphInterfaces.h"
@@ -25,9 +27,13 @@
 #include "Serialization/JsonSerializer.h"
 #include "Tests/EngineTestFixture.h"
 #include "WebSocketsModule.h"
+#include "../Common/HeldBytes.h"
 #include "../Common/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
+#if VORNIC_BENCH_SIMDJSON
+#include <simdjson.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -338,7 +344,7 @@ namespace
 {
 	// Three shapes of an 8 MB frame: rows of small objects, a long array of numbers, and arrays
 	// nested thirty deep.
-	FString ShapedFrame(int64 Shape)
+	std::string ShapedFrame(int64 Shape)
 	{
 		std::string Body;
 		if (Shape == 0)
@@ -355,39 +361,104 @@ namespace
 			}
 			Body += "]";
 		}
-		return UTF8_TO_TCHAR(("{\"from\":4,\"t\":\"ev\",\"k\":\"bench\",\"rows\":" + Body + "}").c_str());
+		return "{\"from\":4,\"t\":\"ev\",\"k\":\"bench\",\"rows\":" + Body + "}";
 	}
-}
 
-// Both sides in every iteration, on this thread's processor time, each with letting its result go;
-// "relay_speed_of_engine" is the engine reader's summed time over the relay reading's. Fails
-// unless both read the frame alike.
-static void BM_RelayFrameReadAgainstTheEngineReader(benchmark::State& State)
-{
-	const FString Text = ShapedFrame(State.range(0));
+	// The frame as the member reads it: its sender, then its text.
+	TSharedPtr<FJsonObject> RelayRead(const FString& Text)
+	{
+		int32 From = -1;
+		return VornicCollab::RelaySenderOf(Text, From) && From == 4 ? VornicCollab::FromRelayText(Text) : nullptr;
+	}
+
+	TSharedPtr<FJsonObject> EngineRead(const FString& Text)
 	{
 		TSharedPtr<FJsonObject> Engine;
-		FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Engine);
-		int32 From = -1;
-		const TSharedPtr<FJsonObject> Relay = VornicCollab::RelaySenderOf(Text, From) ? VornicCollab::FromRelayText(Text) : nullptr;
-		if (!Engine.IsValid() || !Relay.IsValid() || From != 4 || VornicCollab::ToJson(Engine.ToSharedRef()) != VornicCollab::ToJson(Relay.ToSharedRef()))
+		return FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Engine) ? Engine : nullptr;
+	}
+
+	// The heap bytes a read frame holds while it is kept (once made whole, with bWhole).
+	template <typename FRead>
+	int64 HeldByRead(const FString& Text, FRead&& Read, bool bWhole = false)
+	{
+		BenchHeap::FHeldBytes Held;
+		TSharedPtr<FJsonObject> Frame = Read(Text);
+		if (Frame.IsValid() && bWhole)
+		{
+			VornicCollab::MakeWhole(*Frame);
+		}
+		return Frame.IsValid() ? Held.Bytes() : -1;
+	}
+
+#if VORNIC_BENCH_SIMDJSON
+	// simdjson's DOM of the frame's UTF-8 bytes, with the parser kept from frame to frame as its
+	// documentation advises; the rows' count says that it read the frame.
+	size_t SimdjsonRows(simdjson::dom::parser& Parser, const simdjson::padded_string& Utf8)
+	{
+		simdjson::dom::element Frame;
+		simdjson::dom::array Rows;
+		if (Parser.parse(Utf8).get(Frame) != simdjson::SUCCESS || Frame["rows"].get_array().get(Rows) != simdjson::SUCCESS)
+		{
+			return 0;
+		}
+		return Rows.size();
+	}
+#endif
+}
+
+// The relay's reading and the engine reader, and the relay's reading and simdjson, each pair in
+// every iteration, on this thread's processor time, each with letting its result go;
+// "relay_speed_of_engine" is the engine reader's summed time over the relay reading's and
+// "relay_speed_of_simdjson" simdjson's over the relay reading's (of the same rounds). The relay's
+// reading leaves the frame's arrays and objects to be made when first asked for: "relay_make_whole_ms"
+// is what making all of them costs afterwards (apart from the pairs). The bytes held per byte of
+// frame are counted once, outside the timed rounds, as read and once made whole. Fails unless all
+// read the frame alike.
+static void BM_RelayFrameReadAgainstTheEngineReader(benchmark::State& State)
+{
+	const std::string Utf8 = ShapedFrame(State.range(0));
+	const FString Text = UTF8_TO_TCHAR(Utf8.c_str());
+	{
+		const TSharedPtr<FJsonObject> Engine = EngineRead(Text);
+		const TSharedPtr<FJsonObject> Relay = RelayRead(Text);
+		if (!Engine.IsValid() || !Relay.IsValid() || VornicCollab::ToJson(Engine.ToSharedRef()) != VornicCollab::ToJson(Relay.ToSharedRef()))
 		{
 			State.SkipWithError("the relay's reading and the engine reader's differ");
 			return;
 		}
 	}
+#if VORNIC_BENCH_SIMDJSON
+	const simdjson::padded_string Padded(Utf8);
+	simdjson::dom::parser Parser;
+	const size_t ExpectedRows = size_t(EngineRead(Text)->GetArrayField(TEXT("rows")).Num());
+	if (SimdjsonRows(Parser, Padded) != ExpectedRows)
+	{
+		State.SkipWithError("simdjson did not read the frame as the engine reader does");
+		return;
+	}
+#else
+	State.SkipWithError("simdjson, the reference, is not installed (scripts/install-deps)");
+	return;
+#endif
+	const int64 RelayHeld = HeldByRead(Text, RelayRead);
+	const int64 RelayWholeHeld = HeldByRead(Text, RelayRead, true);
+	const int64 EngineHeld = HeldByRead(Text, EngineRead);
 	BenchPairs::FPairedTimes Times(BenchPairs::EPairClock::Thread);
+	BenchPairs::FPairedTimes Reference(BenchPairs::EPairClock::Thread);
+	double MakeSeconds = 0.0;
 	for (auto _ : State)
 	{
-		const bool bRead = Times.Time(
-			[&Text] {
-				int32 From = -1;
-				return VornicCollab::RelaySenderOf(Text, From) && VornicCollab::FromRelayText(Text).IsValid();
-			},
-			[&Text] {
-				TSharedPtr<FJsonObject> Engine;
-				return FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Engine) && Engine.IsValid();
-			});
+		{
+			// What making the whole frame costs after its reading, on the thread that asks first.
+			const TSharedPtr<FJsonObject> Read = RelayRead(Text);
+			const double MakeStart = BenchPairs::ThreadSeconds();
+			VornicCollab::MakeWhole(*Read);
+			MakeSeconds += BenchPairs::ThreadSeconds() - MakeStart;
+		}
+		bool bRead = Times.Time([&Text] { return RelayRead(Text).IsValid(); }, [&Text] { return EngineRead(Text).IsValid(); });
+#if VORNIC_BENCH_SIMDJSON
+		bRead = Reference.Time([&Text] { return RelayRead(Text).IsValid(); }, [&] { return SimdjsonRows(Parser, Padded) == ExpectedRows; }) && bRead;
+#endif
 		if (!bRead)
 		{
 			State.SkipWithError("a side did not read the frame");
@@ -395,11 +466,26 @@ static void BM_RelayFrameReadAgainstTheEngineReader(benchmark::State& State)
 		}
 	}
 	Times.Report(State, "relay", "engine", "relay_over_engine_time");
+	Reference.Report(State, "relay_paired", "simdjson", "relay_over_simdjson_time");
 	const double RelayMs = State.counters["relay_ms"];
 	const double EngineMs = State.counters["engine_ms"];
-	State.counters["relay_mb_per_s"] = RelayMs > 0.0 ? double(LongFrameBytes) / 1e3 / RelayMs : 0.0;
-	State.counters["engine_mb_per_s"] = EngineMs > 0.0 ? double(LongFrameBytes) / 1e3 / EngineMs : 0.0;
+	const double PairedMs = State.counters["relay_paired_ms"];
+	const double SimdjsonMs = State.counters["simdjson_ms"];
+	const auto MBPerSecond = [](double Ms) { return Ms > 0.0 ? double(LongFrameBytes) / 1e3 / Ms : 0.0; };
+	State.counters["relay_mb_per_s"] = MBPerSecond(RelayMs);
+	State.counters["engine_mb_per_s"] = MBPerSecond(EngineMs);
+	State.counters["simdjson_mb_per_s"] = MBPerSecond(SimdjsonMs);
 	State.counters["relay_speed_of_engine"] = RelayMs > 0.0 ? EngineMs / RelayMs : 0.0;
 	State.counters["relay_speed_goal"] = 0.5;
+	State.counters["relay_speed_of_simdjson"] = PairedMs > 0.0 ? SimdjsonMs / PairedMs : 0.0;
+	if (State.range(0) != 1)
+	{
+		State.counters["relay_mb_per_s_goal"] = State.range(0) == 0 ? 100.0 : 50.0;
+	}
+	State.counters["relay_make_whole_ms"] = MakeSeconds / double(State.iterations()) * 1e3;
+	State.counters["relay_bytes_per_frame_byte"] = double(RelayHeld) / double(Utf8.size());
+	State.counters["relay_whole_bytes_per_frame_byte"] = double(RelayWholeHeld) / double(Utf8.size());
+	State.counters["engine_bytes_per_frame_byte"] = double(EngineHeld) / double(Utf8.size());
+	State.counters["relay_bytes_per_frame_byte_goal"] = 8.0;
 }
 BENCHMARK(BM_RelayFrameReadAgainstTheEngineReader)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(12);

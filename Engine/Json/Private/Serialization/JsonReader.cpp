@@ -12,6 +12,30 @@ TJsonReader<CharType>::TJsonReader(FString InText)
 }
 
 template <class CharType>
+void TJsonReader<CharType>::CountLines() const
+{
+	if (!bLinesUncounted)
+	{
+		return;
+	}
+	bLinesUncounted = false;
+	LineNumber = 1;
+	CharacterNumber = 0;
+	for (int32 Index = 0; Index < Position; ++Index)
+	{
+		if (Text[Index] == TCHAR('\n'))
+		{
+			++LineNumber;
+			CharacterNumber = 0;
+		}
+		else
+		{
+			++CharacterNumber;
+		}
+	}
+}
+
+template <class CharType>
 bool TJsonReader<CharType>::Fail(const TCHAR* Message)
 {
 	if (ErrorMessage.IsEmpty())

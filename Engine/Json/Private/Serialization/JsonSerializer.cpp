@@ -1,6 +1,48 @@
 #include "Serialization/JsonSerializer.h"
 
+#include "Dom/JsonDomBuilder.h"
 #include "JsonNumbers.h"
+#include "JsonScanner.h"
+#include "JsonStreamedDocument.h"
+
+namespace UE::Json::Private
+{
+	struct FReaderAccess
+	{
+		// Reads the whole text of a reader that has read nothing yet in one pass, and leaves the
+		// reader as reading it notation by notation would have: finished, its last values those of
+		// the document's last string or number and last boolean. False (the reader untouched) for a
+		// text the pass refuses, or a reader that has read something already.
+		static bool ReadWhole(TJsonReader<TCHAR>& Reader, TSharedPtr<FJsonValue>& OutValue, bool bNumbersAsText)
+		{
+			if (Reader.Position != 0 || Reader.bRootRead || !Reader.ErrorMessage.IsEmpty())
+			{
+				return false;
+			}
+			const TCHAR* const Begin = Reader.Text.Len() ? *Reader.Text : nullptr;
+			const TCHAR* const End = Begin ? Begin + Reader.Text.Len() : nullptr;
+			FJsonDomBuilder Builder(bNumbersAsText);
+			TJsonScanner<FJsonDomBuilder> Scanner(Begin, End, Builder);
+			if (!Scanner.Scan())
+			{
+				return false;
+			}
+			Reader.Position = Reader.Text.Len();
+			Reader.bRootRead = true;
+			Reader.bFinished = true;
+			Reader.bLinesUncounted = true;
+			Reader.Identifier.Reset();
+			if (const TCHAR* const Last = Scanner.LastTextValue())
+			{
+				Reader.StringValue = Scanner.LastNumberEnd() ? FString(int32(Scanner.LastNumberEnd() - Last), Last) : TJsonScanner<FJsonDomBuilder>::StringAt(Last, End);
+			}
+			Reader.NumberValue = Scanner.LastNumberValue();
+			Reader.bBoolValue = Scanner.LastBooleanValue();
+			OutValue = Builder.TakeRoot();
+			return true;
+		}
+	};
+}
 
 namespace
 {
@@ -107,9 +149,26 @@ namespace
 	}
 }
 
-bool FJsonSerializer::Deserialize(TJsonReader<TCHAR>& Reader, TSharedPtr<FJsonValue>& OutValue, EFlags Flags)
+bool UE::Json::Private::ReadDocumentStreamed(TJsonReader<TCHAR>& Reader, TSharedPtr<FJsonValue>& OutValue, FJsonSerializer::EFlags Flags)
 {
 	return ReadDocument(Reader, OutValue, Flags);
+}
+
+namespace
+{
+	// The one pass first; a text it refuses is read again notation by notation, so that the reader
+	// says why.
+	bool ReadAny(TJsonReader<TCHAR>& Reader, TSharedPtr<FJsonValue>& OutValue, FJsonSerializer::EFlags Flags)
+	{
+		OutValue.Reset();
+		return UE::Json::Private::FReaderAccess::ReadWhole(Reader, OutValue, EnumHasAnyFlags(Flags, FJsonSerializer::EFlags::StoreNumbersAsStrings))
+			|| ReadDocument(Reader, OutValue, Flags);
+	}
+}
+
+bool FJsonSerializer::Deserialize(TJsonReader<TCHAR>& Reader, TSharedPtr<FJsonValue>& OutValue, EFlags Flags)
+{
+	return ReadAny(Reader, OutValue, Flags);
 }
 
 bool FJsonSerializer::Deserialize(TJsonReader<TCHAR>& Reader, TSharedPtr<FJsonObject>& OutObject, EFlags Flags)
@@ -117,7 +176,7 @@ bool FJsonSerializer::Deserialize(TJsonReader<TCHAR>& Reader, TSharedPtr<FJsonOb
 	OutObject.Reset();
 	TSharedPtr<FJsonValue> Value;
 	const TSharedPtr<FJsonObject>* Object = nullptr;
-	if (!ReadDocument(Reader, Value, Flags) || !Value->TryGetObject(Object))
+	if (!ReadAny(Reader, Value, Flags) || !Value->TryGetObject(Object))
 	{
 		return false;
 	}
@@ -130,7 +189,7 @@ bool FJsonSerializer::Deserialize(TJsonReader<TCHAR>& Reader, TArray<TSharedPtr<
 	OutArray.Reset();
 	TSharedPtr<FJsonValue> Value;
 	const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
-	if (!ReadDocument(Reader, Value, Flags) || !Value->TryGetArray(Array))
+	if (!ReadAny(Reader, Value, Flags) || !Value->TryGetArray(Array))
 	{
 		return false;
 	}

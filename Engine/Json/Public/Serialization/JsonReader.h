@@ -1,11 +1,18 @@
 // Streaming JSON reader: ReadNext reports one notation at a time (with the member name in an
 // object). Invalid text stops it with an error message that names the line and character.
-// Nesting deeper than UE::Json::MaxNestingDepth is refused.
+// Nesting deeper than UE::Json::MaxNestingDepth is refused. FJsonSerializer reads a whole document
+// from a reader that has read nothing yet in one pass of its own, and leaves the reader as if it had
+// read the document notation by notation.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "JsonGlobals.h"
 #include "Serialization/JsonTypes.h"
+
+namespace UE::Json::Private
+{
+	struct FReaderAccess;
+}
 
 template <class CharType = TCHAR>
 class TJsonReader
@@ -33,12 +40,22 @@ public:
 	bool GetValueAsBoolean() const { return bBoolValue; }
 
 	const FString& GetErrorMessage() const { return ErrorMessage; }
-	uint32 GetLineNumber() const { return LineNumber; }
-	uint32 GetCharacterNumber() const { return CharacterNumber; }
+	uint32 GetLineNumber() const
+	{
+		CountLines();
+		return LineNumber;
+	}
+	uint32 GetCharacterNumber() const
+	{
+		CountLines();
+		return CharacterNumber;
+	}
 	// True once the top-level value and any white space after it have been read.
 	bool IsAtEnd() const { return bFinished && ErrorMessage.IsEmpty(); }
 
 private:
+	friend struct UE::Json::Private::FReaderAccess;
+
 	struct FLevel
 	{
 		bool bObject = false;
@@ -55,11 +72,15 @@ private:
 	bool ReadNumber();
 	bool ReadLiteral(const TCHAR* Literal);
 	bool Skip(bool bObject);
+	// After a whole document was read in one pass: the line and character of its end, counted on
+	// first request.
+	void CountLines() const;
 
 	FString Text;
 	int32 Position = 0;
-	uint32 LineNumber = 1;
-	uint32 CharacterNumber = 0;
+	mutable uint32 LineNumber = 1;
+	mutable uint32 CharacterNumber = 0;
+	mutable bool bLinesUncounted = false;
 	TArray<FLevel> Stack;
 	bool bRootRead = false;
 	bool bFinished = false;

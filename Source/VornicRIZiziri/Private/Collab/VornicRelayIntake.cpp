@@ -56,6 +56,9 @@ struct FVornicRelayIntake::FState
 		// The order of taking, across both ways.
 		uint64 Seq = 0;
 		uint32 Generation = 0;
+		// Read and left in its compact form, its owner keeping such frames unread: once the owner
+		// stops, it is not handed over before its reading thread has made it whole.
+		bool bCompact = false;
 	};
 
 	// The frame a reading thread reads, out of its way's queues meanwhile; shed there, it is dropped
@@ -78,6 +81,11 @@ struct FVornicRelayIntake::FState
 		FReading Reading;
 		std::deque<FEntry> Read;
 		int64 ReadChars = 0;
+		// The read frame this way's thread makes whole now (0: none); it is not handed over meanwhile.
+		uint64 MakingSeq = 0;
+		// This way's frames handed over or shed once read: their memory goes on its reading thread,
+		// the thread that built their model.
+		TArray<FVornicRelayFrame> Released;
 		FEvent* Wake = FPlatformProcess::GetSynchEventFromPool(false);
 		TUniquePtr<FReader> Runnable;
 		FRunnableThread* Thread = nullptr;
@@ -115,8 +123,9 @@ struct FVornicRelayIntake::FState
 	FVornicSenderShares Shares;
 	// Who sends, as the owner last said.
 	FVornicRelaySenders Senders;
-	// Handed over or shed once read: their memory goes on a reading thread.
-	TArray<FVornicRelayFrame> Released;
+	// A hand-over stopped at a frame that its reading thread makes whole: that thread queues the
+	// next hand-over.
+	bool bHandOverWaits = false;
 	// The frames taken and not yet handed over, and their characters.
 	int32 WaitingFrames = 0;
 	int64 WaitingChars = 0;
@@ -209,7 +218,7 @@ struct FVornicRelayIntake::FState
 		{
 			Uncount(OtherWay, Key, It->Chars);
 			W.ReadChars -= It->Chars;
-			Released.Add(MoveTemp(It->Frame));
+			W.Released.Add(MoveTemp(It->Frame));
 			W.Read.erase(std::next(It).base());
 			return true;
 		}
@@ -406,17 +415,17 @@ void FVornicRelayIntake::Post(TUniqueFunction<void()> Work)
 
 void FVornicRelayIntake::Reset()
 {
-	std::deque<FState::FEntry> Dropped;
 	FScopeLock Guard(&State->Lock);
 	FState& S = *State;
 	++S.Generation;
 	for (FState::FWay& Way : S.Ways)
 	{
+		// What was taken goes with the way's other releases.
 		for (std::deque<FState::FEntry>* Queue : {&Way.Taken, &Way.Read})
 		{
 			for (FState::FEntry& Entry : *Queue)
 			{
-				Dropped.push_back(MoveTemp(Entry));
+				Way.Released.Add(MoveTemp(Entry.Frame));
 			}
 			Queue->clear();
 		}
@@ -431,11 +440,7 @@ void FVornicRelayIntake::Reset()
 	S.Senders = FVornicRelaySenders();
 	S.bPaused = false;
 	S.bShedding = false;
-	// What was taken goes with the reading threads' other releases.
-	for (FState::FEntry& Entry : Dropped)
-	{
-		S.Released.Add(MoveTemp(Entry.Frame));
-	}
+	S.bHandOverWaits = false;
 	for (FState::FWay& Way : S.Ways)
 	{
 		Way.Wake->Trigger();
@@ -472,6 +477,28 @@ void FVornicRelayIntake::SetSenders(FVornicRelaySenders Senders)
 		S.Rekey(Listed.Key, After, !bFromPeerKey);
 	}
 	S.Senders = MoveTemp(Senders);
+}
+
+void FVornicRelayIntake::SetKeepsUnread(bool bKeeps)
+{
+	if (bKeepsUnread.exchange(bKeeps) && !bKeeps)
+	{
+		// The frames left compact meanwhile are made whole before they are handed over.
+		for (FState::FWay& Way : State->Ways)
+		{
+			Way.Wake->Trigger();
+		}
+	}
+}
+
+bool FVornicRelayIntake::MakeWholeUnlessKept(const FJsonObject& Message) const
+{
+	if (bKeepsUnread.load() && MayKeepUnread && MayKeepUnread(Message))
+	{
+		return false;
+	}
+	VornicCollab::MakeWhole(Message);
+	return true;
 }
 
 int32 FVornicRelayIntake::NumWaiting() const
@@ -529,14 +556,16 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		bool bHaveNext = false;
 		bool bPost = false;
 		uint32 WaitMs = 0xFFFFFFFFu;
+		// A read frame left compact that its owner keeps unread no longer, made whole first.
+		TSharedPtr<FJsonObject> Unkept;
 		{
 			FScopeLock Guard(&S.Lock);
 			if (S.bStop)
 			{
 				return;
 			}
-			Free = MoveTemp(S.Released);
-			S.Released.Reset();
+			Free = MoveTemp(W.Released);
+			W.Released.Reset();
 			if (S.bPaused)
 			{
 				const FSteadyClock::time_point Now = FSteadyClock::now();
@@ -551,7 +580,16 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 					WaitMs = uint32(std::chrono::duration_cast<std::chrono::milliseconds>(S.ResumeAt - Now).count()) + 1;
 				}
 			}
-			if (!W.Taken.empty() && W.ReadChars < Limits.MaxReadAheadChars)
+			if (!bKeepsUnread.load())
+			{
+				const auto Compact = std::find_if(W.Read.begin(), W.Read.end(), [](const FState::FEntry& Entry) { return Entry.bCompact; });
+				if (Compact != W.Read.end())
+				{
+					W.MakingSeq = Compact->Seq;
+					Unkept = Compact->Frame.Message;
+				}
+			}
+			if (!Unkept && !W.Taken.empty() && W.ReadChars < Limits.MaxReadAheadChars)
 			{
 				Next = MoveTemp(W.Taken.front());
 				W.Taken.pop_front();
@@ -565,6 +603,34 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		}
 		const bool bFreed = !Free.IsEmpty();
 		Free.Reset();
+		if (Unkept.IsValid())
+		{
+			VornicCollab::MakeWhole(*Unkept);
+			bool bPostMade = false;
+			{
+				FScopeLock Guard(&S.Lock);
+				const uint64 Made = W.MakingSeq;
+				W.MakingSeq = 0;
+				const auto It = std::find_if(W.Read.begin(), W.Read.end(), [Made](const FState::FEntry& Entry) { return Entry.Seq == Made; });
+				if (It != W.Read.end())
+				{
+					It->bCompact = false;
+				}
+				if (S.bHandOverWaits)
+				{
+					S.bHandOverWaits = false;
+					bPostMade = !S.bPaused && !S.bHandOverPosted;
+					S.bHandOverPosted = S.bHandOverPosted || bPostMade;
+				}
+			}
+			// Shed or reset meanwhile, the frame goes here.
+			Unkept.Reset();
+			if (bPostMade)
+			{
+				PostHandOver();
+			}
+			continue;
+		}
 		if (!bHaveNext)
 		{
 			if (!bPost && !bFreed)
@@ -575,7 +641,9 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		}
 		if (!Next.Work)
 		{
+			// Made whole here, off the game thread, unless its owner keeps it unread for now.
 			Next.Frame.Message = VornicCollab::FromRelayText(Next.Frame.Text, &Next.Frame.bNamedTwice);
+			Next.bCompact = Next.Frame.Message.IsValid() && !MakeWholeUnlessKept(*Next.Frame.Message);
 		}
 		bool bPostRead = false;
 		{
@@ -634,11 +702,19 @@ void FVornicRelayIntake::HandOver()
 	while (true)
 	{
 		FState::FEntry Entry;
+		int32 WayIndex = OtherWay;
 		{
 			FScopeLock Guard(&S.Lock);
 			FState::FWay* Way = S.NextToHandOver();
 			if (!Way)
 			{
+				return;
+			}
+			const FState::FEntry& Front = Way->Read.front();
+			if (Front.Seq == Way->MakingSeq || (Front.bCompact && !bKeepsUnread.load()))
+			{
+				// Its reading thread makes it whole and then queues the hand-over again.
+				S.bHandOverWaits = true;
 				return;
 			}
 			if (WindowSpent >= Limits.FrameBudgetSeconds)
@@ -655,13 +731,14 @@ void FVornicRelayIntake::HandOver()
 			Entry = MoveTemp(Way->Read.front());
 			Way->Read.pop_front();
 			Way->ReadChars -= Entry.Chars;
+			WayIndex = Way == &S.Ways[FirstWay] ? FirstWay : OtherWay;
 			if (Entry.Work)
 			{
 				S.PendingWork.pop_front();
 			}
 			else
 			{
-				S.Uncount(Way == &S.Ways[FirstWay] ? FirstWay : OtherWay, Entry.Key, Entry.Chars);
+				S.Uncount(WayIndex, Entry.Key, Entry.Chars);
 			}
 		}
 		const double Start = FPlatformTime::Seconds();
@@ -676,11 +753,11 @@ void FVornicRelayIntake::HandOver()
 			OnFrame(Entry.Frame);
 		}
 		WindowSpent += FMath::Max(0.0, FPlatformTime::Seconds() - Start);
-		// A long frame's text and message go on a reading thread.
+		// A long frame's text and message go on its way's reading thread.
 		{
 			FScopeLock Guard(&S.Lock);
-			S.Released.Add(MoveTemp(Entry.Frame));
+			S.Ways[WayIndex].Released.Add(MoveTemp(Entry.Frame));
 		}
-		S.Ways[OtherWay].Wake->Trigger();
+		S.Ways[WayIndex].Wake->Trigger();
 	}
 }

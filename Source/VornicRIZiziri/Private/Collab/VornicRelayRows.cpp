@@ -1,11 +1,13 @@
 #include "Collab/VornicRelayRows.h"
 
 #include "Collab/VornicCollab.h"
+#include "Dom/JsonCompactDocument.h"
 #include "Dom/JsonObject.h"
 #include "Misc/Parse.h"
-#include "Serialization/JsonReader.h"
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 // The fields ---------------------------------------------------------------------------------------
 
@@ -151,309 +153,238 @@ bool FVornicXfRowsValue::TryGetArray(TArray<TSharedPtr<FJsonValue>>*& OutArray)
 
 namespace
 {
-	// One notation as the reader gave it, kept.
-	struct FNotation
+	// Reads the row at Place into Row when its cells have the shape the snapshot writes: two to six
+	// cells, the id a string, "p", "r" and "s" arrays of up to four numbers, "rq" a number and "par"
+	// a string.
+	bool ReadShapedRow(const FJsonCompactDocument& Frame, int32 Place, FVornicXfRow& Row)
 	{
-		EJsonNotation Notation = EJsonNotation::Null;
-		FString Identifier;
-		FString String;
-		double Number = 0.0;
-		bool bBool = false;
-
-		const FString& GetIdentifier() const { return Identifier; }
-		const FString& GetValueAsString() const { return String; }
-		double GetValueAsNumber() const { return Number; }
-		bool GetValueAsBoolean() const { return bBool; }
-	};
-
-	// Builds the document model from notations given one at a time, as the JSON serializer reads a
-	// document, but refuses an object that names a member twice (names compared as the object
-	// compares them).
-	class FModelBuilder
-	{
-	public:
-		// False for a notation that cannot come here or a name given twice. In is the reader that
-		// just gave the notation, or a kept notation.
-		template <typename SourceType>
-		bool Take(EJsonNotation Notation, const SourceType& In)
-		{
-			switch (Notation)
-			{
-			case EJsonNotation::ObjectStart:
-			case EJsonNotation::ArrayStart:
-			{
-				FOpen& Container = Open.Emplace_GetRef();
-				if (Notation == EJsonNotation::ObjectStart)
-				{
-					Container.Object = MakeShared<FJsonObject>();
-				}
-				Container.Identifier = In.GetIdentifier();
-				return true;
-			}
-			case EJsonNotation::ObjectEnd:
-			case EJsonNotation::ArrayEnd:
-			{
-				if (Open.IsEmpty() || Open.Last().Object.IsValid() != (Notation == EJsonNotation::ObjectEnd))
-				{
-					return false;
-				}
-				FOpen Container = MoveTemp(Open.Last());
-				Open.Pop();
-				const TSharedPtr<FJsonValue> Value = Container.Object.IsValid() ? TSharedPtr<FJsonValue>(MakeShared<FJsonValueObject>(MoveTemp(Container.Object)))
-																				: TSharedPtr<FJsonValue>(MakeShared<FJsonValueArray>(MoveTemp(Container.Array)));
-				return Place(Container.Identifier, Value);
-			}
-			case EJsonNotation::String:
-				return Place(In.GetIdentifier(), MakeShared<FJsonValueString>(In.GetValueAsString()));
-			case EJsonNotation::Number:
-				return Place(In.GetIdentifier(), MakeShared<FJsonValueNumber>(In.GetValueAsNumber()));
-			case EJsonNotation::Boolean:
-				return Place(In.GetIdentifier(), MakeShared<FJsonValueBoolean>(In.GetValueAsBoolean()));
-			case EJsonNotation::Null:
-				return Place(In.GetIdentifier(), MakeShared<FJsonValueNull>());
-			default:
-				return false;
-			}
-		}
-
-		// Puts a whole value where the next one goes.
-		bool Place(const FString& Identifier, const TSharedPtr<FJsonValue>& Value)
-		{
-			if (Open.IsEmpty())
-			{
-				if (Root.IsValid())
-				{
-					return false;
-				}
-				Root = Value;
-				return true;
-			}
-			if (const TSharedPtr<FJsonObject>& Object = Open.Last().Object; Object.IsValid())
-			{
-				TSharedPtr<FJsonValue>& Slot = Object->Values.FindOrAdd(Identifier);
-				if (Slot.IsValid())
-				{
-					bNamedTwice = true;
-					return false;
-				}
-				Slot = Value;
-				return true;
-			}
-			Open.Last().Array.Add(Value);
-			return true;
-		}
-
-		bool IsDone() const { return Root.IsValid(); }
-
-		// The next value goes into the object "state" of the top-level object.
-		bool InTopLevelState() const
-		{
-			return Open.Num() == 2 && Open[0].Object.IsValid() && Open[1].Object.IsValid() && Open[1].Identifier.Equals(TEXT("state"), ESearchCase::IgnoreCase);
-		}
-
-		TSharedPtr<FJsonValue> Root;
-		// The last refusal was for a name given twice.
-		bool bNamedTwice = false;
-
-	private:
-		struct FOpen
-		{
-			TSharedPtr<FJsonObject> Object; // set for an object
-			TArray<TSharedPtr<FJsonValue>> Array;
-			FString Identifier; // the container's own name in its parent object
-		};
-		TArray<FOpen> Open;
-	};
-
-	void Note(const TJsonReader<TCHAR>& Reader, EJsonNotation Notation, FNotation& Out)
-	{
-		Out.Notation = Notation;
-		Out.Identifier = Reader.GetIdentifier();
-		switch (Notation)
-		{
-		case EJsonNotation::String:
-			Out.String = Reader.GetValueAsString();
-			break;
-		case EJsonNotation::Number:
-			Out.Number = Reader.GetValueAsNumber();
-			break;
-		case EJsonNotation::Boolean:
-			Out.bBool = Reader.GetValueAsBoolean();
-			break;
-		default:
-			break;
-		}
-	}
-
-	// Reads Count notations of one row (from its start to its end) into Row when they have the shape
-	// the snapshot writes: two to six cells, the id a string, "p", "r" and "s" arrays of up to four
-	// numbers, "rq" a number and "par" a string.
-	bool ReadShapedRow(const TArray<FNotation>& Notes, int32 Count, FVornicXfRow& Row)
-	{
-		if (Count < 2 || Notes[0].Notation != EJsonNotation::ArrayStart || Notes[Count - 1].Notation != EJsonNotation::ArrayEnd)
+		if (Frame.KindOf(Place) != EJson::Array)
 		{
 			return false;
 		}
 		int32 Cell = 0;
-		int32 At = 1;
-		while (At < Count - 1)
+		for (int32 At = Place + 1, End = Frame.EndOf(Place); At < End; At = Frame.EndOf(At), ++Cell)
 		{
-			const FNotation& Note = Notes[At];
+			const EJson Kind = Frame.KindOf(At);
 			if (Cell == 0 || Cell == 4)
 			{
-				if (Note.Notation != EJsonNotation::String)
+				if (Kind != EJson::String)
 				{
 					return false;
 				}
 				if (Cell == 0)
 				{
-					Row.Id = Note.String;
+					Row.Id = Frame.StringOf(At);
 				}
 				else
 				{
 					Row.Fields.bHasPar = true;
 					Row.Fields.bParIsString = true;
-					Row.Fields.Par = Note.String;
+					Row.Fields.Par = Frame.StringOf(At);
 				}
-				++At;
 			}
 			else if (Cell == 3)
 			{
-				if (Note.Notation != EJsonNotation::Number)
+				if (Kind != EJson::Number)
 				{
 					return false;
 				}
 				Row.Fields.bHasRq = true;
-				Row.Fields.Rq = Note.Number;
-				++At;
+				Row.Fields.Rq = Frame.NumberOf(At);
 			}
 			else if (Cell <= 5)
 			{
-				if (Note.Notation != EJsonNotation::ArrayStart)
+				if (Kind != EJson::Array)
 				{
 					return false;
 				}
 				FVornicXfFields::FNumbers& Numbers = Cell == 1 ? Row.Fields.P : (Cell == 2 ? Row.Fields.R : Row.Fields.S);
-				++At;
-				while (At < Count - 1 && Notes[At].Notation == EJsonNotation::Number)
+				for (int32 Value = At + 1, Last = Frame.EndOf(At); Value < Last; ++Value)
 				{
-					if (Numbers.Num == 4)
+					if (Numbers.Num == 4 || Frame.KindOf(Value) != EJson::Number)
 					{
 						return false;
 					}
-					Numbers.V[Numbers.Num++] = Notes[At++].Number;
-				}
-				if (At >= Count - 1 || Notes[At].Notation != EJsonNotation::ArrayEnd)
-				{
-					return false;
+					Numbers.V[Numbers.Num++] = Frame.NumberOf(Value);
 				}
 				CountUsable(Numbers, Numbers.Num);
-				++At;
 			}
 			else
 			{
 				return false;
 			}
-			++Cell;
 		}
 		Row.Cells = Cell;
 		return Cell >= 2;
 	}
 
-	// Reads the elements of a transform rows array whose start was just read, to its end.
-	TSharedPtr<FVornicXfRowsValue> ReadXfRows(TJsonReader<TCHAR>& Reader)
+	// The transform rows of the array at Place; any row of another shape is kept as the JSON value
+	// it is.
+	TSharedPtr<FJsonValue> XfRowsOf(const FJsonCompactDocument& Frame, int32 Place)
 	{
 		TArray<FVornicXfRow> Rows;
-		TArray<FNotation> Notes;
-		EJsonNotation Notation;
-		while (true)
+		Rows.Reserve(Frame.NumIn(Place));
+		for (int32 At = Place + 1, End = Frame.EndOf(Place); At < End; At = Frame.EndOf(At))
 		{
-			if (!Reader.ReadNext(Notation))
-			{
-				return nullptr;
-			}
-			if (Notation == EJsonNotation::ArrayEnd)
-			{
-				return MakeShared<FVornicXfRowsValue>(MoveTemp(Rows));
-			}
-			// One element's notations, kept in Notes (reused from row to row).
-			int32 Count = 0;
-			int32 Depth = 0;
-			do
-			{
-				if (Count > 0 && !Reader.ReadNext(Notation))
-				{
-					return nullptr;
-				}
-				if (Count == Notes.Num())
-				{
-					Notes.AddDefaulted();
-				}
-				Note(Reader, Notation, Notes[Count++]);
-				Depth += Notation == EJsonNotation::ObjectStart || Notation == EJsonNotation::ArrayStart ? 1 : 0;
-				Depth -= Notation == EJsonNotation::ObjectEnd || Notation == EJsonNotation::ArrayEnd ? 1 : 0;
-			} while (Depth > 0);
 			FVornicXfRow& Row = Rows.Emplace_GetRef();
-			if (!ReadShapedRow(Notes, Count, Row))
+			if (!ReadShapedRow(Frame, At, Row))
 			{
-				// Any other element is kept as the JSON value it is.
 				Row = FVornicXfRow();
-				FModelBuilder Element;
-				for (int32 Index = 0; Index < Count; ++Index)
-				{
-					if (!Element.Take(Notes[Index].Notation, Notes[Index]))
-					{
-						return nullptr;
-					}
-				}
-				Row.Generic = Element.Root;
+				Row.Generic = Frame.MakeValue(At);
 			}
 		}
+		return MakeShared<FVornicXfRowsValue>(MoveTemp(Rows));
 	}
+
+	// An array or object of a frame's top level, left in the frame's compact form until it is first
+	// asked for and then made whole once (on whichever thread asks first); the frame is let go once
+	// every such value of it was made, so that a value kept from a frame keeps nothing else of it.
+	// The object "state" has its transform rows "xf" made as FVornicXfRowsValue.
+	class FFrameFieldValue : public FJsonValue
+	{
+	public:
+		FFrameFieldValue(const TSharedPtr<const FJsonCompactDocument>& InFrame, int32 InPlace, bool bInState)
+			: Frame(InFrame)
+			, Place(InPlace)
+			, bState(bInState)
+		{
+			Type = InFrame->KindOf(InPlace);
+		}
+
+		bool TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const override
+		{
+			if (Type != EJson::Array)
+			{
+				return false;
+			}
+			Make();
+			OutArray = &Elements;
+			return true;
+		}
+
+		bool TryGetArray(TArray<TSharedPtr<FJsonValue>>*& OutArray) override
+		{
+			const TArray<TSharedPtr<FJsonValue>>* Made = nullptr;
+			OutArray = TryGetArray(Made) ? &Elements : nullptr;
+			return OutArray != nullptr;
+		}
+
+		bool TryGetObject(const TSharedPtr<FJsonObject>*& OutObject) const override
+		{
+			if (Type != EJson::Object)
+			{
+				return false;
+			}
+			Make();
+			OutObject = &Object;
+			return true;
+		}
+
+		bool TryGetObject(TSharedPtr<FJsonObject>*& OutObject) override
+		{
+			const TSharedPtr<FJsonObject>* Made = nullptr;
+			OutObject = TryGetObject(Made) ? &Object : nullptr;
+			return OutObject != nullptr;
+		}
+
+		bool IsMade() const { return bMade.load(std::memory_order_acquire); }
+
+	protected:
+		FString GetType() const override { return Type == EJson::Array ? TEXT("Array") : TEXT("Object"); }
+
+	private:
+		void Make() const
+		{
+			std::call_once(Made, [this] {
+				if (bState)
+				{
+					const FJsonCompactDocument& Kept = *Frame;
+					Object = Kept.MakeObject(Place, [&Kept](const FString& Name, int32 ValuePlace) {
+						return Name.Equals(TEXT("xf"), ESearchCase::IgnoreCase) && Kept.KindOf(ValuePlace) == EJson::Array ? XfRowsOf(Kept, ValuePlace) : Kept.MakeValue(ValuePlace);
+					});
+				}
+				else
+				{
+					const TSharedPtr<FJsonValue> Whole = Frame->MakeValue(Place);
+					TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
+					const TSharedPtr<FJsonObject>* Made = nullptr;
+					if (Whole->TryGetArray(Array))
+					{
+						Elements = MoveTemp(*Array);
+					}
+					else if (Whole->TryGetObject(Made))
+					{
+						Object = *Made;
+					}
+				}
+				Frame.Reset();
+				bMade.store(true, std::memory_order_release);
+			});
+		}
+
+		mutable TSharedPtr<const FJsonCompactDocument> Frame;
+		const int32 Place;
+		const bool bState;
+		mutable std::once_flag Made;
+		mutable std::atomic<bool> bMade{false};
+		mutable TArray<TSharedPtr<FJsonValue>> Elements;
+		mutable TSharedPtr<FJsonObject> Object;
+	};
 }
 
 namespace VornicCollab
 {
 	TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice)
 	{
-		TJsonReader<TCHAR> Reader(Text);
-		FModelBuilder Builder;
-		EJsonNotation Notation;
-		const auto Refused = [&Builder, bOutNamedTwice]() {
+		// The whole frame is checked here (its grammar, and every object's names) and waits in its
+		// compact form: its top level is made at once, its arrays and objects when first asked for.
+		bool bNamedTwice = false;
+		const TSharedPtr<const FJsonCompactDocument> Frame = FJsonCompactDocument::Read(Text, FJsonCompactDocument::EReadFlags::RefuseNamesGivenTwice, &bNamedTwice);
+		if (!Frame.IsValid() || Frame->KindOf(Frame->Root()) != EJson::Object)
+		{
 			if (bOutNamedTwice)
 			{
-				*bOutNamedTwice = Builder.bNamedTwice;
+				*bOutNamedTwice = bNamedTwice;
 			}
-			return TSharedPtr<FJsonObject>();
-		};
-		while (!Builder.IsDone())
+			return nullptr;
+		}
+		return Frame->MakeObject(Frame->Root(), [&Frame](const FString& Name, int32 Place) -> TSharedPtr<FJsonValue> {
+			const EJson Kind = Frame->KindOf(Place);
+			if ((Kind != EJson::Array && Kind != EJson::Object) || Frame->EndOf(Place) == Place + 1)
+			{
+				// Scalars and empty containers are made at once (and keep nothing of the frame).
+				return Frame->MakeValue(Place);
+			}
+			return MakeShared<FFrameFieldValue>(Frame, Place, Kind == EJson::Object && Name.Equals(TEXT("state"), ESearchCase::IgnoreCase));
+		});
+	}
+
+	void MakeWhole(const FJsonObject& Frame)
+	{
+		for (const TPair<FString, TSharedPtr<FJsonValue>>& Field : Frame.Values)
 		{
-			if (!Reader.ReadNext(Notation))
+			const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
+			const TSharedPtr<FJsonObject>* Object = nullptr;
+			if (Field.Value.IsValid() && !Field.Value->TryGetArray(Array))
 			{
-				return Refused();
-			}
-			if (Notation == EJsonNotation::ArrayStart && Builder.InTopLevelState() && Reader.GetIdentifier().Equals(TEXT("xf"), ESearchCase::IgnoreCase))
-			{
-				const FString Identifier = Reader.GetIdentifier();
-				const TSharedPtr<FVornicXfRowsValue> Rows = ReadXfRows(Reader);
-				if (!Rows.IsValid() || !Builder.Place(Identifier, Rows))
-				{
-					return Refused();
-				}
-				continue;
-			}
-			if (!Builder.Take(Notation, Reader))
-			{
-				return Refused();
+				Field.Value->TryGetObject(Object);
 			}
 		}
-		// Nothing but white space may follow the document.
-		const TSharedPtr<FJsonObject>* Object = nullptr;
-		if (Reader.ReadNext(Notation) || !Reader.IsAtEnd() || !Builder.Root->TryGetObject(Object) || !Object)
+	}
+
+	bool IsWhole(const FJsonObject& Frame)
+	{
+		for (const TPair<FString, TSharedPtr<FJsonValue>>& Field : Frame.Values)
 		{
-			return Refused();
+			const FFrameFieldValue* Waiting = Field.Value.IsValid() && (Field.Value->Type == EJson::Array || Field.Value->Type == EJson::Object)
+				? dynamic_cast<const FFrameFieldValue*>(Field.Value.Get())
+				: nullptr;
+			if (Waiting && !Waiting->IsMade())
+			{
+				return false;
+			}
 		}
-		return *Object;
+		return true;
 	}
 
 	namespace

@@ -57,7 +57,7 @@ void UVornicCollabSceneSession::StartCatchUp(const TSharedRef<FJsonObject>& Welc
 	bAwaitingSnapshot = true;
 	SetAsideSync.Reset();
 	// Until the snapshot is in, the room's events wait: they were made on a state not known here yet.
-	bHoldInbound = true;
+	SetHoldInbound(true);
 	HeldInbound.Reset();
 	AskHostForSnapshot(Whole(Welcome, TEXT("syncFrom"), -1));
 }
@@ -69,7 +69,7 @@ void UVornicCollabSceneSession::WaitForHost()
 	bAwaitingSnapshot = true;
 	bWaitingForHost = true;
 	bSnapshotLostToDoubt = false;
-	bHoldInbound = true;
+	SetHoldInbound(true);
 	HeldInbound.Reset();
 	SetAsideSync.Reset();
 	GiveUpSnapshotAfter(HostWaitSeconds, true);
@@ -109,7 +109,7 @@ void UVornicCollabSceneSession::AskAgainAfterDoubt()
 	SetAsideSync.Reset();
 	if (!bHoldInbound)
 	{
-		bHoldInbound = true;
+		SetHoldInbound(true);
 		HeldInbound.Reset();
 	}
 	AskHostForSnapshot(HostPeerId, true);
@@ -376,7 +376,7 @@ void UVornicCollabSceneSession::TakeSnapshot(const TSharedRef<FJsonObject>& Mess
 	if (State.IsValid() && State->TryGetObjectField(TEXT("scene"), ScenePtr) && ScenePtr && !CheckHostScene(*ScenePtr))
 	{
 		// The host's state is of another scene: what waited for it means nothing here.
-		bHoldInbound = false;
+		SetHoldInbound(false);
 		HeldInbound.Reset();
 		DropOutbox(TEXT("the host's state is of another scene"));
 		return;
@@ -440,6 +440,15 @@ bool UVornicCollabSceneSession::CheckHostScene(const TSharedPtr<FJsonObject>& Sc
 	return true;
 }
 
+void UVornicCollabSceneSession::SetHoldInbound(bool bHold)
+{
+	bHoldInbound = bHold;
+	if (RelaySocket.IsValid())
+	{
+		RelaySocket->Intake->SetKeepsUnread(bHold);
+	}
+}
+
 void UVornicCollabSceneSession::HoldForSnapshot(const TSharedRef<FJsonObject>& Ev, int32 From)
 {
 	if (HeldInbound.Num() == 0 && HeldInbound.NumShed() == 0)
@@ -464,7 +473,7 @@ void UVornicCollabSceneSession::HoldForSnapshot(const TSharedRef<FJsonObject>& E
 
 void UVornicCollabSceneSession::DrainHeld()
 {
-	bHoldInbound = false;
+	SetHoldInbound(false);
 	const int32 Shed = HeldInbound.NumShed();
 	TArray<TSharedRef<FJsonObject>> Held = HeldInbound.TakeAll();
 	if (Shed > 0)

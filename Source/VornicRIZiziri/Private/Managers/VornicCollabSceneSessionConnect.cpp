@@ -209,6 +209,9 @@ void UVornicCollabSceneSession::ConnectRelay(const FString& Url)
 	Socket->OnClosed.BindWeakLambda(this, [this](bool bWillRetry, const FString& Reason) { HandleClosed(bWillRetry, Reason); });
 	// Poses are kept unparsed until the frame takes the newest of each peer.
 	Socket->OnRawText.BindWeakLambda(this, [this](const FString& Text) { return TakeRawPose(Text); });
+	// Room events held for the snapshot stay compact while they wait.
+	Socket->Intake->MayKeepUnread = &UVornicCollabSceneSession::MayHoldForSnapshot;
+	Socket->Intake->SetKeepsUnread(bHoldInbound);
 	// The previous socket goes first: destroying it calls none of its delegates.
 	RelaySocket = Socket;
 	Link = Socket;
@@ -259,7 +262,7 @@ void UVornicCollabSceneSession::HandleClosed(bool bWillRetry, const FString& Rea
 	(void)Reason;
 	RemoveAllPeers();
 	LatestRawPoses.Reset();
-	bHoldInbound = false;
+	SetHoldInbound(false);
 	HeldInbound.Reset();
 	MyPeerId = -1;
 	bCaughtUp = false;

@@ -120,6 +120,19 @@ const UVornicCollabSceneSession::FRelayKind* UVornicCollabSceneSession::FindRela
 	return VornicRelayKinds::Find(Rows, Name, bMessage);
 }
 
+bool UVornicCollabSceneSession::MayHoldForSnapshot(const FJsonObject& Message)
+{
+	// As HandleMessage and HandleEv dispatch: a room event whose kind does not act at once.
+	FString Type;
+	FString Kind;
+	if (!Message.TryGetStringField(TEXT("t"), Type) || !Type.Equals(VornicCollab::EvType, ESearchCase::IgnoreCase) || !Message.TryGetStringField(TEXT("k"), Kind))
+	{
+		return false;
+	}
+	const FRelayKind* Row = FindRelayKind(Kind, false);
+	return Row && !Row->Has(AtOnce);
+}
+
 bool UVornicCollabSceneSession::IsOrderedInput(const FString& Kind)
 {
 	const FRelayKind* Row = FindRelayKind(Kind, false);

@@ -17,9 +17,18 @@ namespace VornicCollab
 	VORNICRIZIZIRI_API bool HasDuplicateNames(const FString& Text);
 	// The JSON object of a relay frame: null for anything FromJson refuses and for a text that names
 	// a member twice, so that no field of a message means one thing to one reader and another to the
-	// next. The transform rows of its "state" are read straight into numbers (FVornicXfRowsValue).
-	// bOutNamedTwice (when given) tells a refusal for a name given twice from any other.
+	// next. The frame is read whole at once, into a compact form (FJsonCompactDocument) that holds a
+	// few bytes per character while the frame waits: its top level is made at once, each of its
+	// arrays and objects when it is first asked for. The transform rows of its "state" are read
+	// straight into numbers (FVornicXfRowsValue). bOutNamedTwice (when given) tells a refusal for a
+	// name given twice from any other.
 	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice = nullptr);
+	// Makes every array and object of a frame's top level that still waits in its compact form, on
+	// the calling thread (a thread that frees the frame too is best: building and freeing a large
+	// frame's model is most of its cost). Nothing for a frame that is whole.
+	VORNICRIZIZIRI_API void MakeWhole(const FJsonObject& Frame);
+	// Any thread: whether nothing of the frame's top level waits in its compact form any more.
+	VORNICRIZIZIRI_API bool IsWhole(const FJsonObject& Frame);
 	// The relay's sender of a frame, read from its top-level "from" without reading the rest into
 	// values: a whole number up to MAX_int32, else -1 (the relay's own frames carry none). False for
 	// a text that is no JSON object at its top level or that names "from" twice there (compared

@@ -14,7 +14,10 @@
 // the most over the window (FVornicSenderShares) gives way (its newest frame is shed) unless the
 // newcomer's sender sent as much, when the newcomer is shed instead; the host's and the relay's own
 // frames are never shed for another's. So a sender that sends less than the others loses nothing
-// while a louder one has frames waiting, however long its own frames are. It knows nothing of message
+// while a louder one has frames waiting, however long its own frames are. A frame is read into its
+// compact form (VornicCollab::FromRelayText) and made whole on its way's reading thread before it is
+// handed over, so that the game thread never builds a long frame's model; only frames the owner
+// keeps unread for a while (MayKeepUnread) stay compact meanwhile. It knows nothing of message
 // types. Every limit is a setting of the section "VornicRelayLimits" of the engine's ini (the
 // constants below are the defaults; the window and the senders remembered are FVornicSenderShares').
 #pragma once
@@ -78,6 +81,10 @@ public:
 	// the host). A peer listed under an account is charged to the account from now on, with what it
 	// was charged before.
 	void SetSenders(FVornicRelaySenders Senders);
+	// Game thread: whether the owner keeps the frames MayKeepUnread names unread from now on (a
+	// newcomer keeps the room's events until its snapshot is in). While it does, they are handed
+	// over in their compact form; once it stops, the reading threads make whole those still waiting.
+	void SetKeepsUnread(bool bKeeps);
 
 	// Frames taken and not yet handed over, their characters as the cap counts them, and the most
 	// characters that ever waited.
@@ -89,6 +96,10 @@ public:
 
 	// Called on the game thread with each frame.
 	TFunction<void(FVornicRelayFrame&)> OnFrame;
+	// Called on a reading thread with a read frame's top level: whether the owner may keep the frame
+	// unread while it says so (SetKeepsUnread). Set before the first frame is taken; it must read
+	// nothing but the message and what is safe from any thread.
+	TFunction<bool(const FJsonObject&)> MayKeepUnread;
 
 	// A sender's budget: it refills at this rate up to the burst (two of the longest frames, so a
 	// snapshot and its retry pass at once); each frame costs its length, at least MinFrameCost.
@@ -124,12 +135,16 @@ private:
 	void StartReaders();
 	// A reading thread's loop, for one way.
 	void ReadFrames(int32 Way);
+	// A reading thread: the frame is made whole unless its owner keeps it unread now; false when it
+	// was left compact.
+	bool MakeWholeUnlessKept(const FJsonObject& Message) const;
 	// Game thread: hands over the read frames this engine frame's budget pays for.
 	void HandOver();
 	void PostHandOver();
 
 	TUniquePtr<FState> State;
 	std::atomic<bool> bDuplicateLogged{false};
+	std::atomic<bool> bKeepsUnread{false};
 	// Game thread only: the budget of the current engine frame.
 	uint64 WindowFrame = 0;
 	double WindowSpent = 0.0;

@@ -894,10 +894,16 @@ public:
 	// Room events that arrived while this machine waited for its snapshot, replayed in order when
 	// the snapshot is in (or the wait ends): at most MaxHeldForSnapshotChars of their texts together
 	// (the setting of that name of the relay's limits), shed fairly by sender past it; the first
-	// loss of a wait is said to the user.
+	// loss of a wait is said to the user. Held frames stay in the relay's compact form (a few bytes
+	// per character) until they are applied: the relay socket's intake makes every other frame whole
+	// before the game thread gets it, and these only while no hold is under way (SetHoldInbound).
 	bool bHoldInbound = false;
 	FVornicHeldEvents HeldInbound;
 	static constexpr int64 MaxHeldForSnapshotChars = 8ll * 1024 * 1024;
+	void SetHoldInbound(bool bHold);
+	// Any thread: whether a relay message, by its top level, is a room event that waits for the
+	// snapshot while a hold is under way.
+	static bool MayHoldForSnapshot(const FJsonObject& Message);
 	void HoldForSnapshot(const TSharedRef<FJsonObject>& Ev, int32 From);
 	void DrainHeld();
 	bool bSpawnedApart = false;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 	const FJsonValue* XfOf(const TSharedPtr<FJsonObject>& Frame, const TCHAR* StateKey = TEXT("state"), const TCHAR* RowsKey = TEXT("xf"))
@@ -121,21 +123,77 @@ TEST(RelayRows, OnlyTheStatesRowsAreReadStraightAndAFrameNamingAFieldTwiceIsRefu
 	{
 		const char* What;
 		FString Text;
+		// The refusal is for a name given twice.
+		bool bTwice;
 	};
 	const FCase Refused[] = {
-		{"the rows twice", FString::Printf(TEXT("{\"state\":{\"xf\":[%s],\"XF\":[]}}"), *Row)},
-		{"the rows after another field of their name", FString::Printf(TEXT("{\"state\":{\"xf\":1,\"xf\":[%s]}}"), *Row)},
-		{"a name twice in an odd row", TEXT("{\"state\":{\"xf\":[[\"a\",{\"p\":1,\"P\":2}]]}}")},
-		{"the state twice", FString::Printf(TEXT("{\"state\":{\"xf\":[%s]},\"state\":{}}"), *Row)},
-		{"a row cut short", TEXT("{\"state\":{\"xf\":[[\"a\",[1,2,3]]")},
-		{"rows cut short", FString::Printf(TEXT("{\"state\":{\"xf\":[%s"), *Row)},
-		{"text after the frame", FString::Printf(TEXT("{\"state\":{\"xf\":[%s]}} x"), *Row)},
-		{"a frame that is an array", FString::Printf(TEXT("[{\"state\":{\"xf\":[%s]}}]"), *Row)},
+		{"the rows twice", FString::Printf(TEXT("{\"state\":{\"xf\":[%s],\"XF\":[]}}"), *Row), true},
+		{"the rows after another field of their name", FString::Printf(TEXT("{\"state\":{\"xf\":1,\"xf\":[%s]}}"), *Row), true},
+		{"a name twice in an odd row", TEXT("{\"state\":{\"xf\":[[\"a\",{\"p\":1,\"P\":2}]]}}"), true},
+		{"a name twice in a wide object", TEXT("{\"t\":\"ev\",\"o\":{\"k0\":0,\"k1\":1,\"k2\":2,\"k3\":3,\"k4\":4,\"k5\":5,\"k6\":6,\"k7\":7,\"k8\":8,\"k9\":9,\"K2\":0}}"), true},
+		{"the state twice", FString::Printf(TEXT("{\"state\":{\"xf\":[%s]},\"state\":{}}"), *Row), true},
+		{"a row cut short", TEXT("{\"state\":{\"xf\":[[\"a\",[1,2,3]]"), false},
+		{"rows cut short", FString::Printf(TEXT("{\"state\":{\"xf\":[%s"), *Row), false},
+		{"text after the frame", FString::Printf(TEXT("{\"state\":{\"xf\":[%s]}} x"), *Row), false},
+		{"a frame that is an array", FString::Printf(TEXT("[{\"state\":{\"xf\":[%s]}}]"), *Row), false},
 	};
 	for (const FCase& Case : Refused)
 	{
-		EXPECT_FALSE(VornicCollab::FromRelayText(Case.Text).IsValid()) << Case.What;
+		bool bTwice = !Case.bTwice;
+		EXPECT_FALSE(VornicCollab::FromRelayText(Case.Text, &bTwice).IsValid()) << Case.What;
+		EXPECT_EQ(bTwice, Case.bTwice) << Case.What;
 	}
+}
+
+TEST(RelayRows, AFramesArraysAndObjectsAreMadeOnceWhenFirstAskedForOrMadeWholeFromAnyThread)
+{
+	FString Rows;
+	for (int32 Index = 0; Index < 2000; ++Index)
+	{
+		Rows += FString::Printf(TEXT("%s{\"guid\":\"g%d\",\"p\":[%d.25,1.5,0.75],\"on\":true}"), Index ? TEXT(",") : TEXT(""), Index, Index);
+	}
+	const FString Text = FString::Printf(TEXT("{\"t\":\"ev\",\"rows\":[%s],\"meta\":{\"a\":[1,{\"b\":null}]},\"state\":{\"xf\":[[\"a\",[1,2,3]]]}}"), *Rows);
+	const TSharedPtr<FJsonObject> Frame = VornicCollab::FromRelayText(Text);
+	ASSERT_TRUE(Frame.IsValid());
+	// Two threads ask for the same values at once (one making the whole frame first, as a reading
+	// thread would while the other hands it over): each is made once, and both get it.
+	const TArray<TSharedPtr<FJsonValue>>* RowsSeen[2] = {nullptr, nullptr};
+	const TSharedPtr<FJsonObject>* MetaSeen[2] = {nullptr, nullptr};
+	const FJsonValue* XfSeen[2] = {nullptr, nullptr};
+	{
+		std::thread Askers[2];
+		for (int32 Index = 0; Index < 2; ++Index)
+		{
+			Askers[Index] = std::thread([&, Index] {
+				if (Index == 0)
+				{
+					VornicCollab::MakeWhole(*Frame);
+				}
+				Frame->TryGetArrayField(TEXT("rows"), RowsSeen[Index]);
+				Frame->TryGetObjectField(TEXT("meta"), MetaSeen[Index]);
+				XfSeen[Index] = XfOf(Frame);
+			});
+		}
+		for (std::thread& Asker : Askers)
+		{
+			Asker.join();
+		}
+	}
+	ASSERT_NE(RowsSeen[0], nullptr);
+	EXPECT_EQ(RowsSeen[0], RowsSeen[1]);
+	EXPECT_EQ(RowsSeen[0]->Num(), 2000);
+	ASSERT_NE(MetaSeen[0], nullptr);
+	EXPECT_EQ(MetaSeen[0]->Get(), MetaSeen[1]->Get());
+	ASSERT_NE(XfSeen[0], nullptr);
+	EXPECT_EQ(XfSeen[0], XfSeen[1]);
+	EXPECT_NE(FVornicXfRowsValue::RowsOf(*XfSeen[0]), nullptr);
+	EXPECT_EQ(VornicCollab::ToJson(Frame.ToSharedRef()), VornicCollab::ToJson(VornicCollab::FromJson(Text).ToSharedRef()));
+
+	// Made values can change as any model's can.
+	TArray<TSharedPtr<FJsonValue>>* Changing = nullptr;
+	ASSERT_TRUE(Frame->Values[TEXT("rows")]->TryGetArray(Changing));
+	Changing->SetNum(1);
+	EXPECT_EQ(Frame->GetArrayField(TEXT("rows")).Num(), 1);
 }
 
 TEST(RelayRows, RowsAskedForToChangeAreOnlyTheirJsonFromThen)

@@ -1,7 +1,7 @@
 // The relay socket: JSON objects in and out over one WebSocket, reconnecting after every failure with
 // the capped doubling delay (driven on the core ticker), giving up after its retries, calling
-// nothing once closed or destroyed, and keeping what waits for the game thread under its cap, shed
-// fairly among senders.
+// nothing once closed or destroyed, keeping what waits for the game thread under its cap, shed
+// fairly among senders, and handing frames over made whole (but for those its owner keeps unread).
 #include "Engine/World.h"
 #include "UObject/UObjectGlobals.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -54,6 +54,22 @@ namespace
 		int32 Opened = 0;
 		TArray<TSharedRef<FJsonObject>> Messages;
 		TArray<TPair<bool, FString>> Closes;
+	};
+
+	// A room session in a world of its own, its relay socket connecting to an echo server (what the
+	// session sends comes back as the relay's own).
+	struct FSessionOnEcho
+	{
+		FSessionOnEcho()
+		{
+			Session->bActive = true;
+			Session->ConnectRelay(UTF8_TO_TCHAR(Server.Url().c_str()));
+		}
+		~FSessionOnEcho() { World->DestroyWorld(false); }
+
+		VornicTest::FWebSocketEchoServer Server;
+		UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
+		UVornicCollabSceneSession* Session = NewObject<UVornicCollabSceneSession>(World);
 	};
 
 	// A local address where nothing listens (a privileged port no test server takes).
@@ -184,11 +200,8 @@ TEST(RelaySocket, ClosingAnOpenSocketSaysByeAndCallsNothing)
 TEST(RelaySocket, ARoomSessionSpeaksThroughItsRelaySocket)
 {
 	FTestWorld Engine;
-	VornicTest::FWebSocketEchoServer Server;
-	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
-	UVornicCollabSceneSession* Session = NewObject<UVornicCollabSceneSession>(World);
-	Session->bActive = true;
-	Session->ConnectRelay(UTF8_TO_TCHAR(Server.Url().c_str()));
+	FSessionOnEcho Echo;
+	UVornicCollabSceneSession* Session = Echo.Session;
 	ASSERT_TRUE(PumpUntil([&] { return Session->IsSocketOpen(); }));
 	// The relay's welcome (here echoed back) gives the session its peer id.
 	const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
@@ -196,7 +209,42 @@ TEST(RelaySocket, ARoomSessionSpeaksThroughItsRelaySocket)
 	Welcome->SetNumberField(TEXT("id"), 4);
 	Session->Send(Welcome);
 	ASSERT_TRUE(PumpUntil([&] { return Session->MyPeerId == 4; }));
-	World->DestroyWorld(false);
+}
+
+// A room session's hold for its snapshot keeps the room's events in the relay's compact form: while
+// it holds, its socket hands such events over compact (what acts at once, and every other message,
+// whole), and once it stops, whole again.
+TEST(RelaySocket, ARoomSessionsHoldKeepsTheRoomsEventsCompact)
+{
+	FTestWorld Engine;
+	FSessionOnEcho Echo;
+	UVornicCollabSceneSession* Session = Echo.Session;
+	ASSERT_TRUE(PumpUntil([&] { return Session->IsSocketOpen(); }));
+	const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = Session->GetRelaySocket();
+	// What comes back (after the session's hello) is seen, and taken, before the session reads it.
+	TArray<FString> Seen;
+	Socket->OnRawText.BindLambda([&Seen, Raw = Socket.Get()](const FString&) {
+		const FVornicRelayFrame* Handed = Raw->GetHandedFrame();
+		FString Kind;
+		if (Handed && Handed->Message.IsValid() && Handed->Message->TryGetStringField(TEXT("k"), Kind))
+		{
+			Seen.Add(Kind + (VornicCollab::IsWhole(*Handed->Message) ? TEXT(" whole") : TEXT(" compact")));
+		}
+		return true;
+	});
+	const auto Send = [Session](const TCHAR* Type, const TCHAR* Kind) {
+		const TSharedPtr<FJsonObject> Message = VornicCollab::FromJson(FString::Printf(TEXT("{\"t\":\"%s\",\"k\":\"%s\",\"guid\":\"g\",\"rows\":[[1,2],{\"a\":[3]}]}"), Type, Kind));
+		Session->Send(Message.ToSharedRef());
+	};
+	Session->SetHoldInbound(true);
+	Send(TEXT("ev"), TEXT("vis"));
+	Send(TEXT("ev"), TEXT("perm"));
+	Send(TEXT("sync"), TEXT("state"));
+	ASSERT_TRUE(PumpUntil([&] { return Seen.Num() == 3; }));
+	Session->SetHoldInbound(false);
+	Send(TEXT("ev"), TEXT("vis"));
+	ASSERT_TRUE(PumpUntil([&] { return Seen.Num() == 4; }));
+	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*FString::Join(Seen, TEXT(", ")))), "vis compact, perm whole, state whole, vis whole");
 }
 
 // The sender of a relayed message is the relay's to say: a machine that writes a "from" of its own
@@ -367,4 +415,78 @@ TEST(RelaySocket, AQuietSendersLongFrameIsNotShedForLouderSendersShorterOnes)
 	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.Num() + Intake.NumShed == Sent; }, 60.0));
 	const int32 QuietTaken = int32(Algo::CountIf(Member.Messages, [](const TSharedRef<FJsonObject>& Message) { return Message->GetNumberField(TEXT("from")) == Quiet; }));
 	EXPECT_EQ(QuietTaken, 1);
+}
+
+// Every frame is made whole on the intake's reading threads before the game thread gets it, except
+// those its owner keeps unread while it says so: they come in their compact form (and read as any
+// other once asked for); and those read while kept, handed over after the owner stopped keeping
+// them, are made whole first.
+TEST(RelaySocket, FramesComeWholeToTheGameThreadExceptThoseItsOwnerKeepsUnread)
+{
+	FTestWorld Engine;
+	VornicTest::FWebSocketRelayServer Relay;
+	FWatched Member;
+	FVornicRelayIntake& Intake = *Member.Socket->Intake;
+	Intake.MayKeepUnread = [](const FJsonObject& Message) { return Message.HasField(TEXT("keep")); };
+	const int32 MemberId = Member.Join(Relay);
+	ASSERT_NE(MemberId, -1);
+	constexpr int32 Host = 2;
+	constexpr int32 Guest = 3;
+	FVornicRelaySenders Senders;
+	Senders.HostPeerId = Host;
+	Intake.SetSenders(Senders);
+	TArray<FString> Seen;
+	Member.Socket->OnRawText.BindLambda([&Seen, Raw = &Member.Socket.Get()](const FString&) {
+		const FVornicRelayFrame* Handed = Raw->GetHandedFrame();
+		const TSharedPtr<FJsonObject> Message = Handed ? Handed->Message : nullptr;
+		Seen.Add(Message.IsValid() ? FString(Message->HasField(TEXT("keep")) ? TEXT("kept ") : TEXT("other ")) + (VornicCollab::IsWhole(*Message) ? TEXT("whole") : TEXT("compact")) : TEXT("none"));
+		return false;
+	});
+	std::string Rows;
+	for (int32 Row = 0; Row < 200; ++Row)
+	{
+		Rows += (Row ? ",{\"p\":[1,2,3],\"n\":" : "{\"p\":[1,2,3],\"n\":") + std::to_string(Row) + "}";
+	}
+	int32 Sent = 0;
+	const auto Send = [&](int32 From, bool bKeep) {
+		Relay.SendAsIs("", MemberId, "{\"from\":" + std::to_string(From) + ",\"t\":\"ev\"" + (bKeep ? ",\"keep\":1" : "") + ",\"rows\":[" + Rows + "]}");
+		++Sent;
+	};
+	// What was handed over, sorted (the host's frames may overtake the others).
+	const auto Handed = [&](const TCHAR* Expected) {
+		const bool bAll = PumpUntil([&] { return Member.Messages.Num() == Sent; });
+		Seen.Sort();
+		const FString Got = FString::Join(Seen, TEXT(", "));
+		Seen.Reset();
+		return bAll && Got == Expected ? testing::AssertionSuccess() : testing::AssertionFailure() << TCHAR_TO_UTF8(*Got);
+	};
+
+	// Nothing kept: every frame comes whole, the kind the owner may keep too.
+	Send(Guest, true);
+	Send(Guest, false);
+	Send(Host, true);
+	EXPECT_TRUE(Handed(TEXT("kept whole, kept whole, other whole")));
+
+	// Kept: those frames come compact, the others whole.
+	Intake.SetKeepsUnread(true);
+	Send(Guest, true);
+	Send(Guest, false);
+	Send(Host, true);
+	EXPECT_TRUE(Handed(TEXT("kept compact, kept compact, other whole")));
+	for (int32 Last = 1; Last <= 3; ++Last)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Made = nullptr;
+		ASSERT_TRUE(Member.Messages.Last(Last - 1)->TryGetArrayField(TEXT("rows"), Made));
+		EXPECT_EQ(Made->Num(), 200);
+	}
+
+	// Read while kept, handed over once the owner no longer keeps them: made whole first.
+	const int32 ReadBefore = Intake.NumReadFirst();
+	for (int32 I = 0; I < 4; ++I)
+	{
+		Send(Host, true);
+	}
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Intake.NumReadFirst() == ReadBefore + 4; }, 20.0));
+	Intake.SetKeepsUnread(false);
+	EXPECT_TRUE(Handed(TEXT("kept whole, kept whole, kept whole, kept whole")));
 }

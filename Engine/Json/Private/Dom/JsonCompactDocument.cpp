@@ -1,0 +1,381 @@
+#include "Dom/JsonCompactDocument.h"
+
+#include "Dom/JsonDomBuilder.h"
+#include "JsonScanner.h"
+
+using namespace UE::Json::Private;
+
+// Takes a document's parts from the scanner and writes them as words and units.
+class FJsonCompactDocumentBuilder
+{
+public:
+	FJsonCompactDocumentBuilder(FJsonCompactDocument& InDocument, int32 TextLen, bool bInRefuseTwice)
+		: Document(InDocument)
+		, bRefuseTwice(bInRefuseTwice)
+	{
+		// About what a text of small values needs; a denser one grows the buffers.
+		Document.Words.Reserve(TextLen / 8 + 16);
+		Document.Chars.Reserve(TextLen / 4 + 16);
+	}
+
+	void BeginObject() { Begin(true); }
+	void BeginArray() { Begin(false); }
+	void EndObject() { End(FJsonCompactDocument::ETag::Object); }
+	void EndArray() { End(FJsonCompactDocument::ETag::Array); }
+
+	bool Key(const TCHAR* Chars, int32 Len)
+	{
+		const int32 At = AddString(Chars, Len);
+		if (bRefuseTwice && !IsNewName(At, Chars, Len))
+		{
+			bNamedTwice = true;
+			return false;
+		}
+		return true;
+	}
+
+	void String(const TCHAR* Chars, int32 Len) { AddString(Chars, Len); }
+
+	void Number(double Value, const TCHAR*, const TCHAR*)
+	{
+		uint64 Word = 0;
+		std::memcpy(&Word, &Value, sizeof(Word));
+		Document.Words.Add(Word);
+	}
+
+	void Boolean(bool bValue) { Document.Words.Add(FJsonCompactDocument::TagWord(bValue ? FJsonCompactDocument::ETag::True : FJsonCompactDocument::ETag::False, 0)); }
+	void Null() { Document.Words.Add(FJsonCompactDocument::TagWord(FJsonCompactDocument::ETag::Null, 0)); }
+
+	// Gives back the room growth left unused, when it is much.
+	void Trim()
+	{
+		if (Document.Words.Max() - Document.Words.Num() > Document.Words.Num() / 8)
+		{
+			Document.Words.Shrink();
+		}
+		if (Document.Chars.Max() - Document.Chars.Num() > Document.Chars.Num() / 8)
+		{
+			Document.Chars.Shrink();
+		}
+	}
+
+	bool bNamedTwice = false;
+
+private:
+	// The names of the open objects are kept as (hash, text) while they are open. An object's first
+	// few names are compared with each new one in turn; past them, its names go into one hash table
+	// of the names of all such objects, told apart by the object's place.
+	static constexpr int32 NamesComparedInTurn = 8;
+
+	struct FName
+	{
+		uint32 Hash;
+		int32 At; // the name's place in Chars
+	};
+
+	struct FTableName
+	{
+		int32 Object;
+		uint32 Hash;
+		int32 At;
+	};
+
+	struct FOpen
+	{
+		int32 Place;
+		int32 NamesStart; // in Names
+		bool bTabled;
+	};
+
+	void Begin(bool bObject)
+	{
+		Open.Add({Document.Words.Num(), bObject ? Names.Num() : -1, false});
+		Document.Words.Add(0);
+	}
+
+	void End(FJsonCompactDocument::ETag Tag)
+	{
+		const FOpen Container = Open.Pop(false);
+		Document.Words[Container.Place] = FJsonCompactDocument::TagWord(Tag, uint64(Document.Words.Num()));
+		if (Container.NamesStart >= 0)
+		{
+			Names.SetNum(Container.NamesStart, false);
+		}
+	}
+
+	int32 AddString(const TCHAR* Chars, int32 Len)
+	{
+		const int32 At = Document.Chars.Num();
+		Document.Chars.AddUninitialized(Len + 2);
+		TCHAR* Out = Document.Chars.GetData() + At;
+		Out[0] = TCHAR(uint32(Len) & 0xFFFFu);
+		Out[1] = TCHAR(uint32(Len) >> 16);
+		if (Len > 0)
+		{
+			std::memcpy(Out + 2, Chars, sizeof(TCHAR) * size_t(Len));
+		}
+		Document.Words.Add(FJsonCompactDocument::TagWord(FJsonCompactDocument::ETag::String, uint64(At)));
+		return At;
+	}
+
+	static uint32 HashOf(const TCHAR* Chars, int32 Len)
+	{
+		uint32 Hash = 2166136261u;
+		for (int32 Index = 0; Index < Len; ++Index)
+		{
+			Hash = (Hash ^ uint32(FChar::ToLower(Chars[Index]))) * 16777619u;
+		}
+		return Hash;
+	}
+
+	// The name kept at At is the name of Chars, as FString's == compares them.
+	bool SameName(int32 At, const TCHAR* Chars, int32 Len) const
+	{
+		const TCHAR* Kept = Document.Chars.GetData() + At;
+		if ((uint32(Kept[0]) | (uint32(Kept[1]) << 16)) != uint32(Len))
+		{
+			return false;
+		}
+		Kept += 2;
+		for (int32 Index = 0; Index < Len; ++Index)
+		{
+			if (Kept[Index] != Chars[Index] && FChar::ToLower(Kept[Index]) != FChar::ToLower(Chars[Index]))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	bool IsNewName(int32 At, const TCHAR* Chars, int32 Len)
+	{
+		FOpen& Object = Open.Last();
+		const uint32 Hash = HashOf(Chars, Len);
+		if (Object.bTabled)
+		{
+			return AddToTable(Object.Place, Hash, At, Chars, Len);
+		}
+		for (int32 Index = Object.NamesStart; Index < Names.Num(); ++Index)
+		{
+			if (Names[Index].Hash == Hash && SameName(Names[Index].At, Chars, Len))
+			{
+				return false;
+			}
+		}
+		if (Names.Num() - Object.NamesStart < NamesComparedInTurn)
+		{
+			Names.Add({Hash, At});
+			return true;
+		}
+		// A large object: its names so far move to the table.
+		Object.bTabled = true;
+		for (int32 Index = Object.NamesStart; Index < Names.Num(); ++Index)
+		{
+			AddToTable(Object.Place, Names[Index].Hash, Names[Index].At, nullptr, 0);
+		}
+		Names.SetNum(Object.NamesStart, false);
+		return AddToTable(Object.Place, Hash, At, Chars, Len);
+	}
+
+	// Adds a name of the object at Place; false when the object has it already (Chars null: known new).
+	bool AddToTable(int32 Place, uint32 Hash, int32 At, const TCHAR* Chars, int32 Len)
+	{
+		if ((TableNames.Num() + 1) * 2 > Slots.Num())
+		{
+			Rehash(FMath::Max(64, Slots.Num() * 2));
+		}
+		const uint32 Mask = uint32(Slots.Num() - 1);
+		const uint32 Mixed = Hash ^ (uint32(Place) * 2654435761u);
+		for (uint32 Slot = Mixed & Mask;; Slot = (Slot + 1) & Mask)
+		{
+			const int32 Index = Slots[Slot];
+			if (Index < 0)
+			{
+				Slots[Slot] = TableNames.Num();
+				TableNames.Add({Place, Hash, At});
+				return true;
+			}
+			const FTableName& Name = TableNames[Index];
+			if (Chars && Name.Object == Place && Name.Hash == Hash && SameName(Name.At, Chars, Len))
+			{
+				return false;
+			}
+		}
+	}
+
+	void Rehash(int32 NumSlots)
+	{
+		Slots.Init(-1, NumSlots);
+		const uint32 Mask = uint32(NumSlots - 1);
+		for (int32 Index = 0; Index < TableNames.Num(); ++Index)
+		{
+			const FTableName& Name = TableNames[Index];
+			uint32 Slot = (Name.Hash ^ (uint32(Name.Object) * 2654435761u)) & Mask;
+			while (Slots[Slot] >= 0)
+			{
+				Slot = (Slot + 1) & Mask;
+			}
+			Slots[Slot] = Index;
+		}
+	}
+
+	FJsonCompactDocument& Document;
+	const bool bRefuseTwice;
+	TArray<FOpen> Open;
+	TArray<FName> Names;
+	TArray<FTableName> TableNames;
+	TArray<int32> Slots;
+};
+
+TSharedPtr<const FJsonCompactDocument> FJsonCompactDocument::Read(const FString& Text, EReadFlags Flags, bool* bOutNamedTwice)
+{
+	const TSharedRef<FJsonCompactDocument> Document = MakeShared<FJsonCompactDocument>();
+	FJsonCompactDocumentBuilder Builder(*Document, Text.Len(), EnumHasAnyFlags(Flags, EReadFlags::RefuseNamesGivenTwice));
+	const TCHAR* const Begin = Text.Len() ? *Text : nullptr;
+	TJsonScanner<FJsonCompactDocumentBuilder> Scanner(Begin, Begin ? Begin + Text.Len() : nullptr, Builder);
+	const bool bRead = Scanner.Scan();
+	if (bOutNamedTwice)
+	{
+		*bOutNamedTwice = Builder.bNamedTwice;
+	}
+	if (!bRead)
+	{
+		return nullptr;
+	}
+	Builder.Trim();
+	return Document;
+}
+
+EJson FJsonCompactDocument::KindOfTag(ETag Tag)
+{
+	switch (Tag)
+	{
+	case ETag::Null: return EJson::Null;
+	case ETag::True:
+	case ETag::False: return EJson::Boolean;
+	case ETag::String: return EJson::String;
+	case ETag::Array: return EJson::Array;
+	case ETag::Object: return EJson::Object;
+	}
+	return EJson::None;
+}
+
+const TCHAR* FJsonCompactDocument::CharsOf(int32 Place, int32& OutLen) const
+{
+	const uint64 Word = Words[Place];
+	if (IsNumberWord(Word) || TagOf(Word) != ETag::String)
+	{
+		OutLen = 0;
+		return nullptr;
+	}
+	const TCHAR* Kept = Chars.GetData() + (Word & PayloadMask);
+	OutLen = int32(uint32(Kept[0]) | (uint32(Kept[1]) << 16));
+	return Kept + 2;
+}
+
+int32 FJsonCompactDocument::NumIn(int32 Place) const
+{
+	const EJson Kind = KindOf(Place);
+	if (Kind != EJson::Array && Kind != EJson::Object)
+	{
+		return 0;
+	}
+	int32 Count = 0;
+	for (int32 At = Place + 1, End = EndOf(Place); At < End; At = EndOf(Kind == EJson::Object ? At + 1 : At))
+	{
+		++Count;
+	}
+	return Count;
+}
+
+TSharedPtr<FJsonValue> FJsonCompactDocument::MakeValue(int32 Place) const
+{
+	const uint64 Word = Words[Place];
+	if (IsNumberWord(Word))
+	{
+		return MakeShared<FJsonValueNumber>(NumberOf(Place));
+	}
+	switch (TagOf(Word))
+	{
+	case ETag::Null: return MakeShared<FJsonValueNull>();
+	case ETag::True: return MakeShared<FJsonValueBoolean>(true);
+	case ETag::False: return MakeShared<FJsonValueBoolean>(false);
+	case ETag::String: return MakeShared<FJsonValueString>(StringOf(Place));
+	default: break;
+	}
+	// The words of a container are given to the model's builder in order, as the scanner gave them.
+	struct FFrame
+	{
+		int32 End;
+		bool bObject;
+		bool bNameNext;
+	};
+	FJsonDomBuilder Builder;
+	TArray<FFrame> Frames;
+	const auto ValueDone = [&Frames] {
+		if (!Frames.IsEmpty())
+		{
+			Frames.Last().bNameNext = Frames.Last().bObject;
+		}
+	};
+	const int32 Stop = EndOf(Place);
+	for (int32 At = Place;;)
+	{
+		while (!Frames.IsEmpty() && At == Frames.Last().End)
+		{
+			Frames.Last().bObject ? Builder.EndObject() : Builder.EndArray();
+			Frames.Pop(false);
+			ValueDone();
+		}
+		if (At >= Stop)
+		{
+			break;
+		}
+		if (!Frames.IsEmpty() && Frames.Last().bNameNext)
+		{
+			int32 Len = 0;
+			const TCHAR* Name = CharsOf(At, Len);
+			Builder.Key(Name, Len);
+			Frames.Last().bNameNext = false;
+			++At;
+			continue;
+		}
+		const uint64 Word = Words[At];
+		if (IsNumberWord(Word))
+		{
+			Builder.Number(NumberOf(At), nullptr, nullptr);
+			ValueDone();
+			++At;
+			continue;
+		}
+		switch (TagOf(Word))
+		{
+		case ETag::Null:
+			Builder.Null();
+			break;
+		case ETag::True:
+		case ETag::False:
+			Builder.Boolean(TagOf(Word) == ETag::True);
+			break;
+		case ETag::String:
+		{
+			int32 Len = 0;
+			const TCHAR* Text = CharsOf(At, Len);
+			Builder.String(Text, Len);
+			break;
+		}
+		case ETag::Array:
+		case ETag::Object:
+		{
+			const bool bObject = TagOf(Word) == ETag::Object;
+			bObject ? Builder.BeginObject() : Builder.BeginArray();
+			Frames.Add({EndOf(At), bObject, bObject});
+			++At;
+			continue;
+		}
+		}
+		ValueDone();
+		++At;
+	}
+	return Builder.TakeRoot();
+}

@@ -1,0 +1,124 @@
+// A JSON document read whole into a compact, read-only form, for documents that wait before they
+// are used (a relay frame queued for the game thread): every value is one 8-byte word (a number
+// its double; anything else a tagged word), and the text of every name and string lies in one
+// buffer beside the words. It holds at most about four bytes per character of the text it was read
+// from, where the document model of FJsonValue and FJsonObject holds ten to a hundred and fifty;
+// MakeValue makes that model of any part when it is wanted. It reads the texts FJsonSerializer
+// reads, with the same values.
+//
+// A value is named by its place (an index). An array's elements follow its place, each after the
+// one before (EndOf); an object's members follow its place as a name's place (a string) followed
+// by its value's.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Dom/JsonObject.h"
+#include "Dom/JsonValue.h"
+#include "Serialization/JsonTypes.h"
+
+#include <cstring>
+
+class JSON_API FJsonCompactDocument
+{
+public:
+	enum class EReadFlags : uint8
+	{
+		None = 0,
+		// Refuse a text where some object names a member twice (names compared as FJsonObject
+		// compares them: ignoring case), instead of keeping the last value.
+		RefuseNamesGivenTwice = 1,
+	};
+
+	// The only way to make one. Null for a text FJsonSerializer refuses (and as the flags say);
+	// bOutNamedTwice (when given) says whether the refusal is for a name given twice.
+	static TSharedPtr<const FJsonCompactDocument> Read(const FString& Text, EReadFlags Flags = EReadFlags::None, bool* bOutNamedTwice = nullptr);
+
+	int32 Root() const { return 0; }
+	EJson KindOf(int32 Place) const
+	{
+		const uint64 Word = Words[Place];
+		return IsNumberWord(Word) ? EJson::Number : KindOfTag(TagOf(Word));
+	}
+	// The number at Place (0 for any other kind), and a boolean's value.
+	double NumberOf(int32 Place) const
+	{
+		const uint64 Word = Words[Place];
+		double Number = 0.0;
+		if (IsNumberWord(Word))
+		{
+			std::memcpy(&Number, &Word, sizeof(Number));
+		}
+		return Number;
+	}
+	bool BoolOf(int32 Place) const { return Words[Place] == TagWord(ETag::True, 0); }
+	// A string's or a member name's text (empty for any other kind), and its length.
+	const TCHAR* CharsOf(int32 Place, int32& OutLen) const;
+	FString StringOf(int32 Place) const
+	{
+		int32 Len = 0;
+		const TCHAR* Chars = CharsOf(Place, Len);
+		return FString(Len, Chars);
+	}
+	// The place after the value at Place (after its last element or member for a container).
+	int32 EndOf(int32 Place) const
+	{
+		const uint64 Word = Words[Place];
+		return !IsNumberWord(Word) && (TagOf(Word) == ETag::Array || TagOf(Word) == ETag::Object) ? int32(Word & PayloadMask) : Place + 1;
+	}
+	// How many elements or members a container has (0 for any other kind).
+	int32 NumIn(int32 Place) const;
+	// The document model of the value at Place, standing on its own (it keeps nothing of this).
+	TSharedPtr<FJsonValue> MakeValue(int32 Place) const;
+	// The object at Place made with its members' values made by MakeMember(NameText, ValuePlace)
+	// (null for one that is no object).
+	template <typename FMakeMember>
+	TSharedPtr<FJsonObject> MakeObject(int32 Place, FMakeMember&& MakeMember) const
+	{
+		if (KindOf(Place) != EJson::Object)
+		{
+			return nullptr;
+		}
+		const TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
+		if (const int32 Count = NumIn(Place); Count > 0)
+		{
+			Object->Values.Reserve(Count);
+		}
+		for (int32 At = Place + 1, End = EndOf(Place); At < End; At = EndOf(At + 1))
+		{
+			FString Name = StringOf(At);
+			TSharedPtr<FJsonValue> Value = MakeMember(Name, At + 1);
+			Object->Values.Add(MoveTemp(Name), MoveTemp(Value));
+		}
+		return Object;
+	}
+
+	// The heap bytes it holds.
+	SIZE_T GetAllocatedSize() const { return sizeof(*this) + Words.GetAllocatedSize() + Chars.GetAllocatedSize(); }
+
+private:
+	friend class FJsonCompactDocumentBuilder;
+
+	// A word whose top twelve bits are all set is no finite double: a tag in bits 48 to 51 and a
+	// payload below (a string's place in Chars, a container's end).
+	enum class ETag : uint64
+	{
+		Null = 1,
+		True,
+		False,
+		String,
+		Array,
+		Object,
+	};
+	static constexpr uint64 TagBits = 0xFFF0000000000000ull;
+	static constexpr uint64 PayloadMask = 0x0000FFFFFFFFFFFFull;
+	static bool IsNumberWord(uint64 Word) { return (Word & TagBits) != TagBits; }
+	static ETag TagOf(uint64 Word) { return ETag((Word >> 48) & 0xF); }
+	static uint64 TagWord(ETag Tag, uint64 Payload) { return TagBits | (uint64(Tag) << 48) | Payload; }
+	static EJson KindOfTag(ETag Tag);
+
+	// The values' words, and every string as its length (two units, low first) and its units.
+	TArray<uint64> Words;
+	TArray<TCHAR> Chars;
+};
+
+ENUM_CLASS_FLAGS(FJsonCompactDocument::EReadFlags);

@@ -1,0 +1,154 @@
+// A relay frame's text read as the relay socket's intake reads it (VornicCollab::FromRelayText: the
+// compact document, its top-level arrays and objects made on first use, the state's transform rows
+// read straight), held to the slow reading it stands for: the streaming JSON reader read notation by
+// notation, with the names of every object compared as the reader of names given twice compares
+// them. The frame is read alike (refused alike, a name given twice said so), makes the same model to
+// the letter when its values are asked for (twice, the second time from what was made), and the rows
+// read straight are exactly the rows of the snapshot's shape. The input is the frame's UTF-8 (as the
+// socket gets it), or after a first byte 0x01 its UTF-16 units as they are (lone surrogates and all).
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicRelayRows.h"
+#include "JsonSameModel.h"
+#include "JsonStreamedDocument.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+[[noreturn]] void Differ(const char* What, const FString& Text, const std::string& Where = std::string())
+{
+	std::fprintf(stderr, "%s (%s) on: %s\n", What, Where.c_str(), TCHAR_TO_UTF8(*Text.Left(200)));
+	std::abort();
+}
+
+FString TextOf(const uint8_t* Data, size_t Size)
+{
+	if (Size > 0 && Data[0] == 0x01)
+	{
+		TArray<TCHAR> Units;
+		for (size_t At = 1; At + 1 < Size; At += 2)
+		{
+			Units.Add(TCHAR(Data[At] | (Data[At + 1] << 8)));
+		}
+		return FString(Units.Num(), Units.GetData());
+	}
+	return FString(FUTF8ToTCHAR(reinterpret_cast<const char*>(Data), int32(Size)).Get());
+}
+
+bool IsNumberList(const TSharedPtr<FJsonValue>& Cell)
+{
+	const TArray<TSharedPtr<FJsonValue>>* Numbers = nullptr;
+	if (!Cell.IsValid() || !Cell->TryGetArray(Numbers) || Numbers->Num() > 4)
+	{
+		return false;
+	}
+	for (const TSharedPtr<FJsonValue>& Number : *Numbers)
+	{
+		if (Number->Type != EJson::Number)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+// The shape the snapshot writes a row in, from the row's model: two to six cells, the id and the
+// parent strings, the place, rotation and scale lists of up to four numbers, "rq" a number.
+bool HasSnapshotShape(const TSharedPtr<FJsonValue>& Row)
+{
+	const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+	if (!Row->TryGetArray(Cells) || Cells->Num() < 2 || Cells->Num() > 6)
+	{
+		return false;
+	}
+	for (int32 Cell = 0; Cell < Cells->Num(); ++Cell)
+	{
+		const TSharedPtr<FJsonValue>& Value = (*Cells)[Cell];
+		const bool bShaped = Cell == 0 || Cell == 4 ? Value->Type == EJson::String : (Cell == 3 ? Value->Type == EJson::Number : IsNumberList(Value));
+		if (!bShaped)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+void CheckRows(const TSharedPtr<FJsonObject>& Read, const TSharedPtr<FJsonValue>& Reference, const FString& Text)
+{
+	const TSharedPtr<FJsonObject>* State = nullptr;
+	const TSharedPtr<FJsonObject>* ReferenceState = nullptr;
+	const TSharedPtr<FJsonObject>* ReferenceObject = nullptr;
+	Reference->TryGetObject(ReferenceObject);
+	if (!(*ReferenceObject)->TryGetObjectField(TEXT("state"), ReferenceState) || !Read->TryGetObjectField(TEXT("state"), State))
+	{
+		return;
+	}
+	const TSharedPtr<FJsonValue>* Xf = (*State)->Values.Find(TEXT("xf"));
+	const TSharedPtr<FJsonValue>* ReferenceXf = (*ReferenceState)->Values.Find(TEXT("xf"));
+	if (!ReferenceXf || (*ReferenceXf)->Type != EJson::Array)
+	{
+		return;
+	}
+	const TArray<FVornicXfRow>* Rows = Xf ? FVornicXfRowsValue::RowsOf(**Xf) : nullptr;
+	if (!Rows)
+	{
+		Differ("the state's rows are not read straight", Text);
+	}
+	const TArray<TSharedPtr<FJsonValue>>& ReferenceRows = (*ReferenceXf)->AsArray();
+	for (int32 Index = 0; Index < Rows->Num(); ++Index)
+	{
+		if ((*Rows)[Index].Generic.IsValid() == HasSnapshotShape(ReferenceRows[Index]))
+		{
+			Differ("a row is read straight that has not the snapshot's shape, or the other way", Text, std::to_string(Index));
+		}
+	}
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+	if (Size > size_t(MAX_int32))
+	{
+		return 0;
+	}
+	const FString Text = TextOf(Data, Size);
+	bool bNamedTwice = false;
+	const TSharedPtr<FJsonObject> Read = VornicCollab::FromRelayText(Text, &bNamedTwice);
+
+	const TSharedRef<TJsonReader<TCHAR>> Reader = TJsonReaderFactory<>::Create(Text);
+	TSharedPtr<FJsonValue> Reference;
+	const bool bJson = UE::Json::Private::ReadDocumentStreamed(*Reader, Reference, FJsonSerializer::EFlags::None);
+	const bool bTwice = bJson && VornicCollab::HasDuplicateNames(Text);
+	const bool bObject = bJson && Reference->Type == EJson::Object;
+	if (Read.IsValid() != (bObject && !bTwice))
+	{
+		Differ(Read.IsValid() ? "a frame read that the slow reading refuses" : "a frame refused that the slow reading reads", Text);
+	}
+	// A refusal of a text that is JSON says whether a name was given twice (a text that is no JSON
+	// may be refused either way).
+	if (bJson && !Read.IsValid() && bNamedTwice != bTwice)
+	{
+		Differ("a refusal says otherwise whether a name was given twice", Text);
+	}
+	if (!Read.IsValid())
+	{
+		return 0;
+	}
+	CheckRows(Read, Reference, Text);
+	std::string Where;
+	const TSharedPtr<FJsonValue> Whole = MakeShared<FJsonValueObject>(Read);
+	for (int32 Pass = 0; Pass < 2; ++Pass)
+	{
+		if (!JsonTest::SameModel(Whole, Reference, &Where))
+		{
+			Differ("the frame's model differs from the slow reading's", Text, Where);
+		}
+	}
+	if (VornicCollab::ToJson(Read.ToSharedRef()) != VornicCollab::ToJson(Reference->AsObject().ToSharedRef()))
+	{
+		Differ("the frame is written otherwise than the slow reading's", Text);
+	}
+	return 0;
+}
