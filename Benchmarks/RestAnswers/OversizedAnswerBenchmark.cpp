@@ -70,7 +70,7 @@ namespace
 		}
 		State.counters["peak_growth_MB"] = PeakGrowthMb;
 		State.counters["answer_MB"] = double(AnswerBytes) / double(MiB);
-		State.counters["cap_MB"] = double(FCappedResponseBody::RecordBytes) / double(MiB);
+		State.counters["cap_MB"] = double(FCappedResponseBody::RecordBytes.Get()) / double(MiB);
 	}
 	BENCHMARK(BM_RecordAnswerFarPastItsCap)->Iterations(3)->Unit(benchmark::kMillisecond);
 }

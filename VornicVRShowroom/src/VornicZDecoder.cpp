@@ -24,7 +24,6 @@ namespace
 
 constexpr int kBlockSize = 16384;
 constexpr int kStringBuffer = 32768;
-constexpr int kMaxNameBytes = 1024;
 
 int LevelFor(enumCompressionType type)
 {
@@ -47,18 +46,6 @@ QString StripDriveAndRoot(QString name)
 	if (name.startsWith('/'))
 		name.remove(0, 1);
 	return name;
-}
-
-QString CurrentEntryName(unzFile archive, unz_file_info* info)
-{
-	char name[kMaxNameBytes + 1] = {};
-	unz_file_info local {};
-	if (unzGetCurrentFileInfo(archive, &local, name, kMaxNameBytes, nullptr, 0, nullptr, 0) != UNZ_OK)
-		return QString();
-	if (info)
-		*info = local;
-	name[kMaxNameBytes] = 0;
-	return QString::fromUtf8(name);
 }
 
 // An archive open for reading whose directory was read and checked first (every entry inside the
@@ -106,7 +93,16 @@ public:
 	}
 	// Opens the entry the walk stands on (index in archive order), where its record says its data
 	// lies and when it inflates within the bound.
-	bool OpenEntry(size_t index) const { return index < directory.Entries.size() && ZipDirectory::OpenCheckedEntry(archive, directory.Entries[index], false); }
+	bool OpenEntry(size_t index) const
+	{
+		return index < directory.Entries.size() && ZipDirectory::OpenCheckedEntry(archive, directory.Entries[index], false, nullptr, directory.Bounds);
+	}
+	// An entry's whole name as its checked record holds it (the zip format allows 65,535 bytes).
+	QString Name(size_t index) const
+	{
+		return index < directory.Entries.size() ? QString::fromUtf8(directory.Entries[index].Name.data(), qsizetype(directory.Entries[index].Name.size()))
+												: QString();
+	}
 
 private:
 	// Declared before the archive, which is opened with them.
@@ -371,13 +367,9 @@ void CVornicZDecoder::ListFiles(CVornicString archivePath, std::vector<CVornicSt
 	unzFile archive = checked.Get();
 	if (!archive)
 		return;
-	int count = 0;
-	for (int rc = unzGoToFirstFile(archive); rc == UNZ_OK; rc = unzGoToNextFile(archive))
-	{
-		out.push_back(V(CurrentEntryName(archive, nullptr)));
-		if (maximum > 0 && ++count >= maximum)
-			break;
-	}
+	const size_t count = checked.Entries().size();
+	for (size_t index = 0; index < count && (maximum <= 0 || index < size_t(maximum)); ++index)
+		out.push_back(V(checked.Name(index)));
 }
 
 bool CVornicZDecoder::Extract(CVornicString archivePath, CVornicString destination)
@@ -455,7 +447,7 @@ bool CVornicZDecoder::ExtractSpecificFile(CVornicString entryName, CVornicString
 	// so that its checked record is known.
 	size_t index = 0;
 	int rc = unzGoToFirstFile(archive);
-	for (; rc == UNZ_OK && CurrentEntryName(archive, nullptr) != entry; rc = unzGoToNextFile(archive))
+	for (; rc == UNZ_OK && checked.Name(index) != entry; rc = unzGoToNextFile(archive))
 		++index;
 	if (rc != UNZ_OK || !checked.OpenEntry(index))
 		return false;

@@ -2,63 +2,48 @@
 
 #include "Interfaces/IHttpRequest.h"
 #include "Logging/LogMacros.h"
-#include "Misc/ConfigCacheIni.h"
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 DEFINE_LOG_CATEGORY_STATIC(LogHttpDownload, Log, All);
 
-namespace
+namespace CappedDownloadSettings
 {
-	// A positive finite number of Engine.ini's section; false (Value untouched) for anything else.
-	bool ReadPositive(const TCHAR* Section, const FString& Key, double& Value)
+	// Bytes: a whole number of at least 1. Seconds: above 0 (a thousandth at least).
+	TUniquePtr<const TLimitSetting<int64>> Bytes(const TCHAR* Section, const TCHAR* Key, int64 Default)
 	{
-		FString Text;
-		if (!GConfig || GEngineIni.IsEmpty() || !GConfig->GetString(Section, *Key, Text, GEngineIni))
-		{
-			return false;
-		}
-		Text.TrimStartAndEndInline();
-		if (Text.IsEmpty() || !Text.IsNumeric())
-		{
-			return false;
-		}
-		const double Parsed = FCString::Atod(*Text);
-		if (!std::isfinite(Parsed) || Parsed <= 0.0)
-		{
-			return false;
-		}
-		Value = Parsed;
-		return true;
+		return Key ? MakeUnique<const TLimitSetting<int64>>(Section, Key, Default, int64(1)) : nullptr;
+	}
+
+	TUniquePtr<const TLimitSetting<double>> Seconds(const TCHAR* Section, const TCHAR* Key, double Default)
+	{
+		return Key ? MakeUnique<const TLimitSetting<double>>(Section, Key, Default, 0.001) : nullptr;
 	}
 }
 
-FDownloadLimits FDownloadLimits::WithSettings(const TCHAR* Section, const TCHAR* Prefix) const
+FDownloadLimitSettings::FDownloadLimitSettings(const TCHAR* Section, const FDownloadLimits& InDefaults, const FKeys& Keys)
+	: Defaults(InDefaults)
+	, MaxBytes(CappedDownloadSettings::Bytes(Section, Keys.MaxBytes, InDefaults.MaxBytes))
+	, LowestBytesPerSecond(CappedDownloadSettings::Bytes(Section, Keys.LowestBytesPerSecond, InDefaults.LowestBytesPerSecond))
+	, RateWindowSeconds(CappedDownloadSettings::Seconds(Section, Keys.RateWindowSeconds, InDefaults.RateWindowSeconds))
+	, StallSeconds(CappedDownloadSettings::Seconds(Section, Keys.StallSeconds, InDefaults.StallSeconds))
 {
-	FDownloadLimits Read = *this;
-	double Value = 0.0;
-	if (ReadPositive(Section, FString(Prefix) + TEXT("MaxBytes"), Value))
-	{
-		Read.MaxBytes = Value >= 9.0e18 ? INT64_MAX : int64(Value);
-	}
-	if (ReadPositive(Section, FString(Prefix) + TEXT("LowestBytesPerSecond"), Value))
-	{
-		Read.LowestBytesPerSecond = Value >= 9.0e18 ? INT64_MAX : int64(Value);
-	}
-	if (ReadPositive(Section, FString(Prefix) + TEXT("RateWindowSeconds"), Value))
-	{
-		Read.RateWindowSeconds = Value;
-	}
-	if (ReadPositive(Section, FString(Prefix) + TEXT("StallSeconds"), Value))
-	{
-		Read.StallSeconds = Value;
-	}
-	return Read;
+}
+
+FDownloadLimitSettings::~FDownloadLimitSettings() = default;
+
+FDownloadLimits FDownloadLimitSettings::Get() const
+{
+	FDownloadLimits Limits = Defaults;
+	Limits.MaxBytes = MaxBytes ? MaxBytes->Get() : Limits.MaxBytes;
+	Limits.LowestBytesPerSecond = LowestBytesPerSecond ? LowestBytesPerSecond->Get() : Limits.LowestBytesPerSecond;
+	Limits.RateWindowSeconds = RateWindowSeconds ? RateWindowSeconds->Get() : Limits.RateWindowSeconds;
+	Limits.StallSeconds = StallSeconds ? StallSeconds->Get() : Limits.StallSeconds;
+	return Limits;
 }
 
 FCappedDownload::FCappedDownload(const FDownloadLimits& InLimits) : Limits(InLimits)

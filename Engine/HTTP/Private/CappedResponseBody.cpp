@@ -23,6 +23,9 @@ namespace
 	}
 }
 
+const TLimitSetting<int64> FCappedResponseBody::RecordBytes(TEXT("HTTP"), TEXT("MaxRecordAnswerBytes"), 1024 * 1024, 1, int64(INT32_MAX) - 1);
+const TLimitSetting<int64> FCappedResponseBody::ListBytes(TEXT("HTTP"), TEXT("MaxListAnswerBytes"), 16 * 1024 * 1024, 1, int64(INT32_MAX) - 1);
+
 namespace CappedResponseBodySettings
 {
 	const TLimitSetting<int64> MaxPictureBytes(TEXT("HTTP"), TEXT("MaxPictureBytes"), FCappedResponseBody::PictureBytes, 1, int64(INT32_MAX) - 1);
@@ -51,6 +54,11 @@ TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> FCappedResponseBody::Attach
 	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Body = MakeShared<FCappedResponseBody, ESPMode::ThreadSafe>(Limits);
 	StreamInto(Request, Body);
 	return Body;
+}
+
+TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> FCappedResponseBody::Attach(IHttpRequest& Request, const TLimitSetting<int64>& MaxBytes)
+{
+	return Attach(Request, MaxBytes.Get());
 }
 
 void FCappedResponseBody::StreamInto(IHttpRequest& Request, const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe>& Body)

@@ -8,6 +8,7 @@
 #include "Logging/LogMacros.h"
 #include "Serialization/Archive.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Redaction.h"
 
 #include <arpa/inet.h>
@@ -321,6 +322,17 @@ namespace
 		std::unordered_map<CURL*, TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>> Running;
 		std::thread Thread;
 	};
+}
+
+namespace CurlHttpLimits
+{
+	const TLimitSetting<double> HttpTimeout(TEXT("HTTP"), TEXT("HttpTimeout"), 180.0, 0.001);
+	const TLimitSetting<double> HttpConnectionTimeout(TEXT("HTTP"), TEXT("HttpConnectionTimeout"), 30.0, 0.001);
+	const TLimitSetting<int32> MaxRedirects(TEXT("HTTP"), TEXT("MaxRedirects"), 10, 0, 50);
+	// One answer's status line and header lines (each answer of a redirect on its own), read as a
+	// transfer starts.
+	const TLimitSetting<int64> MaxAnswerHeaderBytes(TEXT("HTTP"), TEXT("MaxAnswerHeaderBytes"), 256 * 1024, 1);
+	const TLimitSetting<int32> MaxAnswerHeaderLines(TEXT("HTTP"), TEXT("MaxAnswerHeaderLines"), 1000, 1);
 }
 
 // ---- enums ----
@@ -722,6 +734,12 @@ bool FCurlHttpRequest::SetupEasyHandle(FString& Error)
 	Building->URL = URL;
 	Building->bBodyStreamed = bStreaming.load();
 	bBodyOverflow = false;
+	HeaderBytes = 0;
+	HeaderLines = 0;
+	MaxHeaderBytes = CurlHttpLimits::MaxAnswerHeaderBytes.Get();
+	MaxHeaderLines = CurlHttpLimits::MaxAnswerHeaderLines.Get();
+	bHeaderOverflow = false;
+	PendingHeaders.Reset();
 	LastSent = LastReceived = 0;
 	ErrorBuffer[0] = 0;
 	UrlUtf8 = FTCHARToUTF8(*URL).Get();
@@ -868,11 +886,31 @@ size_t FCurlHttpRequest::OnCurlHeader(char* Data, size_t Size, size_t Count, voi
 	}
 	if (Line.empty())
 	{
+		// The end of one answer's headers: the game thread gets them in one item.
+		Self->PostPendingHeaders();
 		return Bytes;
 	}
-	if (Line.compare(0, 5, "HTTP/") == 0)
+	const bool bStatusLine = Line.compare(0, 5, "HTTP/") == 0;
+	if (bStatusLine)
 	{
 		// A new status line (after a redirect or a 100 Continue): headers start again.
+		Self->HeaderBytes = 0;
+		Self->HeaderLines = 0;
+		Self->PendingHeaders.Reset();
+		Self->Building->Headers.Reset();
+	}
+	// A server cannot make the headers of an answer, or what waits for the game thread, grow past
+	// the caps: the request fails instead (curl stops at a short count).
+	Self->HeaderBytes += int64(Bytes);
+	++Self->HeaderLines;
+	if (Self->HeaderBytes > Self->MaxHeaderBytes || Self->HeaderLines > Self->MaxHeaderLines)
+	{
+		Self->bHeaderOverflow = true;
+		Self->PendingHeaders.Reset();
+		return 0;
+	}
+	if (bStatusLine)
+	{
 		const size_t Space = Line.find(' ');
 		int32 Code = 0;
 		if (Space != std::string::npos)
@@ -882,7 +920,6 @@ size_t FCurlHttpRequest::OnCurlHeader(char* Data, size_t Size, size_t Count, voi
 				Code = Code * 10 + (Line[I] - '0');
 			}
 		}
-		Self->Building->Headers.Reset();
 		Self->Building->ResponseCode = Code;
 		if (Code >= 200)
 		{
@@ -908,19 +945,29 @@ size_t FCurlHttpRequest::OnCurlHeader(char* Data, size_t Size, size_t Count, voi
 	}
 	FString Name(std::string_view(Line.data(), Colon));
 	FString Value(std::string_view(Line.data() + ValueStart, Line.size() - ValueStart));
-	// Bounded: a server cannot make the header list grow without limit.
-	if (Self->Building->Headers.Num() < 1000)
+	Self->Building->Headers.Add(TPair<FString, FString>(Name, Value));
+	Self->PendingHeaders.Add(TPair<FString, FString>(std::move(Name), std::move(Value)));
+	return Bytes;
+}
+
+void FCurlHttpRequest::PostPendingHeaders()
+{
+	if (PendingHeaders.IsEmpty())
 	{
-		Self->Building->Headers.Add(TPair<FString, FString>(Name, Value));
+		return;
 	}
-	Self->PostToGameThread([Name = std::move(Name), Value = std::move(Value)](FCurlHttpRequest& Req) {
-		if (!Req.bCancelRequested.load())
+	PostToGameThread([Lines = MoveTemp(PendingHeaders)](FCurlHttpRequest& Req) {
+		for (const TPair<FString, FString>& Header : Lines)
 		{
+			if (Req.bCancelRequested.load())
+			{
+				return;
+			}
 			FHttpRequestPtr Ptr = Req.AsShared();
-			Req.HeaderDelegate.ExecuteIfBound(Ptr, Name, Value);
+			Req.HeaderDelegate.ExecuteIfBound(Ptr, Header.Key, Header.Value);
 		}
 	});
-	return Bytes;
+	PendingHeaders.Reset();
 }
 
 size_t FCurlHttpRequest::OnCurlWrite(char* Data, size_t Size, size_t Count, void* User)
@@ -1000,6 +1047,8 @@ void FCurlHttpRequest::FinishOnWorker(int CurlResult)
 	FHttpResponsePtr Result;
 	if (CurlResult == CURLE_OK && Building.IsValid())
 	{
+		// Trailers of a chunked answer come after the body without an end of their own.
+		PostPendingHeaders();
 		if (EasyHandle)
 		{
 			char* Effective = nullptr;
@@ -1048,6 +1097,10 @@ void FCurlHttpRequest::FinishOnWorker(int CurlResult)
 		{
 			UE_LOG(LogHttp, Warning, TEXT("Response body too large: %s"), *UrlForLog(URL));
 		}
+		else if (bHeaderOverflow)
+		{
+			UE_LOG(LogHttp, Warning, TEXT("Response headers past the cap of %lld bytes or %d lines: %s"), MaxHeaderBytes, MaxHeaderLines, *UrlForLog(URL));
+		}
 		else if (Reason != EHttpFailureReason::Cancelled)
 		{
 			UE_LOG(LogHttp, Log, TEXT("Request failed (%s): %s"), *FRedaction::Text(UTF8_TO_TCHAR(ErrorBuffer[0] ? ErrorBuffer : curl_easy_strerror(CURLcode(CurlResult)))), *UrlForLog(URL));
@@ -1080,20 +1133,6 @@ void FHttpModule::LoadSettings()
 	{
 		return;
 	}
-	float Value = 0.0f;
-	if (GConfig->GetFloat(TEXT("HTTP"), TEXT("HttpTimeout"), Value, GEngineIni) && Value > 0.0f)
-	{
-		HttpTimeout = Value;
-	}
-	if (GConfig->GetFloat(TEXT("HTTP"), TEXT("HttpConnectionTimeout"), Value, GEngineIni) && Value > 0.0f)
-	{
-		HttpConnectionTimeout = Value;
-	}
-	int32 Redirects = 0;
-	if (GConfig->GetInt(TEXT("HTTP"), TEXT("MaxRedirects"), Redirects, GEngineIni) && Redirects >= 0 && Redirects <= 50)
-	{
-		MaxRedirects = Redirects;
-	}
 	FString File;
 	if (GConfig->GetString(TEXT("HTTP"), TEXT("CaFile"), File, GEngineIni))
 	{
@@ -1123,11 +1162,22 @@ FHttpManager& FHttpModule::GetHttpManager()
 	return *Manager;
 }
 
-float FHttpModule::GetHttpTimeout() const { return HttpTimeout; }
-void FHttpModule::SetHttpTimeout(float TimeoutInSec) { HttpTimeout = TimeoutInSec > 0.0f ? TimeoutInSec : 180.0f; }
-float FHttpModule::GetHttpConnectionTimeout() const { return HttpConnectionTimeout; }
-void FHttpModule::SetHttpConnectionTimeout(float TimeoutInSec) { HttpConnectionTimeout = TimeoutInSec > 0.0f ? TimeoutInSec : 30.0f; }
-int32 FHttpModule::GetMaxRedirects() const { return MaxRedirects; }
+float FHttpModule::GetHttpTimeout() const
+{
+	const float Set = HttpTimeout.load(std::memory_order_relaxed);
+	return Set > 0.0f ? Set : float(CurlHttpLimits::HttpTimeout.Get());
+}
+
+void FHttpModule::SetHttpTimeout(float TimeoutInSec) { HttpTimeout = TimeoutInSec > 0.0f ? TimeoutInSec : 0.0f; }
+
+float FHttpModule::GetHttpConnectionTimeout() const
+{
+	const float Set = HttpConnectionTimeout.load(std::memory_order_relaxed);
+	return Set > 0.0f ? Set : float(CurlHttpLimits::HttpConnectionTimeout.Get());
+}
+
+void FHttpModule::SetHttpConnectionTimeout(float TimeoutInSec) { HttpConnectionTimeout = TimeoutInSec > 0.0f ? TimeoutInSec : 0.0f; }
+int32 FHttpModule::GetMaxRedirects() const { return CurlHttpLimits::MaxRedirects.Get(); }
 
 FString FHttpModule::GetCaFile() const
 {

@@ -140,6 +140,17 @@ private:
 	uint64 LastSent = 0;
 	uint64 LastReceived = 0;
 	bool bBodyOverflow = false;
+	// The answer's status line and header lines so far (a new status line starts them again), within
+	// the caps read as the transfer starts; header lines not yet handed to the game thread, which gets
+	// them all at once when the answer's headers end.
+	int64 HeaderBytes = 0;
+	int32 HeaderLines = 0;
+	int64 MaxHeaderBytes = 0;
+	int32 MaxHeaderLines = 0;
+	bool bHeaderOverflow = false;
+	TArray<TPair<FString, FString>> PendingHeaders;
+	// Hands PendingHeaders to the game thread as one item (nothing when there are none).
+	void PostPendingHeaders();
 	// Latest progress, handed to the game thread by one posted update at a time.
 	std::atomic<uint64> ProgressSent{0};
 	std::atomic<uint64> ProgressReceived{0};

@@ -4,7 +4,7 @@
 #include "HAL/GameThread.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Logging/LogMacros.h"
-#include "Misc/ConfigCacheIni.h"
+#include "Misc/LimitSetting.h"
 
 #include <chrono>
 #include <mutex>
@@ -16,10 +16,22 @@ namespace
 {
 	constexpr int32 NumReasons = 4;
 
-	const TCHAR* const LimitKeys[NumReasons] = {TEXT("FlushTimeLimitDefault"), TEXT("FlushTimeLimitBackground"), TEXT("FlushTimeLimitShutdown"), nullptr};
-	const double DefaultLimits[NumReasons] = {2.0, 2.0, 5.0, -1.0};
 	// Cancelled requests complete at once; this bounds the wait for the last of them.
 	constexpr double CancelGraceSeconds = 5.0;
+}
+
+namespace HttpManagerLimits
+{
+	// Seconds a flush waits for each reason before it cancels; a full flush waits for every request.
+	const TLimitSetting<double> FlushDefault(TEXT("HTTP"), TEXT("FlushTimeLimitDefault"), 2.0, 0.0);
+	const TLimitSetting<double> FlushBackground(TEXT("HTTP"), TEXT("FlushTimeLimitBackground"), 2.0, 0.0);
+	const TLimitSetting<double> FlushShutdown(TEXT("HTTP"), TEXT("FlushTimeLimitShutdown"), 5.0, 0.0);
+
+	double Setting(int32 Index)
+	{
+		const TLimitSetting<double>* const Limits[NumReasons] = {&FlushDefault, &FlushBackground, &FlushShutdown, nullptr};
+		return Limits[Index] ? Limits[Index]->Get() : -1.0;
+	}
 }
 
 const TCHAR* LexToString(EHttpFlushReason Reason)
@@ -38,18 +50,15 @@ struct FHttpManager::FImpl
 {
 	mutable std::mutex Mutex;
 	std::vector<FHttpRequestRef> Requests;
-	double Limits[NumReasons];
-	bool bLimitsRead = false;
+	// Limits set by SetFlushTimeLimit in place of the settings.
+	double Limits[NumReasons] = {};
+	bool bLimitSet[NumReasons] = {};
 	bool bFlushing = false;
 };
 
 FHttpManager::FHttpManager()
 	: Impl(std::make_unique<FImpl>())
 {
-	for (int32 Index = 0; Index < NumReasons; ++Index)
-	{
-		Impl->Limits[Index] = DefaultLimits[Index];
-	}
 }
 
 FHttpManager::~FHttpManager() = default;
@@ -62,27 +71,23 @@ int32 FHttpManager::GetNumRequests() const
 
 double FHttpManager::GetFlushTimeLimit(EHttpFlushReason FlushReason) const
 {
-	std::lock_guard<std::mutex> Lock(Impl->Mutex);
-	if (!Impl->bLimitsRead)
+	const int32 Index = int32(FlushReason) % NumReasons;
 	{
-		Impl->bLimitsRead = true;
-		for (int32 Index = 0; Index < NumReasons && GConfig != nullptr; ++Index)
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		if (Impl->bLimitSet[Index])
 		{
-			float Seconds = 0.f;
-			if (LimitKeys[Index] != nullptr && GConfig->GetFloat(TEXT("HTTP"), LimitKeys[Index], Seconds, GEngineIni) && Seconds >= 0.f)
-			{
-				Impl->Limits[Index] = Seconds;
-			}
+			return Impl->Limits[Index];
 		}
 	}
-	return Impl->Limits[int32(FlushReason) % NumReasons];
+	return HttpManagerLimits::Setting(Index);
 }
 
 void FHttpManager::SetFlushTimeLimit(EHttpFlushReason FlushReason, double Seconds)
 {
-	GetFlushTimeLimit(FlushReason);
+	const int32 Index = int32(FlushReason) % NumReasons;
 	std::lock_guard<std::mutex> Lock(Impl->Mutex);
-	Impl->Limits[int32(FlushReason) % NumReasons] = Seconds;
+	Impl->Limits[Index] = Seconds;
+	Impl->bLimitSet[Index] = true;
 }
 
 void FHttpManager::AddRequest(const FHttpRequestRef& Request)

@@ -8,6 +8,8 @@
 
 #include "Containers/UnrealString.h"
 #include "HttpFwd.h"
+#include "Misc/LimitSetting.h"
+#include "Templates/UniquePtr.h"
 #include "Templates/SharedPointer.h"
 
 #include <mutex>
@@ -25,11 +27,37 @@ struct HTTP_API FDownloadLimits
 	// Seconds without a byte after which the request fails (IHttpRequest::SetActivityTimeout, which
 	// also lifts the module's total time-out); 0: the request keeps its own time-outs.
 	double StallSeconds = 0.0;
+};
 
-	// A copy with each limit that Engine.ini's Section sets under Prefix + its name ("MaxBytes",
-	// "LowestBytesPerSecond", "RateWindowSeconds", "StallSeconds"): a positive number replaces it,
-	// anything else (missing, zero, negative, not a number) leaves it as it is.
-	FDownloadLimits WithSettings(const TCHAR* Section, const TCHAR* Prefix) const;
+// The settings of one door's download limits, declared once beside the door (an object that lives
+// for the program). Each limit the door names a key for is a TLimitSetting of Engine.ini's Section
+// (a whole number of bytes of at least 1; seconds above 0); a limit without a key keeps its default.
+class HTTP_API FDownloadLimitSettings
+{
+public:
+	struct FKeys
+	{
+		const TCHAR* MaxBytes = nullptr;
+		const TCHAR* LowestBytesPerSecond = nullptr;
+		const TCHAR* RateWindowSeconds = nullptr;
+		const TCHAR* StallSeconds = nullptr;
+	};
+
+	FDownloadLimitSettings(const TCHAR* Section, const FDownloadLimits& InDefaults, const FKeys& Keys);
+	~FDownloadLimitSettings();
+	FDownloadLimitSettings(const FDownloadLimitSettings&) = delete;
+	FDownloadLimitSettings& operator=(const FDownloadLimitSettings&) = delete;
+
+	// The limits as the settings give them now.
+	FDownloadLimits Get() const;
+	const FDownloadLimits& GetDefaults() const { return Defaults; }
+
+private:
+	const FDownloadLimits Defaults;
+	TUniquePtr<const TLimitSetting<int64>> MaxBytes;
+	TUniquePtr<const TLimitSetting<int64>> LowestBytesPerSecond;
+	TUniquePtr<const TLimitSetting<double>> RateWindowSeconds;
+	TUniquePtr<const TLimitSetting<double>> StallSeconds;
 };
 
 class HTTP_API FCappedDownload

@@ -10,10 +10,11 @@ class HTTP_API FCappedResponseBody : public FCappedDownload
 {
 public:
 	// Caps of the kinds of answer that are read whole: one JSON record (a sign-in, a grant, a token, a
-	// store's receipt), a JSON listing (the content of a library, catalogs, lessons, messages), and a
-	// picture (a thumbnail, a logo).
-	static constexpr int64 RecordBytes = 1024 * 1024;
-	static constexpr int64 ListBytes = 16 * 1024 * 1024;
+	// store's receipt; Engine.ini [HTTP] MaxRecordAnswerBytes, 1 MiB), a JSON listing (the content of
+	// a library, catalogs, lessons, messages; MaxListAnswerBytes, 16 MiB), and a picture (a
+	// thumbnail, a logo).
+	static const TLimitSetting<int64> RecordBytes;
+	static const TLimitSetting<int64> ListBytes;
 	static constexpr int64 PictureBytes = 10 * 1024 * 1024;
 	// The cap of a picture fetched from the network, every door's (Engine.ini [HTTP] MaxPictureBytes,
 	// PictureBytes by default).
@@ -27,6 +28,8 @@ public:
 	// outlives whichever side lets go first); the response's own content then stays empty.
 	static TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Attach(IHttpRequest& Request, int64 MaxBytes);
 	static TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Attach(IHttpRequest& Request, const FDownloadLimits& Limits);
+	// Capped by the setting as it is now (one of the kinds above, or a door's own).
+	static TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Attach(IHttpRequest& Request, const TLimitSetting<int64>& MaxBytes);
 	// The same with a body the caller made (a subclass).
 	static void StreamInto(IHttpRequest& Request, const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe>& Body);
 

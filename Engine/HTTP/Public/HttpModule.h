@@ -2,7 +2,9 @@
 // their results come back on the game thread (FGameThreadQueue).
 //
 // Settings (Engine.ini, section [HTTP]): HttpTimeout= default total time-out in seconds (180),
-// CaFile= a PEM file of extra trusted certificates (environment VORNIC_HTTP_CA_FILE overrides it).
+// HttpConnectionTimeout= seconds to connect (30), MaxRedirects= redirects followed (10, 0 to 50),
+// each read as a request starts; CaFile= a PEM file of extra trusted certificates (environment
+// VORNIC_HTTP_CA_FILE overrides it).
 #pragma once
 
 #include "CoreTypes.h"
@@ -10,6 +12,7 @@
 #include "HttpFwd.h"
 #include "Modules/ModuleInterface.h"
 
+#include <atomic>
 #include <mutex>
 
 class FHttpManager;
@@ -23,10 +26,11 @@ public:
 	// The requests under way (HttpManager.h).
 	FHttpManager& GetHttpManager();
 
-	// Default total time-out for requests that set none, in seconds.
+	// Default total time-out for requests that set none, in seconds: the setting, unless set here
+	// (0 goes back to the setting).
 	float GetHttpTimeout() const;
 	void SetHttpTimeout(float TimeoutInSec);
-	// Connection time-out, in seconds.
+	// Connection time-out, in seconds: as above.
 	float GetHttpConnectionTimeout() const;
 	void SetHttpConnectionTimeout(float TimeoutInSec);
 	// Most redirects followed per request.
@@ -43,9 +47,9 @@ private:
 	FHttpModule();
 	void LoadSettings();
 
-	float HttpTimeout = 180.0f;
-	float HttpConnectionTimeout = 30.0f;
-	int32 MaxRedirects = 10;
+	// Set by SetHttpTimeout and SetHttpConnectionTimeout; 0: the settings.
+	std::atomic<float> HttpTimeout{0.0f};
+	std::atomic<float> HttpConnectionTimeout{0.0f};
 	// Request threads read the file while the game thread may set it.
 	mutable std::mutex CaFileMutex;
 	FString CaFile;

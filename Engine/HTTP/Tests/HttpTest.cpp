@@ -185,21 +185,38 @@ TEST_F(HttpTest, TimeoutFailsTheRequest)
 	EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::TimedOut);
 	EXPECT_LT(Request->GetElapsedTime(), 2.5f);
 
-	// Without a time-out of its own, a request gets the module's default.
-	const float Saved = FHttpModule::Get().GetHttpTimeout();
-	EXPECT_FLOAT_EQ(Saved, 180.0f);
-	FHttpModule::Get().SetHttpTimeout(0.3f);
+	// Without a time-out of its own, a request gets the module's default, [HTTP] HttpTimeout.
+	EXPECT_FLOAT_EQ(FHttpModule::Get().GetHttpTimeout(), 180.0f);
+	VornicTests::FScopedSetting Timeout(TEXT("HTTP"), TEXT("HttpTimeout"), TEXT("0.3"));
+	EXPECT_FLOAT_EQ(FHttpModule::Get().GetHttpTimeout(), 0.3f);
 	FResult Second;
 	FHttpRequestRef Defaulted = MakeRequest(TEXT("GET"), Server.Url("/slow?ms=3000"), Second);
 	ASSERT_TRUE(Defaulted->ProcessRequest());
 	ASSERT_TRUE(PumpUntil([&] { return Second.Calls > 0; }, 5.0));
-	FHttpModule::Get().SetHttpTimeout(Saved);
 	EXPECT_EQ(Defaulted->GetFailureReason(), EHttpFailureReason::TimedOut);
+}
+
+// [HTTP] HttpConnectionTimeout bounds the connection phase (TCP and TLS): a server that takes the
+// connection and never answers the TLS handshake fails the request long before its total time-out.
+TEST_F(HttpTest, AServerThatNeverFinishesConnectingFailsAtTheConnectionTimeout)
+{
+	FSocket* Silent = FTcpSocketBuilder(TEXT("silent")).BoundToEndpoint(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0)).Listening(8).Build();
+	ASSERT_NE(Silent, nullptr);
+	EXPECT_FLOAT_EQ(FHttpModule::Get().GetHttpConnectionTimeout(), 30.0f);
+	VornicTests::FScopedSetting Connect(TEXT("HTTP"), TEXT("HttpConnectionTimeout"), TEXT("0.3"));
+	EXPECT_FLOAT_EQ(FHttpModule::Get().GetHttpConnectionTimeout(), 0.3f);
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), "https://127.0.0.1:" + std::to_string(Silent->GetPortNo()) + "/", Result);
+	ASSERT_TRUE(Request->ProcessRequest());
+	// Well within the total time-out of 180 s.
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }, 20.0));
+	EXPECT_FALSE(Result.bConnected);
+	EXPECT_NE(Request->GetFailureReason(), EHttpFailureReason::None);
+	ISocketSubsystem::Get(PLATFORM_SOCKETSUBSYSTEM)->DestroySocket(Silent);
 }
 
 TEST_F(HttpTest, AnActivityTimeoutReplacesTheTotalOne)
 {
-	const float Saved = FHttpModule::Get().GetHttpTimeout();
 	FHttpModule::Get().SetHttpTimeout(0.5f);
 	// Data keeps moving for longer than the module's total time-out: the request completes.
 	FResult Flowing;
@@ -212,7 +229,7 @@ TEST_F(HttpTest, AnActivityTimeoutReplacesTheTotalOne)
 	Stall->SetActivityTimeout(1.0f);
 	ASSERT_TRUE(Stall->ProcessRequest());
 	const bool bDone = PumpUntil([&] { return Flowing.Calls > 0 && Stalled.Calls > 0; }, 10.0);
-	FHttpModule::Get().SetHttpTimeout(Saved);
+	FHttpModule::Get().SetHttpTimeout(0.0f);
 	ASSERT_TRUE(bDone);
 	ASSERT_TRUE(Flowing.bConnected);
 	EXPECT_EQ(ToStd(Flowing.Response->GetContentAsString()).size(), 6u * std::string("chunk-0\n").size());
@@ -399,33 +416,44 @@ TEST_F(HttpTest, AFileDownloadStoresTheBodyAsItArrivesWithinItsCap)
 	IFileManager::Get().DeleteDirectory(*Folder, false, true);
 }
 
-// Each limit of a download comes from its setting when that is a positive number.
+// Each limit of a download that its door names a key for comes from that setting when it is in its
+// range (bytes: a whole number of at least 1; seconds: above 0); a limit without a key keeps its
+// default.
 TEST_F(HttpTest, DownloadLimitsComeFromTheirSettings)
 {
 	FDownloadLimits Defaults;
 	Defaults.MaxBytes = 1000;
 	Defaults.LowestBytesPerSecond = 10;
 	Defaults.RateWindowSeconds = 60.0;
+	Defaults.StallSeconds = 30.0;
+	const FDownloadLimitSettings Settings(TEXT("TestDownloads"), Defaults,
+		{TEXT("DoorMaxBytes"), TEXT("DoorLowestBytesPerSecond"), TEXT("DoorRateWindowSeconds"), TEXT("DoorStallSeconds")});
+	const FDownloadLimitSettings OnlyCap(TEXT("TestDownloads"), Defaults, {.MaxBytes = TEXT("DoorMaxBytes")});
 	struct FCase
 	{
 		const TCHAR* Value;
-		bool bTaken;
+		bool bWholeTaken;
+		bool bSecondsTaken;
 	};
-	const FCase Cases[] = {{TEXT("2048"), true}, {TEXT(" 0.5 "), true}, {TEXT("0"), false}, {TEXT("-5"), false}, {TEXT("lots"), false}, {TEXT(""), false}};
+	const FCase Cases[] = {{TEXT("2048"), true, true}, {TEXT(" 0.5 "), false, true}, {TEXT("0"), false, false}, {TEXT("-5"), false, false},
+		{TEXT("lots"), false, false}, {TEXT(""), false, false}};
 	for (const FCase& Case : Cases)
 	{
 		VornicTests::FScopedSetting Max(TEXT("TestDownloads"), TEXT("DoorMaxBytes"), Case.Value);
 		VornicTests::FScopedSetting Rate(TEXT("TestDownloads"), TEXT("DoorLowestBytesPerSecond"), Case.Value);
 		VornicTests::FScopedSetting Window(TEXT("TestDownloads"), TEXT("DoorRateWindowSeconds"), Case.Value);
 		VornicTests::FScopedSetting Stall(TEXT("TestDownloads"), TEXT("DoorStallSeconds"), Case.Value);
-		const FDownloadLimits Read = Defaults.WithSettings(TEXT("TestDownloads"), TEXT("Door"));
+		const FDownloadLimits Read = Settings.Get();
 		const double Number = FCString::Atod(Case.Value);
-		EXPECT_EQ(Read.MaxBytes, Case.bTaken ? int64(Number) : Defaults.MaxBytes) << ToStd(Case.Value);
-		EXPECT_EQ(Read.LowestBytesPerSecond, Case.bTaken ? int64(Number) : Defaults.LowestBytesPerSecond) << ToStd(Case.Value);
-		EXPECT_EQ(Read.RateWindowSeconds, Case.bTaken ? Number : Defaults.RateWindowSeconds) << ToStd(Case.Value);
-		EXPECT_EQ(Read.StallSeconds, Case.bTaken ? Number : Defaults.StallSeconds) << ToStd(Case.Value);
+		EXPECT_EQ(Read.MaxBytes, Case.bWholeTaken ? int64(Number) : Defaults.MaxBytes) << ToStd(Case.Value);
+		EXPECT_EQ(Read.LowestBytesPerSecond, Case.bWholeTaken ? int64(Number) : Defaults.LowestBytesPerSecond) << ToStd(Case.Value);
+		EXPECT_EQ(Read.RateWindowSeconds, Case.bSecondsTaken ? Number : Defaults.RateWindowSeconds) << ToStd(Case.Value);
+		EXPECT_EQ(Read.StallSeconds, Case.bSecondsTaken ? Number : Defaults.StallSeconds) << ToStd(Case.Value);
+		const FDownloadLimits Capped = OnlyCap.Get();
+		EXPECT_EQ(Capped.MaxBytes, Read.MaxBytes) << ToStd(Case.Value);
+		EXPECT_EQ(Capped.StallSeconds, Defaults.StallSeconds) << ToStd(Case.Value);
 	}
-	EXPECT_EQ(Defaults.WithSettings(TEXT("TestDownloads"), TEXT("Door")).MaxBytes, 1000) << "nothing set";
+	EXPECT_EQ(Settings.Get().MaxBytes, 1000) << "nothing set";
 }
 
 TEST_F(HttpTest, CancelRunningAndUnstartedRequests)
@@ -461,6 +489,23 @@ TEST_F(HttpTest, RangeRequestGetsPartialContent)
 	EXPECT_EQ(Result.Response->GetResponseCode(), EHttpResponseCodes::PartialContent);
 	EXPECT_EQ(ToStd(Result.Response->GetContentAsString()), "0123456789");
 	EXPECT_EQ(ToStd(Result.Response->GetHeader(TEXT("Content-Range"))), "bytes 10-19/100");
+}
+
+// [HTTP] MaxRedirects: a chain of three redirects is followed, one longer than the setting fails.
+TEST_F(HttpTest, RedirectsPastTheSettingFailTheRequest)
+{
+	const std::string Chain = "/redirect?to=/redirect?to=/redirect?to=/status/201";
+	for (const TCHAR* Most : {TEXT("3"), TEXT("2")})
+	{
+		VornicTests::FScopedSetting Redirects(TEXT("HTTP"), TEXT("MaxRedirects"), Most);
+		FResult Result;
+		FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url(Chain), Result);
+		ASSERT_TRUE(Request->ProcessRequest());
+		ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+		const bool bFollowed = FCString::Atoi(Most) >= 3;
+		EXPECT_EQ(Result.bConnected, bFollowed) << ToStd(Most);
+		EXPECT_EQ(Result.Response.IsValid() ? Result.Response->GetResponseCode() : 0, bFollowed ? 201 : 0) << ToStd(Most);
+	}
 }
 
 TEST_F(HttpTest, RedirectsAreFollowed)
@@ -507,6 +552,48 @@ TEST_F(HttpTest, ProgressAndHeadersAreReported)
 	EXPECT_GE(Headers, 2);
 	EXPECT_EQ(EchoMethod, FString(TEXT("POST")));
 	EXPECT_FALSE(Result.Response->GetAllHeaders().IsEmpty());
+}
+
+// An answer's header lines reach the game thread as one item, however many there are; past
+// [HTTP] MaxAnswerHeaderLines or MaxAnswerHeaderBytes the request fails and none of them is queued.
+TEST_F(HttpTest, AnAnswersHeadersReachTheGameThreadAtOnceAndPastTheirCapsFailTheRequest)
+{
+	struct FCase
+	{
+		int32 Lines;
+		const TCHAR* MaxBytes;
+		bool bAccepted;
+	};
+	const FCase Cases[] = {{900, TEXT("262144"), true}, {1200, TEXT("262144"), false}, {400, TEXT("4096"), false}};
+	for (const FCase& Case : Cases)
+	{
+		const std::string Name = std::to_string(Case.Lines) + " lines, " + ToStd(Case.MaxBytes) + " bytes";
+		VornicTests::FScopedSetting Bytes(TEXT("HTTP"), TEXT("MaxAnswerHeaderBytes"), Case.MaxBytes);
+		FGameThreadQueue::Drain();
+		FResult Result;
+		FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/headers?n=" + std::to_string(Case.Lines)), Result);
+		int32 Seen = 0;
+		Request->OnHeaderReceived().BindLambda([&](FHttpRequestPtr, const FString& Header, const FString&) { Seen += Header.StartsWith(TEXT("X-Line-")) ? 1 : 0; });
+		ASSERT_TRUE(Request->ProcessRequest());
+		// Every item the game thread runs for the request is counted: one a header line would show.
+		int32 Items = 0;
+		ASSERT_TRUE(VornicTests::RunFramesUntil([&] { return Result.Calls > 0; }, [&] {
+			FGameThreadQueue::WaitForWork(0.02);
+			Items += FGameThreadQueue::Drain();
+		})) << Name;
+		EXPECT_LT(Items, 20) << Name;
+		EXPECT_EQ(Result.bConnected, Case.bAccepted) << Name;
+		EXPECT_EQ(Seen, Case.bAccepted ? Case.Lines : 0) << Name;
+		if (Case.bAccepted)
+		{
+			EXPECT_EQ(ToStd(Result.Response->GetHeader(TEXT("X-Line-899"))), "value");
+			EXPECT_EQ(ToStd(Result.Response->GetContentAsString()), "headers");
+		}
+		else
+		{
+			EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::Other) << Name;
+		}
+	}
 }
 
 TEST_F(HttpTest, ManyConcurrentRequests)
@@ -659,13 +746,13 @@ TEST_F(HttpTest, FlushDeliversTheCompletionsOfRunningRequestsBeforeItReturns)
 TEST_F(HttpTest, FlushCancelsWhatOutlastsItsTimeLimit)
 {
 	FHttpManager& Manager = FHttpModule::Get().GetHttpManager();
-	const double Saved = Manager.GetFlushTimeLimit(EHttpFlushReason::Default);
-	Manager.SetFlushTimeLimit(EHttpFlushReason::Default, 0.2);
+	EXPECT_EQ(Manager.GetFlushTimeLimit(EHttpFlushReason::Default), 2.0);
+	VornicTests::FScopedSetting Limit(TEXT("HTTP"), TEXT("FlushTimeLimitDefault"), TEXT("0.2"));
+	EXPECT_EQ(Manager.GetFlushTimeLimit(EHttpFlushReason::Default), 0.2);
 	FResult Result;
 	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/slow?ms=10000"), Result);
 	ASSERT_TRUE(Request->ProcessRequest());
 	Manager.Flush(EHttpFlushReason::Default);
-	Manager.SetFlushTimeLimit(EHttpFlushReason::Default, Saved);
 	ASSERT_EQ(Result.Calls, 1);
 	EXPECT_FALSE(Result.bConnected);
 	EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::Cancelled);

@@ -31,6 +31,7 @@
 #include "Logging/LogMacros.h"
 #include "Math/UnrealMathUtility.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Optional.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogWebSockets, Log, All);
@@ -1119,39 +1120,38 @@ namespace
 	}
 }
 
-FWebSocketsModule::FWebSocketsModule()
+namespace BeastWebSocketLimits
 {
-	if (GConfig && !GEngineIni.IsEmpty())
-	{
-		float Seconds = 0.0f;
-		if (GConfig->GetFloat(TEXT("WebSockets"), TEXT("ConnectTimeout"), Seconds, GEngineIni) && Seconds > 0.0f)
-		{
-			ConnectTimeout = Seconds;
-		}
-		int64 MaxSize = 0;
-		if (GConfig->GetInt64(TEXT("WebSockets"), TEXT("MaxMessageSize"), MaxSize, GEngineIni) && MaxSize > 0)
-		{
-			MaxMessageSize = uint64(MaxSize);
-		}
-		int64 Value = 0;
-		if (GConfig->GetInt64(TEXT("WebSockets"), TEXT("MaxWaitingBytes"), Value, GEngineIni) && Value > 0)
-		{
-			WaitingLimits.MaxBytes = Value;
-		}
-		if (GConfig->GetInt64(TEXT("WebSockets"), TEXT("MaxWaitingMessages"), Value, GEngineIni) && Value > 0)
-		{
-			WaitingLimits.MaxItems = int32(FMath::Min<int64>(Value, MAX_int32));
-		}
-		if (GConfig->GetInt64(TEXT("WebSockets"), TEXT("MessagesPerTurn"), Value, GEngineIni) && Value > 0)
-		{
-			WaitingLimits.ItemsPerTurn = int32(FMath::Min<int64>(Value, MAX_int32));
-		}
-		double TurnSeconds = 0.0;
-		if (GConfig->GetDouble(TEXT("WebSockets"), TEXT("TurnSeconds"), TurnSeconds, GEngineIni) && TurnSeconds > 0.0 && TurnSeconds < 1.0)
-		{
-			WaitingLimits.TurnSeconds = TurnSeconds;
-		}
-	}
+	const TLimitSetting<double> ConnectTimeout(TEXT("WebSockets"), TEXT("ConnectTimeout"), 30.0, 0.001);
+	const TLimitSetting<int64> MaxMessageSize(TEXT("WebSockets"), TEXT("MaxMessageSize"), 16ll * 1024 * 1024, 1);
+	// What one socket may have waiting for the game thread (a message's bytes and its text: two of the
+	// largest messages), and its share of the game thread each turn.
+	const TLimitSetting<int64> MaxWaitingBytes(TEXT("WebSockets"), TEXT("MaxWaitingBytes"), int64(128) << 20, 1);
+	const TLimitSetting<int32> MaxWaitingMessages(TEXT("WebSockets"), TEXT("MaxWaitingMessages"), 10000, 1);
+	const TLimitSetting<int32> MessagesPerTurn(TEXT("WebSockets"), TEXT("MessagesPerTurn"), 256, 1);
+	const TLimitSetting<double> TurnSeconds(TEXT("WebSockets"), TEXT("TurnSeconds"), 0.002, 0.000001, 1.0);
+}
+
+FWebSocketsModule::FWebSocketsModule() = default;
+
+float FWebSocketsModule::GetConnectTimeout() const
+{
+	return float(BeastWebSocketLimits::ConnectTimeout.Get());
+}
+
+uint64 FWebSocketsModule::GetMaxMessageSize() const
+{
+	return uint64(BeastWebSocketLimits::MaxMessageSize.Get());
+}
+
+FGameThreadInbox::FLimits FWebSocketsModule::GetWaitingLimits() const
+{
+	FGameThreadInbox::FLimits Limits;
+	Limits.MaxBytes = BeastWebSocketLimits::MaxWaitingBytes.Get();
+	Limits.MaxItems = BeastWebSocketLimits::MaxWaitingMessages.Get();
+	Limits.ItemsPerTurn = BeastWebSocketLimits::MessagesPerTurn.Get();
+	Limits.TurnSeconds = BeastWebSocketLimits::TurnSeconds.Get();
+	return Limits;
 }
 
 int64 FWebSocketsModule::GetTextBytesQueued()

@@ -28,13 +28,12 @@ public:
 	TSharedRef<IWebSocket, ESPMode::ThreadSafe> CreateWebSocket(const FString& Url, const TArray<FString>& Protocols,
 		const TMap<FString, FString>& UpgradeHeaders = TMap<FString, FString>());
 
-	// Time allowed from Connect to the end of the opening handshake, in seconds.
-	float GetConnectTimeout() const { return ConnectTimeout; }
-	void SetConnectTimeout(float Seconds) { ConnectTimeout = Seconds > 0.0f ? Seconds : 30.0f; }
-	uint64 GetMaxMessageSize() const { return MaxMessageSize; }
+	// The settings as they are now, for each socket as it connects or is made. Time allowed from
+	// Connect to the end of the opening handshake, in seconds.
+	float GetConnectTimeout() const;
+	uint64 GetMaxMessageSize() const;
 	// What each socket made from now on may have waiting for the game thread.
-	const FGameThreadInbox::FLimits& GetWaitingLimits() const { return WaitingLimits; }
-	void SetWaitingLimits(const FGameThreadInbox::FLimits& Limits) { WaitingLimits = Limits; }
+	FGameThreadInbox::FLimits GetWaitingLimits() const;
 
 	// Bytes of whole text messages that every socket of the process has read off the network and
 	// queued for the game thread so far: a test that must not run the queue yet waits on it.
@@ -46,17 +45,4 @@ public:
 
 private:
 	FWebSocketsModule();
-
-	float ConnectTimeout = 30.0f;
-	uint64 MaxMessageSize = 16ull * 1024 * 1024;
-	static FGameThreadInbox::FLimits DefaultWaitingLimits()
-	{
-		FGameThreadInbox::FLimits Limits;
-		Limits.MaxBytes = int64(128) << 20;
-		Limits.MaxItems = 10000;
-		Limits.ItemsPerTurn = 256;
-		Limits.TurnSeconds = 0.002;
-		return Limits;
-	}
-	FGameThreadInbox::FLimits WaitingLimits = DefaultWaitingLimits();
 };

@@ -12,6 +12,7 @@
 #include "SocketSubsystem.h"
 #include "Sockets.h"
 #include "TestServers.h"
+#include "Tests/ScopedSetting.h"
 #include "WebSocketsModule.h"
 
 #include <gmock/gmock.h>
@@ -227,18 +228,15 @@ TEST_F(WebSocketsTest, ASinkTakesWholeTextMessagesOffTheGameThread)
 
 namespace
 {
-	// Waiting limits of the module for the sockets a test makes, restored after.
+	// Waiting limits of the sockets a test makes: [WebSockets] MaxWaitingMessages and MessagesPerTurn.
 	struct FScopedWaitingLimits
 	{
-		explicit FScopedWaitingLimits(int32 MaxItems, int32 PerTurn) : Saved(FWebSocketsModule::Get().GetWaitingLimits())
+		FScopedWaitingLimits(const TCHAR* MaxItems, const TCHAR* PerTurn)
+			: Items(TEXT("WebSockets"), TEXT("MaxWaitingMessages"), MaxItems), Turn(TEXT("WebSockets"), TEXT("MessagesPerTurn"), PerTurn)
 		{
-			FGameThreadInbox::FLimits Limits = Saved;
-			Limits.MaxItems = MaxItems;
-			Limits.ItemsPerTurn = PerTurn;
-			FWebSocketsModule::Get().SetWaitingLimits(Limits);
 		}
-		~FScopedWaitingLimits() { FWebSocketsModule::Get().SetWaitingLimits(Saved); }
-		const FGameThreadInbox::FLimits Saved;
+		VornicTests::FScopedSetting Items;
+		VornicTests::FScopedSetting Turn;
 	};
 }
 
@@ -248,7 +246,7 @@ namespace
 // after the whole flood.
 TEST_F(WebSocketsTest, AFloodStopsAtTheWaitingCapAndClosesTheSocket)
 {
-	FScopedWaitingLimits Limits(500, 64);
+	FScopedWaitingLimits Limits(TEXT("500"), TEXT("64"));
 	FRecorder Recorder;
 	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = ConnectToServer(Recorder);
 	FScopedLogCapture Log;
@@ -276,7 +274,7 @@ TEST_F(WebSocketsTest, AFloodStopsAtTheWaitingCapAndClosesTheSocket)
 // said in one log line for the burst, and what comes after it is delivered.
 TEST_F(WebSocketsTest, ASocketThatDropsWhenBehindStaysOpenThroughAFlood)
 {
-	FScopedWaitingLimits Limits(500, 64);
+	FScopedWaitingLimits Limits(TEXT("500"), TEXT("64"));
 	FRecorder Recorder;
 	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = FWebSocketsModule::Get().CreateWebSocket(ToF(Server.Url("/")));
 	Socket->SetDropWhenBehind(true);
@@ -362,14 +360,12 @@ TEST_F(WebSocketsTest, ConnectTimesOutWhenTheServerNeverAnswers)
 	// A listening socket that never accepts: the TCP connection opens, the handshake never ends.
 	FSocket* Silent = FTcpSocketBuilder(TEXT("silent")).BoundToEndpoint(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0)).Listening(4).Build();
 	ASSERT_NE(Silent, nullptr);
-	const float Saved = FWebSocketsModule::Get().GetConnectTimeout();
-	FWebSocketsModule::Get().SetConnectTimeout(0.3f);
+	VornicTests::FScopedSetting Timeout(TEXT("WebSockets"), TEXT("ConnectTimeout"), TEXT("0.3"));
 	FRecorder Recorder;
 	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = FWebSocketsModule::Get().CreateWebSocket(ToF("ws://127.0.0.1:" + std::to_string(Silent->GetPortNo()) + "/"));
 	Recorder.Attach(*Socket);
 	Socket->Connect();
 	const bool bEnded = PumpUntil([&] { return !Recorder.Errors.empty(); }, 5.0);
-	FWebSocketsModule::Get().SetConnectTimeout(Saved);
 	ISocketSubsystem::Get(PLATFORM_SOCKETSUBSYSTEM)->DestroySocket(Silent);
 	ASSERT_TRUE(bEnded);
 	EXPECT_EQ(Recorder.Errors[0], "Connection timed out");

@@ -337,6 +337,15 @@ namespace VornicTest
 					Res->result(http::status::found);
 					Res->set(http::field::location, QueryParam(Target, "to"));
 				}
+				else if (Path == "/headers")
+				{
+					// N header lines "X-Line-<i>: value" before a short body.
+					for (int Line = 0, Lines = QueryInt(Target, "n", 0); Line < Lines; ++Line)
+					{
+						Res->insert("X-Line-" + std::to_string(Line), "value");
+					}
+					Res->body() = "headers";
+				}
 				else if (Path == "/bytes")
 				{
 					Res->body() = std::string(size_t(QueryInt(Target, "n", 0)), 'x');

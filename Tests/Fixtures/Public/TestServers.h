@@ -37,6 +37,7 @@ namespace VornicTest
 	//                            "bytes=-N" answered 206, full=1 always 200 with the whole file
 	//   /redirect?to=<path>      302 to the path
 	//   /bytes?n=N               N bytes of 'x'
+	//   /headers?n=N             200 "headers" after N header lines "X-Line-<i>: value"
 	//   /named...?cd=D&type=T    200 "named body" with Content-Disposition D and Content-Type T
 	//                            (percent-decoded); the path may go on ("/named/file")
 	//   anything else            404

@@ -170,6 +170,17 @@ TEST_F(S3ServerTest, UploadThenDownloadStoresTheBytesWithVerifiedSignatures)
 	ASSERT_TRUE(Get.bOk) << Get.Error << Get.Body;
 	EXPECT_EQ(ReadAll(Target), Payload);
 	EXPECT_EQ(LastPercent, 100);
+
+	// A download past its cap fails, saying so, and leaves neither the file nor its part.
+	FTransferOptions Capped;
+	Capped.MaxBytes = 100000;
+	const fs::path Refused = Root / "refused.vrpackage";
+	FTransferResult Over = GetObject(Object, Refused.string(), Credentials, Capped);
+	EXPECT_FALSE(Over.bOk);
+	EXPECT_EQ(Over.Error, "the object is larger than 100000 bytes");
+	EXPECT_FALSE(fs::exists(Refused));
+	Capped.MaxBytes = Payload.size();
+	EXPECT_TRUE(GetObject(Object, Refused.string(), Credentials, Capped).bOk);
 }
 
 TEST_F(S3ServerTest, RefusedAndMissingObjectsFailWithoutLeavingFiles)
@@ -183,6 +194,11 @@ TEST_F(S3ServerTest, RefusedAndMissingObjectsFailWithoutLeavingFiles)
 	EXPECT_EQ(Put.HttpStatus, 403);
 	EXPECT_NE(Put.Body.find("SignatureDoesNotMatch"), std::string::npos);
 	EXPECT_EQ(Put.Error.find("another"), std::string::npos);
+	// The error answer is kept up to its bound only, uploading or downloading.
+	FTransferOptions Short;
+	Short.MaxErrorBodyBytes = 8;
+	EXPECT_EQ(PutObject({Endpoint, "b", "a.bin"}, Source.string(), Wrong, Short).Body.size(), 8u);
+	EXPECT_EQ(GetObject({Endpoint, "b", "never-stored"}, (Root / "short.bin").string(), Credentials, Short).Body.size(), 8u);
 
 	const fs::path Target = Root / "missing.bin";
 	FTransferResult Get = GetObject({Endpoint, "b", "never-stored"}, Target.string(), Credentials);

@@ -18,7 +18,6 @@ namespace S3Signer
 {
 namespace
 {
-constexpr size_t MaxErrorBody = 4096;
 
 std::string Lower(std::string Text)
 {
@@ -132,12 +131,22 @@ int ProgressCallback(void* User, curl_off_t DownTotal, curl_off_t DownNow, curl_
 	return 0;
 }
 
+// Keeps the start of an answer, up to Max bytes, to explain a failure.
+void KeepBounded(std::string& Body, size_t Max, const char* Data, size_t Bytes)
+{
+	const size_t Room = Max - std::min(Max, Body.size());
+	Body.append(Data, std::min(Room, Bytes));
+}
+
 struct FDownloadSink
 {
 	CURL* Handle = nullptr;
 	std::FILE* File = nullptr;
+	const FTransferOptions* Options = nullptr;
 	std::string ErrorBody;
+	uint64_t Written = 0;
 	bool bWriteFailed = false;
+	bool bTooLarge = false;
 };
 
 size_t DownloadWrite(char* Data, size_t Size, size_t Count, void* User)
@@ -149,24 +158,34 @@ size_t DownloadWrite(char* Data, size_t Size, size_t Count, void* User)
 	if (Status < 200 || Status > 299)
 	{
 		// An error answer is kept (bounded) to explain the failure; it never reaches the file.
-		const size_t Room = MaxErrorBody - std::min(MaxErrorBody, Sink->ErrorBody.size());
-		Sink->ErrorBody.append(Data, std::min(Room, Bytes));
+		KeepBounded(Sink->ErrorBody, Sink->Options->MaxErrorBodyBytes, Data, Bytes);
 		return Bytes;
+	}
+	if (Sink->Options->MaxBytes > 0 && Bytes > Sink->Options->MaxBytes - std::min(Sink->Options->MaxBytes, Sink->Written))
+	{
+		Sink->bTooLarge = true;
+		return 0;
 	}
 	if (std::fwrite(Data, 1, Bytes, Sink->File) != Bytes)
 	{
 		Sink->bWriteFailed = true;
 		return 0;
 	}
+	Sink->Written += Bytes;
 	return Bytes;
 }
 
+struct FBodySink
+{
+	std::string* Body = nullptr;
+	size_t Max = 0;
+};
+
 size_t CollectBody(char* Data, size_t Size, size_t Count, void* User)
 {
-	std::string* Body = static_cast<std::string*>(User);
+	FBodySink* Sink = static_cast<FBodySink*>(User);
 	const size_t Bytes = Size * Count;
-	const size_t Room = MaxErrorBody - std::min(MaxErrorBody, Body->size());
-	Body->append(Data, std::min(Room, Bytes));
+	KeepBounded(*Sink->Body, Sink->Max, Data, Bytes);
 	return Bytes;
 }
 
@@ -232,8 +251,11 @@ bool PrepareHandle(CURL* Handle, const FObjectLocation& Object, const std::strin
 	curl_easy_setopt(Handle, CURLOPT_PROTOCOLS_STR, "http,https");
 	curl_easy_setopt(Handle, CURLOPT_NOSIGNAL, 1L);
 	curl_easy_setopt(Handle, CURLOPT_CONNECTTIMEOUT, Options.ConnectTimeoutSeconds);
-	curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-	curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_TIME, Options.StallTimeoutSeconds);
+	// A stall is a rate of less than a byte a second; a lowest rate of its own measures over the
+	// shorter of its window and the stall time.
+	const bool bRate = Options.LowestBytesPerSecond > 0;
+	curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_LIMIT, bRate ? Options.LowestBytesPerSecond : 1L);
+	curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_TIME, bRate ? std::min(Options.RateWindowSeconds, Options.StallTimeoutSeconds) : Options.StallTimeoutSeconds);
 	if (!Options.CaFile.empty())
 	{
 		curl_easy_setopt(Handle, CURLOPT_CAINFO, Options.CaFile.c_str());
@@ -477,8 +499,9 @@ FTransferResult PutObject(const FObjectLocation& Object, const std::string& Loca
 	curl_easy_setopt(Handle.get(), CURLOPT_READFUNCTION, &ReadFromFile);
 	curl_easy_setopt(Handle.get(), CURLOPT_READDATA, File);
 	curl_easy_setopt(Handle.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(Size));
+	FBodySink Answer{&Result.Body, Options.MaxErrorBodyBytes};
 	curl_easy_setopt(Handle.get(), CURLOPT_WRITEFUNCTION, &CollectBody);
-	curl_easy_setopt(Handle.get(), CURLOPT_WRITEDATA, &Result.Body);
+	curl_easy_setopt(Handle.get(), CURLOPT_WRITEDATA, &Answer);
 	curl_easy_setopt(Handle.get(), CURLOPT_NOPROGRESS, 0L);
 	curl_easy_setopt(Handle.get(), CURLOPT_XFERINFOFUNCTION, &ProgressCallback);
 	curl_easy_setopt(Handle.get(), CURLOPT_XFERINFODATA, &Progress);
@@ -515,6 +538,7 @@ FTransferResult GetObject(const FObjectLocation& Object, const std::string& Loca
 	}
 	FDownloadSink Sink;
 	Sink.Handle = Handle.get();
+	Sink.Options = &Options;
 	Sink.File = std::fopen(Temp.c_str(), "wb");
 	if (!Sink.File)
 	{
@@ -530,6 +554,11 @@ FTransferResult GetObject(const FObjectLocation& Object, const std::string& Loca
 	const CURLcode Code = curl_easy_perform(Handle.get());
 	const bool bClosed = std::fclose(Sink.File) == 0;
 	FinishResult(Handle.get(), Code, Result);
+	if (Sink.bTooLarge)
+	{
+		Result.bOk = false;
+		Result.Error = "the object is larger than " + std::to_string(static_cast<unsigned long long>(Options.MaxBytes)) + " bytes";
+	}
 	if (Result.bOk && (!bClosed || Sink.bWriteFailed))
 	{
 		Result.bOk = false;

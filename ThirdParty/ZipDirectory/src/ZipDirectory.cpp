@@ -146,17 +146,17 @@ const char* Describe(EResult Result)
 	return "it cannot be read";
 }
 
-uint64_t MaxInflatedSize(uint64_t CompressedSize)
+uint64_t MaxInflatedSize(uint64_t CompressedSize, const FBounds& Bounds)
 {
-	const uint64_t ByRatio = CompressedSize > std::numeric_limits<uint64_t>::max() / MaxInflateRatio ? std::numeric_limits<uint64_t>::max()
-																										 : CompressedSize * MaxInflateRatio;
-	return std::max(ByRatio, InflateAllowanceBytes);
+	const uint64_t Ratio = std::max<uint64_t>(Bounds.MaxInflateRatio, 1);
+	const uint64_t ByRatio = CompressedSize > std::numeric_limits<uint64_t>::max() / Ratio ? std::numeric_limits<uint64_t>::max() : CompressedSize * Ratio;
+	return std::max(ByRatio, Bounds.InflateAllowanceBytes);
 }
 
 bool InflatesWithinBound(const FDirectory& Directory)
 {
 	return std::all_of(Directory.Entries.begin(), Directory.Entries.end(),
-		[](const FEntry& Entry) { return Entry.UncompressedSize <= MaxInflatedSize(Entry.CompressedSize); });
+		[&](const FEntry& Entry) { return Entry.UncompressedSize <= MaxInflatedSize(Entry.CompressedSize, Directory.Bounds); });
 }
 
 bool HasSharedData(const FDirectory& Directory)
@@ -183,9 +183,10 @@ bool HasSharedData(const FDirectory& Directory)
 	return false;
 }
 
-EResult ReadCentralDirectory(const uint8_t* Data, size_t Size, uint64_t Count, uint64_t DirectoryOffset, FDirectory& Out)
+EResult ReadCentralDirectory(const uint8_t* Data, size_t Size, uint64_t Count, uint64_t DirectoryOffset, FDirectory& Out, const FBounds& Bounds)
 {
-	if (Size > MaxDirectoryBytes)
+	Out.Bounds = Bounds;
+	if (Size > Bounds.MaxDirectoryBytes)
 	{
 		return EResult::TooLarge;
 	}
@@ -198,9 +199,10 @@ EResult ReadCentralDirectory(const uint8_t* Data, size_t Size, uint64_t Count, u
 	return HasSharedData(Out) ? EResult::SharedData : EResult::Ok;
 }
 
-EResult Read(uint64_t ArchiveSize, const FReadAt& ReadAt, FDirectory& Out)
+EResult Read(uint64_t ArchiveSize, const FReadAt& ReadAt, FDirectory& Out, const FBounds& Bounds)
 {
 	Out = FDirectory();
+	Out.Bounds = Bounds;
 	if (ArchiveSize < EndRecordBytes)
 	{
 		return EResult::NotZip;
@@ -256,7 +258,7 @@ EResult Read(uint64_t ArchiveSize, const FReadAt& ReadAt, FDirectory& Out)
 		return EResult::Damaged;
 	}
 	const uint64_t Base = EndPosition - DirectoryRelative - DirectorySize;
-	if (DirectorySize > MaxDirectoryBytes)
+	if (DirectorySize > Bounds.MaxDirectoryBytes)
 	{
 		return EResult::TooLarge;
 	}
@@ -285,7 +287,7 @@ EResult Read(uint64_t ArchiveSize, const FReadAt& ReadAt, FDirectory& Out)
 	return HasSharedData(Out) ? EResult::SharedData : EResult::Ok;
 }
 
-EResult ReadBytes(const uint8_t* Data, size_t Size, FDirectory& Out)
+EResult ReadBytes(const uint8_t* Data, size_t Size, FDirectory& Out, const FBounds& Bounds)
 {
 	return Read(Size,
 		[Data, Size](uint64_t Offset, void* Into, size_t Length) {
@@ -296,12 +298,13 @@ EResult ReadBytes(const uint8_t* Data, size_t Size, FDirectory& Out)
 			std::memcpy(Into, Data + Offset, Length);
 			return true;
 		},
-		Out);
+		Out, Bounds);
 }
 
-EResult ReadFile(const std::string& Path, FDirectory& Out)
+EResult ReadFile(const std::string& Path, FDirectory& Out, const FBounds& Bounds)
 {
 	Out = FDirectory();
+	Out.Bounds = Bounds;
 	const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
 	if (Fd < 0)
 	{
@@ -331,7 +334,7 @@ EResult ReadFile(const std::string& Path, FDirectory& Out)
 				}
 				return true;
 			},
-			Out);
+			Out, Bounds);
 	}
 	::close(Fd);
 	return Result;

@@ -333,6 +333,26 @@ TEST(ShowroomZip, SingleEntriesListsAndLimits)
 	EXPECT_TRUE(Entries(base + "/missing.zip").isEmpty());
 }
 
+// Entry names are read whole, as the viewer reads them: a name longer than a kilobyte is listed as
+// it stands, and an entry asked for by name is that entry, not a longer one that begins like it.
+TEST(ShowroomZip, LongEntryNamesAreListedAndFoundWhole)
+{
+	App();
+	const QString base = NewFolder("ziplongnames");
+	const std::string shorter = std::string(1024, 'n');
+	const std::string longer = shorter + "-and-more.txt";
+	ZipDirectoryTesting::FCraftedZip zip;
+	zip.Add(longer, "longer");
+	zip.Add(shorter, "shorter");
+	ASSERT_TRUE(zip.Write(QFile::encodeName(base + "/long.zip").toStdString()));
+	std::vector<Vornic::CVornicString> names;
+	CVornicZDecoder().ListFiles(V(base + "/long.zip"), names, 0);
+	ASSERT_EQ(names.size(), 2u);
+	EXPECT_EQ(Q(names[0]).toStdString(), longer);
+	EXPECT_TRUE(CVornicZDecoder().ExtractSpecificFile(V(QString::fromStdString(shorter)), V(base + "/long.zip"), V(base + "/out.txt")));
+	EXPECT_EQ(ReadFile(base + "/out.txt"), "shorter");
+}
+
 // Three directory entries of one deflated run, and an entry that inflates a thousand times over:
 // each archive is refused before anything of it is written.
 TEST(ShowroomZip, AnArchiveThatSharesItsDataOrInflatesPastTheRatioIsRefused)

@@ -1,5 +1,7 @@
 #include "HAL/ProcessSpawn.h"
 
+#include "Misc/LimitSetting.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -52,16 +54,17 @@ namespace UE::Core::PlatformUtil
 			return -1;
 		}
 
-		// Output kept per stream; a child that writes more is still drained, the rest is dropped.
-		constexpr size_t MaxCapturedBytes = size_t(64) * 1024 * 1024;
+		// Output kept per stream (Engine.ini [Core.System] MaxProgramOutputBytes); a child that writes
+		// more is still drained, the rest is dropped.
+		const TLimitSetting<int64> ProgramOutputMaxBytes(TEXT("Core.System"), TEXT("MaxProgramOutputBytes"), int64(64) * 1024 * 1024, 0);
 
-		void ReadAvailable(int Fd, std::string& Out, bool& bOpen)
+		void ReadAvailable(int Fd, std::string& Out, bool& bOpen, size_t MaxBytes)
 		{
 			char Buffer[4096];
 			const ssize_t Got = read(Fd, Buffer, sizeof(Buffer));
 			if (Got > 0)
 			{
-				const size_t Room = MaxCapturedBytes - std::min(Out.size(), MaxCapturedBytes);
+				const size_t Room = MaxBytes - std::min(Out.size(), MaxBytes);
 				Out.append(Buffer, std::min(size_t(Got), Room));
 			}
 			else if (Got == 0 || (errno != EINTR && errno != EAGAIN))
@@ -377,6 +380,7 @@ namespace UE::Core::PlatformUtil
 			return false;
 		}
 
+		const size_t MaxBytes = size_t(ProgramOutputMaxBytes.Get());
 		bool bOutOpen = true;
 		bool bErrOpen = true;
 		bool bExited = false;
@@ -406,11 +410,11 @@ namespace UE::Core::PlatformUtil
 					{
 						if (Fds[I].fd == OutPipe[0])
 						{
-							ReadAvailable(OutPipe[0], OutStdOut, bOutOpen);
+							ReadAvailable(OutPipe[0], OutStdOut, bOutOpen, MaxBytes);
 						}
 						else
 						{
-							ReadAvailable(ErrPipe[0], OutStdErr, bErrOpen);
+							ReadAvailable(ErrPipe[0], OutStdErr, bErrOpen, MaxBytes);
 						}
 					}
 				}

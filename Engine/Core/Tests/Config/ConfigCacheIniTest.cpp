@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace
 {
 	// A project folder and a saved folder of its own, so that the hierarchy is fully controlled.
@@ -201,6 +203,21 @@ TEST_F(ConfigTest, CustomFileByPathAndByName)
 	Cache.UnloadFile(TEXT("Branding"));
 	ASSERT_TRUE(Cache.GetString(TEXT("B"), TEXT("Color"), Value, TEXT("Branding")));
 	EXPECT_EQ(Value, FString(TEXT("(R=243,G=194,B=78)")));
+}
+
+// An ini file past 64 MiB is not read (its cap cannot come from a setting, which the file itself
+// would give): a sparse file of that size costs no disk.
+TEST_F(ConfigTest, AnIniFilePastItsCapIsNotRead)
+{
+	const FString Path = Root + TEXT("Huge.ini");
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("[A]\nKey=Value\n"), *Path));
+	FConfigFile Small;
+	ASSERT_TRUE(Small.Read(Path));
+	ASSERT_EQ(::truncate(TCHAR_TO_UTF8(*Path), (64ll << 20) + 1), 0);
+	FConfigFile Huge;
+	EXPECT_FALSE(Huge.Read(Path));
+	FString Value;
+	EXPECT_FALSE(Huge.GetString(TEXT("A"), TEXT("Key"), Value));
 }
 
 TEST_F(ConfigTest, GlobalSystemFillsFilenamesAndParsesNumbersInCLocale)

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -38,6 +39,20 @@ namespace
 		}
 		FString Root;
 	};
+}
+
+// A whole file is loaded into one array only when its count (an int32) can hold it: a sparse file
+// of 2 GiB is refused before anything is read.
+TEST_F(FileHelperTest, AFileTooLargeForOneArrayIsNotLoaded)
+{
+	const FString Path = Root + TEXT("huge.bin");
+	WriteBytes(Path, {1, 2, 3});
+	ASSERT_EQ(::truncate(TCHAR_TO_UTF8(*Path), int64(1) << 31), 0);
+	TArray<uint8> Data;
+	EXPECT_FALSE(FFileHelper::LoadFileToArray(Data, *Path));
+	EXPECT_EQ(Data.Num(), 0);
+	FString Text;
+	EXPECT_FALSE(FFileHelper::LoadFileToString(Text, *Path));
 }
 
 TEST_F(FileHelperTest, SaveEncodingsAndLoadThemBack)

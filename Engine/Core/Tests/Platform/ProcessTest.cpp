@@ -2,6 +2,7 @@
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
 #include "Misc/App.h"
+#include "Tests/ScopedSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -89,10 +90,16 @@ TEST(ProcessTest, ExecProcessReportsExitCodesAndStreams)
 	EXPECT_FALSE(FPlatformProcess::ExecProcess(TEXT("no-such-program-vornic"), TEXT(""), &Code, nullptr, nullptr));
 	EXPECT_EQ(Code, -1);
 
-	// A large output does not block the child.
+	// A large output does not block the child; what passes [Core.System] MaxProgramOutputBytes is
+	// drained and dropped.
 	const FExecResult Large = RunProgram(TEXT("sh"), "-c \"head -c 300000 /dev/zero | tr '\\\\0' x\"");
 	EXPECT_EQ(Large.Code, 0);
 	EXPECT_EQ(Large.Out.size(), 300000u);
+	VornicTests::FScopedSetting Cap(TEXT("Core.System"), TEXT("MaxProgramOutputBytes"), TEXT("100000"));
+	const FExecResult Cut = RunProgram(TEXT("sh"), "-c \"head -c 300000 /dev/zero | tr '\\\\0' x; echo done >&2\"");
+	EXPECT_EQ(Cut.Code, 0);
+	EXPECT_EQ(Cut.Out, std::string(100000, 'x'));
+	EXPECT_EQ(Cut.Err, "done\n");
 }
 
 TEST(ProcessTest, CreateProcWithPipes)

@@ -183,6 +183,13 @@ TEST(CommandLine, SetAppendAndOriginal)
 	EXPECT_TRUE(FParse::Param(FCommandLine::Get(), TEXT("extra")));
 	FCommandLine::Set(TEXT("-second"));
 	EXPECT_TRUE(FString(FCommandLine::GetOriginal()).Equals(TEXT("-Map=Start -log")));
+	// A line is cut at 16,384 characters, set or grown (it is read before any setting is).
+	FCommandLine::Set(*FString::ChrN(20000, TEXT('a')));
+	EXPECT_EQ(FCString::Strlen(FCommandLine::Get()), 16384);
+	FCommandLine::Set(*FString::ChrN(16000, TEXT('b')));
+	FCommandLine::Append(*FString::ChrN(1000, TEXT('c')));
+	EXPECT_EQ(FCString::Strlen(FCommandLine::Get()), 16384);
+	EXPECT_EQ(FCommandLine::Get()[16383], TEXT('c'));
 
 	char Program[] = "prog";
 	char Plain[] = "-log";

@@ -15,11 +15,18 @@
 #include "Math/RotationMatrix.h"
 #include "Misc/CappedFile.h"
 #include "Misc/FileHelper.h"
+#include "Misc/LimitSetting.h"
 #include "Engine/SkeletalMesh.h"
 #include "Rest/VornicRestAPI.h"
 #include "TimerManager.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicHand, Log, All);
+
+namespace VornicHandLimits
+{
+	// The largest gestures file read.
+	const TLimitSetting<int64> MaxGesturesFileBytes(TEXT("VornicHands"), TEXT("MaxGesturesFileBytes"), 4ll * 1024 * 1024, 1);
+}
 
 namespace
 {
@@ -696,7 +703,7 @@ TArray<FOpenXRHandGesture> UVornicOpenXRHandComponent::LoadGestures() const
 {
 	TArray<FOpenXRHandGesture> Result;
 	FString Text;
-	if (FCappedFile::LoadText(GesturesFilePath, MaxGesturesFileBytes, Text) != ECappedFileRead::Read)
+	if (FCappedFile::LoadText(GesturesFilePath, VornicHandLimits::MaxGesturesFileBytes.Get(), Text) != ECappedFileRead::Read)
 	{
 		return Result;
 	}

@@ -11,10 +11,18 @@
 #include "Managers/VornicVRPackageManager.h"
 #include "Misc/Compression.h"
 #include "Misc/FileHelper.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
+#include "VornicZipInside.h"
 #include "ZipDirectory/ZipDirectory.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicPackageLanguages, Log, All);
+
+namespace VornicPackageLanguagesLimits
+{
+	const TLimitSetting<int64> MaxFileBytes(TEXT("VornicPackages"), TEXT("MaxLanguagesFileBytes"), 4ll * 1024 * 1024, 1, int64(MAX_int32) - 1);
+	const TLimitSetting<int64> MaxRangeBytes(TEXT("VornicPackages"), TEXT("MaxLanguagesRangeBytes"), 16ll * 1024 * 1024, 1, int64(MAX_int32) - 1);
+}
 
 namespace
 {
@@ -37,7 +45,14 @@ namespace
 	class FRemoteRead : public TSharedFromThis<FRemoteRead>
 	{
 	public:
-		FRemoteRead(const FString& InUrl, TFunction<void(bool, const FVornicPackageLanguages&)> InOnDone) : Url(InUrl), OnDone(MoveTemp(InOnDone)) {}
+		FRemoteRead(const FString& InUrl, TFunction<void(bool, const FVornicPackageLanguages&)> InOnDone)
+			: Url(InUrl)
+			, OnDone(MoveTemp(InOnDone))
+			, MaxFileBytes(VornicPackageLanguages::GetMaxFileBytes())
+			, MaxRangeBytes(VornicPackageLanguages::GetMaxRangeBytes())
+			, Bounds(FVornicZipInside::GetDirectoryBounds())
+		{
+		}
 
 		void Start() { Request(TEXT("-65557"), 65557, &FRemoteRead::OnTail); }
 
@@ -120,7 +135,7 @@ namespace
 				TArray<uint8> Directory(Tail.GetData() + Rel, int32(DirSize));
 				return OnDirectory(Directory);
 			}
-			if (DirSize <= 0 || DirSize > VornicPackageLanguages::MaxRangeBytes || DirOffset < 0)
+			if (DirSize <= 0 || DirSize > MaxRangeBytes || DirOffset < 0)
 			{
 				UE_LOG(LogVornicPackageLanguages, Warning, TEXT("A package's central directory of %lld bytes is not read"), DirSize);
 				return Finish(false, FVornicPackageLanguages());
@@ -131,7 +146,7 @@ namespace
 		void OnDirectory(const TArray<uint8>& Dir)
 		{
 			// A directory whose records do not hold together has no languages entry to read.
-			const ZipDirectory::EResult Read = ZipDirectory::ReadCentralDirectory(Dir.GetData(), size_t(Dir.Num()), EntryCount, uint64(DirectoryOffset), Directory);
+			const ZipDirectory::EResult Read = ZipDirectory::ReadCentralDirectory(Dir.GetData(), size_t(Dir.Num()), EntryCount, uint64(DirectoryOffset), Directory, Bounds);
 			if (Read == ZipDirectory::EResult::Damaged)
 			{
 				return Finish(true, FVornicPackageLanguages());
@@ -157,7 +172,7 @@ namespace
 				return Finish(true, FVornicPackageLanguages());
 			}
 			const ZipDirectory::FEntry& Found = Directory.Entries[Entry];
-			if (Found.CompressedSize > uint64(VornicPackageLanguages::MaxRangeBytes) || Found.HeaderOffset > uint64(MAX_int64 / 2))
+			if (Found.CompressedSize > uint64(MaxRangeBytes) || Found.HeaderOffset > uint64(MAX_int64 / 2))
 			{
 				UE_LOG(LogVornicPackageLanguages, Warning, TEXT("A package's languages entry of %llu bytes is not read"), static_cast<unsigned long long>(Found.CompressedSize));
 				return Finish(false, FVornicPackageLanguages());
@@ -196,14 +211,19 @@ namespace
 			TArray<uint8> Plain;
 			if (Method == 0)
 			{
+				if (Data.Num() > MaxFileBytes)
+				{
+					UE_LOG(LogVornicPackageLanguages, Warning, TEXT("A package's languages entry of %d bytes is not read"), Data.Num());
+					return Finish(false, FVornicPackageLanguages());
+				}
 				Plain = Data;
 			}
 			else if (Method == 8)
 			{
 				// Inflated into memory of its stated size: a size within the bound of the bytes that came.
-				if (UncompressedSize < 1 || UncompressedSize > VornicPackageLanguages::MaxEntryBytes
-					|| uint64(UncompressedSize) > ZipDirectory::MaxInflatedSize(uint64(Data.Num())))
+				if (UncompressedSize < 1 || UncompressedSize > MaxFileBytes || uint64(UncompressedSize) > ZipDirectory::MaxInflatedSize(uint64(Data.Num()), Directory.Bounds))
 				{
+					UE_LOG(LogVornicPackageLanguages, Warning, TEXT("A package's languages entry of %lld bytes is not read"), UncompressedSize);
 					return Finish(false, FVornicPackageLanguages());
 				}
 				Plain.SetNumUninitialized(int32(UncompressedSize));
@@ -254,6 +274,10 @@ namespace
 		int64 CompressedSize = 0;
 		int64 UncompressedSize = 0;
 		int64 LocalHeaderOffset = 0;
+		// The limits of this read, as the settings were when it began.
+		const int64 MaxFileBytes;
+		const int64 MaxRangeBytes;
+		const ZipDirectory::FBounds Bounds;
 	};
 }
 
@@ -297,6 +321,16 @@ namespace VornicPackageLanguages
 		Out.Written = ReadList(Root, TEXT("TranslationLanguages"), true, MAX_int32);
 		Out.Voice = ReadList(Root, TEXT("Languages"), true, MAX_int32);
 		return Out;
+	}
+
+	int64 GetMaxFileBytes()
+	{
+		return VornicPackageLanguagesLimits::MaxFileBytes.Get();
+	}
+
+	int64 GetMaxRangeBytes()
+	{
+		return VornicPackageLanguagesLimits::MaxRangeBytes.Get();
 	}
 
 	bool ReadLocal(const FString& PackageId, FVornicPackageLanguages& Out)

@@ -39,17 +39,19 @@ namespace
 		return MakeShared<T, ESPMode::ThreadSafe>(Forward<ArgTypes>(Args)...);
 	}
 
-	constexpr int64 DefaultAnswerMaxBytes = 16ll * 1024 * 1024;
 	// An answer this long or longer is made into text on a worker (a few milliseconds of work, or
 	// tens at the cap), so that its completion does not hold the frame.
 	constexpr int64 TextOnWorkerBytes = 256 * 1024;
 }
 
+namespace VornicLuaHttpLimits
+{
+	const FDownloadLimitSettings Answer(TEXT("VornicScripts"), {.MaxBytes = 16ll * 1024 * 1024}, {.MaxBytes = TEXT("HttpAnswerMaxBytes")});
+}
+
 FDownloadLimits UVornicLuaHttpRequest::GetAnswerLimits()
 {
-	FDownloadLimits Defaults;
-	Defaults.MaxBytes = DefaultAnswerMaxBytes;
-	return Defaults.WithSettings(TEXT("VornicScripts"), TEXT("HttpAnswer"));
+	return VornicLuaHttpLimits::Answer.Get();
 }
 
 TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> UVornicLuaHttpRequest::CapAnswer(IHttpRequest& Request)

@@ -13,6 +13,8 @@
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 
+const TLimitSetting<int64> FVornicCloudFiles::MaxFileBytes(TEXT("VornicCloudFiles"), TEXT("MaxFileBytes"), 256ll * 1024 * 1024, 1, int64(MAX_int32) - 1);
+
 namespace VornicCloudFilesDetail
 {
 	// One upload, alive while any of its requests is pending.
@@ -246,11 +248,12 @@ void FVornicCloudFiles::UploadBytes(const FString& Server, const FString& ApiKey
 void FVornicCloudFiles::UploadFile(const FString& Server, const FString& ApiKey, const FString& Path, const FString& FileName, FOnUploaded OnDone)
 {
 	TArray<uint8> Bytes;
-	const ECappedFileRead Read = FCappedFile::LoadBytes(Path, MaxFileBytes, Bytes);
+	const int64 MaxBytes = MaxFileBytes.Get();
+	const ECappedFileRead Read = FCappedFile::LoadBytes(Path, MaxBytes, Bytes);
 	if (Read == ECappedFileRead::TooLarge)
 	{
 		FVornicCloudFilesResult Result;
-		Result.Error = FString::Printf(TEXT("the file is larger than %lld bytes - %s"), static_cast<long long>(MaxFileBytes), *Path);
+		Result.Error = FString::Printf(TEXT("the file is larger than %lld bytes - %s"), static_cast<long long>(MaxBytes), *Path);
 		if (OnDone)
 		{
 			OnDone(Result);
@@ -308,7 +311,7 @@ void FVornicCloudFiles::DownloadFile(const FString& Server, const FString& ApiKe
 	{
 		OnDone = [](bool, const TArray<uint8>&, const FString&) {};
 	}
-	MaxBytes = FMath::Clamp<int64>(MaxBytes, 0, MaxFileBytes);
+	MaxBytes = FMath::Clamp<int64>(MaxBytes, 0, MaxFileBytes.Get());
 	const FString Base = WithoutTrailingSlashes(Server);
 	if (Base.IsEmpty() || ApiKey.IsEmpty() || FileGuid.IsEmpty())
 	{

@@ -1,15 +1,11 @@
 #include "Readers/VornicPackageLanguages.h"
 
+#include "Collab/VornicPackageLanguages.h"
 #include "Dom/JsonObject.h"
 #include "Misc/CappedFile.h"
 #include "Misc/Paths.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
-
-namespace
-{
-constexpr int64 MaxLanguagesFileBytes = 4ll * 1024 * 1024;
-} // namespace
 
 void ReadPackageLanguagesArray(const FJsonObject& Json, const FString& Field, TMap<FString, FString>& Map)
 {
@@ -38,7 +34,7 @@ bool ReadPackageLanguages(const FString& Folder, TMap<FString, FString>& Languag
 {
 	const FString Path = FPaths::Combine(Folder, TEXT("languages.lang"));
 	FString Text;
-	if (FCappedFile::LoadText(Path, MaxLanguagesFileBytes, Text) != ECappedFileRead::Read || Text.IsEmpty())
+	if (FCappedFile::LoadText(Path, VornicPackageLanguages::GetMaxFileBytes(), Text) != ECappedFileRead::Read || Text.IsEmpty())
 	{
 		return false;
 	}

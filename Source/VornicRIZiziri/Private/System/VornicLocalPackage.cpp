@@ -575,7 +575,8 @@ FString VornicLocalPackage::DownloadFailedMessage(const FString& Url, const FStr
 
 namespace VornicLocalPackageWire
 {
-	constexpr float TimeoutSeconds = 5.0f;
+	// Each request to a sharing computer on the local network (Engine.ini [VornicLocalPackage]).
+	const TLimitSetting<double> TimeoutSeconds(TEXT("VornicLocalPackage"), TEXT("RequestTimeoutSeconds"), 5.0, 0.001, 3600.0);
 
 	// Letters, digits, "_" and "-" only, at most 64 of them (the id names files of the copy).
 	FString SanitizeId(const FString& Id)
@@ -621,7 +622,7 @@ namespace VornicLocalPackageWire
 		const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 		Request->SetVerb(Verb);
 		Request->SetURL(TEXT("http://") + Address + Path);
-		Request->SetTimeout(TimeoutSeconds);
+		Request->SetTimeout(float(TimeoutSeconds.Get()));
 		ApplyHeaders(Request, Address);
 		return Request;
 	}
@@ -630,7 +631,7 @@ namespace VornicLocalPackageWire
 
 	// A sharing computer's answer, kept as it arrives up to Cap; a longer one fails its request.
 	using FAnswerBody = TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe>;
-	FAnswerBody Receive(const FHttpRequestRef& Request, int64 Cap = FCappedResponseBody::RecordBytes)
+	FAnswerBody Receive(const FHttpRequestRef& Request, int64 Cap = FCappedResponseBody::RecordBytes.Get())
 	{
 		return FCappedResponseBody::Attach(*Request, Cap);
 	}

@@ -63,6 +63,12 @@ static const FCommandLineOptions::FRegistration GRemoteControlOptions(TEXT("Link
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicGameMode, Log, All);
 
+namespace VornicGameModeLimits
+{
+	// A learning launch file is small; a larger one is not read.
+	const TLimitSetting<int64> MaxLaunchFileBytes(TEXT("VornicLearning"), TEXT("MaxLaunchFileBytes"), 1024 * 1024, 1);
+}
+
 namespace
 {
 	// A game-server description is a small JSON file; anything larger is refused unread.
@@ -1136,11 +1142,9 @@ void AVornicViewerGameMode::GetTinCanParamsFromCMD()
 void AVornicViewerGameMode::ReadTinCanJson(FString Path, FString& Endpoint, FString& Actor, FString& Registration, FString& Context,
 	FString& Auth, FString& PkgGuid, FString& LessonGuid, FVornicLMSLaunch& Launch)
 {
-	// A launch file is small; a larger one is not read.
-	constexpr int64 MaxLaunchFileBytes = 1024 * 1024;
 	TSharedPtr<FJsonObject> Root;
 	FString Text;
-	if (FCappedFile::LoadText(Path, MaxLaunchFileBytes, Text) == ECappedFileRead::Read)
+	if (FCappedFile::LoadText(Path, VornicGameModeLimits::MaxLaunchFileBytes.Get(), Text) == ECappedFileRead::Read)
 	{
 		const TSharedRef<TJsonReader<TCHAR>> Reader = TJsonReaderFactory<TCHAR>::Create(Text);
 		if (!FJsonSerializer::Deserialize(Reader, Root))

@@ -75,8 +75,6 @@ namespace
 	{
 		return Data.Num() > 0 ? std::string(reinterpret_cast<const char*>(Data.GetData()), size_t(Data.Num())) : std::string();
 	}
-
-	constexpr int64 DefaultResourceMaxBytes = 1024ll * 1024 * 1024;
 }
 
 // A resource download's body, streamed into a hidden file beside the resources as it arrives: moved
@@ -107,11 +105,14 @@ struct FVornicResourcePart
 	}
 };
 
+namespace VornicResourcesLimits
+{
+	const FDownloadLimitSettings Download(TEXT("VornicScripts"), {.MaxBytes = 1024ll * 1024 * 1024}, {.MaxBytes = TEXT("ResourceDownloadMaxBytes")});
+}
+
 FDownloadLimits AVornicResourcesUtils::GetResourceDownloadLimits()
 {
-	FDownloadLimits Defaults;
-	Defaults.MaxBytes = DefaultResourceMaxBytes;
-	return Defaults.WithSettings(TEXT("VornicScripts"), TEXT("ResourceDownload"));
+	return VornicResourcesLimits::Download.Get();
 }
 
 AVornicResourcesUtils::AVornicResourcesUtils()

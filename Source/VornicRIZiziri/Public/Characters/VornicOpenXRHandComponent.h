@@ -129,8 +129,8 @@ public:
 	float PalmUpThreshold = 0.6f;
 	float FingerTipToWristThreshold = 8.0f;
 
-	// Largest gestures file read and largest number of templates kept.
-	static constexpr int64 MaxGesturesFileBytes = 4 * 1024 * 1024;
+	// Largest number of templates kept; the largest gestures file read is a setting (Engine.ini
+	// [VornicHands] MaxGesturesFileBytes, 4 MiB).
 	static constexpr int32 MaxGestures = 256;
 
 private:

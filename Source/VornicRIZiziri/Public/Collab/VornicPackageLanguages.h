@@ -34,8 +34,10 @@ namespace VornicPackageLanguages
 	// Reads languages.lang out of the zip at Url with at most four range requests. OnDone runs once,
 	// on the game thread: at once for an empty Url, else later; false when it could not be read.
 	VORNICRIZIZIRI_API void ReadRemote(const FString& Url, TFunction<void(bool, const FVornicPackageLanguages&)> OnDone);
-	// The largest languages.lang taken out of a zip.
-	constexpr int64 MaxEntryBytes = 0xFFFFFF;
-	// The largest central directory or entry range read from a server.
-	constexpr int64 MaxRangeBytes = 16 * 1024 * 1024;
+	// The largest languages.lang read, from a package folder or out of a zip (Engine.ini
+	// [VornicPackages] MaxLanguagesFileBytes, 4 MiB).
+	VORNICRIZIZIRI_API int64 GetMaxFileBytes();
+	// The largest central directory or entry range read from a server ([VornicPackages]
+	// MaxLanguagesRangeBytes, 16 MiB).
+	VORNICRIZIZIRI_API int64 GetMaxRangeBytes();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Misc/LimitSetting.h"
 #include "Templates/Function.h"
 
 struct VORNICRIZIZIRI_API FVornicCloudFilesResult
@@ -33,10 +34,10 @@ public:
 	using FOnDownloaded = TFunction<void(bool, const TArray<uint8>&, const FString&)>;
 	// Fetches the stored file: the service names its storage address, which is then read whole, at
 	// most MaxBytes of it (a larger file fails).
-	static void DownloadFile(const FString& Server, const FString& ApiKey, const FString& FileGuid, FOnDownloaded OnDone, int64 MaxBytes = MaxFileBytes);
+	static void DownloadFile(const FString& Server, const FString& ApiKey, const FString& FileGuid, FOnDownloaded OnDone, int64 MaxBytes = MaxFileBytes.Get());
 
-	// The largest file read or fetched whole.
-	static constexpr int64 MaxFileBytes = 256ll * 1024 * 1024;
+	// The largest file read or fetched whole (Engine.ini [VornicCloudFiles] MaxFileBytes, 256 MiB).
+	static const TLimitSetting<int64> MaxFileBytes;
 	// Storage addresses named by the service are used only when they are http or https.
 	static bool IsStorageUrl(const FString& Url);
 };

@@ -11,6 +11,7 @@
 #include "TestServers.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/ScopedSetting.h"
 #include "ZipDirectory/CraftedZip.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,25 @@ TEST_F(PackageZips, RefusesWholeAnswersOtherMethodsAndHugeDirectories)
 		EXPECT_FALSE(Read(Case.Url, Languages, Requests)) << Case.Url;
 		EXPECT_EQ(Requests, Case.Requests) << Case.Url;
 		EXPECT_TRUE(Languages.Written.IsEmpty() && Languages.Voice.IsEmpty()) << Case.Url;
+	}
+}
+
+// languages.lang is read up to [VornicPackages] MaxLanguagesFileBytes, stored or deflated, as from a
+// package folder: past it, nothing is read.
+TEST_F(PackageZips, ALanguagesEntryPastTheFileCapIsNotRead)
+{
+	ASSERT_TRUE(Run(TEXT("zip -q tiny.zip scene.json languages.lang")));
+	ASSERT_TRUE(Run(TEXT("zip -q -0 stored.zip scene.json languages.lang")));
+	for (const bool bLowered : {false, true})
+	{
+		VornicTests::FScopedSetting Cap(TEXT("VornicPackages"), TEXT("MaxLanguagesFileBytes"), bLowered ? TEXT("100") : TEXT("4194304"));
+		for (const TCHAR* Zip : {TEXT("tiny.zip"), TEXT("stored.zip")})
+		{
+			FVornicPackageLanguages Languages;
+			int32 Requests = 0;
+			EXPECT_EQ(Read(FileUrl(Zip), Languages, Requests), !bLowered) << TCHAR_TO_UTF8(Zip);
+			EXPECT_EQ(Languages.Voice.Num(), bLowered ? 0 : 1) << TCHAR_TO_UTF8(Zip);
+		}
 	}
 }
 

@@ -6,7 +6,9 @@
 #include "ContentTestWorld.h"
 #include "Engine/Texture2D.h"
 #include "Managers/VornicURLProtocolsManager.h"
+#include "SilentPort.h"
 #include "System/VornicLocalPackage.h"
+#include "Tests/ScopedSetting.h"
 
 using VornicContentTests::FContentWorld;
 
@@ -206,6 +208,18 @@ TEST_F(LocalShareClient, ThumbnailsLastAddressAndSpace)
 	ASSERT_NE(Texture, nullptr);
 	EXPECT_EQ(Texture->GetSizeX(), 8);
 
+	{
+		// A picture past [HTTP] MaxPictureBytes is not taken.
+		VornicTests::FScopedSetting Cap(TEXT("HTTP"), TEXT("MaxPictureBytes"), TEXT("16"));
+		bDone = false;
+		VornicLocalPackage::FetchThumbnail(Info, [&](UTexture2D* Result) {
+			Texture = Result;
+			bDone = true;
+		});
+		ASSERT_TRUE(Env->PumpQueue([&] { return bDone; }));
+		EXPECT_EQ(Texture, nullptr);
+	}
+
 	Info.Thumbnail.Reset();
 	bDone = false;
 	VornicLocalPackage::FetchThumbnail(Info, [&](UTexture2D* Result) {
@@ -226,6 +240,22 @@ TEST_F(LocalShareClient, ThumbnailsLastAddressAndSpace)
 	EXPECT_FALSE(VornicLocalPackage::HasSpace(Info, Needed, Free));
 	EXPECT_EQ(Needed, int64(1) << 43) << "twice the size, in MiB";
 	EXPECT_GE(Free, 0);
+}
+
+// A sharing computer that takes the connection and never answers fails the request after
+// [VornicLocalPackage] RequestTimeoutSeconds (lowered here, well under its 5 s).
+TEST_F(LocalShareClient, ASilentComputerFailsAtTheRequestTimeout)
+{
+	const VornicTest::FSilentPort Silent;
+	ASSERT_NE(Silent.Port, 0);
+	VornicTests::FScopedSetting Timeout(TEXT("VornicLocalPackage"), TEXT("RequestTimeoutSeconds"), TEXT("0.3"));
+	FInfoAnswer Answer;
+	VornicLocalPackage::FetchInfo(FString::Printf(TEXT("127.0.0.1:%d"), Silent.Port),
+		[&Answer](EVornicLocalShareResult Result, const FVornicLocalPackageInfo& Info, const FString& Message) {
+			Answer = FInfoAnswer{true, Result, Info, Message};
+		});
+	EXPECT_TRUE(Env->PumpQueue([&Answer] { return Answer.bDone; }, 4.0));
+	EXPECT_NE(Answer.Result, EVornicLocalShareResult::Ok);
 }
 
 TEST_F(LocalShareClient, ALinkOpenedInASceneFetchesTheShareAndOpensItOrTellsWhyNot)

@@ -5,6 +5,7 @@
 
 #include "HAL/GameThread.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/ScopedSetting.h"
 #include "WebServiceStandIn.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ namespace
 
 		FString Server() const { return FString(UTF8_TO_TCHAR(Service.Origin().c_str())) + TEXT("//"); }
 
-		FDownload Download(const FString& FileGuid, int64 MaxBytes = FVornicCloudFiles::MaxFileBytes)
+		FDownload Download(const FString& FileGuid, int64 MaxBytes = FVornicCloudFiles::MaxFileBytes.Get())
 		{
 			FDownload Result;
 			FVornicCloudFiles::DownloadFile(Server(), TEXT("key-1"), FileGuid, [&Result](bool bOk, const TArray<uint8>& Bytes, const FString& Error) {
@@ -71,6 +72,11 @@ TEST_F(CloudFiles, DownloadsResolveThenFetchWithinTheCap)
 	EXPECT_FALSE(Capped.bOk);
 	EXPECT_TRUE(Capped.Content.empty());
 	EXPECT_EQ(Capped.Error, TEXT("the stored file is larger than 3 bytes"));
+	{
+		// The caller's cap never passes the setting's.
+		VornicTests::FScopedSetting Setting(TEXT("VornicCloudFiles"), TEXT("MaxFileBytes"), TEXT("4"));
+		EXPECT_EQ(Download(TEXT("f1"), 1000).Error, TEXT("the stored file is larger than 4 bytes"));
+	}
 
 	Service.SetAnswer("GET", "/storage/f1", 404, "gone");
 	EXPECT_EQ(Download(TEXT("f1")).Error, TEXT("the file could not be fetched from storage (the file server answered HTTP 404)"));

@@ -8,6 +8,7 @@
 #include "Misc/Paths.h"
 #include "PlayTestWorld.h"
 #include "Readers/VornicLoadingPawn.h"
+#include "Tests/ScopedSetting.h"
 
 using namespace VornicPlayTests;
 
@@ -113,6 +114,14 @@ TEST(LearningLaunch, LaunchFileOutsideOurFoldersIsReadButKept)
 	// An actor or context given as an object is taken as its condensed JSON text.
 	EXPECT_EQ(Actor, TEXT("{\"name\":\"Bo\"}"));
 	EXPECT_EQ(Context, TEXT("{\"n\":1}"));
+
+	// The same file past [VornicLearning] MaxLaunchFileBytes is not read.
+	VornicTests::FScopedSetting Cap(TEXT("VornicLearning"), TEXT("MaxLaunchFileBytes"), TEXT("16"));
+	FString CappedEndpoint, CappedActor, CappedRegistration, CappedContext, CappedAuth, CappedPkg, CappedLesson;
+	FVornicLMSLaunch CappedLaunch;
+	AVornicViewerGameMode::ReadTinCanJson(Outside, CappedEndpoint, CappedActor, CappedRegistration, CappedContext, CappedAuth, CappedPkg, CappedLesson, CappedLaunch);
+	EXPECT_TRUE(CappedPkg.IsEmpty());
+	EXPECT_TRUE(CappedActor.IsEmpty());
 }
 
 TEST(LearningLaunch, LoginAnswersChooseTheMainActivityByVersion)

@@ -20,6 +20,7 @@
 #include "Misc/Paths.h"
 #include "HAL/FileManager.h"
 #include "Tests/ScratchFolder.h"
+#include "Tests/ScopedSetting.h"
 #include "VornicZipInside.h"
 #include "WebServiceStandIn.h"
 
@@ -145,6 +146,29 @@ TEST_F(EnterprisePackages, ADownloadedListNamesNetworkPackagesOnly)
 	EXPECT_TRUE(Result->bListFailed);
 	EXPECT_EQ(Counted(), 0);
 	EXPECT_LT(Web.StreamedBytes(), Length / 4);
+}
+
+// [VornicPackages] MaxEnterpriseListBytes bounds a list read from a file and one downloaded alike.
+TEST_F(EnterprisePackages, AListPastItsCapFailsTheListFromAFileOrTheNetwork)
+{
+	VornicTests::FScratchFolder Folder("enterprise-cap");
+	const FString List = UTF8_TO_TCHAR(Folder.Path("batch.evrpackagelist").c_str());
+	const FString Text = TEXT(R"(["/no/such/a.evrpackage"])");
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(Text, *List));
+	VornicTest::FWebServiceStandIn Web;
+	Web.SetAnswer("GET", "/lists/batch.evrpackagelist", 200, TCHAR_TO_UTF8(*Text));
+	const FString Remote = UTF8_TO_TCHAR((Web.Origin() + "/lists/batch.evrpackagelist").c_str());
+	for (const bool bLowered : {false, true})
+	{
+		VornicTests::FScopedSetting Cap(TEXT("VornicPackages"), TEXT("MaxEnterpriseListBytes"), bLowered ? TEXT("10") : TEXT("1048576"));
+		for (const FString& Path : {List, Remote})
+		{
+			*Result = FEnterprisePackageListAddResult();
+			ASSERT_TRUE(RunList(Path));
+			EXPECT_EQ(Result->bListFailed, bLowered) << TCHAR_TO_UTF8(*Path);
+			EXPECT_EQ(Counted(), bLowered ? 0 : 1) << TCHAR_TO_UTF8(*Path);
+		}
+	}
 }
 
 TEST_F(EnterprisePackages, TheLinksQueueTheTasksOnceConfirmedAndTheBatchIsReportedOnce)

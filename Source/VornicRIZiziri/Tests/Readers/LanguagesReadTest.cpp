@@ -4,6 +4,7 @@
 #include "ReaderTestKit.h"
 #include "Readers/VornicLoadingPawn.h"
 #include "ScopedSetting.h"
+#include "Tests/ScopedSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -104,4 +105,20 @@ TEST(LanguagesRead, PackageLanguagesFileKeepsObjectEntriesAndTheLaterEqualTag)
 	EXPECT_EQ(Voice.FindRef(TEXT("fr")), TEXT("Francais"));
 	EXPECT_EQ(Voice.FindRef(TEXT("")), TEXT("Nameless"));
 	EXPECT_TRUE(Written.IsEmpty()) << "a field that is no array adds nothing";
+}
+
+// The file is read up to [VornicPackages] MaxLanguagesFileBytes, the cap of languages.lang taken out
+// of a package on a server too.
+TEST(LanguagesRead, APackageLanguagesFilePastItsCapIsNotRead)
+{
+	FTempDir Folder;
+	WriteBytes(Folder.Path / "languages.lang", R"({"Languages": [{"tag": "fr", "name": "French"}]})");
+	for (const bool bLowered : {false, true})
+	{
+		VornicTests::FScopedSetting Cap(TEXT("VornicPackages"), TEXT("MaxLanguagesFileBytes"), bLowered ? TEXT("10") : TEXT("4194304"));
+		TMap<FString, FString> Voice;
+		TMap<FString, FString> Written;
+		EXPECT_EQ(VornicReadPackageLanguages(Folder.Str(), Voice, Written), !bLowered);
+		EXPECT_EQ(Voice.Num(), bLowered ? 0 : 1);
+	}
 }

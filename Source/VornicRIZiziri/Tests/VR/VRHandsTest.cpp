@@ -8,6 +8,7 @@
 #include "HAL/FileManager.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "Managers/VornicPathsManager.h"
+#include "Tests/ScopedSetting.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -228,6 +229,26 @@ TEST_F(FVRSessionTest, GesturesWaitForAHandMeshWithBones)
 	ASSERT_GT(Hand->GetNumBones(), 0);
 	Hand->DetectGesture();
 	EXPECT_EQ(Pressed, (TArray<FString>{TEXT("RightIndexPinch")}));
+}
+
+// A gestures file past [VornicHands] MaxGesturesFileBytes is not read: the same file gives its
+// template within the setting and none past it.
+TEST(VRGesturesFile, AFilePastItsCapGivesNoTemplates)
+{
+	const std::filesystem::path File = std::filesystem::temp_directory_path() / ("vornic-gestures-cap-" + std::to_string(getpid()) + ".txt");
+	const std::string Text = "{\"gestures\": [{\"gesture_name\": \"A\", \"locations\": [\"X=1 Y=2 Z=3\"]}]}";
+	FILE* Out = std::fopen(File.c_str(), "w");
+	ASSERT_NE(Out, nullptr);
+	std::fputs(Text.c_str(), Out);
+	std::fclose(Out);
+	UVornicOpenXRHandComponent* Reader = NewObject<UVornicOpenXRHandComponent>();
+	Reader->GesturesFilePath = UTF8_TO_TCHAR(File.string().c_str());
+	for (const bool bLowered : {false, true})
+	{
+		VornicTests::FScopedSetting Cap(TEXT("VornicHands"), TEXT("MaxGesturesFileBytes"), bLowered ? TEXT("16") : TEXT("4194304"));
+		EXPECT_EQ(Reader->LoadGestures().Num(), bLowered ? 0 : 1) << (bLowered ? "lowered" : "default");
+	}
+	std::filesystem::remove(File);
 }
 
 TEST(VRGesturesFile, MalformedFilesGiveNoTemplates)

@@ -73,6 +73,15 @@ namespace S3Signer
 		// Seconds to connect, and seconds with no data moving before the transfer fails.
 		long ConnectTimeoutSeconds = 30;
 		long StallTimeoutSeconds = 60;
+		// The lowest rate a transfer keeps, in bytes a second over each RateWindowSeconds (0: none
+		// beyond the stall). curl's one low-speed check serves both: a transfer fails once
+		// it moves less than the rate (at least a byte a second) for the shorter of the two times.
+		long LowestBytesPerSecond = 0;
+		long RateWindowSeconds = 60;
+		// The most bytes a download may bring (0: no cap); past it the transfer fails, leaving no file.
+		uint64_t MaxBytes = 0;
+		// The most of a store's error answer kept to explain a failure (FTransferResult::Body).
+		size_t MaxErrorBodyBytes = 4096;
 		// Percent 0..100, called from the transfer's thread when the percentage changes.
 		std::function<void(int)> OnProgress;
 		// Set to true from any thread to stop the transfer.
@@ -85,7 +94,7 @@ namespace S3Signer
 		long HttpStatus = 0;
 		// A short reason on failure (never holds credentials).
 		std::string Error;
-		// The store's answer body on failure (at most a few KiB).
+		// The store's answer body on failure (at most MaxErrorBodyBytes).
 		std::string Body;
 	};
 

@@ -12,9 +12,9 @@ namespace ZipDirectory
 {
 	// The archive at Path opened after its directory passed; nullptr when refused (OutVerdict says
 	// why: Damaged when the library finds other entries than the directory holds).
-	inline unzFile OpenChecked(const std::string& Path, FDirectory& OutDirectory, EResult& OutVerdict)
+	inline unzFile OpenChecked(const std::string& Path, FDirectory& OutDirectory, EResult& OutVerdict, const FBounds& Bounds = FBounds())
 	{
-		OutVerdict = ReadFile(Path, OutDirectory);
+		OutVerdict = ReadFile(Path, OutDirectory, Bounds);
 		if (OutVerdict != EResult::Ok)
 		{
 			return nullptr;
@@ -30,12 +30,13 @@ namespace ZipDirectory
 		return File;
 	}
 
-	// Opens the library's current entry (bRaw: its stored bytes) when it is Entry as checked.
-	inline bool OpenCheckedEntry(unzFile File, const FEntry& Entry, bool bRaw, int* OutMethod = nullptr)
+	// Opens the library's current entry (bRaw: its stored bytes) when it is Entry as checked, within
+	// the bounds its directory was read with.
+	inline bool OpenCheckedEntry(unzFile File, const FEntry& Entry, bool bRaw, int* OutMethod = nullptr, const FBounds& Bounds = FBounds())
 	{
 		int Method = 0;
 		int Level = 0;
-		if (Entry.UncompressedSize > MaxInflatedSize(Entry.CompressedSize) || unzOpenCurrentFile2(File, &Method, &Level, bRaw ? 1 : 0) != UNZ_OK)
+		if (Entry.UncompressedSize > MaxInflatedSize(Entry.CompressedSize, Bounds) || unzOpenCurrentFile2(File, &Method, &Level, bRaw ? 1 : 0) != UNZ_OK)
 		{
 			return false;
 		}

@@ -2,14 +2,51 @@
 
 #include "Async/Async.h"
 #include "Async/TaskGraphInterfaces.h"
+#include "CappedDownload.h"
 #include "Logging/LogMacros.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/ScopeLock.h"
 #include "S3Signer/S3Signer.h"
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 DEFINE_LOG_CATEGORY_STATIC(LogVornicObjectStore, Log, All);
+
+namespace VornicObjectStoreLimits
+{
+// Transfers with the object store (Engine.ini [VornicObjectStore]) keep the limits of every other
+// download: a download's length (packages come this way too), the lowest rate and the stall of the
+// package downloads, the time to connect, and the start of an error answer kept to explain it.
+const FDownloadLimitSettings Transfer(TEXT("VornicObjectStore"),
+	{.MaxBytes = 16ll * 1024 * 1024 * 1024, .LowestBytesPerSecond = 1024, .RateWindowSeconds = 60.0, .StallSeconds = 60.0},
+	{TEXT("DownloadMaxBytes"), TEXT("TransferLowestBytesPerSecond"), TEXT("TransferRateWindowSeconds"), TEXT("TransferStallSeconds")});
+const TLimitSetting<double> ConnectTimeoutSeconds(TEXT("VornicObjectStore"), TEXT("ConnectTimeoutSeconds"), 30.0, 1.0, 3600.0);
+const TLimitSetting<int64> MaxErrorAnswerBytes(TEXT("VornicObjectStore"), TEXT("MaxErrorAnswerBytes"), 4096, 0, 1024 * 1024);
+
+// Whole seconds for curl, at least one.
+long Seconds(double Value)
+{
+	return std::max(1L, long(std::ceil(Value)));
+}
+
+S3Signer::FTransferOptions Options()
+{
+	const FDownloadLimits Limits = Transfer.Get();
+	S3Signer::FTransferOptions Options;
+	Options.ConnectTimeoutSeconds = Seconds(ConnectTimeoutSeconds.Get());
+	Options.StallTimeoutSeconds = Seconds(Limits.StallSeconds);
+	Options.LowestBytesPerSecond = long(std::min<int64>(Limits.LowestBytesPerSecond, LONG_MAX));
+	Options.RateWindowSeconds = Seconds(Limits.RateWindowSeconds);
+	Options.MaxBytes = uint64_t(Limits.MaxBytes);
+	Options.MaxErrorBodyBytes = size_t(MaxErrorAnswerBytes.Get());
+	return Options;
+}
+}
 
 namespace
 {
@@ -117,7 +154,7 @@ void FVornicTransferS3::Start(bool bUpload, FOnProgress OnProgress, FOnFinished 
 		Credentials.SessionToken = ToStd(Client.SessionToken);
 		Credentials.Region = ToStd(Client.Region);
 		const S3Signer::FObjectLocation Object{ToStd(Client.Endpoint), ToStd(Self->Bucket), ToStd(Self->ObjectKey)};
-		S3Signer::FTransferOptions Options;
+		S3Signer::FTransferOptions Options = VornicObjectStoreLimits::Options();
 		Options.Cancel = &Self->bCancel;
 		Options.OnProgress = [Progress](int Percent) {
 			FGameThreadQueue::Enqueue([Progress, Percent]() {

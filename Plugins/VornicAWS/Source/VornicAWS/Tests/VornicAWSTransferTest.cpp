@@ -1,5 +1,6 @@
 #include "Tests/GameThreadPump.h"
 #include "Async/TaskGraphInterfaces.h"
+#include "Tests/ScopedSetting.h"
 #include "VornicAWS_S3Client.h"
 
 #include <gtest/gtest.h>
@@ -99,16 +100,22 @@ protected:
 		ASSERT_TRUE(PumpUntil([&] { return Out.bDone; }));
 	}
 
+	// Uploads a model of 500,000 bytes as org/model.vrpackage.
+	void UploadModel(FOutcome& Up)
+	{
+		const fs::path Source = Root / "model.vrpackage";
+		std::ofstream(Source, std::ios::binary) << std::string(500000, 'm');
+		Run(FVornicAWS_S3Client::Get()->CreateFileTransferRequest(TEXT("models"), TEXT("org/model.vrpackage"), F(Source.string())), true, Up);
+	}
+
 	fs::path Root;
 	pid_t ServerPid = -1;
 };
 
 TEST_F(ObjectStoreTransferTest, UploadAndDownloadReportOnTheGameThread)
 {
-	const fs::path Source = Root / "model.vrpackage";
-	std::ofstream(Source, std::ios::binary) << std::string(500000, 'm');
 	FOutcome Up;
-	Run(FVornicAWS_S3Client::Get()->CreateFileTransferRequest(TEXT("models"), TEXT("org/model.vrpackage"), F(Source.string())), true, Up);
+	UploadModel(Up);
 	EXPECT_TRUE(Up.bFinished) << TCHAR_TO_UTF8(*Up.Error);
 	EXPECT_EQ(Up.LastPercent, 100);
 	EXPECT_TRUE(Up.bAllOnGameThread);
@@ -121,6 +128,21 @@ TEST_F(ObjectStoreTransferTest, UploadAndDownloadReportOnTheGameThread)
 	std::stringstream Body;
 	Body << In.rdbuf();
 	EXPECT_EQ(Body.str(), std::string(500000, 'm'));
+}
+
+// [VornicObjectStore] DownloadMaxBytes: a download past it fails with the reason and leaves no file.
+TEST_F(ObjectStoreTransferTest, ADownloadPastItsCapFailsAndLeavesNoFile)
+{
+	FOutcome Up;
+	UploadModel(Up);
+	ASSERT_TRUE(Up.bFinished) << TCHAR_TO_UTF8(*Up.Error);
+	VornicTests::FScopedSetting Cap(TEXT("VornicObjectStore"), TEXT("DownloadMaxBytes"), TEXT("100000"));
+	const fs::path Target = Root / "back.vrpackage";
+	FOutcome Down;
+	Run(FVornicAWS_S3Client::Get()->CreateFileTransferRequest(TEXT("models"), TEXT("org/model.vrpackage"), F(Target.string())), false, Down);
+	EXPECT_FALSE(Down.bFinished);
+	EXPECT_EQ(Down.Error, TEXT("the object is larger than 100000 bytes"));
+	EXPECT_FALSE(fs::exists(Target));
 }
 
 TEST_F(ObjectStoreTransferTest, RefusedGrantsAndMissingObjectsReportErrors)

@@ -2,6 +2,7 @@
 
 #include "Containers/StringConv.h"
 #include "Misc/AES.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/SecureHash.h"
 
 #include <array>
@@ -76,11 +77,15 @@ FString FVornicCoreUtils::Encrypt(FString Text, FString PassPhrase)
 	return FString::FromHexBlob(Buffer.GetData(), static_cast<uint32>(BufferSize));
 }
 
+namespace VornicCoreUtilsLimits
+{
+	// Stored secrets are short; a huge text is refused rather than allocated (Engine.ini [VornicSecrets]).
+	const TLimitSetting<int32> MaxCipherTextChars(TEXT("VornicSecrets"), TEXT("MaxCipherTextChars"), 1 << 20, 2);
+}
+
 FString FVornicCoreUtils::Decrypt(FString CipherText, FString PassPhrase)
 {
-	// Stored secrets are short; a huge text is refused rather than allocated.
-	constexpr int32 MaxCipherTextLen = 1 << 20;
-	if (CipherText.IsEmpty() || PassPhrase.IsEmpty() || (CipherText.Len() % 2) != 0 || CipherText.Len() > MaxCipherTextLen)
+	if (CipherText.IsEmpty() || PassPhrase.IsEmpty() || (CipherText.Len() % 2) != 0 || CipherText.Len() > VornicCoreUtilsLimits::MaxCipherTextChars.Get())
 	{
 		return FString();
 	}

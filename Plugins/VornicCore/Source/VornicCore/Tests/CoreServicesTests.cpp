@@ -4,6 +4,7 @@
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"
+#include "Tests/ScopedSetting.h"
 #include "ScriptedXRSystem.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicPathsManager.h"
@@ -44,6 +45,9 @@ TEST(VornicCoreUtils, CipherBlocksRoundTripAndFailures)
 	EXPECT_TRUE(FVornicCoreUtils::Decrypt(Cipher, FString()).IsEmpty());
 	// A text holding the marker is cut at it on the way back.
 	EXPECT_EQ(FVornicCoreUtils::Decrypt(FVornicCoreUtils::Encrypt(TEXT("ab~#vC9$cd"), Pass), Pass), TEXT("ab"));
+	// A cipher text longer than [VornicSecrets] MaxCipherTextChars is not decrypted.
+	VornicTests::FScopedSetting Cap(TEXT("VornicSecrets"), TEXT("MaxCipherTextChars"), TEXT("16"));
+	EXPECT_TRUE(FVornicCoreUtils::Decrypt(Cipher, Pass).IsEmpty());
 }
 
 TEST(VornicPathsManager, LinuxDataDirectoryFromHomeAndDefaults)

@@ -1,6 +1,7 @@
 #include "VornicZipInside.h"
 
 #include "Logging/LogMacros.h"
+#include "Misc/LimitSetting.h"
 #include "ZipDirectory/CheckedUnzip.h"
 
 #include <unzip.h>
@@ -23,6 +24,16 @@
 DEFINE_LOG_CATEGORY_STATIC(LogVornicZip, Log, All);
 
 namespace fs = std::filesystem;
+
+namespace VornicZipLimits
+{
+// What the viewer's archives are held to (Engine.ini [VornicPackages]): ZipDirectory's bounds, and
+// the largest entry read into memory.
+const TLimitSetting<int64> MaxArchiveDirectoryBytes(TEXT("VornicPackages"), TEXT("MaxArchiveDirectoryBytes"), int64(ZipDirectory::MaxDirectoryBytes), 1);
+const TLimitSetting<int64> MaxInflateRatio(TEXT("VornicPackages"), TEXT("MaxInflateRatio"), int64(ZipDirectory::MaxInflateRatio), 1);
+const TLimitSetting<int64> InflateAllowanceBytes(TEXT("VornicPackages"), TEXT("InflateAllowanceBytes"), int64(ZipDirectory::InflateAllowanceBytes), 0);
+const TLimitSetting<int64> MaxInMemoryEntryBytes(TEXT("VornicPackages"), TEXT("MaxInMemoryEntryBytes"), 64 * 1024 * 1024, 1, int64(INT32_MAX) - 1);
+}
 
 namespace
 {
@@ -139,7 +150,7 @@ struct FUnzipHandle
 	unzFile File = nullptr;
 	// The entry the walk stands on, an index into the directory.
 	size_t Current = 0;
-	explicit FUnzipHandle(const std::string& Path) : File(ZipDirectory::OpenChecked(Path, Directory, Verdict)) {}
+	explicit FUnzipHandle(const std::string& Path) : File(ZipDirectory::OpenChecked(Path, Directory, Verdict, FVornicZipInside::GetDirectoryBounds())) {}
 	const ZipDirectory::FEntry& Entry() const { return Directory.Entries[Current]; }
 	// Why the archive is not read, for an error text.
 	FString Refusal() const
@@ -208,9 +219,9 @@ bool LocateEntry(FUnzipHandle& Handle, const std::string& Name)
 	return bFound;
 }
 
-FString RatioRefusal()
+FString RatioRefusal(const ZipDirectory::FBounds& Bounds)
 {
-	return FString::Printf(TEXT("an entry inflates to more than %llu times its compressed bytes"), static_cast<unsigned long long>(ZipDirectory::MaxInflateRatio));
+	return FString::Printf(TEXT("an entry inflates to more than %llu times its compressed bytes"), static_cast<unsigned long long>(Bounds.MaxInflateRatio));
 }
 
 // Traditional zip encryption (the PKWARE stream cipher). The system's minizip cannot decrypt and its
@@ -262,7 +273,7 @@ bool ReadEncryptedCurrentEntry(const FUnzipHandle& Handle, const unz_file_info64
 {
 	unzFile File = Handle.File;
 	int Method = 0;
-	if (!ZipDirectory::OpenCheckedEntry(File, Handle.Entry(), true, &Method))
+	if (!ZipDirectory::OpenCheckedEntry(File, Handle.Entry(), true, &Method, Handle.Directory.Bounds))
 	{
 		return false;
 	}
@@ -376,9 +387,9 @@ bool ReadCurrentEntry(const FUnzipHandle& Handle, const std::string& Password, S
 		return false;
 	}
 	// Within the ratio of real files (the library opens no entry past it).
-	if (Info.uncompressed_size > ZipDirectory::MaxInflatedSize(Info.compressed_size))
+	if (Info.uncompressed_size > ZipDirectory::MaxInflatedSize(Info.compressed_size, Handle.Directory.Bounds))
 	{
-		UE_LOG(LogVornicZip, Warning, TEXT("Entry %s is not read: %s"), *FromUtf8(Name), *RatioRefusal());
+		UE_LOG(LogVornicZip, Warning, TEXT("Entry %s is not read: %s"), *FromUtf8(Name), *RatioRefusal(Handle.Directory.Bounds));
 		return false;
 	}
 	// A plain entry read to exactly its declared size has its CRC checked by the library when it is
@@ -405,7 +416,7 @@ bool ReadCurrentEntry(const FUnzipHandle& Handle, const std::string& Password, S
 	}
 	else
 	{
-		if (!ZipDirectory::OpenCheckedEntry(File, Handle.Entry(), false))
+		if (!ZipDirectory::OpenCheckedEntry(File, Handle.Entry(), false, nullptr, Handle.Directory.Bounds))
 		{
 			return false;
 		}
@@ -498,7 +509,7 @@ bool CheckLimits(const FUnzipHandle& Handle, const fs::path& Root, const FVornic
 	}
 	if (!ZipDirectory::InflatesWithinBound(Handle.Directory))
 	{
-		OutError = RatioRefusal();
+		OutError = RatioRefusal(Handle.Directory.Bounds);
 		return false;
 	}
 	return true;
@@ -933,14 +944,15 @@ bool FVornicZipInside::ReadEntry(const FString& ZipPath, const FString& EntryNam
 	}
 	unz_file_info64 Info{};
 	std::string Name;
-	if (!CurrentEntryName(Handle.File, Name, Info) || Info.uncompressed_size > static_cast<ZPOS64_T>(MaxInMemoryEntrySize))
+	const int64 MaxBytes = VornicZipLimits::MaxInMemoryEntryBytes.Get();
+	if (!CurrentEntryName(Handle.File, Name, Info) || Info.uncompressed_size > static_cast<ZPOS64_T>(MaxBytes))
 	{
 		UE_LOG(LogVornicZip, Warning, TEXT("Entry %s of %s is too large to read"), *EntryName, *ZipPath);
 		return false;
 	}
 	// Memory grows with the bytes inflated, never to the declared size first.
 	const bool bOk = ReadCurrentEntry(Handle, ToUtf8(Password), [&](const char* Data, size_t Size) {
-		if (static_cast<int64>(OutData.Num()) + static_cast<int64>(Size) > MaxInMemoryEntrySize)
+		if (static_cast<int64>(OutData.Num()) + static_cast<int64>(Size) > MaxBytes)
 		{
 			return false;
 		}
@@ -987,4 +999,13 @@ bool FVornicZipInside::ExtractEntryToFile(const FString& ZipPath, const FString&
 	}
 	FWriteBudget Budget;
 	return WriteCurrentEntryToFile(Handle, ToUtf8(Password), Target, Budget);
+}
+
+ZipDirectory::FBounds FVornicZipInside::GetDirectoryBounds()
+{
+	ZipDirectory::FBounds Bounds;
+	Bounds.MaxDirectoryBytes = uint64_t(VornicZipLimits::MaxArchiveDirectoryBytes.Get());
+	Bounds.MaxInflateRatio = uint64_t(VornicZipLimits::MaxInflateRatio.Get());
+	Bounds.InflateAllowanceBytes = uint64_t(VornicZipLimits::InflateAllowanceBytes.Get());
+	return Bounds;
 }

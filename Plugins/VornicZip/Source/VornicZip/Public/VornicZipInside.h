@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "ZipDirectory/ZipDirectory.h"
 
 // One file to put into an archive: its name inside the archive, the file on disk and, when not
 // empty, the password that protects this entry.
@@ -16,7 +17,7 @@ struct VORNICZIP_API FVornicZipSource
 
 // Bounds of one extraction; 0 leaves a bound out. Whatever the bounds, an archive whose entries share
 // their data is refused, and an entry inflates to at most ZipDirectory::MaxInflatedSize of its
-// compressed bytes.
+// compressed bytes within GetDirectoryBounds.
 struct VORNICZIP_API FVornicZipLimits
 {
 	// Bytes unpacked: the sum of the entries' declared sizes, and the bytes written as they are.
@@ -29,8 +30,12 @@ struct VORNICZIP_API FVornicZipLimits
 class VORNICZIP_API FVornicZipInside
 {
 public:
-	// Largest entry that is read into memory (metadata, lists, proofs).
-	static constexpr int64 MaxInMemoryEntrySize = 64 * 1024 * 1024;
+	// What every archive read here is held to, from Engine.ini [VornicPackages]: its central
+	// directory's size (MaxArchiveDirectoryBytes, 128 MiB), and what an entry may inflate to
+	// (MaxInflateRatio, 400 times its compressed bytes, never less than InflateAllowanceBytes,
+	// 1 MiB). The largest entry read into memory (metadata, lists, proofs) is MaxInMemoryEntryBytes
+	// (64 MiB).
+	static ZipDirectory::FBounds GetDirectoryBounds();
 
 	// Writes a new archive (replacing ZipPath) of every file of Folder and its subfolders, with
 	// paths relative to Folder, deflated at level 6. The first file whose extension equals
@@ -64,7 +69,7 @@ public:
 	// The first entry (in archive order) whose extension equals Extension, ignoring case.
 	static bool FindFirstEntryWithExtension(const FString& ZipPath, const FString& Extension, FString& OutEntryName);
 
-	// Reads one entry into memory (at most MaxInMemoryEntrySize bytes). False when the entry is
+	// Reads one entry into memory (at most MaxInMemoryEntryBytes). False when the entry is
 	// missing, too large, or its data or password does not check out.
 	static bool ReadEntry(const FString& ZipPath, const FString& EntryName, TArray<uint8>& OutData,
 		const FString& Password = FString());

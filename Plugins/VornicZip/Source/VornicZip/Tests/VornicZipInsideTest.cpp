@@ -1,5 +1,6 @@
 #include "VornicZipInside.h"
 #include "ZipDirectory/CraftedZip.h"
+#include "Tests/ScopedSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +340,51 @@ TEST_F(ZipTest, AnArchiveWhoseEntriesShareTheirDataIsRefusedByEveryReader)
 	EXPECT_TRUE(FVornicZipInside::Check(F((Root / "once.zip").string()), Error));
 	EXPECT_TRUE(FVornicZipInside::Extract(F((Root / "once.zip").string()), F(Out.string())));
 	EXPECT_EQ(fs::file_size(Out / "a.bin"), 512u * 1024);
+}
+
+// What every archive is held to comes from Engine.ini [VornicPackages]: with a setting lowered, a
+// central directory past MaxArchiveDirectoryBytes, an entry past MaxInflateRatio (its allowance,
+// InflateAllowanceBytes, set to 0 here) and an entry past MaxInMemoryEntryBytes are refused.
+TEST_F(ZipTest, TheArchiveBoundsComeFromTheirSettings)
+{
+	ZipDirectoryTesting::FCraftedZip Zip;
+	Zip.Add("a.txt", std::string(2000, 'a'));
+	Zip.Add("b.txt", "plain");
+	const fs::path Archive = Root / "bounds.zip";
+	ASSERT_TRUE(Zip.Write(Archive.string()));
+	const FString Path = F(Archive.string());
+	VornicTests::FScopedSetting NoAllowance(TEXT("VornicPackages"), TEXT("InflateAllowanceBytes"), TEXT("0"));
+	struct FCase
+	{
+		const TCHAR* Key;
+		const TCHAR* Value;
+		bool bChecks;
+		bool bExtracts;
+		bool bReads;
+		const TCHAR* Error;
+	};
+	const FCase Cases[] = {
+		{TEXT("Unused"), TEXT(""), true, true, true, nullptr},
+		{TEXT("MaxArchiveDirectoryBytes"), TEXT("64"), false, false, false, TEXT("its directory is too large")},
+		{TEXT("MaxInflateRatio"), TEXT("10"), true, false, false, TEXT("more than 10 times its compressed bytes")},
+		{TEXT("MaxInMemoryEntryBytes"), TEXT("1000"), true, true, false, nullptr},
+	};
+	for (const FCase& Case : Cases)
+	{
+		VornicTests::FScopedSetting Setting(TEXT("VornicPackages"), Case.Key, Case.Value);
+		const std::string Name = TCHAR_TO_UTF8(Case.Key);
+		FString Error;
+		EXPECT_EQ(FVornicZipInside::Check(Path, Error), Case.bChecks) << Name;
+		const fs::path Out = Root / ("out-" + Name);
+		EXPECT_EQ(FVornicZipInside::Extract(Path, F(Out.string()), FVornicZipLimits(), Error), Case.bExtracts) << Name;
+		EXPECT_EQ(fs::exists(Out / "a.txt"), Case.bExtracts) << Name;
+		if (Case.Error)
+		{
+			EXPECT_TRUE(Error.Contains(Case.Error)) << Name << ": " << TCHAR_TO_UTF8(*Error);
+		}
+		TArray<uint8> Data;
+		EXPECT_EQ(FVornicZipInside::ReadEntry(Path, TEXT("a.txt"), Data), Case.bReads) << Name;
+	}
 }
 
 // Past its first mebibyte an entry inflates to at most 400 times its compressed bytes: a run of one

@@ -22,6 +22,9 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicEnterprise, Log, All);
 
+const TLimitSetting<int64> FVornicAddEnterprisePackageListToPortalTask::MaxListBytes(
+	TEXT("VornicPackages"), TEXT("MaxEnterpriseListBytes"), 1024 * 1024, 1, int64(MAX_int32) - 1);
+
 namespace VornicEnterprisePackageTasks
 {
 	const TCHAR* const KeyMissing = TEXT("RetrieveEnterpriseKeyForPackageFailed");
@@ -244,7 +247,7 @@ void FVornicAddEnterprisePackageListToPortalTask::Initialize()
 		return;
 	}
 	FString Error;
-	if (LoadCappedTextFile(ListPath, MaxListBytes, ListContent, Error))
+	if (LoadCappedTextFile(ListPath, MaxListBytes.Get(), ListContent, Error))
 	{
 		Complete(true);
 		return;

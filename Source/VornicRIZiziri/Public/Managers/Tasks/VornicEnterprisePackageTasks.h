@@ -7,6 +7,7 @@
 #include "HttpFwd.h"
 #include "Managers/VornicAsyncTaskManager.h"
 #include "Misc/Guid.h"
+#include "Misc/LimitSetting.h"
 #include "UObject/WeakObjectPtr.h"
 
 class FCappedResponseBody;
@@ -79,8 +80,9 @@ public:
 	// The failure kinds of the batch, one line each; empty when nothing failed.
 	static FString BuildBatchErrorMessage(const FEnterprisePackageListAddResult& Result);
 
-	// Lists larger than this are not read.
-	static constexpr int64 MaxListBytes = 1024 * 1024;
+	// Lists larger than this are not read, from a file or the network (Engine.ini [VornicPackages]
+	// MaxEnterpriseListBytes, 1 MiB).
+	static const TLimitSetting<int64> MaxListBytes;
 
 private:
 	struct FLife

@@ -10,6 +10,7 @@
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
 #include "Misc/CappedFile.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
 #include "Package/VornicCatalogItem.h"
 #include "Serialization/JsonReader.h"
@@ -53,13 +54,17 @@ void FVornicVRCatalogManager::Shutdown()
 
 // ---- catalog requests ----
 
+namespace VornicCatalogLimits
+{
+// Catalog trees are small; bounds against hostile or looping files (Engine.ini [VornicPackages]). A
+// catalog file, read or fetched, is a listing: FCappedResponseBody::ListBytes bounds it.
+const TLimitSetting<int32> MaxCatalogDepth(TEXT("VornicPackages"), TEXT("MaxCatalogDepth"), 32, 1, 1024);
+const TLimitSetting<int32> MaxCatalogNodes(TEXT("VornicPackages"), TEXT("MaxCatalogNodes"), 100000, 1);
+const TLimitSetting<int32> MaxCatalogListDepth(TEXT("VornicPackages"), TEXT("MaxCatalogListDepth"), 8, 0, 1024);
+}
+
 namespace
 {
-// Catalog trees are small; bounds against hostile or looping files.
-constexpr int32 MaxCatalogDepth = 32;
-constexpr int32 MaxCatalogNodes = 100000;
-constexpr int32 MaxListDepth = 8;
-constexpr int64 MaxCatalogBytes = 16 * 1024 * 1024;
 
 FString JsonString(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key)
 {
@@ -82,9 +87,9 @@ struct FCatalogNode
 	TArray<TSharedPtr<FCatalogNode>> Children;
 };
 
-TSharedPtr<FCatalogNode> ReadNode(const TSharedPtr<FJsonObject>& Object, int32 Depth, int32& Budget)
+TSharedPtr<FCatalogNode> ReadNode(const TSharedPtr<FJsonObject>& Object, int32 Depth, int32 MaxDepth, int32& Budget)
 {
-	if (!Object.IsValid() || Depth > MaxCatalogDepth || --Budget < 0)
+	if (!Object.IsValid() || Depth > MaxDepth || --Budget < 0)
 	{
 		return nullptr;
 	}
@@ -101,7 +106,7 @@ TSharedPtr<FCatalogNode> ReadNode(const TSharedPtr<FJsonObject>& Object, int32 D
 			const TSharedPtr<FJsonObject>* Child = nullptr;
 			if (Value.IsValid() && Value->TryGetObject(Child))
 			{
-				if (TSharedPtr<FCatalogNode> Read = ReadNode(*Child, Depth + 1, Budget))
+				if (TSharedPtr<FCatalogNode> Read = ReadNode(*Child, Depth + 1, MaxDepth, Budget))
 				{
 					Node->Children.Add(Read);
 				}
@@ -119,8 +124,8 @@ TSharedPtr<FCatalogNode> ReadCatalog(const FString& JsonText)
 	{
 		return nullptr;
 	}
-	int32 Budget = MaxCatalogNodes;
-	return ReadNode(Root, 0, Budget);
+	int32 Budget = VornicCatalogLimits::MaxCatalogNodes.Get();
+	return ReadNode(Root, 0, VornicCatalogLimits::MaxCatalogDepth.Get(), Budget);
 }
 
 UVornicCatalogItem* MakeItems(const FCatalogNode& Node, UVornicCatalogItem* Parent)
@@ -160,7 +165,7 @@ FString CatalogFileOf(const FString& Path)
 
 bool LoadCapped(const FString& Path, FString& OutText)
 {
-	return FCappedFile::LoadText(Path, MaxCatalogBytes, OutText) == ECappedFileRead::Read;
+	return FCappedFile::LoadText(Path, FCappedResponseBody::ListBytes.Get(), OutText) == ECappedFileRead::Read;
 }
 
 bool IsListLocation(const FString& Location)
@@ -190,8 +195,8 @@ void Download(const FString& Url, TFunction<void(const FString&)> OnText, TFunct
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(Url);
-	// A catalog longer than MaxCatalogBytes stops arriving there and fails its request.
-	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Received = FCappedResponseBody::Attach(*Request, MaxCatalogBytes);
+	// A catalog longer than a listing stops arriving there and fails its request.
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Received = FCappedResponseBody::Attach(*Request, FCappedResponseBody::ListBytes);
 	Request->OnProcessRequestComplete().BindLambda([Url, OnText, OnFail, Received](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		const int32 Code = Response ? Response->GetResponseCode() : 0;
 		if (!bConnected || !Response || Code < 200 || Code > 206)
@@ -314,7 +319,7 @@ void FVornicVRCatalogManager::AddListEntries(const TArray<FString>& Entries, con
 
 void FVornicVRCatalogManager::RequestList(const FString& Location, TWeakObjectPtr<UVornicCatalogItem> Root, int32 Depth)
 {
-	if (Depth > MaxListDepth)
+	if (Depth > VornicCatalogLimits::MaxCatalogListDepth.Get())
 	{
 		UE_LOG(LogVornicCatalogs, Warning, TEXT("Catalog lists nested too deeply: %s"), *FRedaction::Address(Location));
 		return;

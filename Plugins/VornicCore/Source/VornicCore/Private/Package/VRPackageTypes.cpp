@@ -3,15 +3,20 @@
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Misc/LimitSetting.h"
 #include "Policies/PrettyJsonPrintPolicy.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 
+namespace VRPackageTypesLimits
+{
+// Entries read of each list of a package's JSON (Engine.ini [VornicPackages] MaxPackageListEntries).
+const TLimitSetting<int32> MaxListEntries(TEXT("VornicPackages"), TEXT("MaxPackageListEntries"), 100000, 1);
+}
+
 namespace
 {
-// Upper bounds for lists read from package JSON.
-constexpr int32 MaxListEntries = 100000;
 
 TSharedPtr<FJsonObject> ParseObject(const FString& Text)
 {
@@ -70,6 +75,7 @@ TArray<FString> StringList(const FJsonObject& Object, const TCHAR* Name)
 	const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
 	if (Object.TryGetArrayField(Name, Array) && Array)
 	{
+		const int32 MaxListEntries = VRPackageTypesLimits::MaxListEntries.Get();
 		for (const TSharedPtr<FJsonValue>& Value : *Array)
 		{
 			if (Out.Num() >= MaxListEntries)
@@ -93,6 +99,7 @@ void ReadLanguageArray(const FJsonObject& Object, const TCHAR* Name, TMap<FStrin
 	{
 		return;
 	}
+	const int32 MaxListEntries = VRPackageTypesLimits::MaxListEntries.Get();
 	for (const TSharedPtr<FJsonValue>& Value : *Array)
 	{
 		const TSharedPtr<FJsonObject>* Entry = nullptr;
@@ -212,6 +219,7 @@ bool DeserializeVRPackageMetaData(FVRPackageMetaData& OutMeta, FVRPackageJsonDat
 	const TArray<TSharedPtr<FJsonValue>>* Resources = nullptr;
 	if (Root->TryGetArrayField(TEXT("Resources"), Resources) && Resources)
 	{
+		const int32 MaxListEntries = VRPackageTypesLimits::MaxListEntries.Get();
 		for (const TSharedPtr<FJsonValue>& Value : *Resources)
 		{
 			const TSharedPtr<FJsonObject>* Entry = nullptr;

@@ -129,7 +129,7 @@ void FVornicImageTransfareManager::RequestImageFromUrl(const FString& Url, FOnIm
 		const TArray<uint8> Content = bTooLarge ? TArray<uint8>() : Body->GetBytes();
 		if (bTooLarge)
 		{
-			UE_LOG(LogVornicImages, Warning, TEXT("Image larger than %lld bytes refused: %s"), MaxImageBytes, *FPaths::GetCleanFilename(Target));
+			UE_LOG(LogVornicImages, Warning, TEXT("Image larger than %lld bytes refused: %s"), static_cast<long long>(Body->GetMaxBytes()), *FPaths::GetCleanFilename(Target));
 		}
 		if (bTooLarge || !bConnected || !Response || !EHttpResponseCodes::IsOk(Code) || Content.Num() == 0)
 		{

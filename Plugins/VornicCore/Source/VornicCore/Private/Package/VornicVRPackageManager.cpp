@@ -15,6 +15,7 @@
 #include "Misc/ConfinedPath.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Guid.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
 #include "VornicZipInside.h"
 
@@ -34,49 +35,27 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicPackages, Log, All);
 
 namespace fs = std::filesystem;
 
+namespace VornicPackageLimits
+{
+// Settings of downloads and unpacking (Engine.ini [VornicPackages]) and their defaults. The largest
+// package download accepted, the lowest rate it keeps over each minute, and the seconds it may go
+// without a byte.
+const FDownloadLimitSettings PackageDownloadSettings(TEXT("VornicPackages"),
+	{.MaxBytes = 16ll * 1024 * 1024 * 1024, .LowestBytesPerSecond = 1024, .RateWindowSeconds = 60.0, .StallSeconds = 60.0},
+	{TEXT("DownloadMaxBytes"), TEXT("DownloadLowestBytesPerSecond"), TEXT("DownloadRateWindowSeconds"), TEXT("DownloadStallTimeout")});
+const TLimitSetting<int64> MaxPeerModelBytes(TEXT("VornicPackages"), TEXT("MaxPeerModelBytes"), 64ll * 1024 * 1024, 1);
+const TLimitSetting<int64> MaxPeerModelUnpackedBytes(TEXT("VornicPackages"), TEXT("MaxPeerModelUnpackedBytes"), 512ll * 1024 * 1024, 1);
+const TLimitSetting<int64> MaxPeerModelUnpackedEntries(TEXT("VornicPackages"), TEXT("MaxPeerModelUnpackedEntries"), 10000, 1);
+const TLimitSetting<int64> MaxPeerModelCacheBytes(TEXT("VornicPackages"), TEXT("MaxPeerModelCacheBytes"), 2048ll * 1024 * 1024, 1);
+const TLimitSetting<int64> MaxUnpackedBytes(TEXT("VornicPackages"), TEXT("MaxUnpackedBytes"), 32ll * 1024 * 1024 * 1024, 1);
+const TLimitSetting<int64> MaxUnpackedEntries(TEXT("VornicPackages"), TEXT("MaxUnpackedEntries"), 100000, 1);
+}
+
 namespace
 {
 const TCHAR* const ClaimSuffix = TEXT(".claim");
 // The folder of the temporary root where other users' models unpack.
 const TCHAR* const PeerModelsFolder = TEXT("Peers");
-// The largest package download accepted, and the lowest rate it keeps over each minute (default
-// settings DownloadMaxBytes, DownloadLowestBytesPerSecond, DownloadRateWindowSeconds).
-constexpr int64 DefaultMaxDownloadBytes = 16ll * 1024 * 1024 * 1024;
-constexpr int64 DefaultLowestBytesPerSecond = 1024;
-constexpr double DefaultRateWindowSeconds = 60.0;
-// Settings of downloads and unpacking (Engine.ini) and their defaults.
-const TCHAR* const PackageSettingsSection = TEXT("VornicPackages");
-constexpr int64 DefaultStallSeconds = 60;
-constexpr int64 DefaultMaxPeerModelBytes = 64ll * 1024 * 1024;
-constexpr int64 DefaultMaxPeerModelUnpackedBytes = 512ll * 1024 * 1024;
-constexpr int64 DefaultMaxPeerModelUnpackedEntries = 10000;
-constexpr int64 DefaultMaxPeerModelCacheBytes = 2048ll * 1024 * 1024;
-constexpr int64 DefaultMaxUnpackedBytes = 32ll * 1024 * 1024 * 1024;
-constexpr int64 DefaultMaxUnpackedEntries = 100000;
-
-// A positive whole number from the settings, else the default.
-int64 PackageSetting(const TCHAR* Key, int64 Default)
-{
-	FString Text;
-	if (!GConfig || !GConfig->GetString(PackageSettingsSection, Key, Text, GEngineIni))
-	{
-		return Default;
-	}
-	Text.TrimStartAndEndInline();
-	if (Text.IsEmpty() || Text.Len() > 18)
-	{
-		return Default;
-	}
-	for (const TCHAR Ch : Text)
-	{
-		if (Ch < TEXT('0') || Ch > TEXT('9'))
-		{
-			return Default;
-		}
-	}
-	const int64 Value = FCString::Atoi64(*Text);
-	return Value > 0 ? Value : Default;
-}
 
 std::string ToStd(const FString& Text)
 {
@@ -441,26 +420,20 @@ void FVornicVRPackageManager::CleanTempEntries(bool bThisRun)
 
 float FVornicVRPackageManager::GetDownloadStallTimeout()
 {
-	return static_cast<float>(PackageSetting(TEXT("DownloadStallTimeout"), DefaultStallSeconds));
+	return static_cast<float>(VornicPackageLimits::PackageDownloadSettings.Get().StallSeconds);
 }
 
 FDownloadLimits FVornicVRPackageManager::GetDownloadLimits()
 {
-	FDownloadLimits Defaults;
-	Defaults.MaxBytes = DefaultMaxDownloadBytes;
-	Defaults.LowestBytesPerSecond = DefaultLowestBytesPerSecond;
-	Defaults.RateWindowSeconds = DefaultRateWindowSeconds;
-	FDownloadLimits Limits = Defaults.WithSettings(PackageSettingsSection, TEXT("Download"));
-	Limits.StallSeconds = GetDownloadStallTimeout();
-	return Limits;
+	return VornicPackageLimits::PackageDownloadSettings.Get();
 }
 
 FVRPackageBounds FVornicVRPackageManager::GetPeerModelBounds()
 {
 	FVRPackageBounds Bounds;
-	Bounds.MaxDownloadBytes = PackageSetting(TEXT("MaxPeerModelBytes"), DefaultMaxPeerModelBytes);
-	Bounds.MaxUnpackedBytes = PackageSetting(TEXT("MaxPeerModelUnpackedBytes"), DefaultMaxPeerModelUnpackedBytes);
-	Bounds.MaxUnpackedEntries = PackageSetting(TEXT("MaxPeerModelUnpackedEntries"), DefaultMaxPeerModelUnpackedEntries);
+	Bounds.MaxDownloadBytes = VornicPackageLimits::MaxPeerModelBytes.Get();
+	Bounds.MaxUnpackedBytes = VornicPackageLimits::MaxPeerModelUnpackedBytes.Get();
+	Bounds.MaxUnpackedEntries = VornicPackageLimits::MaxPeerModelUnpackedEntries.Get();
 	Bounds.bOtherUsersModel = true;
 	return Bounds;
 }
@@ -474,8 +447,8 @@ bool FVornicVRPackageManager::UnpackArchive(const FString& Archive, const FStrin
 {
 	auto Lower = [](int64 General, int64 Own) { return Own > 0 ? FMath::Min(General, Own) : General; };
 	FVornicZipLimits Limits;
-	Limits.MaxTotalBytes = Lower(PackageSetting(TEXT("MaxUnpackedBytes"), DefaultMaxUnpackedBytes), Bounds.MaxUnpackedBytes);
-	Limits.MaxEntries = Lower(PackageSetting(TEXT("MaxUnpackedEntries"), DefaultMaxUnpackedEntries), Bounds.MaxUnpackedEntries);
+	Limits.MaxTotalBytes = Lower(VornicPackageLimits::MaxUnpackedBytes.Get(), Bounds.MaxUnpackedBytes);
+	Limits.MaxEntries = Lower(VornicPackageLimits::MaxUnpackedEntries.Get(), Bounds.MaxUnpackedEntries);
 	Limits.bCheckFreeSpace = true;
 	return FVornicZipInside::Extract(Archive, Folder, Limits, OutError);
 }
@@ -632,7 +605,7 @@ bool FVornicVRPackageManager::FWorkState::UnpackPackageFile(const FString& Packa
 		ReleaseTempEntry(PackageDir);
 	};
 	FVRPackageBounds Within = Bounds;
-	const int64 Bound = Bounds.MaxUnpackedBytes > 0 ? Bounds.MaxUnpackedBytes : PackageSetting(TEXT("MaxUnpackedBytes"), DefaultMaxUnpackedBytes);
+	const int64 Bound = Bounds.MaxUnpackedBytes > 0 ? Bounds.MaxUnpackedBytes : VornicPackageLimits::MaxUnpackedBytes.Get();
 	if (Bounds.bOtherUsersModel)
 	{
 		Within.MaxUnpackedBytes = ReservePeerModelRoom(PackageDir, Bound);
@@ -779,7 +752,7 @@ void FVornicVRPackageManager::FWorkState::DeliverUnpacked(const FUnpackJob& Job,
 
 int64 FVornicVRPackageManager::FWorkState::ReservePeerModelRoom(const FString& Folder, int64 Bound)
 {
-	const int64 Total = PackageSetting(TEXT("MaxPeerModelCacheBytes"), DefaultMaxPeerModelCacheBytes);
+	const int64 Total = VornicPackageLimits::MaxPeerModelCacheBytes.Get();
 	TArray<FString> Removed;
 	int64 Room = 0;
 	{

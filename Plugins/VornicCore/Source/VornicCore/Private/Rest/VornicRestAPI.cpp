@@ -11,6 +11,7 @@
 #include "Interfaces/IHttpResponse.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/DateTime.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Redaction.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "Serialization/JsonReader.h"
@@ -26,13 +27,18 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicRest, Log, All);
 
+namespace VornicRestLogLimits
+{
+	// A failed answer in the log: the start of it that the filter reads, and the bytes written.
+	const TLimitSetting<int32> FilteredResponseChars(TEXT("VornicRest"), TEXT("FilteredAnswerChars"), 64 * 1024, 1);
+	const TLimitSetting<int64> MaxLoggedResponseBytes(TEXT("VornicRest"), TEXT("MaxLoggedAnswerBytes"), 4096, 1, 1024 * 1024);
+}
+
 namespace
 {
 	// Used when neither the override nor VORNIC_REST_API_HOST names a host; [VornicRest] DefaultHostURL
 	// in the engine settings replaces it.
 	const TCHAR* const BuiltInHostURL = TEXT("https://api.vornic.net");
-	constexpr size_t MaxLoggedResponseBytes = 4096;
-	constexpr int32 FilteredResponseChars = 64 * 1024;
 
 	std::string ToUtf8(const FString& Text) { return std::string(FTCHARToUTF8(*Text).Get()); }
 	FString FromUtf8(const std::string& Text) { return FString(UTF8_TO_TCHAR(Text.c_str())); }
@@ -615,9 +621,9 @@ FString FVornicRestAPI::RedactForLog(const FString& ServerResponse)
 	else
 	{
 		// Only the start is shown: the filter reads no more of a large body than can reach it.
-		Text = ToUtf8(FRedaction::Text(ServerResponse.Left(FilteredResponseChars)));
+		Text = ToUtf8(FRedaction::Text(ServerResponse.Left(VornicRestLogLimits::FilteredResponseChars.Get())));
 	}
-	return FromUtf8(CutUtf8(Text, MaxLoggedResponseBytes));
+	return FromUtf8(CutUtf8(Text, size_t(VornicRestLogLimits::MaxLoggedResponseBytes.Get())));
 }
 
 void FVornicRestAPI::WriteFailureLog(const FString& Url, const FHttpResponsePtr& Response, const FString& ServerResponse)

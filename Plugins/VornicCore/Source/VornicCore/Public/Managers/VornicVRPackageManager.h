@@ -89,10 +89,10 @@ public:
 	// with the file's path and the key found for it.
 	void RequestEnterprisePackageFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate);
 	// Seconds without a byte after which a package download fails (Engine.ini [VornicPackages]
-	// DownloadStallTimeout, 60 unless a positive whole number). A download never ends on its length.
+	// DownloadStallTimeout, 60 unless a number above 0). A download never ends on its length.
 	static float GetDownloadStallTimeout();
 	// The limits of every package download (Engine.ini [VornicPackages], each unless a positive
-	// number): DownloadMaxBytes (16 GiB), a lowest rate of DownloadLowestBytesPerSecond (1024) over
+	// number; bytes whole): DownloadMaxBytes (16 GiB; a peer's model: the lower of it and its own), a lowest rate of DownloadLowestBytesPerSecond (1024) over
 	// each stretch of DownloadRateWindowSeconds (60) from the first byte, so that a server that
 	// trickles cannot hold a download for ever, and the stall time-out above. A download past either
 	// stops and fails with the reason.

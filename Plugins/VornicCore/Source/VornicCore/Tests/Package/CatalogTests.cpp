@@ -2,6 +2,8 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "HAL/GameThread.h"
 #include "Managers/VornicVRCatalogManager.h"
+#include "Misc/OutputDeviceMemory.h"
+#include "Tests/ScopedSetting.h"
 #include "Package/VornicCatalogItem.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -80,6 +82,63 @@ TEST(Catalogs, ParsedTreeAndLocations)
 		++Depth;
 	}
 	EXPECT_LE(Depth, 33);
+}
+
+// Each bound of a catalog is a setting (Engine.ini [VornicPackages] MaxCatalogNodes, MaxCatalogDepth,
+// MaxCatalogListDepth; a catalog file is a listing, [HTTP] MaxListAnswerBytes): lowered, the tree is
+// cut there, a nested list is not followed and a longer file is not read.
+TEST(Catalogs, TreesListsAndFilesKeepWithinTheirSettings)
+{
+	const auto Count = [](UVornicCatalogItem* Root) {
+		int32 Nodes = 0;
+		TFunction<void(UVornicCatalogItem*)> Walk = [&](UVornicCatalogItem* Node) {
+			++Nodes;
+			for (UVornicCatalogItem* Child : Node->Children)
+			{
+				Walk(Child);
+			}
+		};
+		Walk(Root);
+		return Nodes;
+	};
+	EXPECT_EQ(Count(FVornicVRCatalogManager::ParseCatalog(UTF8_TO_TCHAR(CatalogJson), TEXT("x"))), 4);
+	{
+		VornicTests::FScopedSetting Nodes(TEXT("VornicPackages"), TEXT("MaxCatalogNodes"), TEXT("2"));
+		EXPECT_EQ(Count(FVornicVRCatalogManager::ParseCatalog(UTF8_TO_TCHAR(CatalogJson), TEXT("x"))), 2);
+	}
+	{
+		VornicTests::FScopedSetting Depth(TEXT("VornicPackages"), TEXT("MaxCatalogDepth"), TEXT("1"));
+		UVornicCatalogItem* Cut = FVornicVRCatalogManager::ParseCatalog(UTF8_TO_TCHAR(CatalogJson), TEXT("x"));
+		ASSERT_EQ(Cut->Children.Num(), 2);
+		EXPECT_TRUE(Cut->Children[0]->Children.IsEmpty()) << "the model two levels down is cut";
+	}
+
+	SetGameThread();
+	FTestFolder Folder;
+	std::ofstream(Folder.Std() + "/catalog.json") << CatalogJson;
+	std::ofstream(Folder.Std() + "/main.vrcataloglist") << "plant.vrcatalog\nnested.vrcataloglist\n";
+	std::ofstream(Folder.Std() + "/nested.vrcataloglist") << "[\"deep/other.vrcatalog\"]";
+	{
+		VornicTests::FScopedSetting ListDepth(TEXT("VornicPackages"), TEXT("MaxCatalogListDepth"), TEXT("0"));
+		FScopedLogCapture Log;
+		UVornicCatalogItem* Root = NewObject<UVornicCatalogItem>(GetTransientPackage());
+		FVornicVRCatalogManager::Get().RequestCatalogListFromFile(ToF(Folder.Std() + "/main.vrcataloglist"), Root);
+		ASSERT_TRUE(Pump([&] { return Log.CountMatching(TEXT("Catalog lists nested too deeply")) == 1; }));
+		ASSERT_EQ(Root->Children.Num(), 1) << "the nested list's catalog is not listed";
+		EXPECT_EQ(S(Root->Children[0]->Name), "plant");
+	}
+	{
+		VornicTests::FScopedSetting Cap(TEXT("HTTP"), TEXT("MaxListAnswerBytes"), TEXT("100"));
+		bool bCalled = false;
+		UVornicCatalogItem* Loaded = nullptr;
+		FVornicVRCatalogManager::Get().RequestCatalogFromFile(Folder.Dir(), nullptr,
+			FOnVornicCatalogLoaded::CreateLambda([&](int32, UVornicCatalogItem* Root, UVornicCatalogItem*) {
+				bCalled = true;
+				Loaded = Root;
+			}));
+		ASSERT_TRUE(Pump([&] { return bCalled; }));
+		EXPECT_EQ(Loaded, nullptr) << "a catalog file longer than a listing is not read";
+	}
 }
 
 TEST(Catalogs, ListsInBothFormsAndFileRequests)

@@ -264,6 +264,29 @@ protected:
 	FChild Server;
 };
 
+// Each list of a package's JSON (tags, languages, resources) is read up to [VornicPackages]
+// MaxPackageListEntries entries.
+TEST(PackageMetaDataTest, ListsOfThePackageJsonStopAtTheirSetting)
+{
+	const std::string Two = "{\"GUID\":\"a\",\"Link\":\"a.vrzim\",\"Type\":\"vrzim\"},{\"GUID\":\"b\",\"Link\":\"b.pdf\",\"Type\":\"pdf\"}";
+	std::string Text = PackageJson(PackageGuid);
+	const std::string One = "{\"GUID\":\"scene\",\"Link\":\"scene.vrzim\",\"Version\":\"1\",\"Type\":\"vrzim\"}";
+	ASSERT_NE(Text.find(One), std::string::npos);
+	Text.replace(Text.find(One), One.size(), Two);
+	const FString Languages = TEXT("{\"Languages\":[{\"tag\":\"en\",\"name\":\"English\"},{\"tag\":\"de\",\"name\":\"German\"}]}");
+	for (const bool bLowered : {false, true})
+	{
+		VornicTests::FScopedSetting Cap(TEXT("VornicPackages"), TEXT("MaxPackageListEntries"), bLowered ? TEXT("1") : TEXT("100000"));
+		FVRPackageMetaData Meta;
+		FVRPackageJsonData Json;
+		ASSERT_TRUE(DeserializeVRPackageMetaData(Meta, &Json, F(Text), Languages));
+		const int32 Expected = bLowered ? 1 : 2;
+		EXPECT_EQ(Meta.Tags.Num(), Expected);
+		EXPECT_EQ(Json.Languages.Num(), Expected);
+		EXPECT_EQ(Meta.Resources.Num(), Expected);
+	}
+}
+
 TEST(PackageMetaDataTest, ReadsThePackageJsonAndLanguages)
 {
 	FVRPackageMetaData Meta;
@@ -488,13 +511,10 @@ TEST_F(PackageManagerTest, DownloadsEndOnAStallNeverOnTheirLength)
 	MakePackage(Work, Work / "served" / "room.vrpackage");
 	const std::string Base = StartServer();
 	// Data keeps flowing for longer than the HTTP module's total time-out: the download completes.
-	const float SavedTimeout = FHttpModule::Get().GetHttpTimeout();
-	FHttpModule::Get().SetHttpTimeout(1.0f);
+	VornicTests::FScopedSetting Timeout(TEXT("HTTP"), TEXT("HttpTimeout"), TEXT("1"));
 	FUpdates Slow;
 	ASSERT_TRUE(Manager().RequestFromUrl(F(Base + "/slow/room.vrpackage?ms=2500"), Slow.Delegate(), FVRPackageKeepNewest(), {}));
-	const bool bSlowDone = PumpUntil([&] { return Slow.bDone; });
-	FHttpModule::Get().SetHttpTimeout(SavedTimeout);
-	ASSERT_TRUE(bSlowDone);
+	ASSERT_TRUE(PumpUntil([&] { return Slow.bDone; }));
 	ASSERT_TRUE(Slow.Final.IsValid()) << S(Manager().TakeRequestError(F(Base + "/slow/room.vrpackage?ms=2500")));
 	EXPECT_EQ(ReadFile(fs::path(S(Slow.Final->PackageDir)) / "scene.vrzim"), std::string(200000, 'z'));
 
@@ -541,6 +561,28 @@ TEST_F(PackageManagerTest, ADownloadThatTricklesBelowTheLowestRateFails)
 	ASSERT_TRUE(Manager().RequestFromUrl(F(Fast), Brisk.Delegate(), FVRPackageKeepNewest(), {}));
 	ASSERT_TRUE(PumpUntil([&] { return Brisk.bDone; }, 15.0));
 	ASSERT_TRUE(Brisk.Final.IsValid()) << S(Manager().TakeRequestError(F(Fast)));
+}
+
+// [VornicPackages] DownloadMaxBytes stops a download that passes it, of a package or of another
+// user's model (whose cap is the lower of it and MaxPeerModelBytes), saying so and leaving no file.
+TEST_F(PackageManagerTest, ADownloadPastItsCapFailsAndLeavesNoFile)
+{
+	MakePackage(Work, Work / "served" / "room.vrpackage");
+	const std::string Url = StartServer() + "/files/room.vrpackage";
+	const size_t FilesBefore = DownloadedFiles(Root).size();
+	FPackageSetting Cap(TEXT("DownloadMaxBytes"), TEXT("100"));
+	EXPECT_EQ(FVornicVRPackageManager::GetDownloadLimits().MaxBytes, 100);
+	for (const bool bPeer : {false, true})
+	{
+		FUpdates Updates;
+		ASSERT_TRUE(Manager().RequestFromUrl(F(Url), Updates.Delegate(), FVRPackageKeepNewest(), {},
+			bPeer ? FVornicVRPackageManager::GetPeerModelBounds() : FVRPackageBounds()));
+		ASSERT_TRUE(PumpUntil([&] { return Updates.bDone; }));
+		EXPECT_FALSE(Updates.Final.IsValid()) << bPeer;
+		const std::string Error = S(Manager().TakeRequestError(F(Url)));
+		EXPECT_NE(Error.find("it is larger than 100 bytes"), std::string::npos) << Error;
+		EXPECT_EQ(DownloadedFiles(Root).size(), FilesBefore) << bPeer;
+	}
 }
 
 TEST_F(PackageManagerTest, ALengthOnARedirectDoesNotCountForTheChunkedAnswer)

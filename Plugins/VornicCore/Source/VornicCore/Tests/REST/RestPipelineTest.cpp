@@ -6,6 +6,7 @@
 #include "Engine/Engine.h"
 #include "Engine/GameEngine.h"
 #include "Misc/FileHelper.h"
+#include "Tests/ScopedSetting.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -198,7 +199,7 @@ TEST_F(RestPipeline, AnAnswerPastTheCapOfItsKindFailsAsTheRequestAndIsNotReadOn)
 		EXPECT_EQ(ToStd(Answer->GetStringField(TEXT("message"))), "Connection Error");
 		EXPECT_TRUE(Answer->GetBoolField(TEXT("internal_failure")));
 		// What went out before the viewer stopped reading is the cap and what the sockets buffer.
-		const uint64_t Cap = uint64_t(Case.Kind == ERestAnswer::List ? FCappedResponseBody::ListBytes : FCappedResponseBody::RecordBytes);
+		const uint64_t Cap = uint64_t((Case.Kind == ERestAnswer::List ? FCappedResponseBody::ListBytes : FCappedResponseBody::RecordBytes).Get());
 		EXPECT_LT(Service.StreamedBytes() - Before, Cap + 16 * MiB);
 		// An answer the service did give says nothing against its being there.
 		EXPECT_TRUE(FVornicRestAPI::Get().IsServiceReachable());
@@ -427,5 +428,13 @@ TEST(RestLogRedaction, TextAndSizeLimits)
 	EXPECT_EQ(ToStd(FVornicRestAPI::RedactForLog(TEXT("error token=abc123&ok=1 password: \"p w\""))), "error token=***&ok=1 password: \"***\"");
 	const FString Long = FString::ChrN(10000, TEXT('x'));
 	EXPECT_EQ(FVornicRestAPI::RedactForLog(Long).Len(), 4096);
+	{
+		// Both bounds are settings ([VornicRest] MaxLoggedAnswerBytes, FilteredAnswerChars): the filter
+		// reads no further than its window, so a secret past it is not reached, and is never written.
+		VornicTests::FScopedSetting Logged(TEXT("VornicRest"), TEXT("MaxLoggedAnswerBytes"), TEXT("100"));
+		EXPECT_EQ(FVornicRestAPI::RedactForLog(Long).Len(), 100);
+		VornicTests::FScopedSetting Window(TEXT("VornicRest"), TEXT("FilteredAnswerChars"), TEXT("20"));
+		EXPECT_EQ(ToStd(FVornicRestAPI::RedactForLog(FString::ChrN(30, TEXT('y')) + TEXT(" token=abc"))), std::string(20, 'y'));
+	}
 	EXPECT_EQ(ToStd(FVornicRestManager::PercentEncode(TEXT("a b/c&d=é"))), "a%20b%2Fc%26d%3D%C3%A9");
 }
