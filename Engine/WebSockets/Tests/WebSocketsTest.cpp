@@ -285,8 +285,15 @@ TEST_F(WebSocketsTest, ASocketThatDropsWhenBehindStaysOpenThroughAFlood)
 	Socket->Send(FString(TEXT("flood:5000:16")));
 	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Log.CountMatching(TEXT("drops what it receives")) > 0; }));
 	ASSERT_TRUE(PumpUntil([&] { return Recorder.Messages.size() >= 500; }));
-	Socket->Send(FString(TEXT("after the flood")));
-	ASSERT_TRUE(PumpUntil([&] { return !Recorder.Messages.empty() && Recorder.Messages.back() == "after the flood"; }));
+	// The message after the flood comes behind the flood's last messages, which may still fill what
+	// waits when it arrives and so drop it too: it is sent again until one comes through.
+	bool bCameThrough = false;
+	for (int Tries = 0; Tries < 20 && !bCameThrough; ++Tries)
+	{
+		Socket->Send(FString(TEXT("after the flood")));
+		bCameThrough = PumpUntil([&] { return !Recorder.Messages.empty() && Recorder.Messages.back() == "after the flood"; }, 1.0);
+	}
+	ASSERT_TRUE(bCameThrough);
 	EXPECT_LT(Recorder.Messages.size(), 5001u);
 	EXPECT_TRUE(Socket->IsConnected());
 	EXPECT_EQ(Recorder.Closed, 0);

@@ -29,7 +29,7 @@ namespace
 		return Movement && Movement->MovementMode == MOVE_Flying;
 	}
 
-	bool IsLive(const AActor* Actor) { return IsValid(Actor) && !Actor->IsActorBeingDestroyed(); }
+	bool IsLivePlaced(const AActor* Actor) { return IsValid(Actor) && !Actor->IsActorBeingDestroyed(); }
 }
 
 double AVornicController::GetEyeHeightOffset(ENavigationMode Mode)
@@ -359,7 +359,7 @@ void AVornicController::OnRep_AttachedState_Implementation()
 void AVornicController::UserAttach_Internal(AVornicTransformNode* InNewNode)
 {
 	AVornicCommonCharacter* Character = Cast<AVornicCommonCharacter>(GetPawn());
-	if (!IsLive(InNewNode) || !IsLive(Character))
+	if (!IsLivePlaced(InNewNode) || !IsLivePlaced(Character))
 	{
 		return;
 	}
@@ -405,7 +405,7 @@ void AVornicController::UserAttach_Internal(AVornicTransformNode* InNewNode)
 void AVornicController::UserDetach_Internal()
 {
 	ACharacter* Engine = Cast<ACharacter>(GetPawn());
-	if (!IsLive(Engine))
+	if (!IsLivePlaced(Engine))
 	{
 		return;
 	}
@@ -424,7 +424,7 @@ void AVornicController::UserDetach_Internal()
 	{
 		Movement->SetMovementMode(static_cast<EMovementMode>(SavedMovementMode));
 	}
-	if (IsLive(AttachedNode) && Character)
+	if (IsLivePlaced(AttachedNode) && Character)
 	{
 		const FRotator Root = Character->GetActorRotation();
 		const FRotator View(0.0, Root.Yaw, 0.0);
@@ -456,7 +456,7 @@ void AVornicController::UserDetach_Internal()
 		}
 		SetPawnPositionAndDirection(Location, View);
 	}
-	if (IsLive(Character))
+	if (IsLivePlaced(Character))
 	{
 		SavedMovementMode = MOVE_Walking;
 		AttachedNode = nullptr;

@@ -766,8 +766,9 @@ TEST_F(WebPanelBrowserTest, AHostilePagesFloodStartsFewOutsideProgramsAndVideosL
 
 	// The page opens addresses, hands over videos and calls with arguments that do not convert,
 	// thousands of times. Every kind comes within the calls the browser lets a page make at once;
-	// what passes that is dropped before the page's bridge sees it, and the last call waits until the
-	// page may call again.
+	// what passes that is dropped before the page's bridge sees it. The last call is made again every
+	// 2.5 s until one comes through (one made while the flood still counts against the page, as on a
+	// slow machine, is dropped with it).
 	FScopedLogCapture Log;
 	Browser->ExecuteJavascript(FString::Printf(TEXT(
 		"(function(){try{var b=window.ue.vornicpage,i;"
@@ -777,7 +778,7 @@ TEST_F(WebPanelBrowserTest, AHostilePagesFloodStartsFewOutsideProgramsAndVideosL
 		"for(i=0;i<3000;i++){window.open('https://ada:%s@example.com/'+i+'?token=t0k');}"
 		"for(i=0;i<5000;i++){window.open(i%%2?'file:///etc/passwd':'javascript:alert(1)');}"
 		"for(i=0;i<2000;i++){b.openurl({not:'text'});}"
-		"setTimeout(function(){window.ue.probe.pressed('flood:done');},2500);}catch(e){window.ue.probe.pressed('flood:error '+e);}})();"),
+		"setInterval(function(){window.ue.probe.pressed('flood:done');},2500);}catch(e){window.ue.probe.pressed('flood:error '+e);}})();"),
 		*Video, *Video, *Video, *Video, *Secret, *Secret));
 	ASSERT_TRUE(TickUntil([&] { return Probe->Calls.Contains(TEXT("flood:done")); }, 120.0)) << TCHAR_TO_UTF8(*FString::Join(Probe->Calls, TEXT("\n")));
 
