@@ -130,16 +130,16 @@ TEST_F(LibraryRetrieval, AWalkStopsAtItsNumberOfCatalogs)
 	Web.SetAnswer("GET", "/catalog/v1/display/cat-2", 200,
 		R"({"status":true,"data":{"guid":"cat-2","content":[{"guid":"cat-3","title":"Three","content_type":"catalog"}]}})");
 	Web.SetAnswer("GET", "/catalog/v1/display/cat-3", 200,
-		R"({"status":true,"data":{"guid":"cat-3","content":[{"guid":"k-6","title":"Six","content_type":"item"}]}})");
+		R"({"status":true,"data":{"guid":"cat-3","content":[{"guid":"k-walk","title":"Six","content_type":"item"}]}})");
 	{
 		const VornicTest::ScopedSetting Cap(TEXT("VornicPortal"), TEXT("MaxCatalogsPerWalk"), TEXT("2"));
 		EXPECT_EQ(Run(new FVornicRetrieveUserModelsTask(Content, EModelCategory::eUSER, World->GetQueue())), "succeeded");
 	}
 	EXPECT_EQ(RequestsTo("/catalog/v1/display/"), 2);
-	EXPECT_FALSE(Stored(TEXT("k-6")));
+	EXPECT_FALSE(Stored(TEXT("k-walk")));
 	EXPECT_EQ(Run(new FVornicRetrieveUserModelsTask(Content, EModelCategory::eUSER, World->GetQueue())), "succeeded");
 	EXPECT_EQ(RequestsTo("/catalog/v1/display/"), 5);
-	EXPECT_TRUE(Stored(TEXT("k-6")));
+	EXPECT_TRUE(Stored(TEXT("k-walk")));
 }
 
 TEST_F(LibraryRetrieval, RowsNoLongerListedGoButAListTheAnswerDoesNotCarryDeletesNothing)

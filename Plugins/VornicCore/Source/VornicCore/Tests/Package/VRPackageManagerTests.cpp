@@ -682,7 +682,8 @@ TEST_F(PackageManagerTest, AnUnpackingThatOutlivesItsManagerStillAnswersAndLeave
 TEST_F(PackageManagerTest, AnOpenPackagesFolderIsReplacedWholeOrNotAtAll)
 {
 	const fs::path Zip = Work / "served" / "again.vrpackage";
-	MakePackage(Work, Zip, PackageGuid, 20);
+	// A package of its own: the tests before it in this process leave folders of the shared one.
+	MakePackage(Work, Zip, "7A9619FF-8B86-D011-B42D-00C04FC96501", 20);
 	FUpdates Open;
 	Manager().RequestFromFile(F(Zip.string()), Open.Delegate());
 	ASSERT_TRUE(PumpUntil([&] { return Open.bDone; }));
