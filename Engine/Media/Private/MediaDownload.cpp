@@ -73,20 +73,14 @@ namespace VornicMediaDownloadLocal
 
 namespace MediaDownloadSettings
 {
-	const TLimitSetting<int64> MaxBytes(TEXT("Media"), TEXT("DownloadMaxBytes"), 1024ll * 1024 * 1024, 1);
-	const TLimitSetting<double> StallSeconds(TEXT("Media"), TEXT("DownloadStallSeconds"), 30.0, 0.001, 86400.0);
-	const TLimitSetting<int64> LowestBytesPerSecond(TEXT("Media"), TEXT("DownloadLowestBytesPerSecond"), 1024, 1);
-	const TLimitSetting<double> RateWindowSeconds(TEXT("Media"), TEXT("DownloadRateWindowSeconds"), 60.0, 0.001, 86400.0);
+	const FDownloadLimitSettings Download(TEXT("Media"),
+		{.MaxBytes = 1024ll * 1024 * 1024, .LowestBytesPerSecond = 1024, .RateWindowSeconds = 60.0, .StallSeconds = 30.0},
+		{TEXT("DownloadMaxBytes"), TEXT("DownloadLowestBytesPerSecond"), TEXT("DownloadRateWindowSeconds"), TEXT("DownloadStallSeconds")});
 }
 
 FDownloadLimits FMediaDownload::GetLimits()
 {
-	FDownloadLimits Limits;
-	Limits.MaxBytes = MediaDownloadSettings::MaxBytes.Get();
-	Limits.StallSeconds = MediaDownloadSettings::StallSeconds.Get();
-	Limits.LowestBytesPerSecond = MediaDownloadSettings::LowestBytesPerSecond.Get();
-	Limits.RateWindowSeconds = MediaDownloadSettings::RateWindowSeconds.Get();
-	return Limits;
+	return MediaDownloadSettings::Download.Get();
 }
 
 TUniquePtr<FMediaDownload> FMediaDownload::Start(const FString& Url, FString& OutError)
