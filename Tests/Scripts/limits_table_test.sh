@@ -1,5 +1,6 @@
 #!/bin/sh
-# Every limit the code declares as a TLimitSetting is listed in docs/limits.md under its setting, as
+# Every limit the code declares as a TLimitSetting (or as one of a download's FDownloadLimitSettings)
+# is listed in docs/limits.md under its setting, as
 # "Engine ini `[Section]` `Key`" (or "Game ini ..." for a limit read from the game ini), so that the
 # table of limits names every setting that changes one. The section and key are literal texts, or
 # a name the same file gives a literal text (`const TCHAR* const Section = TEXT("...")`); a
@@ -10,7 +11,7 @@ source="$1"
 page="$source/docs/limits.md"
 [ -f "$page" ] || { echo "FAIL: no $page" >&2; exit 1; }
 cd "$source"
-files=$(grep -rlE 'TLimitSetting<' --include='*.cpp' --include='*.h' \
+files=$(grep -rlE 'TLimitSetting<|FDownloadLimitSettings ' --include='*.cpp' --include='*.h' \
   Source Plugins Engine VornicVRShowroom libVornicCore libVornicBrand Tests 2>/dev/null \
   | grep -v -e '/Misc/LimitSetting.h$' -e '/Tests/' || true)
 [ -n "$files" ] || { echo "FAIL: no limit declarations found under $source" >&2; exit 1; }
@@ -35,6 +36,13 @@ decls=$(perl -0777 -ne '
       $args =~ s/\s+/ /g;
       print "UNREADABLE $f: $args\n";
     }
+  }
+  # A download'"'"'s limits: a section, the defaults, then the keys, each a literal text (engine ini).
+  while (/FDownloadLimitSettings\s+\w+\s*\(\s*$text\s*,\s*\{[^{}]*\}\s*,\s*\{([^{}]*)\}\s*\)\s*;/gs) {
+    my $s = defined $1 ? $1 : $named{$2};
+    my $keys = $3;
+    if (!defined $s) { print "UNREADABLE $f: a download'"'"'s section\n"; next; }
+    while ($keys =~ /TEXT\("([^"]+)"\)/g) { print "Engine $s $1\n"; }
   }' $files | sort -u)
 count=0
 missing=""
