@@ -8,12 +8,15 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Sound/SoundWave.h"
 #include "Tests/EngineTestFixture.h"
+#include "Tests/ScopedSetting.h"
 #include "Tests/ScratchFolder.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 #include "VirtualCaptureDevices.h"
 
 #include <gtest/gtest.h>
+
+#include "Tests/ScopedSetting.h"
 
 #include <samplerate.h>
 
@@ -358,10 +361,12 @@ TEST_F(VirtualMicrophone, TheCaptureQueueKeepsTheNewestSecondsOfItsSetting)
 	ToneDesc.NumChannels = 1;
 	ToneDesc.SampleRate = 16000;
 	ASSERT_TRUE(Audio::FVirtualCaptureDevices::Get().AddSignalDevice(ToneDesc, Audio::FVirtualCaptureSignal()));
-	GConfig->SetString(TEXT("Audio"), TEXT("MaxCaptureQueueSeconds"), TEXT("0.5"), GEngineIni);
 	Audio::FAudioCaptureSynth Synth;
-	ASSERT_TRUE(Synth.OpenDefaultStream());
-	GConfig->RemoveKey(TEXT("Audio"), TEXT("MaxCaptureQueueSeconds"), GEngineIni);
+	{
+		// Read as the stream opens.
+		const VornicTests::FScopedSetting QueueSeconds(TEXT("Audio"), TEXT("MaxCaptureQueueSeconds"), TEXT("0.5"));
+		ASSERT_TRUE(Synth.OpenDefaultStream());
+	}
 	ASSERT_TRUE(Synth.StartCapturing());
 	// A second of blocks arrives with nobody taking them: half a second of them waits.
 	World->TickFor(1.0f);

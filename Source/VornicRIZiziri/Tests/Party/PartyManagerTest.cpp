@@ -547,14 +547,10 @@ TEST_F(PartyManagerTest, AnUnansweredJoinFailsAndTheQueueGoesOn)
 
 TEST_F(PartyManagerTest, EachOnlineTaskWaitsForTheSecondsOfItsSetting)
 {
-	struct FSetting
-	{
-		const TCHAR* Key;
-		FSetting(const TCHAR* InKey, const TCHAR* Value) : Key(InKey) { GConfig->SetString(TEXT("VornicOnlineTasks"), Key, Value, GGameIni); }
-		~FSetting() { GConfig->RemoveKey(TEXT("VornicOnlineTasks"), Key, GGameIni); }
-	};
-	const FSetting Settings[] = {{TEXT("JoinPartyTimeoutSeconds"), TEXT("5")}, {TEXT("AllocateServerTimeoutSeconds"), TEXT("6")},
-		{TEXT("PartyReportTimeoutSeconds"), TEXT("7")}, {TEXT("ChatTaskTimeoutSeconds"), TEXT("8")}};
+	const TCHAR* const Tasks = TEXT("VornicOnlineTasks");
+	const VornicTest::ScopedSetting Settings[] = {{Tasks, TEXT("JoinPartyTimeoutSeconds"), TEXT("5"), true},
+		{Tasks, TEXT("AllocateServerTimeoutSeconds"), TEXT("6"), true}, {Tasks, TEXT("PartyReportTimeoutSeconds"), TEXT("7"), true},
+		{Tasks, TEXT("ChatTaskTimeoutSeconds"), TEXT("8"), true}};
 	TSharedPtr<FSilentPartySystem, ESPMode::ThreadSafe> Silent = MakeShared<FSilentPartySystem, ESPMode::ThreadSafe>(Subsystem);
 	EXPECT_EQ(FVornicAllocateDedicatedServerTask(Manager).GetTimeoutSeconds(), 6.0);
 	EXPECT_EQ(FVornicSetVRPackageGUIDTask(Manager, Silent, FUniqueNetIdVornic::Create(TEXT("me")), TEXT("p")).GetTimeoutSeconds(), 7.0);
