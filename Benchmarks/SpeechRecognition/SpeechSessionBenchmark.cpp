@@ -5,7 +5,7 @@
 // conversion call). Both sides decode identical audio, so the ratio is what the session adds: its
 // conversion, its thread and queues, and the answer it asks for and parses after every block.
 // Goal: at most 1.15 times the decoder's time. It fails when the session did not take every block
-// or recognised nothing, or the decoder missed samples.
+// (refused one, or stopped taking them) or recognised nothing, or the decoder missed samples.
 #include "VavuveRoVedeFunctionLibrary.h"
 #include "VavuveRoVedeModule.h"
 #include "VavuveRoVedeSession.h"
@@ -114,8 +114,38 @@ namespace
 		return Made;
 	}
 
-	// A session fed the minute of 48 kHz stereo in capture blocks until it has processed every block;
-	// false unless it took every block and recognised something.
+	// Audio the session is fed ahead of its recogniser: well within what its queue holds
+	// ([Audio] MaxRecognitionQueueSeconds, 30 s by default), as a microphone that keeps speaking would
+	// keep it filled.
+	constexpr double FedAheadSeconds = 5.0;
+	// The longest the session may go without taking a block before the run counts as failed.
+	constexpr auto StallLimit = std::chrono::seconds(60);
+
+	// Waits until Ready holds; false when the session's processed count stood still for StallLimit.
+	template <typename FReady>
+	bool WaitWhileProcessing(const FVavuveRoVedeVoskSession& Vosk, FReady Ready)
+	{
+		int64 Seen = Vosk.GetProcessedChunks();
+		auto Since = std::chrono::steady_clock::now();
+		while (!Ready())
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			if (const int64 Now = Vosk.GetProcessedChunks(); Now != Seen)
+			{
+				Seen = Now;
+				Since = std::chrono::steady_clock::now();
+			}
+			else if (std::chrono::steady_clock::now() - Since > StallLimit)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	// A session fed the minute of 48 kHz stereo in capture blocks, a few seconds ahead of what it has
+	// processed, until it has processed every block; false unless it took every block and recognised
+	// something (it never waits without an end: a session that stops taking blocks fails the run).
 	bool RunSession(const FMaterial& M, const FString& ModelPath)
 	{
 		const int64 Chunks = static_cast<int64>(M.BlockLengths.size());
@@ -123,18 +153,17 @@ namespace
 		FVavuveRoVedeVoskSession* Vosk = static_cast<FVavuveRoVedeVoskSession*>(Session.Get());
 		Session->StartSession();
 		Session->SetListening(true);
-		for (size_t Start = 0; Start < M.Stereo48k.size(); Start += CaptureBlock)
+		bool bTook = true;
+		for (size_t Start = 0; bTook && Start < M.Stereo48k.size(); Start += CaptureBlock)
 		{
-			Session->EnqueueAudio(CaptureChunk(M.Stereo48k, Start));
+			bTook = WaitWhileProcessing(*Vosk, [&] { return Session->GetQueuedSeconds() < FedAheadSeconds; })
+				&& Session->EnqueueAudio(CaptureChunk(M.Stereo48k, Start));
 		}
-		while (Vosk->GetProcessedChunks() < Chunks)
-		{
-			std::this_thread::sleep_for(std::chrono::milliseconds(1));
-		}
+		bTook = bTook && WaitWhileProcessing(*Vosk, [&] { return Vosk->GetProcessedChunks() >= Chunks; });
 		TArray<FSTLSpeechResult> Results;
 		Session->FetchResults(Results);
 		Session->StopAndWait();
-		return Vosk->GetProcessedChunks() == Chunks && !Results.IsEmpty();
+		return bTook && Vosk->GetProcessedChunks() == Chunks && !Results.IsEmpty();
 	}
 
 	// The decoder alone with a fresh recogniser (the model loaded once, as the session's cache does),
