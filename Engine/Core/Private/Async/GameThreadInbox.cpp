@@ -74,7 +74,7 @@ void FGameThreadInbox::Forget(const FItem& Item)
 
 void FGameThreadInbox::RunTurn()
 {
-	const double Start = FPlatformTime::Seconds();
+	const uint64 Start = FPlatformTime::Cycles64();
 	for (int32 Ran = 0;;)
 	{
 		FItem Item;
@@ -93,7 +93,7 @@ void FGameThreadInbox::RunTurn()
 		Forget(Item);
 		Item.Work();
 		Item.Work = nullptr;
-		if (++Ran >= Limits.ItemsPerTurn || FPlatformTime::Seconds() - Start >= Limits.TurnSeconds)
+		if (++Ran >= Limits.ItemsPerTurn || FPlatformTime::HasSecondsPassed(Start, Limits.TurnSeconds))
 		{
 			break;
 		}

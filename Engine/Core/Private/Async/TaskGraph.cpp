@@ -182,12 +182,12 @@ namespace
 	// clock are spent (checked after each item; below 0: no budget).
 	int32 RunGameWork(uint64 Before, double BudgetSeconds)
 	{
-		const double Start = BudgetSeconds >= 0.0 ? FPlatformTime::Seconds() : 0.0;
+		const uint64 Start = BudgetSeconds >= 0.0 ? FPlatformTime::Cycles64() : 0;
 		int32 Count = 0;
 		while (GameQueue().RunOne(Before))
 		{
 			++Count;
-			if (BudgetSeconds >= 0.0 && FPlatformTime::Seconds() - Start >= BudgetSeconds)
+			if (BudgetSeconds >= 0.0 && FPlatformTime::HasSecondsPassed(Start, BudgetSeconds))
 			{
 				break;
 			}

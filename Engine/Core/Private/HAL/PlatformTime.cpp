@@ -12,15 +12,22 @@ namespace
 	constexpr int64 TicksPerSecond = 10000000;
 	using UE::Core::Private::UnixEpochTicks;
 
+	// The manual clock counts whole ticks (100 ns): steps add exactly, so a span of steps meets a limit
+	// of the same seconds whatever the clock's start was.
 	struct FManualClockState
 	{
 		std::atomic<bool> bEnabled{false};
-		std::atomic<double> Seconds{0.0};
-		// Written only under Mutex; read under Mutex together with Seconds for a consistent UTC reading.
-		double BaseSeconds = 0.0;
+		std::atomic<int64> Ticks{0};
+		// Written only under Mutex; read under Mutex together with Ticks for a consistent UTC reading.
+		int64 BaseTicks = 0;
 		int64 BaseUtcTicks = 0;
 		std::mutex Mutex;
 	};
+
+	int64 ToTicks(double Seconds)
+	{
+		return int64(std::llround(Seconds * double(TicksPerSecond)));
+	}
 
 	FManualClockState& ManualClock()
 	{
@@ -33,6 +40,13 @@ namespace
 		timespec Ts;
 		clock_gettime(CLOCK_MONOTONIC, &Ts);
 		return double(Ts.tv_sec) + double(Ts.tv_nsec) * 1.0e-9;
+	}
+
+	int64 RealTicks()
+	{
+		timespec Ts;
+		clock_gettime(CLOCK_MONOTONIC, &Ts);
+		return int64(Ts.tv_sec) * TicksPerSecond + int64(Ts.tv_nsec) / 100;
 	}
 
 	int64 RealUtcTicks()
@@ -84,19 +98,35 @@ double FPlatformTime::Seconds()
 	FManualClockState& State = ManualClock();
 	if (State.bEnabled.load(std::memory_order_acquire))
 	{
-		return State.Seconds.load(std::memory_order_acquire);
+		return double(State.Ticks.load(std::memory_order_acquire)) / double(TicksPerSecond);
 	}
 	return RealSeconds();
 }
 
 uint32 FPlatformTime::Cycles()
 {
-	return uint32(uint64(std::llround(Seconds() * 1.0e6)));
+	return uint32(Cycles64() / 10);
 }
 
 uint64 FPlatformTime::Cycles64()
 {
-	return uint64(std::llround(Seconds() * 1.0e7));
+	FManualClockState& State = ManualClock();
+	if (State.bEnabled.load(std::memory_order_acquire))
+	{
+		return uint64(State.Ticks.load(std::memory_order_acquire));
+	}
+	return uint64(RealTicks());
+}
+
+uint64 FPlatformTime::SecondsToCycles64(double InSeconds)
+{
+	return InSeconds > 0.0 ? uint64(ToTicks(InSeconds)) : 0;
+}
+
+bool FPlatformTime::HasSecondsPassed(uint64 SinceCycles64, double InSeconds)
+{
+	const uint64 Now = Cycles64();
+	return Now >= SinceCycles64 && Now - SinceCycles64 >= SecondsToCycles64(InSeconds);
 }
 
 int64 FPlatformTime::UtcNowTicks()
@@ -105,8 +135,7 @@ int64 FPlatformTime::UtcNowTicks()
 	if (State.bEnabled.load(std::memory_order_acquire))
 	{
 		std::lock_guard<std::mutex> Lock(State.Mutex);
-		const double Elapsed = State.Seconds.load(std::memory_order_acquire) - State.BaseSeconds;
-		return State.BaseUtcTicks + int64(std::llround(Elapsed * double(TicksPerSecond)));
+		return State.BaseUtcTicks + (State.Ticks.load(std::memory_order_acquire) - State.BaseTicks);
 	}
 	return RealUtcTicks();
 }
@@ -163,39 +192,37 @@ void FPlatformTime::EnableManualClockTicks(double StartSeconds, int64 StartUtcTi
 {
 	FManualClockState& State = ManualClock();
 	std::lock_guard<std::mutex> Lock(State.Mutex);
-	State.BaseSeconds = StartSeconds;
+	State.BaseTicks = ToTicks(StartSeconds);
 	State.BaseUtcTicks = StartUtcTicks;
-	State.Seconds.store(StartSeconds, std::memory_order_release);
+	State.Ticks.store(State.BaseTicks, std::memory_order_release);
 	State.bEnabled.store(true, std::memory_order_release);
 }
 
 void FPlatformTime::EnableManualClock()
 {
-	const double Real = RealSeconds();
+	const int64 Real = RealTicks();
 	const int64 Utc = RealUtcTicks();
-	const double Start = std::ceil(Real);
-	EnableManualClockTicks(Start, Utc + int64(std::llround((Start - Real) * double(TicksPerSecond))));
+	const int64 Start = (Real / TicksPerSecond + 1) * TicksPerSecond;
+	EnableManualClockTicks(double(Start / TicksPerSecond), Utc + (Start - Real));
 }
 
 void FPlatformTime::AdvanceManualClock(double DeltaSeconds)
 {
-	FManualClockState& State = ManualClock();
-	std::lock_guard<std::mutex> Lock(State.Mutex);
-	State.Seconds.store(State.Seconds.load(std::memory_order_relaxed) + DeltaSeconds, std::memory_order_release);
+	ManualClock().Ticks.fetch_add(ToTicks(DeltaSeconds), std::memory_order_acq_rel);
 }
 
 void FPlatformTime::StepManualWallClock(double DeltaSeconds)
 {
 	FManualClockState& State = ManualClock();
 	std::lock_guard<std::mutex> Lock(State.Mutex);
-	State.BaseUtcTicks += int64(std::llround(DeltaSeconds * double(TicksPerSecond)));
+	State.BaseUtcTicks += ToTicks(DeltaSeconds);
 }
 
 void FPlatformTime::SetManualClockSeconds(double NewSeconds)
 {
 	FManualClockState& State = ManualClock();
 	std::lock_guard<std::mutex> Lock(State.Mutex);
-	State.Seconds.store(NewSeconds, std::memory_order_release);
+	State.Ticks.store(ToTicks(NewSeconds), std::memory_order_release);
 }
 
 void FPlatformTime::DisableManualClock()

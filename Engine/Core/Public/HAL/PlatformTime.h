@@ -18,6 +18,12 @@ struct CORE_API FPlatformTime
 	static uint32 Cycles();
 	// 100-nanosecond counter; one cycle is GetSecondsPerCycle64() seconds.
 	static uint64 Cycles64();
+	// A span of seconds in whole Cycles64 ticks, rounded to the nearest (0 for none or less).
+	static uint64 SecondsToCycles64(double InSeconds);
+	// Whether InSeconds have passed since a Cycles64 reading, compared in whole ticks: budgets and
+	// time-outs ask this rather than subtracting Seconds() readings, so steps of the manual clock that
+	// add up to a limit meet it exactly wherever the clock started.
+	static bool HasSecondsPassed(uint64 SinceCycles64, double InSeconds);
 	static double GetSecondsPerCycle() { return 1.0e-6; }
 	static double GetSecondsPerCycle64() { return 1.0e-7; }
 
@@ -44,8 +50,7 @@ struct CORE_API FPlatformTime
 	static void EnableManualClock(double StartSeconds, const FDateTime& StartUtc);
 	static void EnableManualClockTicks(double StartSeconds, int64 StartUtcTicks);
 	// Starts the manual clock at the current real readings, the seconds rounded up to a whole second (UTC
-	// moved by the same): whole-second steps then add and subtract exactly, so a test that steps to a
-	// limit of whole seconds meets it exactly whatever the real reading was.
+	// moved by the same). The manual clock counts whole ticks of 100 ns, so its steps add exactly.
 	static void EnableManualClock();
 	// Moves the manual clock forward (or back, for a negative delta) by DeltaSeconds; UTC moves by the same.
 	static void AdvanceManualClock(double DeltaSeconds);

@@ -150,11 +150,12 @@ TEST_F(GameThreadQueueTest, AFrameRunsWhatWasQueuedWhenItBeganWithinItsBudget)
 	EXPECT_EQ(Runs, 100);
 }
 
+// Wherever the clock starts (the manual clock starts at the machine's uptime, rounded up to a whole
+// second), steps that add up to a budget spend it exactly: 4 and 4 ms reach a budget of 8.
 TEST_F(GameThreadQueueTest, AFrameAndTheExitRunTheQueueForTheSecondsOfTheirSettings)
 {
 	struct FEngineClock
 	{
-		FEngineClock() { FPlatformTime::EnableManualClock(); }
 		~FEngineClock() { FPlatformTime::DisableManualClock(); }
 	} Clock;
 	if (GEngineIni.IsEmpty())
@@ -174,26 +175,39 @@ TEST_F(GameThreadQueueTest, AFrameAndTheExitRunTheQueueForTheSecondsOfTheirSetti
 			GConfig->RemoveKey(TEXT("GameThreadQueue"), TEXT("ExitDrainSeconds"), GEngineIni);
 		}
 	} Settings;
-	// Work of 4 ms that queues itself again, as a producer that never stops.
-	int32 Runs = 0;
-	std::function<void()> Again = [&] {
-		++Runs;
-		FPlatformTime::AdvanceManualClock(0.004);
-		AsyncTask(ENamedThreads::GameThread, [&Again] { Again(); });
-	};
-	AsyncTask(ENamedThreads::GameThread, [&Again] { Again(); });
-	for (int32 Item = 0; Item < 3; ++Item)
+	// Starts of whole seconds at which sums of 4 ms, taken as seconds, fall short of 8 and 20 ms.
+	for (const double Start : {0.0, 4.0, 1000.0, 1000003.0, 1048577.0})
 	{
-		AsyncTask(ENamedThreads::GameThread, [] { FPlatformTime::AdvanceManualClock(0.004); });
+		SCOPED_TRACE(Start);
+		if (Start == 0.0)
+		{
+			FPlatformTime::EnableManualClock();
+		}
+		else
+		{
+			FPlatformTime::EnableManualClockTicks(Start, FPlatformTime::UtcNowTicks());
+		}
+		// Work of 4 ms that queues itself again, as a producer that never stops.
+		int32 Runs = 0;
+		std::function<void()> Again = [&] {
+			++Runs;
+			FPlatformTime::AdvanceManualClock(0.004);
+			AsyncTask(ENamedThreads::GameThread, [&Again] { Again(); });
+		};
+		AsyncTask(ENamedThreads::GameThread, [&Again] { Again(); });
+		for (int32 Item = 0; Item < 3; ++Item)
+		{
+			AsyncTask(ENamedThreads::GameThread, [] { FPlatformTime::AdvanceManualClock(0.004); });
+		}
+		// 4 and 8 ms spend a frame's 8.
+		EXPECT_EQ(FGameThreadQueue::RunFrame(), 2);
+		// The exit runs the rest, and what they queue, for 20 ms.
+		EXPECT_EQ(FGameThreadQueue::RunAtExit(), 5);
+		EXPECT_EQ(Runs, 4);
+		// What the exit left runs nothing more.
+		Again = [] {};
+		FGameThreadQueue::Drain();
 	}
-	// 4 and 8 ms spend a frame's 8.
-	EXPECT_EQ(FGameThreadQueue::RunFrame(), 2);
-	// The exit runs the rest, and what they queue, for 20 ms.
-	EXPECT_EQ(FGameThreadQueue::RunAtExit(), 5);
-	EXPECT_EQ(Runs, 4);
-	// What the exit left runs nothing more.
-	Again = [] {};
-	FGameThreadQueue::Drain();
 }
 
 TEST_F(GameThreadQueueTest, WorkerResultComesBackThroughTheQueue)
