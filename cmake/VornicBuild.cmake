@@ -101,15 +101,17 @@ function(vornic_module target)
   vornic_target_defaults(${target})
 endfunction()
 
-# vornic_tests(<target> DIR dir DEPS ... [LABELS ...] [SOURCES ...] [SERIAL] [VIEWERS])
+# vornic_tests(<target> DIR dir DEPS ... [LABELS ...] [SOURCES ...] [SERIAL] [VIEWERS]
+#              [FORKING_SUITES suite...])
 # One GoogleTest executable per test folder; every test is registered with CTest (each test on its
 # own, or the tests of a suite in batches: VORNIC_TEST_BATCH, cmake/VornicTestDiscovery.cmake).
 # VIEWERS: each test starts viewer processes of its own (see the "viewers" slots below).
+# FORKING_SUITES: suites whose tests start child processes (through the code under test too).
 function(vornic_tests target)
   if(NOT VORNIC_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "NORECURSE;SERIAL;VIEWERS" "DIR;TIMEOUT;PROCESSORS" "DEPS;LABELS;SOURCES;ENV" ${ARGN})
+  cmake_parse_arguments(T "NORECURSE;SERIAL;VIEWERS" "DIR;TIMEOUT;PROCESSORS" "DEPS;LABELS;SOURCES;ENV;FORKING_SUITES" ${ARGN})
   if(NOT T_DIR)
     set(T_DIR "${CMAKE_CURRENT_SOURCE_DIR}/Tests")
   endif()
@@ -190,7 +192,17 @@ function(vornic_tests target)
     endforeach()
     list(REMOVE_DUPLICATES server_suites)
   endif()
+  # Under ThreadSanitizer a process that started a child from several threads may start no thread
+  # after it (its runtime ends the process), so a suite that starts processes runs one test a
+  # process there: a batch's later tests would start threads in the process the first one forked.
+  set(forking_suites "")
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*thread")
+    foreach(suite ${T_FORKING_SUITES})
+      list(APPEND forking_suites "${suite}.*" "*/${suite}.*")
+    endforeach()
+  endif()
   # Listing a sanitizer build's tests on a busy machine can take longer than the default 5 s.
+  set(apart "")
   if(server_suites)
     list(JOIN server_suites ":" server_filter)
     set(server_props ${props})
@@ -202,11 +214,33 @@ function(vornic_tests target)
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
       TEST_FILTER "${server_filter}"
       PROPERTIES ${server_props})
+    list(APPEND apart ${server_suites})
+  endif()
+  if(forking_suites)
+    list(JOIN forking_suites ":" forking_filter)
+    # Tests with a cost are listed one a process (cmake/VornicTestDiscovery.cmake).
+    set(forking_props ${props})
+    if(NOT "COST" IN_LIST forking_props)
+      list(APPEND forking_props COST 10)
+    endif()
+    if(server_suites)
+      string(APPEND forking_filter "-${server_filter}")
+    endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-      TEST_FILTER "-${server_filter}"
+      TEST_FILTER "${forking_filter}"
+      PROPERTIES ${forking_props})
+    list(APPEND apart ${forking_suites})
+  endif()
+  if(apart)
+    list(JOIN apart ":" apart_filter)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+      TEST_FILTER "-${apart_filter}"
       PROPERTIES ${props})
   else()
     gtest_discover_tests(${target}

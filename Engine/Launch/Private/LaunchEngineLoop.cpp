@@ -23,6 +23,7 @@
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
+#include "Misc/QueuedThreadPool.h"
 #include "Modules/ModuleManager.h"
 #include "RenderCore.h"
 #include "RendererModule.h"
@@ -449,6 +450,10 @@ void FEngineLoop::Exit()
 	FSlateApplication::Shutdown();
 	FRendererModule::Stop();
 	FModuleManager::Get().UnloadModulesAtShutdown();
+	// The workers end here, before the process's static objects (settings, ini names) are destroyed:
+	// what they still run (a web answer being read, say) reads settings through them.
+	FTaskGraphInterface::ShutdownForExit();
+	FQueuedThreadPool::ShutdownGlobalPools();
 	UE_LOG(LogExit, Log, TEXT("Exiting."));
 	GLog->Flush();
 	bInitialized = false;

@@ -537,6 +537,11 @@ void FTaskGraphInterface::Shutdown()
 	StopWorkers(false);
 }
 
+void FTaskGraphInterface::ShutdownForExit()
+{
+	StopWorkers(true);
+}
+
 bool FTaskGraphInterface::IsRunning()
 {
 	FWorkerThreads& State = Workers();

@@ -182,6 +182,9 @@ public:
 	static void Startup(int32 NumThreads = 0);
 	// Finishes the queued worker tasks and joins the workers.
 	static void Shutdown();
+	// The same, for good: work queued later runs on the thread that queues it. The engine's exit calls
+	// it, so that no worker reads settings or other static objects while they are destroyed.
+	static void ShutdownForExit();
 	static bool IsRunning();
 
 	ENamedThreads::Type GetCurrentThreadIfKnown(bool bLocalQueue = false);
