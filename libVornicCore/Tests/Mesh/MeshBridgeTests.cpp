@@ -2,10 +2,13 @@
 #include "Vornic3DPolygon.h"
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
+#include "VornicGeneralEntityProxy.h"
 #include "VornicGeometry.h"
 #include "VornicMesh.h"
 #include "VornicPolyLinesTable.h"
 #include "VornicPolygonsTable.h"
+#include "VornicRigGeometryTable.h"
+#include "VornicSkeletonJoint.h"
 #include "VornicTextureCoordinatesTable.h"
 #include "VornicVerticiesNormalsTable.h"
 #include "VornicVerticiesTable.h"
@@ -14,6 +17,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 using namespace Vornic;
 
@@ -215,6 +219,57 @@ TEST_F(MeshBridge, WeldingInPlaceRenumbersPolygonsAndLines)
 	lines->GetLineAt(0, first, last);
 	EXPECT_EQ(first, 0);
 	EXPECT_EQ(last, 1);
+}
+
+TEST_F(MeshBridge, WeldingInPlaceMovesTheRigToARebuiltTableAndDiscardsTheOldOne)
+{
+	CVornicVerticiesTable* vertices = CVornicVerticiesTable::Create(m_doc, true);
+	CVornicVerticiesNormalsTable* normals = CVornicVerticiesNormalsTable::Create(m_doc, true);
+	CVornicPolygonsTable* polygons = CVornicPolygonsTable::Create(m_doc);
+	const double points[6][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+	for (const auto& p : points)
+	{
+		vertices->PushBack(p[0], p[1], p[2]);
+		normals->PushBack(0, 0, 1);
+	}
+	polygons->AddPolygon(0, 1, 2);
+	polygons->AddPolygon(3, 4, 5);
+	if (m_doc->TableSize(eEntityType_SKELETON_JOINT) == 0)
+		CVornicSkeletonJoint::Create(m_doc);
+	CVornicSkeletonJoint* joint = CVornicSkeletonJoint::Create(m_doc);
+	CVornicGeometry* geometry = CVornicGeometry::Create(m_doc);
+	CVornicRigGeometryTable* old = CVornicRigGeometryTable::Create(m_doc);
+	old->SetSkeletonJointData(joint, {{0, 0.1}, {1, 0.2}, {2, 0.3}, {3, 0.4}, {4, 0.5}, {5, 0.6}});
+	old->SetNonBakedVerticesTable(vertices);
+	old->SetNonBakedVerticesNormalsTable(normals);
+	geometry->SetRigGeometryTable(old);
+	auto liveRigTables = [this]() {
+		int count = 0;
+		for (const auto& proxy : m_doc->GeneralEntityProxies())
+			count += dynamic_cast<CVornicRigGeometryTable*>(proxy->Entity()) != nullptr ? 1 : 0;
+		return count;
+	};
+	ASSERT_EQ(liveRigTables(), 1);
+	// The old table's proxy, held as any reference to the table holds it.
+	CVornicPtr<CVornicGeneralEntityProxy> oldProxy;
+	for (const auto& proxy : m_doc->GeneralEntityProxies())
+		if (proxy->Entity() == old)
+			oldProxy = proxy;
+	ASSERT_NE(oldProxy.get(), nullptr);
+
+	CVornicMesh::CombineIdenticalVerticesInPlace(vertices, normals, polygons, nullptr, false, old);
+	CVornicRigGeometryTable* rebuilt = geometry->RigGeometryTable();
+	ASSERT_NE(rebuilt, nullptr);
+	// Only the vertices the renumbered polygons use keep their weights; the unskinned tables carry over.
+	std::map<unsigned int, double> weights;
+	for (const auto& [vertex, byJoint] : rebuilt->WeightsByVertex())
+		weights[vertex] = byJoint.at(joint->ID());
+	EXPECT_EQ(weights, (std::map<unsigned int, double>{{0, 0.1}, {1, 0.2}, {2, 0.3}, {5, 0.6}}));
+	EXPECT_EQ(rebuilt->GetNonBakedVerticesTable(), vertices);
+	EXPECT_EQ(rebuilt->GetNonBakedVerticesNormalsTable(), normals);
+	// The old table is gone from the document: no reference reaches it and it is not stored again.
+	EXPECT_EQ(oldProxy->Entity(), nullptr);
+	EXPECT_EQ(liveRigTables(), 1);
 }
 
 } // namespace
