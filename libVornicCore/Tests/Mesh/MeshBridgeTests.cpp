@@ -46,6 +46,27 @@ protected:
 		mesh.m_F[1].vi[0] = 3, mesh.m_F[1].vi[1] = 4, mesh.m_F[1].vi[2] = 5, mesh.m_F[1].vi[3] = 5;
 	}
 
+	// The same two triangles as document tables (positions and normals), the seam stored twice.
+	struct FTwoTriangleTables
+	{
+		CVornicVerticiesTable* vertices;
+		CVornicVerticiesNormalsTable* normals;
+		CVornicPolygonsTable* polygons;
+	};
+	FTwoTriangleTables TwoTriangleTables() const
+	{
+		FTwoTriangleTables tables{CVornicVerticiesTable::Create(m_doc, true), CVornicVerticiesNormalsTable::Create(m_doc, true), CVornicPolygonsTable::Create(m_doc)};
+		const double points[6][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+		for (const auto& p : points)
+		{
+			tables.vertices->PushBack(p[0], p[1], p[2]);
+			tables.normals->PushBack(0, 0, 1);
+		}
+		tables.polygons->AddPolygon(0, 1, 2);
+		tables.polygons->AddPolygon(3, 4, 5);
+		return tables;
+	}
+
 	CVornicDocument* m_doc = nullptr;
 };
 
@@ -185,17 +206,10 @@ TEST_F(MeshBridge, LoadMeshSplitsQuadsAndComputesMissingNormals)
 
 TEST_F(MeshBridge, WeldingInPlaceRenumbersPolygonsAndLines)
 {
-	CVornicVerticiesTable* vertices = CVornicVerticiesTable::Create(m_doc, true);
-	CVornicVerticiesNormalsTable* normals = CVornicVerticiesNormalsTable::Create(m_doc, true);
-	CVornicPolygonsTable* polygons = CVornicPolygonsTable::Create(m_doc);
-	const double points[6][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-	for (const auto& p : points)
-	{
-		vertices->PushBack(p[0], p[1], p[2]);
-		normals->PushBack(0, 0, 1);
-	}
-	polygons->AddPolygon(0, 1, 2);
-	polygons->AddPolygon(3, 4, 5);
+	const FTwoTriangleTables tables = TwoTriangleTables();
+	CVornicVerticiesTable* vertices = tables.vertices;
+	CVornicVerticiesNormalsTable* normals = tables.normals;
+	CVornicPolygonsTable* polygons = tables.polygons;
 	CVornicMesh::CombineIdenticalVerticesInPlace(vertices, normals, polygons, nullptr, false, nullptr);
 	// The second triangle now uses the first copies of the shared corners; the tables keep their
 	// duplicates.
@@ -223,17 +237,10 @@ TEST_F(MeshBridge, WeldingInPlaceRenumbersPolygonsAndLines)
 
 TEST_F(MeshBridge, WeldingInPlaceMovesTheRigToARebuiltTableAndDiscardsTheOldOne)
 {
-	CVornicVerticiesTable* vertices = CVornicVerticiesTable::Create(m_doc, true);
-	CVornicVerticiesNormalsTable* normals = CVornicVerticiesNormalsTable::Create(m_doc, true);
-	CVornicPolygonsTable* polygons = CVornicPolygonsTable::Create(m_doc);
-	const double points[6][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-	for (const auto& p : points)
-	{
-		vertices->PushBack(p[0], p[1], p[2]);
-		normals->PushBack(0, 0, 1);
-	}
-	polygons->AddPolygon(0, 1, 2);
-	polygons->AddPolygon(3, 4, 5);
+	const FTwoTriangleTables tables = TwoTriangleTables();
+	CVornicVerticiesTable* vertices = tables.vertices;
+	CVornicVerticiesNormalsTable* normals = tables.normals;
+	CVornicPolygonsTable* polygons = tables.polygons;
 	if (m_doc->TableSize(eEntityType_SKELETON_JOINT) == 0)
 		CVornicSkeletonJoint::Create(m_doc);
 	CVornicSkeletonJoint* joint = CVornicSkeletonJoint::Create(m_doc);
