@@ -33,6 +33,55 @@ bool IsPrivateFolder(const QString& path)
 	return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
 }
 
+bool EndsWithAny(const QString& path, const std::list<CVornicString>& suffixes)
+{
+	for (const CVornicString& s : suffixes)
+		if (!s.IsEmpty() && path.endsWith(Q(s), Qt::CaseSensitive))
+			return true;
+	return false;
+}
+
+// The tree copy. Copying names the real folders being copied and written, from the top down to
+// this one: a linked folder is copied as the folder it names, except where it leads back into one
+// of them, which would copy for ever.
+bool CopyTree(const QString& src, const QString& dst, const std::list<CVornicString>& excludedFolders,
+	const std::list<CVornicString>& excludedFiles, QStringList& copying)
+{
+	if (!QFileInfo(src).isDir())
+		return false;
+	if (!QFileInfo(dst).isDir() && !QDir().mkpath(dst))
+		return false;
+	copying.append(QFileInfo(src).canonicalFilePath());
+	copying.append(QFileInfo(dst).canonicalFilePath());
+
+	// Every file copy and every sub-tree counts: one failure makes the whole copy fail.
+	bool result = true;
+	const QStringList files = QDir(src).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+	for (const QString& name : files)
+	{
+		const QString from = src + "/" + name;
+		const QString to = dst + "/" + name;
+		if (EndsWithAny(from, excludedFiles))
+			continue;
+		if (QFileInfo::exists(to))
+			QFile::remove(to);
+		if (!QFile::copy(from, to))
+			result = false;
+	}
+	const QStringList folders = QDir(src).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+	for (const QString& name : folders)
+	{
+		const QString from = src + "/" + name;
+		if (EndsWithAny(from, excludedFolders) || copying.contains(QFileInfo(from).canonicalFilePath()))
+			continue;
+		if (!CopyTree(from, dst + "/" + name, excludedFolders, excludedFiles, copying))
+			result = false;
+	}
+	copying.removeLast();
+	copying.removeLast();
+	return result;
+}
+
 } // namespace
 
 CVornicString CVornicFile::TheTempFolderName()
@@ -165,44 +214,8 @@ void CVornicFile::GetFilesInDirectory(CVornicString folder, std::vector<CVornicS
 bool CVornicFile::DirectoryCopy(CVornicString source, CVornicString destination,
 	std::list<CVornicString> excludedFolders, std::list<CVornicString> excludedFiles)
 {
-	const QString src = Q(source);
-	const QString dst = Q(destination);
-	if (!QFileInfo(src).isDir())
-		return false;
-	if (!QFileInfo(dst).isDir() && !QDir().mkpath(dst))
-		return false;
-
-	auto endsWithAny = [](const QString& path, const std::list<CVornicString>& suffixes) {
-		for (const CVornicString& s : suffixes)
-			if (!s.IsEmpty() && path.endsWith(Q(s), Qt::CaseSensitive))
-				return true;
-		return false;
-	};
-
-	// Every file copy and every sub-tree counts: one failure makes the whole copy fail.
-	bool result = true;
-	const QStringList files = QDir(src).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-	for (const QString& name : files)
-	{
-		const QString from = src + "/" + name;
-		const QString to = dst + "/" + name;
-		if (endsWithAny(from, excludedFiles))
-			continue;
-		if (QFileInfo::exists(to))
-			QFile::remove(to);
-		if (!QFile::copy(from, to))
-			result = false;
-	}
-	const QStringList folders = QDir(src).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-	for (const QString& name : folders)
-	{
-		const QString from = src + "/" + name;
-		if (endsWithAny(from, excludedFolders) || QFileInfo(from).isSymLink())
-			continue;
-		if (!DirectoryCopy(V(from), V(dst + "/" + name), excludedFolders, excludedFiles))
-			result = false;
-	}
-	return result;
+	QStringList copying;
+	return CopyTree(Q(source), Q(destination), excludedFolders, excludedFiles, copying);
 }
 
 bool CVornicFile::DeleteDir(CVornicString path, bool onlyWhenEmpty)
@@ -219,13 +232,16 @@ bool CVornicFile::DeleteDir(CVornicString path, bool onlyWhenEmpty)
 		const QString folder = queue.front();
 		queue.pop_front();
 		QDir dir(folder);
-		for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::System, QDir::Name | QDir::IgnoreCase))
+		// Regular files only: a pipe, a socket or a dangling link is not listed, so it stays and so
+		// does its folder, as a hidden file does.
+		for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase))
 			files.append(info.absoluteFilePath());
 		for (const QFileInfo& info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
 		{
 			if (info.isSymLink())
 			{
-				// A link is removed as a file; its target is left alone.
+				// A link to a folder is removed as a file; visiting it would delete the files of a
+				// folder outside the tree (and a link loop would be visited for ever).
 				files.append(info.absoluteFilePath());
 				continue;
 			}

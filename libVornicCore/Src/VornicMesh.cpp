@@ -436,6 +436,9 @@ void CVornicMesh::CombineIdenticalVerticesInPlace(CVornicVerticiesTable* vertice
 				geometry->SetRigGeometryTable(rebuilt);
 		rebuilt->SetNonBakedVerticesTable(rig->GetNonBakedVerticesTable());
 		rebuilt->SetNonBakedVerticesNormalsTable(rig->GetNonBakedVerticesNormalsTable());
+		// No geometry uses the old table any more: it leaves the document (and is not written with
+		// it), and references that still name it answer null.
+		delete rig;
 	}
 }
 

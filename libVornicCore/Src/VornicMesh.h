@@ -72,7 +72,8 @@ public:
 	void ExteractFromVornicMesh(MeshTableCollection& out, CVornicDocument* document);
 
 	// Renumbers polygons so that identical vertices (position, normal and texture coordinate unless
-	// ignored) share one index; rebuilds the rig table for the new numbering when one is given.
+	// ignored) share one index; rebuilds the rig table for the new numbering when one is given: its
+	// geometries move to the new table and the given one is deleted (the caller's pointer is then gone).
 	static void CombineIdenticalVerticesInPlace(CVornicVerticiesTable* vertices, CVornicVerticiesNormalsTable* normals,
 		CVornicPolygonsTable* polygons, CVornicTextureCoordinatesTable* textureCoordinates, bool ignoreTextureCoordinates,
 		CVornicRigGeometryTable* rig);

@@ -498,6 +498,12 @@ int32 GuardedMain(int32 ArgC, char* ArgV[])
 	}
 	Loop.Run();
 	Loop.Exit();
+	// A restart asked for while running: the program starts again in this process, now that the
+	// engine has shut down (saved its state, closed its files and ports).
+	if (!FPlatformMisc::ExecRequestedRestart())
+	{
+		return 1;
+	}
 	// Read after the shutdown: a run that ends unfinished (stopped by a signal) says so while it
 	// shuts down.
 	return FPlatformMisc::GetRequestedExitCode();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -182,6 +184,44 @@ TEST(ShowroomFile, DeleteDirOnlyWhenEmptyAndHiddenFiles)
 	EXPECT_FALSE(CVornicFile::DeleteDir(V(""), false));
 	QDir::setCurrent(previous);
 	EXPECT_TRUE(QFileInfo::exists(base + "/working/kept.txt"));
+}
+
+// Only regular files are deleted: a pipe or a dangling link is not listed, so it stays with its
+// folder and the tree is not removed whole; the regular files around them still go.
+TEST(ShowroomFile, DeleteDirLeavesWhatIsNoRegularFile)
+{
+	const QString base = NewFolder("delete-special");
+	WriteFile(base + "/tree/a.txt", "x");
+	WriteFile(base + "/tree/pipe/b.txt", "x");
+	ASSERT_EQ(::mkfifo(QFile::encodeName(base + "/tree/pipe/fifo").constData(), 0600), 0);
+	QDir().mkpath(base + "/tree/dangling");
+	ASSERT_TRUE(QFile::link(base + "/nowhere", base + "/tree/dangling/link"));
+	EXPECT_FALSE(CVornicFile::DeleteDir(V(base + "/tree"), false));
+	EXPECT_FALSE(QFileInfo::exists(base + "/tree/a.txt"));
+	EXPECT_FALSE(QFileInfo::exists(base + "/tree/pipe/b.txt"));
+	EXPECT_TRUE(QFileInfo(base + "/tree/pipe/fifo").exists());
+	EXPECT_TRUE(QFileInfo(base + "/tree/dangling/link").isSymLink());
+}
+
+// A linked folder is copied as the folder it names; a link that leads back into the folder being
+// copied is left out, so a loop cannot copy for ever.
+TEST(ShowroomFile, DirectoryCopyFollowsLinkedFoldersButNoLoop)
+{
+	const QString base = NewFolder("copy-links");
+	WriteFile(base + "/elsewhere/inner/e.txt", "e");
+	WriteFile(base + "/src/a.txt", "a");
+	ASSERT_TRUE(QFile::link(base + "/elsewhere", base + "/src/linked"));
+	ASSERT_TRUE(QFile::link(base + "/src", base + "/src/linked/back"));
+	ASSERT_TRUE(QFile::link(base + "/src", base + "/src/self"));
+	EXPECT_TRUE(CVornicFile::DirectoryCopy(V(base + "/src"), V(base + "/dst"), {}, {}));
+	EXPECT_EQ(ReadFile(base + "/dst/linked/inner/e.txt"), "e");
+	EXPECT_FALSE(QFileInfo(base + "/dst/linked").isSymLink()) << "the folder's content is copied, not the link";
+	EXPECT_FALSE(QFileInfo::exists(base + "/dst/self"));
+	EXPECT_FALSE(QFileInfo::exists(base + "/dst/linked/back"));
+	// A destination inside the source is not copied into itself.
+	EXPECT_TRUE(CVornicFile::DirectoryCopy(V(base + "/src"), V(base + "/src/inner-copy"), {}, {}));
+	EXPECT_EQ(ReadFile(base + "/src/inner-copy/a.txt"), "a");
+	EXPECT_FALSE(QFileInfo::exists(base + "/src/inner-copy/inner-copy"));
 }
 
 TEST(ShowroomFile, RemoveDirRemovesWhatTheListingShowsAndLeavesHiddenEntries)

@@ -2,10 +2,13 @@
 #include "Vornic3DPolygon.h"
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
+#include "VornicGeneralEntityProxy.h"
 #include "VornicGeometry.h"
 #include "VornicMesh.h"
 #include "VornicPolyLinesTable.h"
 #include "VornicPolygonsTable.h"
+#include "VornicRigGeometryTable.h"
+#include "VornicSkeletonJoint.h"
 #include "VornicTextureCoordinatesTable.h"
 #include "VornicVerticiesNormalsTable.h"
 #include "VornicVerticiesTable.h"
@@ -14,6 +17,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 using namespace Vornic;
 
@@ -40,6 +44,27 @@ protected:
 		mesh.m_F.resize(2);
 		mesh.m_F[0].vi[0] = 0, mesh.m_F[0].vi[1] = 1, mesh.m_F[0].vi[2] = 2, mesh.m_F[0].vi[3] = 2;
 		mesh.m_F[1].vi[0] = 3, mesh.m_F[1].vi[1] = 4, mesh.m_F[1].vi[2] = 5, mesh.m_F[1].vi[3] = 5;
+	}
+
+	// The same two triangles as document tables (positions and normals), the seam stored twice.
+	struct FTwoTriangleTables
+	{
+		CVornicVerticiesTable* vertices;
+		CVornicVerticiesNormalsTable* normals;
+		CVornicPolygonsTable* polygons;
+	};
+	FTwoTriangleTables TwoTriangleTables() const
+	{
+		FTwoTriangleTables tables{CVornicVerticiesTable::Create(m_doc, true), CVornicVerticiesNormalsTable::Create(m_doc, true), CVornicPolygonsTable::Create(m_doc)};
+		const double points[6][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+		for (const auto& p : points)
+		{
+			tables.vertices->PushBack(p[0], p[1], p[2]);
+			tables.normals->PushBack(0, 0, 1);
+		}
+		tables.polygons->AddPolygon(0, 1, 2);
+		tables.polygons->AddPolygon(3, 4, 5);
+		return tables;
 	}
 
 	CVornicDocument* m_doc = nullptr;
@@ -181,17 +206,10 @@ TEST_F(MeshBridge, LoadMeshSplitsQuadsAndComputesMissingNormals)
 
 TEST_F(MeshBridge, WeldingInPlaceRenumbersPolygonsAndLines)
 {
-	CVornicVerticiesTable* vertices = CVornicVerticiesTable::Create(m_doc, true);
-	CVornicVerticiesNormalsTable* normals = CVornicVerticiesNormalsTable::Create(m_doc, true);
-	CVornicPolygonsTable* polygons = CVornicPolygonsTable::Create(m_doc);
-	const double points[6][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-	for (const auto& p : points)
-	{
-		vertices->PushBack(p[0], p[1], p[2]);
-		normals->PushBack(0, 0, 1);
-	}
-	polygons->AddPolygon(0, 1, 2);
-	polygons->AddPolygon(3, 4, 5);
+	const FTwoTriangleTables tables = TwoTriangleTables();
+	CVornicVerticiesTable* vertices = tables.vertices;
+	CVornicVerticiesNormalsTable* normals = tables.normals;
+	CVornicPolygonsTable* polygons = tables.polygons;
 	CVornicMesh::CombineIdenticalVerticesInPlace(vertices, normals, polygons, nullptr, false, nullptr);
 	// The second triangle now uses the first copies of the shared corners; the tables keep their
 	// duplicates.
@@ -215,6 +233,50 @@ TEST_F(MeshBridge, WeldingInPlaceRenumbersPolygonsAndLines)
 	lines->GetLineAt(0, first, last);
 	EXPECT_EQ(first, 0);
 	EXPECT_EQ(last, 1);
+}
+
+TEST_F(MeshBridge, WeldingInPlaceMovesTheRigToARebuiltTableAndDiscardsTheOldOne)
+{
+	const FTwoTriangleTables tables = TwoTriangleTables();
+	CVornicVerticiesTable* vertices = tables.vertices;
+	CVornicVerticiesNormalsTable* normals = tables.normals;
+	CVornicPolygonsTable* polygons = tables.polygons;
+	if (m_doc->TableSize(eEntityType_SKELETON_JOINT) == 0)
+		CVornicSkeletonJoint::Create(m_doc);
+	CVornicSkeletonJoint* joint = CVornicSkeletonJoint::Create(m_doc);
+	CVornicGeometry* geometry = CVornicGeometry::Create(m_doc);
+	CVornicRigGeometryTable* old = CVornicRigGeometryTable::Create(m_doc);
+	old->SetSkeletonJointData(joint, {{0, 0.1}, {1, 0.2}, {2, 0.3}, {3, 0.4}, {4, 0.5}, {5, 0.6}});
+	old->SetNonBakedVerticesTable(vertices);
+	old->SetNonBakedVerticesNormalsTable(normals);
+	geometry->SetRigGeometryTable(old);
+	auto liveRigTables = [this]() {
+		int count = 0;
+		for (const auto& proxy : m_doc->GeneralEntityProxies())
+			count += dynamic_cast<CVornicRigGeometryTable*>(proxy->Entity()) != nullptr ? 1 : 0;
+		return count;
+	};
+	ASSERT_EQ(liveRigTables(), 1);
+	// The old table's proxy, held as any reference to the table holds it.
+	CVornicPtr<CVornicGeneralEntityProxy> oldProxy;
+	for (const auto& proxy : m_doc->GeneralEntityProxies())
+		if (proxy->Entity() == old)
+			oldProxy = proxy;
+	ASSERT_NE(oldProxy.get(), nullptr);
+
+	CVornicMesh::CombineIdenticalVerticesInPlace(vertices, normals, polygons, nullptr, false, old);
+	CVornicRigGeometryTable* rebuilt = geometry->RigGeometryTable();
+	ASSERT_NE(rebuilt, nullptr);
+	// Only the vertices the renumbered polygons use keep their weights; the unskinned tables carry over.
+	std::map<unsigned int, double> weights;
+	for (const auto& [vertex, byJoint] : rebuilt->WeightsByVertex())
+		weights[vertex] = byJoint.at(joint->ID());
+	EXPECT_EQ(weights, (std::map<unsigned int, double>{{0, 0.1}, {1, 0.2}, {2, 0.3}, {5, 0.6}}));
+	EXPECT_EQ(rebuilt->GetNonBakedVerticesTable(), vertices);
+	EXPECT_EQ(rebuilt->GetNonBakedVerticesNormalsTable(), normals);
+	// The old table is gone from the document: no reference reaches it and it is not stored again.
+	EXPECT_EQ(oldProxy->Entity(), nullptr);
+	EXPECT_EQ(liveRigTables(), 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "HAL/PlatformMisc.h"
 
 #include "CoreGlobals.h"
+#include "HAL/PlatformProcess.h"
 #include "HAL/PlatformStringUtil.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/SecureHash.h"
@@ -10,8 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -28,6 +32,8 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
+#include <dirent.h>
+#include <fcntl.h>
 
 using namespace UE::Core::PlatformUtil;
 
@@ -96,6 +102,62 @@ namespace
 		}
 	}
 
+	// A restart asked for: this process's program and its arguments as it was started (argv[0] first).
+	struct FRestartRequest
+	{
+		std::mutex Mutex;
+		bool bRequested = false;
+		std::string Program;
+		std::vector<std::string> Arguments;
+	};
+
+	FRestartRequest& Restart()
+	{
+		static FRestartRequest Request;
+		return Request;
+	}
+
+	// The arguments this process was started with: the kernel keeps them, each ended by a NUL (an
+	// empty argument is a lone NUL).
+	bool ReadOwnArguments(std::vector<std::string>& Out)
+	{
+		std::ifstream File("/proc/self/cmdline", std::ios::binary);
+		const std::string All((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+		Out.clear();
+		for (size_t Start = 0; Start < All.size();)
+		{
+			const size_t End = std::min(All.find('\0', Start), All.size());
+			Out.push_back(All.substr(Start, End - Start));
+			Start = End + 1;
+		}
+		return !Out.empty();
+	}
+
+	// Every descriptor but the standard streams closes when the process image is replaced.
+	void CloseOnExecAboveStandardStreams()
+	{
+		DIR* Folder = opendir("/proc/self/fd");
+		if (Folder == nullptr)
+		{
+			return;
+		}
+		const int Own = dirfd(Folder);
+		while (const dirent* Entry = readdir(Folder))
+		{
+			char* End = nullptr;
+			const long Fd = std::strtol(Entry->d_name, &End, 10);
+			if (End != Entry->d_name && *End == '\0' && Fd > 2 && Fd != Own)
+			{
+				const int Flags = fcntl(int(Fd), F_GETFD);
+				if (Flags >= 0)
+				{
+					fcntl(int(Fd), F_SETFD, Flags | FD_CLOEXEC);
+				}
+			}
+		}
+		closedir(Folder);
+	}
+
 	std::string LocaleFromEnvironment()
 	{
 		for (const char* Name : {"LC_ALL", "LC_MESSAGES", "LANG"})
@@ -145,6 +207,8 @@ void ResetEngineExitRequest()
 {
 	GExitRequested.store(false, std::memory_order_release);
 	GRequestedExitCode.store(0, std::memory_order_release);
+	std::lock_guard<std::mutex> Lock(Restart().Mutex);
+	Restart().bRequested = false;
 }
 
 FString FPlatformMisc::GetEnvironmentVariable(const TCHAR* VariableName)
@@ -196,6 +260,81 @@ void FPlatformMisc::RequestExitWithStatus(bool Force, uint8 ReturnCode, const TC
 uint8 FPlatformMisc::GetRequestedExitCode()
 {
 	return GRequestedExitCode.load(std::memory_order_acquire);
+}
+
+bool FPlatformMisc::CanRestartApplication()
+{
+	std::vector<std::string> Arguments;
+	return FPlatformProcess::ExecutablePath()[0] != 0 && ReadOwnArguments(Arguments);
+}
+
+bool FPlatformMisc::RestartApplication()
+{
+	const std::string Program = ToUtf8(FPlatformProcess::ExecutablePath());
+	std::vector<std::string> Arguments;
+	if (Program.empty() || !ReadOwnArguments(Arguments))
+	{
+		UE_LOG(LogExit, Warning, TEXT("A restart was asked for, but this process cannot read its own program and arguments"));
+		return false;
+	}
+	{
+		std::lock_guard<std::mutex> Lock(Restart().Mutex);
+		Restart().bRequested = true;
+		Restart().Program = Program;
+		Restart().Arguments = std::move(Arguments);
+	}
+	RequestExitWithStatus(false, 0, TEXT("Restart"));
+	return true;
+}
+
+bool FPlatformMisc::GetRequestedRestart(FString& OutProgram, TArray<FString>& OutArguments)
+{
+	std::lock_guard<std::mutex> Lock(Restart().Mutex);
+	OutProgram.Reset();
+	OutArguments.Reset();
+	if (!Restart().bRequested)
+	{
+		return false;
+	}
+	OutProgram = FromUtf8(Restart().Program);
+	for (size_t Index = 1; Index < Restart().Arguments.size(); ++Index)
+	{
+		OutArguments.Add(FromUtf8(Restart().Arguments[Index]));
+	}
+	return true;
+}
+
+bool FPlatformMisc::ExecRequestedRestart()
+{
+	std::string Program;
+	std::vector<std::string> Arguments;
+	{
+		std::lock_guard<std::mutex> Lock(Restart().Mutex);
+		if (!Restart().bRequested)
+		{
+			return true;
+		}
+		Program = Restart().Program;
+		Arguments = Restart().Arguments;
+	}
+	FOutputDeviceRedirector::Get()->Flush();
+	std::fflush(nullptr);
+	CloseOnExecAboveStandardStreams();
+	std::vector<char*> Argv;
+	for (std::string& Argument : Arguments)
+	{
+		Argv.push_back(Argument.data());
+	}
+	Argv.push_back(nullptr);
+	execv(Program.c_str(), Argv.data());
+	// The file at the program's path is gone (replaced or removed while it ran): the image this
+	// process runs is still reachable through the kernel.
+	execv("/proc/self/exe", Argv.data());
+	const int Error = errno;
+	WriteStderr("The restart could not run " + Program + ": " + std::strerror(Error) + "\n");
+	std::lock_guard<std::mutex> Lock(Restart().Mutex);
+	Restart().bRequested = false;
+	return false;
 }
 
 FString FPlatformMisc::GetCPUBrand()

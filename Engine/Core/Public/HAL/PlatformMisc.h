@@ -12,7 +12,7 @@ CORE_API bool IsEngineExitRequested();
 // Asks the engine to exit at the end of the current frame; Reason is written to standard error.
 CORE_API void RequestEngineExit(const TCHAR* ReasonString);
 CORE_API void RequestEngineExit(const FString& ReasonString);
-// Withdraws an exit request (used by tests and by a loop that restarts).
+// Withdraws an exit request, and a restart asked for with it (used by tests and by a loop that restarts).
 CORE_API void ResetEngineExitRequest();
 
 struct CORE_API FPlatformMisc
@@ -29,6 +29,19 @@ struct CORE_API FPlatformMisc
 	static void RequestExitWithStatus(bool Force, uint8 ReturnCode, const TCHAR* CallSite = nullptr);
 	// The status given to RequestExitWithStatus (0 when none was given).
 	static uint8 GetRequestedExitCode();
+
+	// Restarting: asks the engine to exit normally and, once it has shut down (the launch loop calls
+	// ExecRequestedRestart), to run this program again with the arguments it was started with. False,
+	// and nothing asked, where the process cannot read its own program and arguments.
+	static bool RestartApplication();
+	static bool CanRestartApplication();
+	// Whether a restart is asked for, and what it runs: the program and its arguments (the program
+	// name not among them).
+	static bool GetRequestedRestart(FString& OutProgram, TArray<FString>& OutArguments);
+	// Runs the restart asked for in place of this process: the same process id, standard streams and
+	// environment; no other open file passes on. Returns only when none is asked for (true) or the
+	// program could not be started (false, the request then withdrawn).
+	static bool ExecRequestedRestart();
 
 	// The CPU's marketing name ("Intel(R) Core(TM) i7-..."), its vendor ("GenuineIntel") and the
 	// chipset or board name where the platform reports one ("Unknown" otherwise).

@@ -211,6 +211,48 @@ TEST(PlatformMiscTest, ExitRequest)
 	ResetEngineExitRequest();
 }
 
+TEST(PlatformMiscTest, ARestartIsAnExitThatRunsThisProgramAgain)
+{
+	ResetEngineExitRequest();
+	FString Program;
+	TArray<FString> Arguments;
+	EXPECT_FALSE(FPlatformMisc::GetRequestedRestart(Program, Arguments));
+	EXPECT_TRUE(FPlatformMisc::ExecRequestedRestart()) << "nothing asked: nothing runs";
+	ASSERT_TRUE(FPlatformMisc::CanRestartApplication());
+	ASSERT_TRUE(FPlatformMisc::RestartApplication());
+	EXPECT_TRUE(IsEngineExitRequested());
+	ASSERT_TRUE(FPlatformMisc::GetRequestedRestart(Program, Arguments));
+	EXPECT_EQ(Program, FString(FPlatformProcess::ExecutablePath()));
+	// Withdrawing the exit withdraws the restart with it.
+	ResetEngineExitRequest();
+	EXPECT_FALSE(FPlatformMisc::GetRequestedRestart(Program, Arguments));
+}
+
+// The real restart, in a program of its own: the same process runs again with every argument as
+// given (spaces, an '=' value, an empty one), and a file the first run left open does not pass on.
+TEST(PlatformMiscTest, ARestartedProgramRunsInTheSameProcessWithTheSameArguments)
+{
+	const FExecResult R = RunProgram(TEXT(VORNIC_RESTART_PROBE), "plain \"two words\" -Key=\"a b\" \"\"");
+	ASSERT_TRUE(R.bStarted);
+	EXPECT_EQ(R.Code, 0) << R.Err;
+	const size_t Break = R.Out.find('\n');
+	ASSERT_NE(Break, std::string::npos) << R.Out;
+	const std::string First = R.Out.substr(0, Break);
+	const std::string Second = R.Out.substr(Break + 1);
+	int Run[2] = {}, Pid[2] = {}, Kept[2] = {};
+	char Open[2][256] = {};
+	ASSERT_EQ(std::sscanf(First.c_str(), "run %d pid %d kept %d open %255s", &Run[0], &Pid[0], &Kept[0], Open[0]), 4) << First;
+	ASSERT_EQ(std::sscanf(Second.c_str(), "run %d pid %d kept %d open %255s", &Run[1], &Pid[1], &Kept[1], Open[1]), 4) << Second;
+	EXPECT_EQ(Run[0], 1);
+	EXPECT_EQ(Run[1], 2);
+	EXPECT_EQ(Pid[0], Pid[1]) << "the program runs again in place of the process";
+	const std::string Args = "args plain|two words|-Key=a b||\n";
+	EXPECT_EQ(First.substr(First.find(" args ")) + "\n", " " + Args);
+	EXPECT_EQ(Second.substr(Second.find(" args ")), " " + Args);
+	ASSERT_GT(Kept[0], 2);
+	EXPECT_EQ(("|" + std::string(Open[1])).find("|" + std::to_string(Kept[0]) + "|"), std::string::npos) << Open[1];
+}
+
 TEST(PlatformMiscTest, ForcedExitEndsTheProcessAtOnce)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -170,6 +170,7 @@ bool FTriangleMeshBVH::Build(const TArray<FVector3f>& InVertices, const TArray<u
 	Triangles.Reset();
 	Triangles16.Reset();
 	SourceFace.Reset();
+	MaterialIndices.Reset();
 	Nodes.Reset();
 	const int32 NumVerts = Vertices.Num();
 	const int32 NumSource = InIndices.Num() / 3;
@@ -216,6 +217,15 @@ bool FTriangleMeshBVH::Build(const TArray<FVector3f>& InVertices, const TArray<u
 		Triangles.Empty();
 	}
 	return true;
+}
+
+void FTriangleMeshBVH::SetMaterialIndicesBySourceFace(const TArray<uint16>& BySourceFace)
+{
+	MaterialIndices.SetNumUninitialized(SourceFace.Num());
+	for (int32 t = 0; t < SourceFace.Num(); ++t)
+	{
+		MaterialIndices[t] = BySourceFace.IsValidIndex(SourceFace[t]) ? BySourceFace[SourceFace[t]] : 0;
+	}
 }
 
 void FTriangleMeshBVH::BuildNode(int32 NodeIndex, int32 First, int32 Count, TArray<FVector3f>& Centroids, int32 Depth)

@@ -183,6 +183,12 @@ namespace Chaos::Cooking
 		{
 			Indices.Append({T.v0, T.v1, T.v2});
 		}
-		return BuildTriangleMeshes(Data.Vertices, Indices, bDoubleSided);
+		TSharedPtr<FTriangleMeshBVH> Mesh = BuildTriangleMeshes(Data.Vertices, Indices, bDoubleSided);
+		if (Mesh.IsValid())
+		{
+			// Every stored triangle remembers its source triangle, whose material it keeps.
+			Mesh->SetMaterialIndicesBySourceFace(Data.MaterialIndices);
+		}
+		return Mesh;
 	}
 }

@@ -47,6 +47,11 @@ public:
 	const TArray<FVector3f>& GetVertices() const { return Vertices; }
 	// Source triangle index of a stored triangle (triangles dropped at build are not stored).
 	int32 GetSourceFaceIndex(int32 Triangle) const { return SourceFace.IsValidIndex(Triangle) ? SourceFace[Triangle] : INDEX_NONE; }
+	// Gives each stored triangle the material (section) index of its source triangle in the table,
+	// 0 where the table has no entry for it.
+	void SetMaterialIndicesBySourceFace(const TArray<uint16>& BySourceFace);
+	// The material index of a stored triangle: 0 when none was set or for an index out of range.
+	uint16 GetMaterialIndex(int32 Triangle) const { return MaterialIndices.IsValidIndex(Triangle) ? MaterialIndices[Triangle] : 0; }
 	void GetTriangle(int32 Triangle, FVector& A, FVector& B, FVector& C) const;
 	// Unit normal (B - A) x (C - A) of a stored triangle, in single precision; with micro-triangle
 	// queries on, a triangle too small for that gets its normal in double precision. (0, 0, 1) for -1,
@@ -96,6 +101,8 @@ private:
 	TArray<uint32> Triangles;
 	TArray<uint16> Triangles16;
 	TArray<int32> SourceFace;
+	// Per stored triangle, in the same order as SourceFace (empty when none were set).
+	TArray<uint16> MaterialIndices;
 	TArray<FNode> Nodes;
 	bool bCullsBackFace = false;
 };

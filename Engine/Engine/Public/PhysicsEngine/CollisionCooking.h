@@ -28,7 +28,8 @@ namespace Chaos::Cooking
 {
 	// Builds the collision mesh of the triangles: triangles with an index out of range are left out,
 	// the rest cleaned when p.EnableMeshClean is non-zero, and only collidable triangles kept. Each stored
-	// triangle knows its source triangle. Null when a vertex is not finite or no triangle remains.
+	// triangle knows its source triangle (and, from the collision data, that triangle's material
+	// index). Null when a vertex is not finite or no triangle remains.
 	ENGINE_API TSharedPtr<FTriangleMeshBVH> BuildTriangleMeshes(const TArray<FVector3f>& Vertices, const TArray<int32>& Indices, bool bDoubleSided);
 	ENGINE_API TSharedPtr<FTriangleMeshBVH> BuildTriangleMeshes(const FTriMeshCollisionData& Data, bool bDoubleSided);
 }

@@ -3,6 +3,7 @@
 
 #include "Collision/TriangleMeshBVH.h"
 #include "HAL/IConsoleManager.h"
+#include "Interfaces/Interface_CollisionDataProvider.h"
 #include "PhysicsEngine/CollisionCooking.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,40 @@ TEST(CollisionCooking, CookedMeshKeepsCollidableTrianglesWithTheirSourceFaces)
 	// Not finite, or nothing left: no mesh.
 	EXPECT_FALSE(Chaos::Cooking::BuildTriangleMeshes({FVector3f(0, 0, 0), FVector3f(NAN, 0, 0), FVector3f(0, 1, 0)}, {0, 1, 2}, true).IsValid());
 	EXPECT_FALSE(Chaos::Cooking::BuildTriangleMeshes({FVector3f(0, 0, 0), FVector3f(1, 0, 0), FVector3f(2, 0, 0)}, {0, 1, 2}, true).IsValid());
+}
+
+TEST(CollisionCooking, EachCookedTriangleKeepsItsSourceTrianglesMaterial)
+{
+	// A row of unit triangles, enough for the hierarchy to reorder them, each with its own material;
+	// one repeats an index (cleaning or the filter drops it), one names a vertex that does not exist,
+	// and the last has no entry in the material table.
+	FTriMeshCollisionData Data;
+	constexpr int32 NumTris = 12;
+	for (int32 t = 0; t < NumTris; ++t)
+	{
+		const float X = float(3 * t);
+		Data.Vertices.Append({FVector3f(X, 0, 0), FVector3f(X + 1, 0, 0), FVector3f(X, 1, 0)});
+		Data.Indices.Add(FTriIndices(3 * t, 3 * t + 1, 3 * t + 2));
+		Data.MaterialIndices.Add(uint16(100 + t));
+	}
+	Data.Indices[3] = FTriIndices(9, 10, 9);
+	Data.Indices[6] = FTriIndices(18, 19, 999);
+	Data.MaterialIndices.Pop();
+	for (const bool bClean : {true, false})
+	{
+		SetMeshClean(bClean);
+		const TSharedPtr<FTriangleMeshBVH> Mesh = Chaos::Cooking::BuildTriangleMeshes(Data, true);
+		ASSERT_TRUE(Mesh.IsValid()) << bClean;
+		ASSERT_EQ(Mesh->NumTriangles(), NumTris - 2) << bClean;
+		for (int32 t = 0; t < Mesh->NumTriangles(); ++t)
+		{
+			const int32 Source = Mesh->GetSourceFaceIndex(t);
+			EXPECT_EQ(Mesh->GetMaterialIndex(t), Source == NumTris - 1 ? 0 : 100 + Source) << bClean << " source " << Source;
+		}
+		// The triangle found at a point is the one whose material that point's source triangle has.
+		EXPECT_EQ(FaceBelow(*Mesh, 3 * 8 + 0.2, 0.2), 8) << bClean;
+	}
+	SetMeshClean(true);
 }
 
 TEST(CollisionCooking, IndexWidthFollowsTheVertexCount)

@@ -1,6 +1,7 @@
 #include "System/VornicDeviceGraphics.h"
 
 #include "Engine/Engine.h"
+#include "HAL/PlatformMisc.h"
 #include "Managers/VornicHardwareManager.h"
 
 #include <mutex>
@@ -84,6 +85,11 @@ void UVornicDeviceGraphics::SetChosenLevel(int32 /*Level*/)
 
 void UVornicDeviceGraphics::SetAutomatic()
 {
+}
+
+bool UVornicDeviceGraphics::CanRestartApp() const
+{
+	return FPlatformMisc::CanRestartApplication();
 }
 
 int32 UVornicDeviceGraphics::GetNextLaunchMSAA() const

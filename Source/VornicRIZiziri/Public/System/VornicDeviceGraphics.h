@@ -51,7 +51,8 @@ public:
 	void Deinitialize() override;
 	void SetChosenLevel(int32 Level);
 	void SetAutomatic();
-	bool CanRestartApp() const { return false; }
+	// The platform can run the viewer again in place of this process.
+	bool CanRestartApp() const;
 	// The anti-aliasing sample count for the next launch.
 	int32 GetNextLaunchMSAA() const;
 

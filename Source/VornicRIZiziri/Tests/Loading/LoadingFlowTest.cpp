@@ -1,6 +1,7 @@
 // The standalone loading flow: a scene named on the command line, a local package, a package
 // downloaded from the local web-service stand-in (and downloaded once more when its read fails), the
 // loading screen's progress bands, and the error keys of bad input.
+#include "../Play/PanelPointerHit.h"
 #include "../Play/PlayTestWorld.h"
 #include "../Readers/ReaderTestKit.h"
 #include "Async/TaskGraphInterfaces.h"
@@ -9,10 +10,13 @@
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriTypes.h"
 #include "Camera/CameraComponent.h"
+#include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicVRActor.h"
 #include "Components/BoxComponent.h"
 #include "Components/Button.h"
+#include "Components/WidgetComponent.h"
 #include "Components/WidgetInteractionComponent.h"
+#include "Framework/Application/SlateApplication.h"
 #include "EnhancedInputComponent.h"
 #include "Engine/CollisionProfile.h"
 #include "Components/CanvasPanel.h"
@@ -997,4 +1001,81 @@ TEST_F(LoadingFlow, TheHeadsetPanelTurnsToTheViewOnlyWhenItLeavesTheCone)
 	Panel->Destroy();
 	World.Tick();
 	EXPECT_FALSE(World.GameState->GetSceneManager()->HasActiveGUIActor());
+}
+
+TEST_F(LoadingFlow, TheHeadsetPanelTakesHitsOnOtherPagesAndKeepsAPointersRecordWhenItLeaves)
+{
+	const bool bOwnSlate = !FSlateApplication::IsInitialized();
+	if (bOwnSlate)
+	{
+		FSlateApplication::Create();
+	}
+	{
+		FPlayWorld World;
+		World.LocalController->DeviceData.DeviceCategory = EDeviceCategory::eStandaloneHMD;
+		AVornicCommonCharacter* User = World.GetWorld()->SpawnActor<AVornicCommonCharacter>();
+		ASSERT_NE(User, nullptr);
+		World.LocalController->Possess(User);
+		User->SetWidgetInteractionActive(true, 0);
+		FActorSpawnParameters Params;
+		Params.Owner = World.LocalController;
+		AVornicLoadingGUIActor* Panel = World.GetWorld()->SpawnActor<AVornicLoadingGUIActor>(Params);
+		ASSERT_NE(Panel, nullptr);
+		UVornicLoadingRoot* Root = CreateWidget<UVornicLoadingRoot>(World.LocalController);
+		UVornicNewPortalTextButton* Button = CreateWidget<UVornicNewPortalTextButton>(World.LocalController);
+		ASSERT_TRUE(Root && Button);
+		Button->SetLabel(TEXT("Continue"));
+		int32 Clicks = 0;
+		Button->OnClicked.AddLambda([&Clicks]() { ++Clicks; });
+		Root->AddDialog(Button);
+		Root->EnterDialogMode();
+		Panel->SetMainMenu(Root);
+		Panel->ShowLoadingGUI(true);
+		World.TickFor(0.1f);
+
+		// A point of the panel over the button, pointed at from in front of the page.
+		UWidgetComponent* Page = Panel->MainWidget;
+		const TOptional<FHitResult> OnButton = PanelPointerHitOn(Page, Button, Page->GetComponentLocation() + 100.0 * Page->GetForwardVector());
+		ASSERT_TRUE(OnButton.IsSet());
+		auto Click = [&]() {
+			Panel->OnPress(0);
+			World.TickFor(0.05f);
+			Panel->OnRelease(0);
+			World.TickFor(0.05f);
+		};
+
+		// A hit on another page is claimed, but records nothing to press.
+		AActor* Other = World.GetWorld()->SpawnActor<AActor>();
+		UWidgetComponent* OtherPage = NewObject<UWidgetComponent>(Other);
+		Other->SetRootComponent(OtherPage);
+		OtherPage->RegisterComponent();
+		FHitResult OnOther = *OnButton;
+		OnOther.Component = OtherPage;
+		EXPECT_TRUE(Panel->OnGUIHit(OnOther, 0));
+		Click();
+		EXPECT_EQ(Clicks, 0);
+		// A hit that is not on a page at all is not.
+		FHitResult OnNothing = *OnButton;
+		OnNothing.Component = nullptr;
+		EXPECT_FALSE(Panel->OnGUIHit(OnNothing, 0));
+
+		// The pointer on the button, then leaving the panel: its record stays, so a press still clicks
+		// where it last was.
+		ASSERT_TRUE(Panel->OnGUIHit(*OnButton, 0));
+		World.TickFor(0.05f);
+		Panel->EndGUIHit(0);
+		Click();
+		EXPECT_EQ(Clicks, 1);
+
+		// Without the owner's character nothing is taken.
+		AVornicLoadingGUIActor* Unowned = World.GetWorld()->SpawnActor<AVornicLoadingGUIActor>();
+		ASSERT_NE(Unowned, nullptr);
+		FHitResult OnUnowned = *OnButton;
+		OnUnowned.Component = Unowned->MainWidget;
+		EXPECT_FALSE(Unowned->OnGUIHit(OnUnowned, 0));
+	}
+	if (bOwnSlate)
+	{
+		FSlateApplication::Shutdown();
+	}
 }

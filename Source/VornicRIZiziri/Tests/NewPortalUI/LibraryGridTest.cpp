@@ -232,7 +232,7 @@ TEST_F(LibraryGrid, CardsShowTheirItem)
 	UVornicNewPortalDesktopModelCard* Video = Grid->Cards[3];
 	EXPECT_TRUE(IsShown(Video->PlayOverlay));
 	EXPECT_TRUE(IsShown(Video->Badge360));
-	// Selected, the video hides its play mark and the logo placeholder shows in its place.
+	// Selected, the video hides its play mark; the logo placeholder under it stays.
 	Grid->SelectItem(TEXT("item-3"));
 	EXPECT_FALSE(IsShown(Video->PlayOverlay));
 	EXPECT_TRUE(IsShown(Video->PlaceholderIcon));
@@ -519,13 +519,14 @@ namespace
 		return FSlateRect::FromPointAndExtent(Geometry.GetAbsolutePosition(), Geometry.GetAbsoluteSize());
 	}
 
-	bool Overlap(const FSlateRect& A, const FSlateRect& B)
+	// Centred in the card's thumbnail area, to the pixel.
+	bool CentredInThumbnail(const UVornicNewPortalDesktopModelCard* Card, const UWidget* Mark)
 	{
-		return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+		return FVector2D::Distance(PaintedRect(Mark).GetCenter(), PaintedRect(Card->ThumbSizeBox).GetCenter()) < 1.0;
 	}
 }
 
-TEST_F(LibraryGrid, TheActionStripFollowsTheHoverAndKeepsClearOfThePicture)
+TEST_F(LibraryGrid, TheActionStripFollowsTheHoverOverTheThumbnailsCentredMarks)
 {
 	UVornicNewPortalDesktopRoot* Root = MakeRoot();
 	TArray<FVornicNewPortalItemData> Items = MakeItems(3);
@@ -549,7 +550,8 @@ TEST_F(LibraryGrid, TheActionStripFollowsTheHoverAndKeepsClearOfThePicture)
 	EXPECT_TRUE(StripShown(0));
 	EXPECT_FALSE(StripShown(1));
 
-	// A hovered, selected card: its launch buttons sit below the placeholder, not over it.
+	// A hovered, selected card: the strip lies over the thumbnail's foot and the placeholder stays
+	// where it is at rest, in the middle of the thumbnail.
 	Grid->SelectItem(TEXT("item-0"));
 	TickSlate();
 	TickSlate();
@@ -557,7 +559,7 @@ TEST_F(LibraryGrid, TheActionStripFollowsTheHoverAndKeepsClearOfThePicture)
 	ASSERT_TRUE(Card->bSelected);
 	ASSERT_TRUE(StripShown(0));
 	ASSERT_TRUE(IsShown(Card->PlaceholderIcon));
-	EXPECT_FALSE(Overlap(PaintedRect(Card->PlaceholderIcon), PaintedRect(Card->LaunchActions)));
+	EXPECT_TRUE(CentredInThumbnail(Card, Card->PlaceholderIcon));
 	// Three buttons, each a toolkit icon button; the collaboration one draws its ring in the accent.
 	const UVornicNewPortalIconButton* Collab = Cast<UVornicNewPortalIconButton>(Card->CollabLaunchButton);
 	ASSERT_NE(Collab, nullptr);
@@ -566,10 +568,12 @@ TEST_F(LibraryGrid, TheActionStripFollowsTheHoverAndKeepsClearOfThePicture)
 	EXPECT_EQ(Collab->MakeVariantStyle().Normal.OutlineSettings.Color.GetSpecifiedColor(), FVornicNewPortalStyle::Accent());
 	EXPECT_NE(Cast<UVornicNewPortalIconButton>(Card->SecondaryLaunchButton), nullptr);
 
-	// A video without a picture shows its play mark instead of the placeholder, never both at once.
+	// A video without a picture draws its play mark over the logo placeholder, both in the middle.
 	const UVornicNewPortalDesktopModelCard* Video = Grid->Cards[2];
-	EXPECT_TRUE(IsShown(Video->PlayOverlay));
-	EXPECT_FALSE(IsShown(Video->PlaceholderIcon));
+	ASSERT_TRUE(IsShown(Video->PlayOverlay));
+	ASSERT_TRUE(IsShown(Video->PlaceholderIcon));
+	EXPECT_TRUE(CentredInThumbnail(Video, Video->PlaceholderIcon));
+	EXPECT_TRUE(CentredInThumbnail(Video, Video->PlayOverlay));
 
 	// On the compact shell the strip belongs to the selected card, whatever the pointer does.
 	FVornicNewPortalStyle::SetCompactShell(true);

@@ -177,7 +177,7 @@ namespace
 	};
 }
 
-TEST_F(PortalPictures, AHoveredCardDrawsItsButtonsBelowThePlaceholderAndRingsTheCollaborationOne)
+TEST_F(PortalPictures, AHoveredCardDrawsItsButtonsOverTheThumbnailsFootAndRingsTheCollaborationOne)
 {
 	UVornicNewPortalDesktopModelCard* Card = CreateWidget<UVornicNewPortalDesktopModelCard>(World(), UVornicNewPortalDesktopModelCard::StaticClass());
 	Card->Item.Guid = TEXT("item");
@@ -185,20 +185,23 @@ TEST_F(PortalPictures, AHoveredCardDrawsItsButtonsBelowThePlaceholderAndRingsThe
 	Card->EnsureLayoutBuilt();
 	// The thumbnail of a cell 282 wide, as the 1920 wide library has.
 	Card->SetThumbnailHeight(141.f);
-	// The placeholder's light ink (the half-strength logo) at rest, then with the strip shown: none of
-	// it is covered (the buttons are the full accent, the fade darkens).
+	// The placeholder's light ink (the half-strength logo) in the middle of the thumbnail at rest; with
+	// the strip shown it stays there, and the strip's buttons are drawn along the thumbnail's foot.
 	auto Ink = [](const FLinearColor& C) { return C.R > 0.2f && !IsAccent(C); };
 	Draw(Card, FIntPoint(282, 210));
 	const FSlateRect Resting = Where(Card->PlaceholderIcon);
 	ASSERT_GT(Resting.GetArea(), 100.f);
-	const double InkAtRest = Fraction(Resting, Ink);
-	ASSERT_GT(InkAtRest, 0.02) << "the placeholder draws something";
+	ASSERT_GT(Fraction(Resting, Ink), 0.02) << "the placeholder draws something";
+	EXPECT_NEAR(Resting.GetCenter().Y, 2.0 + 141.0 / 2, 1.0) << "in the middle of the thumbnail, inside the frame's padding";
 	Card->bHovered = true;
 	Card->ApplyItem();
 	Draw(Card, FIntPoint(282, 210));
 	ASSERT_TRUE(Card->ActionRow->IsVisible());
-	EXPECT_GT(Fraction(Where(Card->PlaceholderIcon), Ink), InkAtRest * 0.97) << "no button or fade is drawn over the placeholder";
-	EXPECT_GT(Fraction(Where(Card->LaunchActions), IsAccent), 0.1) << "the primary button is there";
+	const FSlateRect Hovered = Where(Card->PlaceholderIcon);
+	EXPECT_LT(FVector2D::Distance(Hovered.GetCenter(), Resting.GetCenter()), 0.5) << "the placeholder does not move for the strip";
+	const FSlateRect Buttons = Where(Card->LaunchActions);
+	EXPECT_GT(Fraction(Buttons, IsAccent), 0.1) << "the primary button is there";
+	EXPECT_NEAR(Buttons.Bottom, 2.0 + 141.0 - 10.0, 1.0) << "above the strip's bottom padding";
 	// The third button: an accent ring around a dark middle.
 	const FSlateRect Collab = Where(Card->CollabLaunchButton);
 	ASSERT_GT(Collab.GetArea(), 100.f);

@@ -13,8 +13,10 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformMisc.h"
+#include "HAL/PlatformProcess.h"
 #include "Internationalization/Internationalization.h"
 #include "Components/EditableTextBox.h"
+#include "Components/TextBlock.h"
 #include "LuaHelpers/VornicLuaManager.h"
 #include "Managers/VornicURLProtocolsManager.h"
 #include "Misc/Base64.h"
@@ -190,8 +192,11 @@ TEST_F(SettingsController, ADeviceGraphicsProviderOffersAutoAndTheAntiAliasingNo
 	EXPECT_EQ(Pushed.NextLaunchMSAASamples, 4);
 	ASSERT_EQ(Window->GraphicsSegments->GetChildrenCount(), 5);
 	EXPECT_EQ(Window->SelectedSegmentIndex(Window->GraphicsSegments), 0);
+	// The viewer restarts itself here: the note says the next start applies it, beside the button.
+	EXPECT_TRUE(Pushed.bCanRestartApp);
 	EXPECT_EQ(Window->DeviceGraphicsAANote->GetVisibility(), ESlateVisibility::Visible);
-	EXPECT_EQ(Window->DeviceGraphicsRestartButton->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Window->DeviceGraphicsAANote->GetText().ToString(), TEXT("Anti-aliasing changes apply the next time the viewer starts."));
+	EXPECT_EQ(Window->DeviceGraphicsRestartButton->GetVisibility(), ESlateVisibility::Visible);
 	// Medium has no anti-aliasing: the viewer's one sample, so the note goes.
 	Window->ClickSegment(Window->GraphicsSegments, 2);
 	EXPECT_EQ(Window->DeviceGraphicsInfo->GetVisibility(), ESlateVisibility::Collapsed);
@@ -201,6 +206,21 @@ TEST_F(SettingsController, ADeviceGraphicsProviderOffersAutoAndTheAntiAliasingNo
 	Settings->ApplyGeneralSettingsToRoot();
 	EXPECT_FALSE(Window->GeneralSettings.bDeviceGraphicsAvailable);
 	EXPECT_EQ(Window->GraphicsSegments->GetChildrenCount(), 4);
+}
+
+TEST_F(SettingsController, ARestartAsksThePlatformToRunTheViewerAgainOnceItHasShutDown)
+{
+	ResetEngineExitRequest();
+	EXPECT_TRUE(Settings->HandleSettingChanged(TEXT("App.Restart"), TEXT("ignored")));
+	FString Program;
+	TArray<FString> Arguments;
+	const bool bAsked = FPlatformMisc::GetRequestedRestart(Program, Arguments);
+	const bool bExit = IsEngineExitRequested();
+	// Withdrawn before anything is checked: the test program itself does not restart.
+	ResetEngineExitRequest();
+	EXPECT_TRUE(bAsked);
+	EXPECT_TRUE(bExit) << "the engine shuts down first";
+	EXPECT_EQ(Program, FString(FPlatformProcess::ExecutablePath()));
 }
 
 TEST_F(SettingsController, TheFrameRateCapOfAnApplyIsLiftedWhenTheWindowCloses)

@@ -8,6 +8,7 @@
 #include "Components/Overlay.h"
 #include "Components/OverlaySlot.h"
 #include "Components/WidgetComponent.h"
+#include "Components/WidgetInteractionComponent.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GUI/SceneUI/VornicSceneUILoadingScreen.h"
@@ -795,6 +796,31 @@ void AVornicLoadingGUIActor::ShowLoadingGUI(bool bShow)
 bool AVornicLoadingGUIActor::IsLoadingGUIShown() const
 {
 	return MainWidget && MainWidget->IsVisible();
+}
+
+bool AVornicLoadingGUIActor::OnGUIHit(const FHitResult& Hit, int32 InteractionID)
+{
+	if (!GetOwningCharacter())
+	{
+		return false;
+	}
+	if (UWidgetInteractionComponent* Pointer = GetPointerInteraction(InteractionID))
+	{
+		Pointer->SetCustomHitResult(Hit);
+	}
+	HitWidget = Cast<UWidgetComponent>(Hit.GetComponent());
+	if (!HitWidget.IsValid())
+	{
+		return false;
+	}
+	// Another page is claimed without a record; on the root only a hit on one of its widgets counts.
+	return HitWidget.Get() != MainWidget || TakeWidgetHit(Hit, MainWidget, InteractionID);
+}
+
+void AVornicLoadingGUIActor::EndGUIHit(int32 InteractionID)
+{
+	(void)InteractionID;
+	HitWidget.Reset();
 }
 
 void AVornicLoadingGUIActor::UpdateWithView(const FQuat& ViewRotation, float DeltaSeconds)

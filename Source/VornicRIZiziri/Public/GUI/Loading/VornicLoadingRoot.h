@@ -173,9 +173,12 @@ public:
 	// visible faces the view at once.
 	void UpdateWithView(const FQuat& ViewRotation, float DeltaSeconds);
 
-	// Pointers on the root's widgets hover the panel; press and release click there.
-	bool OnGUIHit(const FHitResult& Hit, int32 InteractionID) override { return TakeWidgetHit(Hit, MainWidget, InteractionID); }
-	void EndGUIHit(int32 InteractionID) override { EndRecordedPointer(InteractionID); }
+	// Every hit goes to the pointer's widget interaction. A hit on any widget component is taken; one
+	// on a widget of the root is also recorded for the pointer, and press and release click there.
+	bool OnGUIHit(const FHitResult& Hit, int32 InteractionID) override;
+	// The pointer left: the widget under it is forgotten, its record is kept (a press still clicks
+	// where it last was).
+	void EndGUIHit(int32 InteractionID) override;
 	void OnPress(int32 InteractionID) override { PressRecordedPointer(InteractionID, true, MainWidget); }
 	void OnRelease(int32 InteractionID) override { PressRecordedPointer(InteractionID, false, MainWidget); }
 
@@ -187,6 +190,9 @@ public:
 	UWidgetComponent* MainWidget = nullptr;
 	UPROPERTY()
 	UVornicLoadingRoot* LoadingRoot = nullptr;
+
+	// The widget component under the last hit.
+	TWeakObjectPtr<UWidgetComponent> HitWidget;
 
 private:
 	FQuat PendingViewRotation = FQuat::Identity;

@@ -8,6 +8,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/IConsoleManager.h"
+#include "HAL/PlatformMisc.h"
 #include "Internationalization/Culture.h"
 #include "Internationalization/Internationalization.h"
 #include "Managers/VornicDatabaseEvents.h"
@@ -137,9 +138,8 @@ bool UVornicNewPortalSettingsController::HandleSettingChanged(const FString& Nam
 {
 	if (Name == TEXT("App.Restart"))
 	{
-		// The desktop build cannot restart itself; the General page offers the button only where it can.
-		const UVornicDeviceGraphics* Graphics = GetDeviceGraphics();
-		if (!Graphics || !Graphics->CanRestartApp())
+		// The viewer shuts down and starts again with the program and arguments it runs with.
+		if (!FPlatformMisc::RestartApplication())
 		{
 			UE_LOG(LogVornicPortalSettings, Log, TEXT("Restart requested; this platform cannot restart the viewer"));
 		}

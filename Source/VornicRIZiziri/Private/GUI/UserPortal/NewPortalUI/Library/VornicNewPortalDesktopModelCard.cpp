@@ -4,7 +4,6 @@
 #include "Components/HorizontalBox.h"
 #include "Components/Image.h"
 #include "Components/Overlay.h"
-#include "Components/OverlaySlot.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
@@ -64,7 +63,6 @@ void UVornicNewPortalDesktopModelCard::BuildLayout()
 	const float SyncSpace = bCompact ? 11.f : 13.f;
 	const FMargin CaptionPadding = bCompact ? FMargin(11.f, 9.f, 7.f, 9.f) : FMargin(13.f, 11.f, 8.f, 11.f);
 	const FMargin StripPadding = bCompact ? FMargin(9.f, 28.f, 9.f, 9.f) : FMargin(10.f, 34.f, 10.f, 10.f);
-	StripButtonsExtent = LaunchSize + StripPadding.Bottom;
 
 	UOverlay* Root = NewWidget<UOverlay>();
 	HoverShadow = NewWidget<UImage>();
@@ -100,10 +98,6 @@ void UVornicNewPortalDesktopModelCard::BuildLayout()
 		ThumbnailImage->SetVisibility(ESlateVisibility::Collapsed);
 		AddTo(Thumb, ThumbnailImage);
 	}
-	// The placeholder and the play mark share one centred place; while the action strip shows it
-	// moves up into the space above the strip's buttons (see UpdateActionRow).
-	Emblem = NewWidget<UOverlay>();
-	AddTo(Thumb, Emblem, HAlign_Fill, VAlign_Fill);
 	if (UTexture2D* Logo = FVornicNewPortalIcons::Logo())
 	{
 		PlaceholderIcon = NewTextureIcon(Logo, PlaceholderSize, FLinearColor(1.f, 1.f, 1.f, 0.42f));
@@ -113,7 +107,7 @@ void UVornicNewPortalDesktopModelCard::BuildLayout()
 		// Without the logo picture the portal's "box" glyph stands in, so the card shows no hole.
 		PlaceholderIcon = NewIcon(TEXT("box"), PlaceholderSize, FLinearColor(1.f, 1.f, 1.f, 0.42f));
 	}
-	AddTo(Emblem, PlaceholderIcon, HAlign_Center, VAlign_Center);
+	AddTo(Thumb, PlaceholderIcon, HAlign_Center, VAlign_Center);
 
 	USizeBox* PlayBox = NewWidget<USizeBox>();
 	UBorder* PlayCircle = NewRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.55f), PlaySize * 0.5f, FStyle::Border(0.35f), 1.5f);
@@ -126,7 +120,8 @@ void UVornicNewPortalDesktopModelCard::BuildLayout()
 		PlayCircle->SetVerticalAlignment(VAlign_Center);
 		PlayCircle->AddChild(NewIcon(TEXT("play"), bCompact ? 14.f : 16.f, FLinearColor::White));
 		PlayOverlay = PlayBox;
-		AddTo(Emblem, PlayBox, HAlign_Center, VAlign_Center);
+		// Over the placeholder: a video without a picture shows the play mark on the logo.
+		AddTo(Thumb, PlayBox, HAlign_Center, VAlign_Center);
 	}
 
 	if (UHorizontalBox* TopLeft = NewWidget<UHorizontalBox>())
@@ -243,10 +238,8 @@ void UVornicNewPortalDesktopModelCard::ApplyItem()
 	{
 		ThumbnailImage->SetBrush(FStyle::RoundedImage(Item.Thumbnail, FVector4(13.f, 13.f, 0.f, 0.f)));
 	}
-	const bool bPlayShown = Item.bIsVideo && !bSelected;
 	Show(ThumbnailImage, Item.Thumbnail != nullptr);
-	// The play mark stands for a video's missing picture: the logo is not drawn under it.
-	Show(PlaceholderIcon, Item.Thumbnail == nullptr && !bPlayShown);
+	Show(PlaceholderIcon, Item.Thumbnail == nullptr);
 	const bool bCatalog = Item.Kind == EVornicNewPortalItemKind::Catalog;
 	Show(BadgeFavorite, Item.bIsFavorite);
 	Show(Badge360, Item.bIs360);
@@ -255,7 +248,7 @@ void UVornicNewPortalDesktopModelCard::ApplyItem()
 	Show(CollabLaunchButton, VornicNewPortalLibraryVisuals::CollaborationAvailable(Item), ESlateVisibility::Visible);
 	Show(BadgeCatalog, bCatalog);
 	Show(BadgeCollab, Item.bIsCollabLive);
-	Show(PlayOverlay, bPlayShown);
+	Show(PlayOverlay, Item.bIsVideo && !bSelected);
 	Show(LaunchActions, !bCatalog, ESlateVisibility::Visible);
 	Show(CatalogActions, bCatalog, ESlateVisibility::Visible);
 	Show(SyncIcon, !bCatalog, ESlateVisibility::Visible);
@@ -278,12 +271,6 @@ void UVornicNewPortalDesktopModelCard::UpdateActionRow()
 	const bool bByTouch = FVornicNewPortalStyle::IsCompactShell() && !FVornicNewPortalStyle::IsVRShell();
 	const bool bShown = bQuickActions && (bByTouch ? bSelected : bHovered);
 	ActionRow->SetVisibility(bShown ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
-	// The strip's buttons cover the lower part of the thumbnail: the placeholder and the play mark
-	// are centred in the space above them while it shows.
-	if (UOverlaySlot* EmblemSlot = Emblem ? Cast<UOverlaySlot>(Emblem->Slot) : nullptr)
-	{
-		EmblemSlot->SetPadding(FMargin(0.f, 0.f, 0.f, bShown ? StripButtonsExtent : 0.f));
-	}
 }
 
 void UVornicNewPortalDesktopModelCard::ApplyFrameStyle()

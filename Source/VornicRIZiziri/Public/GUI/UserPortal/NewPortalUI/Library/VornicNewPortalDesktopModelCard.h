@@ -98,10 +98,4 @@ private:
 	bool IsPointerInWidenedBounds(const FVector2D& ScreenPosition) const;
 	void SetHovered(bool bInHovered);
 	void UpdateActionRow();
-
-	// The overlay holding the placeholder and the play mark.
-	UPROPERTY(Transient)
-	class UOverlay* Emblem = nullptr;
-	// How far the strip's buttons reach up from the thumbnail's bottom edge.
-	float StripButtonsExtent = 0.f;
 };
