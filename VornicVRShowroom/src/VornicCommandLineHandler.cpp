@@ -273,7 +273,7 @@ constexpr OptionRow kOptions[] = {
 	{"-dl, -download-load-package", "<link>", "download the package, then open it"},
 	{"vornicvr://..., vornic://...", "", "follow a package or portal link"},
 	{"-invite", "<link>", "join the invitation in the viewer"},
-	{"-v, -version", "", "print the version"},
+	{"-v, -version", "", "print the highest package version this release opens"},
 	{"-registration-name", "", "print the edition's registration name"},
 	{"-p, -pkg-version", "<file>", "print the package's version"},
 	{"-c, -create-config", "<config> <package>", "write a self-extracting configuration"},
@@ -287,6 +287,7 @@ constexpr OptionRow kOptions[] = {
 
 void CVornicCommandLineHandler::PrintUsage()
 {
+	PrintLine(QStringLiteral("Vornic VR Showroom " VORNIC_SHOWROOM_VERSION));
 	PrintLine("Usage: VornicVRShowroom [option] [arguments]");
 	for (const OptionRow& row : kOptions)
 		PrintLine(QString("  %1 %2").arg(QString::fromLatin1(row.names) + " " + QString::fromLatin1(row.arguments), -48).arg(QString::fromLatin1(row.meaning)));
@@ -799,14 +800,12 @@ void CVornicCommandLineHandler::WritexAPIJsonData(QString path, QString endpoint
 	VornicSavedFile::Save(path, QJsonDocument(record).toJson(QJsonDocument::Compact), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-// The version command and the load flow both print these lines: the system's one version, as the
-// viewer's About page shows it, then the highest package version this release opens (the number the
-// load flow compares with the package's), with words that say what the number is, since a bare
-// number beside the system's version would read as a second version of the program.
+// The version command and the load flow print the highest package version this release opens, the
+// number alone on its line: export scripts read it to decide whether a package can be opened. The
+// system's own version is in the usage text.
 int CVornicCommandLineHandler::showVersionNumber()
 {
-	PrintLine(QStringLiteral(VORNIC_SHOWROOM_VERSION));
-	PrintLine("Opens packages up to version " + QString::number(kViewerVersion));
+	PrintLine(QString::number(kViewerVersion));
 	return kViewerVersion;
 }
 

@@ -191,7 +191,11 @@ TEST_F(ShowroomProgram, VersionAndRegistrationName)
 {
 	Result version = Run({"-v"});
 	EXPECT_EQ(version.code, 0);
-	EXPECT_EQ(version.out, VORNIC_SHOWROOM_VERSION "\nOpens packages up to version 160005\n");
+	EXPECT_EQ(version.out, "160005\n");
+	// The system's own version heads the usage text.
+	Result help = Run({"--help"});
+	EXPECT_EQ(help.code, 0);
+	EXPECT_TRUE(help.out.startsWith("Vornic VR Showroom " VORNIC_SHOWROOM_VERSION "\nUsage: ")) << help.out.toStdString();
 	Result name = Run({"-registration-name"});
 	EXPECT_EQ(name.code, 0);
 	EXPECT_EQ(name.out, "Vornic VR Showroom\n");
@@ -437,8 +441,8 @@ TEST_F(ShowroomProgram, LoadPackageStartsTheViewer)
 	Result result = Run({"-L", root + "/My Scene.vrpackage"});
 	EXPECT_EQ(result.code, 0) << result.err.toStdString();
 	EXPECT_EQ(ViewerArguments(record), (QStringList {"-scene=" + root + "/My Scene.vrpackage", "-sm"}));
-	// The viewer's version is compared as the version command prints it.
-	EXPECT_TRUE(result.out.contains(VORNIC_SHOWROOM_VERSION "\nOpens packages up to version 160005\n")) << result.out.toStdString();
+	// The load flow prints the version it compares, as the version command does.
+	EXPECT_TRUE(result.out.startsWith("160005\n")) << result.out.toStdString();
 
 	QFile::remove(record);
 	WritePackage(root + "/new.vrpackage", "160006");
@@ -543,7 +547,7 @@ TEST_F(ShowroomProgram, ToolCommandsRunBesideALaunchingShowroomThatRefusesASecon
 		EXPECT_TRUE(second.err.contains("Another Instance of Vornic Showroom is Running")) << second.err.toStdString();
 		const Result version = Run({"-v"});
 		EXPECT_EQ(version.code, 0) << version.err.toStdString();
-		EXPECT_TRUE(version.out.startsWith(VORNIC_SHOWROOM_VERSION "\n")) << version.out.toStdString();
+		EXPECT_EQ(version.out, "160005\n");
 	}
 	// The service that never answers costs the first showroom its request's time limit, then a
 	// network error, whose question nobody answers: it ends with 1.

@@ -1,6 +1,7 @@
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicClientPoseLimits.h"
 #include "Characters/VornicCharacterMovementComponent.h"
+#include "Characters/VornicPawnModes.h"
 
 #include "VornicVoiceManager.h"
 #include "Characters/VornicLocalPlayer.h"
@@ -674,19 +675,7 @@ UWidgetInteractionComponent* AVornicCommonCharacter::GetWidgetInteraction(int32 
 
 void AVornicCommonCharacter::SetWidgetInteractionActive(bool bActive, int32 UserIndex)
 {
-	if (!WidgetInteraction || WidgetInteraction->IsActive() == bActive)
-	{
-		return;
-	}
-	if (bActive)
-	{
-		WidgetInteraction->VirtualUserIndex = UserIndex;
-		WidgetInteraction->Activate(false);
-	}
-	else
-	{
-		WidgetInteraction->Deactivate();
-	}
+	VornicPawnModes::SetWidgetPointerActive(WidgetInteraction, bActive, UserIndex);
 }
 
 void AVornicCommonCharacter::SetSpeedMode(ECharacterSpeedMode Mode)

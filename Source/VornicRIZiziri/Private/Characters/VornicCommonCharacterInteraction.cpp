@@ -3,6 +3,7 @@
 #include "Characters/VornicCommonCharacter.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicPawnModes.h"
 #include "EnhancedInputComponent.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
@@ -19,9 +20,6 @@
 
 namespace
 {
-	// Interaction id 2, the second interact action, erases in the measuring and drawing modes.
-	const TSet<int32> EraseIds = {2};
-
 	bool HasTouchInput(const AVornicController& Controller)
 	{
 		return Controller.DeviceData.DeviceCategory == EDeviceCategory::eTouchScreen || Controller.bTouchInterfaceToggled;
@@ -360,32 +358,12 @@ void AVornicCommonCharacter::ToggleLargeSceneNavigation()
 
 void AVornicCommonCharacter::ToggleMeasurement()
 {
-	if (!InteractionHandler)
-	{
-		return;
-	}
-	const bool bActive = InteractionHandler->IsMeasurementActive();
-	if (!bActive)
-	{
-		ResetToDefaultMode();
-	}
-	InteractionHandler->SetMeasurementActive(!bActive, EraseIds);
-	SetMenuButtonState();
+	VornicPawnModes::ToggleMode(*this, &UVornicInteractionHandler::IsMeasurementActive, &UVornicInteractionHandler::SetMeasurementActive);
 }
 
 void AVornicCommonCharacter::ToggleDrawing()
 {
-	if (!InteractionHandler)
-	{
-		return;
-	}
-	const bool bActive = InteractionHandler->IsDrawingActive();
-	if (!bActive)
-	{
-		ResetToDefaultMode();
-	}
-	InteractionHandler->SetDrawingActive(!bActive, EraseIds);
-	SetMenuButtonState();
+	VornicPawnModes::ToggleMode(*this, &UVornicInteractionHandler::IsDrawingActive, &UVornicInteractionHandler::SetDrawingActive);
 }
 
 void AVornicCommonCharacter::ResetToDefaultMode()

@@ -16,6 +16,7 @@
 #include "HAL/PlatformMisc.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
+#include "Managers/VornicVRPackageManager.h"
 #include "System/VornicFileDialog.h"
 #include "System/VornicGameInstance.h"
 #include "Misc/DateTime.h"
@@ -216,7 +217,7 @@ FString AVornicController::GetSaveAndExitFolder(FString& OutName, bool& bOutAsEx
 	const FDateTime Now = FDateTime::Now();
 	const FString Stamp = FString::Printf(TEXT("%d.%02d.%02d-%02d.%02d.%02d"), Now.GetYear(), Now.GetMonth(), Now.GetDay(), Now.GetHour(),
 		Now.GetMinute(), Now.GetSecond());
-	return FPaths::Combine(FVornicVRPackageGameManager::Get().GetDataDirectory(), TEXT("SavedPackages"), Stamp);
+	return FPaths::Combine(FVornicVRPackageManager::GetVRPackagesSaveDir(), Stamp);
 }
 
 void AVornicController::SaveAndExit()

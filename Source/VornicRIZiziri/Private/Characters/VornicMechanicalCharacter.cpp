@@ -2,43 +2,67 @@
 
 #include "Camera/CameraComponent.h"
 #include "Components/StaticMeshComponent.h"
+#include "Components/WidgetInteractionComponent.h"
 #include "Engine/StaticMesh.h"
+#include "Engine/World.h"
+#include "GameFramework/FloatingPawnMovement.h"
 #include "InputAction.h"
 #include "InputMappingContext.h"
 #include "Interaction/VornicInputHandler.h"
-#include "SceneNodes/VornicTransformNode.h"
-#include "Engine/World.h"
-#include "GameFramework/CharacterMovementComponent.h"
+#include "Interaction/VornicInteractionHandler.h"
 #include "Managers/VornicViewerSceneManager.h"
+#include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
 
 AVornicMechanicalCharacter::AVornicMechanicalCharacter()
 {
 	PrimaryActorTick.bCanEverTick = true;
+	bReplicates = true;
+	// Every connection keeps every user relevant, however far away.
+	NetCullDistanceSquared = 3.4028235e38f;
+	USceneComponent* Root = CreateDefaultSubobject<USceneComponent>(TEXT("TheRoot"));
+	SetRootComponent(Root);
 	MechanicalCamera = CreateDefaultSubobject<UCameraComponent>(TEXT("MechanicalCamera"));
-	MechanicalCamera->SetupAttachment(GetRootComponent());
+	MechanicalCamera->SetupAttachment(Root);
+	MechanicalCamera->bLockToHmd = false;
 	MechanicalCamera->SetUsePawnControlRotation(false);
 	MechanicalCamera->SetWorldRotation(FRotator(-45.0, 90.0, 0.0));
-	// The orbit camera is the view: the walking character's eye camera stays off.
-	if (CameraComponent)
-	{
-		CameraComponent->SetAutoActivate(false);
-	}
 	TempCharacterHead = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("TempCharacterHead"));
 	TempCharacterHead->SetupAttachment(MechanicalCamera);
 	TempCharacterHead->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, TEXT("StaticMesh'/Game/Props/Sphere.Sphere'")));
 	TempCharacterHead->SetOwnerNoSee(true);
 	TempCharacterHead->SetRelativeLocation(FVector::ZeroVector);
 	TempCharacterHead->SetRelativeScale3D(FVector(35.0));
+	// The head shows where the user looks from; it is nothing to walk into or point at.
 	TempCharacterHead->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	MovementComponent = CreateDefaultSubobject<UFloatingPawnMovement>(TEXT("MovementComponent"));
+	MovementComponent->SetUpdatedComponent(Root);
+	InteractionHandler = CreateDefaultSubobject<UVornicInteractionHandler>(TEXT("InteractionHandler"));
+	InteractionHandler->SetInteractions({0, 2});
+	InteractionHandler->SetInteractionFlags(2, 0);
+	InteractionHandler->SetIsReplicated(true);
 	InputHandler = CreateDefaultSubobject<UVornicInputHandler>(TEXT("VornicInputHandler"));
-	// The orbit camera hangs where it is put: no gravity, no walking.
-	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
-	{
-		Movement->GravityScale = 0.0f;
-		Movement->DefaultLandMovementMode = MOVE_None;
-		Movement->SetMovementMode(MOVE_None);
-	}
+	WidgetInteraction = CreateDefaultSubobject<UWidgetInteractionComponent>(TEXT("WidgetInteraction"));
+	WidgetInteraction->InteractionSource = EWidgetInteractionSource::Custom;
+	WidgetInteraction->InteractionDistance = 10000.0f;
+	WidgetInteraction->SetAutoActivate(false);
+
+	InputMappingContext = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/MC_Input"));
+	InputMappingContextGamepad = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/MC_Input_Gamepad"));
+	IAInteract0 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact0"));
+	IAInteract1 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact1"));
+	IAMouseWheel = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Scroll"));
+	IADefaultMode = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_DefaultMode"));
+	IASceneStateList = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_SceneStateList"));
+	IAToggleHubMenu = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleHubMenu"));
+	IASpaceMouseTranslate = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Translate"));
+	IASpaceMouseRotate = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Rotate"));
+	IASpaceMouseFit = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Fit"));
+}
+
+UPawnMovementComponent* AVornicMechanicalCharacter::GetMovementComponent() const
+{
+	return MovementComponent;
 }
 
 void AVornicMechanicalCharacter::GetView(FVector& OutLocation, FRotator& OutRotation) const
@@ -94,11 +118,6 @@ void AVornicMechanicalCharacter::SetTarget(FVector Target, bool bFollow)
 void AVornicMechanicalCharacter::Client_SetTarget_Implementation(FVector NewTarget, float Distance, bool bFollow)
 {
 	SetTarget(NewTarget, Distance, bFollow);
-}
-
-void AVornicMechanicalCharacter::OnMouseWheel(float Value)
-{
-	OnMouseWheelZoom(Value);
 }
 
 void AVornicMechanicalCharacter::OnMouseWheelZoom(float Value)

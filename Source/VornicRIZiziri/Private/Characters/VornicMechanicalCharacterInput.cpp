@@ -4,12 +4,15 @@
 #include "Characters/VornicMechanicalCharacter.h"
 
 #include "Camera/CameraComponent.h"
+#include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicPawnModes.h"
 #include "Components/StaticMeshComponent.h"
 #include "EnhancedInputComponent.h"
 #include "EnhancedInputSubsystems.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "GUI/VornicCharacterWidget.h"
 #include "GUI/VornicHUD.h"
 #include "HAL/IConsoleManager.h"
 #include "InputActionValue.h"
@@ -100,18 +103,20 @@ void AVornicMechanicalCharacter::BeginPlay()
 
 void AVornicMechanicalCharacter::PossessedBy(AController* NewController)
 {
-	// The common character's possession tells the controller's PawnPossessedEvent of this pawn.
 	Super::PossessedBy(NewController);
-	if (Cast<AVornicController>(NewController))
+	AVornicController* Controller = Cast<AVornicController>(NewController);
+	if (!Controller)
 	{
-		AddMappingContexts();
+		return;
 	}
+	AddMappingContexts();
+	// Worn gadgets and the HUD move onto the new pawn through this event.
+	Controller->PawnPossessedEvent.Broadcast(this);
 }
 
 void AVornicMechanicalCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
 {
-	// The orbit camera binds its own set, none of the walking character's.
-	APawn::SetupPlayerInputComponent(PlayerInputComponent);
+	Super::SetupPlayerInputComponent(PlayerInputComponent);
 	UEnhancedInputComponent* Input = Cast<UEnhancedInputComponent>(PlayerInputComponent);
 	if (!Input || !InputHandler)
 	{
@@ -123,17 +128,18 @@ void AVornicMechanicalCharacter::SetupPlayerInputComponent(UInputComponent* Play
 	InputHandler->OnClickDelegate.BindUObject(this, &AVornicMechanicalCharacter::OnClick);
 	Input->BindAction(IAInteract1, ETriggerEvent::Started, this, &AVornicMechanicalCharacter::PerfromDeleteInteraction);
 	Input->BindAction(IAInteract1, ETriggerEvent::Completed, this, &AVornicMechanicalCharacter::PerfromDeleteInteraction);
-	Input->BindAction(IAMouseWheel, ETriggerEvent::Triggered, this, &AVornicMechanicalCharacter::OnMechanicalWheel);
+	Input->BindAction(IAMouseWheel, ETriggerEvent::Triggered, this, &AVornicMechanicalCharacter::OnMouseWheel);
 	if (IASpaceMouseTranslate && IASpaceMouseRotate)
 	{
-		Input->BindAction(IASpaceMouseTranslate, ETriggerEvent::Triggered, this, &AVornicMechanicalCharacter::OnMechSpaceMouseTranslate);
-		Input->BindAction(IASpaceMouseRotate, ETriggerEvent::Triggered, this, &AVornicMechanicalCharacter::OnMechSpaceMouseRotate);
+		using FAxisHandler = void (AVornicMechanicalCharacter::*)(const FInputActionValue&);
+		Input->BindAction(IASpaceMouseTranslate, ETriggerEvent::Triggered, this, static_cast<FAxisHandler>(&AVornicMechanicalCharacter::SpaceMouseMove));
+		Input->BindAction(IASpaceMouseRotate, ETriggerEvent::Triggered, this, static_cast<FAxisHandler>(&AVornicMechanicalCharacter::SpaceMouseOrbit));
 	}
 	if (IASpaceMouseFit)
 	{
 		Input->BindAction(IASpaceMouseFit, ETriggerEvent::Started, this, &AVornicMechanicalCharacter::SpaceMouseFit);
 	}
-	Input->BindAction(IADefaultMode, ETriggerEvent::Completed, this, &AVornicMechanicalCharacter::OnDefaultModeKey);
+	Input->BindAction(IADefaultMode, ETriggerEvent::Completed, this, &AVornicMechanicalCharacter::ResetToDefaultMode);
 	Input->BindAction(IASceneStateList, ETriggerEvent::Completed, this, &AVornicMechanicalCharacter::EnableSceneStateList);
 	Input->BindAction(IAToggleHubMenu, ETriggerEvent::Completed, this, &AVornicMechanicalCharacter::ToggleHubMenu);
 }
@@ -373,19 +379,19 @@ void AVornicMechanicalCharacter::FocusToHitTarget()
 	}
 }
 
-void AVornicMechanicalCharacter::OnMechanicalWheel(const FInputActionValue& Value)
+void AVornicMechanicalCharacter::OnMouseWheel(const FInputActionValue& Value)
 {
 	OnMouseWheelZoom(Value.Get<float>());
 }
 
 // The space mouse -------------------------------------------------------------------------------------
 
-void AVornicMechanicalCharacter::OnMechSpaceMouseTranslate(const FInputActionValue& Value)
+void AVornicMechanicalCharacter::SpaceMouseMove(const FInputActionValue& Value)
 {
 	SpaceMouseMove(Value.Get<FVector>());
 }
 
-void AVornicMechanicalCharacter::OnMechSpaceMouseRotate(const FInputActionValue& Value)
+void AVornicMechanicalCharacter::SpaceMouseOrbit(const FInputActionValue& Value)
 {
 	SpaceMouseOrbit(Value.Get<FVector>());
 }
@@ -459,6 +465,31 @@ void AVornicMechanicalCharacter::SpaceMouseFit()
 
 // Modes and the menu ------------------------------------------------------------------------------
 
+AVornicController* AVornicMechanicalCharacter::GetSimController() const
+{
+	return Cast<AVornicController>(GetController());
+}
+
+UWidgetInteractionComponent* AVornicMechanicalCharacter::GetWidgetInteraction(int32 /*PointerId*/) const
+{
+	return WidgetInteraction;
+}
+
+void AVornicMechanicalCharacter::SetWidgetInteractionActive(bool bActive, int32 UserIndex)
+{
+	VornicPawnModes::SetWidgetPointerActive(WidgetInteraction, bActive, UserIndex);
+}
+
+EInteractionMode AVornicMechanicalCharacter::GetInteractionModeType() const
+{
+	return InteractionHandler ? InteractionHandler->GetInteractionModeType() : EInteractionMode::None;
+}
+
+UVornicInteractionMode* AVornicMechanicalCharacter::GetInteractionMode() const
+{
+	return InteractionHandler ? InteractionHandler->GetInteractionMode() : nullptr;
+}
+
 void AVornicMechanicalCharacter::SetInteractionMode(EInteractionMode Mode)
 {
 	if (!InteractionHandler || Mode == InteractionHandler->GetInteractionModeType())
@@ -468,10 +499,10 @@ void AVornicMechanicalCharacter::SetInteractionMode(EInteractionMode Mode)
 	switch (Mode)
 	{
 	case EInteractionMode::None:
-		OnDefaultModeKey();
+		ResetToDefaultMode();
 		break;
 	case EInteractionMode::List:
-		OnDefaultModeKey();
+		ResetToDefaultMode();
 		InteractionHandler->SetSceneStateListActive(true);
 		SetMenuButtonState();
 		break;
@@ -490,11 +521,53 @@ void AVornicMechanicalCharacter::SetInteractionMode(EInteractionMode Mode)
 	}
 }
 
-void AVornicMechanicalCharacter::OnDefaultModeKey()
+void AVornicMechanicalCharacter::ResetToDefaultMode()
 {
-	if (!IsInteractionBlocked())
+	if (IsInteractionBlocked() || !InteractionHandler)
 	{
-		ResetToDefaultMode();
+		return;
+	}
+	if (InteractionHandler->IsSceneStateListActive())
+	{
+		InteractionHandler->SetSceneStateListActive(false);
+		SetMenuButtonState();
+	}
+	if (InteractionHandler->IsMeasurementActive())
+	{
+		ToggleMeasurement();
+	}
+	if (InteractionHandler->IsDrawingActive())
+	{
+		ToggleDrawing();
+	}
+	if (InteractionHandler->GetInteractionModeType() == EInteractionMode::EditMaterial)
+	{
+		InteractionHandler->SetInteractionMode(EInteractionMode::None);
+	}
+}
+
+void AVornicMechanicalCharacter::ToggleMeasurement()
+{
+	VornicPawnModes::ToggleMode(*this, &UVornicInteractionHandler::IsMeasurementActive, &UVornicInteractionHandler::SetMeasurementActive);
+}
+
+void AVornicMechanicalCharacter::ToggleDrawing()
+{
+	VornicPawnModes::ToggleMode(*this, &UVornicInteractionHandler::IsDrawingActive, &UVornicInteractionHandler::SetDrawingActive);
+}
+
+void AVornicMechanicalCharacter::SetMenuButtonState(EGeneralMenuButtonType /*Button*/, bool /*bState*/, EInteractionMode /*Mode*/)
+{
+	SetMenuButtonState();
+}
+
+void AVornicMechanicalCharacter::SetMenuButtonState()
+{
+	const APlayerController* Player = Cast<APlayerController>(GetController());
+	const AVornicHUD* Hud = IsValid(Player) ? Cast<AVornicHUD>(Player->GetHUD()) : nullptr;
+	if (UVornicCharacterWidget* Widget = Hud ? Hud->GetCharacterWidget() : nullptr)
+	{
+		Widget->ReloadCurrentMode();
 	}
 }
 
@@ -555,5 +628,6 @@ void AVornicMechanicalCharacter::OnRep_ServerMoveUpdate()
 void AVornicMechanicalCharacter::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
 {
 	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(AVornicMechanicalCharacter, InteractionHandler);
 	DOREPLIFETIME_CONDITION_NOTIFY(AVornicMechanicalCharacter, ServerMoveTransform, COND_SkipOwner, REPNOTIFY_OnChanged);
 }

@@ -22,29 +22,28 @@ void UVornicEventVoiceCommand::SetEnabled(bool bEnable)
 	{
 		return;
 	}
-	if (bEnable && !bHoldsActivation)
+	if (bEnable && Activation == 0)
 	{
-		GameState->AddActiveVoiceCommand(CommandGUID);
-		bHoldsActivation = true;
+		Activation = GameState->AddActiveVoiceCommand(CommandGUID);
 	}
-	else if (!bEnable && bHoldsActivation)
+	else if (!bEnable && Activation != 0)
 	{
 		// Takes back this event's own activation only: the command stays active for the other events
 		// that enable it.
-		GameState->RemoveActiveVoiceCommand(CommandGUID);
-		bHoldsActivation = false;
+		GameState->RemoveActiveVoiceCommand(CommandGUID, Activation);
+		Activation = 0;
 	}
 }
 
 void UVornicEventVoiceCommand::OnSceneStarted()
 {
-	if (bHoldsActivation)
+	if (Activation != 0)
 	{
 		if (AVornicViewerGameState* GameState = VornicLogic::GameStateOf(this))
 		{
-			GameState->RemoveActiveVoiceCommand(CommandGUID);
+			GameState->RemoveActiveVoiceCommand(CommandGUID, Activation);
 		}
-		bHoldsActivation = false;
+		Activation = 0;
 	}
 	SetEnabled(bEnabled);
 }

@@ -529,7 +529,7 @@ void AVornic3DObjectNode::OnVornicMeshVisibilityChanged(IVornicMeshComponent* /*
 FBox AVornic3DObjectNode::GetOverallBoundingBox()
 {
 	FBox Box = Super::GetOverallBoundingBox();
-	if (GetValidBoundComponent())
+	if (StaticMeshComponent)
 	{
 		Box += StaticMeshComponent->Bounds.GetBox();
 	}
@@ -538,7 +538,8 @@ FBox AVornic3DObjectNode::GetOverallBoundingBox()
 
 UPrimitiveComponent* AVornic3DObjectNode::GetValidBoundComponent()
 {
-	return StaticMeshComponent && StaticMeshComponent->GetNumMeshSections() > 0 ? StaticMeshComponent : nullptr;
+	// The mesh bounds the node even before it has a section: then it is the node's place alone.
+	return StaticMeshComponent;
 }
 
 void AVornic3DObjectNode::SetCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response)

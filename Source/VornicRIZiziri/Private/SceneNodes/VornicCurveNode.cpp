@@ -242,16 +242,18 @@ void AVornicCurveNode::BuildLine()
 	}
 	SplineMeshes.Reset();
 	CornerMeshes.Reset();
-	if (CurvePoints.Items.Num() < 2 || !LineMesh)
-	{
-		return;
-	}
+	// The spline keeps every point, even when there is no segment to draw yet: the next AddPoint
+	// extends it from there, so this machine draws the same line as a peer that rebuilds it whole.
 	for (int32 i = 0; i < CurvePoints.Items.Num(); ++i)
 	{
 		Spline->AddSplinePoint(CurvePoints.Items[i].Location, ESplineCoordinateSpace::Local, false);
 		Spline->SetSplinePointType(i, IsCurved() ? ESplinePointType::Curve : ESplinePointType::Linear, false);
 	}
 	Spline->UpdateSpline();
+	if (CurvePoints.Items.Num() < 2 || !LineMesh)
+	{
+		return;
+	}
 	for (int32 i = 0; i + 1 < CurvePoints.Items.Num(); ++i)
 	{
 		AddSplineSegment(i, true);

@@ -147,12 +147,30 @@ void AVornicViewerGameState::Clients_SetVoiceLocale_Implementation(const FString
 	SetSpeechLocale(*this, LanguageTag);
 }
 
-void AVornicViewerGameState::AddActiveVoiceCommand(FVornicGUID Command)
+int32 AVornicViewerGameState::AddActiveVoiceCommand(FVornicGUID Command)
 {
-	if (HasAuthority())
+	const bool bAuthority = HasAuthority();
+	const int32 Activation = bAuthority ? ++LastVoiceActivation : -(++LastVoiceActivation);
+	if (bAuthority)
 	{
-		Clients_AddActiveVoiceCommand(Command);
+		Clients_AddActiveVoiceCommand(Command, Activation);
 	}
+	ActivateVoiceCommandHere(Command, Activation);
+	return Activation;
+}
+
+void AVornicViewerGameState::Clients_AddActiveVoiceCommand_Implementation(FVornicGUID InCommand, int32 Activation)
+{
+	if (!HasAuthority())
+	{
+		ActivateVoiceCommandHere(InCommand, Activation);
+	}
+}
+
+void AVornicViewerGameState::ActivateVoiceCommandHere(const FVornicGUID& Command, int32 Activation)
+{
+	FVoiceActivation& Added = VoiceActivations.FindOrAdd(Activation);
+	Added.Command = Command;
 	const UVavuveRoVedeSubsystem* Speech = SpeechOf(*this);
 	FSTULocale Locale;
 	if (!Speech || !Speech->GetCurrentLocale(Locale))
@@ -163,51 +181,38 @@ void AVornicViewerGameState::AddActiveVoiceCommand(FVornicGUID Command)
 	for (const FString& Phrase : Copy.GetLocalizedCommand(Locale.Locale.ToString()))
 	{
 		ActiveVoiceCommands.Add(Command, Phrase);
+		Added.Phrases.Add(Phrase);
 	}
 }
 
-void AVornicViewerGameState::Clients_AddActiveVoiceCommand_Implementation(FVornicGUID InCommand)
-{
-	if (!HasAuthority())
-	{
-		AddActiveVoiceCommand(InCommand);
-	}
-}
-
-namespace
-{
-	// Each activation of a command adds one pair per phrase; a removal takes back one pair of each
-	// phrase only, so that the command stays active for the other events that still enable it.
-	void RemoveOneActiveVoiceCommand(TMultiMap<FVornicGUID, FString>& Active, const FVornicGUID& Command)
-	{
-		TArray<FString> Phrases;
-		Active.MultiFind(Command, Phrases, true);
-		TArray<FString> Distinct;
-		for (const FString& Phrase : Phrases)
-		{
-			Distinct.AddUnique(Phrase);
-		}
-		for (const FString& Phrase : Distinct)
-		{
-			Active.RemoveSingle(Command, Phrase);
-		}
-	}
-}
-
-void AVornicViewerGameState::RemoveActiveVoiceCommand(FVornicGUID Command)
+void AVornicViewerGameState::RemoveActiveVoiceCommand(FVornicGUID Command, int32 Activation)
 {
 	if (HasAuthority())
 	{
-		Clients_RemoveActiveVoiceCommand(Command);
+		Clients_RemoveActiveVoiceCommand(Command, Activation);
 	}
-	RemoveOneActiveVoiceCommand(ActiveVoiceCommands, Command);
+	DeactivateVoiceCommandHere(Command, Activation);
 }
 
-void AVornicViewerGameState::Clients_RemoveActiveVoiceCommand_Implementation(FVornicGUID InCommand)
+void AVornicViewerGameState::Clients_RemoveActiveVoiceCommand_Implementation(FVornicGUID InCommand, int32 Activation)
 {
 	// The authority has taken its pairs back already, as it does for an activation.
 	if (!HasAuthority())
 	{
-		RemoveOneActiveVoiceCommand(ActiveVoiceCommands, InCommand);
+		DeactivateVoiceCommandHere(InCommand, Activation);
 	}
+}
+
+void AVornicViewerGameState::DeactivateVoiceCommandHere(const FVornicGUID& Command, int32 Activation)
+{
+	const FVoiceActivation* Added = VoiceActivations.Find(Activation);
+	if (!Added || !(Added->Command == Command))
+	{
+		return;
+	}
+	for (const FString& Phrase : Added->Phrases)
+	{
+		ActiveVoiceCommands.RemoveSingle(Command, Phrase);
+	}
+	VoiceActivations.Remove(Activation);
 }

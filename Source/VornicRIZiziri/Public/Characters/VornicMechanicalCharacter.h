@@ -3,10 +3,19 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Characters/VornicCommonCharacter.h"
+#include "Characters/VornicCharacterInterface.h"
+#include "GameFramework/Pawn.h"
 #include "VornicMechanicalCharacter.generated.h"
 
+class UCameraComponent;
+class UFloatingPawnMovement;
+class UInputAction;
+class UInputMappingContext;
+class UStaticMeshComponent;
 class UVornicInputHandler;
+class UVornicInteractionHandler;
+class UWidgetInteractionComponent;
+enum class EGeneralMenuButtonType : uint8;
 struct FInputActionValue;
 
 // How the space mouse drives the orbit camera.
@@ -18,99 +27,147 @@ enum class EVornicSpaceNavMode : uint8
 	CameraAroundObject = 2,
 };
 
-// It derives from the common character, not from a plain pawn with floating movement: the viewer
-// reaches every user's pawn as a common character (its interaction handler and the character answers
-// built on it, spoken commands, name plate and avatar), so a user who orbits keeps all of them. The
-// walking parts stay idle (no gravity, no movement mode, the eye camera off); the orbit places the
-// root itself.
+// A plain floating pawn, not a walking character: it has no capsule, nothing of it blocks, and the
+// other users see it as a sphere where its camera is. It answers the character interface itself.
 UCLASS()
-class VORNICRIZIZIRI_API AVornicMechanicalCharacter : public AVornicCommonCharacter
+class VORNICRIZIZIRI_API AVornicMechanicalCharacter : public APawn, public IVornicCharacterInterface
 {
 	GENERATED_BODY()
 
 public:
 	AVornicMechanicalCharacter();
 
-	void BeginPlay() override;
-	void Tick(float DeltaSeconds) override;
-	void PossessedBy(AController* NewController) override;
-	// Orbit, pan and zoom through the input handler's pointer records; clicks interact, double
-	// clicks fly to a node; the space mouse; the mode keys and the hub menu.
-	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
-	void GetView(FVector& OutLocation, FRotator& OutRotation) const override;
+	UPROPERTY(Replicated)
+	UVornicInteractionHandler* InteractionHandler = nullptr;
+	UPROPERTY()
+	UInputMappingContext* InputMappingContext = nullptr;
+	UPROPERTY()
+	UInputMappingContext* InputMappingContextGamepad = nullptr;
+	UPROPERTY()
+	UInputAction* IAInteract0 = nullptr;
+	UPROPERTY()
+	UInputAction* IAInteract1 = nullptr;
+	UPROPERTY()
+	UInputAction* IAMouseWheel = nullptr;
+	UPROPERTY()
+	UInputAction* IADefaultMode = nullptr;
+	UPROPERTY()
+	UInputAction* IASceneStateList = nullptr;
+	UPROPERTY()
+	UInputAction* IAToggleHubMenu = nullptr;
+	UPROPERTY()
+	UInputAction* IASpaceMouseTranslate = nullptr;
+	UPROPERTY()
+	UInputAction* IASpaceMouseRotate = nullptr;
+	UPROPERTY()
+	UInputAction* IASpaceMouseFit = nullptr;
+	// The space mouse moves the object instead of the camera.
+	UPROPERTY(EditAnywhere)
+	bool bObjectMetaphor = false;
+	// The space mouse's axes are left to the device's own navigation; only its fit button acts here.
+	UPROPERTY(EditAnywhere)
+	bool bUseTessaryNavigation = true;
+	// Editable defaults that the orbit's fixed factors do not consult.
+	UPROPERTY(EditAnywhere)
+	EVornicSpaceNavMode SpaceNavMode = EVornicSpaceNavMode::CameraAroundObject;
+	UPROPERTY(EditAnywhere)
+	float SpaceMouseSpeedFactor = 0.5f;
+	UPROPERTY(EditAnywhere)
+	float SpaceMouseRotationScale = 0.2f;
+	UPROPERTY(EditAnywhere)
+	float SpaceMouseTranslationScale = 1.0f;
+	UPROPERTY(EditAnywhere)
+	float SpaceMouseYawScale = 0.5f;
+	UPROPERTY()
+	UFloatingPawnMovement* MovementComponent = nullptr;
+	UPROPERTY()
+	UCameraComponent* MechanicalCamera = nullptr;
+	UPROPERTY()
+	UVornicInputHandler* InputHandler = nullptr;
+	TWeakObjectPtr<AVornicTransformNode> OrbitNode;
+	UPROPERTY()
+	UWidgetInteractionComponent* WidgetInteraction = nullptr;
+	// The camera other machines see: camera rotation, root location.
+	UPROPERTY(ReplicatedUsing = OnRep_ServerMoveUpdate)
+	FTransform ServerMoveTransform = FTransform::Identity;
+	// The head the other users see.
+	UPROPERTY()
+	UStaticMeshComponent* TempCharacterHead = nullptr;
+
+	UFUNCTION(Client, Reliable)
+	void Client_SetTarget(FVector NewTarget, float Distance, bool bFollow);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void SendMechMovement(FTransform MechTransform);
+
+	// The character interface -----------------------------------------------------------------------
 	// At the input handler's click, else the touch point (phones), the viewport centre (cursor
 	// hidden) or the mouse.
 	bool GetHitTarget(FHitResult& OutHit, int32 InteractionId) override;
 	bool GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 InteractionId) override;
+	void GetView(FVector& OutLocation, FRotator& OutRotation) const override;
+	UWidgetInteractionComponent* GetWidgetInteraction(int32 PointerId) const override;
+	void SetWidgetInteractionActive(bool bActive, int32 UserIndex) override;
+	// The orbit camera's own modes: the list, measuring, drawing and material editing; the walking
+	// modes (large-scene navigation, scene building) are not offered here.
+	void SetInteractionMode(EInteractionMode Mode) override;
+	EInteractionMode GetInteractionModeType() const override;
+	UVornicInteractionMode* GetInteractionMode() const override;
+	AVornicController* GetSimController() const override;
+
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	void BeginPlay() override;
+	void Tick(float DeltaSeconds) override;
+	UPawnMovementComponent* GetMovementComponent() const override;
+	// Adds the mapping contexts for a local player and tells the controller's listeners of this pawn.
+	void PossessedBy(AController* NewController) override;
+	// Orbit, pan and zoom through the input handler's pointer records; clicks interact, double
+	// clicks fly to a node; the space mouse; the mode keys and the hub menu.
+	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
 
-	// The orbit camera, null when the character has none.
-	UCameraComponent* GetMechanicalCamera() const { return MechanicalCamera; }
-
-	// Frames the whole scene: the target is the scene's centre, 1.5 diagonals away.
-	void FitScene();
 	// Puts the target at Target and the camera Distance in front of it (now, or in a flight).
 	void SetTarget(FVector Target, float Distance, bool bFollow);
 	// Keeps the current camera-to-target distance.
 	void SetTarget(FVector Target, bool bFollow);
-	UFUNCTION(Client, Reliable)
-	void Client_SetTarget(FVector NewTarget, float Distance, bool bFollow);
-	// Wheel zoom: positive values move towards the target.
-	void OnMouseWheel(float Value) override;
-	void OnMouseWheelZoom(float Value);
-	// Turns the camera around the target (radians: pitch about the camera's right, yaw about up).
-	void SetOrbit(FRotator Orbit);
-
-	UPROPERTY()
-	UCameraComponent* MechanicalCamera = nullptr;
-	// The head the other users see.
-	UPROPERTY()
-	UStaticMeshComponent* TempCharacterHead = nullptr;
-	UPROPERTY()
-	UVornicInputHandler* InputHandler = nullptr;
-
+	// Frames the whole scene: the target is the scene's centre, 1.5 diagonals away.
+	void FitScene();
 	// Frames the node: the target follows its bounds' centre, the camera flies 1.5 diagonals away.
 	void FocusToNode(AVornicTransformNode* Node);
-	// A double click: the node under the pointer, or its top-most ancestor when it was focused last.
-	void FocusToHitTarget();
+	// The orbit camera, null when the character has none.
+	UCameraComponent* GetMechanicalCamera() const { return MechanicalCamera; }
+
 	// The input handler's click series of an input: one click interacts, two focus.
 	UFUNCTION()
 	void OnClick(int32 InputIndex);
 	void PerfromInteraction();
 	// The secondary input places or deletes measures (id 2) in measurement mode.
 	void PerfromDeleteInteraction();
-	void OnMechanicalWheel(const FInputActionValue& Value);
-	void OnMechSpaceMouseTranslate(const FInputActionValue& Value);
-	void OnMechSpaceMouseRotate(const FInputActionValue& Value);
+	// Wheel zoom: positive values move towards the target.
+	void OnMouseWheel(const FInputActionValue& Value);
+	void OnMouseWheelZoom(float Value);
 	// Translation zooms (X) and pans (Y, Z); with a framed node only the camera moves.
-	void SpaceMouseMove(const FVector& Value) override;
+	void SpaceMouseMove(const FInputActionValue& Value);
+	void SpaceMouseMove(const FVector& Value);
+	void SpaceMouseOrbit(const FInputActionValue& Value);
 	void SpaceMouseOrbit(const FVector& Value);
 	// Frames the node at the viewport's centre (its assembly on a second press), else the scene.
-	void SpaceMouseFit() override;
-	// The orbit camera's own modes: the list, measuring, drawing and material editing; the walking
-	// modes (large-scene navigation, scene building) are not offered here.
-	void SetInteractionMode(EInteractionMode Mode) override;
-	void OnDefaultModeKey();
+	void SpaceMouseFit();
+	// Leaves the list, measuring, drawing and material editing for the default mode. It and the scene
+	// state list do nothing while the controller blocks interaction.
+	void ResetToDefaultMode();
 	void EnableSceneStateList();
 	void ToggleHubMenu();
-	// The camera other machines see: camera rotation, root location.
-	UFUNCTION(Server, Reliable, WithValidation)
-	void SendMechMovement(FTransform MechTransform);
-	UPROPERTY(ReplicatedUsing = OnRep_ServerMoveUpdate)
-	FTransform ServerMoveTransform = FTransform::Identity;
+	void ToggleDrawing();
+	void ToggleMeasurement();
+	// The arguments are not used: the HUD's character widget reloads the current mode.
+	void SetMenuButtonState(EGeneralMenuButtonType Button, bool bState, EInteractionMode Mode);
+	void SetMenuButtonState();
+
+	// Turns the camera around the target (radians: pitch about the camera's right, yaw about up).
+	void SetOrbit(FRotator Orbit);
+	// A double click: the node under the pointer, or its top-most ancestor when it was focused last.
+	void FocusToHitTarget();
 	UFUNCTION()
 	void OnRep_ServerMoveUpdate();
-
-	TWeakObjectPtr<AVornicTransformNode> OrbitNode;
-	TWeakObjectPtr<AVornicTransformNode> LastFocusedNode;
-	float LastPinchDistance = 0.0f;
-	float LastMovementSendTime = -10.0f;
-	float LastLogTime = -1.0f;
-	int32 MovementSends = 0;
-	// The space mouse moves the object instead of the camera.
-	bool bObjectMetaphor = false;
-	EVornicSpaceNavMode SpaceNavMode = EVornicSpaceNavMode::CameraAroundObject;
-	static constexpr float MovementSendInterval = 0.01f;
 
 	FVector OrbitTarget = FVector::ZeroVector;
 	FRotator OrbitVelocity = FRotator::ZeroRotator;
@@ -118,9 +175,15 @@ public:
 	float ZoomSpeed = 0.1f;
 	// Zoom still to be applied, as a share of the camera-to-target distance.
 	float ZoomVelocity = 0.0f;
+	float LastPinchDistance = 0.0f;
 	float MinPanDistance = 10.0f;
 	bool bFollowingTarget = false;
 	float FollowDistance = 0.0f;
+	TWeakObjectPtr<AVornicTransformNode> LastFocusedNode;
+	float LastMovementSendTime = -10.0f;
+	float LastLogTime = -1.0f;
+	int32 MovementSends = 0;
+	static constexpr float MovementSendInterval = 0.01f;
 
 	// A zoom step never carries the camera farther than this from the world origin (cm).
 	static constexpr double MaxZoomDistanceFromOrigin = 1069000.0;

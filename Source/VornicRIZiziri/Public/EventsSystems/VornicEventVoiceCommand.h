@@ -30,6 +30,6 @@ public:
 	FVornicGUID CommandGUID;
 
 private:
-	// Whether this event added its command to the active voice commands and has not taken it back.
-	bool bHoldsActivation = false;
+	// The game state's activation of the command that this event holds (0: none).
+	int32 Activation = 0;
 };

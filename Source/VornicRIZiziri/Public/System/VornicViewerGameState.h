@@ -193,12 +193,16 @@ public:
 	void SetSelectedWrittenLanguageTag(FString Tag);
 	UFUNCTION(NetMulticast, Reliable)
 	void Clients_SetSelectedWrittenLanguageTag(const FString& InLanguageTag);
-	void AddActiveVoiceCommand(FVornicGUID Command);
-	void RemoveActiveVoiceCommand(FVornicGUID Command);
+	// Activates the command on every machine: each adds one pair per phrase of its recogniser's
+	// language, none where the recogniser has no language yet. The answer names the activation;
+	// removing it takes back on each machine exactly the pairs it added there, so the command stays
+	// active for the other activations, whatever language each was made in.
+	int32 AddActiveVoiceCommand(FVornicGUID Command);
+	void RemoveActiveVoiceCommand(FVornicGUID Command, int32 Activation);
 	UFUNCTION(NetMulticast, Reliable)
-	void Clients_AddActiveVoiceCommand(FVornicGUID InCommand);
+	void Clients_AddActiveVoiceCommand(FVornicGUID InCommand, int32 Activation);
 	UFUNCTION(NetMulticast, Reliable)
-	void Clients_RemoveActiveVoiceCommand(FVornicGUID InCommand);
+	void Clients_RemoveActiveVoiceCommand(FVornicGUID InCommand, int32 Activation);
 	TMultiMap<FVornicGUID, FString> GetActiveVoiceCommands() const { return ActiveVoiceCommands; }
 
 	UPROPERTY(Replicated)
@@ -206,6 +210,17 @@ public:
 	UPROPERTY(Replicated)
 	TArray<FSupportedLanguage> WrittenLanguages;
 	TMultiMap<FVornicGUID, FString> ActiveVoiceCommands;
+	// What each activation added on this machine, by activation: the authority numbers them upwards,
+	// a machine without authority numbers its own downwards.
+	struct FVoiceActivation
+	{
+		FVornicGUID Command;
+		TArray<FString> Phrases;
+	};
+	TMap<int32, FVoiceActivation> VoiceActivations;
+	int32 LastVoiceActivation = 0;
+	void ActivateVoiceCommandHere(const FVornicGUID& Command, int32 Activation);
+	void DeactivateVoiceCommandHere(const FVornicGUID& Command, int32 Activation);
 	// The written-language translator, one of the game state's managers.
 	UPROPERTY()
 	UVornicLanguageManager* LanguageManagerInstance = nullptr;

@@ -14,6 +14,7 @@
 #include "GUI/VornicCharacterWidget.h"
 #include "GUI/VornicHUD.h"
 #include "Managers/VornicVRPackageGameManager.h"
+#include "Managers/VornicVRPackageManager.h"
 #include "GUI/Loading/VornicLoadingRoot.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/ConfigCacheIni.h"
@@ -242,6 +243,8 @@ TEST(ControllerLifecycle, SaveAndExitWritesBesideTheLastPackageOrIntoAFolderName
 	const FString Fresh = AVornicController::GetSaveAndExitFolder(Name, bAsExe);
 	EXPECT_EQ(Name, TEXT("ExitSave"));
 	EXPECT_FALSE(bAsExe);
+	// The new folder lies in the packages save folder, where the other saves go.
+	EXPECT_EQ(FPaths::GetPath(Fresh), FVornicVRPackageManager::GetVRPackagesSaveDir()) << TCHAR_TO_UTF8(*Fresh);
 	const std::string Stamp = TCHAR_TO_UTF8(*FPaths::GetCleanFilename(Fresh));
 	EXPECT_TRUE(std::regex_match(Stamp, std::regex(R"(\d{4}\.\d\d\.\d\d-\d\d\.\d\d\.\d\d)"))) << Stamp;
 

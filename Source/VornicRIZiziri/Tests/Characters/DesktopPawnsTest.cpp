@@ -25,6 +25,7 @@
 #include "Engine/CollisionProfile.h"
 #include "EnhancedInputSubsystems.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "GameFramework/FloatingPawnMovement.h"
 #include "InputAction.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "Managers/VornicViewerSceneManager.h"
@@ -629,6 +630,26 @@ TEST_F(DesktopPawns, AMechanicalPawnAnnouncesItsPossession)
 	AVornicMechanicalCharacter* Mechanical = Switch<AVornicMechanicalCharacter>(ENavigationMode::eMechanical);
 	ASSERT_NE(Mechanical, nullptr);
 	EXPECT_EQ(Announced.FilterByPredicate([Mechanical](const APawn* Pawn) { return Pawn == Mechanical; }).Num(), 1);
+}
+
+// The orbit camera floats: no capsule under it and nothing of it blocks, so no trace or walking user
+// meets it, on any channel.
+TEST_F(DesktopPawns, TheOrbitCameraIsAFloatingPawnThatNothingMeets)
+{
+	AVornicMechanicalCharacter* Mechanical = Switch<AVornicMechanicalCharacter>(ENavigationMode::eMechanical);
+	ASSERT_NE(Mechanical, nullptr);
+	EXPECT_EQ(Cast<UPrimitiveComponent>(Mechanical->GetRootComponent()), nullptr);
+	EXPECT_NE(Cast<UFloatingPawnMovement>(Mechanical->GetMovementComponent()), nullptr);
+	Mechanical->SetActorLocation(FVector(0, 0, 300));
+	for (const ECollisionChannel Channel : {ECC_Pawn, ECC_Visibility, ECC_WorldStatic, ECC_GameTraceChannel1})
+	{
+		SCOPED_TRACE(int32(Channel));
+		FHitResult Hit;
+		Play->GetWorld()->LineTraceSingleByChannel(Hit, FVector(-500, 0, 300), FVector(500, 0, 300), Channel);
+		EXPECT_NE(Hit.GetActor(), Mechanical);
+		Play->GetWorld()->LineTraceSingleByChannel(Hit, FVector(0, 0, 800), FVector(0, 0, 100), Channel);
+		EXPECT_NE(Hit.GetActor(), Mechanical);
+	}
 }
 
 TEST_F(DesktopPawns, TheMechanicalWheelZoomsTowardsTheTargetAndNeverPastIt)

@@ -10,6 +10,7 @@
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicMechanicalCharacter.h"
 #include "Characters/VornicPlayerState.h"
 #include "Characters/VornicUserAvatarName.h"
 #include "Components/CapsuleComponent.h"
@@ -350,6 +351,31 @@ TEST_F(UserAvatarsRoom, AJoiningUsersHeadBodyAndNameTagReachTheOthersAndLeaveWit
 	const TWeakObjectPtr<AActor> AdaPawnOnBob = AdaOnBob;
 	AdaOnHost->Destroy();
 	EXPECT_TRUE(Session->TickUntil([&] { return GoneOn(AdaPawnOnHost) && GoneOn(AdaPawnOnBob); }));
+}
+
+// A user who orbits is shown to the others by one sphere where the orbit camera is, which the user
+// does not see: no capsule, walking body, head or name tag comes with it.
+TEST_F(UserAvatarsRoom, AnOrbitingUserIsASphereAtTheCameraForTheOthers)
+{
+	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicController* AdaOnHost = ServerPlayer(Ada);
+	ASSERT_NE(AdaOnHost, nullptr);
+	AdaOnHost->Server_SetNavigationType(ENavigationMode::eMechanical, FVector(0, 0, 92), FQuat::Identity);
+	AVornicMechanicalCharacter* AdaPawn = Cast<AVornicMechanicalCharacter>(AdaOnHost->GetPawn());
+	ASSERT_NE(AdaPawn, nullptr);
+	AVornicMechanicalCharacter* AdaOnBob = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (AdaOnBob = CopyOn(Bob, AdaPawn)) != nullptr; }));
+	for (const AVornicMechanicalCharacter* Copy : {AdaPawn, AdaOnBob})
+	{
+		TArray<UPrimitiveComponent*> Parts;
+		Copy->GetComponents(Parts);
+		ASSERT_EQ(Parts.Num(), 1) << "parts beside the sphere";
+		EXPECT_EQ(Parts[0], Copy->TempCharacterHead);
+		EXPECT_TRUE(Copy->TempCharacterHead->bOwnerNoSee);
+		EXPECT_EQ(Copy->TempCharacterHead->GetAttachParent(), Copy->GetMechanicalCamera());
+		EXPECT_EQ(Copy->TempCharacterHead->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+	}
 }
 
 TEST_F(UserAvatarsRoom, AFlyingUserShowsNoBodyAndItsNameTagFloatsOverTheEyeOnEveryMachine)

@@ -18,14 +18,18 @@ namespace
 	using FLog = std::vector<std::string>;
 
 	// A voice command of the main package with one English phrase, which the room's recogniser
-	// hears, and the event input that names it.
-	FIn SpokenCommand(FRoomGraph& Room, VornicSceneTests::FRecordingSpeech& Speech, const FVornicGUID& Command, const TCHAR* Phrase)
+	// hears (once it has its language), and the event input that names it.
+	FIn SpokenCommand(FRoomGraph& Room, VornicSceneTests::FRecordingSpeech& Speech, const FVornicGUID& Command, const TCHAR* Phrase,
+		bool bWithLanguage = true)
 	{
 		FVornicVoiceCommand Spoken;
 		Spoken.CommandGUID = Command;
 		Spoken.LocalizedCommands.Add(TEXT("en-US"), Phrase);
 		Room.G.World.GameState->GetVornicData()->AddVoiceCommand(Spoken);
-		Speech.Use(TEXT("en-US"));
+		if (bWithLanguage)
+		{
+			Speech.Use(TEXT("en-US"));
+		}
 		return FIn{EType::eVoiceCommand, MakeDynamicData<FVoiceCommandData>(Command)};
 	}
 }
@@ -133,6 +137,35 @@ TEST(VoiceEvents, AnEarlierKindsEventThatStartsDisabledLeavesTheCommandActiveFor
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1);
 	EXPECT_TRUE(State->GetActiveVoiceCommands().Contains(Command));
 	On->SetEnabled(false);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 0);
+}
+
+// An event enabled while the recogniser has no language added nothing, so its disable takes nothing
+// from the event enabled once the language was there: both kinds.
+TEST(VoiceEvents, AnEventEnabledBeforeTheRecogniserHasALanguageTakesNothingBack)
+{
+	FRoomGraph Room;
+	const FVornicGUID Command(UVornicData::MainPackageID, FGuid(6, 6, 6, 6));
+	VornicSceneTests::FRecordingSpeech Speech{Room.G.World.GetGameInstance()};
+	const FIn Input = SpokenCommand(Room, Speech, Command, TEXT("stop"), false);
+	UVornicDynamicEventVoiceCommandRecognized* Early = Room.Event<UVornicDynamicEventVoiceCommandRecognized>("early", {Input}, {EType::eUser});
+	UVornicDynamicEventVoiceCommandRecognized* Late = Room.Event<UVornicDynamicEventVoiceCommandRecognized>("late", {Input}, {EType::eUser}, false);
+	Room.Start();
+	AVornicViewerGameState* State = Room.G.World.GameState;
+	UVornicEventVoiceCommand* EarlierKind = NewObject<UVornicEventVoiceCommand>(State);
+	EarlierKind->CommandGUID = Command;
+	EarlierKind->Setup();
+	EarlierKind->SetEnabled(true);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 0);
+
+	Speech.Use(TEXT("en-US"));
+	FRoomGraph::SetEnabled(Late, true);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1);
+	FRoomGraph::SetEnabled(Early, false);
+	EarlierKind->SetEnabled(false);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1);
+	EXPECT_TRUE(State->GetActiveVoiceCommands().Contains(Command));
+	FRoomGraph::SetEnabled(Late, false);
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 0);
 }
 

@@ -6,7 +6,6 @@
 #include "../SceneNodes/NodeTestWorld.h"
 
 #include "Characters/VornicDesktopCharacter.h"
-#include "Characters/VornicMechanicalCharacter.h"
 #include "Components/BoxComponent.h"
 #include "Components/CapsuleComponent.h"
 #include "GameFramework/CharacterMovementComponent.h"
@@ -155,11 +154,11 @@ TEST_F(NodeClimbTest, TheDesktopCharacterClimbsWhileInsideAndMayStepOffAtTheTop)
 	EXPECT_TRUE(Walking(User));
 
 	// Other characters are never touched.
-	AVornicMechanicalCharacter* Orbit = Walker<AVornicMechanicalCharacter>(Away + FVector(0, 500, 0));
-	Orbit->GetCharacterMovement()->GravityScale = 0.5f;
-	Orbit->SetActorLocation(FVector(0, 0, 100));
-	EXPECT_EQ(Orbit->GetCharacterMovement()->GravityScale, 0.5f);
-	EXPECT_NE(Orbit->GetCharacterMovement()->MovementMode, MOVE_Flying);
+	AVornicCommonCharacter* Other = Walker<AVornicCommonCharacter>(Away + FVector(0, 500, 0));
+	Other->GetCharacterMovement()->GravityScale = 0.5f;
+	Other->SetActorLocation(FVector(0, 0, 100));
+	EXPECT_EQ(Other->GetCharacterMovement()->GravityScale, 0.5f);
+	EXPECT_NE(Other->GetCharacterMovement()->MovementMode, MOVE_Flying);
 }
 
 TEST_F(NodeClimbTest, AFlyingUserPassesThroughUnlessAlreadyOnTheLadder)

@@ -90,6 +90,45 @@ TEST_F(NodeCurveTest, PointsGrowTheLineAndStylesSetTheTangents)
 	EXPECT_FALSE(Curve->GetCorners()[0]->IsVisible());
 }
 
+// Whatever rebuilds a line of one point (a thickness, a type, a moved point, a removal down to one)
+// keeps that point: the next point draws the first segment, as a peer that rebuilds from both
+// points draws it.
+TEST_F(NodeCurveTest, ARebuildOfOnePointKeepsItForTheNextSegment)
+{
+	struct FCase
+	{
+		const char* Name;
+		TFunction<void(AVornicCurveNode&)> Rebuild;
+	};
+	const FCase Cases[] = {
+		{"thickness", [](AVornicCurveNode& Line) { Line.SetCurveThickness(3.f); }},
+		{"type", [](AVornicCurveNode& Line) { Line.SetCurveType(TEXT("Spline")); }},
+		{"moved point", [](AVornicCurveNode& Line) { Line.UpdatePoint(Line.GetPoints().Items[0].PointId, FVector(0, 0, 1)); }},
+		{"removal", [](AVornicCurveNode& Line) {
+			 Line.AddPoint(FVector(0, 2, 0));
+			 Line.RemovePoint(Line.GetPoints().Items[1].PointId);
+		 }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		AVornicCurveNode* Line = Spawn<AVornicCurveNode>(TEXT("Line"));
+		Line->AddPoint(FVector(0, 0, 1));
+		Case.Rebuild(*Line);
+		ASSERT_EQ(Line->GetPoints().Items.Num(), 1);
+		EXPECT_TRUE(Line->GetSegments().IsEmpty());
+		Line->AddPoint(FVector(-1, 0, 1));
+		ASSERT_EQ(Line->GetSegments().Num(), 1);
+		EXPECT_EQ(Line->GetCorners().Num(), 2);
+		EXPECT_TRUE(Line->GetSegments()[0]->GetStartPosition().Equals(FVector(0, 0, 100), 1e-6));
+		EXPECT_TRUE(Line->GetSegments()[0]->GetEndPosition().Equals(FVector(100, 0, 100), 1e-6));
+		Line->AddPoint(FVector(-1, 1, 1));
+		ASSERT_EQ(Line->GetSegments().Num(), 2);
+		EXPECT_EQ(Line->GetCorners().Num(), 3);
+		EXPECT_TRUE(Line->GetSegments()[1]->GetEndPosition().Equals(FVector(100, 100, 100), 1e-6));
+	}
+}
+
 // Highlighting the node outlines every segment and sphere, and ending it takes the outline off.
 // A dedicated server has no user of its own to ask the line's edited material for: finishing the load
 // there sends no request, least of all through the relay of a remote player.

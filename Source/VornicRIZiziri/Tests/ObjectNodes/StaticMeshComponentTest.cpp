@@ -116,6 +116,25 @@ TEST_F(StaticMeshComponentTest, BoundsCoverEverySectionAndQueriesHitTheCookedTri
 	EXPECT_NEAR(Hit.ImpactPoint.Z, 10.0, 1e-3);
 }
 
+// A node whose mesh has no section yet is still bounded by that mesh: the box of its place, alone
+// or joined with what hangs below it.
+TEST_F(StaticMeshComponentTest, AMeshWithoutSectionsStillBoundsItsNode)
+{
+	AVornic3DObjectNode* Node = SpawnNode<AVornic3DObjectNode>(FVector(1000, 0, 0));
+	UVornicStaticMeshComponent* Mesh = Node->GetStaticMeshComponent();
+	ASSERT_EQ(Mesh->GetNumMeshSections(), 0);
+	EXPECT_EQ(Node->GetValidBoundComponent(), Mesh);
+	const FBox Alone = Node->GetOverallBoundingBox();
+	ASSERT_TRUE(Alone.IsValid);
+	EXPECT_TRUE(Alone.Equals(FBox(FVector(1000, 0, 0), FVector(1000, 0, 0)), 1e-9)) << TCHAR_TO_UTF8(*Alone.ToString());
+
+	AVornic3DObjectNode* Child = SpawnNode<AVornic3DObjectNode>(FVector(1000, 0, 0));
+	ASSERT_TRUE(Child->SetGeometry(0, MakeBoxGeometry(FVector(50, -10, -10), FVector(70, 10, 10)), true));
+	Child->SetParent_Internal(Node, FAttachmentTransformRules::KeepWorldTransform);
+	const FBox Joined = Node->GetOverallBoundingBox();
+	EXPECT_TRUE(Joined.Equals(FBox(FVector(1000, -10, -10), FVector(1070, 10, 10)), 1e-6)) << TCHAR_TO_UTF8(*Joined.ToString());
+}
+
 TEST_F(StaticMeshComponentTest, SectionsGrowAreReplacedAndCopiedKeepingTheirLevelsOfDetail)
 {
 	UVornicStaticMeshComponent* Mesh = SpawnNode<AVornic3DObjectNode>()->GetStaticMeshComponent();

@@ -121,12 +121,13 @@ TEST_F(Languages, ActivePhrasesFollowTheCurrentSpeechLocale)
 	State->GetVornicData()->AddVoiceCommand(Command);
 
 	// Without a locale nothing is activated.
-	State->AddActiveVoiceCommand(Command.CommandGUID);
+	const int32 Early = State->AddActiveVoiceCommand(Command.CommandGUID);
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 0);
 
 	Speech.Use(TEXT("EN-US"));
-	State->AddActiveVoiceCommand(Command.CommandGUID);
-	State->AddActiveVoiceCommand(Command.CommandGUID);
+	const int32 First = State->AddActiveVoiceCommand(Command.CommandGUID);
+	const int32 Second = State->AddActiveVoiceCommand(Command.CommandGUID);
+	EXPECT_TRUE(Early != First && First != Second && Early != Second);
 	TArray<FString> Phrases;
 	State->GetActiveVoiceCommands().MultiFind(Command.CommandGUID, Phrases, true);
 	EXPECT_EQ(Phrases, (TArray<FString>{TEXT("open door"), TEXT("open the door"), TEXT("open door"), TEXT("open the door")}));
@@ -135,14 +136,18 @@ TEST_F(Languages, ActivePhrasesFollowTheCurrentSpeechLocale)
 	State->AddActiveVoiceCommand(FVornicGUID(0, FGuid(99, 0, 0, 1)));
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 4);
 
-	// Each removal takes back one activation: the other keeps its phrases.
-	State->RemoveActiveVoiceCommand(Command.CommandGUID);
+	// Each removal takes back what its activation added: the one made without a locale nothing, so
+	// the others keep their phrases; a removal named with another command, or made twice, nothing.
+	State->RemoveActiveVoiceCommand(Command.CommandGUID, Early);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 4);
+	State->RemoveActiveVoiceCommand(Command.CommandGUID, First);
 	Phrases.Reset();
 	State->GetActiveVoiceCommands().MultiFind(Command.CommandGUID, Phrases, true);
 	EXPECT_EQ(Phrases, (TArray<FString>{TEXT("open door"), TEXT("open the door")}));
-	State->RemoveActiveVoiceCommand(Command.CommandGUID);
-	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 0);
-	State->RemoveActiveVoiceCommand(Command.CommandGUID);
+	State->RemoveActiveVoiceCommand(Command.CommandGUID, First);
+	State->RemoveActiveVoiceCommand(FVornicGUID(0, FGuid(99, 0, 0, 1)), Second);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 2);
+	State->RemoveActiveVoiceCommand(Command.CommandGUID, Second);
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 0);
 }
 

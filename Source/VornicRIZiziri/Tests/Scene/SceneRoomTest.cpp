@@ -93,22 +93,61 @@ TEST_F(SceneRoomTest, EachMachineActivatesThePhrasesOfItsOwnLocale)
 	ASSERT_NE(Client->GetVornicData(), nullptr);
 	Client->GetVornicData()->AddVoiceCommand(Command);
 
-	GameState->AddActiveVoiceCommand(Command.CommandGUID);
+	const int32 First = GameState->AddActiveVoiceCommand(Command.CommandGUID);
 	ASSERT_TRUE(Session->TickUntil([&] { return Client->GetActiveVoiceCommands().Num() == 2; }));
 	TArray<FString> Phrases;
 	Client->GetActiveVoiceCommands().MultiFind(Command.CommandGUID, Phrases, true);
 	EXPECT_EQ(Phrases, (TArray<FString>{TEXT("weiter"), TEXT("vor")}));
 	EXPECT_EQ(GameState->GetActiveVoiceCommands().Num(), 1);
 
-	// A second activation (another event of the command) is taken back by one removal on each
+	// A second activation (another event of the command) is taken back by its removal on each
 	// machine, the first one stays.
-	GameState->AddActiveVoiceCommand(Command.CommandGUID);
+	const int32 Second = GameState->AddActiveVoiceCommand(Command.CommandGUID);
 	ASSERT_TRUE(Session->TickUntil([&] { return Client->GetActiveVoiceCommands().Num() == 4; }));
-	GameState->RemoveActiveVoiceCommand(Command.CommandGUID);
+	GameState->RemoveActiveVoiceCommand(Command.CommandGUID, Second);
 	EXPECT_TRUE(Session->TickUntil([&] { return Client->GetActiveVoiceCommands().Num() == 2; }));
 	EXPECT_EQ(GameState->GetActiveVoiceCommands().Num(), 1);
 
-	GameState->RemoveActiveVoiceCommand(Command.CommandGUID);
+	GameState->RemoveActiveVoiceCommand(Command.CommandGUID, First);
+	EXPECT_TRUE(Session->TickUntil([&] { return Client->GetActiveVoiceCommands().Num() == 0; }));
+	EXPECT_EQ(GameState->GetActiveVoiceCommands().Num(), 0);
+}
+
+// An activation made while a machine's recogniser had no language, or had another one, takes back on
+// that machine only what it added there: the host, without a language at first, keeps the later
+// activation's phrase; the client, which changed its language between the two, keeps the later one's.
+TEST_F(SceneRoomTest, ARemovalTakesBackOnEachMachineWhatItsActivationAddedThere)
+{
+	AVornicViewerGameState* Client = GuestState();
+	FRecordingSpeech HostSpeech(Session->GetClientGameInstance(HostIndex));
+	FRecordingSpeech GuestSpeech(Session->GetClientGameInstance(Guest));
+	GuestSpeech.Use(TEXT("de-de"));
+	const FVornicVoiceCommand Command = MakeCommand();
+	GameState->GetVornicData()->AddVoiceCommand(Command);
+	Client->GetVornicData()->AddVoiceCommand(Command);
+	const auto PhrasesOn = [&](const AVornicViewerGameState* State) {
+		TArray<FString> Phrases;
+		State->GetActiveVoiceCommands().MultiFind(Command.CommandGUID, Phrases, true);
+		Phrases.Sort();
+		return Phrases;
+	};
+
+	const int32 First = GameState->AddActiveVoiceCommand(Command.CommandGUID);
+	ASSERT_TRUE(Session->TickUntil([&] { return Client->GetActiveVoiceCommands().Num() == 2; }));
+	EXPECT_EQ(GameState->GetActiveVoiceCommands().Num(), 0);
+
+	HostSpeech.Use(TEXT("en-US"));
+	GuestSpeech.Use(TEXT("en-US"));
+	const int32 Second = GameState->AddActiveVoiceCommand(Command.CommandGUID);
+	ASSERT_TRUE(Session->TickUntil([&] { return Client->GetActiveVoiceCommands().Num() == 3; }));
+	EXPECT_EQ(PhrasesOn(GameState), (TArray<FString>{TEXT("next")}));
+
+	GameState->RemoveActiveVoiceCommand(Command.CommandGUID, First);
+	ASSERT_TRUE(Session->TickUntil([&] { return Client->GetActiveVoiceCommands().Num() < 3; }));
+	EXPECT_EQ(PhrasesOn(Client), (TArray<FString>{TEXT("next")}));
+	EXPECT_EQ(PhrasesOn(GameState), (TArray<FString>{TEXT("next")}));
+
+	GameState->RemoveActiveVoiceCommand(Command.CommandGUID, Second);
 	EXPECT_TRUE(Session->TickUntil([&] { return Client->GetActiveVoiceCommands().Num() == 0; }));
 	EXPECT_EQ(GameState->GetActiveVoiceCommands().Num(), 0);
 }

@@ -6,6 +6,7 @@
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicMechanicalCharacter.h"
 #include "Components/SceneComponent.h"
 #include "SceneNodes/Vornic3DObjectNodeKinds.h"
 #include "System/VornicViewerGameState.h"
@@ -68,6 +69,17 @@ TEST_F(NodeBillboardTest, BillboardsFaceThisMachinesViewer)
 	EXPECT_EQ(Turned.Board.Pitch, 0.0);
 	EXPECT_EQ(Turned.Board.Roll, 0.0);
 	EXPECT_TRUE(Turned.BranchNormal.Equals(FVector(1, 1, 0).GetSafeNormal(), 1e-9)) << TCHAR_TO_UTF8(*Turned.BranchNormal.ToString());
+}
+
+// The orbit camera is no viewer that billboards turn to: both kinds keep their rotation.
+TEST_F(NodeBillboardTest, TheOrbitCameraTurnsNoBillboard)
+{
+	AVornicMechanicalCharacter* Orbit = World->GetWorld()->SpawnActor<AVornicMechanicalCharacter>();
+	Orbit->SetActorLocation(FVector(300, 300, 200));
+	World->LocalController->Possess(Orbit);
+	const FTurned Turned = TurnBillboards(*World);
+	EXPECT_TRUE(Turned.Board.IsNearlyZero(1e-9)) << TCHAR_TO_UTF8(*Turned.Board.ToString());
+	EXPECT_EQ(Turned.BranchNormal, FVector(1, 0, 0)) << "the answer without a viewer";
 }
 
 // A dedicated server has no viewer of its own: a remote player's character turns nothing there.

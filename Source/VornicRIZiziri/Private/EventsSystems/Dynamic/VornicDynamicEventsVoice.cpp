@@ -40,18 +40,17 @@ void UVornicDynamicEventVoiceCommandRecognized::Enable(bool bEnable)
 	if (bEnable)
 	{
 		SentenceHandle = GameState->OnSentenceRecognized.AddUObject(this, &UVornicDynamicEventVoiceCommandRecognized::OnVoiceCommandRecognized);
-		if (!bHoldsActivation)
+		if (Activation == 0)
 		{
-			GameState->AddActiveVoiceCommand(VoiceCommandGuid);
-			bHoldsActivation = true;
+			Activation = GameState->AddActiveVoiceCommand(VoiceCommandGuid);
 		}
 	}
-	else if (bHoldsActivation)
+	else if (Activation != 0)
 	{
 		// Takes back this event's own activation only: an event that starts disabled holds none, and
 		// the command stays active for the other events that enable it.
-		GameState->RemoveActiveVoiceCommand(VoiceCommandGuid);
-		bHoldsActivation = false;
+		GameState->RemoveActiveVoiceCommand(VoiceCommandGuid, Activation);
+		Activation = 0;
 	}
 }
 

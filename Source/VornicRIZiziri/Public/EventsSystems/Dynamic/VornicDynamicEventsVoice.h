@@ -28,8 +28,9 @@ public:
 	UPROPERTY()
 	FVornicGUID VoiceCommandGuid;
 	FDelegateHandle SentenceHandle;
-	// This event has activated its command with the game state and not yet taken it back.
-	bool bHoldsActivation = false;
+	// The game state's activation of the command that this event holds (0: none): a disable takes
+	// back what that activation added, and nothing of another event's.
+	int32 Activation = 0;
 };
 
 // "Voice Command Test": every recognised utterance, with its text.
