@@ -1,8 +1,9 @@
-// Transform rows read straight from a relay frame. A room snapshot carries one row per moved node
-// ([guid, p, r, rq, par, s]); a late joiner's snapshot can hold tens of thousands of them. The relay
-// text reader keeps the rows of a frame's "state"."xf" as plain numbers and text instead of a tree of
-// JSON values, and the session applies them from there. To every other reader the rows are an
-// ordinary JSON array, made on first use.
+// Arrays read straight from a relay frame into plain items instead of a tree of JSON values. A room
+// snapshot carries one transform row per moved node ([guid, p, r, rq, par, s]); a late joiner's
+// snapshot can hold tens of thousands of them. The relay text reader keeps the rows of a frame's
+// "state"."xf" as plain numbers and text, and the session applies them from there; a pose read at
+// once keeps its arrays of numbers as numbers. To every other reader they are ordinary JSON arrays,
+// made on first use.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -55,27 +56,63 @@ struct VORNICRIZIZIRI_API FVornicXfRow
 	TArray<TSharedPtr<FJsonValue>> CellValues() const;
 };
 
-// A JSON array of transform rows that holds them read. Asked for its elements, it makes them once;
-// asked for them to change, it gives up the read rows for good.
-class VORNICRIZIZIRI_API FVornicXfRowsValue : public FJsonValue
+// A JSON array that holds its elements read into plain items. Asked for its elements, it makes them
+// once; asked for them to change, it gives up the read items for good (only the elements then say
+// what it holds). Used by one thread at a time, as a frame's handler uses it.
+class VORNICRIZIZIRI_API FVornicReadArrayValue : public FJsonValue
 {
 public:
-	explicit FVornicXfRowsValue(TArray<FVornicXfRow>&& InRows) : Rows(MoveTemp(InRows)) { Type = EJson::Array; }
-
-	// The read rows of a value that is such an array and still holds them; null otherwise.
-	static const TArray<FVornicXfRow>* RowsOf(const FJsonValue& Value);
-
 	bool TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const override;
 	bool TryGetArray(TArray<TSharedPtr<FJsonValue>>*& OutArray) override;
 
 protected:
+	FVornicReadArrayValue() { Type = EJson::Array; }
 	FString GetType() const override { return TEXT("Array"); }
+
+	// Whether the read items are still held.
+	bool HoldsItems() const { return !bItemsGiven; }
+	// The items as JSON values, in order; and letting them go.
+	virtual TArray<TSharedPtr<FJsonValue>> ItemValues() const = 0;
+	virtual void ForgetItems() = 0;
 
 private:
 	void MakeElements() const;
 
-	TArray<FVornicXfRow> Rows;
-	bool bRowsGiven = false;
+	bool bItemsGiven = false;
 	mutable bool bElementsMade = false;
 	mutable TArray<TSharedPtr<FJsonValue>> Elements;
+};
+
+// A JSON array of transform rows that holds them read.
+class VORNICRIZIZIRI_API FVornicXfRowsValue : public FVornicReadArrayValue
+{
+public:
+	explicit FVornicXfRowsValue(TArray<FVornicXfRow>&& InRows) : Rows(MoveTemp(InRows)) {}
+
+	// The read rows of a value that is such an array and still holds them; null otherwise.
+	static const TArray<FVornicXfRow>* RowsOf(const FJsonValue& Value);
+
+protected:
+	TArray<TSharedPtr<FJsonValue>> ItemValues() const override;
+	void ForgetItems() override { Rows.Empty(); }
+
+private:
+	TArray<FVornicXfRow> Rows;
+};
+
+// A JSON array of numbers that holds them as numbers.
+class VORNICRIZIZIRI_API FVornicNumbersValue : public FVornicReadArrayValue
+{
+public:
+	explicit FVornicNumbersValue(TArray<double>&& InNumbers) : Numbers(MoveTemp(InNumbers)) {}
+
+	// The numbers of a value that is such an array and still holds them; null otherwise.
+	static const TArray<double>* NumbersOf(const FJsonValue& Value);
+
+protected:
+	TArray<TSharedPtr<FJsonValue>> ItemValues() const override;
+	void ForgetItems() override { Numbers.Empty(); }
+
+private:
+	TArray<double> Numbers;
 };
