@@ -1,8 +1,8 @@
 #include "Collab/VornicRelayRows.h"
 
 #include "Collab/VornicCollab.h"
-#include "Dom/JsonCompactDocument.h"
 #include "Collab/VornicRelayKinds.h"
+#include "Dom/JsonCompactDocument.h"
 #include "Dom/JsonObject.h"
 #include "Serialization/JsonTopLevelScan.h"
 
@@ -109,68 +109,6 @@ TArray<TSharedPtr<FJsonValue>> FVornicXfRow::CellValues() const
 TSharedPtr<FJsonValue> FVornicXfRow::ToJson() const
 {
 	return Generic.IsValid() ? Generic : MakeShared<FJsonValueArray>(CellValues());
-}
-
-// Arrays held read ----------------------------------------------------------------------------------
-
-void FVornicReadArrayValue::MakeElements() const
-{
-	if (!bElementsMade)
-	{
-		bElementsMade = true;
-		Elements = ItemValues();
-	}
-}
-
-bool FVornicReadArrayValue::TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const
-{
-	MakeElements();
-	OutArray = &Elements;
-	return true;
-}
-
-bool FVornicReadArrayValue::TryGetArray(TArray<TSharedPtr<FJsonValue>>*& OutArray)
-{
-	// The elements may change from here on: only they say what the array holds.
-	MakeElements();
-	bItemsGiven = true;
-	ForgetItems();
-	OutArray = &Elements;
-	return true;
-}
-
-const TArray<FVornicXfRow>* FVornicXfRowsValue::RowsOf(const FJsonValue& Value)
-{
-	const FVornicXfRowsValue* Read = Value.Type == EJson::Array ? dynamic_cast<const FVornicXfRowsValue*>(&Value) : nullptr;
-	return Read && Read->HoldsItems() ? &Read->Rows : nullptr;
-}
-
-TArray<TSharedPtr<FJsonValue>> FVornicXfRowsValue::ItemValues() const
-{
-	TArray<TSharedPtr<FJsonValue>> Values;
-	Values.Reserve(Rows.Num());
-	for (const FVornicXfRow& Row : Rows)
-	{
-		Values.Add(Row.ToJson());
-	}
-	return Values;
-}
-
-const TArray<double>* FVornicNumbersValue::NumbersOf(const FJsonValue& Value)
-{
-	const FVornicNumbersValue* Read = Value.Type == EJson::Array ? dynamic_cast<const FVornicNumbersValue*>(&Value) : nullptr;
-	return Read && Read->HoldsItems() ? &Read->Numbers : nullptr;
-}
-
-TArray<TSharedPtr<FJsonValue>> FVornicNumbersValue::ItemValues() const
-{
-	TArray<TSharedPtr<FJsonValue>> Values;
-	Values.Reserve(Numbers.Num());
-	for (const double Number : Numbers)
-	{
-		Values.Add(MakeShared<FJsonValueNumber>(Number));
-	}
-	return Values;
 }
 
 // Reading a relay frame -----------------------------------------------------------------------------
@@ -354,10 +292,7 @@ namespace
 		mutable TArray<TSharedPtr<FJsonValue>> Elements;
 		mutable TSharedPtr<FJsonObject> Object;
 	};
-}
 
-namespace
-{
 	// The value at Place made at once, but an array of numbers only, held as numbers; the members of
 	// a top-level object (bTop) are made the same way.
 	TSharedPtr<FJsonValue> MakeAtOnce(const FJsonCompactDocument& Frame, int32 Place, bool bTop)

@@ -134,7 +134,7 @@ namespace VornicSessionPosesCpp
 		}
 		const auto Usable = [](double V) { return FMath::IsFinite(V) && FMath::Abs(V) <= 1.0e7; };
 		// An array held as numbers is read from there, without making its elements.
-		if (const TArray<double>* Read = FVornicNumbersValue::NumbersOf(*Field))
+		if (const TArray<double>* Read = FVornicNumbersValue::ItemsOf(*Field))
 		{
 			if (Read->Num() < Min || !Algo::AllOf(*Read, Usable))
 			{

@@ -56,63 +56,75 @@ struct VORNICRIZIZIRI_API FVornicXfRow
 	TArray<TSharedPtr<FJsonValue>> CellValues() const;
 };
 
-// A JSON array that holds its elements read into plain items. Asked for its elements, it makes them
-// once; asked for them to change, it gives up the read items for good (only the elements then say
-// what it holds). Used by one thread at a time, as a frame's handler uses it.
-class VORNICRIZIZIRI_API FVornicReadArrayValue : public FJsonValue
+// An item read straight from a frame as the JSON value it was written as.
+inline TSharedPtr<FJsonValue> ItemJsonValue(const FVornicXfRow& Row) { return Row.ToJson(); }
+inline TSharedPtr<FJsonValue> ItemJsonValue(double Number) { return MakeShared<FJsonValueNumber>(Number); }
+
+// A JSON array that holds its elements read into plain items (transform rows, numbers). Asked for its
+// elements, it makes them once; asked for them to change, it gives up the read items for good (only
+// the elements then say what it holds). Used by one thread at a time, as a frame's handler uses it.
+template <typename ItemT>
+class TVornicReadArrayValue : public FJsonValue
 {
 public:
-	bool TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const override;
-	bool TryGetArray(TArray<TSharedPtr<FJsonValue>>*& OutArray) override;
+	explicit TVornicReadArrayValue(TArray<ItemT>&& InItems) : Items(MoveTemp(InItems)) { Type = EJson::Array; }
+
+	// The read items of a value that is such an array and still holds them; null otherwise.
+	static const TArray<ItemT>* ItemsOf(const FJsonValue& Value)
+	{
+		const TVornicReadArrayValue* Read = Value.Type == EJson::Array ? dynamic_cast<const TVornicReadArrayValue*>(&Value) : nullptr;
+		return Read && !Read->bItemsGiven ? &Read->Items : nullptr;
+	}
+
+	bool TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const override
+	{
+		MakeElements();
+		OutArray = &Elements;
+		return true;
+	}
+
+	bool TryGetArray(TArray<TSharedPtr<FJsonValue>>*& OutArray) override
+	{
+		// The elements may change from here on: only they say what the array holds.
+		MakeElements();
+		bItemsGiven = true;
+		Items.Empty();
+		OutArray = &Elements;
+		return true;
+	}
 
 protected:
-	FVornicReadArrayValue() { Type = EJson::Array; }
 	FString GetType() const override { return TEXT("Array"); }
 
-	// Whether the read items are still held.
-	bool HoldsItems() const { return !bItemsGiven; }
-	// The items as JSON values, in order; and letting them go.
-	virtual TArray<TSharedPtr<FJsonValue>> ItemValues() const = 0;
-	virtual void ForgetItems() = 0;
-
 private:
-	void MakeElements() const;
+	void MakeElements() const
+	{
+		if (bElementsMade)
+		{
+			return;
+		}
+		bElementsMade = true;
+		Elements.Reserve(Items.Num());
+		for (const ItemT& Item : Items)
+		{
+			Elements.Add(ItemJsonValue(Item));
+		}
+	}
 
+	TArray<ItemT> Items;
 	bool bItemsGiven = false;
 	mutable bool bElementsMade = false;
 	mutable TArray<TSharedPtr<FJsonValue>> Elements;
 };
 
 // A JSON array of transform rows that holds them read.
-class VORNICRIZIZIRI_API FVornicXfRowsValue : public FVornicReadArrayValue
+class FVornicXfRowsValue : public TVornicReadArrayValue<FVornicXfRow>
 {
 public:
-	explicit FVornicXfRowsValue(TArray<FVornicXfRow>&& InRows) : Rows(MoveTemp(InRows)) {}
+	using TVornicReadArrayValue::TVornicReadArrayValue;
 
-	// The read rows of a value that is such an array and still holds them; null otherwise.
-	static const TArray<FVornicXfRow>* RowsOf(const FJsonValue& Value);
-
-protected:
-	TArray<TSharedPtr<FJsonValue>> ItemValues() const override;
-	void ForgetItems() override { Rows.Empty(); }
-
-private:
-	TArray<FVornicXfRow> Rows;
+	static const TArray<FVornicXfRow>* RowsOf(const FJsonValue& Value) { return ItemsOf(Value); }
 };
 
 // A JSON array of numbers that holds them as numbers.
-class VORNICRIZIZIRI_API FVornicNumbersValue : public FVornicReadArrayValue
-{
-public:
-	explicit FVornicNumbersValue(TArray<double>&& InNumbers) : Numbers(MoveTemp(InNumbers)) {}
-
-	// The numbers of a value that is such an array and still holds them; null otherwise.
-	static const TArray<double>* NumbersOf(const FJsonValue& Value);
-
-protected:
-	TArray<TSharedPtr<FJsonValue>> ItemValues() const override;
-	void ForgetItems() override { Numbers.Empty(); }
-
-private:
-	TArray<double> Numbers;
-};
+using FVornicNumbersValue = TVornicReadArrayValue<double>;
