@@ -4,9 +4,15 @@
 // notation, with the names of every object compared as the reader of names given twice compares
 // them. The frame is read alike (refused alike, a name given twice said so), makes the same model to
 // the letter when its values are asked for (twice, the second time from what was made), and the rows
-// read straight are exactly the rows of the snapshot's shape. The input is the frame's UTF-8 (as the
-// socket gets it), or after a first byte 0x01 its UTF-16 units as they are (lone surrogates and all).
+// read straight are exactly the rows of the snapshot's shape. Read at once (as a pose is), it is read
+// alike too, with exactly its arrays of numbers held as numbers. Its head (VornicCollab::RelayHeadOf,
+// taken before anything is read) names the sender and type its read fields name, and is refused
+// exactly where the text is no JSON object, its "from" names no peer or it names "from" or "t" twice
+// at the top. The input is the frame's UTF-8 (as the socket gets it), or after a first byte 0x01 its
+// UTF-16 units as they are (lone surrogates and all).
+#include "Algo/AllOf.h"
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicRelayRows.h"
 #include "JsonSameModel.h"
 #include "JsonStreamedDocument.h"
@@ -105,6 +111,103 @@ void CheckRows(const TSharedPtr<FJsonObject>& Read, const TSharedPtr<FJsonValue>
 		}
 	}
 }
+// How many of the top level's names are Name (ignoring case, as the object compares them), by the
+// streaming reader.
+int32 TopLevelNamesLike(const FString& Text, const TCHAR* Name)
+{
+	const TSharedRef<TJsonReader<>> Reader = TJsonReader<>::Create(Text);
+	EJsonNotation Notation;
+	int32 Depth = 0;
+	int32 Count = 0;
+	while (Reader->ReadNext(Notation))
+	{
+		const bool bEnd = Notation == EJsonNotation::ObjectEnd || Notation == EJsonNotation::ArrayEnd;
+		if (Depth == 1 && !bEnd && Reader->GetIdentifier().Equals(Name, ESearchCase::IgnoreCase))
+		{
+			++Count;
+		}
+		Depth += Notation == EJsonNotation::ObjectStart || Notation == EJsonNotation::ArrayStart ? 1 : bEnd ? -1 : 0;
+	}
+	return Count;
+}
+
+void CheckHead(const FString& Text, const TSharedPtr<FJsonObject>& Reference)
+{
+	VornicCollab::FVornicRelayHead Head;
+	bool bTwice = false;
+	const bool bHead = VornicCollab::RelayHeadOf(Text, Head, &bTwice);
+	if (!Reference.IsValid())
+	{
+		if (bHead)
+		{
+			Differ("a head read from a text that is no JSON object", Text);
+		}
+		return;
+	}
+	const int32 Froms = TopLevelNamesLike(Text, TEXT("from"));
+	const bool bNamedTwice = Froms > 1 || TopLevelNamesLike(Text, TEXT("t")) > 1;
+	const int32 Sender = VornicRelayKinds::SenderOf(*Reference);
+	const bool bNobody = Froms == 1 && Sender == -1;
+	// (A head that stops at a "from" naming nobody may not have come to a name given twice.)
+	if (bHead == (bNamedTwice || bNobody) || (bTwice && !bNamedTwice))
+	{
+		Differ(bHead ? "a head read that names nobody or a name twice" : "a head refused that names its sender once", Text);
+	}
+	FString Type;
+	const TSharedPtr<FJsonValue> TypeValue = Reference->TryGetField(TEXT("t"));
+	if (TypeValue.IsValid() && TypeValue->Type == EJson::String)
+	{
+		Type = TypeValue->AsString();
+	}
+	if (bHead && (Head.From != Sender || !Head.Type.Equals(Type, ESearchCase::CaseSensitive)))
+	{
+		Differ("the head names another sender or type than the read fields", Text);
+	}
+}
+
+// Whether a value is held as numbers exactly where it is an array of numbers only.
+void CheckHeld(const TSharedPtr<FJsonValue>& Value, const TSharedPtr<FJsonValue>& Reference, const FString& Text)
+{
+	const TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
+	const bool bNumbers = Reference->TryGetArray(Elements) && !Elements->IsEmpty()
+		&& Algo::AllOf(*Elements, [](const TSharedPtr<FJsonValue>& Element) { return Element->Type == EJson::Number; });
+	if ((FVornicNumbersValue::ItemsOf(*Value) != nullptr) != bNumbers)
+	{
+		Differ(bNumbers ? "an array of numbers read at once is not held as numbers" : "a value held as numbers is no array of numbers", Text);
+	}
+}
+
+void CheckAtOnce(const FString& Text, const TSharedPtr<FJsonValue>& Reference, bool bRead)
+{
+	const TSharedPtr<FJsonObject> AtOnce = VornicCollab::FromRelayTextAtOnce(Text);
+	if (AtOnce.IsValid() != bRead)
+	{
+		Differ("a frame read at once is read otherwise than the frame", Text);
+	}
+	if (!AtOnce.IsValid())
+	{
+		return;
+	}
+	const TSharedPtr<FJsonObject>& Top = Reference->AsObject();
+	for (const TPair<FString, TSharedPtr<FJsonValue>>& Field : AtOnce->Values)
+	{
+		const TSharedPtr<FJsonValue> Expected = Top->TryGetField(Field.Key);
+		CheckHeld(Field.Value, Expected, Text);
+		const TSharedPtr<FJsonObject>* Inner = nullptr;
+		if (Field.Value->Type == EJson::Object && Field.Value->TryGetObject(Inner))
+		{
+			for (const TPair<FString, TSharedPtr<FJsonValue>>& Member : (*Inner)->Values)
+			{
+				CheckHeld(Member.Value, Expected->AsObject()->TryGetField(Member.Key), Text);
+			}
+		}
+	}
+	std::string Where;
+	if (!JsonTest::SameModel(MakeShared<FJsonValueObject>(AtOnce), Reference, &Where))
+	{
+		Differ("the model of the frame read at once differs from the slow reading's", Text, Where);
+	}
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
@@ -132,6 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 	{
 		Differ("a refusal says otherwise whether a name was given twice", Text);
 	}
+	CheckHead(Text, bObject ? Reference->AsObject() : nullptr);
+	CheckAtOnce(Text, Reference, Read.IsValid());
 	if (!Read.IsValid())
 	{
 		return 0;

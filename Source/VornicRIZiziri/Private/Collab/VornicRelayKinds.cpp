@@ -4,16 +4,21 @@
 
 namespace VornicRelayKinds
 {
+	int32 PeerOfNumber(double Number)
+	{
+		return FMath::IsFinite(Number) && Number >= 0.0 && Number <= double(MAX_int32) && Number == FMath::FloorToDouble(Number) ? static_cast<int32>(Number) : -1;
+	}
+
+	int32 PeerIn(const FJsonObject& Object, const TCHAR* Field)
+	{
+		const TSharedPtr<FJsonValue> Value = Object.TryGetField(Field);
+		double Number = 0.0;
+		return Value.IsValid() && Value->Type == EJson::Number && Value->TryGetNumber(Number) ? PeerOfNumber(Number) : -1;
+	}
+
 	int32 SenderOf(const FJsonObject& Message)
 	{
-		const TSharedPtr<FJsonValue> Value = Message.TryGetField(TEXT("from"));
-		double Number = 0.0;
-		if (!Value.IsValid() || Value->Type != EJson::Number || !Value->TryGetNumber(Number) || !FMath::IsFinite(Number) || Number < 0.0
-			|| Number > double(MAX_int32) || Number != FMath::FloorToDouble(Number))
-		{
-			return -1;
-		}
-		return static_cast<int32>(Number);
+		return PeerIn(Message, TEXT("from"));
 	}
 }
 

@@ -1,9 +1,10 @@
 #include "Collab/VornicRelayRows.h"
 
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicRelayKinds.h"
 #include "Dom/JsonCompactDocument.h"
 #include "Dom/JsonObject.h"
-#include "Misc/Parse.h"
+#include "Serialization/JsonTopLevelScan.h"
 
 #include <atomic>
 #include <cmath>
@@ -108,45 +109,6 @@ TArray<TSharedPtr<FJsonValue>> FVornicXfRow::CellValues() const
 TSharedPtr<FJsonValue> FVornicXfRow::ToJson() const
 {
 	return Generic.IsValid() ? Generic : MakeShared<FJsonValueArray>(CellValues());
-}
-
-// The rows as a JSON array --------------------------------------------------------------------------
-
-const TArray<FVornicXfRow>* FVornicXfRowsValue::RowsOf(const FJsonValue& Value)
-{
-	const FVornicXfRowsValue* Rows = Value.Type == EJson::Array ? dynamic_cast<const FVornicXfRowsValue*>(&Value) : nullptr;
-	return Rows && !Rows->bRowsGiven ? &Rows->Rows : nullptr;
-}
-
-void FVornicXfRowsValue::MakeElements() const
-{
-	if (bElementsMade)
-	{
-		return;
-	}
-	bElementsMade = true;
-	Elements.Reserve(Rows.Num());
-	for (const FVornicXfRow& Row : Rows)
-	{
-		Elements.Add(Row.ToJson());
-	}
-}
-
-bool FVornicXfRowsValue::TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const
-{
-	MakeElements();
-	OutArray = &Elements;
-	return true;
-}
-
-bool FVornicXfRowsValue::TryGetArray(TArray<TSharedPtr<FJsonValue>>*& OutArray)
-{
-	// The elements may change from here on: only they say what the array holds.
-	MakeElements();
-	bRowsGiven = true;
-	Rows.Empty();
-	OutArray = &Elements;
-	return true;
 }
 
 // Reading a relay frame -----------------------------------------------------------------------------
@@ -330,6 +292,34 @@ namespace
 		mutable TArray<TSharedPtr<FJsonValue>> Elements;
 		mutable TSharedPtr<FJsonObject> Object;
 	};
+
+	// The value at Place made at once, but an array of numbers only, held as numbers; the members of
+	// a top-level object (bTop) are made the same way.
+	TSharedPtr<FJsonValue> MakeAtOnce(const FJsonCompactDocument& Frame, int32 Place, bool bTop)
+	{
+		const EJson Kind = Frame.KindOf(Place);
+		const int32 End = Frame.EndOf(Place);
+		if (Kind == EJson::Array && End > Place + 1)
+		{
+			// A number is one place: an array of numbers only holds one place per element.
+			TArray<double> Numbers;
+			Numbers.Reserve(End - Place - 1);
+			for (int32 At = Place + 1; At < End; ++At)
+			{
+				if (Frame.KindOf(At) != EJson::Number)
+				{
+					return Frame.MakeValue(Place);
+				}
+				Numbers.Add(Frame.NumberOf(At));
+			}
+			return MakeShared<FVornicNumbersValue>(MoveTemp(Numbers));
+		}
+		if (Kind == EJson::Object && bTop)
+		{
+			return MakeShared<FJsonValueObject>(Frame.MakeObject(Place, [&Frame](const FString&, int32 ValuePlace) { return MakeAtOnce(Frame, ValuePlace, false); }));
+		}
+		return Frame.MakeValue(Place);
+	}
 }
 
 namespace VornicCollab
@@ -357,6 +347,16 @@ namespace VornicCollab
 			}
 			return MakeShared<FFrameFieldValue>(Frame, Place, Kind == EJson::Object && Name.Equals(TEXT("state"), ESearchCase::IgnoreCase));
 		});
+	}
+
+	TSharedPtr<FJsonObject> FromRelayTextAtOnce(const FString& Text)
+	{
+		const TSharedPtr<const FJsonCompactDocument> Frame = FJsonCompactDocument::Read(Text, FJsonCompactDocument::EReadFlags::RefuseNamesGivenTwice);
+		if (!Frame.IsValid() || Frame->KindOf(Frame->Root()) != EJson::Object)
+		{
+			return nullptr;
+		}
+		return Frame->MakeObject(Frame->Root(), [&Frame](const FString&, int32 Place) { return MakeAtOnce(*Frame, Place, true); });
 	}
 
 	void MakeWhole(const FJsonObject& Frame)
@@ -387,191 +387,50 @@ namespace VornicCollab
 		return true;
 	}
 
-	namespace
+	bool RelayHeadOf(const FString& Text, FVornicRelayHead& Out, bool* bOutNamedTwice)
 	{
-		// Walks a frame's top level by the JSON grammar: names are read (unescaped), values only
-		// stepped over, strings by their quotes and escapes, objects and arrays by their brackets.
-		struct FTopLevelScan
+		Out = FVornicRelayHead();
+		bool bFrom = false;
+		bool bType = false;
+		bool bNamesNoPeer = false;
+		bool bNamedTwice = false;
+		const bool bObject = FJsonTopLevelScan::Scan(Text, [&](const FJsonTopLevelMember& Member) {
+			const bool bIsFrom = Member.NameIs(TEXT("from"));
+			if (!bIsFrom && !Member.NameIs(TEXT("t")))
+			{
+				return true;
+			}
+			bool& bSeen = bIsFrom ? bFrom : bType;
+			bNamedTwice = bSeen;
+			bSeen = true;
+			if (bIsFrom)
+			{
+				Out.From = Member.Type == EJson::Number ? VornicRelayKinds::PeerOfNumber(Member.Number) : -1;
+				bNamesNoPeer = Out.From == -1;
+			}
+			else if (Member.Type == EJson::String)
+			{
+				Out.Type = FString(Member.StringLen, Member.String);
+			}
+			return !bNamedTwice && !bNamesNoPeer;
+		});
+		if (bOutNamedTwice)
 		{
-			const TCHAR* P;
-			int32 N;
-			int32 I = 0;
-
-			static bool IsSpace(TCHAR C) { return C == TEXT(' ') || C == TEXT('\t') || C == TEXT('\n') || C == TEXT('\r'); }
-			void Space()
-			{
-				while (I < N && IsSpace(P[I]))
-				{
-					++I;
-				}
-			}
-			// Past the string that starts at I; Out (when given) gets its text.
-			bool String(FString* Out)
-			{
-				++I;
-				while (I < N)
-				{
-					const TCHAR C = P[I++];
-					if (C == TEXT('"'))
-					{
-						return true;
-					}
-					if (C != TEXT('\\'))
-					{
-						if (Out)
-						{
-							Out->AppendChar(C);
-						}
-						continue;
-					}
-					if (I >= N)
-					{
-						return false;
-					}
-					const TCHAR E = P[I++];
-					if (E == TEXT('u'))
-					{
-						uint32 Code = 0;
-						for (int32 Digit = 0; Digit < 4; ++Digit, ++I)
-						{
-							if (I >= N || !FChar::IsHexDigit(P[I]))
-							{
-								return false;
-							}
-							Code = Code * 16 + uint32(FParse::HexDigit(P[I]));
-						}
-						if (Out)
-						{
-							Out->AppendChar(TCHAR(Code));
-						}
-						continue;
-					}
-					const TCHAR* const Escapes = TEXT("\"\\/bfnrt");
-					const TCHAR* const Meant = TEXT("\"\\/\b\f\n\r\t");
-					const TCHAR* Found = FCString::Strchr(Escapes, E);
-					if (!Found || E == 0)
-					{
-						return false;
-					}
-					if (Out)
-					{
-						Out->AppendChar(Meant[Found - Escapes]);
-					}
-				}
-				return false;
-			}
-			// Past the value that starts at I.
-			bool Value()
-			{
-				if (I >= N)
-				{
-					return false;
-				}
-				if (P[I] == TEXT('"'))
-				{
-					return String(nullptr);
-				}
-				if (P[I] == TEXT('{') || P[I] == TEXT('['))
-				{
-					int32 Depth = 0;
-					while (I < N)
-					{
-						const TCHAR C = P[I];
-						if (C == TEXT('"'))
-						{
-							if (!String(nullptr))
-							{
-								return false;
-							}
-							continue;
-						}
-						++I;
-						if (C == TEXT('{') || C == TEXT('['))
-						{
-							++Depth;
-						}
-						else if ((C == TEXT('}') || C == TEXT(']')) && --Depth == 0)
-						{
-							return true;
-						}
-					}
-					return false;
-				}
-				const int32 Start = I;
-				while (I < N && P[I] != TEXT(',') && P[I] != TEXT('}') && P[I] != TEXT(']') && !IsSpace(P[I]))
-				{
-					++I;
-				}
-				return I > Start;
-			}
-		};
+			*bOutNamedTwice = bNamedTwice;
+		}
+		if (!bObject)
+		{
+			Out = FVornicRelayHead();
+			return false;
+		}
+		return true;
 	}
 
 	bool RelaySenderOf(const FString& Text, int32& OutFrom, bool* bOutNamedTwice)
 	{
-		OutFrom = -1;
-		FTopLevelScan Scan{*Text, Text.Len()};
-		bool bFrom = false;
-		Scan.Space();
-		if (Scan.I >= Scan.N || Scan.P[Scan.I] != TEXT('{'))
-		{
-			return false;
-		}
-		++Scan.I;
-		Scan.Space();
-		bool bEnd = Scan.I < Scan.N && Scan.P[Scan.I] == TEXT('}');
-		while (!bEnd)
-		{
-			FString Name;
-			if (Scan.I >= Scan.N || Scan.P[Scan.I] != TEXT('"') || !Scan.String(&Name))
-			{
-				return false;
-			}
-			Scan.Space();
-			if (Scan.I >= Scan.N || Scan.P[Scan.I] != TEXT(':'))
-			{
-				return false;
-			}
-			++Scan.I;
-			Scan.Space();
-			const int32 ValueAt = Scan.I;
-			if (!Scan.Value())
-			{
-				return false;
-			}
-			if (Name.Equals(TEXT("from"), ESearchCase::IgnoreCase))
-			{
-				if (bFrom)
-				{
-					if (bOutNamedTwice)
-					{
-						*bOutNamedTwice = true;
-					}
-					return false;
-				}
-				bFrom = true;
-				// A whole number, as the readers of the sender take it.
-				const FString Token(Scan.I - ValueAt, Scan.P + ValueAt);
-				const double Number = Token.IsEmpty() || !(FChar::IsDigit(Token[0]) || Token[0] == TEXT('-')) ? -1.0 : FCString::Atod(*Token);
-				OutFrom = FMath::IsFinite(Number) && Number >= 0.0 && Number <= double(MAX_int32) && Number == FMath::FloorToDouble(Number)
-					? static_cast<int32>(Number)
-					: -1;
-			}
-			Scan.Space();
-			if (Scan.I < Scan.N && Scan.P[Scan.I] == TEXT(','))
-			{
-				++Scan.I;
-				Scan.Space();
-				continue;
-			}
-			if (Scan.I >= Scan.N || Scan.P[Scan.I] != TEXT('}'))
-			{
-				return false;
-			}
-			bEnd = true;
-		}
-		++Scan.I;
-		Scan.Space();
-		return Scan.I == Scan.N;
+		FVornicRelayHead Head;
+		const bool bRead = RelayHeadOf(Text, Head, bOutNamedTwice);
+		OutFrom = Head.From;
+		return bRead;
 	}
 }

@@ -349,7 +349,7 @@ void UVornicCollabSceneSession::HandleSync(const TSharedRef<FJsonObject>& Messag
 		}
 		return;
 	}
-	const int32 From = Whole(Message, TEXT("from"), -1);
+	const int32 From = VornicRelayKinds::SenderOf(*Message);
 	const TSharedPtr<FJsonObject>* StatePtr = nullptr;
 	const TSharedPtr<FJsonObject> State = Message->TryGetObjectField(TEXT("state"), StatePtr) && StatePtr ? *StatePtr : nullptr;
 	const int32 SnapshotHost = State.IsValid() && Whole(State, TEXT("hostId"), -1) > 0 ? Whole(State, TEXT("hostId"), -1) : -1;

@@ -340,7 +340,7 @@ bool UVornicCollabSceneSession::OpenRemoteInput(const TSharedRef<FJsonObject>& E
 	{
 		return false;
 	}
-	InputScope = FInputScope{ReadWhole(*Ev, TEXT("from"), -1), ReadWhole(*Ev, TEXT("n"), 0), false, 0, true};
+	InputScope = FInputScope{VornicRelayKinds::SenderOf(*Ev), ReadWhole(*Ev, TEXT("n"), 0), false, 0, true};
 	return true;
 }
 

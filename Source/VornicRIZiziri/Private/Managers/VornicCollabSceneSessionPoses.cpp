@@ -5,6 +5,7 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "Misc/LimitSetting.h"
 
+#include "Algo/AllOf.h"
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
@@ -16,6 +17,8 @@
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicCollabPeerAvatar.h"
+#include "Collab/VornicRelayKinds.h"
+#include "Collab/VornicRelayRows.h"
 #include "Collab/VornicRelaySpace.h"
 #include "Components/BoxComponent.h"
 #include "Data/VornicData.h"
@@ -38,8 +41,6 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
 
-#include <string_view>
-
 namespace VornicSessionPosesCpp
 {
 	using VornicRelaySpace::R4;
@@ -54,181 +55,6 @@ namespace VornicSessionPosesCpp
 	bool NearZero(const FVector& V) { return FMath::Abs(V.X) <= 1.0e-4 && FMath::Abs(V.Y) <= 1.0e-4 && FMath::Abs(V.Z) <= 1.0e-4; }
 
 	FVector SafeUnit(const FVector& V) { return V.SizeSquared() < 1.0e-8 ? FVector::ZeroVector : V.GetUnsafeNormal(); }
-
-	// The sender of a pose frame read straight from its text, only where that reading is the JSON
-	// reader's own: the text holds no escape (every name is spelt as the reader reads it), the top
-	// level is walked outside strings, every top-level name is there once (compared ignoring case, as
-	// the object compares names), "t" is exactly "pose" and "from" a plain whole number. Anything
-	// else goes the parsing way.
-	using FTextSpan = std::u16string_view;
-
-	bool SameName(FTextSpan A, FTextSpan B)
-	{
-		if (A.size() != B.size())
-		{
-			return false;
-		}
-		for (size_t I = 0; I < A.size(); ++I)
-		{
-			if (FChar::ToLower(A[I]) != FChar::ToLower(B[I]))
-			{
-				return false;
-			}
-		}
-		return true;
-	}
-
-	bool PoseSenderOf(const FString& Text, int32& OutId)
-	{
-		const TCHAR* const P = *Text;
-		const int32 N = Text.Len();
-		int32 I = 0;
-		const auto SkipSpace = [&] {
-			while (I < N && FChar::IsWhitespace(P[I]))
-			{
-				++I;
-			}
-		};
-		if (Text.Contains(TEXT("\\"), ESearchCase::CaseSensitive))
-		{
-			return false;
-		}
-		SkipSpace();
-		if (I >= N || P[I] != TEXT('{'))
-		{
-			return false;
-		}
-		++I;
-		TArray<FTextSpan, TInlineAllocator<16>> Names;
-		bool bPose = false;
-		int64 Id = -1;
-		while (true)
-		{
-			SkipSpace();
-			if (I >= N || P[I] != TEXT('"'))
-			{
-				return false;
-			}
-			const int32 NameAt = ++I;
-			while (I < N && P[I] != TEXT('"'))
-			{
-				++I;
-			}
-			if (I >= N)
-			{
-				return false;
-			}
-			const FTextSpan Name(P + NameAt, I - NameAt);
-			++I;
-			SkipSpace();
-			if (I >= N || P[I] != TEXT(':'))
-			{
-				return false;
-			}
-			++I;
-			SkipSpace();
-			const int32 ValueAt = I;
-			if (I < N && P[I] == TEXT('"'))
-			{
-				for (++I; I < N && P[I] != TEXT('"'); ++I)
-				{
-				}
-				if (I >= N)
-				{
-					return false;
-				}
-				++I;
-			}
-			else if (I < N && (P[I] == TEXT('{') || P[I] == TEXT('[')))
-			{
-				int32 Depth = 0;
-				bool bInString = false;
-				for (; I < N; ++I)
-				{
-					if (P[I] == TEXT('"'))
-					{
-						bInString = !bInString;
-					}
-					else if (!bInString && (P[I] == TEXT('{') || P[I] == TEXT('[')))
-					{
-						++Depth;
-					}
-					else if (!bInString && (P[I] == TEXT('}') || P[I] == TEXT(']')) && --Depth == 0)
-					{
-						++I;
-						break;
-					}
-				}
-				if (Depth != 0)
-				{
-					return false;
-				}
-			}
-			else
-			{
-				while (I < N && P[I] != TEXT(',') && P[I] != TEXT('}') && !FChar::IsWhitespace(P[I]))
-				{
-					++I;
-				}
-			}
-			const FTextSpan Value(P + ValueAt, I - ValueAt);
-			for (const FTextSpan& Seen : Names)
-			{
-				if (SameName(Seen, Name))
-				{
-					return false;
-				}
-			}
-			Names.Add(Name);
-			if (SameName(Name, FTextSpan(TEXT("t"))))
-			{
-				if (Value.size() < 2 || Value.front() != TEXT('"') || Value.back() != TEXT('"') || Value.substr(1, Value.size() - 2) != FTextSpan(VornicCollab::PoseType))
-				{
-					return false;
-				}
-				bPose = true;
-			}
-			else if (SameName(Name, FTextSpan(TEXT("from"))))
-			{
-				if (Value.empty() || Value.size() > 10 || (Value.size() > 1 && Value[0] == TEXT('0')))
-				{
-					return false;
-				}
-				Id = 0;
-				for (const TCHAR C : Value)
-				{
-					if (!FChar::IsDigit(C))
-					{
-						return false;
-					}
-					Id = Id * 10 + (C - TEXT('0'));
-				}
-				if (Id > MAX_int32)
-				{
-					return false;
-				}
-			}
-			SkipSpace();
-			if (I < N && P[I] == TEXT(','))
-			{
-				++I;
-				continue;
-			}
-			if (I < N && P[I] == TEXT('}'))
-			{
-				++I;
-				break;
-			}
-			return false;
-		}
-		SkipSpace();
-		if (I != N || !bPose || Id < 0)
-		{
-			return false;
-		}
-		OutId = static_cast<int32>(Id);
-		return true;
-	}
 
 	bool IsLiveNode(const AVornicTransformNode* Node) { return IsValid(Node) && !Node->IsActorBeingDestroyed(); }
 
@@ -301,8 +127,23 @@ namespace VornicSessionPosesCpp
 	// The numbers of an array field, or unset when it is not an array of at least Min numbers.
 	TOptional<TArray<double>> NumbersOf(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key, int32 Min)
 	{
+		const TSharedPtr<FJsonValue> Field = Object.IsValid() ? Object->TryGetField(Key) : nullptr;
+		if (!Field.IsValid() || Field->Type != EJson::Array)
+		{
+			return {};
+		}
+		const auto Usable = [](double V) { return FMath::IsFinite(V) && FMath::Abs(V) <= 1.0e7; };
+		// An array held as numbers is read from there, without making its elements.
+		if (const TArray<double>* Read = FVornicNumbersValue::ItemsOf(*Field))
+		{
+			if (Read->Num() < Min || !Algo::AllOf(*Read, Usable))
+			{
+				return {};
+			}
+			return *Read;
+		}
 		const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
-		if (!Object.IsValid() || !Object->TryGetArrayField(Key, Array) || !Array || Array->Num() < Min)
+		if (!Field->TryGetArray(Array) || !Array || Array->Num() < Min)
 		{
 			return {};
 		}
@@ -311,7 +152,7 @@ namespace VornicSessionPosesCpp
 		for (const TSharedPtr<FJsonValue>& Value : *Array)
 		{
 			double V = 0.0;
-			if (!Value.IsValid() || Value->Type != EJson::Number || !Value->TryGetNumber(V) || !FMath::IsFinite(V) || FMath::Abs(V) > 1.0e7)
+			if (!Value.IsValid() || Value->Type != EJson::Number || !Value->TryGetNumber(V) || !Usable(V))
 			{
 				return {};
 			}
@@ -344,12 +185,13 @@ bool UVornicCollabSceneSession::TakeRawPose(const FString& Text)
 		return true;
 	}
 	static const TLimitSetting<int32> MaxPoseChars(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxRawPoseChars"), MaxRawPoseChars, 1, 1 << 24);
-	int32 Id = -1;
-	if (Text.Len() > MaxPoseChars.Get() || !PoseSenderOf(Text, Id))
+	// Kept raw only when its head is a peer's pose; anything else goes the parsing way.
+	VornicCollab::FVornicRelayHead Head;
+	if (Text.Len() > MaxPoseChars.Get() || !VornicCollab::RelayHeadOf(Text, Head) || Head.From == -1 || !Head.Type.Equals(VornicCollab::PoseType, ESearchCase::CaseSensitive))
 	{
 		return false;
 	}
-	LatestRawPoses.Add(Id, Text);
+	LatestRawPoses.Add(Head.From, Text);
 	return true;
 }
 
@@ -363,9 +205,10 @@ void UVornicCollabSceneSession::ApplyLatestPoses()
 	LatestRawPoses.Reset();
 	for (const TPair<int32, FString>& Entry : Taken)
 	{
-		// Parsed as the socket parses every other frame: a text that names a field twice goes.
-		const TSharedPtr<FJsonObject> Message = VornicCollab::FromRelayText(Entry.Value);
-		if (Message.IsValid() && VornicCollab::JsonNumber(Message, TEXT("from"), -1) == Entry.Key)
+		// Refused as the socket refuses every other frame (a text that names a field twice goes), and
+		// read at once: its arrays of numbers are held as the numbers the pose is applied from.
+		const TSharedPtr<FJsonObject> Message = VornicCollab::FromRelayTextAtOnce(Entry.Value);
+		if (Message.IsValid() && VornicRelayKinds::SenderOf(*Message) == Entry.Key)
 		{
 			HandleMessage(Message.ToSharedRef());
 		}
@@ -375,13 +218,7 @@ void UVornicCollabSceneSession::ApplyLatestPoses()
 void UVornicCollabSceneSession::HandlePose(const TSharedRef<FJsonObject>& Msg)
 {
 	using namespace VornicCollab;
-	const double FromNumber = JsonNumber(Msg, TEXT("from"), -1);
-	if (!FMath::IsFinite(FromNumber) || FromNumber < 0 || FromNumber > double(MAX_int32))
-	{
-		return;
-	}
-	const int32 From = static_cast<int32>(FromNumber);
-	const FPeer* User = Peers.Find(From);
+	const FPeer* User = Peers.Find(VornicRelayKinds::SenderOf(*Msg));
 	AVornicController* Proxy = User ? User->Controller.Get() : nullptr;
 	AVornicCollabPeerAvatar* Avatar = IsValid(Proxy) ? Cast<AVornicCollabPeerAvatar>(Proxy->GetPawn()) : nullptr;
 	if (!IsValid(Avatar) || Avatar->IsActorBeingDestroyed())

@@ -414,7 +414,7 @@ void UVornicCollabSceneSession::AttachClock()
 	};
 	Clock->OnInput = [Weak](const TSharedRef<FJsonObject>& Input) {
 		UVornicCollabSceneSession* Self = Weak.Get();
-		const int32 From = VornicCollab::JsonWhole(Input, TEXT("f"), -1);
+		const int32 From = VornicRelayKinds::PeerIn(*Input, TEXT("f"));
 		if (!Self || From == -1 || From == Self->MyPeerId)
 		{
 			return;

@@ -23,16 +23,34 @@ namespace VornicCollab
 	// straight into numbers (FVornicXfRowsValue). bOutNamedTwice (when given) tells a refusal for a
 	// name given twice from any other.
 	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice = nullptr);
+	// A relay frame read whole at once, for a frame that is handled as soon as it is read (a peer's
+	// newest pose): refused as FromRelayText refuses, the same model to every reader, its arrays of
+	// numbers (at the top level and in its top-level objects) held as numbers (FVornicNumbersValue)
+	// until their elements are asked for.
+	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayTextAtOnce(const FString& Text);
 	// Makes every array and object of a frame's top level that still waits in its compact form, on
 	// the calling thread (a thread that frees the frame too is best: building and freeing a large
 	// frame's model is most of its cost). Nothing for a frame that is whole.
 	VORNICRIZIZIRI_API void MakeWhole(const FJsonObject& Frame);
 	// Any thread: whether nothing of the frame's top level waits in its compact form any more.
 	VORNICRIZIZIRI_API bool IsWhole(const FJsonObject& Frame);
-	// The relay's sender of a frame, read from its top-level "from" without reading the rest into
-	// values: a whole number up to MAX_int32, else -1 (the relay's own frames carry none). False for
-	// a text that is no JSON object at its top level or that names "from" twice there (compared
-	// after unescaping, ignoring case, as bOutNamedTwice then says): FromRelayText refuses both.
+	// What a relay frame's text says of it before it is read: its sender and its message type.
+	struct FVornicRelayHead
+	{
+		// The peer its "from" names (VornicRelayKinds::PeerOfNumber); -1 for the relay's own frame,
+		// the one kind without "from".
+		int32 From = -1;
+		// Its "t" when that is a string, else empty.
+		FString Type;
+	};
+	// The head of a frame, read from its top level without making any value; the rest is only
+	// checked, by the readers' own grammar. False for a text that is no JSON object, for a "from"
+	// that names no peer (such a frame is nobody's, never the relay's own) and for a text that names
+	// "from" or "t" twice at its top level (compared after unescaping, ignoring case, as
+	// bOutNamedTwice then says). FromRelayText refuses all of these but the "from" naming no peer,
+	// which every sender rule refuses.
+	VORNICRIZIZIRI_API bool RelayHeadOf(const FString& Text, FVornicRelayHead& Out, bool* bOutNamedTwice = nullptr);
+	// RelayHeadOf's sender alone.
 	VORNICRIZIZIRI_API bool RelaySenderOf(const FString& Text, int32& OutFrom, bool* bOutNamedTwice = nullptr);
 	// A JSON value as text: strings as they are, numbers through NumberText, booleans as "true" or
 	// "false", Default for anything else.

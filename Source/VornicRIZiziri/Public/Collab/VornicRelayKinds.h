@@ -49,7 +49,15 @@ namespace VornicRelayKinds
 		NodeKeyed = 1 << 7,
 	};
 
-	// The sender the relay stamped on a frame: "from" as a whole number, -1 when it has none.
+	// The peer a sender's number names: a whole number from 0 to MAX_int32, else -1 (no peer). The
+	// one reading of a sender, for a frame's text before it is read (VornicCollab::RelaySenderOf) as
+	// for the fields of a frame that was.
+	VORNICRIZIZIRI_API int32 PeerOfNumber(double Number);
+	// The peer a field names: a JSON number PeerOfNumber takes, else -1.
+	VORNICRIZIZIRI_API int32 PeerIn(const FJsonObject& Object, const TCHAR* Field);
+	// The sender the relay stamped on a frame: the peer its "from" names. -1 for the relay's own
+	// frame (it has no "from") and for a "from" that names no peer: such a frame is nobody's, and
+	// every sender rule refuses it (the relay's asks for no "from" at all).
 	VORNICRIZIZIRI_API int32 SenderOf(const FJsonObject& Message);
 }
 

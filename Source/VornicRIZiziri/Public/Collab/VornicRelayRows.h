@@ -1,8 +1,9 @@
-// Transform rows read straight from a relay frame. A room snapshot carries one row per moved node
-// ([guid, p, r, rq, par, s]); a late joiner's snapshot can hold tens of thousands of them. The relay
-// text reader keeps the rows of a frame's "state"."xf" as plain numbers and text instead of a tree of
-// JSON values, and the session applies them from there. To every other reader the rows are an
-// ordinary JSON array, made on first use.
+// Arrays read straight from a relay frame into plain items instead of a tree of JSON values. A room
+// snapshot carries one transform row per moved node ([guid, p, r, rq, par, s]); a late joiner's
+// snapshot can hold tens of thousands of them. The relay text reader keeps the rows of a frame's
+// "state"."xf" as plain numbers and text, and the session applies them from there; a pose read at
+// once keeps its arrays of numbers as numbers. To every other reader they are ordinary JSON arrays,
+// made on first use.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -55,27 +56,75 @@ struct VORNICRIZIZIRI_API FVornicXfRow
 	TArray<TSharedPtr<FJsonValue>> CellValues() const;
 };
 
-// A JSON array of transform rows that holds them read. Asked for its elements, it makes them once;
-// asked for them to change, it gives up the read rows for good.
-class VORNICRIZIZIRI_API FVornicXfRowsValue : public FJsonValue
+// An item read straight from a frame as the JSON value it was written as.
+inline TSharedPtr<FJsonValue> ItemJsonValue(const FVornicXfRow& Row) { return Row.ToJson(); }
+inline TSharedPtr<FJsonValue> ItemJsonValue(double Number) { return MakeShared<FJsonValueNumber>(Number); }
+
+// A JSON array that holds its elements read into plain items (transform rows, numbers). Asked for its
+// elements, it makes them once; asked for them to change, it gives up the read items for good (only
+// the elements then say what it holds). Used by one thread at a time, as a frame's handler uses it.
+template <typename ItemT>
+class TVornicReadArrayValue : public FJsonValue
 {
 public:
-	explicit FVornicXfRowsValue(TArray<FVornicXfRow>&& InRows) : Rows(MoveTemp(InRows)) { Type = EJson::Array; }
+	explicit TVornicReadArrayValue(TArray<ItemT>&& InItems) : Items(MoveTemp(InItems)) { Type = EJson::Array; }
 
-	// The read rows of a value that is such an array and still holds them; null otherwise.
-	static const TArray<FVornicXfRow>* RowsOf(const FJsonValue& Value);
+	// The read items of a value that is such an array and still holds them; null otherwise.
+	static const TArray<ItemT>* ItemsOf(const FJsonValue& Value)
+	{
+		const TVornicReadArrayValue* Read = Value.Type == EJson::Array ? dynamic_cast<const TVornicReadArrayValue*>(&Value) : nullptr;
+		return Read && !Read->bItemsGiven ? &Read->Items : nullptr;
+	}
 
-	bool TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const override;
-	bool TryGetArray(TArray<TSharedPtr<FJsonValue>>*& OutArray) override;
+	bool TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const override
+	{
+		MakeElements();
+		OutArray = &Elements;
+		return true;
+	}
+
+	bool TryGetArray(TArray<TSharedPtr<FJsonValue>>*& OutArray) override
+	{
+		// The elements may change from here on: only they say what the array holds.
+		MakeElements();
+		bItemsGiven = true;
+		Items.Empty();
+		OutArray = &Elements;
+		return true;
+	}
 
 protected:
 	FString GetType() const override { return TEXT("Array"); }
 
 private:
-	void MakeElements() const;
+	void MakeElements() const
+	{
+		if (bElementsMade)
+		{
+			return;
+		}
+		bElementsMade = true;
+		Elements.Reserve(Items.Num());
+		for (const ItemT& Item : Items)
+		{
+			Elements.Add(ItemJsonValue(Item));
+		}
+	}
 
-	TArray<FVornicXfRow> Rows;
-	bool bRowsGiven = false;
+	TArray<ItemT> Items;
+	bool bItemsGiven = false;
 	mutable bool bElementsMade = false;
 	mutable TArray<TSharedPtr<FJsonValue>> Elements;
 };
+
+// A JSON array of transform rows that holds them read.
+class FVornicXfRowsValue : public TVornicReadArrayValue<FVornicXfRow>
+{
+public:
+	using TVornicReadArrayValue::TVornicReadArrayValue;
+
+	static const TArray<FVornicXfRow>* RowsOf(const FJsonValue& Value) { return ItemsOf(Value); }
+};
+
+// A JSON array of numbers that holds them as numbers.
+using FVornicNumbersValue = TVornicReadArrayValue<double>;

@@ -326,7 +326,8 @@ TEST_F(RoomPeers, ResultKeysCarryTheirInputAndAGoneSpeakersTranscriptIsAnswered)
 }
 
 // An input the room clock has put in order runs once, as its sender's: never for this machine's own
-// input (which ran when it was made) and never without a sender.
+// input (which ran when it was made), never without a sender and never for an "f" that names no peer
+// (anything but a whole number).
 TEST_F(RoomPeers, AnInputTheClockOrderedRunsAsItsSendersAndNeverAsThisMachinesOwn)
 {
 	Relay.Deliver();
@@ -340,6 +341,8 @@ TEST_F(RoomPeers, AnInputTheClockOrderedRunsAsItsSendersAndNeverAsThisMachinesOw
 	Deliver(FString::Printf(TEXT(",\"f\":%d"), Ada.PeerId));
 	Deliver(FString());
 	Deliver(TEXT(",\"f\":-1"));
+	Deliver(FString::Printf(TEXT(",\"f\":\"%d\""), Bob.PeerId));
+	Deliver(FString::Printf(TEXT(",\"f\":%d.5"), Bob.PeerId));
 	EXPECT_TRUE(Pressed.IsEmpty());
 	Deliver(FString::Printf(TEXT(",\"f\":%d"), Bob.PeerId));
 	AVornicController::OnKeyPressed.Remove(Watch);

@@ -103,6 +103,11 @@ TEST_F(RoomPoses, TheFastPathTakesOnlyPosesItCanAttributeAndKeepsTheNewestOfEach
 		{TEXT("{\"from\":07,\"t\":\"pose\"}"), false, -1},
 		{TEXT("{\"from\":7,\"t\":\"pose\"} x"), false, -1},
 		{TEXT("{\"t\":\"pose\",\"p\":[0,1,0],\"from\":99999999999}"), false, -1},
+		// The head is read by the readers' grammar: escapes as they read them, and no text they refuse.
+		{TEXT("{\"t\":\"p\\u006fse\",\"s\":\"a\\\"b\",\"p\":[0,1,0],\"from\":1e1}"), true, 10},
+		{TEXT("{\"t\":\"pose\",\"h\":{\"l\":1],\"from\":5}"), false, -1},
+		{TEXT("{\"t\":\"pose\",\"p\":[0,1,0],\"y\":NaN,\"from\":5}"), false, -1},
+		{TEXT("{\"t\":\"pose\",\"p\":[0,1,0],\"from\":+5}"), false, -1},
 	};
 	for (const FCase& Case : Cases)
 	{
