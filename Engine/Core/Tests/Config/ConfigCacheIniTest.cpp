@@ -246,6 +246,11 @@ TEST_F(ConfigTest, GlobalSystemFillsFilenamesAndParsesNumbersInCLocale)
 	GConfig->Flush(true);
 	delete GConfig;
 	GConfig = nullptr;
+	// The names of this test's files go with them: a later test of the process loads its own.
+	for (FString* Name : {&GEngineIni, &GGameIni, &GGameUserSettingsIni, &GInputIni, &GEditorIni, &GScalabilityIni})
+	{
+		Name->Empty();
+	}
 }
 
 TEST_F(ConfigTest, MathValuesRoundTrip)
