@@ -35,6 +35,17 @@ namespace
 	class LibraryGrid : public FPortalScreenTest
 	{
 	protected:
+		// The cards' marks (the logo placeholder, the portal glyphs) are content assets: a glyph
+		// without its icon font takes no space and is collapsed.
+		void SetUp() override
+		{
+			if (!FContentRegistry::Get().IsScanned())
+			{
+				FContentRegistry::Get().Scan();
+				FContentRegistry::Get().InstallAssetLoader();
+			}
+			FPortalScreenTest::SetUp();
+		}
 		void TearDown() override
 		{
 			FVornicNewPortalStyle::SetCompactShell(false);
