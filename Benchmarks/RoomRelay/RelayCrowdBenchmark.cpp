@@ -11,6 +11,10 @@
 // of those senders that never reached the session; "longest_frame_ms" (goal: 100); "member_peak_mb",
 // the most this process (the member's alone) held in RAM during the run (goal: 1,000). It fails
 // unless every frame the crowd sent reached the session or was dropped by the member's count.
+// The rows with "heavy" 1 give the guests the heaviest shapes to make whole instead ("{}",
+// {"a":0}, arrays nested as deep as the reader takes, "[]"; a shape a guest) in frames of 8 MB,
+// each guest spending its whole budget (a little under it) on events of a kind nobody handles, so
+// that the member reads every one: "member_peak_mb" has the goal 600 there.
 #include "../../Source/VornicRIZiziri/Tests/RoomClock/RoomMachines.h"
 
 #include "Async/TaskGraphInterfaces.h"
@@ -21,6 +25,7 @@
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "System/VornicViewerGameState.h"
+#include "JsonGlobals.h"
 #include "Tests/GameThreadPump.h"
 #include "VoiceMemberProcess.h"
 #include "../Common/ResidentMemory.h"
@@ -59,6 +64,8 @@ namespace
 		int64 Host = 0;
 		int64 Quiet = 0;
 		int64 Guests = 0;
+		// The guests' frames that came made whole.
+		int64 GuestsWhole = 0;
 		double HostLag = 0.0;
 		double HostLagFromSend = 0.0;
 
@@ -87,6 +94,7 @@ namespace
 				break;
 			case ECrowdSender::Guest:
 				++Guests;
+				GuestsWhole += Frame && Frame->Message.IsValid() && VornicCollab::IsWhole(*Frame->Message) ? 1 : 0;
 				break;
 			default:
 				break;
@@ -115,6 +123,7 @@ namespace
 static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 {
 	const int Guests = int(State.range(0));
+	const bool bHeavy = State.range(1) != 0;
 	for (auto _ : State)
 	{
 		VornicTest::FVoiceMemberProcess Relay(VORNIC_TEST_RELAY_EXE, {"--deaf", "Host", "--deaf", "quiet", "--deaf", "guest"});
@@ -125,8 +134,15 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 			return;
 		}
 		// The crowd is in the room first: the relay names its host to the member for its catch-up.
-		VornicTest::FVoiceMemberProcess Crowd(VORNIC_TEST_RELAY_CROWD_EXE,
-			{Url, CrowdRoom, "--guests", std::to_string(Guests), "--seconds", std::to_string(CrowdSeconds), "--host-uid", std::to_string(HostAccount)});
+		std::vector<std::string> CrowdArgs = {Url, CrowdRoom, "--guests", std::to_string(Guests), "--seconds", std::to_string(CrowdSeconds), "--host-uid", std::to_string(HostAccount)};
+		if (bHeavy)
+		{
+			constexpr double BudgetUse = 0.95;
+			const std::vector<std::string> Heavy = {"--guest-shape", "heavy", "--guest-bytes", "8000000", "--nesting", std::to_string(UE::Json::GetMaxReadNesting()),
+				"--guest-rate", std::to_string(BudgetUse * FVornicRelayIntake::SenderBytesPerSecond), "--guest-burst", std::to_string(BudgetUse * FVornicRelayIntake::SenderBurstBytes)};
+			CrowdArgs.insert(CrowdArgs.end(), Heavy.begin(), Heavy.end());
+		}
+		VornicTest::FVoiceMemberProcess Crowd(VORNIC_TEST_RELAY_CROWD_EXE, CrowdArgs);
 		if (Crowd.WaitForLine("ready", 60.0).empty())
 		{
 			State.SkipWithError(("the crowd did not join: " + Crowd.Output()).c_str());
@@ -179,6 +195,7 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 		const int64 DroppedBefore = int64(Intake.NumShed) + Intake.NumOverBudget;
 		const auto Dropped = [&] { return int64(Intake.NumShed) + Intake.NumOverBudget - DroppedBefore; };
 		BenchMemory::ResetPeak();
+		const double StartMb = BenchMemory::ResidentMegabytes();
 		Crowd.Send("go");
 		const double Start = FPlatformTime::Seconds();
 		int64 SentHost = 0;
@@ -218,6 +235,7 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 		Socket->OnRawText.BindLambda([Session](const FString& Text) { return Session->TakeRawPose(Text); });
 
 		State.counters["guests"] = double(Guests);
+		State.counters["heavy"] = bHeavy ? 1.0 : 0.0;
 		State.counters["host_lag_ms"] = Seen.HostLag * 1e3;
 		State.counters["host_lag_goal_ms"] = 250.0;
 		State.counters["host_lag_from_send_ms"] = Seen.HostLagFromSend * 1e3;
@@ -225,13 +243,16 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 		State.counters["quiet_frames_lost"] = double(SentQuiet - Seen.Quiet);
 		State.counters["guest_frames_taken"] = double(Seen.Guests);
 		State.counters["guest_frames_sent"] = double(SentGuests);
+		State.counters["guest_frames_whole"] = double(Seen.GuestsWhole);
 		State.counters["dropped"] = double(Dropped());
 		State.counters["held_shed"] = double(MostHeldShed);
 		State.counters["longest_frame_ms"] = Longest * 1e3;
 		State.counters["longest_frame_goal_ms"] = 100.0;
 		State.counters["mean_frame_ms"] = NumFrames ? Total / double(NumFrames) * 1e3 : 0.0;
 		State.counters["member_peak_mb"] = PeakMb;
-		State.counters["member_peak_goal_mb"] = 1000.0;
+		State.counters["member_start_mb"] = StartMb;
+		State.counters["peak_waiting_held_mib"] = double(Intake.GetPeakWaitingBytes()) / (1024.0 * 1024.0);
+		State.counters["member_peak_goal_mb"] = bHeavy ? 600.0 : 1000.0;
 		if (!bSent || Seen.Host + Seen.Quiet + Seen.Guests + Dropped() != SentHost + SentQuiet + SentGuests || Seen.Host == 0)
 		{
 			State.SkipWithError("not every frame of the crowd reached the session or was dropped by the member's count");
@@ -239,4 +260,12 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 		}
 	}
 }
-BENCHMARK(BM_RoomCrowdThroughRealSockets)->ArgName("guests")->Arg(4)->Arg(16)->Arg(32)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RoomCrowdThroughRealSockets)
+	->ArgNames({"guests", "heavy"})
+	->Args({4, 0})
+	->Args({16, 0})
+	->Args({32, 0})
+	->Args({16, 1})
+	->Unit(benchmark::kSecond)
+	->Iterations(1)
+	->UseRealTime();

@@ -21,8 +21,16 @@ namespace VornicCollab
 	// few bytes per character while the frame waits: its top level is made at once, each of its
 	// arrays and objects when it is first asked for. The transform rows of its "state" are read
 	// straight into numbers (FVornicXfRowsValue). bOutNamedTwice (when given) tells a refusal for a
-	// name given twice from any other.
-	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice = nullptr);
+	// name given twice from any other; OutBytes (when given) what the frame holds (FRelayFrameBytes).
+	struct FRelayFrameBytes
+	{
+		// The heap bytes the read frame holds beside its text: as read (its top level made, the rest
+		// in its compact form), and once made whole (MakeWhole), as FJsonCompactDocument::ModelBytesOf
+		// counts a model.
+		int64 Compact = 0;
+		int64 Whole = 0;
+	};
+	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice = nullptr, FRelayFrameBytes* OutBytes = nullptr);
 	// Makes every array and object of a frame's top level that still waits in its compact form, on
 	// the calling thread (a thread that frees the frame too is best: building and freeing a large
 	// frame's model is most of its cost). Nothing for a frame that is whole.
