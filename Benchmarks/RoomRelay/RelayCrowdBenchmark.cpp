@@ -269,3 +269,72 @@ BENCHMARK(BM_RoomCrowdThroughRealSockets)
 	->Unit(benchmark::kSecond)
 	->Iterations(1)
 	->UseRealTime();
+
+// A newcomer whose welcome is long because of what the others' hellos said: ten guests of the room
+// named with a million characters each (the crowd, in a process of its own, on the test relay in
+// another), so that the welcome listing them is longer than a relay socket takes whole. The
+// newcomer is a viewer's relay socket that says hello and waits for its welcome. Counters:
+// "welcomed" (goal: 1), "peers_listed", and "welcome_extra_mb", the most this process held in RAM
+// while it was welcomed above what it held before it connected (goal: 50).
+static void BM_LongWelcome(benchmark::State& State)
+{
+	constexpr int Guests = 10;
+	for (auto _ : State)
+	{
+		VornicTest::FVoiceMemberProcess Relay(VORNIC_TEST_RELAY_EXE, {});
+		const std::string Url = Relay.WaitForLine("ws://", 20.0);
+		if (Url.empty())
+		{
+			State.SkipWithError("the relay did not start");
+			return;
+		}
+		VornicTest::FVoiceMemberProcess Crowd(VORNIC_TEST_RELAY_CROWD_EXE,
+			{Url, CrowdRoom, "--guests", std::to_string(Guests), "--seconds", "0", "--guest-name-chars", "1000000"});
+		if (Crowd.WaitForLine("ready", 60.0).empty())
+		{
+			State.SkipWithError(("the crowd did not join: " + Crowd.Output()).c_str());
+			return;
+		}
+		FTestWorld Engine;
+		FPlatformTime::DisableManualClock();
+		const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Newcomer = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("newcomer"));
+		int32 Listed = -1;
+		bool bClosed = false;
+		Newcomer->OnOpened.BindLambda([&Newcomer] {
+			const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
+			Hello->SetStringField(TEXT("t"), TEXT("hello"));
+			Hello->SetStringField(TEXT("room"), UTF8_TO_TCHAR(CrowdRoom));
+			Hello->SetStringField(TEXT("name"), TEXT("Bob"));
+			Newcomer->Send(Hello);
+		});
+		Newcomer->OnMessage.BindLambda([&Listed](const TSharedRef<FJsonObject>& Message) {
+			const TArray<TSharedPtr<FJsonValue>>* Peers = nullptr;
+			if (VornicCollab::JsonString(Message, TEXT("t"), FString()) == TEXT("welcome") && Message->TryGetArrayField(TEXT("peers"), Peers))
+			{
+				Listed = Peers->Num();
+			}
+		});
+		Newcomer->OnClosed.BindLambda([&bClosed](bool, const FString&) { bClosed = true; });
+		BenchMemory::ResetPeak();
+		const double StartMb = BenchMemory::ResidentMegabytes();
+		Newcomer->Open(UTF8_TO_TCHAR(Url.c_str()), 0, 1.0f);
+		VornicTests::RunFramesUntil([&] { return Listed >= 0 || bClosed; },
+			[] {
+				GFrameCounter.fetch_add(1);
+				FGameThreadQueue::RunFrame();
+				FGameThreadQueue::WaitForWork(1.0 / 60.0);
+			}, 60.0);
+		const double ExtraMb = BenchMemory::PeakResidentMegabytes() - StartMb;
+		Newcomer->Close();
+		State.counters["welcomed"] = Listed >= 0 ? 1.0 : 0.0;
+		State.counters["peers_listed"] = double(Listed);
+		State.counters["welcome_extra_mb"] = ExtraMb;
+		State.counters["welcome_extra_goal_mb"] = 50.0;
+		if (Listed != Guests + 2)
+		{
+			State.SkipWithError("the newcomer was not welcomed with the crowd listed");
+			return;
+		}
+	}
+}
+BENCHMARK(BM_LongWelcome)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

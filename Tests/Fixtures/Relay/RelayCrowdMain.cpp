@@ -14,12 +14,12 @@
 // {"a":0}, arrays nested --nesting deep (the whole frame so deep, 1024 unless told), or "[]" by
 // the hundred thousand. With --guest-rate R (bytes a second) and --guest-burst B, each guest spends
 // that budget instead of sending 25 frames a second: its burst at once, then a frame whenever the
-// rate pays for one.
+// rate pays for one. With --guest-name-chars N, each guest's hello gives a name of N characters.
 // Afterwards it prints "sent <host> <quiet> <guests>" (the frames each kind sent) and "done", and
 // stays in the room until its input ends.
 //   VornicTestRelayCrowd URL ROOM --guests K --seconds S [--host-uid N] [--guest-bytes B]
 //                        [--quiet-bytes B] [--guest-shape rows|heavy] [--nesting D]
-//                        [--guest-rate R --guest-burst B]
+//                        [--guest-rate R --guest-burst B] [--guest-name-chars N]
 #include "TestServers.h"
 
 #include <algorithm>
@@ -112,6 +112,7 @@ int main(int Argc, char** Argv)
 	int Nesting = 1024;
 	double GuestRate = 0.0;
 	double GuestBurst = 0.0;
+	size_t GuestNameChars = 0;
 	for (int I = 3; I + 1 < Argc; I += 2)
 	{
 		const std::string Name = Argv[I];
@@ -152,6 +153,10 @@ int main(int Argc, char** Argv)
 		{
 			GuestBurst = std::max(0.0, std::atof(Value));
 		}
+		else if (Name == "--guest-name-chars")
+		{
+			GuestNameChars = size_t(std::max(0, std::atoi(Value)));
+		}
 		else
 		{
 			std::fprintf(stderr, "unknown option %s\n", Name.c_str());
@@ -170,7 +175,8 @@ int main(int Argc, char** Argv)
 			std::fprintf(stderr, "machine %d could not connect to %s\n", Machine, Url.c_str());
 			return 1;
 		}
-		Client.Send(Machine == 0 ? Hello(Room, "Host", HostUid) : Machine == 1 ? Hello(Room, "quiet", 999) : Hello(Room, "guest", 1000 + Machine - 2));
+		const std::string GuestName = GuestNameChars > 0 ? std::string(GuestNameChars, 'g') : std::string("guest");
+		Client.Send(Machine == 0 ? Hello(Room, "Host", HostUid) : Machine == 1 ? Hello(Room, "quiet", 999) : Hello(Room, GuestName, 1000 + Machine - 2));
 		if (Client.WaitFor("\"t\":\"welcome\"", 20.0).empty())
 		{
 			std::fprintf(stderr, "machine %d was not welcomed\n", Machine);
