@@ -21,10 +21,10 @@
 // (VornicCollab::FromRelayText, a few bytes per character) and made whole on its way's reading
 // thread before it is handed over, so that the game thread does not build its model, when that
 // model fits the read-ahead: a frame whose model would not (a model may hold sixty times its text)
-// is handed over compact, and only what the game thread asks of it is made then. Frames the owner keeps unread for a while (MayKeepUnread) stay compact too.
-// It knows nothing of message types. Every limit is a setting of the section "VornicRelayLimits" of
-// the engine's ini (the constants below are the defaults; the window and the senders remembered are
-// FVornicSenderShares').
+// is handed over compact, and only what the game thread asks of it is made then. Frames the owner
+// keeps unread for a while (MayKeepUnread) stay compact too. It knows nothing of message types.
+// Every limit is a setting of the section "VornicRelayLimits" of the engine's ini (the constants
+// below are the defaults; the window and the senders remembered are FVornicSenderShares').
 #pragma once
 
 #include "CoreMinimal.h"
