@@ -11,6 +11,10 @@
 // of those senders that never reached the session; "longest_frame_ms" (goal: 100); "member_peak_mb",
 // the most this process (the member's alone) held in RAM during the run (goal: 1,000). It fails
 // unless every frame the crowd sent reached the session or was dropped by the member's count.
+// The rows with "heavy" 1 give the guests the heaviest shapes to make whole instead ("{}",
+// {"a":0}, arrays nested as deep as the reader takes, "[]"; a shape a guest) in frames of 8 MB,
+// each guest spending its whole budget (a little under it) on events of a kind nobody handles, so
+// that the member reads every one: "member_peak_mb" has the goal 600 there.
 #include "../../Source/VornicRIZiziri/Tests/RoomClock/RoomMachines.h"
 
 #include "Async/TaskGraphInterfaces.h"
@@ -21,6 +25,7 @@
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "System/VornicViewerGameState.h"
+#include "JsonGlobals.h"
 #include "Tests/GameThreadPump.h"
 #include "VoiceMemberProcess.h"
 #include "../Common/ResidentMemory.h"
@@ -59,6 +64,8 @@ namespace
 		int64 Host = 0;
 		int64 Quiet = 0;
 		int64 Guests = 0;
+		// The guests' frames that came made whole.
+		int64 GuestsWhole = 0;
 		double HostLag = 0.0;
 		double HostLagFromSend = 0.0;
 
@@ -87,6 +94,7 @@ namespace
 				break;
 			case ECrowdSender::Guest:
 				++Guests;
+				GuestsWhole += Frame && Frame->Message.IsValid() && VornicCollab::IsWhole(*Frame->Message) ? 1 : 0;
 				break;
 			default:
 				break;
@@ -115,6 +123,7 @@ namespace
 static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 {
 	const int Guests = int(State.range(0));
+	const bool bHeavy = State.range(1) != 0;
 	for (auto _ : State)
 	{
 		VornicTest::FVoiceMemberProcess Relay(VORNIC_TEST_RELAY_EXE, {"--deaf", "Host", "--deaf", "quiet", "--deaf", "guest"});
@@ -125,8 +134,15 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 			return;
 		}
 		// The crowd is in the room first: the relay names its host to the member for its catch-up.
-		VornicTest::FVoiceMemberProcess Crowd(VORNIC_TEST_RELAY_CROWD_EXE,
-			{Url, CrowdRoom, "--guests", std::to_string(Guests), "--seconds", std::to_string(CrowdSeconds), "--host-uid", std::to_string(HostAccount)});
+		std::vector<std::string> CrowdArgs = {Url, CrowdRoom, "--guests", std::to_string(Guests), "--seconds", std::to_string(CrowdSeconds), "--host-uid", std::to_string(HostAccount)};
+		if (bHeavy)
+		{
+			constexpr double BudgetUse = 0.95;
+			const std::vector<std::string> Heavy = {"--guest-shape", "heavy", "--guest-bytes", "8000000", "--nesting", std::to_string(UE::Json::GetMaxReadNesting()),
+				"--guest-rate", std::to_string(BudgetUse * FVornicRelayIntake::SenderBytesPerSecond), "--guest-burst", std::to_string(BudgetUse * FVornicRelayIntake::SenderBurstBytes)};
+			CrowdArgs.insert(CrowdArgs.end(), Heavy.begin(), Heavy.end());
+		}
+		VornicTest::FVoiceMemberProcess Crowd(VORNIC_TEST_RELAY_CROWD_EXE, CrowdArgs);
 		if (Crowd.WaitForLine("ready", 60.0).empty())
 		{
 			State.SkipWithError(("the crowd did not join: " + Crowd.Output()).c_str());
@@ -179,6 +195,7 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 		const int64 DroppedBefore = int64(Intake.NumShed) + Intake.NumOverBudget;
 		const auto Dropped = [&] { return int64(Intake.NumShed) + Intake.NumOverBudget - DroppedBefore; };
 		BenchMemory::ResetPeak();
+		const double StartMb = BenchMemory::ResidentMegabytes();
 		Crowd.Send("go");
 		const double Start = FPlatformTime::Seconds();
 		int64 SentHost = 0;
@@ -218,6 +235,7 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 		Socket->OnRawText.BindLambda([Session](const FString& Text) { return Session->TakeRawPose(Text); });
 
 		State.counters["guests"] = double(Guests);
+		State.counters["heavy"] = bHeavy ? 1.0 : 0.0;
 		State.counters["host_lag_ms"] = Seen.HostLag * 1e3;
 		State.counters["host_lag_goal_ms"] = 250.0;
 		State.counters["host_lag_from_send_ms"] = Seen.HostLagFromSend * 1e3;
@@ -225,13 +243,16 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 		State.counters["quiet_frames_lost"] = double(SentQuiet - Seen.Quiet);
 		State.counters["guest_frames_taken"] = double(Seen.Guests);
 		State.counters["guest_frames_sent"] = double(SentGuests);
+		State.counters["guest_frames_whole"] = double(Seen.GuestsWhole);
 		State.counters["dropped"] = double(Dropped());
 		State.counters["held_shed"] = double(MostHeldShed);
 		State.counters["longest_frame_ms"] = Longest * 1e3;
 		State.counters["longest_frame_goal_ms"] = 100.0;
 		State.counters["mean_frame_ms"] = NumFrames ? Total / double(NumFrames) * 1e3 : 0.0;
 		State.counters["member_peak_mb"] = PeakMb;
-		State.counters["member_peak_goal_mb"] = 1000.0;
+		State.counters["member_start_mb"] = StartMb;
+		State.counters["peak_waiting_held_mib"] = double(Intake.GetPeakWaitingBytes()) / (1024.0 * 1024.0);
+		State.counters["member_peak_goal_mb"] = bHeavy ? 600.0 : 1000.0;
 		if (!bSent || Seen.Host + Seen.Quiet + Seen.Guests + Dropped() != SentHost + SentQuiet + SentGuests || Seen.Host == 0)
 		{
 			State.SkipWithError("not every frame of the crowd reached the session or was dropped by the member's count");
@@ -239,4 +260,81 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 		}
 	}
 }
-BENCHMARK(BM_RoomCrowdThroughRealSockets)->ArgName("guests")->Arg(4)->Arg(16)->Arg(32)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RoomCrowdThroughRealSockets)
+	->ArgNames({"guests", "heavy"})
+	->Args({4, 0})
+	->Args({16, 0})
+	->Args({32, 0})
+	->Args({16, 1})
+	->Unit(benchmark::kSecond)
+	->Iterations(1)
+	->UseRealTime();
+
+// A newcomer whose welcome is long because of what the others' hellos said: ten guests of the room
+// named with a million characters each (the crowd, in a process of its own, on the test relay in
+// another), so that the welcome listing them is longer than a relay socket takes whole. The
+// newcomer is a viewer's relay socket that says hello and waits for its welcome. Counters:
+// "welcomed" (goal: 1), "peers_listed", and "welcome_extra_mb", the most this process held in RAM
+// while it was welcomed above what it held before it connected (goal: 50).
+static void BM_LongWelcome(benchmark::State& State)
+{
+	constexpr int Guests = 10;
+	for (auto _ : State)
+	{
+		VornicTest::FVoiceMemberProcess Relay(VORNIC_TEST_RELAY_EXE, {});
+		const std::string Url = Relay.WaitForLine("ws://", 20.0);
+		if (Url.empty())
+		{
+			State.SkipWithError("the relay did not start");
+			return;
+		}
+		VornicTest::FVoiceMemberProcess Crowd(VORNIC_TEST_RELAY_CROWD_EXE,
+			{Url, CrowdRoom, "--guests", std::to_string(Guests), "--seconds", "0", "--guest-name-chars", "1000000"});
+		if (Crowd.WaitForLine("ready", 60.0).empty())
+		{
+			State.SkipWithError(("the crowd did not join: " + Crowd.Output()).c_str());
+			return;
+		}
+		FTestWorld Engine;
+		FPlatformTime::DisableManualClock();
+		const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Newcomer = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("newcomer"));
+		int32 Listed = -1;
+		bool bClosed = false;
+		Newcomer->OnOpened.BindLambda([&Newcomer] {
+			const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
+			Hello->SetStringField(TEXT("t"), TEXT("hello"));
+			Hello->SetStringField(TEXT("room"), UTF8_TO_TCHAR(CrowdRoom));
+			Hello->SetStringField(TEXT("name"), TEXT("Bob"));
+			Newcomer->Send(Hello);
+		});
+		Newcomer->OnMessage.BindLambda([&Listed](const TSharedRef<FJsonObject>& Message) {
+			const TArray<TSharedPtr<FJsonValue>>* Peers = nullptr;
+			if (VornicCollab::JsonString(Message, TEXT("t"), FString()) == TEXT("welcome") && Message->TryGetArrayField(TEXT("peers"), Peers))
+			{
+				Listed = Peers->Num();
+			}
+		});
+		Newcomer->OnClosed.BindLambda([&bClosed](bool, const FString&) { bClosed = true; });
+		BenchMemory::ResetPeak();
+		const double StartMb = BenchMemory::ResidentMegabytes();
+		Newcomer->Open(UTF8_TO_TCHAR(Url.c_str()), 0, 1.0f);
+		VornicTests::RunFramesUntil([&] { return Listed >= 0 || bClosed; },
+			[] {
+				GFrameCounter.fetch_add(1);
+				FGameThreadQueue::RunFrame();
+				FGameThreadQueue::WaitForWork(1.0 / 60.0);
+			}, 60.0);
+		const double ExtraMb = BenchMemory::PeakResidentMegabytes() - StartMb;
+		Newcomer->Close();
+		State.counters["welcomed"] = Listed >= 0 ? 1.0 : 0.0;
+		State.counters["peers_listed"] = double(Listed);
+		State.counters["welcome_extra_mb"] = ExtraMb;
+		State.counters["welcome_extra_goal_mb"] = 50.0;
+		if (Listed != Guests + 2)
+		{
+			State.SkipWithError("the newcomer was not welcomed with the crowd listed");
+			return;
+		}
+	}
+}
+BENCHMARK(BM_LongWelcome)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

@@ -14,7 +14,8 @@
 // the engine's JSON reader alone on the same text, and against simdjson's DOM on the frame's UTF-8
 // bytes as a reference, for three shapes of frame; with the heap bytes each reading holds per byte
 // of the frame. Goals: at least 100 MB/s on the rows, 50 MB/s on the nested arrays, at least half
-// the engine reader's speed, and at most 8 bytes held per byte of frame.
+// the engine reader's speed, and at most 8 bytes held per byte of frame. And for the heaviest
+// shapes to make whole, what a frame holds read, made whole, in simdjson's DOM and in an intake.
 #include "TestServers.h"
 
 #include "Async/TaskGraphInterfaces.h"
@@ -23,6 +24,7 @@
 #include "Containers/Ticker.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
+#include "JsonGlobals.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Tests/EngineTestFixture.h"
@@ -318,7 +320,10 @@ static void BM_GuestsAtTheirBudget(benchmark::State& State)
 		State.counters["longest_apply_ms"] = LongestApply * 1e3;
 		State.counters["mean_frame_ms"] = NumFrames ? Total / double(NumFrames) * 1e3 : 0.0;
 		State.counters["peak_waiting_mib"] = double(PeakWaiting) / MiB;
-		State.counters["peak_waiting_goal_mib"] = double(FVornicRelayIntake::MaxWaitingChars + int64(FVornicRelaySocket::MaxTextFrameBytes)) / MiB;
+		// The cap counts what waits by the bytes it holds; as characters unread, it lets this many wait.
+		State.counters["peak_waiting_goal_mib"] = double(FVornicRelayIntake::MaxWaitingBytes / FVornicRelayIntake::ReadBytesPerChar + int64(FVornicRelaySocket::MaxTextFrameBytes)) / MiB;
+		State.counters["peak_waiting_held_mib"] = double(Member->Intake->GetPeakWaitingBytes()) / MiB;
+		State.counters["peak_waiting_held_goal_mib"] = double(FVornicRelayIntake::MaxWaitingBytes + FVornicRelayIntake::SmallFrameReserveBytes) / MiB;
 		State.counters["sent"] = double(Expected);
 		State.counters["applied"] = double(Applied.Frames.size());
 		State.counters["shed_most_per_guest"] = double(MostShed);
@@ -489,3 +494,103 @@ static void BM_RelayFrameReadAgainstTheEngineReader(benchmark::State& State)
 	State.counters["relay_bytes_per_frame_byte_goal"] = 8.0;
 }
 BENCHMARK(BM_RelayFrameReadAgainstTheEngineReader)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(12);
+
+namespace
+{
+	// An 8 MB frame of one of the heaviest shapes to make whole: "{}", {"a":0}, arrays nested as deep
+	// as the reader takes (the frame's object and "d" are two of the levels), "[]".
+	std::string HeaviestFrame(int64 Shape)
+	{
+		const int32 Deep = UE::Json::GetMaxReadNesting() - 2;
+		const std::string Element = Shape == 0 ? "{}" : Shape == 1 ? "{\"a\":0}" : Shape == 2 ? std::string(size_t(Deep), '[') + std::string(size_t(Deep), ']') : "[]";
+		std::string Text = "{\"from\":4,\"t\":\"ev\",\"k\":\"bench\",\"d\":[";
+		Text.reserve(LongFrameBytes + Element.size());
+		for (bool bFirst = true; Text.size() + Element.size() + 3 <= LongFrameBytes; bFirst = false)
+		{
+			Text += bFirst ? Element : "," + Element;
+		}
+		return Text + "]}";
+	}
+}
+
+// The heap bytes a frame of the heaviest shapes holds per byte of frame, its text aside: read as the
+// relay's reading leaves it ("compact_bytes_per_frame_byte"), made whole
+// ("held_bytes_per_frame_byte"), and as simdjson's DOM of it holds it with a parser of its own
+// ("simdjson_bytes_per_frame_byte"). "intake_held_bytes_per_frame_byte" is what a relay intake holds
+// for the frame (its text with it) once its reading thread has read it, before the game thread
+// takes it; "counted_compact_over_held" and "counted_whole_over_held" are what the reading says the
+// frame holds (VornicCollab::FRelayFrameBytes, what the intake counts) over what the heap shows
+// (goal: 1 or a little above). Fails unless each reading read the frame.
+static void BM_HeaviestShapesMadeWhole(benchmark::State& State)
+{
+	const std::string Utf8 = HeaviestFrame(State.range(0));
+	const FString Text = UTF8_TO_TCHAR(Utf8.c_str());
+	const double FrameBytes = double(Utf8.size());
+	for (auto _ : State)
+	{
+		const int64 Compact = HeldByRead(Text, RelayRead);
+		const int64 Whole = HeldByRead(Text, RelayRead, true);
+		if (Compact < 0 || Whole < 0)
+		{
+			State.SkipWithError("the relay's reading refused the frame");
+			return;
+		}
+		int64 Simdjson = 0;
+#if VORNIC_BENCH_SIMDJSON
+		{
+			const simdjson::padded_string Padded(Utf8);
+			BenchHeap::FHeldBytes Held;
+			simdjson::dom::parser Parser;
+			simdjson::dom::element Frame;
+			if (Parser.parse(Padded).get(Frame) != simdjson::SUCCESS)
+			{
+				State.SkipWithError("simdjson refused the frame");
+				return;
+			}
+			Simdjson = Held.Bytes();
+		}
+#endif
+		// The intake's own reading: the frame goes the host's way, whose read frames are counted.
+		int64 Intake = 0;
+		{
+			BenchHeap::FHeldBytes Held;
+			const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Reader = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("bench"));
+			FVornicRelaySenders Senders;
+			Senders.HostPeerId = 4;
+			Reader->SetSenders(Senders);
+			const int64 Before = Held.Bytes();
+			FString Copy = Text;
+			if (!Reader->Take(MoveTemp(Copy)))
+			{
+				State.SkipWithError("the intake did not take the frame");
+				return;
+			}
+			const double Until = FPlatformTime::Seconds() + 60.0;
+			while (Reader->NumReadFirst() == 0 && FPlatformTime::Seconds() < Until)
+			{
+				FPlatformProcess::Sleep(0.001f);
+			}
+			if (Reader->NumReadFirst() != 1)
+			{
+				State.SkipWithError("the intake did not read the frame");
+				return;
+			}
+			Intake = Held.Bytes() - Before;
+			Reader->Reset();
+		}
+		// What the reading says the frame holds, as the intake counts it, over what the heap shows.
+		VornicCollab::FRelayFrameBytes Counted;
+		if (!VornicCollab::FromRelayText(Text, nullptr, &Counted).IsValid())
+		{
+			State.SkipWithError("the relay's reading refused the frame");
+			return;
+		}
+		State.counters["counted_compact_over_held"] = double(Counted.Compact) / double(FMath::Max<int64>(1, Compact));
+		State.counters["counted_whole_over_held"] = double(Counted.Whole) / double(FMath::Max<int64>(1, Whole));
+		State.counters["compact_bytes_per_frame_byte"] = double(Compact) / FrameBytes;
+		State.counters["held_bytes_per_frame_byte"] = double(Whole) / FrameBytes;
+		State.counters["simdjson_bytes_per_frame_byte"] = double(Simdjson) / FrameBytes;
+		State.counters["intake_held_bytes_per_frame_byte"] = double(Intake) / FrameBytes;
+	}
+}
+BENCHMARK(BM_HeaviestShapesMadeWhole)->ArgName("shape")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);

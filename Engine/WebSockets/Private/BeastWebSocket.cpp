@@ -268,8 +268,8 @@ namespace
 
 	class FBeastWebSocket;
 
-	// The owner's sink for whole text messages, shared with its sessions. It is called under the
-	// lock, so that replacing it waits for a call under way.
+	// The owner's sink for whole text messages and its reader of oversized ones, shared with its
+	// sessions. Each is called under the lock, so that replacing it waits for a call under way.
 	class FTextSink
 	{
 	public:
@@ -281,6 +281,23 @@ namespace
 				Replaced = MoveTemp(Sink);
 				Sink = MoveTemp(InSink);
 			}
+		}
+
+		void SetOversized(IWebSocket::FOversizedTextReader InReader)
+		{
+			IWebSocket::FOversizedTextReader Replaced;
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				Replaced = MoveTemp(Reader);
+				Reader = MoveTemp(InReader);
+			}
+		}
+
+		// I/O thread: whether a reader takes a piece of an oversized text message, and takes it on.
+		bool ReadOversized(const std::string& Piece, bool bLast)
+		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			return Reader && Reader(Piece.data(), Piece.size(), bLast);
 		}
 
 		// I/O thread: whether a sink takes the socket's text; a whole message (Whole) is handed to it.
@@ -301,6 +318,7 @@ namespace
 	private:
 		std::mutex Mutex;
 		TFunction<void(FString&&)> Sink;
+		IWebSocket::FOversizedTextReader Reader;
 	};
 
 	// What the I/O side tells the owner; each is run on the game thread, but for the text messages
@@ -342,6 +360,8 @@ namespace
 		// 0: no limit of its own for text messages.
 		uint64 TextMessageLimit = 0;
 		bool bKeepOpenOnOversizedText = false;
+		// The owner reads oversized text messages as they arrive (FTextSink::ReadOversized).
+		bool bReadsOversizedText = false;
 		// Past what may wait for the game thread: drop what arrives (one log line a burst) instead of
 		// closing.
 		bool bDropWhenBehind = false;
@@ -542,8 +562,8 @@ namespace
 			websocket::stream_base::timeout Timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
 			Timeouts.handshake_timeout = std::chrono::milliseconds(int64(Config.ConnectTimeout * 1000.0));
 			Ws.set_option(Timeouts);
-			// A socket that drops oversized text keeps count of every message's size itself.
-			Ws.read_message_max(Config.bKeepOpenOnOversizedText ? 0 : size_t(Config.MaxMessageSize));
+			// A socket that drops or reads oversized text keeps count of every message's size itself.
+			Ws.read_message_max(CountsSizes() ? 0 : size_t(Config.MaxMessageSize));
 			Ws.auto_fragment(false);
 			const std::string Protocols = Config.Protocols;
 			const auto Headers = Config.Headers;
@@ -637,14 +657,22 @@ namespace
 			// hands it on.
 			TOptional<FString> WholeText;
 			size_t WholeBytes = 0;
-			const uint64 TextLimit = Config.TextMessageLimit > 0 ? Config.TextMessageLimit : (Config.bKeepOpenOnOversizedText ? Config.MaxMessageSize : 0);
+			const uint64 TextLimit = Config.TextMessageLimit > 0 ? Config.TextMessageLimit : (CountsSizes() ? Config.MaxMessageSize : 0);
+			if (bText && Config.bReadsOversizedText && (bReadingOversized || TextSoFar.size() + Piece.size() > TextLimit))
+			{
+				if (ReadOversizedPiece(Piece, bDone))
+				{
+					Read();
+				}
+				return;
+			}
 			if (bText && Config.bKeepOpenOnOversizedText && (Dropped.bActive || TextSoFar.size() + Piece.size() > TextLimit))
 			{
 				DropTextPiece(Piece, bDone);
 				Read();
 				return;
 			}
-			if (!bText && Config.bKeepOpenOnOversizedText && !KeepBinaryWithinLimit(Piece.size(), bDone))
+			if (!bText && CountsSizes() && !KeepBinaryWithinLimit(Piece.size(), bDone))
 			{
 				return;
 			}
@@ -726,6 +754,39 @@ namespace
 			}
 			GTextBytesQueued.fetch_add(int64(WholeBytes), std::memory_order_release);
 			Read();
+		}
+
+		bool CountsSizes() const { return Config.bKeepOpenOnOversizedText || Config.bReadsOversizedText; }
+
+		// A piece of a text message over the limit, handed to the owner's reader (what arrived before
+		// it first); false when the reader refused the message and the connection is closed for it.
+		bool ReadOversizedPiece(const std::string& Piece, bool bDone)
+		{
+			bool bTaken = true;
+			if (!bReadingOversized)
+			{
+				bReadingOversized = true;
+				OversizedBytes = TextSoFar.size();
+				bTaken = Events.TextSink->ReadOversized(TextSoFar, false);
+				TextSoFar.clear();
+				TextSoFar.shrink_to_fit();
+			}
+			OversizedBytes += Piece.size();
+			bTaken = bTaken && Events.TextSink->ReadOversized(Piece, bDone);
+			if (!bTaken)
+			{
+				UE_LOG(LogWebSockets, Warning, TEXT("A text message of more than %llu bytes was refused by its reader; closing with %d"),
+					static_cast<unsigned long long>(Config.TextMessageLimit > 0 ? Config.TextMessageLimit : Config.MaxMessageSize), int32(MessageTooBig));
+				bReadingOversized = false;
+				Close(MessageTooBig, "Message too big");
+				return false;
+			}
+			if (bDone)
+			{
+				bReadingOversized = false;
+				GTextBytesQueued.fetch_add(int64(OversizedBytes), std::memory_order_release);
+			}
+			return true;
 		}
 
 		// A piece of a text message over the limit: kept no further than its two ends.
@@ -861,6 +922,9 @@ namespace
 		EState State = EState::Connecting;
 		// Dropping the rest of a message the game thread had no room for.
 		bool bShedding = false;
+		// Handing the pieces of an oversized text message to the owner's reader, and its bytes so far.
+		bool bReadingOversized = false;
+		uint64 OversizedBytes = 0;
 		bool bWriting = false;
 		bool bTimedOut = false;
 		bool bCloseRequested = false;
@@ -883,6 +947,7 @@ namespace
 			// A session that outlives its socket for a while hands nothing more to the sink, and
 			// nothing of it waits for the game thread.
 			TextSink->Set(nullptr);
+			TextSink->SetOversized(nullptr);
 			Inbox->Close();
 			if (Session)
 			{
@@ -927,6 +992,7 @@ namespace
 			Config.MaxMessageSize = FWebSocketsModule::Get().GetMaxMessageSize();
 			Config.TextMessageLimit = TextMessageLimit;
 			Config.bKeepOpenOnOversizedText = bKeepOpenOnOversizedText;
+			Config.bReadsOversizedText = bReadsOversizedText;
 			Config.bDropWhenBehind = bDropWhenBehind;
 			Config.TextFilter = TextFilter;
 
@@ -965,6 +1031,12 @@ namespace
 		bool IsConnected() override { return bConnected; }
 
 		void SetTextMessageSink(TFunction<void(FString&&)> Sink) override { TextSink->Set(MoveTemp(Sink)); }
+
+		void SetOversizedTextReader(FOversizedTextReader Reader) override
+		{
+			bReadsOversizedText = bReadsOversizedText || bool(Reader);
+			TextSink->SetOversized(MoveTemp(Reader));
+		}
 
 		void SetTextMessageMemoryLimit(uint64 Limit) override
 		{
@@ -1099,6 +1171,7 @@ namespace
 			MakeShared<FGameThreadInbox, ESPMode::ThreadSafe>(FWebSocketsModule::Get().GetWaitingLimits(), WaitingTally());
 		uint64 TextMessageLimit = 0;
 		bool bKeepOpenOnOversizedText = false;
+		bool bReadsOversizedText = false;
 		bool bDropWhenBehind = false;
 		FTextMessageFilter TextFilter;
 		bool bConnecting = false;

@@ -50,6 +50,17 @@ public:
 	// call back into the socket.
 	virtual void SetTextMessageSink(TFunction<void(FString&&)> Sink) = 0;
 
+	// Reads, on the socket's network thread, each received text message that grows past the text
+	// limit (SetTextMessageMemoryLimit, else the module's MaxMessageSize) instead of closing the
+	// connection: what arrived of it first, then each piece as it arrives, its UTF-8 bytes split
+	// anywhere, bLast on the last. Nothing more of the message is kept or delivered. False from the
+	// reader refuses the message: nothing more of it is offered, and the connection closes with 1009
+	// as it would without a reader. It comes before SetKeepOpenOnOversizedText. Set before Connect; an
+	// empty Reader takes none, and once the call returns the reader it replaced is not running and
+	// is never called again.
+	using FOversizedTextReader = TFunction<bool(const char* /* Utf8 */, SIZE_T /* Size */, bool /* bLast */)>;
+	virtual void SetOversizedTextReader(FOversizedTextReader Reader) = 0;
+
 	DECLARE_EVENT(IWebSocket, FWebSocketConnectedEvent);
 	DECLARE_EVENT_OneParam(IWebSocket, FWebSocketConnectionErrorEvent, const FString& /* Error */);
 	DECLARE_EVENT_ThreeParams(IWebSocket, FWebSocketClosedEvent, int32 /* StatusCode */, const FString& /* Reason */, bool /* bWasClean */);

@@ -480,6 +480,69 @@ TEST_F(WebSocketsTest, TextMessagesOverTheSocketsLimitCloseWith1009)
 	}
 }
 
+// A socket with a reader of oversized text: a text message over its limit (its own, or the
+// module's largest message) goes to the reader in pieces on the network thread, all of it once and
+// in order, the last piece marked; the connection stays open and the next message arrives as
+// usual. A reader that refuses the message closes the connection with 1009, as without one.
+TEST_F(WebSocketsTest, AReaderTakesOversizedTextInPiecesOrRefusesItWith1009)
+{
+	struct FCase
+	{
+		uint64 Limit;
+		uint64 Bytes;
+		bool bRefuse;
+	};
+	const uint64 MiB = 1024 * 1024;
+	const FCase Cases[] = {{1 * MiB, 3 * MiB, false}, {0, 17 * MiB, false}, {1 * MiB, 3 * MiB, true}};
+	for (const FCase& Case : Cases)
+	{
+		FRecorder Recorder;
+		TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = FWebSocketsModule::Get().CreateWebSocket(ToF(Server.Url("/")));
+		Socket->SetTextMessageMemoryLimit(Case.Limit);
+		std::mutex Mutex;
+		uint64 Read = 0;
+		int32 Pieces = 0;
+		int32 Lasts = 0;
+		bool bLastEndsIt = false;
+		bool bOnlyXs = true;
+		bool bReadOnGameThread = false;
+		Socket->SetOversizedTextReader([&](const char* Utf8, SIZE_T Size, bool bLast) {
+			std::lock_guard<std::mutex> Lock(Mutex);
+			bReadOnGameThread |= IsInGameThread();
+			bOnlyXs &= std::string_view(Utf8, Size).find_first_not_of('x') == std::string_view::npos;
+			Read += Size;
+			++Pieces;
+			Lasts += bLast ? 1 : 0;
+			bLastEndsIt = bLastEndsIt || (bLast && Read == Case.Bytes);
+			return !Case.bRefuse;
+		});
+		Recorder.Attach(*Socket);
+		Socket->Connect();
+		ASSERT_TRUE(PumpUntil([&] { return Recorder.Connected > 0; }));
+		Socket->Send(ToF("big:" + std::to_string(Case.Bytes)));
+		Socket->Send(TEXT("after"));
+		ASSERT_TRUE(PumpUntil([&] { return !Recorder.Messages.empty() || Recorder.Closed > 0; }, 30.0)) << Case.Bytes;
+		std::lock_guard<std::mutex> Lock(Mutex);
+		EXPECT_FALSE(bReadOnGameThread);
+		if (Case.bRefuse)
+		{
+			EXPECT_EQ(Pieces, 1);
+			EXPECT_TRUE(Recorder.Messages.empty());
+			EXPECT_EQ(Recorder.CloseCode, 1009);
+			continue;
+		}
+		EXPECT_EQ(Read, Case.Bytes);
+		EXPECT_GT(Pieces, 1);
+		EXPECT_EQ(Lasts, 1);
+		EXPECT_TRUE(bLastEndsIt);
+		EXPECT_TRUE(bOnlyXs);
+		EXPECT_EQ(Recorder.Messages, std::vector<std::string>{"after"});
+		EXPECT_TRUE(Socket->IsConnected());
+		Socket->Close();
+		EXPECT_TRUE(PumpUntil([&] { return Recorder.Closed > 0; }));
+	}
+}
+
 TEST_F(WebSocketsTest, ALimitSetWhileConnectedHoldsForTheNextMessage)
 {
 	FRecorder Recorder;

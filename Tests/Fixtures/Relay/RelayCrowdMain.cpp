@@ -9,10 +9,17 @@
 //   - the host (name "Host", account --host-uid) claims the room once, then sends its permissions
 //     every 0.5 s, each stamped with its number ("hn") and its sending time ("at", seconds of the
 //     system's monotonic clock).
+// With --guest-shape heavy, each guest's frames are instead the heaviest shapes to make whole, one
+// shape a guest in turn: an event of a kind nobody handles ("bulk") whose array "d" holds "{}",
+// {"a":0}, arrays nested --nesting deep (the whole frame so deep, 1024 unless told), or "[]" by
+// the hundred thousand. With --guest-rate R (bytes a second) and --guest-burst B, each guest spends
+// that budget instead of sending 25 frames a second: its burst at once, then a frame whenever the
+// rate pays for one. With --guest-name-chars N, each guest's hello gives a name of N characters.
 // Afterwards it prints "sent <host> <quiet> <guests>" (the frames each kind sent) and "done", and
 // stays in the room until its input ends.
 //   VornicTestRelayCrowd URL ROOM --guests K --seconds S [--host-uid N] [--guest-bytes B]
-//                        [--quiet-bytes B]
+//                        [--quiet-bytes B] [--guest-shape rows|heavy] [--nesting D]
+//                        [--guest-rate R --guest-burst B] [--guest-name-chars N]
 #include "TestServers.h"
 
 #include <algorithm>
@@ -58,6 +65,21 @@ namespace
 		return Text + "\"}";
 	}
 
+	// A guest's event of the heaviest shape Shape (0 to 3), Bytes long before the relay stamps it.
+	std::string HeavyFrame(int Shape, int Guest, int Number, size_t Bytes, int Nesting)
+	{
+		// The frame's object and "d" are two levels of the nesting.
+		const int Deep = std::max(1, Nesting - 2);
+		const std::string Element = Shape == 0 ? "{}" : Shape == 1 ? "{\"a\":0}" : Shape == 2 ? std::string(size_t(Deep), '[') + std::string(size_t(Deep), ']') : "[]";
+		std::string Text = "{\"t\":\"ev\",\"k\":\"bulk\",\"g\":" + std::to_string(Guest) + ",\"n\":" + std::to_string(Number) + ",\"d\":[";
+		Text.reserve(Bytes + Element.size());
+		for (bool bFirst = true; Text.size() + Element.size() + 3 <= Bytes; bFirst = false)
+		{
+			Text += bFirst ? Element : "," + Element;
+		}
+		return Text + "]}";
+	}
+
 	struct FSend
 	{
 		double At;
@@ -86,6 +108,11 @@ int main(int Argc, char** Argv)
 	long long HostUid = 42;
 	size_t GuestBytes = 66000;
 	size_t QuietBytes = 1000000;
+	bool bHeavy = false;
+	int Nesting = 1024;
+	double GuestRate = 0.0;
+	double GuestBurst = 0.0;
+	size_t GuestNameChars = 0;
 	for (int I = 3; I + 1 < Argc; I += 2)
 	{
 		const std::string Name = Argv[I];
@@ -110,6 +137,26 @@ int main(int Argc, char** Argv)
 		{
 			QuietBytes = size_t(std::max(256, std::atoi(Value)));
 		}
+		else if (Name == "--guest-shape")
+		{
+			bHeavy = std::string(Value) == "heavy";
+		}
+		else if (Name == "--nesting")
+		{
+			Nesting = std::max(3, std::atoi(Value));
+		}
+		else if (Name == "--guest-rate")
+		{
+			GuestRate = std::max(0.0, std::atof(Value));
+		}
+		else if (Name == "--guest-burst")
+		{
+			GuestBurst = std::max(0.0, std::atof(Value));
+		}
+		else if (Name == "--guest-name-chars")
+		{
+			GuestNameChars = size_t(std::max(0, std::atoi(Value)));
+		}
 		else
 		{
 			std::fprintf(stderr, "unknown option %s\n", Name.c_str());
@@ -128,7 +175,8 @@ int main(int Argc, char** Argv)
 			std::fprintf(stderr, "machine %d could not connect to %s\n", Machine, Url.c_str());
 			return 1;
 		}
-		Client.Send(Machine == 0 ? Hello(Room, "Host", HostUid) : Machine == 1 ? Hello(Room, "quiet", 999) : Hello(Room, "guest", 1000 + Machine - 2));
+		const std::string GuestName = GuestNameChars > 0 ? std::string(GuestNameChars, 'g') : std::string("guest");
+		Client.Send(Machine == 0 ? Hello(Room, "Host", HostUid) : Machine == 1 ? Hello(Room, "quiet", 999) : Hello(Room, GuestName, 1000 + Machine - 2));
 		if (Client.WaitFor("\"t\":\"welcome\"", 20.0).empty())
 		{
 			std::fprintf(stderr, "machine %d was not welcomed\n", Machine);
@@ -158,15 +206,30 @@ int main(int Argc, char** Argv)
 	{
 		// Each guest on a phase of its own within the 40 ms between its frames.
 		const double Phase = 0.04 * double(Guest) / double(std::max(1, Guests));
-		for (int Number = 0; Number * 0.04 + Phase < Seconds; ++Number)
+		for (int Number = 0; GuestRate <= 0.0 && Number * 0.04 + Phase < Seconds; ++Number)
 		{
 			Sends.push_back({Phase + Number * 0.04, 2 + Guest, Number});
+		}
+		// At its budget: what the burst holds at once, then each frame when the refill has paid for it.
+		for (int Number = 0; GuestRate > 0.0; ++Number)
+		{
+			const double At = std::max(0.0, (double(Number + 1) * double(GuestBytes) - GuestBurst) / GuestRate);
+			if (At >= Seconds)
+			{
+				break;
+			}
+			Sends.push_back({At, 2 + Guest, Number});
 		}
 	}
 	std::stable_sort(Sends.begin(), Sends.end(), [](const FSend& A, const FSend& B) { return A.At < B.At; });
 
-	const std::string GuestRows = Rows(GuestBytes - 256);
+	const std::string GuestRows = bHeavy ? std::string() : Rows(GuestBytes - 256);
 	const std::string QuietRows = Rows(QuietBytes - 256);
+	std::vector<std::string> HeavyFrames;
+	for (int Shape = 0; bHeavy && Shape < 4; ++Shape)
+	{
+		HeavyFrames.push_back(HeavyFrame(Shape, 0, 0, GuestBytes, Nesting));
+	}
 	long long Sent[3] = {0, 0, 0};
 	Machines[0]->Send("{\"t\":\"ev\",\"k\":\"host\",\"on\":1}");
 	const FClock::time_point Start = FClock::now();
@@ -182,6 +245,15 @@ int main(int Argc, char** Argv)
 		else if (Send.Machine == 1)
 		{
 			Machines[1]->Send(RowsFrame(QuietRows, -1, Send.Number, QuietBytes));
+		}
+		else if (bHeavy)
+		{
+			// The shapes are made once; each frame differs only in its guest and number.
+			const int Guest = Send.Machine - 2;
+			std::string Frame = HeavyFrames[size_t(Guest % 4)];
+			const std::string Head = "{\"t\":\"ev\",\"k\":\"bulk\",\"g\":0,\"n\":0,";
+			Frame.replace(0, Head.size(), "{\"t\":\"ev\",\"k\":\"bulk\",\"g\":" + std::to_string(Guest) + ",\"n\":" + std::to_string(Send.Number) + ",");
+			Machines[size_t(Send.Machine)]->Send(Frame);
 		}
 		else
 		{

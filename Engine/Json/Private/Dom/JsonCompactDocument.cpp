@@ -379,3 +379,107 @@ TSharedPtr<FJsonValue> FJsonCompactDocument::MakeValue(int32 Place) const
 	}
 	return Builder.TakeRoot();
 }
+
+namespace
+{
+	// What the C library's allocator takes for a block: its 8-byte header, 16-byte steps, 32 at least.
+	SIZE_T HeapBlock(SIZE_T Bytes) { return FMath::Max<SIZE_T>(32, (Bytes + 8 + 15) & ~SIZE_T(15)); }
+
+	// A container's buffer: small ones are taken in 16-byte classes (the containers' block cache).
+	SIZE_T ContainerBlock(SIZE_T Bytes)
+	{
+		if (Bytes == 0)
+		{
+			return 0;
+		}
+		return HeapBlock(Bytes <= UE::Core::Private::SmallBlockBytes ? (Bytes + 15) & ~SIZE_T(15) : Bytes);
+	}
+
+	// A value made by MakeShared: the object beside its counts.
+	template <typename ObjectType>
+	SIZE_T SharedBlock()
+	{
+		return HeapBlock(sizeof(SharedPointerInternals::TIntrusiveReferenceController<ObjectType>));
+	}
+
+	SIZE_T StringBytes(int32 Len) { return Len > 0 ? ContainerBlock(SIZE_T(Len + 1) * sizeof(TCHAR)) : 0; }
+
+	// An object's members as the model's builder reserves them: the elements, a slot each (three
+	// 32-bit words) and the buckets, at least eight.
+	SIZE_T MembersBytes(int32 Count)
+	{
+		if (Count == 0)
+		{
+			return 0;
+		}
+		int32 Buckets = 8;
+		while (Buckets < Count && Buckets < (1 << 30))
+		{
+			Buckets <<= 1;
+		}
+		using FMember = TMap<FString, TSharedPtr<FJsonValue>>::ElementType;
+		return ContainerBlock(SIZE_T(Count) * sizeof(FMember)) + ContainerBlock(SIZE_T(Count) * 3 * sizeof(int32)) + ContainerBlock(SIZE_T(Buckets) * sizeof(int32));
+	}
+}
+
+SIZE_T FJsonCompactDocument::ModelBytesOf(int32 Place) const
+{
+	// The places are walked as MakeValue walks them, so that a member's name is told from a value.
+	struct FOpen
+	{
+		int32 End;
+		bool bObject;
+		bool bNameNext;
+	};
+	TArray<FOpen> Open;
+	SIZE_T Bytes = 0;
+	const int32 Stop = EndOf(Place);
+	for (int32 At = Place; At < Stop; ++At)
+	{
+		while (!Open.IsEmpty() && At == Open.Last().End)
+		{
+			Open.Pop(false);
+			if (!Open.IsEmpty())
+			{
+				Open.Last().bNameNext = Open.Last().bObject;
+			}
+		}
+		int32 Len = 0;
+		if (!Open.IsEmpty() && Open.Last().bNameNext)
+		{
+			// A name is kept as the member's key.
+			CharsOf(At, Len);
+			Bytes += StringBytes(Len);
+			Open.Last().bNameNext = false;
+			continue;
+		}
+		const uint64 Word = Words[At];
+		const ETag Tag = IsNumberWord(Word) ? ETag::Null : TagOf(Word);
+		if (IsNumberWord(Word))
+		{
+			Bytes += SharedBlock<FJsonValueNumber>();
+		}
+		else if (Tag == ETag::Array || Tag == ETag::Object)
+		{
+			const int32 Count = NumIn(At);
+			Bytes += Tag == ETag::Array ? SharedBlock<FJsonValueArray>() + ContainerBlock(SIZE_T(Count) * sizeof(TSharedPtr<FJsonValue>))
+										: SharedBlock<FJsonValueObject>() + SharedBlock<FJsonObject>() + MembersBytes(Count);
+			Open.Add({EndOf(At), Tag == ETag::Object, Tag == ETag::Object});
+			continue;
+		}
+		else if (Tag == ETag::String)
+		{
+			CharsOf(At, Len);
+			Bytes += SharedBlock<FJsonValueString>() + StringBytes(Len);
+		}
+		else
+		{
+			Bytes += Tag == ETag::Null ? SharedBlock<FJsonValueNull>() : SharedBlock<FJsonValueBoolean>();
+		}
+		if (!Open.IsEmpty())
+		{
+			Open.Last().bNameNext = Open.Last().bObject;
+		}
+	}
+	return Bytes;
+}

@@ -94,6 +94,11 @@ public:
 
 	// The heap bytes it holds.
 	SIZE_T GetAllocatedSize() const { return sizeof(*this) + Words.GetAllocatedSize() + Chars.GetAllocatedSize(); }
+	// The heap bytes the model of the value at Place (MakeValue) holds once made, found from its
+	// words alone: each value's shared block, each array's, object's and string's buffer, as the
+	// containers size them and the allocator rounds them (for a caller that decides whether to make
+	// it before it does).
+	SIZE_T ModelBytesOf(int32 Place) const;
 
 private:
 	friend class FJsonCompactDocumentBuilder;

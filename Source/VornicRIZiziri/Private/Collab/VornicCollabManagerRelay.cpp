@@ -180,11 +180,11 @@ void UVornicCollabManager::HandleLobbyClosed(bool bWillRetry, const FString& Rea
 	WhoAnswered.Reset();
 	MyPeerId = -1;
 	OnLobbyChanged.Broadcast();
-	// A welcome longer than the socket takes (the peers' hellos make it) comes again at every
+	// A welcome longer than the socket takes even with its peers' fields cut comes again at every
 	// reconnection: this member says why it cannot join and leaves, instead of retrying for ever.
 	if (!bWasWelcomed && LobbySocket.IsValid() && LobbySocket->ClosedForLongFrame())
 	{
-		UE_LOG(LogVornicLobbyRelay, Warning, TEXT("The lobby relay's welcome is longer than %llu bytes: this member cannot join the lobby and leaves it"),
+		UE_LOG(LogVornicLobbyRelay, Warning, TEXT("The lobby relay's welcome is longer than %llu bytes even with its peers' fields cut: this member cannot join the lobby and leaves it"),
 			static_cast<unsigned long long>(FVornicRelaySocket::MaxTextFrameBytes));
 		LobbySocket->Close();
 		ShowCollabMessage(TEXT("Failed"), TEXT("CollabLobbyTooLargeError"));

@@ -31,20 +31,21 @@ FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 {
 	const TCHAR* const Section = TEXT("VornicRelayLimits");
 	constexpr int64 MaxChars = 1ll << 40;
+	constexpr int64 MaxBytes = 1ll << 44;
 	static const TLimitSetting<double> BytesPerSecond(Section, TEXT("SenderBytesPerSecond"), FVornicRelayIntake::SenderBytesPerSecond, 1.0, 1e12);
 	static const TLimitSetting<double> BurstBytes(Section, TEXT("SenderBurstBytes"), FVornicRelayIntake::SenderBurstBytes, 1.0, 1e15);
-	static const TLimitSetting<int64> WaitingChars(Section, TEXT("MaxWaitingChars"), FVornicRelayIntake::MaxWaitingChars, 1, MaxChars);
+	static const TLimitSetting<int64> WaitingBytes(Section, TEXT("MaxWaitingBytes"), FVornicRelayIntake::MaxWaitingBytes, 1, MaxBytes);
 	static const TLimitSetting<int64> SmallChars(Section, TEXT("SmallFrameChars"), FVornicRelayIntake::SmallFrameChars, 1, MaxChars);
-	static const TLimitSetting<int64> ReserveChars(Section, TEXT("SmallFrameReserveChars"), FVornicRelayIntake::SmallFrameReserveChars, 1, MaxChars);
-	static const TLimitSetting<int64> ReadAheadChars(Section, TEXT("MaxReadAheadChars"), FVornicRelayIntake::MaxReadAheadChars, 1, MaxChars);
+	static const TLimitSetting<int64> ReserveBytes(Section, TEXT("SmallFrameReserveBytes"), FVornicRelayIntake::SmallFrameReserveBytes, 1, MaxBytes);
+	static const TLimitSetting<int64> ReadAheadBytes(Section, TEXT("MaxReadAheadBytes"), FVornicRelayIntake::MaxReadAheadBytes, 1, MaxBytes);
 	static const TLimitSetting<double> BudgetSeconds(Section, TEXT("FrameBudgetSeconds"), FVornicRelayIntake::FrameBudgetSeconds, 0.0001, 1.0);
 	FLimits Limits;
 	Limits.SenderBytesPerSecond = BytesPerSecond.Get();
 	Limits.SenderBurstBytes = BurstBytes.Get();
-	Limits.MaxWaitingChars = WaitingChars.Get();
+	Limits.MaxWaitingBytes = WaitingBytes.Get();
 	Limits.SmallFrameChars = SmallChars.Get();
-	Limits.SmallFrameReserveChars = ReserveChars.Get();
-	Limits.MaxReadAheadChars = ReadAheadChars.Get();
+	Limits.SmallFrameReserveBytes = ReserveBytes.Get();
+	Limits.MaxReadAheadBytes = ReadAheadBytes.Get();
 	Limits.FrameBudgetSeconds = BudgetSeconds.Get();
 	return Limits;
 }
@@ -58,15 +59,26 @@ struct FVornicRelayIntake::FState
 		FVornicRelayFrame Frame;
 		TUniqueFunction<void()> Work;
 		int64 Chars = 0;
+		// The heap bytes it is counted at in what waits: the most it may hold once read, until it is
+		// read; then what it holds as read (its text and its compact form).
+		int64 Bytes = 0;
+		// Once read: what it holds (more once made whole), counted in its way's read-ahead, and what it
+		// holds once made whole.
+		int64 Held = 0;
+		int64 WholeBytes = 0;
 		// The sender as the shares know it, and its peer id (-1: the relay).
 		int64 Key = 0;
 		int32 From = -1;
 		// The order of taking, across both ways.
 		uint64 Seq = 0;
 		uint32 Generation = 0;
-		// Read and left in its compact form, its owner keeping such frames unread: once the owner
-		// stops, it is not handed over before its reading thread has made it whole.
+		// It may use the small frames' reserve (small, or the host's or the relay's own).
+		bool bReserve = false;
+		// Read and left in its compact form: its owner keeps such frames unread (bKept), or its model
+		// did not fit the caps. A kept one is not handed over, once its owner stops keeping, before its
+		// reading thread has made it whole; one that fits is not either.
 		bool bCompact = false;
+		bool bKept = false;
 	};
 
 	// The frame a reading thread reads, out of its way's queues meanwhile; shed there, it is dropped
@@ -77,7 +89,7 @@ struct FVornicRelayIntake::FState
 		bool bShed = false;
 		int64 Key = 0;
 		int32 From = -1;
-		int64 Chars = 0;
+		int64 Bytes = 0;
 		uint64 Seq = 0;
 	};
 
@@ -88,7 +100,7 @@ struct FVornicRelayIntake::FState
 		std::deque<FEntry> Taken;
 		FReading Reading;
 		std::deque<FEntry> Read;
-		int64 ReadChars = 0;
+		int64 ReadBytes = 0;
 		// The read frame this way's thread makes whole now (0: none); it is not handed over meanwhile.
 		uint64 MakingSeq = 0;
 		// This way's frames handed over or shed once read: their memory goes on its reading thread,
@@ -122,8 +134,9 @@ struct FVornicRelayIntake::FState
 		}
 	};
 
-	explicit FState(const FLimits& Limits) : Shares(FVornicSenderShares::FSettings::FromSettings(Limits.SenderBytesPerSecond, Limits.SenderBurstBytes)) {}
+	explicit FState(const FLimits& InLimits) : Limits(InLimits), Shares(FVornicSenderShares::FSettings::FromSettings(InLimits.SenderBytesPerSecond, InLimits.SenderBurstBytes)) {}
 
+	const FLimits Limits;
 	FCriticalSection Lock;
 	FWay Ways[NumWays];
 	// What each sender sent and holds (what may be shed: the other way's frames of peers; the host's
@@ -134,10 +147,10 @@ struct FVornicRelayIntake::FState
 	// A hand-over stopped at a frame that its reading thread makes whole: that thread queues the
 	// next hand-over.
 	bool bHandOverWaits = false;
-	// The frames taken and not yet handed over, and their characters.
+	// The frames taken and not yet handed over, and the bytes they are counted at.
 	int32 WaitingFrames = 0;
-	int64 WaitingChars = 0;
-	int64 PeakWaitingChars = 0;
+	int64 WaitingBytes = 0;
+	int64 PeakWaitingBytes = 0;
 	uint64 NextSeq = 1;
 	// The order numbers of the posted work not yet run, oldest first.
 	std::deque<uint64> PendingWork;
@@ -162,25 +175,41 @@ struct FVornicRelayIntake::FState
 		return Account && *Account > 0 ? *Account : FVornicSenderShares::PeerKey(From);
 	}
 
-	void Count(int32 Way, int64 Key, int64 Chars)
+	// The cap a frame may fill what waits up to.
+	int64 CapFor(bool bReserve) const { return Limits.MaxWaitingBytes + (bReserve ? Limits.SmallFrameReserveBytes : 0); }
+
+	void Count(int32 Way, int64 Key, int64 Bytes)
 	{
 		++WaitingFrames;
-		WaitingChars += Chars;
-		PeakWaitingChars = FMath::Max(PeakWaitingChars, WaitingChars);
+		WaitingBytes += Bytes;
+		PeakWaitingBytes = FMath::Max(PeakWaitingBytes, WaitingBytes);
 		if (Way == OtherWay && Key != 0)
 		{
-			Shares.Hold(Key, Chars);
+			Shares.Hold(Key, Bytes);
 		}
 	}
 
-	void Uncount(int32 Way, int64 Key, int64 Chars)
+	void Uncount(int32 Way, int64 Key, int64 Bytes)
 	{
 		--WaitingFrames;
-		WaitingChars -= Chars;
+		WaitingBytes -= Bytes;
 		if (Way == OtherWay && Key != 0)
 		{
-			Shares.Release(Key, Chars);
+			Shares.Release(Key, Bytes);
 		}
+	}
+
+	// A waiting frame counted at Counted holds Bytes from now on.
+	void Recount(int32 Way, int64 Key, int64& Counted, int64 Bytes)
+	{
+		WaitingBytes += Bytes - Counted;
+		PeakWaitingBytes = FMath::Max(PeakWaitingBytes, WaitingBytes);
+		if (Way == OtherWay && Key != 0)
+		{
+			Shares.Release(Key, Counted);
+			Shares.Hold(Key, Bytes);
+		}
+		Counted = Bytes;
 	}
 
 	// Takes the frame's cost from its sender's budget (and counts it in what the sender sent); false
@@ -203,6 +232,27 @@ struct FVornicRelayIntake::FState
 		return false;
 	}
 
+	// Sheds until Needed more bytes fit under Cap: the loudest sender gives way while it sent more
+	// than Key; any other gives way to a protected frame (the host's or the relay's own). False when
+	// nobody gives way: the frame that needs the room is to be shed. Each frame shed, that one too,
+	// counts in NumShed.
+	bool MakeRoom(FVornicRelayIntake& Intake, int64 Key, bool bProtected, int64 Needed, int64 Cap, double Now, TArray<FString>& Unread)
+	{
+		while (WaitingBytes + Needed > Cap)
+		{
+			int64 Loudest = 0;
+			const bool bOther = Shares.FindLoudest(Now, Loudest) && (bProtected || (Loudest != Key && Shares.GivesWayBefore(Loudest, Key, Now)));
+			const bool bGaveWay = bOther && ShedNewestOf(Loudest, Unread);
+			++Intake.NumShed;
+			NoteShed(Intake.Label);
+			if (!bGaveWay)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
 	// Sheds the newest waiting frame of the sender (of the other way): an unread one's text goes to
 	// Unread (to be let go outside the lock), a read one's to a reading thread.
 	bool ShedNewestOf(int64 Key, TArray<FString>& Unread)
@@ -211,7 +261,7 @@ struct FVornicRelayIntake::FState
 		const auto IsFrom = [Key](const FEntry& Entry) { return !Entry.Work && Entry.Key == Key; };
 		if (const auto It = std::find_if(W.Taken.rbegin(), W.Taken.rend(), IsFrom); It != W.Taken.rend())
 		{
-			Uncount(OtherWay, Key, It->Chars);
+			Uncount(OtherWay, Key, It->Bytes);
 			Unread.Add(MoveTemp(It->Frame.Text));
 			W.Taken.erase(std::next(It).base());
 			return true;
@@ -219,13 +269,13 @@ struct FVornicRelayIntake::FState
 		if (W.Reading.bActive && !W.Reading.bShed && W.Reading.Key == Key)
 		{
 			W.Reading.bShed = true;
-			Uncount(OtherWay, Key, W.Reading.Chars);
+			Uncount(OtherWay, Key, W.Reading.Bytes);
 			return true;
 		}
 		if (const auto It = std::find_if(W.Read.rbegin(), W.Read.rend(), IsFrom); It != W.Read.rend())
 		{
-			Uncount(OtherWay, Key, It->Chars);
-			W.ReadChars -= It->Chars;
+			Uncount(OtherWay, Key, It->Bytes);
+			W.ReadBytes -= It->Held;
 			W.Released.Add(MoveTemp(It->Frame));
 			W.Read.erase(std::next(It).base());
 			return true;
@@ -233,32 +283,46 @@ struct FVornicRelayIntake::FState
 		return false;
 	}
 
+	// Whether a read frame that holds Held (counted in the way's read-ahead when bInRead) may be made
+	// whole by its reading thread now: its model fits the read-ahead.
+	bool Fits(const FWay& W, int64 Held, int64 WholeBytes, bool bInRead) const
+	{
+		return W.ReadBytes - (bInRead ? Held : 0) + WholeBytes <= Limits.MaxReadAheadBytes;
+	}
+
+	// Whether the reading thread makes the read frame whole before it is handed over: it was left
+	// compact, its owner does not keep it unread now, and it fits.
+	bool WillMake(const FWay& W, const FEntry& Entry, bool bKeepsUnread) const
+	{
+		return Entry.bCompact && !(Entry.bKept && bKeepsUnread) && Fits(W, Entry.Held, Entry.WholeBytes, true);
+	}
+
 	// The other way's frames of the peer are the sender Key's from now on.
 	void Rekey(int32 From, int64 Key, bool bMoveHeld)
 	{
 		FWay& W = Ways[OtherWay];
-		const auto Move = [this, From, Key, bMoveHeld](int64& EntryKey, int32 EntryFrom, int64 Chars) {
+		const auto Move = [this, From, Key, bMoveHeld](int64& EntryKey, int32 EntryFrom, int64 Bytes) {
 			if (EntryFrom == From && EntryKey != Key)
 			{
 				if (bMoveHeld)
 				{
-					Shares.Release(EntryKey, Chars);
-					Shares.Hold(Key, Chars);
+					Shares.Release(EntryKey, Bytes);
+					Shares.Hold(Key, Bytes);
 				}
 				EntryKey = Key;
 			}
 		};
 		for (FEntry& Entry : W.Taken)
 		{
-			Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Chars);
+			Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes);
 		}
 		if (W.Reading.bActive && !W.Reading.bShed)
 		{
-			Move(W.Reading.Key, W.Reading.From, W.Reading.Chars);
+			Move(W.Reading.Key, W.Reading.From, W.Reading.Bytes);
 		}
 		for (FEntry& Entry : W.Read)
 		{
-			Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Chars);
+			Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes);
 		}
 	}
 
@@ -281,13 +345,13 @@ struct FVornicRelayIntake::FState
 		return nullptr;
 	}
 
-	void NoteShed(const FString& Label, int64 Cap)
+	void NoteShed(const FString& Label)
 	{
 		if (!bShedding)
 		{
 			bShedding = true;
 			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": more than %lld MiB waits to be read: frames are shed, the loudest senders' first, until it is read (said once each time)"),
-				*Label, static_cast<long long>(Cap / (1024 * 1024)));
+				*Label, static_cast<long long>(Limits.MaxWaitingBytes / (1024 * 1024)));
 		}
 	}
 };
@@ -366,32 +430,28 @@ bool FVornicRelayIntake::Take(FString&& Text)
 			return false;
 		}
 		const bool bReserve = bProtected || Text.Len() <= Limits.SmallFrameChars;
-		const int64 Cap = Limits.MaxWaitingChars + (bReserve ? Limits.SmallFrameReserveChars : 0);
+		// Counted at the most it may hold once read, until it is.
+		const int64 Bytes = Chars * ReadBytesPerChar;
 		// Past the cap the loudest sender gives way, while it sent more than this one; the host's and
 		// the relay's own frames make any other give way.
-		bTaken = true;
-		while (bTaken && S.WaitingChars + Chars > Cap)
-		{
-			int64 Loudest = 0;
-			const bool bOther = S.Shares.FindLoudest(Now, Loudest) && (bProtected || (Loudest != Key && S.Shares.GivesWayBefore(Loudest, Key, Now)));
-			bTaken = bOther && S.ShedNewestOf(Loudest, Unread);
-			bShedAny = true;
-			++NumShed;
-			S.NoteShed(Label, Limits.MaxWaitingChars);
-		}
+		const int32 ShedBefore = NumShed;
+		bTaken = S.MakeRoom(*this, Key, bProtected, Bytes, S.CapFor(bReserve), Now, Unread);
+		bShedAny = NumShed != ShedBefore;
 		if (bTaken)
 		{
 			// A stretch of shedding ends once half of what waited has been handed over.
-			S.bShedding = S.bShedding && S.WaitingChars > Limits.MaxWaitingChars / 2;
+			S.bShedding = S.bShedding && S.WaitingBytes > Limits.MaxWaitingBytes / 2;
 			FState::FEntry& Entry = S.Ways[Way].Taken.emplace_back();
 			Entry.Frame.Text = MoveTemp(Text);
 			Entry.Frame.TakenAt = Now;
 			Entry.Chars = Chars;
+			Entry.Bytes = Bytes;
 			Entry.Key = Key;
 			Entry.From = From;
 			Entry.Seq = S.NextSeq++;
 			Entry.Generation = S.Generation;
-			S.Count(Way, Key, Chars);
+			Entry.bReserve = bReserve;
+			S.Count(Way, Key, Bytes);
 		}
 	}
 	if (bTaken)
@@ -438,10 +498,10 @@ void FVornicRelayIntake::Reset()
 			Queue->clear();
 		}
 		Way.Reading.bShed = true;
-		Way.ReadChars = 0;
+		Way.ReadBytes = 0;
 	}
 	S.WaitingFrames = 0;
-	S.WaitingChars = 0;
+	S.WaitingBytes = 0;
 	S.PendingWork.clear();
 	// Budgets and claims outlive a reset; what is held does not, and the owner lists its peers again.
 	S.Shares.ForgetHeld();
@@ -499,14 +559,9 @@ void FVornicRelayIntake::SetKeepsUnread(bool bKeeps)
 	}
 }
 
-bool FVornicRelayIntake::MakeWholeUnlessKept(const FJsonObject& Message) const
+bool FVornicRelayIntake::KeptUnread(const FJsonObject& Message) const
 {
-	if (bKeepsUnread.load() && MayKeepUnread && MayKeepUnread(Message))
-	{
-		return false;
-	}
-	VornicCollab::MakeWhole(Message);
-	return true;
+	return bKeepsUnread.load() && MayKeepUnread && MayKeepUnread(Message);
 }
 
 int32 FVornicRelayIntake::NumWaiting() const
@@ -515,16 +570,16 @@ int32 FVornicRelayIntake::NumWaiting() const
 	return State->WaitingFrames;
 }
 
-int64 FVornicRelayIntake::GetWaitingChars() const
+int64 FVornicRelayIntake::GetWaitingBytes() const
 {
 	FScopeLock Guard(&State->Lock);
-	return State->WaitingChars;
+	return State->WaitingBytes;
 }
 
-int64 FVornicRelayIntake::GetPeakWaitingChars() const
+int64 FVornicRelayIntake::GetPeakWaitingBytes() const
 {
 	FScopeLock Guard(&State->Lock);
-	return State->PeakWaitingChars;
+	return State->PeakWaitingBytes;
 }
 
 int32 FVornicRelayIntake::NumReadFirst() const
@@ -560,11 +615,13 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 	while (true)
 	{
 		TArray<FVornicRelayFrame> Free;
+		TArray<FString> Unread;
 		FState::FEntry Next;
 		bool bHaveNext = false;
 		bool bPost = false;
 		uint32 WaitMs = 0xFFFFFFFFu;
-		// A read frame left compact that its owner keeps unread no longer, made whole first.
+		// A read frame left compact that now is to be made whole first: its owner keeps it unread no
+		// longer, or its model fits now.
 		TSharedPtr<FJsonObject> Unkept;
 		{
 			FScopeLock Guard(&S.Lock);
@@ -588,21 +645,29 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 					WaitMs = uint32(std::chrono::duration_cast<std::chrono::milliseconds>(S.ResumeAt - Now).count()) + 1;
 				}
 			}
-			if (!bKeepsUnread.load())
+			const bool bKeeps = bKeepsUnread.load();
+			const auto Made = std::find_if(W.Read.begin(), W.Read.end(), [&](const FState::FEntry& Entry) { return S.WillMake(W, Entry, bKeeps); });
+			if (Made != W.Read.end())
 			{
-				const auto Compact = std::find_if(W.Read.begin(), W.Read.end(), [](const FState::FEntry& Entry) { return Entry.bCompact; });
-				if (Compact != W.Read.end())
-				{
-					W.MakingSeq = Compact->Seq;
-					Unkept = Compact->Frame.Message;
-				}
+				// Counted whole from now on, so that what is read meanwhile finds the room taken.
+				W.MakingSeq = Made->Seq;
+				W.ReadBytes += Made->WholeBytes - Made->Held;
+				Made->Held = Made->WholeBytes;
+				Unkept = Made->Frame.Message;
 			}
-			if (!Unkept && !W.Taken.empty() && W.ReadChars < Limits.MaxReadAheadChars)
+			else if (S.bHandOverWaits && !S.bPaused && !S.bHandOverPosted)
+			{
+				// The frame the hand-over waits for no longer fits: it goes compact.
+				S.bHandOverWaits = false;
+				S.bHandOverPosted = true;
+				bPost = true;
+			}
+			if (!Unkept && !W.Taken.empty() && W.ReadBytes < Limits.MaxReadAheadBytes)
 			{
 				Next = MoveTemp(W.Taken.front());
 				W.Taken.pop_front();
 				bHaveNext = true;
-				W.Reading = {!Next.Work, false, Next.Key, Next.From, Next.Chars, Next.Seq};
+				W.Reading = {!Next.Work, false, Next.Key, Next.From, Next.Bytes, Next.Seq};
 			}
 		}
 		if (bPost)
@@ -617,9 +682,9 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			bool bPostMade = false;
 			{
 				FScopeLock Guard(&S.Lock);
-				const uint64 Made = W.MakingSeq;
+				const uint64 MadeSeq = W.MakingSeq;
 				W.MakingSeq = 0;
-				const auto It = std::find_if(W.Read.begin(), W.Read.end(), [Made](const FState::FEntry& Entry) { return Entry.Seq == Made; });
+				const auto It = std::find_if(W.Read.begin(), W.Read.end(), [MadeSeq](const FState::FEntry& Entry) { return Entry.Seq == MadeSeq; });
 				if (It != W.Read.end())
 				{
 					It->bCompact = false;
@@ -647,11 +712,45 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			}
 			continue;
 		}
+		// Read into its compact form here, off the game thread, and counted at what it holds then.
+		bool bMake = false;
 		if (!Next.Work)
 		{
-			// Made whole here, off the game thread, unless its owner keeps it unread for now.
-			Next.Frame.Message = VornicCollab::FromRelayText(Next.Frame.Text, &Next.Frame.bNamedTwice);
-			Next.bCompact = Next.Frame.Message.IsValid() && !MakeWholeUnlessKept(*Next.Frame.Message);
+			VornicCollab::FRelayFrameBytes Held;
+			Next.Frame.Message = VornicCollab::FromRelayText(Next.Frame.Text, &Next.Frame.bNamedTwice, &Held);
+			const int64 TextBytes = int64(Next.Frame.Text.GetAllocatedSize());
+			const bool bRead = Next.Frame.Message.IsValid();
+			const int64 Bytes = TextBytes + (bRead ? Held.Compact : 0);
+			Next.WholeBytes = TextBytes + (bRead ? Held.Whole : 0);
+			Next.bCompact = bRead && Held.Whole != Held.Compact;
+			Next.bKept = Next.bCompact && KeptUnread(*Next.Frame.Message);
+			const double Now = FPlatformTime::Seconds();
+			FScopeLock Guard(&S.Lock);
+			if (W.Reading.bActive && !W.Reading.bShed && Next.Generation == S.Generation)
+			{
+				const bool bProtected = WayIndex == FirstWay || Next.From == -1;
+				const int64 Grown = Bytes - W.Reading.Bytes;
+				S.Recount(WayIndex, W.Reading.Key, W.Reading.Bytes, Bytes);
+				// It holds more than it was counted at (a wide top level is made at once): others give
+				// way as on its arrival, or it goes.
+				if (Grown > 0 && S.WaitingBytes > S.CapFor(Next.bReserve) && !S.MakeRoom(*this, W.Reading.Key, bProtected, 0, S.CapFor(Next.bReserve), Now, Unread))
+				{
+					W.Reading.bShed = true;
+					S.Uncount(WayIndex, W.Reading.Key, W.Reading.Bytes);
+				}
+				// Made whole here when its model fits the read-ahead.
+				Next.Held = Bytes;
+				if (!W.Reading.bShed && Next.bCompact && !Next.bKept && S.Fits(W, Next.Held, Next.WholeBytes, false))
+				{
+					Next.Held = Next.WholeBytes;
+					bMake = true;
+				}
+			}
+		}
+		if (bMake)
+		{
+			VornicCollab::MakeWhole(*Next.Frame.Message);
+			Next.bCompact = false;
 		}
 		bool bPostRead = false;
 		{
@@ -659,10 +758,11 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			const bool bShed = W.Reading.bActive && W.Reading.bShed;
 			// Moved to another sender while it was read (the owner listed its account).
 			Next.Key = W.Reading.Key;
+			Next.Bytes = W.Reading.Bytes;
 			W.Reading.bActive = false;
 			if (Next.Generation == S.Generation && !bShed)
 			{
-				W.ReadChars += Next.Chars;
+				W.ReadBytes += Next.Work ? 0 : Next.Held;
 				W.Read.push_back(MoveTemp(Next));
 				bPostRead = !S.bPaused && !S.bHandOverPosted;
 				S.bHandOverPosted = S.bHandOverPosted || bPostRead;
@@ -672,8 +772,8 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		{
 			PostHandOver();
 		}
-		// A frame shed while it was read, or of a connection reset meanwhile, goes with Next, outside
-		// the lock.
+		// A frame shed while it was read, or of a connection reset meanwhile, goes with Next, and
+		// the texts shed unread with Unread, outside the lock.
 	}
 }
 
@@ -719,10 +819,11 @@ void FVornicRelayIntake::HandOver()
 				return;
 			}
 			const FState::FEntry& Front = Way->Read.front();
-			if (Front.Seq == Way->MakingSeq || (Front.bCompact && !bKeepsUnread.load()))
+			if (Front.Seq == Way->MakingSeq || S.WillMake(*Way, Front, bKeepsUnread.load()))
 			{
 				// Its reading thread makes it whole and then queues the hand-over again.
 				S.bHandOverWaits = true;
+				Way->Wake->Trigger();
 				return;
 			}
 			if (WindowSpent >= Limits.FrameBudgetSeconds)
@@ -738,7 +839,7 @@ void FVornicRelayIntake::HandOver()
 			}
 			Entry = MoveTemp(Way->Read.front());
 			Way->Read.pop_front();
-			Way->ReadChars -= Entry.Chars;
+			Way->ReadBytes -= Entry.Held;
 			WayIndex = Way == &S.Ways[FirstWay] ? FirstWay : OtherWay;
 			if (Entry.Work)
 			{
@@ -746,7 +847,7 @@ void FVornicRelayIntake::HandOver()
 			}
 			else
 			{
-				S.Uncount(WayIndex, Entry.Key, Entry.Chars);
+				S.Uncount(WayIndex, Entry.Key, Entry.Bytes);
 			}
 		}
 		const double Start = FPlatformTime::Seconds();

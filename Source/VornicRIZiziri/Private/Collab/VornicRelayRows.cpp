@@ -324,7 +324,7 @@ namespace
 
 namespace VornicCollab
 {
-	TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice)
+	TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice, FRelayFrameBytes* OutBytes)
 	{
 		// The whole frame is checked here (its grammar, and every object's names) and waits in its
 		// compact form: its top level is made at once, its arrays and objects when first asked for.
@@ -338,15 +338,31 @@ namespace VornicCollab
 			}
 			return nullptr;
 		}
-		return Frame->MakeObject(Frame->Root(), [&Frame](const FString& Name, int32 Place) -> TSharedPtr<FJsonValue> {
+		// The model bytes of the arrays and objects left in the compact form, and how many there are.
+		int64 WaitingModel = 0;
+		int32 NumWaiting = 0;
+		TSharedPtr<FJsonObject> Read = Frame->MakeObject(Frame->Root(), [&](const FString& Name, int32 Place) -> TSharedPtr<FJsonValue> {
 			const EJson Kind = Frame->KindOf(Place);
 			if ((Kind != EJson::Array && Kind != EJson::Object) || Frame->EndOf(Place) == Place + 1)
 			{
 				// Scalars and empty containers are made at once (and keep nothing of the frame).
 				return Frame->MakeValue(Place);
 			}
+			if (OutBytes)
+			{
+				WaitingModel += int64(Frame->ModelBytesOf(Place));
+				++NumWaiting;
+			}
 			return MakeShared<FFrameFieldValue>(Frame, Place, Kind == EJson::Object && Name.Equals(TEXT("state"), ESearchCase::IgnoreCase));
 		});
+		if (OutBytes)
+		{
+			// The waiting values' own blocks (with the allocator's header) and the document they share.
+			constexpr int64 WaitingBlock = int64(sizeof(SharedPointerInternals::TIntrusiveReferenceController<FFrameFieldValue>)) + 16;
+			OutBytes->Whole = int64(Frame->ModelBytesOf(Frame->Root()));
+			OutBytes->Compact = NumWaiting == 0 ? OutBytes->Whole : OutBytes->Whole - WaitingModel + NumWaiting * WaitingBlock + int64(Frame->GetAllocatedSize());
+		}
+		return Read;
 	}
 
 	TSharedPtr<FJsonObject> FromRelayTextAtOnce(const FString& Text)

@@ -3,6 +3,7 @@
 #include "Containers/Ticker.h"
 #include "IWebSocket.h"
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicLongWelcome.h"
 #include "Modules/ModuleManager.h"
 #include "WebSocketsModule.h"
 
@@ -90,6 +91,32 @@ void FVornicRelaySocket::Connect()
 			Taker->Take(MoveTemp(Text));
 		}
 	});
+	// A welcome longer than that is long because of what the peers' hellos said of them: it is read
+	// as it comes with their fields cut, and taken as any frame. Anything else that long closes the
+	// connection (1009).
+	Socket->SetOversizedTextReader([WeakIntake = TWeakPtr<FVornicRelayIntake, ESPMode::ThreadSafe>(Intake), Label = Label,
+									   Welcome = MakeShared<FVornicLongWelcome>(FVornicLongWelcome::FieldCharsFromSettings(), int64(MaxTextFrameBytes)), Bytes = MakeShared<uint64>(0)](
+									   const char* Utf8, SIZE_T Size, bool bLast) {
+		*Bytes += Size;
+		FString Cut;
+		if (!Welcome->Read(Utf8, Size) || (bLast && !Welcome->Finish(Cut)))
+		{
+			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": a frame longer than %llu bytes that is no welcome, or a welcome still that long with its peers' fields cut, is refused"),
+				*Label, static_cast<unsigned long long>(MaxTextFrameBytes));
+			return false;
+		}
+		if (bLast)
+		{
+			UE_LOG(LogTemp, Log, TEXT("Relay socket \"%s\": a welcome of %llu bytes is read with its peers' fields cut to %d characters (%d characters kept)"), *Label,
+				static_cast<unsigned long long>(*Bytes), FVornicLongWelcome::FieldCharsFromSettings(), Cut.Len());
+			*Bytes = 0;
+			if (const TSharedPtr<FVornicRelayIntake, ESPMode::ThreadSafe> Taker = WeakIntake.Pin())
+			{
+				Taker->Take(MoveTemp(Cut));
+			}
+		}
+		return true;
+	});
 	// Bound weakly: a handler that runs after the socket is gone does nothing.
 	const TWeakPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Weak = AsShared();
 	Socket->OnConnected().AddLambda([Weak] {
@@ -125,8 +152,9 @@ void FVornicRelaySocket::ReleaseSocket()
 	Released->OnConnectionError().Clear();
 	Released->OnClosed().Clear();
 	Released->OnMessage().Clear();
-	// Once cleared, the sink is not running and takes nothing more.
+	// Once cleared, the sink and the reader are not running and take nothing more.
 	Released->SetTextMessageSink(nullptr);
+	Released->SetOversizedTextReader(nullptr);
 	if (Released->IsConnected())
 	{
 		Released->Close(1000, TEXT("bye"));

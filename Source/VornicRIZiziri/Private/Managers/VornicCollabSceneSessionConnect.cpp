@@ -260,11 +260,11 @@ void UVornicCollabSceneSession::HandleOpened()
 void UVornicCollabSceneSession::HandleClosed(bool bWillRetry, const FString& Reason)
 {
 	(void)Reason;
-	// A welcome longer than the socket takes (the peers listed in it make it) comes again at every
+	// A welcome longer than the socket takes even with its peers' fields cut comes again at every
 	// reconnection: this machine says why it cannot join and leaves, instead of retrying for ever.
 	if (MyPeerId == -1 && !bLeft && RelaySocket.IsValid() && RelaySocket->ClosedForLongFrame())
 	{
-		UE_LOG(LogTemp, Warning, TEXT("The room relay's welcome is longer than %llu bytes: this machine cannot join the room and leaves it"),
+		UE_LOG(LogTemp, Warning, TEXT("The room relay's welcome is longer than %llu bytes even with its peers' fields cut: this machine cannot join the room and leaves it"),
 			static_cast<unsigned long long>(FVornicRelaySocket::MaxTextFrameBytes));
 		RelaySocket->Close();
 		bWillRetry = false;

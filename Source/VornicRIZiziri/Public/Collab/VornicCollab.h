@@ -21,8 +21,16 @@ namespace VornicCollab
 	// few bytes per character while the frame waits: its top level is made at once, each of its
 	// arrays and objects when it is first asked for. The transform rows of its "state" are read
 	// straight into numbers (FVornicXfRowsValue). bOutNamedTwice (when given) tells a refusal for a
-	// name given twice from any other.
-	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice = nullptr);
+	// name given twice from any other; OutBytes (when given) what the frame holds (FRelayFrameBytes).
+	struct FRelayFrameBytes
+	{
+		// The heap bytes the read frame holds beside its text: as read (its top level made, the rest
+		// in its compact form), and once made whole (MakeWhole), as FJsonCompactDocument::ModelBytesOf
+		// counts a model.
+		int64 Compact = 0;
+		int64 Whole = 0;
+	};
+	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice = nullptr, FRelayFrameBytes* OutBytes = nullptr);
 	// A relay frame read whole at once, for a frame that is handled as soon as it is read (a peer's
 	// newest pose): refused as FromRelayText refuses, the same model to every reader, its arrays of
 	// numbers (at the top level and in its top-level objects) held as numbers (FVornicNumbersValue)

@@ -82,6 +82,8 @@ struct VORNICRIZIZIRI_API FVornicRelayPeer
 	bool bVerified = false;
 
 	static FVornicRelayPeer FromJson(const TSharedPtr<FJsonObject>& Object);
+	// Every key of a peer object that FromJson reads.
+	static constexpr const TCHAR* Keys[] = {TEXT("id"), TEXT("color"), TEXT("name"), TEXT("avatar"), TEXT("lhand"), TEXT("rhand"), TEXT("voice"), TEXT("uid"), TEXT("verified")};
 };
 
 // One line of the lobby chat.

@@ -10,16 +10,21 @@
 // and the frames taken before it are judged as they were sent. No frame is handed over before a
 // host's frame taken before it, nor any after posted work before that work. Each frame of the engine
 // hands over only what its time budget pays for, the rest waiting for the frames after it. What
-// waits, from every sender together, is capped wherever it waits: past the cap, the sender that sent
-// the most over the window (FVornicSenderShares) gives way (its newest frame is shed) unless the
-// newcomer's sender sent as much, when the newcomer is shed instead; the host's and the relay's own
-// frames are never shed for another's. So a sender that sends less than the others loses nothing
-// while a louder one has frames waiting, however long its own frames are. A frame is read into its
-// compact form (VornicCollab::FromRelayText) and made whole on its way's reading thread before it is
-// handed over, so that the game thread never builds a long frame's model; only frames the owner
-// keeps unread for a while (MayKeepUnread) stay compact meanwhile. It knows nothing of message
-// types. Every limit is a setting of the section "VornicRelayLimits" of the engine's ini (the
-// constants below are the defaults; the window and the senders remembered are FVornicSenderShares').
+// waits, from every sender together, is capped wherever it waits, by the heap bytes it holds as
+// read: an unread frame is counted at the most it may hold once read (ReadBytesPerChar), a read one
+// at what its text and its compact form hold; what the models of the frames made whole ahead hold
+// beside is bounded by each way's read-ahead. Past the cap, the sender that sent the most over the
+// window (FVornicSenderShares) gives way (its newest frame is shed) unless the newcomer's sender
+// sent as much, when the newcomer is shed instead; the host's and the relay's own frames are never
+// shed for another's. So a sender that sends less than the others loses nothing while a louder one
+// has frames waiting, however long its own frames are. A frame is read into its compact form
+// (VornicCollab::FromRelayText, a few bytes per character) and made whole on its way's reading
+// thread before it is handed over, so that the game thread does not build its model, when that
+// model fits the read-ahead: a frame whose model would not (a model may hold sixty times its text)
+// is handed over compact, and only what the game thread asks of it is made then. Frames the owner
+// keeps unread for a while (MayKeepUnread) stay compact too. It knows nothing of message types.
+// Every limit is a setting of the section "VornicRelayLimits" of the engine's ini (the constants
+// below are the defaults; the window and the senders remembered are FVornicSenderShares').
 #pragma once
 
 #include "CoreMinimal.h"
@@ -53,10 +58,10 @@ public:
 	{
 		double SenderBytesPerSecond;
 		double SenderBurstBytes;
-		int64 MaxWaitingChars;
+		int64 MaxWaitingBytes;
 		int64 SmallFrameChars;
-		int64 SmallFrameReserveChars;
-		int64 MaxReadAheadChars;
+		int64 SmallFrameReserveBytes;
+		int64 MaxReadAheadBytes;
 		double FrameBudgetSeconds;
 
 		static FLimits FromSettings();
@@ -87,11 +92,11 @@ public:
 	// over in their compact form; once it stops, the reading threads make whole those still waiting.
 	void SetKeepsUnread(bool bKeeps);
 
-	// Frames taken and not yet handed over, their characters as the cap counts them, and the most
-	// characters that ever waited.
+	// Frames taken and not yet handed over, their bytes as the cap counts them, and the most bytes
+	// that ever waited.
 	int32 NumWaiting() const;
-	int64 GetWaitingChars() const;
-	int64 GetPeakWaitingChars() const;
+	int64 GetWaitingBytes() const;
+	int64 GetPeakWaitingBytes() const;
 	// The host's frames read and not yet handed over.
 	int32 NumReadFirst() const;
 
@@ -108,15 +113,18 @@ public:
 	static constexpr double SenderBytesPerSecond = 2.0 * 1024 * 1024;
 	static constexpr double SenderBurstBytes = 2.0 * 8 * 1024 * 1024;
 	static constexpr double MinFrameCost = 256.0;
-	// What may wait to be read or handed over, in characters: three of the longest frames; small
-	// frames (presence, poses) and the host's and the relay's own have a reserve beyond it, so
-	// that they still pass while long ones fill the rest. Each frame counts its length, at least
-	// MinFrameCost (what keeping any frame costs).
-	static constexpr int64 MaxWaitingChars = 3ll * 8 * 1024 * 1024;
+	// What may wait to be read or handed over, in heap bytes as read: about three of the longest
+	// frames; small frames (up to SmallFrameChars: presence, poses) and the host's and the relay's
+	// own have a reserve beyond it, so that they still pass while long ones fill the rest. An unread
+	// frame counts ReadBytesPerChar for each of its characters (at least MinFrameCost of them): its
+	// text and the most its compact form holds.
+	static constexpr int64 MaxWaitingBytes = 192ll * 1024 * 1024;
 	static constexpr int64 SmallFrameChars = 64 * 1024;
-	static constexpr int64 SmallFrameReserveChars = 8ll * 1024 * 1024;
-	// The reading of each way stays at most this far ahead of what is handed over.
-	static constexpr int64 MaxReadAheadChars = 8ll * 1024 * 1024;
+	static constexpr int64 SmallFrameReserveBytes = 64ll * 1024 * 1024;
+	static constexpr int64 ReadBytesPerChar = 7;
+	// The frames each way has read and not handed over hold at most this, their models with them;
+	// a frame whose model would pass it stays compact.
+	static constexpr int64 MaxReadAheadBytes = 128ll * 1024 * 1024;
 	// What one frame of the engine spends handing frames over (checked after each), and the time
 	// after the budget ran out when, without a new engine frame, it is given again.
 	static constexpr double FrameBudgetSeconds = 0.008;
@@ -136,9 +144,8 @@ private:
 	void StartReaders();
 	// A reading thread's loop, for one way.
 	void ReadFrames(int32 Way);
-	// A reading thread: the frame is made whole unless its owner keeps it unread now; false when it
-	// was left compact.
-	bool MakeWholeUnlessKept(const FJsonObject& Message) const;
+	// A reading thread: whether the owner keeps the frame unread now.
+	bool KeptUnread(const FJsonObject& Message) const;
 	// Game thread: hands over the read frames this engine frame's budget pays for.
 	void HandOver();
 	void PostHandOver();

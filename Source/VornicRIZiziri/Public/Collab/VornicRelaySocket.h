@@ -1,5 +1,6 @@
 // The client end of the collaboration relay: one WebSocket that carries one JSON object per text
-// frame (at most 8 MiB; a longer one closes the connection with 1009), reconnects by itself after
+// frame (at most 8 MiB; a longer one closes the connection with 1009, but for a welcome, which is
+// read as it comes with its peers' fields cut: FVornicLongWelcome), reconnects by itself after
 // every failure with a capped exponential delay (1, 2, 4 ... s, at most the cap and 64 s) and reports
 // through four delegates. A frame that names a field twice is dropped. Each frame goes from the
 // socket's network thread straight to its intake (FVornicRelayIntake), which bounds what one sender
@@ -57,7 +58,8 @@ public:
 	// The delay of the retry armed last, in seconds (0 before any).
 	float LastRetryDelay = 0.0f;
 	// The status the last connection closed with (0 while connecting, and after a failure without
-	// one); 1009 when a frame was longer than the socket takes.
+	// one); 1009 when a frame was longer than the socket takes (a welcome: even with its peers'
+	// fields cut).
 	int32 LastCloseCode = 0;
 	bool ClosedForLongFrame() const { return LastCloseCode == 1009; }
 

@@ -224,67 +224,88 @@ TEST_F(LobbyChatCaps, TheChatKeepsItsLineCapAndALoudSenderLosesItsOwnLinesFirst)
 	EXPECT_EQ(Manager->ChatLines[0].Body, TEXT("from 202"));
 }
 
-// Nine guests said hello with names of a million characters: the welcome that would list them is
-// longer than a member's socket takes (8 MiB), so the relay's connection closes at once. The
-// newcomer says once why it cannot join and leaves the lobby; it does not say hello again.
-TEST(LobbyTooLong, ANewcomerWhoseWelcomeIsLongerThanItsSocketTakesIsToldWhyAndLeaves)
+// Nine guests said hello with names of a million characters: the welcome that lists them is longer
+// than a member's socket takes whole (8 MiB). The newcomer reads it as it comes with each peer's
+// fields cut, and is in the lobby with the nine listed, their names cut. Only a welcome still that
+// long once cut (each field kept to a million characters here) closes the connection: the newcomer
+// says once why it cannot join and leaves the lobby. Either way it says hello once.
+TEST(LobbyTooLong, ANewcomerWhoseWelcomeIsLongerThanItsSocketTakesIsInWithThePeersNamesCut)
 {
-	VornicTest::FWebServiceStandIn Service;
-	Service.SetAnswerForAll(200, R"({"status":true})");
-	VornicTest::FWebSocketRelayServer Relay;
-	FTestWorld Engine(LobbyTests::ViewerInstance());
-	VornicTests::FScopedSetting RelayUrl(VornicCollab::SettingsSection(), TEXT("RelayUrl"), UTF8_TO_TCHAR(Relay.Url().c_str()));
-	FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
-	FVornicRestAPI::Get().SetCallbacksEnabled(true);
-	UVornicLoginManager* Login = Engine.GetGameInstance()->GetSubsystem<UVornicLoginManager>();
-	Login->SetSignedInUser(true, TEXT("ada@example.com"), TEXT("Ada"), TOptional<FDataOrganizationInfo>(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"));
-	Login->GetUserInfo()->UserId = 8;
-	UVornicCollabManager* Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
-	UVornicUIManager* UI = Manager->GetUIManager();
-	ASSERT_NE(UI, nullptr);
+	for (const bool bStillTooLong : {false, true})
+	{
+		const VornicTests::FScopedSetting FieldChars(TEXT("VornicRelayLimits"), TEXT("MaxWelcomeFieldChars"), bStillTooLong ? TEXT("1048576") : TEXT("4096"));
+		VornicTest::FWebServiceStandIn Service;
+		Service.SetAnswerForAll(200, R"({"status":true})");
+		VornicTest::FWebSocketRelayServer Relay;
+		FTestWorld Engine(LobbyTests::ViewerInstance());
+		VornicTests::FScopedSetting RelayUrl(VornicCollab::SettingsSection(), TEXT("RelayUrl"), UTF8_TO_TCHAR(Relay.Url().c_str()));
+		FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
+		FVornicRestAPI::Get().SetCallbacksEnabled(true);
+		UVornicLoginManager* Login = Engine.GetGameInstance()->GetSubsystem<UVornicLoginManager>();
+		Login->SetSignedInUser(true, TEXT("ada@example.com"), TEXT("Ada"), TOptional<FDataOrganizationInfo>(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"));
+		Login->GetUserInfo()->UserId = 8;
+		UVornicCollabManager* Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
+		UVornicUIManager* UI = Manager->GetUIManager();
+		ASSERT_NE(UI, nullptr);
 
-	std::vector<std::unique_ptr<VornicRoomTests::FRelayGuest>> Guests;
-	const FString Long = FString::ChrN(1000000, TEXT('g'));
-	for (int32 I = 0; I < 9; ++I)
-	{
-		Guests.push_back(std::make_unique<VornicRoomTests::FRelayGuest>(UTF8_TO_TCHAR(Relay.Url().c_str()), LobbyTests::LobbyGuid, 20 + I, Long));
-		ASSERT_TRUE(Guests.back()->bWelcomed) << I;
-	}
-	const auto AdaHellos = [&Relay] {
-		int32 N = 0;
-		for (const std::string& Hello : Relay.Hellos())
+		std::vector<std::unique_ptr<VornicRoomTests::FRelayGuest>> Guests;
+		const FString Long = FString::ChrN(1000000, TEXT('g'));
+		for (int32 I = 0; I < 9; ++I)
 		{
-			N += Hello.find("\"name\":\"Ada\"") != std::string::npos ? 1 : 0;
+			Guests.push_back(std::make_unique<VornicRoomTests::FRelayGuest>(UTF8_TO_TCHAR(Relay.Url().c_str()), LobbyTests::LobbyGuid, 20 + I, Long));
+			ASSERT_TRUE(Guests.back()->bWelcomed) << I;
 		}
-		return N;
-	};
+		const auto AdaHellos = [&Relay] {
+			int32 N = 0;
+			for (const std::string& Hello : Relay.Hellos())
+			{
+				N += Hello.find("\"name\":\"Ada\"") != std::string::npos ? 1 : 0;
+			}
+			return N;
+		};
 
-	FScopedLogCapture Log;
-	const TArray<FGuid> Before = UI->GetMessageBoxGuids();
-	Manager->LobbyGuid = LobbyTests::LobbyGuid;
-	Manager->HostUserGuid = LobbyTests::HostGuid;
-	Manager->OpenLobbySocket();
-	ASSERT_TRUE(PumpUntil([&] { return !Manager->IsInLobby(); }, 30.0));
-	// Time for a reconnection, had one been armed.
-	for (int32 I = 0; I < 30; ++I)
-	{
-		FTSTicker::GetCoreTicker().Tick(0.1f);
-		FGameThreadQueue::WaitForWork(0.01);
-		FGameThreadQueue::Drain();
-	}
-	EXPECT_EQ(AdaHellos(), 1);
-	EXPECT_EQ(Log.CountMatching(TEXT("cannot join the lobby")), 1);
-	TArray<FString> Shown;
-	for (const FGuid& Guid : UI->GetMessageBoxGuids())
-	{
-		const UVornicNewPortalDesktopConfirmModal* Modal = Before.Contains(Guid) ? nullptr : UI->GetMessageModal(Guid);
-		if (Modal)
+		FScopedLogCapture Log;
+		const TArray<FGuid> Before = UI->GetMessageBoxGuids();
+		Manager->LobbyGuid = LobbyTests::LobbyGuid;
+		Manager->HostUserGuid = LobbyTests::HostGuid;
+		Manager->OpenLobbySocket();
+		ASSERT_TRUE(PumpUntil([&] { return !Manager->IsInLobby() || Manager->Peers.Num() == 9; }, 30.0)) << bStillTooLong;
+		// Time for a reconnection, had one been armed.
+		for (int32 I = 0; I < 30; ++I)
 		{
-			Shown.Add(Modal->GetMessageText());
+			FTSTicker::GetCoreTicker().Tick(0.1f);
+			FGameThreadQueue::WaitForWork(0.01);
+			FGameThreadQueue::Drain();
 		}
+		EXPECT_EQ(AdaHellos(), 1) << bStillTooLong;
+		EXPECT_EQ(Log.CountMatching(TEXT("cannot join the lobby")), bStillTooLong ? 1 : 0);
+		TArray<FString> Shown;
+		for (const FGuid& Guid : UI->GetMessageBoxGuids())
+		{
+			const UVornicNewPortalDesktopConfirmModal* Modal = Before.Contains(Guid) ? nullptr : UI->GetMessageModal(Guid);
+			if (Modal)
+			{
+				Shown.Add(Modal->GetMessageText());
+			}
+		}
+		if (bStillTooLong)
+		{
+			EXPECT_FALSE(Manager->IsInLobby());
+			ASSERT_EQ(Shown.Num(), 1);
+			EXPECT_EQ(Shown[0], UVornicNewPortalController::LocalizedMessage(TEXT("CollabLobbyTooLargeError")));
+		}
+		else
+		{
+			EXPECT_TRUE(Manager->IsInLobby());
+			EXPECT_NE(Manager->MyPeerId, -1);
+			EXPECT_TRUE(Shown.IsEmpty());
+			for (const FVornicRelayPeer& Peer : Manager->Peers)
+			{
+				EXPECT_EQ(Peer.Name.Len(), UVornicCollabManager::DisplayNameCap()) << Peer.Id;
+			}
+		}
+		Manager->LeaveLobby();
+		Login->SetSignedInUser(false, FString(), FString(), TOptional<FDataOrganizationInfo>());
+		FVornicRestAPI::Get().SetServerHostURL(FString());
 	}
-	ASSERT_EQ(Shown.Num(), 1);
-	EXPECT_EQ(Shown[0], UVornicNewPortalController::LocalizedMessage(TEXT("CollabLobbyTooLargeError")));
-	Login->SetSignedInUser(false, FString(), FString(), TOptional<FDataOrganizationInfo>());
-	FVornicRestAPI::Get().SetServerHostURL(FString());
 }

@@ -23,6 +23,7 @@
 #include "WebSocketsModule.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/ScopedSetting.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -812,11 +813,13 @@ TEST(LobbyRelay, WhatArrivesAtOnceIsAppliedWithinEachFramesBudgetInOrder)
 }
 
 // Three guests, each within its own share, send together more than a member takes in before it has
-// read and applied it (each 3 MB line costs the member 10 ms, and no frame runs meanwhile): the
-// member sheds what passes its intake's cap, says so once, and still takes the small frames that
-// come after, the relay's own among them.
+// read and applied it (each 3 MB line costs the member 10 ms, and no frame runs meanwhile; the
+// intake's cap lowered to 64 MiB, a third of the twelve lines as read): the member sheds what passes
+// its intake's cap, says so once, and still takes the small frames that come after, the relay's own
+// among them.
 TEST(LobbyRelay, WhatAllGuestsSendTogetherIsCappedAndTheExcessShedWithOneLogLine)
 {
+	const VornicTests::FScopedSetting Cap(TEXT("VornicRelayLimits"), TEXT("MaxWaitingBytes"), TEXT("67108864"));
 	FHostAdaAndEve Met;
 	ASSERT_TRUE(Met.bMet);
 	FLobbyOnTheRelay& Room = Met.Room;

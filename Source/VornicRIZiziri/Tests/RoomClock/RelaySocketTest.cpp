@@ -15,6 +15,7 @@
 #include "TestServers.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/ScopedSetting.h"
 #include "WebSocketsModule.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,18 @@ namespace
 		VornicTest::FWebSocketEchoServer Server;
 		UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
 		UVornicCollabSceneSession* Session = NewObject<UVornicCollabSceneSession>(World);
+	};
+
+	// A member joined on the test relay, its intake made with one of the relay limits set.
+	struct FMemberWithLimit
+	{
+		FMemberWithLimit(const TCHAR* Key, const TCHAR* Value) : Setting(TEXT("VornicRelayLimits"), Key, Value) { MemberId = Member.Join(Relay); }
+
+		const VornicTests::FScopedSetting Setting;
+		FTestWorld Engine;
+		VornicTest::FWebSocketRelayServer Relay;
+		FWatched Member;
+		int32 MemberId = -1;
 	};
 
 	// A local address where nothing listens (a privileged port no test server takes).
@@ -313,11 +326,12 @@ TEST(RelaySocket, AMessageThatNamesItsOwnSenderIsDropped)
 	}
 }
 
-// Two loud senders, each within its budget, send five frames of 3 MiB each, more together than a
-// member may leave waiting; then a quiet one sends ten frames of 66 KB (too long for the small
-// frames' reserve). All of it has reached the member before its game thread runs: by then it has
-// shed what passes its cap (what waits is counted wherever it waits), and what it shed is the loud
-// senders' frames, as many of one as of the other, never the quiet one's.
+// Four loud senders, each within its budget, send five frames of 3 MiB each, more together than a
+// member may leave waiting (as the bytes they hold once read); then a quiet one sends ten frames of
+// 66 KB (too long for the small frames' reserve). All of it has reached the member before its game
+// thread runs: by then it has shed what passes its cap (what waits is counted wherever it waits),
+// and what it shed is the loud senders' frames, as many of one as of another, never the quiet
+// one's.
 TEST(RelaySocket, WhatWaitsIsCappedBeforeTheGameThreadRunsAndAQuietSenderIsNotShedForLoudOnes)
 {
 	FTestWorld Engine;
@@ -335,9 +349,10 @@ TEST(RelaySocket, WhatWaitsIsCappedBeforeTheGameThreadRunsAndAQuietSenderIsNotSh
 	constexpr int32 Quiet = 10;
 	const int64 ReadBefore = FWebSocketsModule::GetTextBytesQueued();
 	int64 Sent = 0;
+	const int32 LoudSenders[] = {2, 3, 5, 6};
 	for (int32 Number = 0; Number < Loud; ++Number)
 	{
-		for (const int32 From : {2, 3})
+		for (const int32 From : LoudSenders)
 		{
 			Relay.SendAsIs("", MemberId, Frame(From, Number, 3 * 1024 * 1024));
 			Sent += 3 * 1024 * 1024;
@@ -351,20 +366,29 @@ TEST(RelaySocket, WhatWaitsIsCappedBeforeTheGameThreadRunsAndAQuietSenderIsNotSh
 	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return FWebSocketsModule::GetTextBytesQueued() - ReadBefore >= Sent; }, 60.0));
 	const FVornicRelayIntake& Intake = *Member.Socket->Intake;
 	EXPECT_GT(Intake.NumShed.load(), 0) << "what waits for the game thread counts against the cap";
-	EXPECT_LE(Intake.GetWaitingChars(), FVornicRelayIntake::MaxWaitingChars);
+	EXPECT_LE(Intake.GetWaitingBytes(), FVornicRelayIntake::MaxWaitingBytes);
 
-	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.Num() + Intake.NumShed == 2 * Loud + Quiet; }, 60.0));
-	EXPECT_LE(Intake.GetPeakWaitingChars(), FVornicRelayIntake::MaxWaitingChars);
+	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.Num() + Intake.NumShed == 4 * Loud + Quiet; }, 60.0));
+	EXPECT_LE(Intake.GetPeakWaitingBytes(), FVornicRelayIntake::MaxWaitingBytes);
 	EXPECT_EQ(Intake.NumWaiting(), 0);
-	EXPECT_EQ(Intake.GetWaitingChars(), 0);
+	EXPECT_EQ(Intake.GetWaitingBytes(), 0);
 	TMap<int32, int32> Taken;
 	for (const TSharedRef<FJsonObject>& Message : Member.Messages)
 	{
 		++Taken.FindOrAdd(static_cast<int32>(Message->GetNumberField(TEXT("from"))));
 	}
 	EXPECT_EQ(Taken.FindRef(4), Quiet);
-	EXPECT_LE(FMath::Abs(Taken.FindRef(2) - Taken.FindRef(3)), 1) << Taken.FindRef(2) << " and " << Taken.FindRef(3);
-	EXPECT_LT(Taken.FindRef(2) + Taken.FindRef(3), 2 * Loud);
+	int32 Most = 0;
+	int32 Fewest = Loud;
+	int32 LoudTaken = 0;
+	for (const int32 From : LoudSenders)
+	{
+		Most = FMath::Max(Most, Taken.FindRef(From));
+		Fewest = FMath::Min(Fewest, Taken.FindRef(From));
+		LoudTaken += Taken.FindRef(From);
+	}
+	EXPECT_LE(Most - Fewest, 1) << Most << " and " << Fewest;
+	EXPECT_LT(LoudTaken, 4 * Loud);
 }
 
 // Eight loud senders send five frames of 1 MB each, more together than a member may leave waiting;
@@ -489,4 +513,75 @@ TEST(RelaySocket, FramesComeWholeToTheGameThreadExceptThoseItsOwnerKeepsUnread)
 	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Intake.NumReadFirst() == ReadBefore + 4; }, 20.0));
 	Intake.SetKeepsUnread(false);
 	EXPECT_TRUE(Handed(TEXT("kept whole, kept whole, kept whole, kept whole")));
+}
+
+// A frame's model may hold sixty times its text ("{}", {"a":0} and "[]" by the hundred thousand,
+// arrays nested as deep as the reader takes): the intake makes a frame whole on its reading thread
+// only while its model fits the read-ahead, so that what waits holds what the cap counts. A frame of
+// strings fits and comes whole; each frame of the heaviest shapes comes compact, and reads as any
+// other once asked for on the game thread.
+TEST(RelaySocket, AFrameWhoseModelPassesTheReadAheadComesCompactAndReadsAsAnyOther)
+{
+	// 16 MiB: a frame of a million characters of the heaviest shapes passes it once made whole.
+	FMemberWithLimit Joined(TEXT("MaxReadAheadBytes"), TEXT("16777216"));
+	ASSERT_NE(Joined.MemberId, -1);
+	FWatched& Member = Joined.Member;
+	TArray<FString> Seen;
+	Member.Socket->OnRawText.BindLambda([&Seen, Raw = &Member.Socket.Get()](const FString&) {
+		const FVornicRelayFrame* Handed = Raw->GetHandedFrame();
+		Seen.Add(Handed && Handed->Message.IsValid() ? (VornicCollab::IsWhole(*Handed->Message) ? TEXT("whole") : TEXT("compact")) : TEXT("none"));
+		return false;
+	});
+
+	// Each element repeated into a frame of a million characters, after the one before.
+	struct FShape
+	{
+		std::string Element;
+		int32 Count = 0;
+	};
+	std::vector<FShape> Shapes = {{"\"" + std::string(100, 's') + "\""}, {"{}"}, {"{\"a\":0}"}, {"[]"}, {std::string(1000, '[') + std::string(1000, ']')}};
+	for (FShape& Shape : Shapes)
+	{
+		std::string Frame = "{\"from\":3,\"t\":\"ev\",\"d\":[";
+		for (; Frame.size() < 1000000; ++Shape.Count)
+		{
+			Frame += (Shape.Count ? "," : "") + Shape.Element;
+		}
+		Joined.Relay.SendAsIs("", Joined.MemberId, Frame + "]}");
+	}
+	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.Num() == int32(Shapes.size()); }, 60.0));
+	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*FString::Join(Seen, TEXT(", ")))), "whole, compact, compact, compact, compact");
+	EXPECT_EQ(Member.Socket->Intake->NumShed.load(), 0);
+	for (int32 Index = 0; Index < int32(Shapes.size()); ++Index)
+	{
+		// Made here, then let go before the next.
+		const TSharedRef<FJsonObject> Message = MoveTemp(Member.Messages[Index]);
+		const TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
+		ASSERT_TRUE(Message->TryGetArrayField(TEXT("d"), Elements)) << Index;
+		EXPECT_EQ(Elements->Num(), Shapes[Index].Count) << Index;
+	}
+}
+
+// A frame's top level is made as it is read, so a frame of many top-level members holds more once
+// read than it was counted at on arrival. Past the cap it is shed then, as it would have been on
+// arrival, and a small frame of the same sender after it still comes.
+TEST(RelaySocket, AFrameThatHoldsMorePastTheCapOnceReadIsShedThen)
+{
+	FMemberWithLimit Joined(TEXT("MaxWaitingBytes"), TEXT("8388608"));
+	ASSERT_NE(Joined.MemberId, -1);
+	FWatched& Member = Joined.Member;
+	// A million characters, counted at 7 MB on arrival; some 100,000 members made at once.
+	std::string Wide = "{\"from\":3,\"t\":\"ev\",\"k\":\"wide\"";
+	for (int32 Field = 0; Wide.size() < 1000000; ++Field)
+	{
+		Wide += ",\"m" + std::to_string(Field) + "\":0";
+	}
+	Joined.Relay.SendAsIs("", Joined.MemberId, Wide + "}");
+	Joined.Relay.SendAsIs("", Joined.MemberId, "{\"from\":3,\"t\":\"ev\",\"k\":\"after\"}");
+	const FVornicRelayIntake& Intake = *Member.Socket->Intake;
+	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.Num() + Intake.NumShed >= 2; }, 60.0));
+	ASSERT_EQ(Member.Messages.Num(), 1);
+	EXPECT_EQ(Member.Messages[0]->GetStringField(TEXT("k")), TEXT("after"));
+	EXPECT_EQ(Intake.NumShed.load(), 1);
+	EXPECT_EQ(Intake.GetWaitingBytes(), 0);
 }

@@ -20,6 +20,7 @@
 #include "TestServers.h"
 #include "WebServiceStandIn.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/ScopedSetting.h"
 #include "Containers/Ticker.h"
 
 #include <gtest/gtest.h>
@@ -583,37 +584,56 @@ TEST(RoomSessionJoin, AGuestSayingHelloWithTheHostsAccountChangesNothingAnywhere
 }
 
 // Nine guests of room 7 said hello with names of a million characters: the relay's welcome that
-// lists them is longer than a machine's socket takes (8 MiB), so the connection closes at once. The
-// newcomer says once why it cannot join and leaves the room with that reason; it says no second hello.
-TEST(RoomSessionJoin, AWelcomeLongerThanTheSocketTakesIsSaidOnceAndTheNewcomerLeaves)
+// lists them is longer than a machine's socket takes whole (8 MiB). The newcomer reads it as it comes
+// with each peer's fields cut and is welcomed: it lists the nine, each name cut to the display
+// name's length as any welcome's is. Only a welcome still that long once cut (each field kept to a
+// million characters here) closes the connection: the newcomer says once why it cannot join and
+// leaves the room with that reason. Either way it says hello once.
+TEST(RoomSessionJoin, AWelcomeLongerThanTheSocketTakesIsReadWithItsPeersFieldsCut)
 {
-	FTestWorld Engine;
-	VornicTest::FWebSocketRelayServer Relay;
-	FRelaySetting Setting(UTF8_TO_TCHAR(Relay.Url().c_str()));
-	std::vector<std::unique_ptr<FRelayGuest>> Guests;
-	const FString Long = FString::ChrN(1000000, TEXT('g'));
-	for (int32 I = 0; I < 9; ++I)
+	for (const bool bStillTooLong : {false, true})
 	{
-		Guests.push_back(std::make_unique<FRelayGuest>(UTF8_TO_TCHAR(Relay.Url().c_str()), TEXT("room-7"), 20 + I, Long));
-		ASSERT_TRUE(Guests.back()->bWelcomed) << I;
+		const VornicTests::FScopedSetting FieldChars(TEXT("VornicRelayLimits"), TEXT("MaxWelcomeFieldChars"), bStillTooLong ? TEXT("1048576") : TEXT("4096"));
+		FTestWorld Engine;
+		VornicTest::FWebSocketRelayServer Relay;
+		FRelaySetting Setting(UTF8_TO_TCHAR(Relay.Url().c_str()));
+		std::vector<std::unique_ptr<FRelayGuest>> Guests;
+		const FString Long = FString::ChrN(1000000, TEXT('g'));
+		for (int32 I = 0; I < 9; ++I)
+		{
+			Guests.push_back(std::make_unique<FRelayGuest>(UTF8_TO_TCHAR(Relay.Url().c_str()), TEXT("room-7"), 20 + I, Long));
+			ASSERT_TRUE(Guests.back()->bWelcomed) << I;
+		}
+		FViewerMachine Bob(Engine.GetEngine(), 2, Room7Ticket(false, 8));
+		FScopedLogCapture Log;
+		const size_t Hellos = Relay.Hellos().size();
+		Bob.Session->OnWorldBeginPlay(*Bob.Machine.World);
+		Bob.Machine.GameState->SceneStartDelegate.Broadcast();
+		ASSERT_TRUE(PumpUntil([&] {
+			Bob.Frame();
+			return Bob.Session->IsLeft() || Bob.Session->NumPeers() == 9;
+		}, 30.0)) << bStillTooLong;
+		// Time for a reconnection, had one been armed.
+		for (int32 I = 0; I < 30; ++I)
+		{
+			FTSTicker::GetCoreTicker().Tick(0.1f);
+			FGameThreadQueue::WaitForWork(0.01);
+			FGameThreadQueue::Drain();
+		}
+		EXPECT_EQ(Relay.Hellos().size(), Hellos + 1) << bStillTooLong;
+		EXPECT_EQ(Log.CountMatching(TEXT("cannot join the room")), bStillTooLong ? 1 : 0);
+		if (bStillTooLong)
+		{
+			EXPECT_TRUE(Bob.Session->IsLeft());
+			EXPECT_EQ(Bob.Session->EndReason, EVornicCollabEndReason::WelcomeTooLong);
+			continue;
+		}
+		EXPECT_FALSE(Bob.Session->IsLeft());
+		EXPECT_NE(Bob.Session->MyPeerId, -1);
+		for (const TPair<int32, UVornicCollabSceneSession::FPeer>& Peer : Bob.Session->Peers)
+		{
+			EXPECT_EQ(Peer.Value.Peer.Name.Len(), UVornicCollabManager::DisplayNameCap()) << Peer.Key;
+			EXPECT_TRUE(Peer.Value.Peer.Name.StartsWith(FString::ChrN(UVornicCollabManager::DisplayNameCap() - 1, TEXT('g')))) << Peer.Key;
+		}
 	}
-	FViewerMachine Bob(Engine.GetEngine(), 2, Room7Ticket(false, 8));
-	FScopedLogCapture Log;
-	const size_t Hellos = Relay.Hellos().size();
-	Bob.Session->OnWorldBeginPlay(*Bob.Machine.World);
-	Bob.Machine.GameState->SceneStartDelegate.Broadcast();
-	ASSERT_TRUE(PumpUntil([&] {
-		Bob.Frame();
-		return Bob.Session->IsLeft();
-	}, 30.0));
-	// Time for a reconnection, had one been armed.
-	for (int32 I = 0; I < 30; ++I)
-	{
-		FTSTicker::GetCoreTicker().Tick(0.1f);
-		FGameThreadQueue::WaitForWork(0.01);
-		FGameThreadQueue::Drain();
-	}
-	EXPECT_EQ(Relay.Hellos().size(), Hellos + 1);
-	EXPECT_EQ(Bob.Session->EndReason, EVornicCollabEndReason::WelcomeTooLong);
-	EXPECT_EQ(Log.CountMatching(TEXT("cannot join the room")), 1);
 }

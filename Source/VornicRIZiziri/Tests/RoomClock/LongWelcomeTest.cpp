@@ -1,0 +1,114 @@
+#include "Collab/VornicLongWelcome.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+	// Each text read whole, byte by byte and in pieces of seven: the same cut text (empty when refused).
+	std::string CutText(const std::string& Text, int32 FieldChars = 8, int64 MaxBytes = 1 << 20)
+	{
+		std::string Cut;
+		for (const size_t Piece : {Text.size(), size_t(1), size_t(7)})
+		{
+			FVornicLongWelcome Welcome(FieldChars, MaxBytes);
+			bool bRead = true;
+			for (size_t At = 0; At < Text.size() && bRead; At += Piece)
+			{
+				bRead = Welcome.Read(Text.data() + At, FMath::Min(Piece, Text.size() - At));
+			}
+			FString Out;
+			bRead = bRead && Welcome.Finish(Out);
+			const std::string Got = bRead ? std::string(TCHAR_TO_UTF8(*Out)) : std::string();
+			if (Piece != Text.size() && Got != Cut)
+			{
+				return "read in pieces of " + std::to_string(Piece) + ": " + Got;
+			}
+			Cut = Got;
+		}
+		return Cut;
+	}
+
+	std::string Welcome(const std::string& Peers, const std::string& Rest = std::string())
+	{
+		return "{\"t\":\"welcome\",\"id\":5,\"peers\":[" + Peers + "]" + Rest + "}";
+	}
+}
+
+// A welcome keeps what its readers read of it: each string cut to its characters (a character of
+// UTF-8 or an escape counts one; half of a pair written as escapes is not kept alone), each peer
+// object its record's fields (an array or object among them as null, in any letter case), "peers"
+// its objects; white space, members named longer than any field and words longer than any value
+// go. The rest of the top level stays as it is.
+TEST(LongWelcome, AWelcomeKeepsWhatItsReadersReadEachFieldCut)
+{
+	struct FCase
+	{
+		const char* What;
+		std::string Text;
+		std::string Cut;
+	};
+	const std::string LongName(70, 'n');
+	const FCase Cases[] = {
+		{"as it was", Welcome(R"({"id":1,"color":1,"name":"Ada","uid":"7","verified":true})", R"(,"syncFrom":1)"),
+			Welcome(R"({"id":1,"color":1,"name":"Ada","uid":"7","verified":true})", R"(,"syncFrom":1)")},
+		{"white space", "{ \"t\" : \"welcome\",\n\t\"peers\" : [ { \"id\" : 1 } , { \"id\" : 2 } ] }", R"({"t":"welcome","peers":[{"id":1},{"id":2}]})"},
+		{"a long name", Welcome(R"({"id":1,"name":"abcdefghijkl"})"), Welcome(R"({"id":1,"name":"abcdefgh"})")},
+		{"characters of UTF-8", Welcome("{\"name\":\"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\"}"),
+			Welcome("{\"name\":\"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\"}")},
+		{"escapes", Welcome(R"({"name":"a\n\"\u00e9\\bcdefg"})"), Welcome(R"({"name":"a\n\"\u00e9\\bcd"})")},
+		{"half of a pair", Welcome(R"({"name":"abcdefg\ud83d\ude00"})"), Welcome(R"({"name":"abcdefg"})")},
+		{"a whole pair", Welcome(R"({"name":"abcdef\ud83d\ude00x"})"), Welcome(R"({"name":"abcdef\ud83d\ude00"})")},
+		{"fields of no record", Welcome(R"({"id":1,"x":[1,2],"name":"N","hello":{"a":"b"}})"), Welcome(R"({"id":1,"name":"N"})")},
+		{"a field that holds more", Welcome(R"({"id":1,"avatar":{"a":[1]},"lhand":[]})"), Welcome(R"({"id":1,"avatar":null,"lhand":null})")},
+		{"letter case and escapes of names", Welcome(R"({"ID":1,"n\u0061me":"N"})"), Welcome(R"({"ID":1,"n\u0061me":"N"})")},
+		{"peers that are no objects", Welcome(R"(1,{"id":2},"s",[3],null)"), Welcome(R"({"id":2})")},
+		{"a long member name", Welcome(R"({"id":1,")" + LongName + R"(":"x"})", R"(,")" + LongName + R"(":1)"), Welcome(R"({"id":1})")},
+		{"a long number", Welcome(R"({"id":)" + std::string(80, '1') + "}"), Welcome(R"({"id":null})")},
+		{"the rest of the top level", Welcome("", R"(,"x":{"a":["abcdefghij",{"b":null}]})"), Welcome("", R"(,"x":{"a":["abcdefgh",{"b":null}]})")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(CutText(Case.Text), Case.Cut) << Case.What;
+	}
+}
+
+// Only the relay's welcome is read so: a peer's frame (its "from"), any other type, a text of no
+// type, no JSON object or more than one, and a welcome still longer than it may be once cut, are
+// refused.
+TEST(LongWelcome, AnythingButAWelcomeThatFitsOnceCutIsRefused)
+{
+	struct FCase
+	{
+		const char* What;
+		std::string Text;
+		int64 MaxBytes;
+	};
+	const FCase Cases[] = {
+		{"a peer's frame", R"({"from":3,"t":"welcome","peers":[]})", 1 << 20},
+		{"a peer's frame, its name escaped", R"({"t":"welcome","fr\u006fm":3})", 1 << 20},
+		{"another type", R"({"t":"chat","body":"hi"})", 1 << 20},
+		{"a type that is no string", R"({"t":1,"peers":[]})", 1 << 20},
+		{"no type", R"({"peers":[{"id":1}]})", 1 << 20},
+		{"no object", R"(["welcome"])", 1 << 20},
+		{"an object not ended", R"({"t":"welcome","peers":[)", 1 << 20},
+		{"more after it", R"({"t":"welcome"} {})", 1 << 20},
+		{"a comma too many", R"({"t":"welcome",})", 1 << 20},
+		{"brackets that do not match", R"({"t":"welcome","peers":[}])", 1 << 20},
+		{"still too long", Welcome(R"({"id":1,"name":"abcdefgh"},{"id":2,"name":"abcdefgh"})"), 60},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(CutText(Case.Text, 8, Case.MaxBytes), "") << Case.What;
+	}
+	// After a refusal the next text is read afresh.
+	FVornicLongWelcome Reader(8, 1 << 20);
+	const std::string Chat = R"({"t":"chat"})";
+	const std::string Good = Welcome(R"({"id":1})");
+	FString Out;
+	EXPECT_FALSE(Reader.Read(Chat.data(), Chat.size()) && Reader.Finish(Out));
+	Reader.Finish(Out);
+	EXPECT_TRUE(Reader.Read(Good.data(), Good.size()) && Reader.Finish(Out));
+	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*Out)), Good);
+}
