@@ -107,7 +107,12 @@ struct FVornicResourcePart
 
 namespace VornicResourcesLimits
 {
-	const FDownloadLimitSettings Download(TEXT("VornicScripts"), {.MaxBytes = 1024ll * 1024 * 1024}, {.MaxBytes = TEXT("ResourceDownloadMaxBytes")});
+	// A resource download's length, and the lowest rate and stall of every other download in place
+	// of the module's total time-out, so that a slow but steady download completes.
+	const FDownloadLimitSettings Download(TEXT("VornicScripts"),
+		{.MaxBytes = 1024ll * 1024 * 1024, .LowestBytesPerSecond = 1024, .RateWindowSeconds = 60.0, .StallSeconds = 30.0},
+		{TEXT("ResourceDownloadMaxBytes"), TEXT("ResourceDownloadLowestBytesPerSecond"), TEXT("ResourceDownloadRateWindowSeconds"),
+			TEXT("ResourceDownloadStallSeconds")});
 }
 
 FDownloadLimits AVornicResourcesUtils::GetResourceDownloadLimits()

@@ -77,9 +77,11 @@ public:
 	// actor's download streamed into a file beside the resources is moved to the path; any other
 	// request's body is written there.
 	void ProcessUrlResourceThreaded(FHttpRequestPtr Request, const FString& Path, int64 InContextID);
-	// What a resource download may hold (Engine.ini [VornicScripts], a positive number each):
-	// ResourceDownloadMaxBytes (1 GiB). The body goes to a file beside the resources as it arrives,
-	// so nothing of it is held in memory; past the cap the download fails.
+	// What a resource download may hold and how slow it may be (Engine.ini [VornicScripts], a
+	// positive number each): ResourceDownloadMaxBytes (1 GiB), ResourceDownloadLowestBytesPerSecond
+	// over each ResourceDownloadRateWindowSeconds (1,024 over 60 s) and ResourceDownloadStallSeconds
+	// without a byte (30 s); no total time. The body goes to a file beside the resources as it
+	// arrives, so nothing of it is held in memory; past a limit the download fails.
 	static FDownloadLimits GetResourceDownloadLimits();
 	void FinishImageRequest(FHttpRequestPtr Request, const FString& Path, bool bStored, int64 InContextID);
 	// Answers a download: the file name of Dir and true, or an empty name and false.

@@ -216,6 +216,34 @@ TEST_F(ResourceTransfers, ADownloadPastItsCapFailsAndLeavesNoFile)
 	EXPECT_EQ(AVornicResourcesUtils::GetResourceDownloadLimits().MaxBytes, 65536);
 }
 
+// A slow download that keeps coming completes whatever the module's total time-out; one that
+// trickles below the lowest rate over its window fails and leaves no file.
+TEST_F(ResourceTransfers, ASteadySlowDownloadCompletesAndATrickleBelowTheLowestRateFails)
+{
+	const FDownloadLimits Defaults = AVornicResourcesUtils::GetResourceDownloadLimits();
+	EXPECT_EQ(Defaults.LowestBytesPerSecond, 1024);
+	EXPECT_EQ(Defaults.RateWindowSeconds, 60.0);
+	EXPECT_EQ(Defaults.StallSeconds, 30.0);
+
+	VornicTests::FScopedSetting Timeout(TEXT("HTTP"), TEXT("HttpTimeout"), TEXT("1"));
+	const FVornicFinishedExecution* Steady = ByName("/stream?chunks=12&ms=200", TEXT("steady.txt"), 31);
+	ASSERT_NE(Steady, nullptr);
+	EXPECT_TRUE(Steady->bSuccess);
+	std::string Chunks;
+	for (int Index = 0; Index < 12; ++Index)
+	{
+		Chunks += "chunk-" + std::to_string(Index) + "\n";
+	}
+	EXPECT_EQ(Folder.Read("scene/steady.txt"), Chunks);
+
+	const std::vector<std::string> Before = Files();
+	VornicTests::FScopedSetting Window(TEXT("VornicScripts"), TEXT("ResourceDownloadRateWindowSeconds"), TEXT("1"));
+	const FVornicFinishedExecution* Trickle = ByName("/stream?chunks=40&ms=100", TEXT("trickle.txt"), 32);
+	ASSERT_NE(Trickle, nullptr);
+	EXPECT_FALSE(Trickle->bSuccess);
+	EXPECT_EQ(Files(), Before);
+}
+
 TEST_F(ResourceTransfers, DeletingAResourceReportsWhetherItWasThere)
 {
 	ASSERT_TRUE(Folder.Write("scene/old.txt", "x"));
