@@ -221,6 +221,23 @@ void UVornicLuaHttpRequest::ProcessRequestWithContent(const TArray<uint8>& Paylo
 	Request->ProcessRequest();
 }
 
+void UVornicLuaHttpRequest::ProcessRequestWithFile(const FString& Path, TArray<uint8> Head, TArray<uint8> Tail, int64 InContextID, AVornicController* Controller)
+{
+	FHttpRequestRef Request = CreateRequest();
+	for (const FVornicHTTPHeader& Header : RequestData.HeadersMap)
+	{
+		Request->SetHeader(Header.Key, Header.Value);
+	}
+	if (!IsGet(RequestData.Verb) && !Request->SetContentAsStreamedFile(Path, MoveTemp(Head), MoveTemp(Tail)))
+	{
+		UE_LOG(LogVornicScriptHttp, Warning, TEXT("The upload to %s was not sent: its file cannot be read"), *FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint));
+		OnRequestFailed_Internal(InContextID);
+		return;
+	}
+	BindCompletion(*Request, InContextID, IsValid(Controller) ? Controller : nullptr);
+	Request->ProcessRequest();
+}
+
 UVornicLuaJsonObject* UVornicLuaHttpRequest::GetResponse()
 {
 	if (!IsValid(RequestData.JsonResponse))

@@ -93,13 +93,18 @@ public:
 	void UploadResource(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID);
 	UFUNCTION(BlueprintCallable)
 	void UploadResourceRaw(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID);
-	// Sends the file's bytes as the multipart form of the script request (verb "POST").
-	void UploadResourceToURL_Internal(UVornicLuaHttpRequest* Request, const FString& FileName, const TArray<uint8>& FileBytes, int64 InContextID,
+	// Sends the file at Path, streamed from it, as the multipart form of the script request (verb
+	// "POST").
+	void UploadResourceToURL_Internal(UVornicLuaHttpRequest* Request, const FString& FileName, const FString& Path, int64 InContextID,
 		AVornicController* Controller);
 	// Tells the server the upload was not made (success false), through the first player's relay.
 	void AnswerUploadSkipped(UVornicLuaHttpRequest* Request, int64 InContextID);
-	// The multipart form of one file: its part named "file" under the file name, between boundaries.
-	static TArray<uint8> MakeMultipartBody(const FString& Boundary, const FString& FileName, const TArray<uint8>& FileBytes);
+	// The multipart form of one file around its bytes: the head of its part named "file" under the
+	// file name, and the closing boundary.
+	static void MakeMultipartParts(const FString& Boundary, const FString& FileName, TArray<uint8>& OutHead, TArray<uint8>& OutTail);
+	// The longest resource file an upload sends (Engine.ini [VornicScripts] ResourceUploadMaxBytes,
+	// 1 GiB); a longer one is skipped unread. Every upload streams its file.
+	static int64 GetResourceUploadMaxBytes();
 	// Uploads the resource file as a multipart POST of the script request; the answer goes through
 	// the controller's relay.
 	UFUNCTION(BlueprintCallable)
