@@ -119,7 +119,11 @@ public:
 
 	// Texture blending --------------------------------------------------------------------------------
 	// Lays the overlay over the base (same size) and writes the result as "<GUID>.png"; returns its
-	// name, the base's name when there is no overlay, or empty.
+	// name, the base's name when there is no overlay, or empty. The blend runs on a worker, one at a
+	// time in the scene: the name is returned once the blend waits for its turn, and its file is
+	// written when the blend is done (a picture that cannot be blended then writes none). Empty for
+	// a missing base, a name outside the resources, a format other than png or jpeg, or when
+	// MaxWaitingBlends blends wait already.
 	UFUNCTION(BlueprintCallable)
 	FString BlendTwoTextures(const FString& BaseTexture, const FString& OverlayTexture);
 	UFUNCTION(BlueprintCallable)
@@ -129,7 +133,15 @@ public:
 	UFUNCTION(NetMulticast, Reliable)
 	void Clients_BlendTexturesAsync(const FString& BaseTexture, const FString& OverlayTexture, const FString& ImageGUID, int64 InContextID);
 	FString BlendTextures(const FString& Base, const FString& Overlay, const FString& Output) const;
+	// Blends on the calling thread; each picture holds at most MaxPixels (by default the setting's).
 	static FString BlendAndSaveTextures_Internal(const FString& BasePath, const FString& OverlayPath, const FString& OutPath);
+	static FString BlendAndSaveTextures_Internal(const FString& BasePath, const FString& OverlayPath, const FString& OutPath, int64 MaxPixels);
+	// The pixels each picture of a blend may hold, counted from its header before it is decoded
+	// (Engine.ini [VornicScripts] MaxBlendPixels, 4096 x 4096); the scene's blends that may wait for
+	// the one that runs are MaxWaitingBlends (16).
+	static int64 GetMaxBlendPixels();
+	// The scene's blends not done yet: the one that runs and those that wait.
+	int32 GetBlendsNotDone() const { return WaitingBlends.Num() + (bBlendRunning ? 1 : 0); }
 	void BlendTwoTexturesExec(const FString& ImageName, bool bSuccess, int64 InContextID);
 	// One blended pixel: the overlay's colour weighted by its alpha over the base, the base's alpha.
 	static FColor BlendPixel(const FColor& Base, const FColor& Overlay);
@@ -171,6 +183,31 @@ public:
 	bool EnsureLuaExecutionManager();
 
 private:
+	// A blend waiting for its turn: the three paths, the cap of its pictures, and the context it
+	// answers when bAnswers.
+	struct FVornicBlendJob
+	{
+		FString BasePath;
+		FString OverlayPath;
+		FString OutPath;
+		int64 MaxPixels = 0;
+		int64 ContextID = -1;
+		bool bAnswers = false;
+	};
+	enum class EBlendStart : uint8
+	{
+		Queued,
+		// The base is there, the overlay is not: the base's name is the result.
+		BaseOnly,
+		Refused,
+	};
+	// Checks what needs no decoding on the game thread, then queues the blend for the worker.
+	EBlendStart StartBlend(const FString& BaseTexture, const FString& OverlayTexture, const FString& ImageName, int64 InContextID, bool bAnswers);
+	// Starts the first waiting blend on a worker when none runs.
+	void RunNextBlend();
+	TArray<FVornicBlendJob> WaitingBlends;
+	bool bBlendRunning = false;
+
 	using FDownloadCompletion = TFunction<void(AVornicResourcesUtils&, FHttpRequestPtr, FHttpResponsePtr, bool, int64)>;
 	// Sends a GET of the URL; its completion runs while this actor lives. A request that cannot
 	// start answers failure on the next frame.
