@@ -15,6 +15,7 @@
 #include "Interfaces/IHttpResponse.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "LuaHelpers/VornicScriptAnswer.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Materials/VornicMaterialUtils.h"
 #include "Misc/Paths.h"
@@ -603,8 +604,15 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 		OnHTTPResponsePostReceived(Request, false, Controller, InContextID);
 		return;
 	}
-	// The upload's answer is a script's answer, within the same cap.
-	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Answer = UVornicLuaHttpRequest::CapAnswer(*Http);
+	// The upload's answer is a script's answer, within the same cap and the scene's allowance.
+	const TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> Answer = Request->CapAnswer(*Http);
+	if (!Answer.IsValid())
+	{
+		UE_LOG(LogVornicResources, Warning, TEXT("Upload of %s not sent: the scene has its most requests in flight"), *FileName);
+		Request->RequestData.bSuccessful = false;
+		OnHTTPResponsePostReceived(Request, false, Controller, InContextID);
+		return;
+	}
 	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
 	Http->OnProcessRequestComplete().BindLambda([WeakThis, WeakRequest, WeakController, InContextID, Answer](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		AVornicResourcesUtils* Self = WeakThis.Get();
@@ -613,13 +621,18 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 		{
 			return;
 		}
+		Answer->EndFlight();
 		FVornicLuaHttpRequestData& Data = Script->RequestData;
 		Data.ResponseCode = Response.IsValid() ? Response->GetResponseCode() : 0;
-		UVornicLuaHttpRequest::KeepAnswer(Data, *Answer);
-		Data.bSuccessful = bConnected && Response.IsValid() && IsStoredCode(Data.ResponseCode) && !Answer->WasStopped();
-		if (Answer->WasStopped())
+		const bool bKept = !Answer->WasRefused() && Script->KeepAnswer(*Answer);
+		Data.bSuccessful = bConnected && Response.IsValid() && IsStoredCode(Data.ResponseCode) && bKept;
+		if (Answer->WasRefused())
 		{
 			Script->ReportStoppedAnswer(*Answer);
+		}
+		if (!bKept)
+		{
+			Answer->Drop();
 		}
 		Self->OnHTTPResponsePostReceived(Script, Data.bSuccessful, WeakController.Get(), InContextID);
 	});
