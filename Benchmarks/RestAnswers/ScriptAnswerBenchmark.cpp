@@ -59,6 +59,19 @@ namespace
 		return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 	}
 
+	// Resets the peak resident size and gives the resident size now; false (the run fails) when the
+	// peak cannot be reset.
+	bool BeginPeak(benchmark::State& State, long long& OutBeforeKb)
+	{
+		if (!BenchMemory::ResetPeak())
+		{
+			State.SkipWithError("the peak resident size cannot be reset");
+			return false;
+		}
+		OutBeforeKb = BenchMemory::StatusKb("VmRSS");
+		return true;
+	}
+
 	void ScriptAnswer(benchmark::State& State, uint64_t AnswerBytes, bool bWithinCap)
 	{
 		SetGameThread();
@@ -72,12 +85,11 @@ namespace
 		bool bSucceeded = false;
 		for (auto _ : State)
 		{
-			if (!BenchMemory::ResetPeak())
+			long long Before = 0;
+			if (!BeginPeak(State, Before))
 			{
-				State.SkipWithError("the peak resident size cannot be reset");
 				return;
 			}
-			const long long Before = BenchMemory::StatusKb("VmRSS");
 			UVornicLuaHttpRequest* Request = NewObject<UVornicLuaHttpRequest>(GetTransientPackage());
 			Request->SetEndpoint(Url);
 			// Every outcome sets the response code (-1 without a response).
@@ -202,12 +214,11 @@ namespace
 		int32 Opened = 0;
 		for (auto _ : State)
 		{
-			if (!BenchMemory::ResetPeak())
+			long long Before = 0;
+			if (!BeginPeak(State, Before))
 			{
-				State.SkipWithError("the peak resident size cannot be reset");
 				return;
 			}
-			const long long Before = BenchMemory::StatusKb("VmRSS");
 			TArray<FString> Urls;
 			for (int32 Index = 0; Index < 40; ++Index)
 			{
@@ -274,12 +285,11 @@ namespace
 		int32 Succeeded = 0;
 		for (auto _ : State)
 		{
-			if (!BenchMemory::ResetPeak())
+			long long Before = 0;
+			if (!BeginPeak(State, Before))
 			{
-				State.SkipWithError("the peak resident size cannot be reset");
 				return;
 			}
-			const long long Before = BenchMemory::StatusKb("VmRSS");
 			TArray<UVornicLuaHttpRequest*> Requests;
 			constexpr int32 NoOutcome = -2;
 			for (int32 Index = 0; Index < 60; ++Index)
@@ -395,12 +405,11 @@ namespace
 		bool bBlended = false;
 		for (auto _ : State)
 		{
-			if (!BenchMemory::ResetPeak())
+			long long Before = 0;
+			if (!BeginPeak(State, Before))
 			{
-				State.SkipWithError("the peak resident size cannot be reset");
 				return;
 			}
-			const long long Before = BenchMemory::StatusKb("VmRSS");
 			const auto Start = std::chrono::steady_clock::now();
 			Utils->BlendTwoTextures(TEXT("base.png"), TEXT("over.png"));
 			LongestMs = std::max(LongestMs, SecondsSince(Start) * 1000.0);
