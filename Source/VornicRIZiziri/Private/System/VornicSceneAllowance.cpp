@@ -9,7 +9,7 @@ namespace VornicSceneLimits
 	const TLimitSetting<int64> SocketWaitingBytes(TEXT("VornicScripts"), TEXT("SceneSocketWaitingBytes"), 64ll * 1024 * 1024, 1024);
 	const TLimitSetting<int64> SocketMaxMessageBytes(TEXT("VornicScripts"), TEXT("SceneSocketMaxMessageBytes"), 4ll * 1024 * 1024, 1);
 	const TLimitSetting<int32> MaxRequests(TEXT("VornicScripts"), TEXT("MaxSceneRequests"), 16, 1);
-	const TLimitSetting<int64> AnswerBytes(TEXT("VornicScripts"), TEXT("SceneAnswerBytes"), 128ll * 1024 * 1024, 1);
+	const TLimitSetting<int64> AnswerBytes(TEXT("VornicScripts"), TEXT("SceneAnswerBytes"), 96ll * 1024 * 1024, 1);
 }
 
 FVornicAnswerHold::FVornicAnswerHold(TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> InAllowance, int64 InMaxHeldBytes)

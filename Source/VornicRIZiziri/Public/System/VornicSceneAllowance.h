@@ -73,7 +73,7 @@ public:
 	int32 GetRequestsInFlight() const { return RequestsInFlight.load(); }
 	static int32 GetMaxRequests();
 
-	// Answer bytes: SceneAnswerBytes (128 MiB) that the scene's answers may hold together.
+	// Answer bytes: SceneAnswerBytes (96 MiB, room for one answer at its cap with its text and JSON) that the scene's answers may hold together.
 	TSharedRef<FVornicAnswerHold> NewHold();
 	int64 GetHeldBytes() const { return HeldBytes.load(); }
 	static int64 GetMaxHeldBytes();
