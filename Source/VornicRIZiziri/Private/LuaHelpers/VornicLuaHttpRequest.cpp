@@ -100,7 +100,13 @@ void UVornicLuaHttpRequest::ForgetAnswer()
 	RequestData.ResponseContentAsString.Empty();
 	RequestData.JsonResponse = nullptr;
 	PreparedJson.Reset();
-	KeptHold.Reset();
+	// Given back now, whoever else still refers to the hold (the finished transfer may live on a
+	// while).
+	if (KeptHold.IsValid())
+	{
+		KeptHold->Release(KeptHold->GetBytes());
+		KeptHold.Reset();
+	}
 }
 
 void UVornicLuaHttpRequest::TellScene(const FString& Error) const
@@ -222,6 +228,12 @@ void UVornicLuaHttpRequest::CompleteWithAnswer(FHttpRequestPtr Request, FHttpRes
 	ArrivedAnswer.Reset();
 	ArrivedText.Reset();
 	ArrivedJson.Reset();
+}
+
+void UVornicLuaHttpRequest::BeginDestroy()
+{
+	ForgetAnswer();
+	Super::BeginDestroy();
 }
 
 void UVornicLuaHttpRequest::SetEndpoint(const FString& InEndpoint)

@@ -68,6 +68,9 @@ class VORNICRIZIZIRI_API UVornicLuaHttpRequest : public UObject
 	GENERATED_BODY()
 
 public:
+	// Gives back what its answer holds of the scene's total.
+	void BeginDestroy() override;
+
 	UFUNCTION()
 	void SetEndpoint(const FString& InEndpoint);
 	// One of "GET", "POST", "DELETE", "PUT", "REQUEST", "PATCH" in any case; anything else is "GET".
