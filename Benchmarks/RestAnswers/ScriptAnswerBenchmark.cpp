@@ -1,29 +1,54 @@
-// What a scene script's web request costs the viewer when the server answers big: the stand-in
-// service answers with a JSON text of a given length, its length stated up front and its body written
-// as the viewer reads it. Two answers: far past the script answer's cap (400 MiB) and just within it
-// (15 MiB, read as JSON by the script after). Counters: the growth of the process's peak resident
-// memory over the request and its reading ("peak_growth_MB", the largest of the runs), the longest
-// piece of game-thread work the request made (its completion: "completion_stall_ms"), the script's
-// JSON read of the answer ("json_read_ms"), both the largest of the runs, the answer's length, the
-// cap, and whether the request succeeded. The run
-// fails unless each request ended with its outcome delivered, the answer within the cap as a
-// success whose JSON reads, the one far past it as a failure.
+// What a scene script's web traffic and pictures cost the viewer when the other side is hostile.
+//
+// One request answered big: the stand-in service answers with a JSON text of a given length, its
+// length stated up front and its body written as the viewer reads it. Two answers: far past the
+// script answer's cap (400 MiB) and just within it (15 MiB, read as JSON by the script after).
+// Counters: the growth of the process's peak resident memory over the request and its reading
+// ("peak_growth_MB", the largest of the runs), the longest piece of game-thread work the request
+// made (its completion: "completion_stall_ms"), the script's JSON read of the answer
+// ("json_read_ms"), both the largest of the runs, the answer's length, the cap, and whether the
+// request succeeded. The run fails unless each request ended with its outcome delivered, the
+// answer within the cap as a success whose JSON reads, the one far past it as a failure.
+//
+// The scene-wide floods, in a viewer world: 40 sockets a scene's script opens, each flooded with
+// 1 MiB messages while the game thread is busy ("scene_sockets_peak_mb"), and 60 requests answered
+// with 15 MiB each, under the answer's cap, all at once ("scene_requests_peak_mb"). Each fails
+// unless the scene's sockets received the flood (or its requests all ended with their outcome).
+//
+// The blend of two pictures of the scene's resources: two 16,384 x 16,384 PNG files of about a
+// megabyte each, and two at the blend's cap (4,096 x 4,096), blended by the synchronous form and
+// by the asynchronous form after it: the growth of the peak resident memory ("blend_peak_mb") and
+// the longest game-thread frame or call while it ran ("blend_frame_ms"). The run fails unless the
+// asynchronous blend answered (and, at the cap, wrote its picture).
 #include "Async/TaskGraphInterfaces.h"
 #include "CappedDownload.h"
 #include "HAL/GameThread.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "LuaHelpers/VornicLuaJsonObject.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "Misc/Crc.h"
+#include "Rest/VornicWebSocket.h"
+#include "TestServers.h"
+#include "Tools/VornicResourcesUtils.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 #include "WebServiceStandIn.h"
+#include "WebSocketsModule.h"
 
+#include "../../Source/VornicRIZiziri/Tests/Play/PlayTestWorld.h"
 #include "../Common/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -32,6 +57,19 @@ namespace
 	double SecondsSince(std::chrono::steady_clock::time_point Start)
 	{
 		return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+	}
+
+	// Resets the peak resident size and gives the resident size now; false (the run fails) when the
+	// peak cannot be reset.
+	bool BeginPeak(benchmark::State& State, long long& OutBeforeKb)
+	{
+		if (!BenchMemory::ResetPeak())
+		{
+			State.SkipWithError("the peak resident size cannot be reset");
+			return false;
+		}
+		OutBeforeKb = BenchMemory::StatusKb("VmRSS");
+		return true;
 	}
 
 	void ScriptAnswer(benchmark::State& State, uint64_t AnswerBytes, bool bWithinCap)
@@ -47,12 +85,11 @@ namespace
 		bool bSucceeded = false;
 		for (auto _ : State)
 		{
-			if (!BenchMemory::ResetPeak())
+			long long Before = 0;
+			if (!BeginPeak(State, Before))
 			{
-				State.SkipWithError("the peak resident size cannot be reset");
 				return;
 			}
-			const long long Before = BenchMemory::StatusKb("VmRSS");
 			UVornicLuaHttpRequest* Request = NewObject<UVornicLuaHttpRequest>(GetTransientPackage());
 			Request->SetEndpoint(Url);
 			// Every outcome sets the response code (-1 without a response).
@@ -98,7 +135,9 @@ namespace
 				return;
 			}
 			PeakGrowthMb = std::max(PeakGrowthMb, double(BenchMemory::StatusKb("VmHWM") - Before) / 1024.0);
+			// Gone before the next run, and what its answer held with it.
 			Request->MarkAsGarbage();
+			CollectGarbage();
 		}
 		State.counters["peak_growth_MB"] = PeakGrowthMb;
 		State.counters["completion_stall_ms"] = LongestItemMs;
@@ -113,4 +152,291 @@ namespace
 
 	void BM_ScriptAnswerWithinItsCap(benchmark::State& State) { ScriptAnswer(State, 15 * MiB, true); }
 	BENCHMARK(BM_ScriptAnswerWithinItsCap)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+	namespace fs = std::filesystem;
+
+	// A viewer world whose scene document lies in a folder of its own, so that its resources are
+	// <folder>/scene.
+	struct FSceneWorld
+	{
+		FSceneWorld()
+		{
+			VornicPlayTests::UsePrivateFolders();
+			Folder = fs::temp_directory_path() / ("vornic-bench-scene-" + std::to_string(::getpid()));
+			fs::create_directories(Folder / "scene");
+			SavedDocument = FVornicVRPackageManager::Get().MainDocumentPath;
+			FVornicVRPackageManager::Get().MainDocumentPath = FString(UTF8_TO_TCHAR((Folder / "scene.vrsim").c_str()));
+			World = std::make_unique<VornicPlayTests::FPlayWorld>();
+		}
+		~FSceneWorld()
+		{
+			World.reset();
+			FVornicVRPackageManager::Get().MainDocumentPath = SavedDocument;
+			std::error_code Ignored;
+			fs::remove_all(Folder, Ignored);
+		}
+		fs::path Folder;
+		FString SavedDocument;
+		std::unique_ptr<VornicPlayTests::FPlayWorld> World;
+	};
+
+	// Frames of the world until Done holds or Seconds passed; the longest frame in milliseconds.
+	template <typename FDone>
+	bool RunFrames(VornicPlayTests::FPlayWorld& World, FDone Done, double Seconds, double& LongestMs)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+		while (!Done())
+		{
+			if (std::chrono::steady_clock::now() > Deadline)
+			{
+				return false;
+			}
+			FGameThreadQueue::WaitForWork(0.005);
+			const auto Start = std::chrono::steady_clock::now();
+			World.Tick();
+			LongestMs = std::max(LongestMs, SecondsSince(Start) * 1000.0);
+		}
+		return true;
+	}
+
+	double PeakGrowthMb(long long BeforeKb)
+	{
+		return double(BenchMemory::StatusKb("VmHWM") - BeforeKb) / 1024.0;
+	}
+
+	void BM_SceneSocketsFlooded(benchmark::State& State)
+	{
+		SetGameThread();
+		FSceneWorld Scene;
+		AVornicViewerGameState* Game = Scene.World->GameState;
+		VornicTest::FWebSocketEchoServer Server;
+		double PeakMb = 0.0;
+		int32 Opened = 0;
+		for (auto _ : State)
+		{
+			long long Before = 0;
+			if (!BeginPeak(State, Before))
+			{
+				return;
+			}
+			TArray<FString> Urls;
+			for (int32 Index = 0; Index < 40; ++Index)
+			{
+				Urls.Add(FString::Printf(TEXT("%s/flood/%d"), UTF8_TO_TCHAR(Server.Url("").c_str()), Index));
+				Game->CreateWebSocket(Urls.Last(), false);
+			}
+			Opened = Game->WebSockets.Num();
+			double Frame = 0.0;
+			const auto Listening = [Game] {
+				return !Game->WebSockets.ContainsByPredicate([](const TSharedPtr<FVornicWebSocket>& Socket) { return !Socket->MessageDelegate.IsBound(); });
+			};
+			if (Opened == 0 || !RunFrames(*Scene.World, Listening, 30.0, Frame))
+			{
+				State.SkipWithError("the scene's sockets did not connect");
+				return;
+			}
+			for (const FString& Url : Urls)
+			{
+				Game->SendWebSocketMessage(Url, TEXT("flood:0:1048576"));
+			}
+			// The game thread is busy while the floods come: they wait until it runs again, as much of
+			// them as the sockets keep.
+			const auto Stop = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+			int64 Waited = 0;
+			while (std::chrono::steady_clock::now() < Stop)
+			{
+				Waited = std::max(Waited, FWebSocketsModule::GetBytesWaiting());
+				std::this_thread::sleep_for(std::chrono::milliseconds(20));
+			}
+			PeakMb = std::max(PeakMb, PeakGrowthMb(Before));
+			if (Waited < int64(MiB))
+			{
+				State.SkipWithError("the floods did not reach the scene's sockets");
+				return;
+			}
+			const auto Closed = [Game] {
+				return !Game->WebSockets.ContainsByPredicate([](const TSharedPtr<FVornicWebSocket>& Socket) { return Socket->IsOpenOrOpening(); });
+			};
+			for (const TSharedPtr<FVornicWebSocket>& Socket : Game->WebSockets)
+			{
+				Socket->CloseConnection();
+			}
+			if (!RunFrames(*Scene.World, Closed, 60.0, Frame))
+			{
+				State.SkipWithError("the flooded sockets did not close");
+				return;
+			}
+			Game->WebSockets.Empty();
+		}
+		State.counters["scene_sockets_peak_mb"] = PeakMb;
+		State.counters["sockets_opened"] = Opened;
+	}
+	BENCHMARK(BM_SceneSocketsFlooded)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+	void BM_SceneRequestsFlooded(benchmark::State& State)
+	{
+		SetGameThread();
+		FSceneWorld Scene;
+		VornicTest::FWebServiceStandIn Service;
+		const std::string Path = "/script/answer/flood";
+		Service.SetStreamedAnswer("GET", Path, 15 * MiB);
+		const FString Url(UTF8_TO_TCHAR((Service.Origin() + Path).c_str()));
+		double PeakMb = 0.0;
+		int32 Succeeded = 0;
+		for (auto _ : State)
+		{
+			long long Before = 0;
+			if (!BeginPeak(State, Before))
+			{
+				return;
+			}
+			TArray<UVornicLuaHttpRequest*> Requests;
+			constexpr int32 NoOutcome = -2;
+			for (int32 Index = 0; Index < 60; ++Index)
+			{
+				UVornicLuaHttpRequest* Request = NewObject<UVornicLuaHttpRequest>(Scene.World->GameState);
+				Request->SetEndpoint(Url);
+				Request->RequestData.ResponseCode = NoOutcome;
+				Request->ProcessRequest(-1);
+				Requests.Add(Request);
+			}
+			double Frame = 0.0;
+			const auto Done = [&Requests] {
+				return !Requests.ContainsByPredicate([](const UVornicLuaHttpRequest* Request) { return Request->GetResponseCode() == NoOutcome; });
+			};
+			if (!RunFrames(*Scene.World, Done, 180.0, Frame))
+			{
+				State.SkipWithError("a request's outcome was not delivered");
+				return;
+			}
+			// The script keeps every request, and reads what succeeded as JSON.
+			Succeeded = 0;
+			for (UVornicLuaHttpRequest* Request : Requests)
+			{
+				if (Request->IsSuccessful())
+				{
+					++Succeeded;
+					Request->GetResponse();
+				}
+			}
+			PeakMb = std::max(PeakMb, PeakGrowthMb(Before));
+			for (UVornicLuaHttpRequest* Request : Requests)
+			{
+				Request->MarkAsGarbage();
+			}
+			Scene.World->Tick();
+		}
+		State.counters["scene_requests_peak_mb"] = PeakMb;
+		State.counters["succeeded"] = Succeeded;
+	}
+	BENCHMARK(BM_SceneRequestsFlooded)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+	// A PNG file of Side x Side pixels of one colour, deflated as it is written (a megabyte or so for
+	// 16,384 x 16,384), without a picture in memory.
+	bool WriteFlatPng(const fs::path& Path, uint32 Side, const uint8 (&Rgba)[4])
+	{
+		std::ofstream Out(Path, std::ios::binary);
+		const auto Chunk = [&Out](const char* Type, const std::string& Data) {
+			const uint32 Length = uint32(Data.size());
+			const std::string Body = std::string(Type, 4) + Data;
+			const uint32 Crc = FCrc::MemCrc32(Body.data(), uint64(Body.size()), 0);
+			const char Head[4] = {char(Length >> 24), char(Length >> 16), char(Length >> 8), char(Length)};
+			const char Tail[4] = {char(Crc >> 24), char(Crc >> 16), char(Crc >> 8), char(Crc)};
+			Out.write(Head, 4);
+			Out.write(Body.data(), std::streamsize(Body.size()));
+			Out.write(Tail, 4);
+		};
+		std::string Header;
+		for (int Shift = 24; Shift >= 0; Shift -= 8)
+		{
+			Header += char((Side >> Shift) & 0xff);
+		}
+		Header += Header;
+		Header += std::string("\x08\x06\x00\x00\x00", 5);
+		Out.write("\x89PNG\r\n\x1a\n", 8);
+		Chunk("IHDR", Header);
+		std::string Row(1 + size_t(Side) * 4, '\0');
+		for (uint32 X = 0; X < Side; ++X)
+		{
+			std::memcpy(&Row[1 + X * 4], Rgba, 4);
+		}
+		z_stream Zip{};
+		if (deflateInit(&Zip, 9) != Z_OK)
+		{
+			return false;
+		}
+		std::string Deflated;
+		std::string Buffer(1 << 20, '\0');
+		for (uint32 Y = 0; Y < Side; ++Y)
+		{
+			Zip.next_in = reinterpret_cast<Bytef*>(Row.data());
+			Zip.avail_in = uInt(Row.size());
+			const int Flush = Y + 1 == Side ? Z_FINISH : Z_NO_FLUSH;
+			do
+			{
+				Zip.next_out = reinterpret_cast<Bytef*>(Buffer.data());
+				Zip.avail_out = uInt(Buffer.size());
+				deflate(&Zip, Flush);
+				Deflated.append(Buffer.data(), Buffer.size() - Zip.avail_out);
+			} while (Zip.avail_out == 0 || (Flush == Z_FINISH && Zip.avail_in > 0));
+		}
+		deflateEnd(&Zip);
+		Chunk("IDAT", Deflated);
+		Chunk("IEND", "");
+		return bool(Out);
+	}
+
+	void Blend(benchmark::State& State, uint32 Side, bool bWithinCap)
+	{
+		SetGameThread();
+		FSceneWorld Scene;
+		const uint8 White[4] = {255, 255, 255, 255};
+		const uint8 Shade[4] = {0, 0, 0, 128};
+		if (!WriteFlatPng(Scene.Folder / "scene" / "base.png", Side, White) || !WriteFlatPng(Scene.Folder / "scene" / "over.png", Side, Shade))
+		{
+			State.SkipWithError("the pictures could not be written");
+			return;
+		}
+		AVornicResourcesUtils* Utils = Scene.World->GameState->GetResourcesUtils();
+		UVornicLuaExecutionManager* Book = UVornicLuaExecutionManager::Get(Scene.World->GameState->EventManagerActor);
+		double PeakMb = 0.0;
+		double LongestMs = 0.0;
+		int64 Context = 100;
+		bool bBlended = false;
+		for (auto _ : State)
+		{
+			long long Before = 0;
+			if (!BeginPeak(State, Before))
+			{
+				return;
+			}
+			const auto Start = std::chrono::steady_clock::now();
+			Utils->BlendTwoTextures(TEXT("base.png"), TEXT("over.png"));
+			LongestMs = std::max(LongestMs, SecondsSince(Start) * 1000.0);
+			Utils->BlendTwoTexturesAsync(TEXT("base.png"), TEXT("over.png"), ++Context);
+			const auto Answered = [Book, Context] { return Book->FindFinished(Context) != nullptr; };
+			if (!RunFrames(*Scene.World, Answered, 300.0, LongestMs))
+			{
+				State.SkipWithError("the blend was not answered");
+				return;
+			}
+			PeakMb = std::max(PeakMb, PeakGrowthMb(Before));
+			bBlended = Book->FindFinished(Context)->bSuccess;
+			if (bBlended != bWithinCap)
+			{
+				State.SkipWithError(bWithinCap ? "the blend at its cap failed" : "the blend of pictures past the cap was made");
+				return;
+			}
+		}
+		State.counters["blend_peak_mb"] = PeakMb;
+		State.counters["blend_frame_ms"] = LongestMs;
+		State.counters["side_px"] = Side;
+		State.counters["blended"] = bBlended ? 1.0 : 0.0;
+	}
+
+	void BM_BlendOfTwoHugePictures(benchmark::State& State) { Blend(State, 16384, false); }
+	BENCHMARK(BM_BlendOfTwoHugePictures)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+	void BM_BlendAtItsCap(benchmark::State& State) { Blend(State, 4096, true); }
+	BENCHMARK(BM_BlendAtItsCap)->Iterations(1)->Unit(benchmark::kMillisecond);
 }

@@ -456,6 +456,8 @@ void FCurlHttpRequest::SetContent(const TArray<uint8>& ContentPayload)
 	{
 		Payload = ContentPayload;
 		StreamedFile.Empty();
+		StreamedHead.Empty();
+		StreamedTail.Empty();
 	}
 }
 
@@ -465,6 +467,8 @@ void FCurlHttpRequest::SetContent(TArray<uint8>&& ContentPayload)
 	{
 		Payload = std::move(ContentPayload);
 		StreamedFile.Empty();
+		StreamedHead.Empty();
+		StreamedTail.Empty();
 	}
 }
 
@@ -476,10 +480,17 @@ void FCurlHttpRequest::SetContentAsString(const FString& ContentString)
 		Payload.Reset();
 		Payload.Append(reinterpret_cast<const uint8*>(Utf8.Get()), Utf8.Length());
 		StreamedFile.Empty();
+		StreamedHead.Empty();
+		StreamedTail.Empty();
 	}
 }
 
 bool FCurlHttpRequest::SetContentAsStreamedFile(const FString& Filename)
+{
+	return SetContentAsStreamedFile(Filename, TArray<uint8>(), TArray<uint8>());
+}
+
+bool FCurlHttpRequest::SetContentAsStreamedFile(const FString& Filename, TArray<uint8> Head, TArray<uint8> Tail)
 {
 	if (!IsSettable())
 	{
@@ -493,6 +504,8 @@ bool FCurlHttpRequest::SetContentAsStreamedFile(const FString& Filename)
 	}
 	std::fclose(Probe);
 	StreamedFile = Filename;
+	StreamedHead = MoveTemp(Head);
+	StreamedTail = MoveTemp(Tail);
 	Payload.Empty();
 	return true;
 }
@@ -816,12 +829,15 @@ bool FCurlHttpRequest::SetupEasyHandle(FString& Error)
 			return false;
 		}
 		std::fseek(UploadFile, 0, SEEK_END);
-		const long Size = std::ftell(UploadFile);
+		const off_t Size = ftello(UploadFile);
 		std::fseek(UploadFile, 0, SEEK_SET);
+		UploadFileBytes = Size < 0 ? 0 : int64(Size);
+		UploadSent = 0;
+		const int64 Total = int64(StreamedHead.Num()) + UploadFileBytes + int64(StreamedTail.Num());
 		Set(curl_easy_setopt(E, CURLOPT_UPLOAD, 1L));
 		Set(curl_easy_setopt(E, CURLOPT_READFUNCTION, &FCurlHttpRequest::OnCurlRead));
 		Set(curl_easy_setopt(E, CURLOPT_READDATA, this));
-		Set(curl_easy_setopt(E, CURLOPT_INFILESIZE_LARGE, curl_off_t(Size < 0 ? 0 : Size)));
+		Set(curl_easy_setopt(E, CURLOPT_INFILESIZE_LARGE, curl_off_t(Total)));
 		Set(curl_easy_setopt(E, CURLOPT_CUSTOMREQUEST, VerbUtf8.c_str()));
 	}
 	else if (VerbUtf8 == "GET" && Payload.Num() == 0)
@@ -1006,7 +1022,42 @@ size_t FCurlHttpRequest::OnCurlRead(char* Buffer, size_t Size, size_t Count, voi
 	{
 		return CURL_READFUNC_ABORT;
 	}
-	return std::fread(Buffer, 1, Size * Count, Self->UploadFile);
+	// The head, then the file's bytes up to its length at the start, then the tail.
+	const int64 Room = int64(Size * Count);
+	const int64 HeadBytes = Self->StreamedHead.Num();
+	const int64 FileEnd = HeadBytes + Self->UploadFileBytes;
+	int64 Given = 0;
+	while (Given < Room)
+	{
+		const int64 At = Self->UploadSent;
+		int64 Piece = 0;
+		if (At < HeadBytes)
+		{
+			Piece = FMath::Min(Room - Given, HeadBytes - At);
+			std::memcpy(Buffer + Given, Self->StreamedHead.GetData() + At, size_t(Piece));
+		}
+		else if (At < FileEnd)
+		{
+			Piece = int64(std::fread(Buffer + Given, 1, size_t(FMath::Min(Room - Given, FileEnd - At)), Self->UploadFile));
+			if (Piece == 0)
+			{
+				// The file is shorter than it was: a short body must not pass for the whole one.
+				return CURL_READFUNC_ABORT;
+			}
+		}
+		else if (At < FileEnd + Self->StreamedTail.Num())
+		{
+			Piece = FMath::Min(Room - Given, FileEnd + Self->StreamedTail.Num() - At);
+			std::memcpy(Buffer + Given, Self->StreamedTail.GetData() + (At - FileEnd), size_t(Piece));
+		}
+		else
+		{
+			break;
+		}
+		Given += Piece;
+		Self->UploadSent += Piece;
+	}
+	return size_t(Given);
 }
 
 int FCurlHttpRequest::OnCurlProgress(void* User, long long, long long DlNow, long long, long long UlNow)

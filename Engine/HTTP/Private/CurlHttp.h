@@ -56,6 +56,7 @@ public:
 	void SetContent(TArray<uint8>&& ContentPayload) override;
 	void SetContentAsString(const FString& ContentString) override;
 	bool SetContentAsStreamedFile(const FString& Filename) override;
+	bool SetContentAsStreamedFile(const FString& Filename, TArray<uint8> Head, TArray<uint8> Tail) override;
 	void SetHeader(const FString& HeaderName, const FString& HeaderValue) override;
 	void AppendToHeader(const FString& HeaderName, const FString& AdditionalHeaderValue) override;
 	void SetTimeout(float InTimeoutSecs) override;
@@ -106,6 +107,9 @@ private:
 	TArray<TPair<FString, FString>> Headers;
 	TArray<uint8> Payload;
 	FString StreamedFile;
+	// Sent before and after the streamed file.
+	TArray<uint8> StreamedHead;
+	TArray<uint8> StreamedTail;
 	float TimeoutSecs = 0.0f;
 	float ActivityTimeoutSecs = 0.0f;
 	TFunction<bool(const FString&)> AddressFilter;
@@ -132,6 +136,10 @@ private:
 	CURLSH* OwnConnections = nullptr;
 	curl_slist* HeaderList = nullptr;
 	FILE* UploadFile = nullptr;
+	// The streamed body's parts: the file's length as the request started, and how much of the
+	// head, the file and the tail went out.
+	int64 UploadFileBytes = 0;
+	int64 UploadSent = 0;
 	TSharedPtr<FCurlHttpResponse, ESPMode::ThreadSafe> Building;
 	char ErrorBuffer[256] = {};
 	std::string UrlUtf8;

@@ -127,6 +127,41 @@ TEST_F(HttpTest, BinaryBodyRoundTrip)
 	EXPECT_EQ(Server.LastRequest("/echo").Header("Content-Type"), "application/octet-stream");
 }
 
+// A body streamed from a file, alone or between a head and a tail (a form around the file), goes out
+// whole, with the verb the caller chose.
+TEST_F(HttpTest, AStreamedFileGoesOutWholeBetweenItsHeadAndTail)
+{
+	const FString Path = FPaths::Combine(FPlatformProcess::UserTempDir(), FString::Printf(TEXT("vornic-http-upload-%d"), int32(::getpid())));
+	std::string File;
+	for (int32 I = 0; I < 300000; ++I)
+	{
+		File += char('a' + I % 26);
+	}
+	ASSERT_TRUE(FFileHelper::SaveArrayToFile(TArray<uint8>(reinterpret_cast<const uint8*>(File.data()), int32(File.size())), *Path));
+	const auto Bytes = [](const char* Text) { return TArray<uint8>(reinterpret_cast<const uint8*>(Text), int32(std::strlen(Text))); };
+	struct FCase
+	{
+		const TCHAR* Verb;
+		const char* Head;
+		const char* Tail;
+	};
+	for (const FCase& Case : {FCase{TEXT("PUT"), "", ""}, FCase{TEXT("POST"), "--b\r\nhead\r\n\r\n", "\r\n--b--\r\n"}})
+	{
+		FResult Result;
+		FHttpRequestRef Request = MakeRequest(Case.Verb, Server.Url("/echo"), Result);
+		ASSERT_TRUE(Request->SetContentAsStreamedFile(Path, Bytes(Case.Head), Bytes(Case.Tail)));
+		ASSERT_TRUE(Request->ProcessRequest());
+		ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+		ASSERT_TRUE(Result.bConnected);
+		const VornicTest::FRecordedHttpRequest Seen = Server.LastRequest("/echo");
+		EXPECT_EQ(Seen.Method, ToStd(Case.Verb));
+		EXPECT_TRUE(Seen.Body == std::string(Case.Head) + File + Case.Tail) << Seen.Body.size();
+	}
+	FResult Missing;
+	EXPECT_FALSE(MakeRequest(TEXT("PUT"), Server.Url("/echo"), Missing)->SetContentAsStreamedFile(Path + TEXT(".none"), Bytes("h"), Bytes("t")));
+	IFileManager::Get().Delete(*Path);
+}
+
 TEST_F(HttpTest, ErrorStatusesAreResponsesNotFailures)
 {
 	for (int32 Code : {404, 500, 503})

@@ -1048,6 +1048,19 @@ namespace
 			}
 		}
 
+		void SetWaitingLimits(int64 MaxBytes, int32 MaxMessages) override
+		{
+			if (Session || bConnecting || bConnected)
+			{
+				return;
+			}
+			FGameThreadInbox::FLimits Limits = FWebSocketsModule::Get().GetWaitingLimits();
+			Limits.MaxBytes = FMath::Max<int64>(MaxBytes, 1);
+			Limits.MaxItems = FMath::Max(MaxMessages, 1);
+			Inbox->Close();
+			Inbox = MakeShared<FGameThreadInbox, ESPMode::ThreadSafe>(Limits, WaitingTally());
+		}
+
 		void SetKeepOpenOnOversizedText(bool bKeepOpen) override { bKeepOpenOnOversizedText = bKeepOpen; }
 
 		void SetDropWhenBehind(bool bDrop) override { bDropWhenBehind = bDrop; }
@@ -1166,8 +1179,9 @@ namespace
 		std::vector<std::pair<std::string, std::string>> Headers;
 		std::shared_ptr<FSessionBase> Session;
 		const std::shared_ptr<FTextSink> TextSink = std::make_shared<FTextSink>();
-		// What this socket has waiting for the game thread, through every connection it makes.
-		const TSharedRef<FGameThreadInbox, ESPMode::ThreadSafe> Inbox =
+		// What this socket has waiting for the game thread, through every connection it makes (made
+		// again, empty, when the owner sets its own limits before connecting).
+		TSharedRef<FGameThreadInbox, ESPMode::ThreadSafe> Inbox =
 			MakeShared<FGameThreadInbox, ESPMode::ThreadSafe>(FWebSocketsModule::Get().GetWaitingLimits(), WaitingTally());
 		uint64 TextMessageLimit = 0;
 		bool bKeepOpenOnOversizedText = false;

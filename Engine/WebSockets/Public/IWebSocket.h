@@ -30,7 +30,11 @@ public:
 	// OnTextMessageDropped tells its size and its first and last bytes (binary messages over the
 	// module's MaxMessageSize still close with 1009). Set before Connect.
 	virtual void SetKeepOpenOnOversizedText(bool bKeepOpen) = 0;
-	// Past what the socket may have waiting for the game thread (the module's waiting limits), what
+	// What this socket may have waiting for the game thread, in place of the module's waiting
+	// limits (MaxWaitingBytes, MaxWaitingMessages): an owner whose sockets share a total gives each
+	// its part. Set before Connect; later calls are ignored.
+	virtual void SetWaitingLimits(int64 MaxBytes, int32 MaxMessages) = 0;
+	// Past what the socket may have waiting for the game thread (its waiting limits), what
 	// arrives is dropped, with one log line a burst, instead of the connection closing with 1008
 	// ("Too much waited for the game thread"). Set before Connect.
 	virtual void SetDropWhenBehind(bool bDrop) = 0;

@@ -270,6 +270,32 @@ TEST_F(WebSocketsTest, AFloodStopsAtTheWaitingCapAndClosesTheSocket)
 	EXPECT_EQ(FWebSocketsModule::GetMessagesWaiting(), 0);
 }
 
+// An owner that shares a total among its sockets gives one its own waiting limits before it
+// connects: that socket closes at them, another socket keeps the module's.
+TEST_F(WebSocketsTest, ASocketsOwnWaitingLimitsReplaceTheModulesBeforeItConnects)
+{
+	FScopedWaitingLimits Limits(TEXT("2000"), TEXT("64"));
+	FRecorder Own;
+	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = FWebSocketsModule::Get().CreateWebSocket(ToF(Server.Url("/")));
+	Socket->SetWaitingLimits(int64(1) << 30, 100);
+	Own.Attach(*Socket);
+	Socket->Connect();
+	ASSERT_TRUE(PumpUntil([&] { return Own.Connected == 1; }));
+	// Once connecting, the limits stay as they were set.
+	Socket->SetWaitingLimits(int64(1) << 30, 100000);
+	Socket->Send(FString(TEXT("flood:1500:16")));
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([] { return FWebSocketsModule::GetMessagesWaiting() >= 101; }));
+	ASSERT_TRUE(PumpUntil([&] { return Own.Closed > 0; }));
+	EXPECT_EQ(Own.CloseCode, 1008);
+	EXPECT_LE(Own.Messages.size(), 100u);
+
+	FRecorder Module;
+	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Other = ConnectToServer(Module);
+	Other->Send(FString(TEXT("flood:1500:16")));
+	ASSERT_TRUE(PumpUntil([&] { return Module.Messages.size() == 1500; }));
+	EXPECT_EQ(Module.Closed, 0);
+}
+
 // A socket that drops while the game thread is behind stays open: what came past the cap is gone,
 // said in one log line for the burst, and what comes after it is delivered.
 TEST_F(WebSocketsTest, ASocketThatDropsWhenBehindStaysOpenThroughAFlood)

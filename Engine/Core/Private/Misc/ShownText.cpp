@@ -11,6 +11,28 @@ namespace
 	// letter, not punctuation, so the marks around the text are the only ones in it.
 	constexpr UChar32 ModifierApostrophe = 0x02BC;
 
+	// Characters that are no quotation marks to Unicode but are drawn as double ones (primes,
+	// modifier letters, the gershayim, the ditto mark, ornaments): a text could close the marks
+	// around it with them as well.
+	constexpr UChar32 QuotationLookAlikes[] = {0x02BA, 0x02DD, 0x02EE, 0x02F5, 0x02F6, 0x05F4, 0x2033, 0x2034, 0x2036, 0x2037, 0x2057,
+		0x275D, 0x275E, 0x3003, 0x1F676, 0x1F677, 0x1F678};
+
+	bool IsQuotationLike(UChar32 Char)
+	{
+		if (u_hasBinaryProperty(Char, UCHAR_QUOTATION_MARK))
+		{
+			return true;
+		}
+		for (const UChar32 LookAlike : QuotationLookAlikes)
+		{
+			if (Char == LookAlike)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
 	bool IsHighSurrogate(TCHAR Char)
 	{
 		return Char >= 0xd800 && Char <= 0xdbff;
@@ -98,7 +120,7 @@ namespace
 				}
 				continue;
 			}
-			if (bQuotable && u_hasBinaryProperty(Char, UCHAR_QUOTATION_MARK))
+			if (bQuotable && IsQuotationLike(Char))
 			{
 				Char = ModifierApostrophe;
 			}

@@ -22,7 +22,8 @@ struct CORE_API FShownText
 	static FString Plain(const FString& Text, int32 MaxChars);
 
 	// Plain, for a text shown between quotation marks (a name in a question): each quotation mark
-	// of the text itself becomes a modifier apostrophe (U+02BC), so that it cannot close the marks
-	// around it and write the rest of the question.
+	// of the text itself, and each character drawn like a double one (primes, the gershayim, the
+	// ditto mark, modifier letters, ornaments), becomes a modifier apostrophe (U+02BC), so that it
+	// cannot close the marks around it and write the rest of the question.
 	static FString Quotable(const FString& Text, int32 MaxChars);
 };

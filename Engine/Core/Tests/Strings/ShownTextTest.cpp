@@ -95,6 +95,9 @@ TEST(ShownText, AQuotableTextHasNoQuotationMarkOfItsOwn)
 		{TEXT("\u201CA\u201D \u00abB\u00bb \u2018C\u2019 'D' \u300CE\u300D \uFF02F\uFF02"), 64,
 			TEXT("\u02bcA\u02bc \u02bcB\u02bc \u02bcC\u02bc \u02bcD\u02bc \u02bcE\u02bc \u02bcF\u02bc")},
 		{TEXT("O\u2019Brien\r\n"), 64, TEXT("O\u02bcBrien")},
+		// Characters drawn like double quotation marks that Unicode does not call quotation marks.
+		{TEXT("a\u02EEb\u2033c\u05F4d\u02BAe\u3003f\U0001F676g\U0001F677h"), 64,
+			TEXT("a\u02bcb\u02bcc\u02bcd\u02bce\u02bcf\u02bcg\u02bch")},
 	};
 	for (const FShownCase& Case : Cases)
 	{

@@ -59,6 +59,10 @@ public:
 	virtual void SetContentAsString(const FString& ContentString) = 0;
 	// The body is read from the file when the request starts; false when it cannot be read.
 	virtual bool SetContentAsStreamedFile(const FString& Filename) = 0;
+	// The same between a head and a tail sent before and after the file (the parts of a form around
+	// the file's bytes). The file's length is taken as the request starts and that many of its bytes
+	// are sent: a file that has shrunk by then fails the request instead of sending a short body.
+	virtual bool SetContentAsStreamedFile(const FString& Filename, TArray<uint8> Head, TArray<uint8> Tail) = 0;
 	// Sets a header, replacing any earlier value of the same name (names compare without case).
 	virtual void SetHeader(const FString& HeaderName, const FString& HeaderValue) = 0;
 	// Adds to a header's value with ", ".

@@ -17,7 +17,14 @@
 #include "Managers/VornicUIManager.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriGlobals.h"
+#include "System/VornicSceneAllowance.h"
 #include "System/VornicViewerGameState.h"
+#include "LuaHelpers/VornicScriptAnswer.h"
+#include "Async/GameThreadInbox.h"
+#include "HAL/PlatformTime.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "UObject/Package.h"
 
 #include <string_view>
 
@@ -39,9 +46,12 @@ namespace
 		return MakeShared<T, ESPMode::ThreadSafe>(Forward<ArgTypes>(Args)...);
 	}
 
-	// An answer this long or longer is made into text on a worker (a few milliseconds of work, or
-	// tens at the cap), so that its completion does not hold the frame.
+	// An answer this long or longer is made into text, and read as JSON, on a worker (a few
+	// milliseconds of work, or a second at the cap), so that neither holds the frame.
 	constexpr int64 TextOnWorkerBytes = 256 * 1024;
+
+	// Refused requests: one log line a burst.
+	FQuietBurst RefusedRequests;
 }
 
 namespace VornicLuaHttpLimits
@@ -54,21 +64,53 @@ FDownloadLimits UVornicLuaHttpRequest::GetAnswerLimits()
 	return VornicLuaHttpLimits::Answer.Get();
 }
 
-TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> UVornicLuaHttpRequest::CapAnswer(IHttpRequest& Request)
+TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> UVornicLuaHttpRequest::CapAnswer(IHttpRequest& Request) const
 {
-	return FCappedResponseBody::Attach(Request, GetAnswerLimits());
+	const TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> Allowance = FVornicSceneAllowance::For(this);
+	TSharedPtr<FVornicRequestSlot> Slot = Allowance->TryStartRequest();
+	if (!Slot.IsValid())
+	{
+		return nullptr;
+	}
+	const TSharedRef<FVornicScriptAnswer, ESPMode::ThreadSafe> Answer = MakeShared<FVornicScriptAnswer, ESPMode::ThreadSafe>(GetAnswerLimits(), Allowance->NewHold(), MoveTemp(Slot));
+	FCappedResponseBody::StreamInto(Request, Answer);
+	return Answer;
 }
 
-void UVornicLuaHttpRequest::KeepAnswer(FVornicLuaHttpRequestData& Data, FCappedResponseBody& Answer, FString* Text)
+bool UVornicLuaHttpRequest::KeepAnswer(FVornicScriptAnswer& Answer, FString* Text)
 {
-	Data.ResponseContent = Answer.TakeBytes();
-	Data.ResponseContentAsString = Text ? MoveTemp(*Text)
-		: FString(std::string_view(reinterpret_cast<const char*>(Data.ResponseContent.GetData()), size_t(Data.ResponseContent.Num())));
+	// The text of an answer made here costs at most two bytes a byte; one made on a worker was
+	// charged before it was made.
+	if (!Text && !Answer.GetHold()->Charge(Answer.Num() * int64(sizeof(TCHAR))))
+	{
+		Answer.MarkOverSceneTotal();
+		return false;
+	}
+	ForgetAnswer();
+	RequestData.ResponseContent = Answer.TakeBytes();
+	RequestData.ResponseContentAsString = Text ? MoveTemp(*Text)
+		: FString(std::string_view(reinterpret_cast<const char*>(RequestData.ResponseContent.GetData()), size_t(RequestData.ResponseContent.Num())));
+	KeptHold = Answer.GetHold();
+	return true;
 }
 
-void UVornicLuaHttpRequest::ReportStoppedAnswer(const FCappedResponseBody& Answer) const
+void UVornicLuaHttpRequest::ForgetAnswer()
 {
-	const FString Error = FString::Printf(TEXT("The answer of %s was not taken: %s"), *FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint), *Answer.DescribeStop());
+	RequestData.ResponseContent.Empty();
+	RequestData.ResponseContentAsString.Empty();
+	RequestData.JsonResponse = nullptr;
+	PreparedJson.Reset();
+	// Given back now, whoever else still refers to the hold (the finished transfer may live on a
+	// while).
+	if (KeptHold.IsValid())
+	{
+		KeptHold->Release(KeptHold->GetBytes());
+		KeptHold.Reset();
+	}
+}
+
+void UVornicLuaHttpRequest::TellScene(const FString& Error) const
+{
 	const UWorld* World = GetWorld();
 	const UVornicGameInstance* GameInstance = World ? World->GetGameInstance<UVornicGameInstance>() : nullptr;
 	if (UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr)
@@ -82,24 +124,86 @@ void UVornicLuaHttpRequest::ReportStoppedAnswer(const FCappedResponseBody& Answe
 	}
 }
 
-void UVornicLuaHttpRequest::BindCompletion(IHttpRequest& Request, int64 ContextID, AVornicController* Controller)
+void UVornicLuaHttpRequest::ReportStoppedAnswer(const FVornicScriptAnswer& Answer) const
 {
-	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Answer = CapAnswer(Request);
+	TellScene(FString::Printf(TEXT("The answer of %s was not taken: %s"), *FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint), *Answer.DescribeRefusal()));
+}
+
+void UVornicLuaHttpRequest::RefuseForScene(int64 ContextID)
+{
+	if (RefusedRequests.Note(FPlatformTime::Seconds()))
+	{
+		UE_LOG(LogVornicScriptHttp, Warning, TEXT("Script requests refused: the scene has %d in flight"), FVornicSceneAllowance::GetMaxRequests());
+	}
+	TellScene(FString::Printf(TEXT("The request to %s was not sent: the scene has %d requests in flight"), *FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint),
+		FVornicSceneAllowance::GetMaxRequests()));
+	// Told after the call that started it, as every outcome is.
+	AsyncTask(ENamedThreads::GameThread, [Weak = TWeakObjectPtr<UVornicLuaHttpRequest>(this), ContextID]() {
+		if (UVornicLuaHttpRequest* This = Weak.Get())
+		{
+			This->SetResponseCode(nullptr);
+			This->OnRequestFailed_Internal(ContextID);
+		}
+	});
+}
+
+TSharedPtr<FJsonObject> UVornicLuaHttpRequest::ReadJson(const FString& Text, FVornicAnswerHold& Hold)
+{
+	// Only an object is read (GetResponse gives nothing else); what it would hold is charged first.
+	int32 First = 0;
+	while (First < Text.Len() && FChar::IsWhitespace(Text[First]))
+	{
+		++First;
+	}
+	if (First == Text.Len() || Text[First] != TCHAR('{'))
+	{
+		return nullptr;
+	}
+	const int64 Estimate = VornicLuaJson::EstimateReadBytes(Text);
+	if (!Hold.Charge(Estimate))
+	{
+		UE_LOG(LogVornicScriptHttp, Warning, TEXT("An answer was not read as JSON: the scene's answers would hold more than %lld bytes"),
+			static_cast<long long>(FVornicSceneAllowance::GetMaxHeldBytes()));
+		return nullptr;
+	}
+	TSharedPtr<FJsonObject> Parsed;
+	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Parsed) || !Parsed.IsValid())
+	{
+		Hold.Release(Estimate);
+		return nullptr;
+	}
+	return Parsed;
+}
+
+void UVornicLuaHttpRequest::BindCompletion(IHttpRequest& Request, const TSharedRef<FVornicScriptAnswer, ESPMode::ThreadSafe>& Answer, int64 ContextID,
+	AVornicController* Controller)
+{
 	const TWeakObjectPtr<AVornicController> WeakController(Controller);
 	const bool bForUser = Controller != nullptr;
 	// Held weakly: an answer that arrives after the request object is gone is dropped.
 	Request.OnProcessRequestComplete().BindWeakLambda(this, [this, Answer, ContextID, WeakController, bForUser](FHttpRequestPtr Done, FHttpResponsePtr Response, bool bConnected) {
-		if (!bConnected || Answer->WasStopped() || Answer->Num() < TextOnWorkerBytes)
+		Answer->EndFlight();
+		if (!bConnected || Answer->WasRefused() || Answer->Num() < TextOnWorkerBytes)
 		{
-			CompleteWithAnswer(Done, Response, bConnected, ContextID, bForUser, WeakController.Get(), Answer, nullptr);
+			CompleteWithAnswer(Done, Response, bConnected, ContextID, bForUser, WeakController.Get(), Answer, nullptr, nullptr);
 			return;
 		}
-		Async(EAsyncExecution::TaskGraph, [Weak = TWeakObjectPtr<UVornicLuaHttpRequest>(this), Answer, Done, Response, ContextID, WeakController, bForUser]() {
+		// A large answer's text and JSON are made on a worker, each charged to the scene first.
+		const int64 TextBytes = Answer->Num() * int64(sizeof(TCHAR));
+		if (!Answer->GetHold()->Charge(TextBytes))
+		{
+			Answer->MarkOverSceneTotal();
+			CompleteWithAnswer(Done, Response, bConnected, ContextID, bForUser, WeakController.Get(), Answer, nullptr, nullptr);
+			return;
+		}
+		Async(EAsyncExecution::TaskGraph, [Weak = TWeakObjectPtr<UVornicLuaHttpRequest>(this), Answer, Done, Response, ContextID, WeakController, bForUser, TextBytes]() {
 			const TSharedPtr<FString, ESPMode::ThreadSafe> Text = MakeShared<FString, ESPMode::ThreadSafe>(Answer->GetText());
-			AsyncTask(ENamedThreads::GameThread, [Weak, Answer, Done, Response, ContextID, WeakController, bForUser, Text]() {
+			Answer->GetHold()->Release(TextBytes - int64(Text->Len()) * int64(sizeof(TCHAR)));
+			const TSharedPtr<FJsonObject> Json = ReadJson(*Text, *Answer->GetHold());
+			AsyncTask(ENamedThreads::GameThread, [Weak, Answer, Done, Response, ContextID, WeakController, bForUser, Text, Json]() {
 				if (UVornicLuaHttpRequest* This = Weak.Get())
 				{
-					This->CompleteWithAnswer(Done, Response, true, ContextID, bForUser, WeakController.Get(), Answer, Text);
+					This->CompleteWithAnswer(Done, Response, true, ContextID, bForUser, WeakController.Get(), Answer, Text, Json);
 				}
 			});
 		});
@@ -107,10 +211,12 @@ void UVornicLuaHttpRequest::BindCompletion(IHttpRequest& Request, int64 ContextI
 }
 
 void UVornicLuaHttpRequest::CompleteWithAnswer(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID, bool bForUser,
-	AVornicController* Controller, const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe>& Answer, TSharedPtr<FString, ESPMode::ThreadSafe> Text)
+	AVornicController* Controller, const TSharedRef<FVornicScriptAnswer, ESPMode::ThreadSafe>& Answer, TSharedPtr<FString, ESPMode::ThreadSafe> Text,
+	TSharedPtr<FJsonObject> Json)
 {
 	ArrivedAnswer = Answer;
 	ArrivedText = MoveTemp(Text);
+	ArrivedJson = MoveTemp(Json);
 	if (bForUser)
 	{
 		OnRequestCompleteWithUser_Internal(Request, Response, bConnected, ContextID, Controller);
@@ -121,6 +227,13 @@ void UVornicLuaHttpRequest::CompleteWithAnswer(FHttpRequestPtr Request, FHttpRes
 	}
 	ArrivedAnswer.Reset();
 	ArrivedText.Reset();
+	ArrivedJson.Reset();
+}
+
+void UVornicLuaHttpRequest::BeginDestroy()
+{
+	ForgetAnswer();
+	Super::BeginDestroy();
 }
 
 void UVornicLuaHttpRequest::SetEndpoint(const FString& InEndpoint)
@@ -199,7 +312,13 @@ void UVornicLuaHttpRequest::ProcessRequest(int64 InContextID)
 	{
 		Request->SetContentAsString(Body->ToString());
 	}
-	BindCompletion(*Request, InContextID, nullptr);
+	const TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> Answer = CapAnswer(*Request);
+	if (!Answer.IsValid())
+	{
+		RefuseForScene(InContextID);
+		return;
+	}
+	BindCompletion(*Request, Answer.ToSharedRef(), InContextID, nullptr);
 	// The HTTP module refuses addresses other than http(s) and delivers that as a completion
 	// without connection.
 	Request->ProcessRequest();
@@ -216,16 +335,61 @@ void UVornicLuaHttpRequest::ProcessRequestWithContent(const TArray<uint8>& Paylo
 	{
 		Request->SetContent(Payload);
 	}
+	const TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> Answer = CapAnswer(*Request);
+	if (!Answer.IsValid())
+	{
+		RefuseForScene(InContextID);
+		return;
+	}
 	AVornicController* Controller = Cast<AVornicController>(PlayerController);
-	BindCompletion(*Request, InContextID, IsValid(Controller) ? Controller : nullptr);
+	BindCompletion(*Request, Answer.ToSharedRef(), InContextID, IsValid(Controller) ? Controller : nullptr);
+	Request->ProcessRequest();
+}
+
+void UVornicLuaHttpRequest::ProcessRequestWithFile(const FString& Path, TArray<uint8> Head, TArray<uint8> Tail, int64 InContextID, AVornicController* Controller)
+{
+	FHttpRequestRef Request = CreateRequest();
+	for (const FVornicHTTPHeader& Header : RequestData.HeadersMap)
+	{
+		Request->SetHeader(Header.Key, Header.Value);
+	}
+	if (!IsGet(RequestData.Verb) && !Request->SetContentAsStreamedFile(Path, MoveTemp(Head), MoveTemp(Tail)))
+	{
+		UE_LOG(LogVornicScriptHttp, Warning, TEXT("The upload to %s was not sent: its file cannot be read"), *FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint));
+		OnRequestFailed_Internal(InContextID);
+		return;
+	}
+	const TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> Answer = CapAnswer(*Request);
+	if (!Answer.IsValid())
+	{
+		RefuseForScene(InContextID);
+		return;
+	}
+	BindCompletion(*Request, Answer.ToSharedRef(), InContextID, IsValid(Controller) ? Controller : nullptr);
 	Request->ProcessRequest();
 }
 
 UVornicLuaJsonObject* UVornicLuaHttpRequest::GetResponse()
 {
-	if (!IsValid(RequestData.JsonResponse))
+	if (IsValid(RequestData.JsonResponse))
 	{
-		RequestData.JsonResponse = UVornicLuaJsonObject::FromString(RequestData.ResponseContentAsString);
+		return RequestData.JsonResponse;
+	}
+	// A large answer was read on a worker as it came; a small one is read now, within the scene's
+	// total like every answer.
+	TSharedPtr<FJsonObject> Parsed = MoveTemp(PreparedJson);
+	if (!Parsed.IsValid() && !RequestData.ResponseContentAsString.IsEmpty())
+	{
+		if (!KeptHold.IsValid())
+		{
+			KeptHold = FVornicSceneAllowance::For(this)->NewHold();
+		}
+		Parsed = ReadJson(RequestData.ResponseContentAsString, *KeptHold);
+	}
+	if (Parsed.IsValid())
+	{
+		RequestData.JsonResponse = NewObject<UVornicLuaJsonObject>(GetTransientPackage());
+		RequestData.JsonResponse->Object = MoveTemp(Parsed);
 	}
 	return RequestData.JsonResponse;
 }
@@ -261,14 +425,24 @@ void UVornicLuaHttpRequest::OnRequestCompleteWithUser_Internal(FHttpRequestPtr R
 bool UVornicLuaHttpRequest::CheckResponseValidation(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID)
 {
 	SetResponseCode(Response);
-	const TSharedPtr<FCappedResponseBody, ESPMode::ThreadSafe> Answer = MoveTemp(ArrivedAnswer);
+	const TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> Answer = MoveTemp(ArrivedAnswer);
 	const TSharedPtr<FString, ESPMode::ThreadSafe> AnswerText = MoveTemp(ArrivedText);
-	if (Answer.IsValid() && Answer->WasStopped())
-	{
-		// Past the answer's cap: a failure the script is told of, however the transfer ended.
-		ReportStoppedAnswer(*Answer);
+	TSharedPtr<FJsonObject> AnswerJson = MoveTemp(ArrivedJson);
+	// An answer that fails is not kept.
+	const auto Fail = [this, &Answer, ContextID]() {
+		if (Answer.IsValid())
+		{
+			Answer->Drop();
+		}
 		OnRequestFailed_Internal(ContextID);
 		return false;
+	};
+	if (Answer.IsValid() && Answer->WasRefused())
+	{
+		// Past the answer's cap or the scene's total: a failure the script is told of, however the
+		// transfer ended.
+		ReportStoppedAnswer(*Answer);
+		return Fail();
 	}
 	if (!bConnected)
 	{
@@ -279,25 +453,28 @@ bool UVornicLuaHttpRequest::CheckResponseValidation(FHttpRequestPtr Request, FHt
 		{
 			UI->ShowScreenMessage(TEXT("Http Failure Reason: ") + Reason, ERROR_COLOR);
 		}
-		OnRequestFailed_Internal(ContextID);
-		return false;
+		return Fail();
 	}
 	const int32 Code = RequestData.ResponseCode;
 	if (!Request.IsValid() || Request->GetStatus() != EHttpRequestStatus::Succeeded || !Response.IsValid() || Code < 200 || Code > 206)
 	{
-		OnRequestFailed_Internal(ContextID);
-		return false;
+		return Fail();
 	}
 	if (Answer.IsValid())
 	{
-		KeepAnswer(RequestData, *Answer, AnswerText.Get());
+		if (!KeepAnswer(*Answer, AnswerText.Get()))
+		{
+			ReportStoppedAnswer(*Answer);
+			return Fail();
+		}
+		PreparedJson = MoveTemp(AnswerJson);
 	}
 	else
 	{
+		ForgetAnswer();
 		RequestData.ResponseContent = Response->GetContent();
 		RequestData.ResponseContentAsString = Response->GetContentAsString();
 	}
-	RequestData.JsonResponse = nullptr;
 	RequestData.bSuccessful = true;
 	Announce(true);
 	return ContextID >= 0;
@@ -306,8 +483,7 @@ bool UVornicLuaHttpRequest::CheckResponseValidation(FHttpRequestPtr Request, FHt
 void UVornicLuaHttpRequest::OnRequestFailed_Internal(int64 ContextID)
 {
 	RequestData.bSuccessful = false;
-	RequestData.JsonResponse = nullptr;
-	RequestData.ResponseContentAsString.Reset();
+	ForgetAnswer();
 	ShareRoomResult(false);
 	Announce(false);
 	FinishLuaContext(false, ContextID);
@@ -349,13 +525,42 @@ void UVornicLuaHttpRequest::ApplyRoomResult(const TSharedRef<FJsonObject>& Resul
 		OnRequestFailed_Internal(ContextID);
 		return;
 	}
-	RequestData.ResponseContentAsString = VornicCollab::JsonString(Object, TEXT("body"), FString());
-	const FTCHARToUTF8 Utf8(*RequestData.ResponseContentAsString);
+	// The host's answer is kept here as a request's own, within the scene's total.
+	FString Body = VornicCollab::JsonString(Object, TEXT("body"), FString());
+	const FTCHARToUTF8 Utf8(*Body);
+	const TSharedRef<FVornicAnswerHold> Hold = FVornicSceneAllowance::For(this)->NewHold();
+	if (!Hold->Charge(int64(Body.Len()) * int64(sizeof(TCHAR)) + Utf8.Length()))
+	{
+		TellScene(FString::Printf(TEXT("The room's answer of %s was not taken: the scene's answers would hold more than %lld bytes"),
+			*FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint), static_cast<long long>(FVornicSceneAllowance::GetMaxHeldBytes())));
+		OnRequestFailed_Internal(ContextID);
+		return;
+	}
+	ForgetAnswer();
 	RequestData.ResponseContent = TArray<uint8>(reinterpret_cast<const uint8*>(Utf8.Get()), Utf8.Length());
-	RequestData.JsonResponse = nullptr;
+	KeptHold = Hold;
 	RequestData.bSuccessful = true;
-	Announce(true);
-	FinishLuaContext(true, ContextID);
+	if (Body.Len() < TextOnWorkerBytes)
+	{
+		RequestData.ResponseContentAsString = MoveTemp(Body);
+		Announce(true);
+		FinishLuaContext(true, ContextID);
+		return;
+	}
+	// A large answer is read as JSON on a worker, as the host's own was.
+	const TSharedPtr<FString, ESPMode::ThreadSafe> Text = MakeShared<FString, ESPMode::ThreadSafe>(MoveTemp(Body));
+	Async(EAsyncExecution::TaskGraph, [Weak = TWeakObjectPtr<UVornicLuaHttpRequest>(this), Text, Hold, ContextID]() {
+		const TSharedPtr<FJsonObject> Json = ReadJson(*Text, *Hold);
+		AsyncTask(ENamedThreads::GameThread, [Weak, Text, Json, ContextID]() {
+			if (UVornicLuaHttpRequest* This = Weak.Get())
+			{
+				This->RequestData.ResponseContentAsString = MoveTemp(*Text);
+				This->PreparedJson = Json;
+				This->Announce(true);
+				This->FinishLuaContext(true, ContextID);
+			}
+		});
+	});
 }
 
 void UVornicLuaHttpRequest::FinishLuaContext(bool bSuccess, int64 ContextID)

@@ -67,6 +67,34 @@ FString VornicLuaJson::CondensedText(const TSharedPtr<FJsonObject>& Object)
 	return Text;
 }
 
+int64 VornicLuaJson::EstimateReadBytes(const FString& Text)
+{
+	// Values start after "[", "{", "," and ":" outside strings; the texts of strings and names are
+	// counted by their characters.
+	constexpr int64 ValueBytes = 128;
+	int64 Values = 1;
+	bool bInString = false;
+	bool bEscaped = false;
+	for (const TCHAR Char : Text)
+	{
+		if (bInString)
+		{
+			bEscaped = !bEscaped && Char == TCHAR('\\');
+			bInString = bEscaped || Char != TCHAR('"');
+			continue;
+		}
+		if (Char == TCHAR('"'))
+		{
+			bInString = true;
+		}
+		else if (Char == TCHAR('[') || Char == TCHAR('{') || Char == TCHAR(',') || Char == TCHAR(':'))
+		{
+			++Values;
+		}
+	}
+	return Values * ValueBytes + int64(Text.Len()) * int64(sizeof(TCHAR));
+}
+
 namespace
 {
 	// The live values held by the wrappers, in order; missing and dead wrappers are left out.

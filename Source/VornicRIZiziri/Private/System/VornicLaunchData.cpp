@@ -176,23 +176,84 @@ namespace
 		return true;
 	}
 
-	bool IsLearningLaunchOption(const FString& Name)
+	// What a link may give an option. Options that write files, choose folders or pick what the run
+	// is (the learning launch file, the director camera's frames, the scene summary, a dedicated
+	// server's description, another options file) are the command line's alone; options that name
+	// what the run opens follow the rule of every link's scene; ids are identifier text, never a
+	// path or an address.
+	enum class ELinkOption : uint8
 	{
-		return Name.Equals(TEXT("tcapi"), ESearchCase::IgnoreCase) || Name.Equals(TEXT("tcjson"), ESearchCase::IgnoreCase);
-	}
+		Taken,
+		CommandLineOnly,
+		Scene,
+		Identifier,
+	};
 
-	// The options that name what the run opens: a link's value for them follows the rule of every
-	// link's scene.
-	bool NamesScene(const FString& Name)
+	struct FLinkOptionRule
 	{
-		for (const TCHAR* Option : {TEXT("scene"), TEXT("localpkg"), TEXT("seamless_scene")})
+		const TCHAR* Name;
+		ELinkOption Rule;
+	};
+
+	constexpr FLinkOptionRule LinkOptionRules[] = {
+		{TEXT("tcapi"), ELinkOption::CommandLineOnly},
+		{TEXT("tcjson"), ELinkOption::CommandLineOnly},
+		{TEXT("DirectorCamera"), ELinkOption::CommandLineOnly},
+		{TEXT("DirectorCamera360"), ELinkOption::CommandLineOnly},
+		{TEXT("OutputFolder"), ELinkOption::CommandLineOnly},
+		{TEXT("startframe"), ELinkOption::CommandLineOnly},
+		{TEXT("endframe"), ELinkOption::CommandLineOnly},
+		{TEXT("RenderWidth"), ELinkOption::CommandLineOnly},
+		{TEXT("RenderHeight"), ELinkOption::CommandLineOnly},
+		{TEXT("FOV"), ELinkOption::CommandLineOnly},
+		{TEXT("camid"), ELinkOption::CommandLineOnly},
+		{TEXT("SceneSummary"), ELinkOption::CommandLineOnly},
+		{TEXT("SceneSummaryTimeout"), ELinkOption::CommandLineOnly},
+		{TEXT("serverjson"), ELinkOption::CommandLineOnly},
+		{TEXT("protocol"), ELinkOption::CommandLineOnly},
+		{TEXT("protocol_debug"), ELinkOption::CommandLineOnly},
+		{TEXT("scene"), ELinkOption::Scene},
+		{TEXT("localpkg"), ELinkOption::Scene},
+		{TEXT("seamless_scene"), ELinkOption::Scene},
+		{TEXT("sceneguid"), ELinkOption::Identifier},
+		{TEXT("home_guid"), ELinkOption::Identifier},
+		{TEXT("guid"), ELinkOption::Identifier},
+		{TEXT("schedule"), ELinkOption::Identifier},
+		{TEXT("learning_guid"), ELinkOption::Identifier},
+		{TEXT("lesson_guid"), ELinkOption::Identifier},
+	};
+
+	ELinkOption LinkOptionRule(const FString& Name)
+	{
+		for (const FLinkOptionRule& Row : LinkOptionRules)
 		{
-			if (Name.Equals(Option, ESearchCase::IgnoreCase))
+			if (Name.Equals(Row.Name, ESearchCase::IgnoreCase))
 			{
-				return true;
+				return Row.Rule;
 			}
 		}
-		return false;
+		return ELinkOption::Taken;
+	}
+
+	// An id as links carry them: 1 to 64 letters, digits, "-" and "_", optionally in braces.
+	bool IsIdentifierText(const FString& Value)
+	{
+		const bool bBraced = Value.Len() >= 2 && Value[0] == TCHAR('{') && Value[Value.Len() - 1] == TCHAR('}');
+		const FString Id = bBraced ? Value.Mid(1, Value.Len() - 2) : Value;
+		if (Id.IsEmpty() || Id.Len() > 64)
+		{
+			return false;
+		}
+		for (const TCHAR C : Id)
+		{
+			const bool bIdChar = (C >= TCHAR('a') && C <= TCHAR('z')) || (C >= TCHAR('A') && C <= TCHAR('Z')) || (C >= TCHAR('0') && C <= TCHAR('9'))
+				|| C == TCHAR('-') || C == TCHAR('_');
+			if (!bIdChar)
+			{
+				return false;
+			}
+		}
+		return true;
 	}
 }
 
@@ -449,7 +510,8 @@ void FLaunchData::HandleProtocol()
 			UE_LOG(LogVornicLaunchData, Warning, TEXT("A link parameter whose name is not a plain word was dropped"));
 			continue;
 		}
-		if (IsLearningLaunchOption(Name))
+		const ELinkOption Rule = LinkOptionRule(Name);
+		if (Rule == ELinkOption::CommandLineOnly)
 		{
 			UE_LOG(LogVornicLaunchData, Warning, TEXT("The link parameter %s is only taken from the command line; dropped"), *Name);
 			continue;
@@ -465,9 +527,14 @@ void FLaunchData::HandleProtocol()
 			UE_LOG(LogVornicLaunchData, Warning, TEXT("The value of link parameter %s holds a quote or a control character; dropped"), *Name);
 			continue;
 		}
-		if (const TCHAR* Refusal = NamesScene(Name) ? FVornicLinkScene::WhyRefused(Value) : nullptr)
+		if (const TCHAR* Refusal = Rule == ELinkOption::Scene ? FVornicLinkScene::WhyRefused(Value) : nullptr)
 		{
 			UE_LOG(LogVornicLaunchData, Warning, TEXT("The link parameter %s is not opened: its value %s; dropped"), *Name, Refusal);
+			continue;
+		}
+		if (Rule == ELinkOption::Identifier && !IsIdentifierText(Value))
+		{
+			UE_LOG(LogVornicLaunchData, Warning, TEXT("The value of link parameter %s is no identifier; dropped"), *Name);
 			continue;
 		}
 		Arguments += TEXT(" -") + Name + TEXT("=\"") + Value + TEXT("\"");

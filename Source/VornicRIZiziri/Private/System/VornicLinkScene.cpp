@@ -5,6 +5,8 @@
 #include "Misc/Paths.h"
 #include "Readers/VornicProtoSimReader.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 	bool IsSeparator(TCHAR Char)
@@ -33,8 +35,60 @@ namespace
 		return (Path.Len() >= 2 && Path[1] == TCHAR(':') && IsAsciiLetter(Path[0])) || (!Path.IsEmpty() && IsSeparator(Path[0]));
 	}
 
+	// A host name of a web address given without its scheme: dot-separated labels of letters,
+	// digits and hyphens, at least two of them ("packages.example.org", "10.0.0.2"), or "localhost".
+	// A single word before a colon is a scheme ("file", "javascript", "smb"), never a host.
+	bool IsHostName(const FString& Host)
+	{
+		if (Host.Equals(TEXT("localhost"), ESearchCase::IgnoreCase))
+		{
+			return true;
+		}
+		int32 Labels = 0;
+		int32 LabelLength = 0;
+		for (int32 Index = 0; Index <= Host.Len(); ++Index)
+		{
+			if (Index == Host.Len() || Host[Index] == TCHAR('.'))
+			{
+				if (LabelLength == 0 || Host[Index - 1] == TCHAR('-') || Host[Index - LabelLength] == TCHAR('-'))
+				{
+					return false;
+				}
+				++Labels;
+				LabelLength = 0;
+				continue;
+			}
+			const TCHAR Char = Host[Index];
+			if (!IsAsciiLetter(Char) && !FChar::IsDigit(Char) && Char != TCHAR('-'))
+			{
+				return false;
+			}
+			++LabelLength;
+		}
+		return Labels >= 2;
+	}
+
+	// A port: 1 to 65535, without a leading zero.
+	bool IsPort(const FString& Digits)
+	{
+		if (Digits.IsEmpty() || Digits.Len() > 5 || Digits[0] == TCHAR('0'))
+		{
+			return false;
+		}
+		int32 Port = 0;
+		for (const TCHAR Char : Digits)
+		{
+			if (!FChar::IsDigit(Char))
+			{
+				return false;
+			}
+			Port = Port * 10 + int32(Char - TCHAR('0'));
+		}
+		return Port <= 65535;
+	}
+
 	// A colon before the first separator names a scheme ("file:", "data:", "javascript:"), unless
-	// digits alone follow it up to the end of the host: that is a port ("host:8080/a").
+	// it joins a host name and a port up to the end of the host ("host.example:8080/a").
 	bool NamesScheme(const FString& Text)
 	{
 		int32 Colon = 0;
@@ -47,11 +101,53 @@ namespace
 			return false;
 		}
 		int32 End = Colon + 1;
-		while (End < Text.Len() && FChar::IsDigit(Text[End]))
+		while (End < Text.Len() && !EndsName(Text[End]))
 		{
 			++End;
 		}
-		return End == Colon + 1 || (End < Text.Len() && !EndsName(Text[End]));
+		return !IsHostName(Text.Left(Colon)) || !IsPort(Text.Mid(Colon + 1, End - Colon - 1));
+	}
+
+	// Why an absolute path may not be opened from a link, beyond the rule of its text: null for a
+	// package or scene file. A local name never holds "?" or "#" (a reader would take what follows
+	// for a query or a fragment and open another file), hidden folders and files (keys, settings)
+	// and the system's device and process folders are never a scene, and what stands at the path,
+	// when anything does, is a regular file (not a device, a pipe or a folder).
+	const TCHAR* WhyNotALocalSceneFile(const FString& Path)
+	{
+		if (Path.Contains(TEXT("?")) || Path.Contains(TEXT("#")))
+		{
+			return TEXT("holds \"?\" or \"#\"");
+		}
+		TArray<FString> Steps;
+		Path.Replace(TEXT("\\"), TEXT("/")).ParseIntoArray(Steps, TEXT("/"), true);
+		for (const FString& Step : Steps)
+		{
+			if (Step.StartsWith(TEXT(".")))
+			{
+				return TEXT("names a hidden folder or file");
+			}
+		}
+		if (IsSeparator(Path[0]) && !Steps.IsEmpty())
+		{
+			for (const TCHAR* System : {TEXT("dev"), TEXT("proc"), TEXT("sys")})
+			{
+				if (Steps[0] == System)
+				{
+					return TEXT("names a system folder");
+				}
+			}
+		}
+		if (!FVornicVRPackageManager::IsVRPackage(Path) && !FVornicProtoSimReader::IsSupported(FPaths::GetExtension(Path)))
+		{
+			return TEXT("is no package or scene file");
+		}
+		struct stat Info;
+		if (IsSeparator(Path[0]) && ::stat(TCHAR_TO_UTF8(*Path), &Info) == 0 && !S_ISREG(Info.st_mode))
+		{
+			return TEXT("is no regular file");
+		}
+		return nullptr;
 	}
 }
 
@@ -81,8 +177,7 @@ const TCHAR* FVornicLinkScene::WhyRefused(const FString& Scene)
 	}
 	if (IsAbsoluteLocalPath(Text))
 	{
-		const bool bSceneFile = FVornicVRPackageManager::IsVRPackage(Text) || FVornicProtoSimReader::IsSupported(FPaths::GetExtension(Text));
-		return bSceneFile ? nullptr : TEXT("is no package or scene file");
+		return WhyNotALocalSceneFile(Text);
 	}
 	if (NamesScheme(Text))
 	{

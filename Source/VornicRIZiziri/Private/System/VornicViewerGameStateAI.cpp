@@ -10,6 +10,7 @@
 #include "Misc/FileHelper.h"
 #include "Rest/VornicWebSocket.h"
 #include "System/VornicRIZiziriGlobals.h"
+#include "System/VornicSceneAllowance.h"
 #include "UnLua.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicSceneSockets, Log, All);
@@ -111,8 +112,23 @@ void AVornicViewerGameState::Clients_AIAudioFinished_Implementation(const FStrin
 
 void AVornicViewerGameState::CreateWebSocket(const FString& Url, bool bAutoHandleLua)
 {
+	// A scene has a few sockets at once, each with its share of what they may have waiting for the
+	// game thread together; closed and failed ones hold nothing and make room.
+	WebSockets.RemoveAll([](const TSharedPtr<FVornicWebSocket>& Socket) { return !Socket || !Socket->IsOpenOrOpening(); });
+	const int32 MaxSockets = FVornicSceneAllowance::GetMaxSockets();
+	if (WebSockets.Num() >= MaxSockets)
+	{
+		UE_LOG(LogVornicSceneSockets, Warning, TEXT("A socket to %s was not opened: the scene has %d open"), *FGenericPlatformHttp::GetUrlDomain(Url), MaxSockets);
+		if (IsValid(EventManagerActor))
+		{
+			EventManagerActor->OnScriptError.Broadcast(
+				FString::Printf(TEXT("Error Connecting to Socket: %s, Error: the scene has %d sockets open"), *Url, MaxSockets));
+		}
+		return;
+	}
 	const TSharedPtr<FVornicWebSocket> Socket = MakeShared<FVornicWebSocket>();
 	Socket->CreateSocket(Url, bAutoHandleLua);
+	Socket->LimitReceiving(FVornicSceneAllowance::GetSocketWaitingShare(), 10000, FVornicSceneAllowance::GetSocketMaxMessageBytes());
 	// The callbacks hold the socket weakly (the list owns it) and the game state as an engine object.
 	const TWeakPtr<FVornicWebSocket> WeakSocket = Socket;
 	Socket->ConnectionDelegate.BindWeakLambda(this, [this, WeakSocket](bool bSuccess, const FString& Error) {

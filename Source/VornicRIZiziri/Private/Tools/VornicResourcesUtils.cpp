@@ -15,9 +15,9 @@
 #include "Interfaces/IHttpResponse.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "LuaHelpers/VornicScriptAnswer.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Materials/VornicMaterialUtils.h"
-#include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Readers/VornicFileSystemReader.h"
 #include "Readers/VornicReaderPackage.h"
@@ -26,6 +26,7 @@
 #include "Misc/Redaction.h"
 
 #include <atomic>
+#include <sys/stat.h>
 #include <cstdio>
 #include <string>
 
@@ -107,7 +108,12 @@ struct FVornicResourcePart
 
 namespace VornicResourcesLimits
 {
-	const FDownloadLimitSettings Download(TEXT("VornicScripts"), {.MaxBytes = 1024ll * 1024 * 1024}, {.MaxBytes = TEXT("ResourceDownloadMaxBytes")});
+	// A resource download's length, and the lowest rate and stall of every other download in place
+	// of the module's total time-out, so that a slow but steady download completes.
+	const FDownloadLimitSettings Download(TEXT("VornicScripts"),
+		{.MaxBytes = 1024ll * 1024 * 1024, .LowestBytesPerSecond = 1024, .RateWindowSeconds = 60.0, .StallSeconds = 30.0},
+		{TEXT("ResourceDownloadMaxBytes"), TEXT("ResourceDownloadLowestBytesPerSecond"), TEXT("ResourceDownloadRateWindowSeconds"),
+			TEXT("ResourceDownloadStallSeconds")});
 }
 
 FDownloadLimits AVornicResourcesUtils::GetResourceDownloadLimits()
@@ -448,6 +454,12 @@ void AVornicResourcesUtils::OnDownloadResourceComplete(const FString& Dir, bool 
 
 // Uploads -----------------------------------------------------------------------------------------
 
+namespace VornicResourcesLimits
+{
+	// The longest resource file a script may upload; the body is streamed from the file.
+	const TLimitSetting<int64> UploadMaxBytes(TEXT("VornicScripts"), TEXT("ResourceUploadMaxBytes"), 1024ll * 1024 * 1024, 1);
+}
+
 namespace
 {
 	// A boundary of its own per upload: a fixed one could occur in the file and cut the form.
@@ -456,26 +468,34 @@ namespace
 		return TEXT("----VornicFormBoundary") + FGuid::NewGuid().ToString(EGuidFormats::Digits);
 	}
 
-	// The bytes of the resource a room-wide upload sends; false (answered skipped) when there is no
-	// such file, or when it cannot be read.
-	bool ReadUploadFile(const FString& FileName, TArray<uint8>& OutBytes)
+	// The path of the resource an upload sends: a regular file of the scene's resources no longer
+	// than the upload's cap; empty (with one log line) otherwise. Only its size is read here: the
+	// body is streamed from the file as the request goes out.
+	FString FindUploadFile(const FString& FileName)
 	{
 		const FString Path = AVornicResourcesUtils::GetResourcePath(FileName);
-		if (Path.IsEmpty() || !FPaths::FileExists(Path))
+		struct stat Info;
+		if (Path.IsEmpty() || ::stat(TCHAR_TO_UTF8(*Path), &Info) != 0 || !S_ISREG(Info.st_mode))
 		{
 			UE_LOG(LogVornicResources, Warning, TEXT("Upload skipped: %s is no file of the scene's resources"), *FileName);
-			return false;
+			return FString();
 		}
-		if (!FFileHelper::LoadFileToArray(OutBytes, *Path))
+		const int64 MaxBytes = VornicResourcesLimits::UploadMaxBytes.Get();
+		if (int64(Info.st_size) > MaxBytes)
 		{
-			UE_LOG(LogVornicResources, Warning, TEXT("Upload skipped: %s cannot be read"), *FileName);
-			return false;
+			UE_LOG(LogVornicResources, Warning, TEXT("Upload skipped: %s is larger than %lld bytes"), *FileName, static_cast<long long>(MaxBytes));
+			return FString();
 		}
-		return true;
+		return Path;
+	}
+
+	TArray<uint8> AsArray(const std::string& Text)
+	{
+		return TArray<uint8>(reinterpret_cast<const uint8*>(Text.data()), int32(Text.size()));
 	}
 }
 
-TArray<uint8> AVornicResourcesUtils::MakeMultipartBody(const FString& Boundary, const FString& FileName, const TArray<uint8>& FileBytes)
+void AVornicResourcesUtils::MakeMultipartParts(const FString& Boundary, const FString& FileName, TArray<uint8>& OutHead, TArray<uint8>& OutTail)
 {
 	// The name goes into a quoted header value: quotes and line breaks would end it.
 	FString Name = FileName;
@@ -483,53 +503,53 @@ TArray<uint8> AVornicResourcesUtils::MakeMultipartBody(const FString& Boundary, 
 	{
 		Name.ReplaceInline(Cut, TEXT("_"));
 	}
-	const std::string Head = std::string("--") + TCHAR_TO_UTF8(*Boundary) + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + TCHAR_TO_UTF8(*Name)
-		+ "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
-	const std::string Tail = std::string("\r\n--") + TCHAR_TO_UTF8(*Boundary) + "--\r\n";
-	TArray<uint8> Body;
-	Body.Reserve(int32(Head.size() + Tail.size()) + FileBytes.Num());
-	Body.Append(reinterpret_cast<const uint8*>(Head.data()), int32(Head.size()));
-	Body.Append(FileBytes);
-	Body.Append(reinterpret_cast<const uint8*>(Tail.data()), int32(Tail.size()));
-	return Body;
+	OutHead = AsArray(std::string("--") + TCHAR_TO_UTF8(*Boundary) + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + TCHAR_TO_UTF8(*Name)
+		+ "\"\r\nContent-Type: application/octet-stream\r\n\r\n");
+	OutTail = AsArray(std::string("\r\n--") + TCHAR_TO_UTF8(*Boundary) + "--\r\n");
+}
+
+int64 AVornicResourcesUtils::GetResourceUploadMaxBytes()
+{
+	return VornicResourcesLimits::UploadMaxBytes.Get();
 }
 
 void AVornicResourcesUtils::UploadResource(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID)
 {
-	TArray<uint8> Bytes;
-	if (!IsValid(Request) || !UVornicCollabSceneSession::IsRoomHostOrSolo(this) || !ReadUploadFile(FileName, Bytes))
+	const FString Path = IsValid(Request) && UVornicCollabSceneSession::IsRoomHostOrSolo(this) ? FindUploadFile(FileName) : FString();
+	if (Path.IsEmpty())
 	{
 		AnswerUploadSkipped(Request, InContextID);
 		return;
 	}
-	UploadResourceToURL_Internal(Request, FileName, Bytes, InContextID, nullptr);
+	UploadResourceToURL_Internal(Request, FileName, Path, InContextID, nullptr);
 }
 
 void AVornicResourcesUtils::UploadResourceRaw(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID)
 {
-	TArray<uint8> Bytes;
-	if (!IsValid(Request) || !UVornicCollabSceneSession::IsRoomHostOrSolo(this) || !ReadUploadFile(FileName, Bytes))
+	const FString Path = IsValid(Request) && UVornicCollabSceneSession::IsRoomHostOrSolo(this) ? FindUploadFile(FileName) : FString();
+	if (Path.IsEmpty())
 	{
 		AnswerUploadSkipped(Request, InContextID);
 		return;
 	}
 	// The raw file, with the headers the script set.
 	Request->SetVerb(TEXT("PUT"));
-	Request->ProcessRequestWithContent(Bytes, InContextID, nullptr);
+	Request->ProcessRequestWithFile(Path, TArray<uint8>(), TArray<uint8>(), InContextID, nullptr);
 }
 
-void AVornicResourcesUtils::UploadResourceToURL_Internal(UVornicLuaHttpRequest* Request, const FString& FileName, const TArray<uint8>& FileBytes,
-	int64 InContextID, AVornicController* Controller)
+void AVornicResourcesUtils::UploadResourceToURL_Internal(UVornicLuaHttpRequest* Request, const FString& FileName, const FString& Path, int64 InContextID,
+	AVornicController* Controller)
 {
 	if (!IsValid(Request))
 	{
 		return;
 	}
 	const FString Boundary = MakeBoundary();
-	const TArray<uint8> Body = MakeMultipartBody(Boundary, FileName, FileBytes);
+	TArray<uint8> Head, Tail;
+	MakeMultipartParts(Boundary, FileName, Head, Tail);
 	Request->AddHeader(TEXT("Content-Type"), TEXT("multipart/form-data; boundary=") + Boundary);
 	Request->SetVerb(TEXT("POST"));
-	Request->ProcessRequestWithContent(Body, InContextID, Controller);
+	Request->ProcessRequestWithFile(Path, MoveTemp(Head), MoveTemp(Tail), InContextID, Controller);
 }
 
 void AVornicResourcesUtils::AnswerUploadSkipped(UVornicLuaHttpRequest* Request, int64 InContextID)
@@ -556,11 +576,9 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 	UVornicLuaExecutionManager::ExpectResultFrom(Controller, InContextID);
 	TWeakObjectPtr<UVornicLuaHttpRequest> WeakRequest(Request);
 	TWeakObjectPtr<AVornicController> WeakController(Controller);
-	const FString Path = GetResourcePath(FileName);
-	TArray<uint8> FileBytes;
-	if (Path.IsEmpty() || !FFileHelper::LoadFileToArray(FileBytes, *Path))
+	const FString Path = FindUploadFile(FileName);
+	if (Path.IsEmpty())
 	{
-		UE_LOG(LogVornicResources, Warning, TEXT("Upload skipped: %s is no file of the scene's resources"), *FileName);
 		Request->RequestData.bSuccessful = false;
 		OnHTTPResponsePostReceived(Request, false, Controller, InContextID);
 		return;
@@ -568,7 +586,8 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 	// The form as every multipart upload sends it: named as the script named the file, in a POST
 	// whatever verb the script chose. The request's record says so too, for the outcome sent on.
 	const FString Boundary = MakeBoundary();
-	TArray<uint8> Body = MakeMultipartBody(Boundary, FileName, FileBytes);
+	TArray<uint8> Head, Tail;
+	MakeMultipartParts(Boundary, FileName, Head, Tail);
 	Request->AddHeader(TEXT("Content-Type"), TEXT("multipart/form-data; boundary=") + Boundary);
 	Request->SetVerb(TEXT("POST"));
 
@@ -579,9 +598,21 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 	{
 		Http->SetHeader(Header.Key, Header.Value);
 	}
-	Http->SetContent(MoveTemp(Body));
-	// The upload's answer is a script's answer, within the same cap.
-	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Answer = UVornicLuaHttpRequest::CapAnswer(*Http);
+	if (!Http->SetContentAsStreamedFile(Path, MoveTemp(Head), MoveTemp(Tail)))
+	{
+		Request->RequestData.bSuccessful = false;
+		OnHTTPResponsePostReceived(Request, false, Controller, InContextID);
+		return;
+	}
+	// The upload's answer is a script's answer, within the same cap and the scene's allowance.
+	const TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> Answer = Request->CapAnswer(*Http);
+	if (!Answer.IsValid())
+	{
+		UE_LOG(LogVornicResources, Warning, TEXT("Upload of %s not sent: the scene has its most requests in flight"), *FileName);
+		Request->RequestData.bSuccessful = false;
+		OnHTTPResponsePostReceived(Request, false, Controller, InContextID);
+		return;
+	}
 	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
 	Http->OnProcessRequestComplete().BindLambda([WeakThis, WeakRequest, WeakController, InContextID, Answer](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		AVornicResourcesUtils* Self = WeakThis.Get();
@@ -590,13 +621,18 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 		{
 			return;
 		}
+		Answer->EndFlight();
 		FVornicLuaHttpRequestData& Data = Script->RequestData;
 		Data.ResponseCode = Response.IsValid() ? Response->GetResponseCode() : 0;
-		UVornicLuaHttpRequest::KeepAnswer(Data, *Answer);
-		Data.bSuccessful = bConnected && Response.IsValid() && IsStoredCode(Data.ResponseCode) && !Answer->WasStopped();
-		if (Answer->WasStopped())
+		const bool bKept = !Answer->WasRefused() && Script->KeepAnswer(*Answer);
+		Data.bSuccessful = bConnected && Response.IsValid() && IsStoredCode(Data.ResponseCode) && bKept;
+		if (Answer->WasRefused())
 		{
 			Script->ReportStoppedAnswer(*Answer);
+		}
+		if (!bKept)
+		{
+			Answer->Drop();
 		}
 		Self->OnHTTPResponsePostReceived(Script, Data.bSuccessful, WeakController.Get(), InContextID);
 	});

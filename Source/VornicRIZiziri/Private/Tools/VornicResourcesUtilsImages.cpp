@@ -2,6 +2,7 @@
 #include "Tools/VornicResourcesUtils.h"
 
 #include "Async/Async.h"
+#include "Async/GameThreadInbox.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Data/VornicData.h"
@@ -12,9 +13,11 @@
 #include "HAL/FileManager.h"
 #include "IImageWrapper.h"
 #include "IImageWrapperModule.h"
+#include "ImageWrapperLimits.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "Managers/VornicViewerSceneManager.h"
-#include "Misc/FileHelper.h"
+#include "Misc/CappedFile.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "SceneNodes/VornicVRCamera.h"
@@ -72,47 +75,107 @@ FColor AVornicResourcesUtils::BlendPixel(const FColor& Base, const FColor& Overl
 	return Out;
 }
 
+namespace VornicBlendLimits
+{
+	// The pixels of each picture a blend takes (4096 x 4096, 64 MiB of pixels), counted from the
+	// picture's header before anything is decoded, and the blends of a scene waiting for the one
+	// that runs.
+	const TLimitSetting<int64> MaxPixels(TEXT("VornicScripts"), TEXT("MaxBlendPixels"), 4096ll * 4096, 1);
+	const TLimitSetting<int32> MaxWaiting(TEXT("VornicScripts"), TEXT("MaxWaitingBlends"), 16, 1);
+}
+
+namespace
+{
+	bool ImageFormatOf(const FString& Path, EImageFormat& OutFormat)
+	{
+		const FString Extension = FPaths::GetExtension(Path).ToLower();
+		if (Extension == TEXT("png"))
+		{
+			OutFormat = EImageFormat::PNG;
+			return true;
+		}
+		if (Extension == TEXT("jpg") || Extension == TEXT("jpeg"))
+		{
+			OutFormat = EImageFormat::JPEG;
+			return true;
+		}
+		return false;
+	}
+
+	// A png or jpeg file's pixels as BGRA bytes, when it holds at most MaxPixels (counted from its
+	// header, before anything is decoded). The file itself is read only up to the bytes such a
+	// picture can take (8 a pixel, 16-bit colour stored uncompressed, and 1 MiB besides), and no
+	// copy of it or of its pixels is kept past the decode.
+	bool DecodeBgra(const FString& Path, int64 MaxPixels, TArray64<uint8>& OutBgra, int64& OutWidth, int64& OutHeight)
+	{
+		EImageFormat Format;
+		if (!ImageFormatOf(Path, Format))
+		{
+			return false;
+		}
+		const int64 MaxFileBytes = FMath::Min(ImageWrapperLimits::MaxPictureBytes(), MaxPixels > (MAX_int64 >> 4) ? MAX_int64 : MaxPixels * 8 + (int64(1) << 20));
+		TArray<uint8> Bytes;
+		if (FCappedFile::LoadBytes(Path, MaxFileBytes, Bytes) != ECappedFileRead::Read)
+		{
+			return false;
+		}
+		TSharedPtr<IImageWrapper> Wrapper = ImageWrappers().CreateImageWrapper(Format);
+		if (!Wrapper.IsValid() || !Wrapper->SetCompressed(Bytes.GetData(), Bytes.Num()))
+		{
+			return false;
+		}
+		Bytes.Empty();
+		OutWidth = Wrapper->GetWidth();
+		OutHeight = Wrapper->GetHeight();
+		if (OutWidth <= 0 || OutHeight <= 0 || OutWidth > MaxPixels / OutHeight)
+		{
+			UE_LOG(LogVornicResourceImages, Warning, TEXT("%s is not blended: %lld x %lld pixels is more than %lld"), *FPaths::GetCleanFilename(Path),
+				static_cast<long long>(OutWidth), static_cast<long long>(OutHeight), static_cast<long long>(MaxPixels));
+			return false;
+		}
+		return Wrapper->GetRaw(ERGBFormat::BGRA, 8, OutBgra) && OutBgra.Num() == OutWidth * OutHeight * 4;
+	}
+
+	bool SaveBgra(const FString& Path, const uint8* Bgra, int64 Bytes, int32 Width, int32 Height)
+	{
+		TArray64<uint8> Encoded;
+		{
+			TSharedPtr<IImageWrapper> Png = ImageWrappers().CreateImageWrapper(EImageFormat::PNG);
+			if (!Png.IsValid() || Width <= 0 || Height <= 0 || Bytes != int64(Width) * Height * 4 || !Png->SetRaw(Bgra, Bytes, Width, Height, ERGBFormat::BGRA, 8))
+			{
+				return false;
+			}
+			Encoded = Png->GetCompressed();
+		}
+		return Encoded.Num() > 0
+			&& VornicWriterConvert::WriteFileAtomically(Path, std::string(reinterpret_cast<const char*>(Encoded.GetData()), size_t(Encoded.Num())));
+	}
+
+	// Quiet refusals: one log line a burst.
+	FQuietBurst RefusedBlends;
+}
+
 bool AVornicResourcesUtils::LoadImagePixels(const FString& Path, TArray<FColor>& OutPixels, int32& OutWidth, int32& OutHeight)
 {
-	TArray<uint8> Bytes;
-	if (!FFileHelper::LoadFileToArray(Bytes, *Path))
-	{
-		return false;
-	}
-	const FString Extension = FPaths::GetExtension(Path).ToLower();
-	EImageFormat Format;
-	if (Extension == TEXT("png"))
-	{
-		Format = EImageFormat::PNG;
-	}
-	else if (Extension == TEXT("jpg") || Extension == TEXT("jpeg"))
-	{
-		Format = EImageFormat::JPEG;
-	}
-	else
-	{
-		return false;
-	}
-	TSharedPtr<IImageWrapper> Wrapper = ImageWrappers().CreateImageWrapper(Format);
-	TArray<uint8> Raw;
-	if (!Wrapper.IsValid() || !Wrapper->SetCompressed(Bytes.GetData(), Bytes.Num()) || !Wrapper->GetRaw(ERGBFormat::BGRA, 8, Raw))
-	{
-		return false;
-	}
-	const int64 Width = Wrapper->GetWidth();
-	const int64 Height = Wrapper->GetHeight();
-	if (Width <= 0 || Height <= 0 || int64(Raw.Num()) != Width * Height * 4)
+	TArray64<uint8> Bgra;
+	int64 Width = 0, Height = 0;
+	if (!DecodeBgra(Path, MAX_int32, Bgra, Width, Height))
 	{
 		return false;
 	}
 	OutWidth = int32(Width);
 	OutHeight = int32(Height);
 	OutPixels.SetNumUninitialized(int32(Width * Height));
-	std::memcpy(OutPixels.GetData(), Raw.GetData(), Raw.Num());
+	std::memcpy(OutPixels.GetData(), Bgra.GetData(), size_t(Bgra.Num()));
 	return true;
 }
 
 FString AVornicResourcesUtils::BlendAndSaveTextures_Internal(const FString& BasePath, const FString& OverlayPath, const FString& OutPath)
+{
+	return BlendAndSaveTextures_Internal(BasePath, OverlayPath, OutPath, GetMaxBlendPixels());
+}
+
+FString AVornicResourcesUtils::BlendAndSaveTextures_Internal(const FString& BasePath, const FString& OverlayPath, const FString& OutPath, int64 MaxPixels)
 {
 	if (BasePath.IsEmpty() || OverlayPath.IsEmpty() || OutPath.IsEmpty())
 	{
@@ -122,18 +185,28 @@ FString AVornicResourcesUtils::BlendAndSaveTextures_Internal(const FString& Base
 	{
 		return FPaths::GetCleanFilename(BasePath);
 	}
-	TArray<FColor> Base, Overlay;
-	int32 Width = 0, Height = 0, OverlayWidth = 0, OverlayHeight = 0;
-	if (!LoadImagePixels(BasePath, Base, Width, Height) || !LoadImagePixels(OverlayPath, Overlay, OverlayWidth, OverlayHeight) || Width != OverlayWidth
-		|| Height != OverlayHeight)
+	// The overlay is blended into the base's own bytes: two pictures' pixels at most, and the
+	// encoder's copy once the overlay has gone.
+	TArray64<uint8> Base;
+	int64 Width = 0, Height = 0, OverlayWidth = 0, OverlayHeight = 0;
+	if (!DecodeBgra(BasePath, MaxPixels, Base, Width, Height))
 	{
 		return FString();
 	}
-	for (int32 Index = 0; Index < Base.Num(); ++Index)
 	{
-		Base[Index] = BlendPixel(Base[Index], Overlay[Index]);
+		TArray64<uint8> Overlay;
+		if (!DecodeBgra(OverlayPath, MaxPixels, Overlay, OverlayWidth, OverlayHeight) || Width != OverlayWidth || Height != OverlayHeight)
+		{
+			return FString();
+		}
+		FColor* Out = reinterpret_cast<FColor*>(Base.GetData());
+		const FColor* Over = reinterpret_cast<const FColor*>(Overlay.GetData());
+		for (int64 Index = 0; Index < Width * Height; ++Index)
+		{
+			Out[Index] = BlendPixel(Out[Index], Over[Index]);
+		}
 	}
-	if (!SaveImagePixels(OutPath, Base, Width, Height))
+	if (!SaveBgra(OutPath, Base.GetData(), Base.Num(), int32(Width), int32(Height)))
 	{
 		UE_LOG(LogVornicResourceImages, Warning, TEXT("The blended image could not be written to %s"), *OutPath);
 		return FString();
@@ -143,20 +216,79 @@ FString AVornicResourcesUtils::BlendAndSaveTextures_Internal(const FString& Base
 
 bool AVornicResourcesUtils::SaveImagePixels(const FString& Path, const TArray<FColor>& Pixels, int32 Width, int32 Height)
 {
-	TSharedPtr<IImageWrapper> Png = ImageWrappers().CreateImageWrapper(EImageFormat::PNG);
-	if (!Png.IsValid() || Width <= 0 || Height <= 0 || int64(Pixels.Num()) != int64(Width) * Height
-		|| !Png->SetRaw(Pixels.GetData(), int64(Pixels.Num()) * 4, Width, Height, ERGBFormat::BGRA, 8))
-	{
-		return false;
-	}
-	const TArray64<uint8> Encoded = Png->GetCompressed();
-	return Encoded.Num() > 0
-		&& VornicWriterConvert::WriteFileAtomically(Path, std::string(reinterpret_cast<const char*>(Encoded.GetData()), size_t(Encoded.Num())));
+	return int64(Pixels.Num()) == int64(Width) * Height && SaveBgra(Path, reinterpret_cast<const uint8*>(Pixels.GetData()), int64(Pixels.Num()) * 4, Width, Height);
+}
+
+int64 AVornicResourcesUtils::GetMaxBlendPixels()
+{
+	return VornicBlendLimits::MaxPixels.Get();
 }
 
 FString AVornicResourcesUtils::BlendTextures(const FString& Base, const FString& Overlay, const FString& Output) const
 {
 	return BlendAndSaveTextures_Internal(GetResourcePath(Base), GetResourcePath(Overlay), GetResourcePath(Output));
+}
+
+// Blends of the scene, one at a time ------------------------------------------------------------
+
+AVornicResourcesUtils::EBlendStart AVornicResourcesUtils::StartBlend(const FString& BaseTexture, const FString& OverlayTexture, const FString& ImageName,
+	int64 InContextID, bool bAnswers)
+{
+	const FString BasePath = GetResourcePath(BaseTexture);
+	const FString OverlayPath = GetResourcePath(OverlayTexture);
+	const FString OutPath = GetResourcePath(ImageName);
+	EImageFormat Format;
+	if (BasePath.IsEmpty() || OverlayPath.IsEmpty() || OutPath.IsEmpty() || !FPaths::FileExists(BasePath))
+	{
+		return EBlendStart::Refused;
+	}
+	if (!FPaths::FileExists(OverlayPath))
+	{
+		return EBlendStart::BaseOnly;
+	}
+	if (!ImageFormatOf(BasePath, Format) || !ImageFormatOf(OverlayPath, Format))
+	{
+		return EBlendStart::Refused;
+	}
+	if (WaitingBlends.Num() >= VornicBlendLimits::MaxWaiting.Get())
+	{
+		if (RefusedBlends.Note(FPlatformTime::Seconds()))
+		{
+			UE_LOG(LogVornicResourceImages, Warning, TEXT("Blends refused: %d wait already for the scene's blend"), WaitingBlends.Num());
+		}
+		return EBlendStart::Refused;
+	}
+	// The codecs are loaded here, on the game thread; the worker only uses them.
+	ImageWrappers();
+	WaitingBlends.Add({BasePath, OverlayPath, OutPath, GetMaxBlendPixels(), InContextID, bAnswers});
+	RunNextBlend();
+	return EBlendStart::Queued;
+}
+
+void AVornicResourcesUtils::RunNextBlend()
+{
+	if (bBlendRunning || WaitingBlends.IsEmpty())
+	{
+		return;
+	}
+	bBlendRunning = true;
+	FVornicBlendJob Job = WaitingBlends[0];
+	WaitingBlends.RemoveAt(0);
+	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
+	Async(EAsyncExecution::ThreadPool, [WeakThis, Job]() {
+		const FString Result = BlendAndSaveTextures_Internal(Job.BasePath, Job.OverlayPath, Job.OutPath, Job.MaxPixels);
+		AsyncTask(ENamedThreads::GameThread, [WeakThis, Job, Result]() {
+			if (AVornicResourcesUtils* Self = WeakThis.Get())
+			{
+				Self->bBlendRunning = false;
+				if (Job.bAnswers)
+				{
+					Self->BlendTwoTexturesExec(Result, !Result.IsEmpty(), Job.ContextID);
+				}
+				Self->RunNextBlend();
+			}
+		});
+	});
 }
 
 FString AVornicResourcesUtils::BlendTwoTextures(const FString& BaseTexture, const FString& OverlayTexture)
@@ -167,12 +299,21 @@ FString AVornicResourcesUtils::BlendTwoTextures(const FString& BaseTexture, cons
 		Clients_BlendTextures(BaseTexture, OverlayTexture, Name);
 		return Name;
 	}
-	return BlendTextures(BaseTexture, OverlayTexture, Name);
+	// The blend runs on a worker: its name is given now, its file is written when its turn comes.
+	switch (StartBlend(BaseTexture, OverlayTexture, Name, -1, false))
+	{
+	case EBlendStart::Queued:
+		return Name;
+	case EBlendStart::BaseOnly:
+		return FPaths::GetCleanFilename(GetResourcePath(BaseTexture));
+	default:
+		return FString();
+	}
 }
 
 void AVornicResourcesUtils::Clients_BlendTextures_Implementation(const FString& BaseTexture, const FString& OverlayTexture, const FString& ImageGUID)
 {
-	BlendTextures(BaseTexture, OverlayTexture, ImageGUID);
+	StartBlend(BaseTexture, OverlayTexture, ImageGUID, -1, false);
 }
 
 void AVornicResourcesUtils::BlendTwoTexturesAsync(const FString& BaseTexture, const FString& OverlayTexture, int64 InContextID)
@@ -209,21 +350,14 @@ void AVornicResourcesUtils::Clients_BlendTexturesAsync_Implementation(const FStr
 	{
 		return;
 	}
-	const FString BasePath = GetResourcePath(BaseTexture);
-	const FString OverlayPath = GetResourcePath(OverlayTexture);
-	const FString OutPath = GetResourcePath(ImageGUID);
-	// The codecs are loaded here, on the game thread; the worker only uses them.
-	ImageWrappers();
-	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
-	Async(EAsyncExecution::ThreadPool, [WeakThis, BasePath, OverlayPath, OutPath, InContextID]() {
-		const FString Result = BlendAndSaveTextures_Internal(BasePath, OverlayPath, OutPath);
-		AsyncTask(ENamedThreads::GameThread, [WeakThis, Result, InContextID]() {
-			if (AVornicResourcesUtils* Self = WeakThis.Get())
-			{
-				Self->BlendTwoTexturesExec(Result, !Result.IsEmpty(), InContextID);
-			}
-		});
-	});
+	const EBlendStart Start = StartBlend(BaseTexture, OverlayTexture, ImageGUID, InContextID, true);
+	if (Start == EBlendStart::Queued)
+	{
+		return;
+	}
+	// Answered on the next frame, as a blend's answer always comes after the call.
+	const FString BaseName = Start == EBlendStart::BaseOnly ? FPaths::GetCleanFilename(GetResourcePath(BaseTexture)) : FString();
+	NextTick([this, BaseName, InContextID]() { BlendTwoTexturesExec(BaseName, !BaseName.IsEmpty(), InContextID); });
 }
 
 void AVornicResourcesUtils::BlendTwoTexturesExec(const FString& ImageName, bool bSuccess, int64 InContextID)

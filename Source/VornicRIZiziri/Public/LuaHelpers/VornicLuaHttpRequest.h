@@ -13,7 +13,8 @@
 #include "VornicLuaHttpRequest.generated.h"
 
 class AVornicController;
-class FCappedResponseBody;
+class FVornicAnswerHold;
+class FVornicScriptAnswer;
 class UVornicLuaHttpRequest;
 class UVornicLuaJsonObject;
 struct FDownloadLimits;
@@ -67,6 +68,9 @@ class VORNICRIZIZIRI_API UVornicLuaHttpRequest : public UObject
 	GENERATED_BODY()
 
 public:
+	// Gives back what its answer holds of the scene's total.
+	void BeginDestroy() override;
+
 	UFUNCTION()
 	void SetEndpoint(const FString& InEndpoint);
 	// One of "GET", "POST", "DELETE", "PUT", "REQUEST", "PATCH" in any case; anything else is "GET".
@@ -85,6 +89,10 @@ public:
 	// this one through its relay.)
 	UFUNCTION()
 	void ProcessRequestWithContent(const TArray<uint8>& Payload, int64 InContextID, APlayerController* controller);
+	// Sends the file at Path as the body, streamed from the file between Head and Tail (a form's
+	// parts around it), so that nothing of the file is held in memory; the outcome is told as
+	// ProcessRequestWithContent tells it. A file that cannot be read fails the request at once.
+	void ProcessRequestWithFile(const FString& Path, TArray<uint8> Head, TArray<uint8> Tail, int64 InContextID, AVornicController* Controller);
 	UFUNCTION()
 	int32 GetResponseCode() const { return RequestData.ResponseCode; }
 	UFUNCTION()
@@ -112,15 +120,19 @@ public:
 
 	// What a script's answer may hold (Engine.ini [VornicScripts], a positive number each):
 	// HttpAnswerMaxBytes (16 MiB), so that a server cannot make the viewer hold its answer several
-	// times over; past it the request fails and the script is told why.
+	// times over; past it the request fails and the script is told why. Beside it, the scene's
+	// allowance (FVornicSceneAllowance) bounds the requests in flight and the bytes all the scene's
+	// answers hold (as they arrive, and their bytes, text and JSON while requests keep them).
 	static FDownloadLimits GetAnswerLimits();
-	// Makes the request keep its answer within GetAnswerLimits, as it arrives.
-	static TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> CapAnswer(IHttpRequest& Request);
+	// Makes the request keep its answer within GetAnswerLimits and the scene's allowance, as it
+	// arrives; null, with nothing attached, when the scene has its most requests in flight.
+	TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> CapAnswer(IHttpRequest& Request) const;
 	// The answer's bytes moved into the record (ResponseContent, and as UTF-8 text
-	// ResponseContentAsString, or Text when it was made already), copied no more than that.
-	static void KeepAnswer(FVornicLuaHttpRequestData& Data, FCappedResponseBody& Answer, FString* Text = nullptr);
+	// ResponseContentAsString, or Text when it was made and charged already), copied no more than
+	// that and kept within the scene's total; false, keeping nothing, past it.
+	bool KeepAnswer(FVornicScriptAnswer& Answer, FString* Text = nullptr);
 	// Tells the script's scene (its screen and its error listeners) that the answer was stopped.
-	void ReportStoppedAnswer(const FCappedResponseBody& Answer) const;
+	void ReportStoppedAnswer(const FVornicScriptAnswer& Answer) const;
 
 	// Completion of the HTTP module's request (also used when a request could not start).
 	void OnRequestComplete_Internal(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID);
@@ -130,10 +142,21 @@ public:
 private:
 	FHttpRequestRef CreateRequest() const;
 	// Binds the completion (holding this object weakly) with the answer it brings. The text of a large
-	// answer is made on a worker first, so that it does not hold a frame.
-	void BindCompletion(IHttpRequest& Request, int64 ContextID, AVornicController* Controller);
+	// answer, and its JSON, are made on a worker first, so that they do not hold a frame.
+	void BindCompletion(IHttpRequest& Request, const TSharedRef<FVornicScriptAnswer, ESPMode::ThreadSafe>& Answer, int64 ContextID,
+		AVornicController* Controller);
 	void CompleteWithAnswer(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID, bool bForUser,
-		AVornicController* Controller, const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe>& Answer, TSharedPtr<FString, ESPMode::ThreadSafe> Text);
+		AVornicController* Controller, const TSharedRef<FVornicScriptAnswer, ESPMode::ThreadSafe>& Answer, TSharedPtr<FString, ESPMode::ThreadSafe> Text,
+		TSharedPtr<FJsonObject> Json);
+	// A request the scene has no slot for: not sent, failed after the call, and said on screen.
+	void RefuseForScene(int64 ContextID);
+	// Text read as a JSON object, when it is one and what it would hold fits the scene's total
+	// (charged to Hold); any thread.
+	static TSharedPtr<FJsonObject> ReadJson(const FString& Text, FVornicAnswerHold& Hold);
+	// Drops the answer the record keeps and what it holds of the scene's total.
+	void ForgetAnswer();
+	// The scene's screen and error listeners are told Error.
+	void TellScene(const FString& Error) const;
 	bool CheckResponseValidation(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID);
 	void OnRequestFailed_Internal(int64 ContextID);
 	void Announce(bool bSuccess);
@@ -144,7 +167,12 @@ private:
 	void SetResponseCode(const FHttpResponsePtr& Response);
 
 	// The answer of the completion being handled (set just before it, taken by the validation), and
-	// its text when that was made on a worker.
-	TSharedPtr<FCappedResponseBody, ESPMode::ThreadSafe> ArrivedAnswer;
+	// its text and JSON when they were made on a worker.
+	TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> ArrivedAnswer;
 	TSharedPtr<FString, ESPMode::ThreadSafe> ArrivedText;
+	TSharedPtr<FJsonObject> ArrivedJson;
+	// The kept answer's JSON read on a worker, until GetResponse wraps it; and what the kept answer
+	// holds of the scene's total.
+	TSharedPtr<FJsonObject> PreparedJson;
+	TSharedPtr<FVornicAnswerHold> KeptHold;
 };

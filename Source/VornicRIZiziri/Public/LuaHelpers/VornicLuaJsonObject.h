@@ -24,6 +24,10 @@ namespace VornicLuaJson
 	// The list as condensed JSON text ("[1,2.5,0]").
 	VORNICRIZIZIRI_API FString CondensedText(const FList& List);
 	VORNICRIZIZIRI_API FString CondensedText(const TSharedPtr<FJsonObject>& Object);
+	// About what the values read from Text would hold (a generous count: each value, field and
+	// element at 128 bytes, beside the text of its strings), counted before it is read so that a
+	// text of many small values can be refused first.
+	VORNICRIZIZIRI_API int64 EstimateReadBytes(const FString& Text);
 }
 
 UCLASS()

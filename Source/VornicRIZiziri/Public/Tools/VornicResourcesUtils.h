@@ -77,9 +77,11 @@ public:
 	// actor's download streamed into a file beside the resources is moved to the path; any other
 	// request's body is written there.
 	void ProcessUrlResourceThreaded(FHttpRequestPtr Request, const FString& Path, int64 InContextID);
-	// What a resource download may hold (Engine.ini [VornicScripts], a positive number each):
-	// ResourceDownloadMaxBytes (1 GiB). The body goes to a file beside the resources as it arrives,
-	// so nothing of it is held in memory; past the cap the download fails.
+	// What a resource download may hold and how slow it may be (Engine.ini [VornicScripts], a
+	// positive number each): ResourceDownloadMaxBytes (1 GiB), ResourceDownloadLowestBytesPerSecond
+	// over each ResourceDownloadRateWindowSeconds (1,024 over 60 s) and ResourceDownloadStallSeconds
+	// without a byte (30 s); no total time. The body goes to a file beside the resources as it
+	// arrives, so nothing of it is held in memory; past a limit the download fails.
 	static FDownloadLimits GetResourceDownloadLimits();
 	void FinishImageRequest(FHttpRequestPtr Request, const FString& Path, bool bStored, int64 InContextID);
 	// Answers a download: the file name of Dir and true, or an empty name and false.
@@ -91,13 +93,18 @@ public:
 	void UploadResource(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID);
 	UFUNCTION(BlueprintCallable)
 	void UploadResourceRaw(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID);
-	// Sends the file's bytes as the multipart form of the script request (verb "POST").
-	void UploadResourceToURL_Internal(UVornicLuaHttpRequest* Request, const FString& FileName, const TArray<uint8>& FileBytes, int64 InContextID,
+	// Sends the file at Path, streamed from it, as the multipart form of the script request (verb
+	// "POST").
+	void UploadResourceToURL_Internal(UVornicLuaHttpRequest* Request, const FString& FileName, const FString& Path, int64 InContextID,
 		AVornicController* Controller);
 	// Tells the server the upload was not made (success false), through the first player's relay.
 	void AnswerUploadSkipped(UVornicLuaHttpRequest* Request, int64 InContextID);
-	// The multipart form of one file: its part named "file" under the file name, between boundaries.
-	static TArray<uint8> MakeMultipartBody(const FString& Boundary, const FString& FileName, const TArray<uint8>& FileBytes);
+	// The multipart form of one file around its bytes: the head of its part named "file" under the
+	// file name, and the closing boundary.
+	static void MakeMultipartParts(const FString& Boundary, const FString& FileName, TArray<uint8>& OutHead, TArray<uint8>& OutTail);
+	// The longest resource file an upload sends (Engine.ini [VornicScripts] ResourceUploadMaxBytes,
+	// 1 GiB); a longer one is skipped unread. Every upload streams its file.
+	static int64 GetResourceUploadMaxBytes();
 	// Uploads the resource file as a multipart POST of the script request; the answer goes through
 	// the controller's relay.
 	UFUNCTION(BlueprintCallable)
@@ -112,7 +119,11 @@ public:
 
 	// Texture blending --------------------------------------------------------------------------------
 	// Lays the overlay over the base (same size) and writes the result as "<GUID>.png"; returns its
-	// name, the base's name when there is no overlay, or empty.
+	// name, the base's name when there is no overlay, or empty. The blend runs on a worker, one at a
+	// time in the scene: the name is returned once the blend waits for its turn, and its file is
+	// written when the blend is done (a picture that cannot be blended then writes none). Empty for
+	// a missing base, a name outside the resources, a format other than png or jpeg, or when
+	// MaxWaitingBlends blends wait already.
 	UFUNCTION(BlueprintCallable)
 	FString BlendTwoTextures(const FString& BaseTexture, const FString& OverlayTexture);
 	UFUNCTION(BlueprintCallable)
@@ -122,7 +133,15 @@ public:
 	UFUNCTION(NetMulticast, Reliable)
 	void Clients_BlendTexturesAsync(const FString& BaseTexture, const FString& OverlayTexture, const FString& ImageGUID, int64 InContextID);
 	FString BlendTextures(const FString& Base, const FString& Overlay, const FString& Output) const;
+	// Blends on the calling thread; each picture holds at most MaxPixels (by default the setting's).
 	static FString BlendAndSaveTextures_Internal(const FString& BasePath, const FString& OverlayPath, const FString& OutPath);
+	static FString BlendAndSaveTextures_Internal(const FString& BasePath, const FString& OverlayPath, const FString& OutPath, int64 MaxPixels);
+	// The pixels each picture of a blend may hold, counted from its header before it is decoded
+	// (Engine.ini [VornicScripts] MaxBlendPixels, 4096 x 4096); the scene's blends that may wait for
+	// the one that runs are MaxWaitingBlends (16).
+	static int64 GetMaxBlendPixels();
+	// The scene's blends not done yet: the one that runs and those that wait.
+	int32 GetBlendsNotDone() const { return WaitingBlends.Num() + (bBlendRunning ? 1 : 0); }
 	void BlendTwoTexturesExec(const FString& ImageName, bool bSuccess, int64 InContextID);
 	// One blended pixel: the overlay's colour weighted by its alpha over the base, the base's alpha.
 	static FColor BlendPixel(const FColor& Base, const FColor& Overlay);
@@ -164,6 +183,31 @@ public:
 	bool EnsureLuaExecutionManager();
 
 private:
+	// A blend waiting for its turn: the three paths, the cap of its pictures, and the context it
+	// answers when bAnswers.
+	struct FVornicBlendJob
+	{
+		FString BasePath;
+		FString OverlayPath;
+		FString OutPath;
+		int64 MaxPixels = 0;
+		int64 ContextID = -1;
+		bool bAnswers = false;
+	};
+	enum class EBlendStart : uint8
+	{
+		Queued,
+		// The base is there, the overlay is not: the base's name is the result.
+		BaseOnly,
+		Refused,
+	};
+	// Checks what needs no decoding on the game thread, then queues the blend for the worker.
+	EBlendStart StartBlend(const FString& BaseTexture, const FString& OverlayTexture, const FString& ImageName, int64 InContextID, bool bAnswers);
+	// Starts the first waiting blend on a worker when none runs.
+	void RunNextBlend();
+	TArray<FVornicBlendJob> WaitingBlends;
+	bool bBlendRunning = false;
+
 	using FDownloadCompletion = TFunction<void(AVornicResourcesUtils&, FHttpRequestPtr, FHttpResponsePtr, bool, int64)>;
 	// Sends a GET of the URL; its completion runs while this actor lives. A request that cannot
 	// start answers failure on the next frame.

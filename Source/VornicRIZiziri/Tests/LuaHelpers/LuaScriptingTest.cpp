@@ -40,6 +40,7 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "SceneNodes/VornicVRMaskNode.h"
 #include "System/VornicGameInstance.h"
+#include "System/VornicSceneAllowance.h"
 #include "System/VornicGameInstanceLinks.h"
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
@@ -572,6 +573,116 @@ TEST_F(LuaScripting, AScriptsAnswerPastItsCapFailsWithTheReason)
 		EXPECT_TRUE(Errors[0].Contains(TEXT("larger than 1048576 bytes"))) << TCHAR_TO_UTF8(*Errors[0]);
 	}
 	EXPECT_EQ(UVornicLuaHttpRequest::GetAnswerLimits().MaxBytes, 1048576);
+}
+
+// A scene's requests share its allowance: a few in flight at once (one past them is not sent and
+// fails after the call, saying why), and a total of what their answers hold, arriving and kept
+// (bytes, text, JSON read from them): an answer past it fails with the reason, JSON that would
+// pass it is not read, and what a request forgets makes room again.
+TEST_F(LuaScripting, ASceneKeepsItsRequestsInFlightAndWhatTheirAnswersHoldWithinItsAllowance)
+{
+	VornicTest::FHttpTestServer Server;
+	const TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> Allowance = FVornicSceneAllowance::For(State);
+	const auto Request = [&](const std::string& Path) {
+		UVornicLuaHttpRequest* Made = Utils->NewHttpRequest();
+		Made->SetEndpoint(UTF8_TO_TCHAR(Server.Url(Path).c_str()));
+		return Made;
+	};
+	{
+		VornicTests::FScopedSetting InFlight(TEXT("VornicScripts"), TEXT("MaxSceneRequests"), TEXT("2"));
+		for (const int64 Context : {51, 52, 53})
+		{
+			Request("/slow?ms=300")->ProcessRequest(Context);
+		}
+		EXPECT_EQ(Allowance->GetRequestsInFlight(), 2);
+		ASSERT_TRUE(PumpUntil([&] { return Finished.Num() == 3; }));
+		EXPECT_EQ(Finished[0].ContextID, 53) << "refused after the call, before the others end";
+		EXPECT_FALSE(Finished[0].bSuccess);
+		EXPECT_TRUE(Finished[1].bSuccess && Finished[2].bSuccess);
+		EXPECT_EQ(Allowance->GetRequestsInFlight(), 0);
+		const FString Shown = VornicUITests::LatestScreenMessage(World.GetGameInstance()->GetUIManager());
+		EXPECT_TRUE(Shown.Contains(TEXT("the scene has 2 requests in flight"))) << TCHAR_TO_UTF8(*Shown);
+	}
+
+	// A large answer is read as JSON on a worker before it completes: what it holds counts its JSON
+	// already (its text and a share for each value), and reading it later costs nothing more.
+	{
+		const std::string Large = "{\"s\":\"" + std::string(300000, 'x') + "\"}";
+		UVornicLuaHttpRequest* Echoed = Request("/echo");
+		Echoed->SetVerb(TEXT("POST"));
+		Finished.Reset();
+		const int64 Before = Allowance->GetHeldBytes();
+		Echoed->ProcessRequestWithContent(TArray<uint8>(reinterpret_cast<const uint8*>(Large.data()), int32(Large.size())), 55, nullptr);
+		ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
+		ASSERT_TRUE(Finished[0].bSuccess);
+		const int64 Chars = int64(Large.size());
+		const int64 Held = Allowance->GetHeldBytes() - Before;
+		EXPECT_EQ(Held, Chars + 2 * Chars + (3 * 128 + 2 * Chars));
+		UVornicLuaJsonObject* Read = Echoed->GetResponse();
+		ASSERT_NE(Read, nullptr);
+		EXPECT_EQ(Read->GetStringField(TEXT("s")).Len(), 300000);
+		EXPECT_EQ(Allowance->GetHeldBytes() - Before, Held);
+		Echoed->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/status/500").c_str()));
+		Finished.Reset();
+		Echoed->ProcessRequest(56);
+		ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
+		EXPECT_EQ(Allowance->GetHeldBytes(), Before);
+	}
+
+	// Each answer of 100,000 bytes holds 300,000 with its text: two fit within 700,000, a third does
+	// not, arriving whole or not; forgetting one makes room.
+	VornicTests::FScopedSetting Total(TEXT("VornicScripts"), TEXT("SceneAnswerBytes"), TEXT("700000"));
+	const int64 HeldBefore = Allowance->GetHeldBytes();
+	TArray<UVornicLuaHttpRequest*> Kept;
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		Finished.Reset();
+		Errors.Reset();
+		Kept.Add(Request("/pieces?n=100000&size=8192"));
+		Kept.Last()->ProcessRequest(60 + Index);
+		ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; })) << Index;
+		EXPECT_EQ(Finished[0].bSuccess, Index < 2) << Index;
+	}
+	EXPECT_EQ(Allowance->GetHeldBytes() - HeldBefore, 600000);
+	ASSERT_EQ(Errors.Num(), 1);
+	EXPECT_TRUE(Errors[0].Contains(TEXT("the scene's answers would hold more than 700000 bytes"))) << TCHAR_TO_UTF8(*Errors[0]);
+	Finished.Reset();
+	Kept[0]->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/status/500").c_str()));
+	Kept[0]->ProcessRequest(70);
+	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
+	EXPECT_EQ(Allowance->GetHeldBytes() - HeldBefore, 300000);
+	Finished.Reset();
+	Kept[2]->ProcessRequest(71);
+	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
+	EXPECT_TRUE(Finished[0].bSuccess);
+
+	// JSON of many small values costs far more than its text: it is not read past the total, and is
+	// read once it fits.
+	FString Many = TEXT("{\"v\":[0");
+	for (int32 Index = 0; Index < 2000; ++Index)
+	{
+		Many += TEXT(",0");
+	}
+	Many += TEXT("]}");
+	const FTCHARToUTF8 Utf8(*Many);
+	const TArray<uint8> Body(reinterpret_cast<const uint8*>(Utf8.Get()), Utf8.Length());
+	UVornicLuaHttpRequest* Json = Request("/echo");
+	Json->SetVerb(TEXT("POST"));
+	Finished.Reset();
+	Json->ProcessRequestWithContent(Body, 72, nullptr);
+	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
+	ASSERT_TRUE(Finished[0].bSuccess);
+	EXPECT_EQ(Json->GetResponse(), nullptr);
+	for (UVornicLuaHttpRequest* Held : Kept)
+	{
+		Held->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/status/500").c_str()));
+		Finished.Reset();
+		Held->ProcessRequest(73);
+		ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
+	}
+	UVornicLuaJsonObject* Read = Json->GetResponse();
+	ASSERT_NE(Read, nullptr);
+	EXPECT_EQ(Read->GetArrayField(TEXT("v")).Num(), 2001);
 }
 
 TEST(LuaHttpAnswers, TheCapIsSixteenMebibytesUnlessSet)

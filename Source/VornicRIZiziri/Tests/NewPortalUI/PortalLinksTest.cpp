@@ -20,6 +20,8 @@
 #include "../Portal/PortalTestWorld.h"
 #include "../System/VornicSystemTestEnvironment.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace
@@ -144,6 +146,21 @@ TEST(PortalLinks, APackageLinkNamesAWebAddressARelativeNameOrAPackageOrSceneFile
 		{TEXT("vornicvr:////host/share/x.vrpackage"), false},
 		{TEXT("vornicvr://%5C/host/share/x.vrpackage"), false},
 		{TEXT("vornicvr://%20/etc/passwd"), false},
+		// Scene files a link has no business opening, and words taken for a host before a port.
+		{TEXT("vornicvr:///dev/zero.vrsim"), false},
+		{TEXT("vornicvr:///proc/self/fd/0.vrpackage"), false},
+		{TEXT("vornicvr:///home/u/.ssh/id_rsa#.vrpackage"), false},
+		{TEXT("vornicvr:///home/u/.config/x.vrsim"), false},
+		{TEXT("vornicvr:///lib/x.vrsim#.vrpackage"), false},
+		{TEXT("vornicvr://file:0/etc/passwd"), false},
+		{TEXT("vornicvr://javascript:1"), false},
+		{TEXT("vornicvr://data:1"), false},
+		{TEXT("vornicvr://smb:445/share/x.vrpackage"), false},
+		{TEXT("vornicvr://packages.example.org:0/42"), false},
+		{TEXT("vornicvr://packages.example.org:65536/42"), false},
+		{TEXT("vornicvr://-x.example:80/42"), false},
+		{TEXT("vornicvr://localhost:8080/p.vrpackage"), true},
+		{TEXT("vornicvr://10.0.0.2:443/p.vrpackage"), true},
 		{TEXT("vornicvr://packages.example.org:8080/42"), true},
 		{TEXT("vornicvr://lib/a:b.vrsim"), true},
 		{TEXT("vornicvr:///lib/scene%20one.vrsim"), true},
@@ -162,6 +179,23 @@ TEST(PortalLinks, APackageLinkNamesAWebAddressARelativeNameOrAPackageOrSceneFile
 	{
 		FExternalModelData Data;
 		EXPECT_EQ(FVornicVRPackageGameManager::ParseBrowserVRLink(Case.Link, Data), Case.bOpened) << TCHAR_TO_UTF8(Case.Link);
+	}
+
+	// What stands at an absolute path is a regular file, or nothing yet.
+	const std::filesystem::path Folder = std::filesystem::path(VornicSystemTests::PrivateRoot()) / "links";
+	std::filesystem::create_directories(Folder / "folder.vrsim");
+	std::FILE* File = std::fopen((Folder / "tour.vrsim").c_str(), "w");
+	ASSERT_NE(File, nullptr);
+	std::fclose(File);
+	std::filesystem::create_symlink("/dev/zero", Folder / "zero.vrsim");
+	// (A temporary folder inside a hidden one opens nothing at all.)
+	const bool bHiddenFolder = Folder.string().find("/.") != std::string::npos;
+	const std::pair<const char*, bool> Files[] = {{"tour.vrsim", true}, {"later.vrsim", true}, {"folder.vrsim", false}, {"zero.vrsim", false}};
+	for (const auto& [Name, bOpened] : Files)
+	{
+		FExternalModelData Data;
+		const FString Link = TEXT("vornicvr://") + FString(UTF8_TO_TCHAR((Folder / Name).c_str()));
+		EXPECT_EQ(FVornicVRPackageGameManager::ParseBrowserVRLink(Link, Data), bOpened && !bHiddenFolder) << Name;
 	}
 }
 

@@ -11,6 +11,9 @@
 #include "CappedDownload.h"
 #include "Tests/ScopedSetting.h"
 
+#include <cstdio>
+#include <unistd.h>
+
 using namespace VornicResourcesTests;
 
 namespace
@@ -216,6 +219,34 @@ TEST_F(ResourceTransfers, ADownloadPastItsCapFailsAndLeavesNoFile)
 	EXPECT_EQ(AVornicResourcesUtils::GetResourceDownloadLimits().MaxBytes, 65536);
 }
 
+// A slow download that keeps coming completes whatever the module's total time-out; one that
+// trickles below the lowest rate over its window fails and leaves no file.
+TEST_F(ResourceTransfers, ASteadySlowDownloadCompletesAndATrickleBelowTheLowestRateFails)
+{
+	const FDownloadLimits Defaults = AVornicResourcesUtils::GetResourceDownloadLimits();
+	EXPECT_EQ(Defaults.LowestBytesPerSecond, 1024);
+	EXPECT_EQ(Defaults.RateWindowSeconds, 60.0);
+	EXPECT_EQ(Defaults.StallSeconds, 30.0);
+
+	VornicTests::FScopedSetting Timeout(TEXT("HTTP"), TEXT("HttpTimeout"), TEXT("1"));
+	const FVornicFinishedExecution* Steady = ByName("/stream?chunks=12&ms=200", TEXT("steady.txt"), 31);
+	ASSERT_NE(Steady, nullptr);
+	EXPECT_TRUE(Steady->bSuccess);
+	std::string Chunks;
+	for (int Index = 0; Index < 12; ++Index)
+	{
+		Chunks += "chunk-" + std::to_string(Index) + "\n";
+	}
+	EXPECT_EQ(Folder.Read("scene/steady.txt"), Chunks);
+
+	const std::vector<std::string> Before = Files();
+	VornicTests::FScopedSetting Window(TEXT("VornicScripts"), TEXT("ResourceDownloadRateWindowSeconds"), TEXT("1"));
+	const FVornicFinishedExecution* Trickle = ByName("/stream?chunks=40&ms=100", TEXT("trickle.txt"), 32);
+	ASSERT_NE(Trickle, nullptr);
+	EXPECT_FALSE(Trickle->bSuccess);
+	EXPECT_EQ(Files(), Before);
+}
+
 TEST_F(ResourceTransfers, DeletingAResourceReportsWhetherItWasThere)
 {
 	ASSERT_TRUE(Folder.Write("scene/old.txt", "x"));
@@ -288,6 +319,57 @@ TEST_F(ResourceTransfers, ARoomWideUploadFromAUserAloneSendsTheFormOrTheRawFile)
 		EXPECT_FALSE(Finished(Context)->bSuccess) << Context;
 	}
 	EXPECT_EQ(Server.Requests().size(), Before);
+}
+
+// Uploads stream their file and keep a cap of their own: a file past it is not sent by any door and
+// is answered as not made, one within it goes out whole; a file just under 2 GiB is refused unread.
+TEST_F(ResourceTransfers, UploadsPastTheirCapAreNotSentByAnyDoor)
+{
+	EXPECT_EQ(AVornicResourcesUtils::GetResourceUploadMaxBytes(), 1024ll * 1024 * 1024);
+	const std::string Near2GiB = Resource("near-2GiB.bin");
+	{
+		std::FILE* Sparse = std::fopen(Near2GiB.c_str(), "w");
+		ASSERT_NE(Sparse, nullptr);
+		ASSERT_EQ(::ftruncate(::fileno(Sparse), (off_t(1) << 31) - 220), 0);
+		std::fclose(Sparse);
+	}
+	VornicTests::FScopedSetting Cap(TEXT("VornicScripts"), TEXT("ResourceUploadMaxBytes"), TEXT("1000"));
+	ASSERT_TRUE(Folder.Write("scene/big.bin", std::string(1001, 'b')));
+	ASSERT_TRUE(Folder.Write("scene/fits.bin", std::string(1000, 'f')));
+	const size_t Before = Server.Requests().size();
+	int64 Context = 60;
+	for (const TCHAR* Name : {TEXT("big.bin"), TEXT("near-2GiB.bin")})
+	{
+		for (int32 Door = 0; Door < 3; ++Door)
+		{
+			UVornicLuaHttpRequest* Upload = NewObject<UVornicLuaHttpRequest>(World->LocalController);
+			Upload->SetEndpoint(ToF(Server.Url("/echo")));
+			++Context;
+			if (Door == 0)
+			{
+				Utils->UploadResource(Upload, Name, Context);
+			}
+			else if (Door == 1)
+			{
+				Utils->UploadResourceRaw(Upload, Name, Context);
+			}
+			else
+			{
+				Book->ExpectClientResult(Context, World->LocalController);
+				Utils->UserUploadResource(Upload, Name, Context, World->LocalController);
+			}
+			ASSERT_TRUE(WaitFor([&] { return Finished(Context) != nullptr; })) << Door;
+			EXPECT_FALSE(Finished(Context)->bSuccess) << Door;
+		}
+	}
+	EXPECT_EQ(Server.Requests().size(), Before);
+
+	UVornicLuaHttpRequest* Fits = NewObject<UVornicLuaHttpRequest>(World->LocalController);
+	Fits->SetEndpoint(ToF(Server.Url("/echo")));
+	Utils->UploadResourceRaw(Fits, TEXT("fits.bin"), ++Context);
+	ASSERT_TRUE(WaitFor([&] { return Finished(Context) != nullptr; }));
+	EXPECT_TRUE(Finished(Context)->bSuccess);
+	EXPECT_EQ(Server.LastRequest("/echo").Body, std::string(1000, 'f'));
 }
 
 TEST_F(ResourceTransfers, AnUploadAnswersOnlyThroughItsController)

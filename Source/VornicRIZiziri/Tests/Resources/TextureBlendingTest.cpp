@@ -3,6 +3,8 @@
 #include "ResourcesTestWorld.h"
 
 #include "../Readers/ReaderTestKit.h"
+#include "Misc/Crc.h"
+#include "Tests/ScopedSetting.h"
 
 using namespace VornicResourcesTests;
 
@@ -52,6 +54,7 @@ TEST_F(TextureBlendingFiles, AHalfTransparentOverlayIsBlendedIntoANewPng)
 	Make("base.bmp", "-size 4x2 xc:blue ");
 
 	const FString Name = Utils->BlendTwoTextures(TEXT("base.png"), TEXT("over.png"));
+	ASSERT_TRUE(WaitFor([&] { return Utils->GetBlendsNotDone() == 0; }));
 	ASSERT_EQ(Name.Len(), 36);
 	EXPECT_TRUE(Name.EndsWith(TEXT(".png")));
 	EXPECT_EQ(Name.LeftChop(4), Name.LeftChop(4).ToUpper());
@@ -71,10 +74,14 @@ TEST_F(TextureBlendingFiles, AHalfTransparentOverlayIsBlendedIntoANewPng)
 	EXPECT_FALSE(FromJpeg.IsEmpty());
 	EXPECT_NE(FromJpeg, Name);
 
-	// No overlay: the base's own name; sizes that differ, other formats and missing bases: nothing.
+	ASSERT_TRUE(WaitFor([&] { return Utils->GetBlendsNotDone() == 0; }));
+
+	// No overlay: the base's own name; other formats and missing bases: nothing. Sizes that differ
+	// are found by the blend itself, which then writes nothing.
 	const size_t Before = std::distance(fs::directory_iterator(Resources()), fs::directory_iterator());
 	EXPECT_EQ(Utils->BlendTwoTextures(TEXT("base.png"), TEXT("none.png")), TEXT("base.png"));
-	EXPECT_EQ(Utils->BlendTwoTextures(TEXT("base.png"), TEXT("small.png")), TEXT(""));
+	EXPECT_FALSE(Utils->BlendTwoTextures(TEXT("base.png"), TEXT("small.png")).IsEmpty());
+	ASSERT_TRUE(WaitFor([&] { return Utils->GetBlendsNotDone() == 0; }));
 	EXPECT_EQ(Utils->BlendTwoTextures(TEXT("base.bmp"), TEXT("over.png")), TEXT(""));
 	EXPECT_EQ(Utils->BlendTwoTextures(TEXT("none.png"), TEXT("over.png")), TEXT(""));
 	EXPECT_EQ(Utils->BlendTwoTextures(TEXT("../base.png"), TEXT("over.png")), TEXT(""));
@@ -104,4 +111,90 @@ TEST_F(TextureBlendingFiles, TheAsynchronousFormAnswersItsContextWithTheFlagBefo
 	ASSERT_TRUE(WaitFor([&] { return size_t(std::distance(fs::directory_iterator(Resources()), fs::directory_iterator())) == Before + 1; }));
 	Frames(5);
 	EXPECT_EQ(Finished(-1), nullptr);
+}
+
+namespace
+{
+	// A png file of a header claiming Width x Height pixels and a first data chunk of filler: enough
+	// bytes for the codec to take the header, nothing that decodes.
+	std::string ClaimedPng(uint32 Width, uint32 Height, size_t FillerBytes)
+	{
+		const auto Chunk = [](const char* Type, const std::string& Data) {
+			std::string Out;
+			const uint32 Length = uint32(Data.size());
+			for (int Shift = 24; Shift >= 0; Shift -= 8)
+			{
+				Out += char((Length >> Shift) & 0xff);
+			}
+			const std::string Body = std::string(Type, 4) + Data;
+			const uint32 Crc = FCrc::MemCrc32(Body.data(), uint64(Body.size()), 0);
+			Out += Body;
+			for (int Shift = 24; Shift >= 0; Shift -= 8)
+			{
+				Out += char((Crc >> Shift) & 0xff);
+			}
+			return Out;
+		};
+		std::string Header;
+		for (const uint32 Side : {Width, Height})
+		{
+			for (int Shift = 24; Shift >= 0; Shift -= 8)
+			{
+				Header += char((Side >> Shift) & 0xff);
+			}
+		}
+		Header += std::string("\x08\x06\x00\x00\x00", 5);
+		return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", Header) + Chunk("IDAT", std::string(FillerBytes, '\0')) + Chunk("IEND", "");
+	}
+}
+
+// Blends run on a worker, one at a time in the scene: none is done while the call that starts it
+// runs, a few may wait for their turn and more are refused, and each picture is held to the cap of
+// its pixels, counted from its header before anything is decoded.
+TEST_F(TextureBlendingFiles, BlendsRunOffTheGameThreadOneAtATimeWithinTheirCaps)
+{
+	Make("base.png", "-size 4x2 xc:white PNG32:");
+	Make("over.png", "-size 4x2 xc:'rgba(0,0,0,0.5)' PNG32:");
+	Make("big.png", "-size 3x3 xc:white PNG32:");
+	Make("bigover.png", "-size 3x3 xc:black PNG32:");
+	ASSERT_TRUE(Folder.Write("scene/claims.png", ClaimedPng(16384, 16384, 40000)));
+
+	const FString Name = Utils->BlendTwoTextures(TEXT("base.png"), TEXT("over.png"));
+	EXPECT_EQ(Utils->GetBlendsNotDone(), 1) << "the blend is not done on the game thread";
+	ASSERT_TRUE(WaitFor([&] { return Utils->GetBlendsNotDone() == 0; }));
+	EXPECT_TRUE(fs::exists(Resource(ToStd(Name))));
+
+	// One waits beside the one that runs; the third is refused and answered at once.
+	{
+		VornicTests::FScopedSetting Waiting(TEXT("VornicScripts"), TEXT("MaxWaitingBlends"), TEXT("1"));
+		for (const int64 Context : {31, 32, 33})
+		{
+			Utils->BlendTwoTexturesAsync(TEXT("base.png"), TEXT("over.png"), Context);
+		}
+		EXPECT_EQ(Utils->GetBlendsNotDone(), 2);
+		ASSERT_TRUE(WaitFor([&] { return Finished(31) && Finished(32) && Finished(33); }));
+		EXPECT_TRUE(Finished(31)->bSuccess);
+		EXPECT_TRUE(Finished(32)->bSuccess);
+		EXPECT_FALSE(Finished(33)->bSuccess);
+	}
+
+	// Past the cap of pixels (or claiming far more than it), a picture is not blended.
+	VornicTests::FScopedSetting Pixels(TEXT("VornicScripts"), TEXT("MaxBlendPixels"), TEXT("8"));
+	EXPECT_EQ(AVornicResourcesUtils::GetMaxBlendPixels(), 8);
+	const struct
+	{
+		const TCHAR* Base;
+		const TCHAR* Overlay;
+		bool bBlended;
+	} Cases[] = {{TEXT("base.png"), TEXT("over.png"), true}, {TEXT("big.png"), TEXT("bigover.png"), false}, {TEXT("claims.png"), TEXT("over.png"), false},
+		{TEXT("base.png"), TEXT("claims.png"), false}};
+	int64 Context = 40;
+	for (const auto& Case : Cases)
+	{
+		Utils->BlendTwoTexturesAsync(Case.Base, Case.Overlay, ++Context);
+		ASSERT_TRUE(WaitFor([&] { return Finished(Context) != nullptr; })) << TCHAR_TO_UTF8(Case.Base);
+		EXPECT_EQ(Finished(Context)->bSuccess, Case.bBlended) << TCHAR_TO_UTF8(Case.Base);
+		const FString Out = Text(*Finished(Context), 2);
+		EXPECT_EQ(!Out.IsEmpty() && fs::is_regular_file(Resource(ToStd(Out))), Case.bBlended) << TCHAR_TO_UTF8(Case.Base);
+	}
 }

@@ -18,6 +18,8 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Rest/VornicWebSocket.h"
 #include "TestServers.h"
+#include "Tests/ScopedSetting.h"
+#include "WebSocketsModule.h"
 #include "UnLua.h"
 #include "lua.hpp"
 #include "Tests/GameThreadPump.h"
@@ -288,6 +290,56 @@ TEST_F(AiAgents, TextEchoedOnAFlaggedSocketRunsAndOnAPlainSocketReachesTheListen
 	ASSERT_TRUE(WaitInRealTime([this] { return !State->AIKey.IsEmpty(); }));
 	EXPECT_EQ(State->AIKey, TEXT("echoed = 'plain'"));
 	EXPECT_EQ(LuaGlobal(State, "echoed"), TEXT("from the socket"));
+	for (const TSharedPtr<FVornicWebSocket>& Socket : State->WebSockets)
+	{
+		Socket->CloseConnection();
+	}
+}
+
+// A scene has a few sockets at once, each with its share of what they may have waiting for the game
+// thread together: one past their number is not opened (the script hears why), a flood while the
+// game thread is busy closes the socket it came on at that socket's share and leaves the other
+// open, and a closed socket makes room for a new one.
+TEST_F(AiAgents, AScenesSocketsStopAtTheirNumberAndEachHasItsShareOfWhatWaits)
+{
+	VornicTest::FWebSocketEchoServer Server;
+	VornicTests::FScopedSetting Sockets(TEXT("VornicScripts"), TEXT("MaxSceneSockets"), TEXT("2"));
+	VornicTests::FScopedSetting Waiting(TEXT("VornicScripts"), TEXT("SceneSocketWaitingBytes"), TEXT("131072"));
+	TArray<FString> Errors;
+	State->EventManagerActor->OnScriptError.AddLambda([&](const FString& Error) { Errors.Add(Error); });
+	const FString Flooded = UTF8_TO_TCHAR(Server.Url("/flooded").c_str());
+	const FString Quiet = UTF8_TO_TCHAR(Server.Url("/quiet").c_str());
+	const FString Third = UTF8_TO_TCHAR(Server.Url("/third").c_str());
+	State->CreateWebSocket(Flooded, false);
+	State->CreateWebSocket(Quiet, false);
+	State->CreateWebSocket(Third, false);
+	ASSERT_EQ(State->WebSockets.Num(), 2);
+	ASSERT_EQ(Errors.Num(), 1);
+	EXPECT_EQ(Errors[0], TEXT("Error Connecting to Socket: ") + Third + TEXT(", Error: the scene has 2 sockets open"));
+	ASSERT_TRUE(WaitUntilSocketsListen());
+
+	State->SendWebSocketMessage(Flooded, TEXT("flood:5000:100"));
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([] { return FWebSocketsModule::GetBytesWaiting() >= 60000; }));
+	ASSERT_TRUE(WaitInRealTime([&] { return !State->WebSockets[0]->IsOpenOrOpening(); }));
+	EXPECT_LE(FWebSocketsModule::GetBytesWaiting(), 65536);
+	EXPECT_TRUE(State->WebSockets[1]->IsOpenOrOpening());
+
+	State->CreateWebSocket(Third, false);
+	ASSERT_EQ(State->WebSockets.Num(), 2);
+	EXPECT_EQ(State->WebSockets[1]->GetUrl(), Third);
+	EXPECT_EQ(Errors.Num(), 1);
+
+	// A text message longer than a scene socket takes closes it.
+	ASSERT_TRUE(WaitUntilSocketsListen());
+	State->WebSockets[1]->CloseConnection();
+	ASSERT_TRUE(WaitInRealTime([&] { return !State->WebSockets[1]->IsOpenOrOpening(); }));
+	VornicTests::FScopedSetting Longest(TEXT("VornicScripts"), TEXT("SceneSocketMaxMessageBytes"), TEXT("1000"));
+	State->CreateWebSocket(Flooded, false);
+	ASSERT_EQ(State->WebSockets.Num(), 2);
+	ASSERT_TRUE(WaitUntilSocketsListen());
+	State->SendWebSocketMessage(Flooded, FString::ChrN(1001, TEXT('m')));
+	ASSERT_TRUE(WaitInRealTime([&] { return !State->WebSockets[1]->IsOpenOrOpening(); }));
+	EXPECT_TRUE(State->WebSockets[0]->IsOpenOrOpening());
 	for (const TSharedPtr<FVornicWebSocket>& Socket : State->WebSockets)
 	{
 		Socket->CloseConnection();

@@ -128,11 +128,11 @@ namespace
 
 	TEST(LaunchData, ProtocolLinkBecomesOptions)
 	{
-		const FLaunchData Data(TEXT("-protocol=\"vornicvr://open?scene=a%20b&Desktop&guid=x%3Dy#frag=1\""));
+		const FLaunchData Data(TEXT("-protocol=\"vornicvr://open?scene=a%20b&Desktop&guid=x-1_y#frag=1\""));
 		EXPECT_EQ(Data.Scene, TEXT("a b"));
 		EXPECT_EQ(Data.NavigationMode, ENavigationMode::eDesktop);
-		EXPECT_EQ(Data.ContentGuid, TEXT("x=y"));
-		EXPECT_TRUE(Data.Arguments.EndsWith(TEXT(" -scene=\"a b\" -Desktop -guid=\"x=y\"")));
+		EXPECT_EQ(Data.ContentGuid, TEXT("x-1_y"));
+		EXPECT_TRUE(Data.Arguments.EndsWith(TEXT(" -scene=\"a b\" -Desktop -guid=\"x-1_y\"")));
 
 		// The command line's own options come first and win.
 		const FLaunchData Earlier(TEXT("-Mech -scene=mine -protocol=\"x://h?scene=theirs&Desktop\""));
@@ -168,6 +168,46 @@ namespace
 		}
 		// Control characters in a value drop it.
 		EXPECT_TRUE(FLaunchData(TEXT("-protocol=\"x://h?scene=a%0Ab\"")).Scene.IsEmpty());
+	}
+
+	// A link is one click on a web page away: it never makes the run a frame renderer, a summary or a
+	// dedicated server, never names a folder or a file to read, and gives ids as identifier text.
+	// The command line keeps every one of those options.
+	TEST(LaunchData, ALinkSkipsWhatWritesFilesChoosesFoldersOrPicksTheRunAndGivesIdsAsIdentifiers)
+	{
+		const FString Options = TEXT("DirectorCamera&OutputFolder=%2Fhome%2Fu%2F.config%2Fautostart&startframe=0&endframe=100000&RenderWidth=16384")
+								TEXT("&RenderHeight=16384&FOV=90&camid=a&SceneSummary&SceneSummaryTimeout=9&serverjson=%7B%7D&protocol_debug=%2Fetc%2Fpasswd");
+		const FLaunchData Linked(TEXT("-protocol=\"vornic://open?scene=tour.vrsim&") + Options + TEXT("\""));
+		EXPECT_EQ(Linked.Scene, TEXT("tour.vrsim"));
+		EXPECT_EQ(Linked.NavigationMode, ENavigationMode::eNone);
+		EXPECT_TRUE(Linked.DirectorCameraData.OutputFolder.IsEmpty());
+		EXPECT_FALSE(Linked.HasSwitch(TEXT("SceneSummary")));
+		EXPECT_TRUE(Linked.ServerJson.IsEmpty());
+		for (const TCHAR* Key : {TEXT("OutputFolder"), TEXT("endframe"), TEXT("RenderWidth"), TEXT("camid"), TEXT("SceneSummaryTimeout"), TEXT("protocol_debug")})
+		{
+			EXPECT_TRUE(Linked.GetArgValue(Key, TEXT("")).IsEmpty()) << Utf8(FString(Key));
+		}
+		EXPECT_EQ(FLaunchData(TEXT("-protocol=\"vornic://open?DirectorCamera360&Desktop\"")).NavigationMode, ENavigationMode::eDesktop);
+
+		// The same options on the command line are taken.
+		const FLaunchData Typed(TEXT("-scene=tour.vrsim -DirectorCamera -OutputFolder=frames -endframe=4 -camid=a -SceneSummary -serverjson={}"));
+		EXPECT_EQ(Typed.NavigationMode, ENavigationMode::eDirectorCamera);
+		EXPECT_EQ(Typed.DirectorCameraData.OutputFolder, TEXT("frames"));
+		EXPECT_EQ(Typed.DirectorCameraData.EndFrame, 4);
+		EXPECT_TRUE(Typed.HasSwitch(TEXT("SceneSummary")));
+		EXPECT_EQ(Typed.ServerJson, TEXT("{}"));
+
+		// Ids from a link: letters, digits, "-" and "_" (a braced GUID too); a path or an address is dropped.
+		const FLaunchData Ids(TEXT("-protocol=\"vornic://open?sceneguid=0123abcd-ef45-6789-abcd-ef0123456789&guid=%7B0123abcdef%7D")
+							  TEXT("&home_guid=..%2F..%2Fetc&schedule=a%2Fb&learning_guid=x.y&lesson_guid=l_1\""));
+		EXPECT_EQ(Ids.SceneGuid, TEXT("0123abcd-ef45-6789-abcd-ef0123456789"));
+		EXPECT_EQ(Ids.ContentGuid, TEXT("{0123abcdef}"));
+		EXPECT_TRUE(Ids.HomeGuid.IsEmpty());
+		EXPECT_TRUE(Ids.Schedule.IsEmpty());
+		EXPECT_TRUE(Ids.LearningGuid.IsEmpty());
+		EXPECT_EQ(Ids.LessonGuid, TEXT("l_1"));
+		EXPECT_EQ(FLaunchData(TEXT("-protocol=\"vornic://open?guid=x%3Dy\"")).ContentGuid, TEXT(""));
+		EXPECT_EQ(FLaunchData(TEXT("-guid=x=y")).ContentGuid, TEXT("x=y"));
 	}
 
 	TEST(LaunchData, ALinksSceneOptionsFollowTheRuleOfEveryLinksScene)

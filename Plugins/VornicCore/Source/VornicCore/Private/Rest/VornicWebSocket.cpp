@@ -23,6 +23,7 @@ void FVornicWebSocket::Unbind()
 	Socket->OnMessageSent().RemoveAll(this);
 	Socket->OnConnected().RemoveAll(this);
 	Socket->OnConnectionError().RemoveAll(this);
+	Socket->OnClosed().RemoveAll(this);
 }
 
 void FVornicWebSocket::CreateSocket(const FString& InUrl, bool bInAutoHandleLua)
@@ -39,6 +40,17 @@ void FVornicWebSocket::CreateSocket(const FString& InUrl, bool bInAutoHandleLua)
 	Socket->OnMessageSent().AddRaw(this, &FVornicWebSocket::OnSocketMessageSent);
 	Socket->OnConnected().AddRaw(this, &FVornicWebSocket::OnSocketConnected);
 	Socket->OnConnectionError().AddRaw(this, &FVornicWebSocket::OnSocketConnectionFailed);
+	Socket->OnClosed().AddRaw(this, &FVornicWebSocket::OnSocketClosed);
+	bOpenOrOpening = false;
+}
+
+void FVornicWebSocket::LimitReceiving(int64 WaitingBytes, int32 WaitingMessages, uint64 MaxTextMessageBytes)
+{
+	if (Socket.IsValid())
+	{
+		Socket->SetWaitingLimits(WaitingBytes, WaitingMessages);
+		Socket->SetTextMessageMemoryLimit(MaxTextMessageBytes);
+	}
 }
 
 bool FVornicWebSocket::IsConnected() const
@@ -50,6 +62,7 @@ void FVornicWebSocket::ConnectSocket()
 {
 	if (Socket.IsValid() && !Socket->IsConnected())
 	{
+		bOpenOrOpening = true;
 		Socket->Connect();
 	}
 }
@@ -98,5 +111,11 @@ void FVornicWebSocket::OnSocketConnected()
 
 void FVornicWebSocket::OnSocketConnectionFailed(const FString& Error)
 {
+	bOpenOrOpening = false;
 	ConnectionDelegate.ExecuteIfBound(false, Error);
+}
+
+void FVornicWebSocket::OnSocketClosed(int32 /*StatusCode*/, const FString& /*Reason*/, bool /*bWasClean*/)
+{
+	bOpenOrOpening = false;
 }

@@ -30,6 +30,10 @@ public:
 	FVornicSocketConnectionDelegate ConnectionDelegate;
 
 	void CreateSocket(const FString& InUrl, bool bInAutoHandleLua);
+	// Limits of this socket's own, in place of the module's: what it may have waiting for the game
+	// thread (bytes and messages) and the longest text message it takes (a longer one closes the
+	// connection with 1009). Call between CreateSocket and ConnectSocket.
+	void LimitReceiving(int64 WaitingBytes, int32 WaitingMessages, uint64 MaxTextMessageBytes);
 	void ConnectSocket();
 	void SendMessage(const FString& Message);
 	void CloseConnection();
@@ -37,6 +41,8 @@ public:
 	const FString& GetUrl() const { return Url; }
 	bool GetAutoHandleLua() const { return bAutoHandleLua; }
 	bool IsConnected() const;
+	// Connecting or connected: from ConnectSocket until the connection fails or closes.
+	bool IsOpenOrOpening() const { return bOpenOrOpening; }
 
 private:
 	void OnSocketMessageRecieved(const FString& Message);
@@ -44,9 +50,11 @@ private:
 	void OnSocketMessageSent(const FString& Message);
 	void OnSocketConnected();
 	void OnSocketConnectionFailed(const FString& Error);
+	void OnSocketClosed(int32 StatusCode, const FString& Reason, bool bWasClean);
 	void Unbind();
 
 	FString Url;
 	TSharedPtr<IWebSocket, ESPMode::ThreadSafe> Socket;
 	bool bAutoHandleLua = false;
+	bool bOpenOrOpening = false;
 };
