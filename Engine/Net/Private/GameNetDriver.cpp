@@ -1299,7 +1299,7 @@ bool UGameNetDriver::InitListen(UWorld* InWorld, const FURL& ListenURL, FString&
 	{
 		InWorld->SetNetMode(NM_ListenServer);
 	}
-	UE_LOG(LogNetTraffic, Log, TEXT("%s listening on %s"), *GetClass()->GetName(), *LowLevelGetNetworkNumber());
+	UE_LOG(LogNetTraffic, Log, TEXT("%s listening on %s"), *GetClass()->GetName(), *LowLevelGetBoundAddress());
 	return true;
 }
 

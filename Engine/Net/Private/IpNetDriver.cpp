@@ -577,6 +577,18 @@ FString UIpNetDriver::LowLevelGetNetworkNumber()
 	return FString::Printf(TEXT("%s:%d"), *Address, Port);
 }
 
+FString UIpNetDriver::LowLevelGetBoundAddress()
+{
+	boost::system::error_code Ec;
+	const tcp::endpoint Endpoint = Sockets->Acceptor ? Sockets->Acceptor->local_endpoint(Ec) : tcp::endpoint();
+	if (!Sockets->Acceptor || Ec)
+	{
+		return FString();
+	}
+	const FString Bound = EndpointText(Endpoint);
+	return Endpoint.address().is_unspecified() ? Bound + TEXT(" (every address of this machine)") : Bound;
+}
+
 bool UIpNetDriver::LowLevelListen(const FURL& ListenURL, FString& Error)
 {
 	if (ListenURL.Port < 0 || ListenURL.Port > 65535)

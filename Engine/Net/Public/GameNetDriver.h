@@ -143,6 +143,8 @@ protected:
 	// Transport: called every dispatch to accept new links and run the transport's own work.
 	virtual void LowLevelTick() {}
 	virtual void LowLevelShutdown() {}
+	// Transport: the address the listening socket is bound to, as the log names it.
+	virtual FString LowLevelGetBoundAddress() { return LowLevelGetNetworkNumber(); }
 	void AcceptLink(TUniquePtr<FNetLink> Link);
 	// Server: whether a connection's player has joined; closing a connection for Reason (its peer
 	// is told nothing more than its link still sends).

@@ -69,6 +69,8 @@ protected:
 	TUniquePtr<FNetLink> LowLevelConnect(const FURL& ConnectURL, FString& Error) override;
 	void LowLevelTick() override;
 	void LowLevelShutdown() override;
+	// "address:port" of the listening socket as bound ("0.0.0.0:7777" listens on every address).
+	FString LowLevelGetBoundAddress() override;
 
 private:
 	// Hands the settings to the links (a test may change them while the driver runs).
