@@ -2,6 +2,7 @@
 // remote calls and late-resolving references.
 #include "GameNetDriver.h"
 
+#include "Camera/PlayerCameraManager.h"
 #include "Components/ActorComponent.h"
 #include "Components/SceneComponent.h"
 #include "Engine/ActorChannel.h"
@@ -12,6 +13,8 @@
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/GameModeBase.h"
+#include "GameFramework/GameSession.h"
+#include "GameFramework/HUD.h"
 #include "GameFramework/PlayerController.h"
 #include "IpNetDriver.h"
 #include "Net/Serialization/FastArraySerializer.h"
@@ -1933,6 +1936,21 @@ namespace
 		return Default != nullptr && Default->IsSupportedForNetworking();
 	}
 
+	// Actor classes that only their own machine has and no server replicates: a game mode and its
+	// session (the server's), a HUD and a camera manager (each player's own).
+	bool IsOwnMachineActorClass(const UClass* Class)
+	{
+		const UClass* const OwnMachineOnly[] = {AGameModeBase::StaticClass(), AGameSession::StaticClass(), AHUD::StaticClass(), APlayerCameraManager::StaticClass()};
+		for (const UClass* Base : OwnMachineOnly)
+		{
+			if (Class->IsChildOf(Base))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
 	// A class a sub-object of an actor may have: a component or an object that replicates, never an
 	// actor (an actor lives in a level and is opened on its own).
 	bool IsSubobjectClass(UClass* Class)
@@ -1963,6 +1981,12 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 		if (Class == nullptr || !Class->IsChildOf(AActor::StaticClass()) || !IsReplicatedClass(Class))
 		{
 			LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning, TEXT("an actor of unknown class ") + LoggedName(Driver, ClassPath));
+			return;
+		}
+		if (IsOwnMachineActorClass(Class))
+		{
+			LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning,
+				FString::Printf(TEXT("an actor of class %s was refused: no server replicates one"), *LoggedName(Driver, ClassPath)));
 			return;
 		}
 		if (AActor* Existing = Cast<AActor>(S.FindByGuid(Guid)))

@@ -2,10 +2,13 @@
 // a server oversized logins, calls by unknown names, nothing at all or messages that never end, a
 // member that stops reading, and a server that asks a joining client to build what it must not.
 #include "CoreMinimal.h"
+#include "Camera/PlayerCameraManager.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
+#include "GameFramework/GameSession.h"
+#include "GameFramework/HUD.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformTime.h"
 #include "IpNetDriver.h"
@@ -793,6 +796,41 @@ TEST(NetHostileServerTest, AJoiningClientBuildsOnlyActorsComponentsAndObjectsTha
 		// The server's name for it is not added to this side's names.
 		EXPECT_EQ(FName(Case.Name, FNAME_Find), NAME_None);
 	}
+}
+
+TEST(NetHostileServerTest, ActorsOfClassesNoServerReplicatesAreRefusedWithOneLine)
+{
+	FLogCount Refusals(TEXT("no server replicates one"));
+	FRawServerSession Raw;
+	ASSERT_TRUE(Raw.Start());
+	// What only its own machine has: the server's game mode (of the test map too) and session, a
+	// player's HUD and camera manager. A replicated actor after them is built.
+	UClass* const Refused[] = {AGameModeBase::StaticClass(), ANetTestGameMode::StaticClass(), AGameSession::StaticClass(), AHUD::StaticClass(),
+		APlayerCameraManager::StaticClass()};
+	constexpr uint32 FirstGuid = 700;
+	uint32 Guid = FirstGuid;
+	for (UClass* Class : Refused)
+	{
+		Raw.Server->QueueFrame(NetWireMessages::OpenActor(Guid++, Class->GetPathName()));
+	}
+	const uint32 Built = Guid;
+	Raw.Server->QueueFrame(OpenTestActor(Built));
+	ASSERT_TRUE(Raw.Pump([&] { return Raw.Server->Unsent() == 0 && Raw.Find(Built) != nullptr; }));
+	UWorld* World = Raw.Session->GetClientWorld(0);
+	ASSERT_NE(World, nullptr);
+	Guid = FirstGuid;
+	for (UClass* Class : Refused)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Class->GetName()));
+		EXPECT_EQ(Raw.Find(Guid++), nullptr);
+		int32 Made = 0;
+		for (TActorIterator<AActor> It(World); It; ++It)
+		{
+			Made += It->GetClass() == Class ? 1 : 0;
+		}
+		EXPECT_EQ(Made, 0);
+	}
+	EXPECT_EQ(Refusals.Count, 1);
 }
 
 TEST(NetHostileServerTest, SubObjectsNamedGoneAreOnlyTheActorsOwn)
