@@ -7,8 +7,14 @@
 // last byte of a message of the largest size; "queued_mb_at_drop" of a member that stopped reading
 // when the server drops it; "longest_frame_ms" (a frame of the server and the member's viewer, both in
 // this process) and "newcomer_wait_ms" (a Hello to its Welcome) while the member sends 500,000 calls
-// to an object named by a short path, on the real clock; "log_kb_per_s" while a member sends refused calls by a name of 1,000 characters. Each run
-// fails unless the server did what the run names (answered, refused, dropped, handled the calls).
+// to an object named by a short path, on the real clock; "log_kb_per_s" while a member sends refused calls by a name of 1,000 characters;
+// "joined_update_ms" (the longest a joined player waits for an update of its actor) and
+// "server_growth_mb" while 255 connections that never join stream five-byte call frames, reopening
+// when closed, on the real clock; "honest_joined_share" of players whose map takes 3 s, alone and
+// behind one gateway, under a churn of 100 silent connections a second from fresh addresses, and
+// "welcomed_share" of 216 newcomers beside 256 silent sockets of four addresses reopened at once.
+// Each run fails unless the server did what the run names (answered, refused, dropped, handled the
+// calls, ran the crowd or churn to its end).
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
@@ -21,10 +27,12 @@
 #include "RawPeer.h"
 #include "ServerChild.h"
 #include "Tests/NetTestSession.h"
+#include "Tests/ScopedSetting.h"
 #include "../Common/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -58,6 +66,25 @@ namespace
 		return true;
 	}
 
+	// The identity of the raw peer's own controller among what the server opened for it (0: none yet).
+	uint32 OwnControllerOf(const FRawPeer& Peer)
+	{
+		uint32 Controller = 0;
+		for (const TArray<uint8>& Frame : Peer.Frames)
+		{
+			FNetReader Reader(Frame);
+			if (static_cast<EWire>(Reader.ReadU8()) != EWire::ActorOpen)
+			{
+				continue;
+			}
+			const uint32 Guid = Reader.ReadU32();
+			Reader.ReadString();
+			Reader.ReadString();
+			Controller = Reader.ReadU8() == ROLE_AutonomousProxy ? Guid : Controller;
+		}
+		return Controller;
+	}
+
 	// Logs a raw peer in; the identity of its own controller (0: not joined).
 	uint32 JoinRawPeer(FNetTestSession& Session, FRawPeer& Peer)
 	{
@@ -68,21 +95,7 @@ namespace
 		}
 		Peer.QueueFrame(JoinMessage());
 		uint32 Controller = 0;
-		PumpUntil(Session, {&Peer}, [&] {
-			for (const TArray<uint8>& Frame : Peer.Frames)
-			{
-				FNetReader Reader(Frame);
-				if (static_cast<EWire>(Reader.ReadU8()) != EWire::ActorOpen)
-				{
-					continue;
-				}
-				const uint32 Guid = Reader.ReadU32();
-				Reader.ReadString();
-				Reader.ReadString();
-				Controller = Reader.ReadU8() == ROLE_AutonomousProxy ? Guid : Controller;
-			}
-			return Controller != 0 || Peer.IsClosed();
-		});
+		PumpUntil(Session, {&Peer}, [&] { return (Controller = OwnControllerOf(Peer)) != 0 || Peer.IsClosed(); });
 		return Controller;
 	}
 
@@ -317,7 +330,7 @@ namespace
 		}
 		State.counters["sent_mb"] = Ticks;
 		State.counters["queued_mb_at_drop"] = double(MostQueued) / (1024.0 * 1024.0);
-		State.counters["cap_mb"] = double(Driver->MaxSendQueueBytes) / (1024.0 * 1024.0);
+		State.counters["cap_mb"] = double(Driver->GetLimits().MaxSendQueueBytes) / (1024.0 * 1024.0);
 	}
 
 	// An engine client of the TCP server on 127.0.0.1 that owns an actor of the test types, and whose
@@ -551,6 +564,262 @@ namespace
 		State.counters["calls_queued"] = double(Refused);
 		State.counters["log_kb_per_s"] = Rate / 1024.0;
 	}
+
+	// A loopback address of its own for each serial, from 127.Net.0.1 on.
+	std::string FreshAddress(int32 Net, int32 Serial)
+	{
+		return "127." + std::to_string(Net) + "." + std::to_string(Serial / 250) + "." + std::to_string(Serial % 250 + 1);
+	}
+
+	void BM_UnjoinedCrowd(benchmark::State& State)
+	{
+		const int32 Crowd = int32(State.range(0));
+		constexpr double Seconds = 10.0;
+		FMemberRoom Room;
+		if (!Room.Start())
+		{
+			State.SkipWithError("The member did not join");
+			return;
+		}
+		UIpNetDriver* Driver = Cast<UIpNetDriver>(Room.Session->GetServerNetDriver());
+		// Five bytes a frame: its length and a call's kind, over and over.
+		std::vector<uint8> Burst;
+		for (int32 Index = 0; Index < 13107; ++Index)
+		{
+			const uint8 Frame[5] = {1, 0, 0, 0, static_cast<uint8>(EWire::Rpc)};
+			Burst.insert(Burst.end(), Frame, Frame + 5);
+		}
+		double Longest = 0.0;
+		double Growth = 0.0;
+		int32 Updates = 0;
+		int32 Connections = 0;
+		for (auto _ : State)
+		{
+			FPlatformTime::DisableManualClock();
+			const double Idle = ResidentMegabytes();
+			// The crowd never joins; a peer the server closes opens again at once (64 to an address).
+			std::vector<std::unique_ptr<FRawPeer>> Peers(static_cast<size_t>(Crowd));
+			int32 Value = Room.Owned->Counter;
+			bool bWaiting = false;
+			double Waited = 0.0;
+			const auto Start = std::chrono::steady_clock::now();
+			const auto End = Start + std::chrono::duration<double>(Seconds);
+			while (std::chrono::steady_clock::now() < End)
+			{
+				for (size_t Index = 0; Index < Peers.size(); ++Index)
+				{
+					std::unique_ptr<FRawPeer>& Peer = Peers[Index];
+					if (!Peer || Peer->IsClosed())
+					{
+						Peer = std::make_unique<FRawPeer>();
+						Peer->Connect(Driver->GetListenPort(), ("127.0.3." + std::to_string(Index / 32 + 1)).c_str());
+						++Connections;
+					}
+					if (Peer->Unsent() < Burst.size())
+					{
+						Peer->QueueBytes(Burst.data(), Burst.size());
+					}
+					Peer->Pump();
+				}
+				// A joined player's update: the server changes its actor, the player's viewer sees it. What
+				// it waits is the time of the frames in between (the crowd's own work here is on other
+				// machines in truth).
+				if (!bWaiting)
+				{
+					Room.Owned->Counter = ++Value;
+					Room.Owned->ForceNetUpdate();
+					Waited = 0.0;
+					bWaiting = true;
+				}
+				const auto Frame = std::chrono::steady_clock::now();
+				Room.Session->Tick(0.001f);
+				Waited += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Frame).count();
+				if (Room.Copy->Counter == Value)
+				{
+					Longest = FMath::Max(Longest, Waited);
+					++Updates;
+					bWaiting = false;
+				}
+				Growth = FMath::Max(Growth, ResidentMegabytes() - Idle);
+			}
+			if (bWaiting)
+			{
+				Longest = FMath::Max(Longest, Waited);
+			}
+			FPlatformTime::EnableManualClock();
+			if (Updates == 0 || Room.Session->GetClientController(0) == nullptr)
+			{
+				State.SkipWithError("The joined player got no update or lost its connection");
+				return;
+			}
+		}
+		State.counters["crowd"] = Crowd;
+		State.counters["crowd_connections"] = Connections;
+		State.counters["updates"] = Updates;
+		State.counters["joined_update_ms"] = Longest;
+		State.counters["server_growth_mb"] = Growth;
+	}
+
+	// A raw player of the churn: it says its Hello, loads its map for LoadSeconds once welcomed, joins,
+	// and leaves once it has joined.
+	struct FSlowJoiner
+	{
+		std::unique_ptr<FRawPeer> Peer = std::make_unique<FRawPeer>();
+		std::chrono::steady_clock::time_point Welcomed;
+		bool bWelcomed = false;
+		bool bJoinSent = false;
+		bool bJoined = false;
+
+		bool IsDone() const { return bJoined || Peer->IsClosed(); }
+		void Step(double LoadSeconds)
+		{
+			Peer->Pump();
+			if (!bWelcomed && Peer->FindFrame(EWire::Welcome) != nullptr)
+			{
+				bWelcomed = true;
+				Welcomed = std::chrono::steady_clock::now();
+			}
+			if (bWelcomed && !bJoinSent && std::chrono::steady_clock::now() - Welcomed >= std::chrono::duration<double>(LoadSeconds))
+			{
+				Peer->QueueFrame(JoinMessage());
+				bJoinSent = true;
+			}
+			if (bJoinSent && !bJoined && OwnControllerOf(*Peer) != 0)
+			{
+				bJoined = true;
+				Peer->Close();
+			}
+		}
+	};
+
+	// Newcomers beside sockets that never join. Arg 0: 100 silent connections a second from fresh
+	// addresses into a table of 64, while players whose map takes 3 s arrive, alone and four behind
+	// one gateway ("honest_joined_share": of 26, those that joined). Arg 1: a table of 256 filled by
+	// silent sockets of four addresses that open again at once when closed, while 216 newcomers of
+	// other addresses arrive one after another ("welcomed_share": of them, those welcomed).
+	void BM_ChurnWithSlowJoiners(benchmark::State& State)
+	{
+		const bool bReopened = State.range(0) == 1;
+		const VornicTests::FScopedSetting Table(TEXT("/Script/Net.IpNetDriver"), TEXT("MaxConnections"), bReopened ? TEXT("256") : TEXT("64"));
+		FNetTestSession Session(TcpServerOptions());
+		UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
+		if (Driver == nullptr)
+		{
+			State.SkipWithError("The server did not start");
+			return;
+		}
+		const int Port = Driver->GetListenPort();
+		double Share = 0.0;
+		int32 Churned = 0;
+		for (auto _ : State)
+		{
+			FPlatformTime::DisableManualClock();
+			std::vector<std::unique_ptr<FRawPeer>> Silent;
+			std::vector<std::unique_ptr<FSlowJoiner>> Players;
+			int32 Succeeded = 0;
+			int32 Tried = 0;
+			const auto Start = std::chrono::steady_clock::now();
+			const auto Deadline = Start + std::chrono::seconds(90);
+			const auto Elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(); };
+			if (bReopened)
+			{
+				for (int32 Index = 0; Index < 256; ++Index)
+				{
+					Silent.push_back(std::make_unique<FRawPeer>());
+					Silent.back()->Connect(Port, ("127.0.4." + std::to_string(Index % 4 + 1)).c_str());
+				}
+			}
+			int32 Round = 0;
+			while (std::chrono::steady_clock::now() < Deadline)
+			{
+				if (bReopened)
+				{
+					for (std::unique_ptr<FRawPeer>& Peer : Silent)
+					{
+						Peer->Pump();
+						if (Peer->IsClosed())
+						{
+							const std::string From = "127.0.4." + std::to_string(Churned % 4 + 1);
+							Peer = std::make_unique<FRawPeer>();
+							Peer->Connect(Port, From.c_str());
+							++Churned;
+						}
+					}
+					// One newcomer at a time, welcomed and gone before the next.
+					if (Players.empty() || Players.back()->IsDone() || Players.back()->bWelcomed)
+					{
+						if (!Players.empty() && Players.back()->bWelcomed)
+						{
+							Players.back()->Peer->Close();
+						}
+						if (Tried == 216)
+						{
+							break;
+						}
+						Players.push_back(std::make_unique<FSlowJoiner>());
+						Players.back()->Peer->Connect(Port, FreshAddress(5, Tried).c_str());
+						Players.back()->Peer->QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Newcomer")}));
+						++Tried;
+					}
+				}
+				else
+				{
+					// A hundred a second; each holds its socket until the server closes it.
+					while (Churned < int32(Elapsed() * 100.0))
+					{
+						Silent.push_back(std::make_unique<FRawPeer>());
+						Silent.back()->Connect(Port, FreshAddress(1, Churned).c_str());
+						++Churned;
+					}
+					for (std::unique_ptr<FRawPeer>& Peer : Silent)
+					{
+						Peer->Pump();
+					}
+					Silent.erase(std::remove_if(Silent.begin(), Silent.end(), [](const std::unique_ptr<FRawPeer>& Peer) { return Peer->IsClosed(); }), Silent.end());
+					// Every four seconds, once the table is full: one player alone and four behind one gateway.
+					const bool bAllDone = std::all_of(Players.begin(), Players.end(), [](const std::unique_ptr<FSlowJoiner>& One) { return One->IsDone(); });
+					if (bAllDone && Round == 6)
+					{
+						break;
+					}
+					if (Round < 6 && Elapsed() >= 2.0 + 4.0 * Round)
+					{
+						const int32 Arriving = Round < 5 ? 5 : 1;
+						for (int32 Index = 0; Index < Arriving; ++Index)
+						{
+							Players.push_back(std::make_unique<FSlowJoiner>());
+							const std::string From = Index == 0 ? FreshAddress(2, Round) : "127.0.6." + std::to_string(Round + 1);
+							Players.back()->Peer->Connect(Port, From.c_str());
+							Players.back()->Peer->QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Slow")}));
+							++Tried;
+						}
+						++Round;
+					}
+				}
+				for (std::unique_ptr<FSlowJoiner>& Player : Players)
+				{
+					if (!Player->IsDone())
+					{
+						Player->Step(bReopened ? 1e9 : 3.0);
+					}
+				}
+				Session.Tick(0.001f);
+			}
+			for (const std::unique_ptr<FSlowJoiner>& Player : Players)
+			{
+				Succeeded += (bReopened ? Player->bWelcomed : Player->bJoined) ? 1 : 0;
+			}
+			FPlatformTime::EnableManualClock();
+			if (Tried != (bReopened ? 216 : 26) || Churned == 0)
+			{
+				State.SkipWithError("The churn or the newcomers did not run to their end");
+				return;
+			}
+			Share = double(Succeeded) / double(Tried);
+		}
+		State.counters["churn_connections"] = Churned;
+		State.counters[bReopened ? "welcomed_share" : "honest_joined_share"] = Share;
+	}
 }
 
 BENCHMARK(BM_LoginOptionLookup)->Arg(64)->Arg(4096)->Arg(500000)->Unit(benchmark::kMicrosecond);
@@ -561,3 +830,5 @@ BENCHMARK(BM_StalledMember)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CallsWithNewNameValues)->Arg(3200)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CallsToShortPaths)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedCallsLog)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UnjoinedCrowd)->Arg(255)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ChurnWithSlowJoiners)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -94,7 +94,7 @@ namespace
 				"\nJoiningAccountCheckSeconds=" + std::to_string(CheckSeconds) + "\nbAdmitOnlyConfirmedAccounts=" + (bOnlyConfirmed ? "True" : "False") + "\n";
 			if (HandshakeSeconds > 0)
 			{
-				ServerOptions.Settings["Engine"] = "[/Script/Net.IpNetDriver]\nHandshakeTimeoutSeconds=" + std::to_string(HandshakeSeconds) + "\n";
+				ServerOptions.Settings["Engine"] = "[/Script/Net.GameNetDriver]\nHandshakeTimeoutSeconds=" + std::to_string(HandshakeSeconds) + "\n";
 			}
 			Server = std::make_unique<FViewerProcess>(Folder.Path / "server",
 				std::vector<std::string>{"/Game/Maps/BasicLevel?bindaddr=127.0.0.1", "-server", "-port=0", "-Unattended", "-serverjson=" + Description.string()},

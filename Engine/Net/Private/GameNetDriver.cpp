@@ -2,6 +2,7 @@
 // remote calls and late-resolving references.
 #include "GameNetDriver.h"
 
+#include "Camera/PlayerCameraManager.h"
 #include "Components/ActorComponent.h"
 #include "Components/SceneComponent.h"
 #include "Engine/ActorChannel.h"
@@ -12,8 +13,11 @@
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/GameModeBase.h"
+#include "GameFramework/GameSession.h"
+#include "GameFramework/HUD.h"
 #include "GameFramework/PlayerController.h"
 #include "IpNetDriver.h"
+#include "Misc/LimitSetting.h"
 #include "Net/Serialization/FastArraySerializer.h"
 #include "Net/UnrealNetwork.h"
 #include "NetLog.h"
@@ -346,10 +350,11 @@ namespace UE::Net::Private
 		double JoinDeadline = 0.0;
 		// Why the server closes the connection, for the line that says so.
 		FString CloseReason;
-		// What the link gave at its last read and is not handled yet (from InboxNext on), and
-		// whether the link was still open then.
-		TArray<TArray<uint8>> Inbox;
-		int32 InboxNext = 0;
+		// Server: the account the player logged in with (empty: a guest).
+		FString AccountId;
+		// What the link gave at its last read and is not handled yet, and whether the link was still
+		// open then.
+		FNetInbox Inbox;
 		bool bLinkOpen = true;
 		// When the last line of refused messages went (engine clock; negative: none yet) and the
 		// refusals since, which the next line counts.
@@ -382,6 +387,8 @@ namespace UE::Net::Private
 		FNetReadLimits ReadLimits;
 		bool bListening = false;
 		bool bReportedLoss = false;
+		// The connection whose message was the last one handled; the next tick's turns begin after it.
+		TWeakObjectPtr<UGameNetConnection> LastTurn;
 		// Server: what every connection shares of the objects it replicates, by identity.
 		// Held by pointer: a state stays where it is while the tables grow under a nested update.
 		TMap<uint32, TUniquePtr<FSharedRepState>> SharedStates;
@@ -1029,6 +1036,53 @@ UGameNetConnection::~UGameNetConnection()
 	NetState = nullptr;
 }
 
+void FNetInbox::Add(const uint8* Data, int32 Num)
+{
+	const uint32 Len = static_cast<uint32>(Num);
+	const uint8 Length[4] = {static_cast<uint8>(Len), static_cast<uint8>(Len >> 8), static_cast<uint8>(Len >> 16), static_cast<uint8>(Len >> 24)};
+	Bytes.Append(Length, 4);
+	Bytes.Append(Data, Num);
+}
+
+void FNetInbox::AddFramed(const uint8* Data, int32 Num)
+{
+	Bytes.Append(Data, Num);
+}
+
+bool FNetInbox::Take(const uint8*& OutData, int32& OutNum)
+{
+	if (Bytes.Num() - Head < 4)
+	{
+		return false;
+	}
+	const uint8* At = Bytes.GetData() + Head;
+	const uint32 Len = static_cast<uint32>(At[0]) | (static_cast<uint32>(At[1]) << 8) | (static_cast<uint32>(At[2]) << 16) | (static_cast<uint32>(At[3]) << 24);
+	if (Len > static_cast<uint32>(Bytes.Num() - Head - 4))
+	{
+		// Never the case for what Add and AddFramed were given: nothing more is taken.
+		Head = Bytes.Num();
+		return false;
+	}
+	OutData = At + 4;
+	OutNum = static_cast<int32>(Len);
+	Head += 4 + OutNum;
+	return true;
+}
+
+void FNetInbox::Empty()
+{
+	// A small block's room stays for the next read; a large one's goes.
+	if (Bytes.Max() > 64 * 1024)
+	{
+		Bytes.Empty();
+	}
+	else
+	{
+		Bytes.Reset();
+	}
+	Head = 0;
+}
+
 void UGameNetConnection::Close()
 {
 	if (Link)
@@ -1071,12 +1125,12 @@ namespace
 	{
 		const UGameNetDriver* Driver = Cast<UGameNetDriver>(Connection->Driver);
 		const int64 Queued = Connection->Link->GetQueuedSendBytes();
-		if (Driver == nullptr || Driver->MaxSendQueueBytes <= 0 || Queued + Bytes <= Driver->MaxSendQueueBytes)
+		if (Driver == nullptr || Driver->GetLimits().MaxSendQueueBytes <= 0 || Queued + Bytes <= Driver->GetLimits().MaxSendQueueBytes)
 		{
 			return true;
 		}
-		Connection->NetState->CloseReason = FString::Printf(TEXT("it has not taken %lld bytes sent to it (the cap is %d); dropped"), static_cast<long long>(Queued),
-			Driver->MaxSendQueueBytes);
+		Connection->NetState->CloseReason = FString::Printf(TEXT("it has not taken %lld bytes sent to it (the cap is %lld); dropped"), static_cast<long long>(Queued),
+			static_cast<long long>(Driver->GetLimits().MaxSendQueueBytes));
 		Connection->Link->DropUnsent();
 		if (Driver->IsServer())
 		{
@@ -1175,9 +1229,41 @@ namespace
 	}
 }
 
+namespace GameNetDriverLimits
+{
+	const TCHAR* const Section = TEXT("/Script/Net.GameNetDriver");
+	const FGameNetDriverLimits Defaults;
+	// Time-outs up to an hour (a map load takes seconds), counts and lengths far above what a viewer
+	// sends, a send queue within what one link's buffer holds.
+	const TLimitSetting<double> HandshakeTimeoutSeconds(Section, TEXT("HandshakeTimeoutSeconds"), Defaults.HandshakeTimeoutSeconds, 0.0, 3600.0);
+	const TLimitSetting<double> HelloTimeoutSeconds(Section, TEXT("HelloTimeoutSeconds"), Defaults.HelloTimeoutSeconds, 0.0, 3600.0);
+	const TLimitSetting<int32> MaxPlayersPerAddress(Section, TEXT("MaxPlayersPerAddress"), Defaults.MaxPlayersPerAddress, 0, 65535);
+	const TLimitSetting<int32> MaxLoginOptions(Section, TEXT("MaxLoginOptions"), Defaults.MaxLoginOptions, 0, 65536);
+	const TLimitSetting<int32> MaxLoginOptionChars(Section, TEXT("MaxLoginOptionChars"), Defaults.MaxLoginOptionChars, 0, 1 << 24);
+	const TLimitSetting<int64> MaxSendQueueBytes(Section, TEXT("MaxSendQueueBytes"), Defaults.MaxSendQueueBytes, 0, MAX_int32);
+	const TLimitSetting<double> MaxMessageSecondsPerTick(Section, TEXT("MaxMessageSecondsPerTick"), Defaults.MaxMessageSecondsPerTick, 0.0, 1.0);
+	const TLimitSetting<double> RefusalLogIntervalSeconds(Section, TEXT("RefusalLogIntervalSeconds"), Defaults.RefusalLogIntervalSeconds, 0.0, 3600.0);
+	const TLimitSetting<int32> MaxLoggedNameChars(Section, TEXT("MaxLoggedNameChars"), Defaults.MaxLoggedNameChars, 0, 1 << 20);
+}
+
 UGameNetDriver::UGameNetDriver()
 {
 	DriverState = new FNetDriverState(this);
+	ReadDriverLimits();
+}
+
+void UGameNetDriver::ReadDriverLimits()
+{
+	using namespace GameNetDriverLimits;
+	Limits.HandshakeTimeoutSeconds = HandshakeTimeoutSeconds.Get();
+	Limits.HelloTimeoutSeconds = HelloTimeoutSeconds.Get();
+	Limits.MaxPlayersPerAddress = MaxPlayersPerAddress.Get();
+	Limits.MaxLoginOptions = MaxLoginOptions.Get();
+	Limits.MaxLoginOptionChars = MaxLoginOptionChars.Get();
+	Limits.MaxSendQueueBytes = MaxSendQueueBytes.Get();
+	Limits.MaxMessageSecondsPerTick = MaxMessageSecondsPerTick.Get();
+	Limits.RefusalLogIntervalSeconds = RefusalLogIntervalSeconds.Get();
+	Limits.MaxLoggedNameChars = MaxLoggedNameChars.Get();
 }
 
 UGameNetDriver::~UGameNetDriver()
@@ -1299,7 +1385,7 @@ bool UGameNetDriver::InitListen(UWorld* InWorld, const FURL& ListenURL, FString&
 	{
 		InWorld->SetNetMode(NM_ListenServer);
 	}
-	UE_LOG(LogNetTraffic, Log, TEXT("%s listening on %s"), *GetClass()->GetName(), *LowLevelGetNetworkNumber());
+	UE_LOG(LogNetTraffic, Log, TEXT("%s listening on %s"), *GetClass()->GetName(), *LowLevelGetBoundAddress());
 	return true;
 }
 
@@ -1341,8 +1427,8 @@ void UGameNetDriver::AcceptLink(TUniquePtr<FNetLink> Link)
 	Connection->Link = MoveTemp(Link);
 	Connection->State = USOCK_Pending;
 	const double Now = FPlatformTime::Seconds();
-	Connection->NetState->HelloDeadline = HelloTimeoutSeconds > 0.f ? Now + HelloTimeoutSeconds : 0.0;
-	Connection->NetState->JoinDeadline = HandshakeTimeoutSeconds > 0.f ? Now + HandshakeTimeoutSeconds : 0.0;
+	Connection->NetState->HelloDeadline = Limits.HelloTimeoutSeconds > 0.0 ? Now + Limits.HelloTimeoutSeconds : 0.0;
+	Connection->NetState->JoinDeadline = Limits.HandshakeTimeoutSeconds > 0.0 ? Now + Limits.HandshakeTimeoutSeconds : 0.0;
 	ClientConnections.Add(Connection);
 	UE_LOG(LogNetTraffic, Log, TEXT("New connection from %s"), *Connection->LowLevelGetRemoteAddress(true));
 }
@@ -1350,6 +1436,11 @@ void UGameNetDriver::AcceptLink(TUniquePtr<FNetLink> Link)
 bool UGameNetDriver::HasJoined(const UGameNetConnection* Connection) const
 {
 	return Connection != nullptr && Connection->NetState != nullptr && Connection->NetState->bJoined;
+}
+
+bool UGameNetDriver::HasSaidHello(const UGameNetConnection* Connection) const
+{
+	return Connection != nullptr && Connection->NetState != nullptr && Connection->NetState->bHelloReceived;
 }
 
 void UGameNetDriver::CloseConnection(UGameNetConnection* Connection, const FString& Reason)
@@ -1420,9 +1511,15 @@ namespace UE::Net::Private
 		static void StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, FNetReader& Reader);
 		static void FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, const FUniqueNetIdRepl& UniqueId);
 		static void CheckJoinDeadline(UGameNetDriver* Driver, UGameNetConnection* Connection);
-		// Handles the connection's messages until its share of the tick is spent, reading the link
-		// once all it gave before is handled; false once the link is closed and nothing is left.
-		static bool HandleMessages(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection);
+		// Handles the messages of the connections in turns, one of each a round, from the one after
+		// the connection that had the last turn of the last tick, until the tick's budget for all of
+		// them is spent. A connection's link is read (once a tick) when all it gave before is handled.
+		static void HandleMessagesInTurns(UGameNetDriver* Driver, FNetDriverState& S, const TArray<UGameNetConnection*>& Connections);
+		// One message of the connection, reading its link first when bMayRead and nothing is left;
+		// false when it has none. Message is room for the message's copy.
+		static bool TakeTurn(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, bool& bMayRead, TArray<uint8>& Message);
+		// False once the connection's link is closed and nothing it gave is left.
+		static bool IsLinkOpen(const UGameNetConnection* Connection);
 		// A message refused from the peer of Connection: one line at most every
 		// RefusalLogIntervalSeconds per connection, the refusals in between counted in the next.
 		static void LogRefusal(UGameNetDriver* Driver, UNetConnection* Connection, ELogVerbosity::Type Verbosity, const FString& What);
@@ -1440,16 +1537,18 @@ void UGameNetDriver::TickDispatch(float DeltaTime)
 	{
 		return;
 	}
+	ReadDriverLimits();
 	LowLevelTick();
 	FNetDriverState& S = *DriverState;
 	S.ReadLimits = FNetReadLimits::FromSettings();
 	if (UGameNetConnection* Server = Cast<UGameNetConnection>(ServerConnection))
 	{
-		const bool bOpen = FDriverAccess::HandleMessages(this, S, Server);
+		FDriverAccess::HandleMessagesInTurns(this, S, {Server});
 		if (ServerConnection != Server)
 		{
 			return;
 		}
+		const bool bOpen = FDriverAccess::IsLinkOpen(Server);
 		FDriverAccess::LogHeldRefusals(this, Server, false);
 		if (!bOpen && !S.bReportedLoss)
 		{
@@ -1468,15 +1567,18 @@ void UGameNetDriver::TickDispatch(float DeltaTime)
 		}
 		return;
 	}
-	const TArray<UNetConnection*> Connections = ClientConnections;
-	for (UNetConnection* Base : Connections)
+	TArray<UGameNetConnection*> Connections;
+	for (UNetConnection* Base : ClientConnections)
 	{
-		UGameNetConnection* Connection = Cast<UGameNetConnection>(Base);
-		if (Connection == nullptr)
+		if (UGameNetConnection* Connection = Cast<UGameNetConnection>(Base))
 		{
-			continue;
+			Connections.Add(Connection);
 		}
-		const bool bOpen = FDriverAccess::HandleMessages(this, S, Connection);
+	}
+	FDriverAccess::HandleMessagesInTurns(this, S, Connections);
+	for (UGameNetConnection* Connection : Connections)
+	{
+		const bool bOpen = FDriverAccess::IsLinkOpen(Connection);
 		FDriverAccess::LogHeldRefusals(this, Connection, false);
 		FDriverAccess::CheckJoinDeadline(this, Connection);
 		if (!bOpen || Connection->NetState->bClosing)
@@ -1487,39 +1589,93 @@ void UGameNetDriver::TickDispatch(float DeltaTime)
 	}
 }
 
-bool FDriverAccess::HandleMessages(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection)
+void FDriverAccess::HandleMessagesInTurns(UGameNetDriver* Driver, FNetDriverState& S, const TArray<UGameNetConnection*>& Connections)
+{
+	const int32 Num = Connections.Num();
+	if (Num == 0)
+	{
+		return;
+	}
+	const double Budget = Driver->GetLimits().MaxMessageSecondsPerTick;
+	const double Start = FPlatformTime::Seconds();
+	const int32 Last = Connections.Find(S.LastTurn.Get());
+	const int32 First = Last != INDEX_NONE ? (Last + 1) % Num : 0;
+	// Per connection: whether its link may still be read this tick, and whether it is done.
+	TArray<bool> MayRead;
+	MayRead.Init(true, Num);
+	TArray<bool> Done;
+	Done.Init(false, Num);
+	TArray<uint8> Message;
+	for (bool bAny = true; bAny;)
+	{
+		bAny = false;
+		for (int32 Step = 0; Step < Num; ++Step)
+		{
+			const int32 Index = (First + Step) % Num;
+			UGameNetConnection* Connection = Connections[Index];
+			if (Done[Index] || !TakeTurn(Driver, S, Connection, MayRead[Index], Message))
+			{
+				Done[Index] = true;
+				continue;
+			}
+			bAny = true;
+			if (!Driver->IsServer() && Driver->ServerConnection != Connection)
+			{
+				// The client's driver let go of its connection (a failure ended the game).
+				return;
+			}
+			S.LastTurn = Connection;
+			if (Budget > 0.0 && FPlatformTime::Seconds() - Start >= Budget)
+			{
+				return;
+			}
+		}
+	}
+}
+
+bool FDriverAccess::TakeTurn(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, bool& bMayRead, TArray<uint8>& Message)
 {
 	FNetConnectionState& CS = *Connection->NetState;
-	if (CS.InboxNext >= CS.Inbox.Num())
+	if (CS.bClosing)
 	{
-		CS.Inbox.Reset();
-		CS.InboxNext = 0;
-		CS.bLinkOpen = Connection->Link && Connection->Link->Receive(CS.Inbox);
+		return false;
 	}
-	const double Budget = Driver->MaxMessageSecondsPerTick;
-	const double Start = FPlatformTime::Seconds();
-	const bool bServer = Driver->IsServer();
-	while (CS.InboxNext < CS.Inbox.Num() && !CS.bClosing)
+	if (CS.Inbox.IsEmpty())
 	{
-		// The message's memory goes as soon as it is handled.
-		const TArray<uint8> Message = MoveTemp(CS.Inbox[CS.InboxNext++]);
-		HandleMessage(Driver, S, Connection, Message);
-		if (!bServer && Driver->ServerConnection != Connection)
+		if (!bMayRead)
 		{
-			// The client's driver let go of its connection (a failure ended the game).
 			return false;
 		}
-		if (Budget > 0.f && FPlatformTime::Seconds() - Start >= Budget)
-		{
-			break;
-		}
+		bMayRead = false;
+		CS.Inbox.Empty();
+		CS.bLinkOpen = Connection->Link && Connection->Link->Receive(CS.Inbox);
 	}
-	return CS.bLinkOpen || (CS.InboxNext < CS.Inbox.Num() && !CS.bClosing);
+	const uint8* Data = nullptr;
+	int32 Num = 0;
+	if (!CS.Inbox.Take(Data, Num))
+	{
+		return false;
+	}
+	// A copy: handling a message may close the connection and empty its inbox.
+	Message.Reset();
+	Message.Append(Data, Num);
+	if (CS.Inbox.IsEmpty())
+	{
+		CS.Inbox.Empty();
+	}
+	HandleMessage(Driver, S, Connection, Message);
+	return true;
+}
+
+bool FDriverAccess::IsLinkOpen(const UGameNetConnection* Connection)
+{
+	const FNetConnectionState& CS = *Connection->NetState;
+	return CS.bLinkOpen || (!CS.Inbox.IsEmpty() && !CS.bClosing);
 }
 
 FString FDriverAccess::LoggedName(const UGameNetDriver* Driver, const FString& Name)
 {
-	const int32 Max = Driver->MaxLoggedNameChars;
+	const int32 Max = Driver->GetLimits().MaxLoggedNameChars;
 	return Max > 0 && Name.Len() > Max ? FString::Printf(TEXT("%s... (%d characters)"), *Name.Left(Max), Name.Len()) : Name;
 }
 
@@ -1528,7 +1684,7 @@ void FDriverAccess::LogRefusal(UGameNetDriver* Driver, UNetConnection* Connectio
 	UGameNetConnection* Game = Cast<UGameNetConnection>(Connection);
 	FNetConnectionState* CS = Game != nullptr ? Game->NetState : nullptr;
 	const double Now = FPlatformTime::Seconds();
-	if (CS != nullptr && Driver->RefusalLogIntervalSeconds > 0.f && CS->RefusalLoggedAt >= 0.0 && Now - CS->RefusalLoggedAt < Driver->RefusalLogIntervalSeconds)
+	if (CS != nullptr && Driver->GetLimits().RefusalLogIntervalSeconds > 0.0 && CS->RefusalLoggedAt >= 0.0 && Now - CS->RefusalLoggedAt < Driver->GetLimits().RefusalLogIntervalSeconds)
 	{
 		++CS->UnloggedRefusals;
 		return;
@@ -1554,7 +1710,7 @@ void FDriverAccess::LogHeldRefusals(UGameNetDriver* Driver, UGameNetConnection* 
 {
 	FNetConnectionState& CS = *Connection->NetState;
 	const double Now = FPlatformTime::Seconds();
-	if (CS.UnloggedRefusals == 0 || (!bNow && Now - CS.RefusalLoggedAt < Driver->RefusalLogIntervalSeconds))
+	if (CS.UnloggedRefusals == 0 || (!bNow && Now - CS.RefusalLoggedAt < Driver->GetLimits().RefusalLogIntervalSeconds))
 	{
 		return;
 	}
@@ -1588,7 +1744,6 @@ void FDriverAccess::CloseClient(UGameNetDriver* Driver, UGameNetConnection* Conn
 	LogHeldRefusals(Driver, Connection, true);
 	Connection->NetState->Channels.Reset();
 	Connection->NetState->Inbox.Empty();
-	Connection->NetState->InboxNext = 0;
 	Connection->Link.Reset();
 	Connection->MarkAsGarbage();
 }
@@ -1603,7 +1758,7 @@ void FDriverAccess::CheckJoinDeadline(UGameNetDriver* Driver, UGameNetConnection
 	}
 	if (!CS.bHelloReceived && CS.HelloDeadline > 0.0 && Now > CS.HelloDeadline)
 	{
-		CS.CloseReason = FString::Printf(TEXT("it sent no Hello within %.0f seconds"), Driver->HelloTimeoutSeconds);
+		CS.CloseReason = FString::Printf(TEXT("it sent no Hello within %.0f seconds"), Driver->GetLimits().HelloTimeoutSeconds);
 	}
 	else if (CS.JoinDeadline <= 0.0 || Now <= CS.JoinDeadline)
 	{
@@ -1620,7 +1775,7 @@ void FDriverAccess::CheckJoinDeadline(UGameNetDriver* Driver, UGameNetConnection
 	}
 	else
 	{
-		CS.CloseReason = FString::Printf(TEXT("it did not join within %.0f seconds"), Driver->HandshakeTimeoutSeconds);
+		CS.CloseReason = FString::Printf(TEXT("it did not join within %.0f seconds"), Driver->GetLimits().HandshakeTimeoutSeconds);
 	}
 	SendFailure(Connection, ENetworkFailure::ConnectionTimeout, TEXT("The server closed the connection: the login took too long"));
 	Connection->Close();
@@ -1641,7 +1796,12 @@ void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UG
 			if (Connection->NetState->bJoined)
 			{
 				HandleRpc(Driver, S, Connection, Reader);
+				return;
 			}
+			// Nothing of a client that has not joined takes calls: a peer that calls before it
+			// joins is no viewer, and its calls would only hold the server's time and memory.
+			Connection->NetState->CloseReason = TEXT("it made a call before it joined");
+			Connection->Close();
 			return;
 		}
 		HandleServerControl(Driver, S, Connection, Type, Reader);
@@ -1720,31 +1880,32 @@ namespace
 	{
 		const auto Within = [](int32 Value, int32 Max) { return Max <= 0 || Value <= Max; };
 		const int32 NumOptions = Reader.ReadCount(4);
-		if (!Within(NumOptions, Driver.MaxLoginOptions))
+		if (!Within(NumOptions, Driver.GetLimits().MaxLoginOptions))
 		{
 			return false;
 		}
 		for (int32 I = 0; I < NumOptions && !Reader.IsError(); ++I)
 		{
 			Options.Add(Reader.ReadString());
-			if (!Within(Options.Last().Len(), Driver.MaxLoginOptionChars))
+			if (!Within(Options.Last().Len(), Driver.GetLimits().MaxLoginOptionChars))
 			{
 				return false;
 			}
 		}
 		Portal = Reader.ReadString();
-		return Within(Portal.Len(), Driver.MaxLoginOptionChars);
+		return Within(Portal.Len(), Driver.GetLimits().MaxLoginOptionChars);
 	}
 
 	const TCHAR* const AddressFullError = TEXT("Server full for this address.");
 	const TCHAR* const AccountRequiredError = TEXT("This server admits only players whose account it can confirm.");
+	const TCHAR* const AccountElsewhereError = TEXT("Your account joined this server from another connection.");
 
 	// Whether the players joined from the connection's address (its group) already fill the
 	// driver's cap for one address.
 	bool IsAddressFull(const UGameNetDriver& Driver, const UGameNetConnection& Connection)
 	{
 		const FString Group = Connection.Link ? Connection.Link->GetAddressGroup() : FString();
-		if (Driver.MaxPlayersPerAddress <= 0 || Group.IsEmpty())
+		if (Driver.GetLimits().MaxPlayersPerAddress <= 0 || Group.IsEmpty())
 		{
 			return false;
 		}
@@ -1757,7 +1918,7 @@ namespace
 				++Joined;
 			}
 		}
-		return Joined >= Driver.MaxPlayersPerAddress;
+		return Joined >= Driver.GetLimits().MaxPlayersPerAddress;
 	}
 }
 
@@ -1789,8 +1950,8 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 		}
 		if (!bWithinCaps)
 		{
-			UE_LOG(LogNetTraffic, Warning, TEXT("Refused a client whose login has more than %d options or one of more than %d characters"), Driver->MaxLoginOptions,
-				Driver->MaxLoginOptionChars);
+			UE_LOG(LogNetTraffic, Warning, TEXT("Refused a client whose login has more than %d options or one of more than %d characters"), Driver->GetLimits().MaxLoginOptions,
+				Driver->GetLimits().MaxLoginOptionChars);
 			SendFailure(Connection, ENetworkFailure::FailureReceived, TEXT("The login has too many options or too long a one"));
 			Connection->Close();
 			return;
@@ -1893,6 +2054,24 @@ void FDriverAccess::FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Conne
 	{
 		Error = AccountRequiredError;
 	}
+	if (Error.IsEmpty() && UniqueId.IsValid())
+	{
+		// One player per account: a second login takes the first one's place (a viewer whose
+		// connection broke comes back before the server sees the old one go), and one account's
+		// logins from many connections hold one place, not many.
+		const TArray<UNetConnection*> Connections = Driver->ClientConnections;
+		for (UNetConnection* Base : Connections)
+		{
+			UGameNetConnection* Other = Cast<UGameNetConnection>(Base);
+			if (Other != nullptr && Other != Connection && Other->NetState->bJoined && Other->NetState->AccountId == UniqueId.ToString())
+			{
+				UE_LOG(LogNetTraffic, Log, TEXT("The account %s logged in again from %s; its player from %s gives way"), *LoggedName(Driver, UniqueId.ToString()),
+					*Connection->LowLevelGetRemoteAddress(true), *Other->LowLevelGetRemoteAddress(true));
+				SendFailure(Other, ENetworkFailure::FailureReceived, AccountElsewhereError);
+				CloseClient(Driver, Other, TEXT("its account logged in again from another connection"));
+			}
+		}
+	}
 	APlayerController* PC =
 		World && Error.IsEmpty() ? World->SpawnPlayActor(Connection, ROLE_AutonomousProxy, Connection->RequestURL, UniqueId.ToString(), Error) : nullptr;
 	if (PC == nullptr)
@@ -1910,6 +2089,7 @@ void FDriverAccess::FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Conne
 	Connection->OwningActor = PC;
 	Connection->State = USOCK_Open;
 	CS.bJoined = true;
+	CS.AccountId = UniqueId.ToString();
 	UE_LOG(LogNetTraffic, Log, TEXT("Join succeeded: %s"), *PC->GetName());
 }
 
@@ -1931,6 +2111,21 @@ namespace
 		}
 		const UObject* Default = Class->GetDefaultObject();
 		return Default != nullptr && Default->IsSupportedForNetworking();
+	}
+
+	// Actor classes that only their own machine has and no server replicates: a game mode and its
+	// session (the server's), a HUD and a camera manager (each player's own).
+	bool IsOwnMachineActorClass(const UClass* Class)
+	{
+		const UClass* const OwnMachineOnly[] = {AGameModeBase::StaticClass(), AGameSession::StaticClass(), AHUD::StaticClass(), APlayerCameraManager::StaticClass()};
+		for (const UClass* Base : OwnMachineOnly)
+		{
+			if (Class->IsChildOf(Base))
+			{
+				return true;
+			}
+		}
+		return false;
 	}
 
 	// A class a sub-object of an actor may have: a component or an object that replicates, never an
@@ -1963,6 +2158,12 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 		if (Class == nullptr || !Class->IsChildOf(AActor::StaticClass()) || !IsReplicatedClass(Class))
 		{
 			LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning, TEXT("an actor of unknown class ") + LoggedName(Driver, ClassPath));
+			return;
+		}
+		if (IsOwnMachineActorClass(Class))
+		{
+			LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning,
+				FString::Printf(TEXT("an actor of class %s was refused: no server replicates one"), *LoggedName(Driver, ClassPath)));
 			return;
 		}
 		if (AActor* Existing = Cast<AActor>(S.FindByGuid(Guid)))

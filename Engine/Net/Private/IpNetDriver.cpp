@@ -22,14 +22,30 @@ using asio::ip::tcp;
 
 namespace UE::Net::Private
 {
-	// The driver's limits as its last tick read them from its settings.
+	// The driver's limits as its last tick read them from its settings (IpNetDriverLimits).
 	struct FTcpLimits
 	{
+		// Connections the server keeps at once, in all and from one address (for IPv6 one /64; a room
+		// behind one address of a network's gateway stays far below it). A connection past the cap of
+		// its address is closed on arrival; one that finds the table full takes the place of another by
+		// the rule of MakeRoom, and is closed on arrival only when every connection has joined. The
+		// table never holds more than the process's open-file limit leaves once ReservedDescriptors are
+		// kept for the rest (files, requests), and a newcomer that finds no descriptor left takes a
+		// place by the same rule.
 		int32 MaxConnections = 0;
 		int32 MaxConnectionsPerAddress = 0;
+		// Seconds a message may take to arrive whole once its first byte is in; the connection that
+		// keeps one unfinished longer is closed.
 		double UnfinishedTimeout = 0.0;
+		// Bytes the buffers of messages not yet whole take on all connections together (room for two
+		// of the largest message); the connection whose bytes go past it is closed.
 		int64 MaxUnfinishedBytes = 0;
+		// Bytes a connection's socket is read for at most in one tick; the driver reads it again once
+		// the messages they held are handled, so that a peer that sends faster than they are handled
+		// waits in its own socket rather than in the server's memory.
 		int64 MaxReceiveBytes = 0;
+		// Seconds a closed connection keeps sending what it still holds (a refusal's reason) before
+		// its socket closes.
 		double CloseFlushSeconds = 0.0;
 		// The longest message sent or taken; a peer's longer one closes its link.
 		int64 MaxMessageBytes = UE::Net::Private::MaxMessageBytes;
@@ -116,6 +132,7 @@ namespace UE::Net::Private
 				: Shared(std::move(InShared)), Socket(std::move(InSocket)), Remote(InRemote), Address(InAddress), bConnected(true)
 			{
 				Serial = Shared->NextSerial++;
+				AcceptedAt = FPlatformTime::Seconds();
 				Shared->AddSocket(Address);
 				bCounted = true;
 				boost::system::error_code Ec;
@@ -201,7 +218,7 @@ namespace UE::Net::Private
 				ForgetWritten();
 			}
 
-			bool Receive(TArray<TArray<uint8>>& OutMessages) override
+			bool Receive(FNetInbox& Out) override
 			{
 				CheckConnectTimeout();
 				if (bOpen && bConnected)
@@ -225,7 +242,7 @@ namespace UE::Net::Private
 						}
 						ReadBuffer.Append(Chunk, static_cast<int32>(Read));
 						ReadNow += static_cast<int64>(Read);
-						TakeWholeMessages(OutMessages);
+						TakeWholeMessages(Out);
 						HoldUnfinished();
 					}
 				}
@@ -272,6 +289,8 @@ namespace UE::Net::Private
 			// Whether the link holds a place among the driver's sockets, and its place in the order of arrival.
 			bool IsCounted() const { return bCounted; }
 			uint64 GetSerial() const { return Serial; }
+			// When the server accepted the link (engine clock).
+			double GetAcceptedAt() const { return AcceptedAt; }
 
 		private:
 			void CheckConnectTimeout()
@@ -283,9 +302,9 @@ namespace UE::Net::Private
 				}
 			}
 
-			// Moves the whole messages at the front of the buffer out; a message that claims too much
-			// closes the link.
-			void TakeWholeMessages(TArray<TArray<uint8>>& OutMessages)
+			// Moves the whole messages at the front of the buffer out, as they are framed; a message
+			// that claims too much closes the link (the whole ones before it still go).
+			void TakeWholeMessages(FNetInbox& Out)
 			{
 				int32 Pos = 0;
 				while (ReadBuffer.Num() - Pos >= 4)
@@ -294,6 +313,7 @@ namespace UE::Net::Private
 					if (Len > Shared->Limits.MaxMessageBytes)
 					{
 						UE_LOG(LogNetTraffic, Warning, TEXT("A message of %u bytes from %s was refused; closing"), Len, *Remote);
+						Out.AddFramed(ReadBuffer.GetData(), Pos);
 						bOpen = false;
 						ReadBuffer.Reset();
 						return;
@@ -302,13 +322,11 @@ namespace UE::Net::Private
 					{
 						break;
 					}
-					TArray<uint8> Message;
-					Message.Append(ReadBuffer.GetData() + Pos + 4, static_cast<int32>(Len));
-					OutMessages.Add(MoveTemp(Message));
 					Pos += 4 + static_cast<int32>(Len);
 				}
 				if (Pos > 0)
 				{
+					Out.AddFramed(ReadBuffer.GetData(), Pos);
 					ReadBuffer.RemoveAt(0, Pos);
 					// What remains is the start of the next message; the room a large one took goes.
 					UnfinishedSince = -1.0;
@@ -409,6 +427,7 @@ namespace UE::Net::Private
 			// The peer's address group (AddressGroupOf); empty for a client's own link.
 			FString Address;
 			uint64 Serial = 0;
+			double AcceptedAt = 0.0;
 			TArray<uint8> ReadBuffer;
 			// Bytes ReadBuffer takes, counted among the driver's unfinished bytes, and when the unfinished
 			// message began to arrive (engine clock; negative: none).
@@ -504,11 +523,23 @@ using namespace UE::Net::Private;
 
 namespace IpNetDriverLimits
 {
+	const TCHAR* const Section = TEXT("/Script/Net.IpNetDriver");
 	// The longest message a link sends or takes.
-	const TLimitSetting<int64> MessageBytes(TEXT("/Script/Net.IpNetDriver"), TEXT("MaxMessageBytes"), MaxMessageBytes, 1, MAX_int32 - 4);
+	const TLimitSetting<int64> MessageBytes(Section, TEXT("MaxMessageBytes"), MaxMessageBytes, 1, MAX_int32 - 4);
 	// Descriptors of the process's open-file limit that accepted connections leave to everything
 	// else (files, requests, the chat connection).
-	const TLimitSetting<int32> ReservedDescriptors(TEXT("/Script/Net.IpNetDriver"), TEXT("ReservedDescriptors"), 64, 0, 1 << 20);
+	const TLimitSetting<int32> ReservedDescriptors(Section, TEXT("ReservedDescriptors"), 64, 0, 1 << 20);
+	// What FTcpLimits says of each; 0 sets one off.
+	const TLimitSetting<int32> MaxConnections(Section, TEXT("MaxConnections"), 256, 0, 1 << 20);
+	const TLimitSetting<int32> MaxConnectionsPerAddress(Section, TEXT("MaxConnectionsPerAddress"), 64, 0, 1 << 20);
+	const TLimitSetting<double> UnfinishedMessageTimeoutSeconds(Section, TEXT("UnfinishedMessageTimeoutSeconds"), 60.0, 0.0, 3600.0);
+	const TLimitSetting<int64> MaxUnfinishedMessageBytes(Section, TEXT("MaxUnfinishedMessageBytes"), 64 * 1024 * 1024, 0, int64(1) << 40);
+	const TLimitSetting<int64> MaxReceiveBytesPerTick(Section, TEXT("MaxReceiveBytesPerTick"), 1024 * 1024, 0, MAX_int32);
+	const TLimitSetting<double> CloseFlushSeconds(Section, TEXT("CloseFlushSeconds"), 5.0, 0.0, 3600.0);
+	// Seconds a newcomer that has said nothing yet counts as arriving (a viewer's Hello follows its
+	// connection within a round trip): past them, a full table frees the places of the connections
+	// that stay silent first, by their address.
+	const TLimitSetting<double> HelloGraceSeconds(Section, TEXT("HelloGraceSeconds"), 1.0, 0.0, 60.0);
 
 	// The connections the open-file limit leaves room for (0: no limit).
 	int32 DescriptorCap()
@@ -566,6 +597,11 @@ int32 UIpNetDriver::GetListenPort() const
 	return Ec ? 0 : static_cast<int32>(Endpoint.port());
 }
 
+int32 UIpNetDriver::GetConnectionCap() const
+{
+	return Sockets != nullptr ? Sockets->Shared->Limits.MaxConnections : 0;
+}
+
 FString UIpNetDriver::LowLevelGetNetworkNumber()
 {
 	const int32 Port = GetListenPort();
@@ -575,6 +611,18 @@ FString UIpNetDriver::LowLevelGetNetworkNumber()
 	}
 	const FString Address = Sockets->BindAddress == TEXT("0.0.0.0") ? FString(TEXT("127.0.0.1")) : Sockets->BindAddress;
 	return FString::Printf(TEXT("%s:%d"), *Address, Port);
+}
+
+FString UIpNetDriver::LowLevelGetBoundAddress()
+{
+	boost::system::error_code Ec;
+	const tcp::endpoint Endpoint = Sockets->Acceptor ? Sockets->Acceptor->local_endpoint(Ec) : tcp::endpoint();
+	if (!Sockets->Acceptor || Ec)
+	{
+		return FString();
+	}
+	const FString Bound = EndpointText(Endpoint);
+	return Endpoint.address().is_unspecified() ? Bound + TEXT(" (every address of this machine)") : Bound;
 }
 
 bool UIpNetDriver::LowLevelListen(const FURL& ListenURL, FString& Error)
@@ -615,6 +663,7 @@ bool UIpNetDriver::LowLevelListen(const FURL& ListenURL, FString& Error)
 	}
 	Sockets->BindAddress = Bind;
 	Sockets->Acceptor = std::move(Acceptor);
+	ReadLimits();
 	return true;
 }
 
@@ -651,12 +700,13 @@ void UIpNetDriver::ReadLimits()
 	// The table never holds more than the descriptors allow, so that it fills (and makes room by its
 	// rule) before the process runs out of them.
 	const int32 DescriptorCap = IpNetDriverLimits::DescriptorCap();
+	const int32 MaxConnections = IpNetDriverLimits::MaxConnections.Get();
 	Limits.MaxConnections = DescriptorCap > 0 && (MaxConnections <= 0 || MaxConnections > DescriptorCap) ? DescriptorCap : MaxConnections;
-	Limits.MaxConnectionsPerAddress = MaxConnectionsPerAddress;
-	Limits.UnfinishedTimeout = UnfinishedMessageTimeoutSeconds;
-	Limits.MaxUnfinishedBytes = MaxUnfinishedMessageBytes;
-	Limits.MaxReceiveBytes = MaxReceiveBytesPerTick;
-	Limits.CloseFlushSeconds = CloseFlushSeconds;
+	Limits.MaxConnectionsPerAddress = IpNetDriverLimits::MaxConnectionsPerAddress.Get();
+	Limits.UnfinishedTimeout = IpNetDriverLimits::UnfinishedMessageTimeoutSeconds.Get();
+	Limits.MaxUnfinishedBytes = IpNetDriverLimits::MaxUnfinishedMessageBytes.Get();
+	Limits.MaxReceiveBytes = IpNetDriverLimits::MaxReceiveBytesPerTick.Get();
+	Limits.CloseFlushSeconds = IpNetDriverLimits::CloseFlushSeconds.Get();
 }
 
 void UIpNetDriver::LowLevelTick()
@@ -726,65 +776,102 @@ void UIpNetDriver::LowLevelTick()
 bool UIpNetDriver::MakeRoom()
 {
 	FTcpShared& Shared = *Sockets->Shared;
-	// Who may go: the connections that have not joined and the sockets still closing, by address.
+	// Who gives way, in this order:
+	// - a socket still closing, the oldest;
+	// - a connection that has stayed silent past the Hello grace, from the address holding the most of
+	//   those, the oldest of it: sockets of a few addresses that say nothing push each other out;
+	// - a connection still within the grace, the one held longest: newcomers arriving together from
+	//   behind one gateway are not singled out by their address while their Hellos are on the way;
+	// - a connection that said its Hello and is loading its map, the newest: what arrives later
+	//   pushes out what arrived later, never the player that has waited for its map longest.
+	FClosingSocket* OldestClosing = nullptr;
+	for (const TUniquePtr<FClosingSocket>& Closing : Shared.Closing)
+	{
+		if (!Closing->Address.IsEmpty() && (OldestClosing == nullptr || Closing->Serial < OldestClosing->Serial))
+		{
+			OldestClosing = Closing.Get();
+		}
+	}
+	if (OldestClosing != nullptr)
+	{
+		boost::system::error_code Ec;
+		OldestClosing->Socket.close(Ec);
+		Shared.RemoveSocket(OldestClosing->Address);
+		Shared.Closing.RemoveAll([&](const TUniquePtr<FClosingSocket>& Closing) { return Closing.Get() == OldestClosing; });
+		return true;
+	}
 	struct FCandidate
 	{
 		uint64 Serial = 0;
 		UGameNetConnection* Connection = nullptr;
-		FClosingSocket* Closing = nullptr;
 	};
-	TMap<FString, int32> Counts;
-	TMap<FString, FCandidate> Oldest;
-	const auto Consider = [&](const FString& Address, const FCandidate& Candidate) {
-		++Counts.FindOrAdd(Address);
-		const FCandidate* Known = Oldest.Find(Address);
-		if (Known == nullptr || Candidate.Serial < Known->Serial)
-		{
-			Oldest.Add(Address, Candidate);
-		}
-	};
+	const double SilentSince = FPlatformTime::Seconds() - IpNetDriverLimits::HelloGraceSeconds.Get();
+	TMap<FString, int32> SilentCounts;
+	TMap<FString, FCandidate> OldestSilent;
+	FCandidate OldestArriving;
+	FCandidate NewestLoading;
 	for (UNetConnection* Base : ClientConnections)
 	{
 		UGameNetConnection* Connection = Cast<UGameNetConnection>(Base);
 		// Every link of the server's connections is one this driver accepted.
 		FTcpLink* Link = Connection != nullptr ? static_cast<FTcpLink*>(Connection->Link.Get()) : nullptr;
-		if (Link != nullptr && Link->IsCounted() && !HasJoined(Connection))
+		if (Link == nullptr || !Link->IsCounted() || HasJoined(Connection))
 		{
-			Consider(Link->GetAddressGroup(), {Link->GetSerial(), Connection, nullptr});
+			continue;
+		}
+		const FCandidate Candidate{Link->GetSerial(), Connection};
+		if (HasSaidHello(Connection))
+		{
+			NewestLoading = Candidate.Serial > NewestLoading.Serial ? Candidate : NewestLoading;
+		}
+		else if (Link->GetAcceptedAt() > SilentSince)
+		{
+			OldestArriving = OldestArriving.Connection == nullptr || Candidate.Serial < OldestArriving.Serial ? Candidate : OldestArriving;
+		}
+		else
+		{
+			const FString& Address = Link->GetAddressGroup();
+			++SilentCounts.FindOrAdd(Address);
+			const FCandidate* Known = OldestSilent.Find(Address);
+			if (Known == nullptr || Candidate.Serial < Known->Serial)
+			{
+				OldestSilent.Add(Address, Candidate);
+			}
 		}
 	}
-	for (const TUniquePtr<FClosingSocket>& Closing : Shared.Closing)
-	{
-		if (!Closing->Address.IsEmpty())
-		{
-			Consider(Closing->Address, {Closing->Serial, nullptr, Closing.Get()});
-		}
-	}
-	// The address holding the most; between equals, the one whose candidate came first.
+	// The address holding the most that stayed silent; between equals, the one whose oldest came first.
 	const FString* Chosen = nullptr;
-	for (const TPair<FString, int32>& Pair : Counts)
+	for (const TPair<FString, int32>& Pair : SilentCounts)
 	{
-		const int32 Best = Chosen != nullptr ? Counts.FindRef(*Chosen) : 0;
-		if (Chosen == nullptr || Pair.Value > Best || (Pair.Value == Best && Oldest.FindRef(Pair.Key).Serial < Oldest.FindRef(*Chosen).Serial))
+		const int32 Best = Chosen != nullptr ? SilentCounts.FindRef(*Chosen) : 0;
+		if (Chosen == nullptr || Pair.Value > Best || (Pair.Value == Best && OldestSilent.FindRef(Pair.Key).Serial < OldestSilent.FindRef(*Chosen).Serial))
 		{
 			Chosen = &Pair.Key;
 		}
 	}
-	if (Chosen == nullptr)
+	FString Why;
+	FCandidate Victim;
+	if (Chosen != nullptr)
+	{
+		Victim = OldestSilent.FindRef(*Chosen);
+		Why = FString::Printf(TEXT("it had said nothing, and %s held the most such connections"), **Chosen);
+	}
+	else if (OldestArriving.Connection != nullptr)
+	{
+		Victim = OldestArriving;
+		Why = TEXT("it had said nothing yet, and had waited longest of those arriving");
+	}
+	else if (NewestLoading.Connection != nullptr)
+	{
+		Victim = NewestLoading;
+		Why = TEXT("it was the newest of those that had not joined");
+	}
+	if (Victim.Connection == nullptr)
 	{
 		return false;
 	}
-	const FCandidate Victim = Oldest.FindRef(*Chosen);
-	if (Victim.Connection != nullptr)
-	{
-		static_cast<FTcpLink*>(Victim.Connection->Link.Get())->Abort();
-		CloseConnection(Victim.Connection, FString::Printf(TEXT("a newcomer took its place (the server was full; %s held the most connections that had not joined)"), **Chosen));
-		return true;
-	}
-	boost::system::error_code Ec;
-	Victim.Closing->Socket.close(Ec);
-	Shared.RemoveSocket(Victim.Closing->Address);
-	Shared.Closing.RemoveAll([&](const TUniquePtr<FClosingSocket>& Closing) { return Closing.Get() == Victim.Closing; });
+	static_cast<FTcpLink*>(Victim.Connection->Link.Get())->Abort();
+	CloseConnection(Victim.Connection, FString::Printf(TEXT("a newcomer took its place (the server was full; %s)"), *Why));
 	return true;
 }
 

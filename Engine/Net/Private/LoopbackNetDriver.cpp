@@ -36,9 +36,12 @@ namespace
 			}
 			Pipe->ToSide[1 - Side].Add(Message);
 		}
-		bool Receive(TArray<TArray<uint8>>& OutMessages) override
+		bool Receive(FNetInbox& Out) override
 		{
-			OutMessages = MoveTemp(Pipe->ToSide[Side]);
+			for (const TArray<uint8>& Message : Pipe->ToSide[Side])
+			{
+				Out.Add(Message.GetData(), Message.Num());
+			}
 			Pipe->ToSide[Side].Reset();
 			return !Pipe->bClosed;
 		}

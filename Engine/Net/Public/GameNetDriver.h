@@ -20,6 +20,28 @@ namespace UE::Net::Private
 	class FNetDriverState;
 }
 
+// Whole messages a link received that the driver has not handled yet, held one after another in one
+// block of bytes, each behind its length as four bytes (little-endian, as the TCP transport frames
+// them): many small messages cost their bytes, not an array each.
+class NET_API FNetInbox
+{
+public:
+	// Appends one message.
+	void Add(const uint8* Data, int32 Num);
+	// Appends Num bytes of whole messages already framed as above.
+	void AddFramed(const uint8* Data, int32 Num);
+	// The next message, valid until the inbox changes; false once every message is taken.
+	bool Take(const uint8*& OutData, int32& OutNum);
+	bool IsEmpty() const { return Head >= Bytes.Num(); }
+	// Forgets every message, and the room they took.
+	void Empty();
+	int64 GetAllocatedSize() const { return Bytes.GetAllocatedSize(); }
+
+private:
+	TArray<uint8> Bytes;
+	int32 Head = 0;
+};
+
 // A transport's end of one connection: whole messages out and in.
 class NET_API FNetLink
 {
@@ -27,8 +49,8 @@ public:
 	virtual ~FNetLink() = default;
 	// Queues a message; unreliable ones may be dropped by the transport.
 	virtual void Send(const TArray<uint8>& Message, bool bReliable) = 0;
-	// Moves the messages received so far into OutMessages; false once the link is closed.
-	virtual bool Receive(TArray<TArray<uint8>>& OutMessages) = 0;
+	// Appends the messages received so far to Out; false once the link is closed.
+	virtual bool Receive(FNetInbox& Out) = 0;
 	virtual void Flush() {}
 	// Bytes queued that the peer has not taken yet.
 	virtual int64 GetQueuedSendBytes() const { return 0; }
@@ -56,10 +78,42 @@ public:
 	UE::Net::Private::FNetConnectionState* NetState = nullptr;
 };
 
-// Limits of what a peer may ask of the driver: settings of the engine's ini (the section of the
-// driver's class, [/Script/Net.GameNetDriver] for all of them); none is reached by real use, and 0
-// sets a limit off.
-UCLASS(Transient, Config = Engine)
+// What a peer may ask of the driver, as its last tick read it from the settings of the engine's ini
+// ([/Script/Net.GameNetDriver]; each a limit setting with its range: a value that is not a number or
+// lies outside it keeps the default, said once in the log). None is reached by real use; 0 sets a
+// limit off.
+struct NET_API FGameNetDriverLimits
+{
+	// Server: seconds from a client's connection to its Join; a client not joined by then is
+	// refused with a time-out. A viewer loads its map in between. The game mode's check of the
+	// account a Join names has what is left of them; one still running then ends unconfirmed.
+	double HandshakeTimeoutSeconds = 60.0;
+	// Server: seconds from a client's connection to its Hello, which a client sends at once; a
+	// connection that says nothing for longer is refused with a time-out.
+	double HelloTimeoutSeconds = 5.0;
+	// Server: players joined at once from one address (for IPv6 one /64); a login past it is refused.
+	// 0: no cap below the game's player cap (a classroom behind one gateway shares an address).
+	int32 MaxPlayersPerAddress = 0;
+	// Server: options of a Hello, and characters of each (and of its portal); a Hello past them is
+	// refused. A viewer sends about ten, the longest an address of a few hundred characters.
+	int32 MaxLoginOptions = 64;
+	int32 MaxLoginOptionChars = 8192;
+	// Bytes queued to one connection that its peer has not taken; a connection past them (its peer
+	// stopped reading) is dropped with a failure. Above what a late joiner of a full room gets at once.
+	int64 MaxSendQueueBytes = 128 * 1024 * 1024;
+	// Seconds of a tick (engine clock) that the messages of all connections together may take,
+	// handled in turns (one of each connection a round, from where the last tick stopped) and checked
+	// after each message, so that at least one is handled; the rest wait for the next tick, and a
+	// link is not read again until what it gave is handled. A client's calls of a tick take
+	// microseconds; half a frame of sixty a second holds thousands.
+	double MaxMessageSecondsPerTick = 0.008;
+	// Seconds between two log lines of messages refused from one connection; the refusals in between
+	// are counted in the next line. Names a peer sent are cut to MaxLoggedNameChars in log lines.
+	double RefusalLogIntervalSeconds = 1.0;
+	int32 MaxLoggedNameChars = 128;
+};
+
+UCLASS(Transient)
 class NET_API UGameNetDriver : public UNetDriver
 {
 	GENERATED_BODY()
@@ -67,40 +121,8 @@ public:
 	UGameNetDriver();
 	~UGameNetDriver() override;
 
-	// Server: seconds from a client's connection to its Join; a client not joined by then is
-	// refused with a time-out. A viewer loads its map in between. The game mode's check of the
-	// account a Join names has what is left of them; one still running then ends unconfirmed.
-	UPROPERTY(Config)
-	float HandshakeTimeoutSeconds = 60.f;
-	// Server: seconds from a client's connection to its Hello, which a client sends at once; a
-	// connection that says nothing for longer is refused with a time-out.
-	UPROPERTY(Config)
-	float HelloTimeoutSeconds = 5.f;
-	// Server: players joined at once from one address (for IPv6 one /64); a login past it is refused.
-	// 0: no cap below the game's player cap (a classroom behind one gateway shares an address).
-	UPROPERTY(Config)
-	int32 MaxPlayersPerAddress = 0;
-	// Server: options of a Hello, and characters of each (and of its portal); a Hello past them is
-	// refused. A viewer sends about ten, the longest an address of a few hundred characters.
-	UPROPERTY(Config)
-	int32 MaxLoginOptions = 64;
-	UPROPERTY(Config)
-	int32 MaxLoginOptionChars = 8192;
-	// Bytes queued to one connection that its peer has not taken; a connection past them (its peer
-	// stopped reading) is dropped with a failure. Above what a late joiner of a full room gets at once.
-	UPROPERTY(Config)
-	int32 MaxSendQueueBytes = 128 * 1024 * 1024;
-	// Seconds of a tick (engine clock) that the messages of one connection may take, checked after
-	// each message so that at least one is handled; the rest wait for the next tick, and the link is
-	// not read again until they are handled. A client's calls of a tick take microseconds.
-	UPROPERTY(Config)
-	float MaxMessageSecondsPerTick = 0.004f;
-	// Seconds between two log lines of messages refused from one connection; the refusals in between
-	// are counted in the next line. Names a peer sent are cut to MaxLoggedNameChars in log lines.
-	UPROPERTY(Config)
-	float RefusalLogIntervalSeconds = 1.f;
-	UPROPERTY(Config)
-	int32 MaxLoggedNameChars = 128;
+	// The limits as this driver's last tick read them (a test may change their settings while it runs).
+	const FGameNetDriverLimits& GetLimits() const { return Limits; }
 
 	// Server: listens on URL's port for World. Client: starts connecting to URL.
 	virtual bool InitListen(UWorld* InWorld, const FURL& ListenURL, FString& Error);
@@ -143,15 +165,22 @@ protected:
 	// Transport: called every dispatch to accept new links and run the transport's own work.
 	virtual void LowLevelTick() {}
 	virtual void LowLevelShutdown() {}
+	// Transport: the address the listening socket is bound to, as the log names it.
+	virtual FString LowLevelGetBoundAddress() { return LowLevelGetNetworkNumber(); }
 	void AcceptLink(TUniquePtr<FNetLink> Link);
 	// Server: whether a connection's player has joined; closing a connection for Reason (its peer
 	// is told nothing more than its link still sends).
 	bool HasJoined(const UGameNetConnection* Connection) const;
+	// Server: whether a connection's peer has said its Hello (and was welcomed, or is being refused).
+	bool HasSaidHello(const UGameNetConnection* Connection) const;
 	void CloseConnection(UGameNetConnection* Connection, const FString& Reason);
 
 private:
 	friend class UE::Net::Private::FNetDriverState;
+	// Reads the limits from their settings, once a tick.
+	void ReadDriverLimits();
 	UE::Net::Private::FNetDriverState* DriverState = nullptr;
+	FGameNetDriverLimits Limits;
 };
 
 UCLASS(Transient)

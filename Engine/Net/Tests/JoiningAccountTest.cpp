@@ -12,6 +12,8 @@
 #include "JoiningAccountTestTypes.h"
 #include "NetTestTypes.h"
 #include "Tests/NetTestSession.h"
+#include "Tests/ScopedSetting.h"
+#include "Misc/OutputDeviceMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -132,8 +134,7 @@ TEST_F(NetJoiningAccount, AnUnconfirmedAccountIsAGuestAndAnAnswerForAGoneClientD
 
 TEST_F(NetJoiningAccount, TheCheckHasTheTimeLeftBeforeTheLoginDeadlineWhichEndsItUnconfirmedInsteadOfDroppingThePlayer)
 {
-	UGameNetDriver* Server = Session->GetServerNetDriver();
-	Server->HandshakeTimeoutSeconds = 30.f;
+	const VornicTests::FScopedSetting Handshake(TEXT("/Script/Net.GameNetDriver"), TEXT("HandshakeTimeoutSeconds"), TEXT("30"));
 	SignIn(TEXT("u-1"), TEXT("tok-1"));
 	Session->StartConnect(0);
 	ASSERT_TRUE(Session->TickUntil([] { return Claims().Num() == 1; }));
@@ -156,8 +157,7 @@ TEST_F(NetJoiningAccount, TheCheckHasTheTimeLeftBeforeTheLoginDeadlineWhichEndsI
 TEST_F(NetJoiningAccount, AServerThatAdmitsOnlyConfirmedAccountsAsksEveryClientForItsAndRefusesTheOthers)
 {
 	ANetTestAccountGameMode::bOnlyConfirmed = true;
-	UGameNetDriver* Server = Session->GetServerNetDriver();
-	Server->HandshakeTimeoutSeconds = 30.f;
+	const VornicTests::FScopedSetting Handshake(TEXT("/Script/Net.GameNetDriver"), TEXT("HandshakeTimeoutSeconds"), TEXT("30"));
 	// Nobody signed in: refused with the reason.
 	TArray<FString> Refusals;
 	FDelegateHandle Handle = GEngine->OnNetworkFailure().AddLambda(
@@ -189,4 +189,31 @@ TEST_F(NetJoiningAccount, AServerThatAdmitsOnlyConfirmedAccountsAsksEveryClientF
 		EXPECT_EQ(Text, TEXT("This server admits only players whose account it can confirm.")) << TCHAR_TO_UTF8(*Text);
 	}
 	EXPECT_EQ(ServerPlayers(), 1);
+}
+
+TEST_F(NetJoiningAccount, ASecondLoginOfOneAccountTakesTheFirstOnesPlaceSaidOnce)
+{
+	ANetTestAccountGameMode::bOnlyConfirmed = true;
+	const VornicTests::FScopedSetting Handshake(TEXT("/Script/Net.GameNetDriver"), TEXT("HandshakeTimeoutSeconds"), TEXT("30"));
+	TArray<FString> Refusals;
+	FDelegateHandle Handle = GEngine->OnNetworkFailure().AddLambda(
+		[&Refusals](UWorld*, UNetDriver*, ENetworkFailure::Type, const FString& Text) { Refusals.Add(Text); });
+	FScopedLogCapture Log;
+	// Both machines name one confirmed account.
+	SignIn(TEXT("u-1"), TEXT("tok-1"));
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		Session->StartConnect(Index);
+		ASSERT_TRUE(Session->TickUntil([Index] { return Claims().Num() == Index + 1; }));
+		Claims()[Index].Answer(FUniqueNetIdRepl(TEXT("u-1")));
+		ASSERT_TRUE(Session->TickUntil([this, Index] { return Session->GetServerControllerOf(Index) != nullptr; }));
+	}
+	ASSERT_TRUE(Session->TickUntil([&Refusals] { return Refusals.Num() == 1; }));
+	Session->TickFrames(5);
+	GEngine->OnNetworkFailure().Remove(Handle);
+	EXPECT_EQ(Refusals[0], TEXT("Your account joined this server from another connection."));
+	EXPECT_EQ(ServerPlayers(), 1);
+	EXPECT_EQ(ServerIdOf(1), TEXT("u-1"));
+	EXPECT_EQ(Session->GetServerControllerOf(0), nullptr);
+	EXPECT_EQ(Log.CountMatching(TEXT("The account u-1 logged in again")), 1);
 }

@@ -15,17 +15,23 @@ class UNetTestSignedInGameInstance : public UGameInstance
 public:
 	bool GetJoiningAccount(const FURL& ServerURL, bool bServerAsks, FString& OutId, FString& OutToken) const override
 	{
-		(void)ServerURL;
 		bServerAsked = bServerAsks;
+		JoinedURLs.Add(ServerURL);
 		OutId = Id;
 		OutToken = Token;
 		return !Id.IsEmpty();
 	}
+	// As a viewer's: hosting is this side's own option.
+	void GetOwnTravelOptions(TArray<FString>& OutKeys) const override { OutKeys.Add(TEXT("bIsHost")); }
+	void OnSentToAnotherServer(const FURL& From, const FURL& To) override { SentOn.Add({From.GetHostPortString(), To.GetHostPortString()}); }
 
 	static inline FString Id;
 	static inline FString Token;
-	// What the server said at the last Join.
+	// What the server said at the last Join, the addresses of the Joins (their options included),
+	// and the servers that sent this machine on ("from", "to").
 	static inline bool bServerAsked = false;
+	static inline TArray<FURL> JoinedURLs;
+	static inline TArray<TPair<FString, FString>> SentOn;
 };
 
 struct FNetTestAccountClaim

@@ -1,7 +1,8 @@
 // What a peer sends takes bounded room and time: names in its calls are looked up and never added,
-// references by anything but a full path name nothing, each connection's messages take at most its
-// share of a tick, refused messages make one log line a second, not one each, and what one message
-// may hold follows the settings of the side that reads it.
+// references by anything but a full path name nothing, the messages of all connections take one
+// budget a tick, in turns, refused messages make one log line a second, not one each, and what one
+// message may hold follows the settings of the side that reads it; the driver's limits keep their
+// defaults when set outside their ranges.
 #include "CoreMinimal.h"
 #include "Engine/World.h"
 #include "FastArrayTestTypes.h"
@@ -10,12 +11,14 @@
 #include "HAL/PlatformTime.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDevice.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "NetBuffer.h"
 #include "NetMessages.h"
 #include "NetTestMaps.h"
 #include "NetTestTypes.h"
 #include "NetWireMessages.h"
 #include "Tests/NetTestSession.h"
+#include "Tests/ScopedSetting.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -226,26 +229,33 @@ TEST_F(NetPeerBoundsTest, AReferenceByAnythingButAFullPathNamesNothing)
 	}
 }
 
-TEST_F(NetPeerBoundsTest, AConnectionsMessagesTakeAtMostItsShareOfATick)
+TEST_F(NetPeerBoundsTest, TheMessagesOfAllConnectionsTakeOneBudgetATickInTurnsFromWhereTheLastTickStopped)
 {
 	ASSERT_NO_FATAL_FAILURE(Start(2));
-	// Each call takes three milliseconds of the engine clock: two fit a share of four.
-	Server()->MaxMessageSecondsPerTick = 0.004f;
-	Session->GetClientNetDriver(0)->MaxMessageSecondsPerTick = 0.004f;
+	// Each call takes three milliseconds of the engine clock: three fit a tick's budget of eight.
+	ASSERT_DOUBLE_EQ(Server()->GetLimits().MaxMessageSecondsPerTick, 0.008);
 	TArray<double> Sent;
 	for (int32 Index = 0; Index < 10; ++Index)
 	{
 		Sent.Add(0.003 + Index * 1e-6);
 		Copy(0)->Server_Spend(Sent.Last());
 	}
-	Copy(1)->Server_Spend(0.001);
-	// The busy connection gets two calls a tick; the other's call is handled in the first.
-	Session->TickServer();
-	EXPECT_EQ(Owned[0]->Spent.Num(), 2);
-	EXPECT_EQ(Owned[1]->Spent.Num(), 1);
-	for (int32 Tick = 0; Tick < 4; ++Tick)
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		Copy(1)->Server_Spend(0.003);
+	}
+	// One of each a round: the busy connection takes no more than its turns, and the next tick
+	// begins with the connection after the one that had the last turn.
+	struct FTick
+	{
+		int32 Busy;
+		int32 Other;
+	};
+	for (const FTick Expected : {FTick{2, 1}, FTick{3, 3}, FTick{6, 3}, FTick{9, 3}, FTick{10, 3}})
 	{
 		Session->TickServer();
+		EXPECT_EQ(Owned[0]->Spent.Num(), Expected.Busy);
+		EXPECT_EQ(Owned[1]->Spent.Num(), Expected.Other);
 	}
 	EXPECT_EQ(Owned[0]->Spent, Sent);
 
@@ -255,7 +265,7 @@ TEST_F(NetPeerBoundsTest, AConnectionsMessagesTakeAtMostItsShareOfATick)
 		Owned[0]->Client_Spend(Seconds);
 	}
 	Session->Tick();
-	EXPECT_EQ(Copy(0)->Spent.Num(), 2);
+	EXPECT_EQ(Copy(0)->Spent.Num(), 3);
 	ASSERT_TRUE(Session->TickUntil([&] { return Copy(0)->Spent.Num() == Sent.Num(); }, 4));
 	EXPECT_EQ(Copy(0)->Spent, Sent);
 }
@@ -402,4 +412,45 @@ TEST_F(NetPeerBoundsTest, WhatOneMessageMayHoldFollowsTheSettingsOfTheSideThatRe
 	}
 	Session->TickFrames(2);
 	EXPECT_EQ(StrokeSeen->Segments.Items.Num(), 4);
+}
+
+TEST(NetDriverLimits, ASettingOutsideItsRangeOrNoNumberKeepsTheDefaultSaidOnceAndOneWithinTakesEffect)
+{
+	struct FCase
+	{
+		const TCHAR* Key;
+		const TCHAR* Value;
+		double Expected;
+		double FGameNetDriverLimits::*Seconds;
+		int64 FGameNetDriverLimits::*Bytes;
+		int32 FGameNetDriverLimits::*Count;
+	};
+	// A negative time-out would set it off, a count past 32 bits would wrap: each keeps its default.
+	const FCase Cases[] = {
+		{TEXT("HandshakeTimeoutSeconds"), TEXT("-1"), 60.0, &FGameNetDriverLimits::HandshakeTimeoutSeconds, nullptr, nullptr},
+		{TEXT("MaxSendQueueBytes"), TEXT("3000000000"), 128.0 * 1024 * 1024, nullptr, &FGameNetDriverLimits::MaxSendQueueBytes, nullptr},
+		{TEXT("MaxLoginOptions"), TEXT("ten"), 64.0, nullptr, nullptr, &FGameNetDriverLimits::MaxLoginOptions},
+		{TEXT("MaxPlayersPerAddress"), TEXT("2.5"), 0.0, nullptr, nullptr, &FGameNetDriverLimits::MaxPlayersPerAddress},
+		{TEXT("HelloTimeoutSeconds"), TEXT("7"), 7.0, &FGameNetDriverLimits::HelloTimeoutSeconds, nullptr, nullptr},
+	};
+	FScopedLogCapture Log;
+	TArray<TUniquePtr<VornicTests::FScopedSetting>> Settings;
+	for (const FCase& Case : Cases)
+	{
+		Settings.Add(MakeUnique<VornicTests::FScopedSetting>(TEXT("/Script/Net.GameNetDriver"), Case.Key, Case.Value));
+	}
+	FNetTestSession::FOptions Options;
+	Options.Map = DescribeNetTestMap();
+	Options.NumClients = 0;
+	FNetTestSession Session(Options);
+	Session.Tick();
+	const FGameNetDriverLimits& Limits = Session.GetServerNetDriver()->GetLimits();
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Key));
+		const double Read = Case.Seconds ? Limits.*Case.Seconds : Case.Bytes ? double(Limits.*Case.Bytes) : double(Limits.*Case.Count);
+		EXPECT_EQ(Read, Case.Expected);
+		const bool bRefused = FCString::Strcmp(Case.Value, TEXT("7")) != 0;
+		EXPECT_EQ(Log.CountMatching(*FString::Printf(TEXT("%s=%s is not a"), Case.Key, Case.Value)), bRefused ? 1 : 0) << TCHAR_TO_UTF8(*Log.GetText());
+	}
 }

@@ -336,6 +336,49 @@ void UEngine::SetClientTravel(UWorld* InWorld, const TCHAR* NextURL, ETravelType
 	}
 	Context->TravelURL = NextURL ? NextURL : TEXT("");
 	Context->TravelType = static_cast<uint8>(InTravelType);
+	Context->bTravelOrderedByServer = false;
+}
+
+void UEngine::SetServerOrderedTravel(UWorld* InWorld, const TCHAR* NextURL, ETravelType InTravelType)
+{
+	SetClientTravel(InWorld, NextURL, InTravelType);
+	if (FWorldContext* Context = GetWorldContextFromWorld(InWorld))
+	{
+		Context->bTravelOrderedByServer = true;
+	}
+}
+
+namespace
+{
+	// Options that set this machine up: it would listen, bind an address or run a game mode of its own.
+	const TCHAR* const EngineOwnTravelOptions[] = {TEXT("listen"), TEXT("bindaddr"), TEXT("game")};
+
+	// Takes out of Next, the address a server ordered this client to (as Text, resolved against
+	// Context's last address), what the server may not choose; true when it leads to another server.
+	bool SiftServerOrderedTravel(const FWorldContext& Context, const FString& Text, FURL& Next)
+	{
+		const FURL& Current = Context.LastURL;
+		const bool bElsewhere = !Next.IsLocalInternal() && !(Next.Host.Equals(Current.Host, ESearchCase::IgnoreCase) && Next.Port == Current.Port);
+		if (bElsewhere)
+		{
+			// This side's options of its last address were for that server: only the order's own go on.
+			Next.Op = FURL(nullptr, *Text, TRAVEL_Absolute).Op;
+		}
+		TArray<FString> Own;
+		for (const TCHAR* Key : EngineOwnTravelOptions)
+		{
+			Own.Add(Key);
+		}
+		if (Context.OwningGameInstance != nullptr)
+		{
+			Context.OwningGameInstance->GetOwnTravelOptions(Own);
+		}
+		for (const FString& Key : Own)
+		{
+			Next.RemoveOption(*Key);
+		}
+		return bElsewhere;
+	}
 }
 
 EBrowseReturnVal::Type UEngine::Browse(FWorldContext& WorldContext, FURL URL, FString& Error)
@@ -535,13 +578,25 @@ void UEngine::TickWorldTravel(FWorldContext& WorldContext, float DeltaSeconds)
 	}
 	const FString TravelURL = WorldContext.TravelURL;
 	const ETravelType Type = static_cast<ETravelType>(WorldContext.TravelType);
+	const bool bOrderedByServer = WorldContext.bTravelOrderedByServer;
 	WorldContext.TravelURL.Reset();
+	WorldContext.bTravelOrderedByServer = false;
 	if (UWorld* World = WorldContext.World())
 	{
 		World->NextURL.Reset();
 	}
+	FURL Next(&WorldContext.LastURL, *TravelURL, Type);
+	if (bOrderedByServer && Next.Valid && SiftServerOrderedTravel(WorldContext, TravelURL, Next))
+	{
+		UE_LOG(LogEngine, Warning, TEXT("The server %s sends this machine on to another server, %s"),
+			*FRedaction::Address(WorldContext.LastURL.GetHostPortString()), *FRedaction::Address(Next.GetHostPortString()));
+		if (WorldContext.OwningGameInstance != nullptr)
+		{
+			WorldContext.OwningGameInstance->OnSentToAnotherServer(WorldContext.LastURL, Next);
+		}
+	}
 	FString Error;
-	const EBrowseReturnVal::Type Result = Browse(WorldContext, FURL(&WorldContext.LastURL, *TravelURL, Type), Error);
+	const EBrowseReturnVal::Type Result = Browse(WorldContext, Next, Error);
 	if (Result == EBrowseReturnVal::Failure)
 	{
 		UE_LOG(LogEngine, Warning, TEXT("Travel to %s failed: %s"), *FRedaction::Address(TravelURL), *FRedaction::Text(Error));

@@ -487,16 +487,31 @@ void APlayerController::ClientTravel(const FString& URL, ETravelType TravelType,
 		ClientTravelInternal(URL, static_cast<uint8>(TravelType), bSeamless);
 		return;
 	}
-	ClientTravelInternal_Implementation(URL, static_cast<uint8>(TravelType), bSeamless);
+	// This machine's own travel.
+	if (GEngine != nullptr && GetWorld() != nullptr)
+	{
+		FlushPressedKeys();
+		GEngine->SetClientTravel(GetWorld(), *URL, TravelType);
+	}
 }
 
 void APlayerController::ClientTravelInternal_Implementation(const FString& URL, uint8 TravelType, bool bSeamless)
 {
 	(void)bSeamless;
-	if (GEngine != nullptr && GetWorld() != nullptr)
+	if (GEngine == nullptr || GetWorld() == nullptr)
 	{
-		FlushPressedKeys();
-		GEngine->SetClientTravel(GetWorld(), *URL, TravelType < TRAVEL_MAX ? static_cast<ETravelType>(TravelType) : TRAVEL_Absolute);
+		return;
+	}
+	FlushPressedKeys();
+	const ETravelType Type = TravelType < TRAVEL_MAX ? static_cast<ETravelType>(TravelType) : TRAVEL_Absolute;
+	// On a client the call came from its server, which chooses none of this side's options.
+	if (GetNetMode() == NM_Client)
+	{
+		GEngine->SetServerOrderedTravel(GetWorld(), *URL, Type);
+	}
+	else
+	{
+		GEngine->SetClientTravel(GetWorld(), *URL, Type);
 	}
 }
 

@@ -50,6 +50,8 @@ struct ENGINE_API FWorldContext
 	// Travel requested for the next frame (empty: none).
 	FString TravelURL;
 	uint8 TravelType = TRAVEL_Absolute;
+	// The server this client is joined to ordered that travel (see UEngine::SetServerOrderedTravel).
+	bool bTravelOrderedByServer = false;
 	UPendingNetGame* PendingNetGame = nullptr;
 	UGameInstance* OwningGameInstance = nullptr;
 	UGameViewportClient* GameViewport = nullptr;
@@ -134,6 +136,12 @@ public:
 	virtual void TickWorldTravel(FWorldContext& WorldContext, float DeltaSeconds);
 	// Asks the world's context to travel to NextURL at the start of the next frame.
 	void SetClientTravel(UWorld* InWorld, const TCHAR* NextURL, ETravelType InTravelType);
+	// As SetClientTravel, for a travel the server this client is joined to orders. Nothing a server
+	// sends chooses this side's options: the travel keeps none of the options that set this machine
+	// up (it never listens, binds an address or picks its game mode for a server, nor keeps what the
+	// game instance names as its own), and one to another server keeps none of this side's options
+	// of its last address either; that one is logged and told to the game instance.
+	void SetServerOrderedTravel(UWorld* InWorld, const TCHAR* NextURL, ETravelType InTravelType);
 	// The map that "?closed" and failures fall back to: GameDefaultMap of the maps settings.
 	FString GetDefaultMapPath() const;
 

@@ -50,6 +50,13 @@ public:
 	// server says whether it admits only players whose account it confirms (bServerAsks). False,
 	// both empty, when it names none; the base has no sign-in of its own.
 	virtual bool GetJoiningAccount(const FURL& ServerURL, bool bServerAsks, FString& OutId, FString& OutToken) const;
+	// Keys of the travel options that set this machine up rather than tell a server something (that
+	// this user hosts, say): a travel a server orders keeps none of them. The engine's own (listen,
+	// bindaddr, game) are always among them; the base adds none.
+	virtual void GetOwnTravelOptions(TArray<FString>& OutKeys) const { (void)OutKeys; }
+	// The server this machine is joined to (From) sent it on to another server (To); the engine has
+	// logged it, the game tells its user. Called before the travel starts.
+	virtual void OnSentToAnotherServer(const FURL& From, const FURL& To) { (void)From; (void)To; }
 
 	// World and engine -------------------------------------------------------------------------------
 

@@ -2,20 +2,25 @@
 // a server oversized logins, calls by unknown names, nothing at all or messages that never end, a
 // member that stops reading, and a server that asks a joining client to build what it must not.
 #include "CoreMinimal.h"
+#include "Camera/PlayerCameraManager.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
+#include "GameFramework/GameSession.h"
+#include "GameFramework/HUD.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformTime.h"
 #include "IpNetDriver.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/LimitSetting.h"
 #include "NetTestMaps.h"
 #include "NetTestTypes.h"
 #include "NetWireMessages.h"
 #include "RawPeer.h"
 #include "ServerChild.h"
 #include "Tests/NetTestSession.h"
+#include "Tests/ScopedSetting.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +38,6 @@ using UE::Net::Private::FNetWriter;
 
 namespace
 {
-	constexpr const TCHAR* DriverSection = TEXT("/Script/Net.IpNetDriver");
-
 	// Pumps the session and the raw peers until Condition holds, for at most ten seconds of real
 	// time. The engine clock moves a millisecond a round, so waiting for the sockets does not run
 	// the driver's own time limits out; tests that want them pass jump the clock.
@@ -96,21 +99,32 @@ namespace
 		int32 Count = 0;
 	};
 
+	// The section of the drivers' limit named Key ([/Script/Net.GameNetDriver] or [/Script/Net.IpNetDriver]).
+	FString DriverSectionOf(const TCHAR* Key)
+	{
+		FString Section;
+		FLimitSettings::ForEach([&](const FLimitSettingInfo& Info) {
+			const FString Named(Info.Section);
+			if (FCString::Strcmp(Info.Key, Key) == 0 && Named.StartsWith(TEXT("/Script/Net.")))
+			{
+				Section = Named;
+			}
+		});
+		return Section;
+	}
+
 	// A TCP server of the test map on 127.0.0.1 whose driver takes the given settings of the
-	// engine's ini; the settings are removed again when the test ends.
+	// engine's ini; the settings are as they were again when the test ends.
 	class NetHostilePeerTest : public testing::Test
 	{
 	protected:
 		void StartServer(std::initializer_list<std::pair<const TCHAR*, const TCHAR*>> Settings = {}, int32 NumClients = 0)
 		{
-			if (GConfig == nullptr)
-			{
-				FConfigCacheIni::InitializeConfigSystem();
-			}
 			for (const auto& [Key, Value] : Settings)
 			{
-				GConfig->SetString(DriverSection, Key, Value, GEngineIni);
-				SetKeys.Add(Key);
+				const FString Section = DriverSectionOf(Key);
+				ASSERT_FALSE(Section.IsEmpty()) << TCHAR_TO_UTF8(Key);
+				SetSettings.Add(MakeUnique<VornicTests::FScopedSetting>(*Section, Key, Value));
 			}
 			Session = MakeUnique<FNetTestSession>(TcpServerOptions(NumClients));
 			Driver = Cast<UIpNetDriver>(Session->GetServerNetDriver());
@@ -122,10 +136,7 @@ namespace
 		{
 			Peers.clear();
 			Session.Reset();
-			for (const TCHAR* Key : SetKeys)
-			{
-				GConfig->RemoveKey(DriverSection, Key, GEngineIni);
-			}
+			SetSettings.Reset();
 		}
 
 		FRawPeer& Connect(const char* From = "127.0.0.1")
@@ -197,15 +208,15 @@ namespace
 		UIpNetDriver* Driver = nullptr;
 		int Port = 0;
 		std::vector<std::unique_ptr<FRawPeer>> Peers;
-		TArray<const TCHAR*> SetKeys;
+		TArray<TUniquePtr<VornicTests::FScopedSetting>> SetSettings;
 	};
 }
 
 TEST_F(NetHostilePeerTest, AHelloPastTheOptionCapsIsRefusedWithTheNetworkFailure)
 {
 	StartServer();
-	const int32 MaxOptions = Driver->MaxLoginOptions;
-	const int32 MaxChars = Driver->MaxLoginOptionChars;
+	const int32 MaxOptions = Driver->GetLimits().MaxLoginOptions;
+	const int32 MaxChars = Driver->GetLimits().MaxLoginOptionChars;
 	auto Many = [](int32 Count, int32 Chars) {
 		TArray<FString> Options;
 		Options.Init(FString::ChrN(Chars, TEXT('o')), Count);
@@ -295,7 +306,7 @@ TEST_F(NetHostilePeerTest, RemoteCallsByNamesNoFunctionHasAddNoName)
 TEST_F(NetHostilePeerTest, APeerPastItsAddressCapIsClosedAndANewcomerToAFullTableTakesTheOldestPlaceOfTheAddressHoldingTheMost)
 {
 	StartServer({{TEXT("MaxConnections"), TEXT("5")}, {TEXT("MaxConnectionsPerAddress"), TEXT("2")}});
-	ASSERT_EQ(Driver->MaxConnections, 5);
+	ASSERT_EQ(Driver->GetConnectionCap(), 5);
 	// 127.0.0.2 holds a member and one that has not joined, and may hold no more.
 	FRawPeer& Member = Accepted("127.0.0.2");
 	ASSERT_NE(Join(Member), 0u);
@@ -307,6 +318,8 @@ TEST_F(NetHostilePeerTest, APeerPastItsAddressCapIsClosedAndANewcomerToAFullTabl
 	FRawPeer& Second3 = Accepted("127.0.0.3");
 	FRawPeer& Only4 = Accepted("127.0.0.4");
 	ASSERT_EQ(Driver->ClientConnections.Num(), 5);
+	// They stay silent past the time a newcomer has to say its Hello.
+	FPlatformTime::AdvanceManualClock(2.0);
 
 	// Of the connections that have not joined, 127.0.0.3 holds the most: its oldest makes room.
 	FRawPeer& Newcomer5 = Connect("127.0.0.5");
@@ -435,6 +448,99 @@ TEST_F(NetHostilePeerTest, ANewcomerThatFindsNoDescriptorAndOnlyMembersWaitsSaid
 	// The descriptor the member freed went to the newcomer, and no other went for nothing.
 	EXPECT_EQ(KindOfAnswer(Hello(Newcomer, {})), EWire::Welcome);
 	EXPECT_FALSE(Second.IsClosed());
+}
+
+TEST_F(NetHostilePeerTest, PlayersLoadingTheirMapOutlastAChurnOfNewcomersAndPlayersBehindOneGatewayCountAsPlayers)
+{
+	struct FCase
+	{
+		int32 Players;
+		bool bChurnSaysHello;
+	};
+	// One player, and four behind one gateway, arrive at a table full of silent newcomers of fresh
+	// addresses while more keep coming, before the players' Hellos are read and while they load their
+	// maps: three times what the table holds, silent ones, or ones that say their Hello too.
+	for (const FCase Case : {FCase{1, false}, FCase{4, false}, FCase{1, true}, FCase{4, true}})
+	{
+		SCOPED_TRACE(testing::Message() << Case.Players << " players, churn " << (Case.bChurnSaysHello ? "says Hello" : "silent"));
+		Peers.clear();
+		Session.Reset();
+		SetSettings.Reset();
+		ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxConnections"), TEXT("8")}}));
+		int32 Churned = 0;
+		const auto Churn = [&](int32 Count, bool bSayHello) {
+			for (int32 Index = 0; Index < Count; ++Index, ++Churned)
+			{
+				const std::string From = "127.0.1." + std::to_string(Churned + 1);
+				FRawPeer& Newcomer = Connect(From.c_str());
+				const FString Group(UTF8_TO_TCHAR(From.c_str()));
+				ASSERT_TRUE(Pump([&] {
+					return Newcomer.IsClosed() || Driver->ClientConnections.ContainsByPredicate([&](UNetConnection* Connection) {
+						const UGameNetConnection* Game = Cast<UGameNetConnection>(Connection);
+						return Game && Game->Link && Game->Link->GetAddressGroup() == Group;
+					});
+				}));
+				if (bSayHello)
+				{
+					Hello(Newcomer, {TEXT("Name=Churn")});
+				}
+			}
+		};
+		ASSERT_NO_FATAL_FAILURE(Churn(8, false));
+		// The players arrive together; others come before their Hellos are read.
+		TArray<FRawPeer*> Players;
+		for (int32 Index = 0; Index < Case.Players; ++Index)
+		{
+			Players.Add(&Connect("127.0.0.2"));
+		}
+		ASSERT_TRUE(Pump([&] { return Driver->ClientConnections.Num() == 8; }));
+		ASSERT_NO_FATAL_FAILURE(Churn(3, false));
+		for (FRawPeer* Player : Players)
+		{
+			ASSERT_EQ(KindOfAnswer(Hello(*Player, {TEXT("Name=Loading")})), EWire::Welcome);
+		}
+		// They load their maps while the newcomers keep coming.
+		ASSERT_NO_FATAL_FAILURE(Churn(24, Case.bChurnSaysHello));
+		for (FRawPeer* Player : Players)
+		{
+			EXPECT_FALSE(Player->IsClosed());
+			Player->QueueFrame(JoinMessage());
+		}
+		EXPECT_TRUE(Pump([&] { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == Case.Players; }));
+		for (FRawPeer* Player : Players)
+		{
+			EXPECT_FALSE(Player->IsClosed());
+		}
+	}
+}
+
+TEST_F(NetHostilePeerTest, APeerThatCallsBeforeItJoinsIsClosedWithOneLine)
+{
+	StartServer();
+	FRawPeer& Member = Accepted("127.0.0.4");
+	const uint32 Controller = Join(Member);
+	ASSERT_NE(Controller, 0u);
+	FLogCount Closed(TEXT("it made a call before it joined"));
+	FRawPeer& Silent = Accepted("127.0.0.2");
+	FRawPeer& Welcomed = Accepted("127.0.0.3");
+	ASSERT_EQ(KindOfAnswer(Hello(Welcomed, {TEXT("Name=Raw")})), EWire::Welcome);
+	// Small calls, of a name no function has, to the member's own controller.
+	FNetWriter Call = KindMessage(EWire::Rpc);
+	Call.WriteU8(static_cast<uint8>(ERef::Guid));
+	Call.WriteU32(Controller);
+	Call.WriteString(TEXT("Nothing"));
+	for (FRawPeer* Peer : {&Silent, &Welcomed, &Member})
+	{
+		for (int32 Index = 0; Index < 1000; ++Index)
+		{
+			Peer->QueueFrame(Call);
+		}
+	}
+	ASSERT_TRUE(Pump([&] { return Silent.IsClosed() && Welcomed.IsClosed() && Member.Unsent() == 0; }));
+	Session->TickFrames(5, 0.001f);
+	EXPECT_EQ(Closed.Count, 2);
+	EXPECT_FALSE(Member.IsClosed());
+	EXPECT_EQ(Driver->ClientConnections.Num(), 1);
 }
 
 TEST_F(NetHostilePeerTest, JoinedPlayersFromOneAddressFollowTheCapOfTheirAddress)
@@ -637,7 +743,7 @@ TEST_F(NetHostilePeerTest, AMemberThatStopsReadingIsDroppedWithTheNetworkFailure
 		std::this_thread::sleep_for(std::chrono::milliseconds(2));
 	}
 	EXPECT_EQ(Driver->ClientConnections.Num(), 0);
-	EXPECT_LE(MostQueued, Driver->MaxSendQueueBytes);
+	EXPECT_LE(MostQueued, Driver->GetLimits().MaxSendQueueBytes);
 	EXPECT_EQ(Dropped.Count, 1);
 	EXPECT_FALSE(IsValid(OnServer));
 
@@ -793,6 +899,41 @@ TEST(NetHostileServerTest, AJoiningClientBuildsOnlyActorsComponentsAndObjectsTha
 		// The server's name for it is not added to this side's names.
 		EXPECT_EQ(FName(Case.Name, FNAME_Find), NAME_None);
 	}
+}
+
+TEST(NetHostileServerTest, ActorsOfClassesNoServerReplicatesAreRefusedWithOneLine)
+{
+	FLogCount Refusals(TEXT("no server replicates one"));
+	FRawServerSession Raw;
+	ASSERT_TRUE(Raw.Start());
+	// What only its own machine has: the server's game mode (of the test map too) and session, a
+	// player's HUD and camera manager. A replicated actor after them is built.
+	UClass* const Refused[] = {AGameModeBase::StaticClass(), ANetTestGameMode::StaticClass(), AGameSession::StaticClass(), AHUD::StaticClass(),
+		APlayerCameraManager::StaticClass()};
+	constexpr uint32 FirstGuid = 700;
+	uint32 Guid = FirstGuid;
+	for (UClass* Class : Refused)
+	{
+		Raw.Server->QueueFrame(NetWireMessages::OpenActor(Guid++, Class->GetPathName()));
+	}
+	const uint32 Built = Guid;
+	Raw.Server->QueueFrame(OpenTestActor(Built));
+	ASSERT_TRUE(Raw.Pump([&] { return Raw.Server->Unsent() == 0 && Raw.Find(Built) != nullptr; }));
+	UWorld* World = Raw.Session->GetClientWorld(0);
+	ASSERT_NE(World, nullptr);
+	Guid = FirstGuid;
+	for (UClass* Class : Refused)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Class->GetName()));
+		EXPECT_EQ(Raw.Find(Guid++), nullptr);
+		int32 Made = 0;
+		for (TActorIterator<AActor> It(World); It; ++It)
+		{
+			Made += It->GetClass() == Class ? 1 : 0;
+		}
+		EXPECT_EQ(Made, 0);
+	}
+	EXPECT_EQ(Refusals.Count, 1);
 }
 
 TEST(NetHostileServerTest, SubObjectsNamedGoneAreOnlyTheActorsOwn)

@@ -6,6 +6,7 @@
 #include "EngineUtils.h"
 #include "GameFramework/PlayerController.h"
 #include "IpNetDriver.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "NetTestMaps.h"
 #include "NetTestTypes.h"
 #include "ServerChild.h"
@@ -202,4 +203,26 @@ TEST(NetTcpTest, ServerOfAnotherNetworkVersionRefusesTheClient)
 		EXPECT_EQ(Session.GetClientController(0), nullptr);
 	}
 	EXPECT_EQ(Child.Wait(20), 0);
+}
+
+TEST(NetTcpTest, TheListenLineNamesTheAddressTheSocketIsBoundTo)
+{
+	struct FCase
+	{
+		const TCHAR* ListenOptions;
+		const TCHAR* Named;
+	};
+	// Without a bind address the socket takes every address of the machine, and the line says so.
+	for (const FCase& Case : {FCase{TEXT(""), TEXT("listening on 0.0.0.0:")}, FCase{TEXT("bindaddr=127.0.0.1"), TEXT("listening on 127.0.0.1:")}})
+	{
+		FScopedLogCapture Log;
+		FNetTestSession::FOptions Options = TcpServerOptions();
+		Options.ListenOptions = Case.ListenOptions;
+		FNetTestSession Session(Options);
+		UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
+		ASSERT_NE(Driver, nullptr);
+		const FString Expected = FString(Case.Named) + FString::FromInt(Driver->GetListenPort());
+		EXPECT_EQ(Log.CountMatching(*Expected), 1) << TCHAR_TO_UTF8(*Log.GetText());
+		EXPECT_EQ(Log.CountMatching(TEXT("every address")), *Case.ListenOptions == 0 ? 1 : 0);
+	}
 }

@@ -36,6 +36,7 @@
 #include "System/VornicDirectorCameraRun.h"
 #include "System/VornicSceneSummary.h"
 #include "System/VornicViewerGameMode.h"
+#include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 #include "UObject/Class.h"
@@ -486,6 +487,23 @@ bool UVornicGameInstance::GetJoiningAccount(const FURL& ServerURL, bool bServerA
 		return false;
 	}
 	return true;
+}
+
+void UVornicGameInstance::GetOwnTravelOptions(TArray<FString>& OutKeys) const
+{
+	OutKeys.Add(TEXT("bIsHost"));
+}
+
+void UVornicGameInstance::OnSentToAnotherServer(const FURL& From, const FURL& To)
+{
+	UVornicUIManager* UI = GetUIManager();
+	if (UI == nullptr)
+	{
+		return;
+	}
+	const FString Text = FString::Format(*VornicNewPortalLoc(TEXT("SentToAnotherServer"), TEXT("The server {0} sent you on to another server, {1}.")),
+		FStringFormatOrderedArguments({FStringFormatArg(FShownText::Plain(From.GetHostPortString(), 128)), FStringFormatArg(FShownText::Plain(To.GetHostPortString(), 128))}));
+	UI->ShowMessage(TEXT("SentToAnotherServerTitle"), Text, FMessageCallbacks(), true);
 }
 
 // Subsystems of other areas are found by class name, so that this unit does not depend on their

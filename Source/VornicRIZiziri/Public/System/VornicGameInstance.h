@@ -53,6 +53,10 @@ public:
 	// names the signed-in user's id and the web service's token for that user, for the game server
 	// to check; otherwise the token does not leave this machine.
 	bool GetJoiningAccount(const FURL& ServerURL, bool bServerAsks, FString& OutId, FString& OutToken) const override;
+	// Hosting (bIsHost) is this user's choice: a travel a server orders never carries it.
+	void GetOwnTravelOptions(TArray<FString>& OutKeys) const override;
+	// Tells the user that the server sent this machine on to another one, and which.
+	void OnSentToAnotherServer(const FURL& From, const FURL& To) override;
 	// A server that may be given this user's account when it asks to confirm its players: the one
 	// the lobby sent this member to, or one named in the Game ini's AccountConfirmingServers.
 	bool IsAccountConfirmingServer(const FURL& ServerURL) const;

@@ -19,6 +19,7 @@
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicNotificationManager.h"
 #include "Managers/VornicUIManager.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "Managers/VornicURLProtocolsManager.h"
 #include "Managers/VornicVRBranding.h"
 #include "Managers/VornicVRPackageManager.h"
@@ -187,6 +188,24 @@ namespace
 										 "voice shutdown", "Stopped voice manager", "Stopped image transfer manager",
 										 "Stopped catalog manager", "Stopped package game manager", "Stopped package manager",
 										 "Stopped settings database", "chat shutdown", "Stopped chat manager"});
+	}
+
+	TEST_F(GameInstanceTest, HostingIsThisUsersOwnOptionAndAServerThatSendsItOnIsShownToTheUser)
+	{
+		UVornicGameInstance* GameInstance = Start();
+		TArray<FString> Own;
+		GameInstance->GetOwnTravelOptions(Own);
+		EXPECT_TRUE(Own.Contains(TEXT("bIsHost")));
+		UVornicUIManager* UI = GameInstance->GetUIManager();
+		ASSERT_NE(UI, nullptr);
+		const int32 Before = UI->NumMessageBoxes();
+		GameInstance->OnSentToAnotherServer(FURL(nullptr, TEXT("10.0.0.1:7777"), TRAVEL_Absolute), FURL(nullptr, TEXT("203.0.113.9:7780"), TRAVEL_Absolute));
+		ASSERT_EQ(UI->NumMessageBoxes(), Before + 1);
+		UVornicNewPortalDesktopConfirmModal* Box = UI->GetMessageModal(UI->GetMessageBoxGuids().Last());
+		ASSERT_NE(Box, nullptr);
+		EXPECT_TRUE(Box->GetMessageText().Contains(TEXT("203.0.113.9:7780"))) << TCHAR_TO_UTF8(*Box->GetMessageText());
+		EXPECT_TRUE(Box->GetMessageText().Contains(TEXT("10.0.0.1"))) << TCHAR_TO_UTF8(*Box->GetMessageText());
+		UI->DismissMessage(UI->GetMessageBoxGuids().Last());
 	}
 
 	TEST_F(GameInstanceTest, LaunchDataIsParsedBeforeTheGameStarts)

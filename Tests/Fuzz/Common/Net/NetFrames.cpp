@@ -75,9 +75,12 @@ namespace VornicNetFuzz
 					(void)bReliable;
 					++Feed->MessagesSent;
 				}
-				bool Receive(TArray<TArray<uint8>>& OutMessages) override
+				bool Receive(FNetInbox& Out) override
 				{
-					OutMessages = MoveTemp(Feed->Ready);
+					for (const TArray<uint8>& Message : Feed->Ready)
+					{
+						Out.Add(Message.GetData(), Message.Num());
+					}
 					Feed->Ready.Reset();
 					return !Feed->bClosed;
 				}
@@ -118,10 +121,17 @@ namespace VornicNetFuzz
 					Record->ToServer.Add(Message);
 					Inner->Send(Message, bReliable);
 				}
-				bool Receive(TArray<TArray<uint8>>& OutMessages) override
+				bool Receive(FNetInbox& Out) override
 				{
-					const bool bOpen = Inner->Receive(OutMessages);
-					Record->ToClient.Append(OutMessages);
+					FNetInbox Received;
+					const bool bOpen = Inner->Receive(Received);
+					const uint8* Data = nullptr;
+					int32 Num = 0;
+					while (Received.Take(Data, Num))
+					{
+						Record->ToClient.Add(TArray<uint8>(Data, Num));
+						Out.Add(Data, Num);
+					}
 					return bOpen;
 				}
 				void Flush() override { Inner->Flush(); }

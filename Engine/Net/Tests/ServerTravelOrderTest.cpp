@@ -1,0 +1,128 @@
+// A travel the server orders a joined client: the server chooses none of the client's own options
+// (hosting, listening, a bind address, a game mode), a travel to another server carries none of the
+// client's options of its last address and is told to its game instance, and no order makes the
+// client a server.
+#include "CoreMinimal.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "JoiningAccountTestTypes.h"
+#include "NetTestMaps.h"
+#include "NetTestTypes.h"
+#include "Tests/NetTestSession.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	class NetServerTravelOrder : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			Joins().Reset();
+			SentOn().Reset();
+			ANetTestGameMode::LoginOptions.Reset();
+			UNetTestSignedInGameInstance::Id.Reset();
+			UNetTestSignedInGameInstance::Token.Reset();
+			FNetTestSession::FOptions Options;
+			Options.Map = DescribeNetTestMap();
+			Options.ClientGameInstanceClass = UNetTestSignedInGameInstance::StaticClass();
+			Session = MakeUnique<FNetTestSession>(Options);
+		}
+		void TearDown() override
+		{
+			Session.Reset();
+			Joins().Reset();
+			SentOn().Reset();
+		}
+
+		static TArray<FURL>& Joins() { return UNetTestSignedInGameInstance::JoinedURLs; }
+		static TArray<TPair<FString, FString>>& SentOn() { return UNetTestSignedInGameInstance::SentOn; }
+
+		// The server orders client Index to Address; true once the client has joined a server again.
+		bool OrderAndRejoin(int32 Index, const FString& Address, ETravelType Type)
+		{
+			const int32 Before = Joins().Num();
+			Session->GetServerControllerOf(Index)->ClientTravel(Address, Type);
+			return Session->TickUntil([this, Index, Before] { return Joins().Num() > Before && Session->GetClientController(Index) != nullptr; });
+		}
+
+		TUniquePtr<FNetTestSession> Session;
+	};
+}
+
+TEST_F(NetServerTravelOrder, ATravelTheServerOrdersKeepsNoneOfThisSidesOptionsAndOneToAnotherServerNoneOfItsLastLoginAndIsTold)
+{
+	ASSERT_TRUE(Session->ConnectClient(0, TEXT("?Name=Ada?bIsHost")));
+	// The user's own choice to host goes to the server the user chose.
+	ASSERT_EQ(Joins().Num(), 1);
+	EXPECT_TRUE(Joins().Last().HasOption(TEXT("bIsHost")));
+
+	const FString Port = Session->GetServerAddress().RightChop(Session->GetServerAddress().Find(TEXT(":")) + 1);
+	struct FCase
+	{
+		FString Address;
+		ETravelType Type;
+		TArray<FString> Kept;
+		TArray<FString> Gone;
+		int32 Told;
+	};
+	const FCase Cases[] = {
+		// The same server, relative: the user's own login stays, what the server adds of this side's goes.
+		{Session->GetServerAddress() + TEXT("?bIsHost?listen?bindaddr=0.0.0.0?game=/Script/Engine.GameModeBase?Color=red"), TRAVEL_Relative,
+			{TEXT("Name=Ada"), TEXT("Color=red")}, {TEXT("bIsHost"), TEXT("listen"), TEXT("bindaddr"), TEXT("game")}, 0},
+		// Another address (of the same test server): only the order's own options, and the user is told.
+		{TEXT("localhost:") + Port + TEXT("?Color=blue?bIsHost"), TRAVEL_Relative, {TEXT("Color=blue")}, {TEXT("Name"), TEXT("bIsHost")}, 1},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Case.Address));
+		ASSERT_TRUE(OrderAndRejoin(0, Case.Address, Case.Type));
+		const FURL& Joined = Joins().Last();
+		const FString& Login = ANetTestGameMode::LoginOptions.Last();
+		for (const FString& Option : Case.Kept)
+		{
+			EXPECT_TRUE(Joined.Op.Contains(Option)) << TCHAR_TO_UTF8(*Option);
+			EXPECT_TRUE(Login.Contains(TEXT("?") + Option)) << TCHAR_TO_UTF8(*Login);
+		}
+		for (const FString& Key : Case.Gone)
+		{
+			EXPECT_FALSE(Joined.HasOption(*Key)) << TCHAR_TO_UTF8(*Key);
+			EXPECT_FALSE(Login.Contains(TEXT("?") + Key)) << TCHAR_TO_UTF8(*Login);
+		}
+		EXPECT_EQ(SentOn().Num(), Case.Told);
+	}
+	ASSERT_EQ(SentOn().Num(), 1);
+	EXPECT_EQ(SentOn()[0].Key, Session->GetServerAddress());
+	EXPECT_EQ(SentOn()[0].Value, TEXT("localhost:") + Port);
+}
+
+TEST_F(NetServerTravelOrder, ATravelTheServerOrdersNeverMakesThisMachineAServer)
+{
+	struct FCase
+	{
+		const TCHAR* JoinOptions;
+		FString Address;
+		ETravelType Type;
+	};
+	// The order's own listen, and one this side's last address held that a partial travel would keep.
+	const FCase Cases[] = {
+		{TEXT(""), FString(DescribeNetTestMap()) + TEXT("?listen?bindaddr=0.0.0.0"), TRAVEL_Absolute},
+		{TEXT("?listen"), DescribeNetTestMap(), TRAVEL_Partial},
+	};
+	for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Cases)); ++Index)
+	{
+		const FCase& Case = Cases[Index];
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Case.Address));
+		ASSERT_TRUE(Session->ConnectClient(Index, Case.JoinOptions));
+		Session->GetServerControllerOf(Index)->ClientTravel(Case.Address, Case.Type);
+		ASSERT_TRUE(Session->TickUntil([&] { return Session->GetClientWorld(Index) && Session->GetClientWorld(Index)->GetNetMode() != NM_Client; }));
+		const UWorld* Left = Session->GetClientWorld(Index);
+		ASSERT_NE(Left, nullptr);
+		EXPECT_EQ(Left->GetNetMode(), NM_Standalone);
+		EXPECT_EQ(Left->GetNetDriver(), nullptr);
+		EXPECT_FALSE(Left->URL.HasOption(TEXT("listen")));
+	}
+}
