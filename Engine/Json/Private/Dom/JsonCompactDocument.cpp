@@ -2,6 +2,7 @@
 
 #include "Dom/JsonDomBuilder.h"
 #include "JsonScanner.h"
+#include "Misc/Crc.h"
 
 using namespace UE::Json::Private;
 
@@ -118,15 +119,8 @@ private:
 		return At;
 	}
 
-	static uint32 HashOf(const TCHAR* Chars, int32 Len)
-	{
-		uint32 Hash = 2166136261u;
-		for (int32 Index = 0; Index < Len; ++Index)
-		{
-			Hash = (Hash ^ uint32(FChar::ToLower(Chars[Index]))) * 16777619u;
-		}
-		return Hash;
-	}
+	// The hash an FString key of the name has: keyed per process, so no sender can aim names at one.
+	static uint32 HashOf(const TCHAR* Chars, int32 Len) { return FCrc::Strihash_DEPRECATED(Len, Chars); }
 
 	// The name kept at At is the name of Chars, as FString's == compares them.
 	bool SameName(int32 At, const TCHAR* Chars, int32 Len) const
