@@ -31,13 +31,21 @@ namespace UE::Json::Private
 		const __m128i Backslash = _mm_set1_epi16(short(u'\\'));
 		const __m128i LastControl = _mm_set1_epi16(short(0x1F));
 		const __m128i Zero = _mm_setzero_si128();
-		while (End - P >= 8)
-		{
-			const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+		// The units of the eight at At that end a run, as one bit pair each.
+		const auto Stops = [&](const TCHAR* At) {
+			const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
 			// A unit of at most 0x1F is one that 0x1F, taken off with saturation, leaves at zero.
 			const __m128i Control = _mm_cmpeq_epi16(_mm_subs_epu16(Units, LastControl), Zero);
-			const int Mask = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(Units, Quote), _mm_cmpeq_epi16(Units, Backslash)), Control));
-			if (Mask != 0)
+			return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(Units, Quote), _mm_cmpeq_epi16(Units, Backslash)), Control);
+		};
+		// Long runs (a long string's text) are passed over 32 units at a time.
+		while (End - P >= 32 && _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(Stops(P), Stops(P + 8)), _mm_or_si128(Stops(P + 16), Stops(P + 24)))) == 0)
+		{
+			P += 32;
+		}
+		while (End - P >= 8)
+		{
+			if (const int Mask = _mm_movemask_epi8(Stops(P)); Mask != 0)
 			{
 				return P + (__builtin_ctz(unsigned(Mask)) >> 1);
 			}
@@ -49,6 +57,36 @@ namespace UE::Json::Private
 			++P;
 		}
 		return P;
+	}
+
+	// The line (from 1) and the character within it (from 0) of At in the text from Begin, as the
+	// streaming reader counts them: a line break starts a line, every other unit is a character.
+	inline void LineAndCharacterAt(const TCHAR* Begin, const TCHAR* At, uint32& OutLine, uint32& OutCharacter)
+	{
+		uint32 Breaks = 0;
+		const TCHAR* LineStart = Begin;
+		const TCHAR* P = Begin;
+#if defined(__SSE2__)
+		const __m128i Break = _mm_set1_epi16(short(u'\n'));
+		for (; At - P >= 8; P += 8)
+		{
+			if (const unsigned Mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)), Break))); Mask != 0)
+			{
+				Breaks += unsigned(__builtin_popcount(Mask)) / 2;
+				LineStart = P + ((31 - __builtin_clz(Mask)) >> 1) + 1;
+			}
+		}
+#endif
+		for (; P < At; ++P)
+		{
+			if (*P == u'\n')
+			{
+				++Breaks;
+				LineStart = P + 1;
+			}
+		}
+		OutLine = 1 + Breaks;
+		OutCharacter = uint32(At - LineStart);
 	}
 
 	// The number of a token that follows the JSON number grammar, as the streaming reader reads it:

@@ -63,6 +63,14 @@ namespace
 		// Number texts longer than any double needs, and past the largest double.
 		Out.Add(TEXT("1.") + FString::ChrN(1099, TCHAR('5')));
 		Out.Add(TEXT("[0.") + FString::ChrN(3000, TCHAR('0')) + TEXT("1e3001,") + TEXT("2") + FString::ChrN(400, TCHAR('0')) + TEXT("]"));
+		// Many lines of every length, read whole and refused on the last (the lines counted in blocks).
+		FString Lines = TEXT("[");
+		for (int32 Line = 0; Line < 40; ++Line)
+		{
+			Lines += FString::ChrN(Line, TCHAR(' ')) + TEXT("1,\n");
+		}
+		Out.Add(Lines + TEXT("2]"));
+		Out.Add(Lines + TEXT("]"));
 		Out.Add(Nested(UE::Json::MaxNestingDepth, TEXT("1")));
 		Out.Add(Nested(UE::Json::MaxNestingDepth + 1, TEXT("1")));
 		Out.Add(WideObject(40, TEXT("\"K3\":0")));

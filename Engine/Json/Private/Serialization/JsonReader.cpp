@@ -33,20 +33,7 @@ void TJsonReader<CharType>::CountLines() const
 		return;
 	}
 	bLinesUncounted = false;
-	LineNumber = 1;
-	CharacterNumber = 0;
-	for (int32 Index = 0; Index < Position; ++Index)
-	{
-		if (Text[Index] == TCHAR('\n'))
-		{
-			++LineNumber;
-			CharacterNumber = 0;
-		}
-		else
-		{
-			++CharacterNumber;
-		}
-	}
+	UE::Json::Private::LineAndCharacterAt(*Text, *Text + Position, LineNumber, CharacterNumber);
 }
 
 template <class CharType>

@@ -68,19 +68,7 @@ namespace UE::Json::Private
 				Reader.Stack.Add({Scanner.IsObjectLevel(Level), Scanner.LevelHadMember(Level)});
 			}
 			TakeLastValues(Reader, Scanner, End);
-			// The line and character of the step's start.
-			int32 LineStart = At;
-			while (LineStart > 0 && Begin[LineStart - 1] != TCHAR('\n'))
-			{
-				--LineStart;
-			}
-			uint32 Lines = 1;
-			for (int32 Index = 0; Index < LineStart; ++Index)
-			{
-				Lines += Begin[Index] == TCHAR('\n') ? 1u : 0u;
-			}
-			Reader.LineNumber = Lines;
-			Reader.CharacterNumber = uint32(At - LineStart);
+			LineAndCharacterAt(Begin, Begin + At, Reader.LineNumber, Reader.CharacterNumber);
 			EJsonNotation Notation;
 			while (Reader.ReadNext(Notation))
 			{
