@@ -31,6 +31,7 @@
 #include "WebSocketsModule.h"
 #include "../Common/HeldBytes.h"
 #include "../Common/PairedTimes.h"
+#include "../Common/RelayMember.h"
 
 #include <benchmark/benchmark.h>
 #if VORNIC_BENCH_SIMDJSON
@@ -197,12 +198,6 @@ static void BM_GuestsAtTheirBudget(benchmark::State& State)
 		const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Member = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("member"));
 		FApplied Applied;
 		int32 MemberId = -1;
-		Member->OnOpened.BindLambda([&Member] {
-			const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
-			Hello->SetStringField(TEXT("t"), TEXT("hello"));
-			Hello->SetStringField(TEXT("room"), UTF8_TO_TCHAR(Room));
-			Member->Send(Hello);
-		});
 		double LongestApply = 0.0;
 		// What waits between the member's socket and its handler is measured as each frame is handed
 		// over (a frame of the loop may hand over many) and after each frame of the loop: read off the
@@ -225,14 +220,7 @@ static void BM_GuestsAtTheirBudget(benchmark::State& State)
 			Apply(Message, ExpectedRows, Applied);
 			LongestApply = FMath::Max(LongestApply, FPlatformTime::Seconds() - T0);
 		});
-		Member->Open(UTF8_TO_TCHAR(Relay.Url().c_str()), -1, 5.0f);
-		const double JoinBy = FPlatformTime::Seconds() + 20.0;
-		while (MemberId < 0 && FPlatformTime::Seconds() < JoinBy)
-		{
-			FGameThreadQueue::WaitForWork(0.02);
-			FGameThreadQueue::Drain();
-		}
-		if (MemberId < 0)
+		if (!BenchRelay::JoinRoom(Member, Relay.Url(), Room, [&MemberId] { return MemberId >= 0; }))
 		{
 			State.SkipWithError("the member was not welcomed");
 			return;

@@ -11,7 +11,7 @@ namespace UE::Json::Private
 	bool ToNumberAscii(const FString& Text, std::string& Out)
 	{
 		Out.clear();
-		if (Text.IsEmpty() || Text.Len() > 1100)
+		if (Text.IsEmpty())
 		{
 			return false;
 		}

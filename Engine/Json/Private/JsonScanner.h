@@ -1,8 +1,10 @@
 // The JSON that the streaming reader (TJsonReader) accepts, read in one pass straight from the text,
 // with no notations in between: the readers of whole documents (the serializer's document reader
 // and the compact document) are built on it. It accepts exactly the texts TJsonReader accepts, with
-// the same values; on anything else it stops and says only that it failed, and the streaming reader
-// says why. The differential fuzz of EngineJson and the reader tests hold the two readers together.
+// the same values (RFC 8259's grammar: control units only escaped in a string, number texts of any
+// length read as the nearest double); on anything else it stops and says only which step of the
+// reading it refused, from which the streaming reader says why. The differential fuzz of EngineJson
+// and the reader tests hold the two readers together.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -17,28 +19,74 @@
 
 namespace UE::Json::Private
 {
-	// The first quote or backslash at or after P (End when there is none).
-	inline const TCHAR* FindQuoteOrBackslash(const TCHAR* P, const TCHAR* End)
+	// Whether a unit may stand in a string as it is: RFC 8259 wants U+0000 to U+001F escaped.
+	inline bool IsControlUnit(TCHAR C) { return uint16(C) < 0x20u; }
+
+	// The first unit at or after P that ends a run of a string's plain units (a quote, a backslash
+	// or a control unit), or End when there is none.
+	inline const TCHAR* FindStringStop(const TCHAR* P, const TCHAR* End)
 	{
 #if defined(__SSE2__)
 		const __m128i Quote = _mm_set1_epi16(short(u'"'));
 		const __m128i Backslash = _mm_set1_epi16(short(u'\\'));
+		const __m128i LastControl = _mm_set1_epi16(short(0x1F));
+		const __m128i Zero = _mm_setzero_si128();
+		// The units of the eight at At that end a run, as one bit pair each.
+		const auto Stops = [&](const TCHAR* At) {
+			const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
+			// A unit of at most 0x1F is one that 0x1F, taken off with saturation, leaves at zero.
+			const __m128i Control = _mm_cmpeq_epi16(_mm_subs_epu16(Units, LastControl), Zero);
+			return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(Units, Quote), _mm_cmpeq_epi16(Units, Backslash)), Control);
+		};
+		// Long runs (a long string's text) are passed over 32 units at a time.
+		while (End - P >= 32 && _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(Stops(P), Stops(P + 8)), _mm_or_si128(Stops(P + 16), Stops(P + 24)))) == 0)
+		{
+			P += 32;
+		}
 		while (End - P >= 8)
 		{
-			const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-			const int Mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(Units, Quote), _mm_cmpeq_epi16(Units, Backslash)));
-			if (Mask != 0)
+			if (const int Mask = _mm_movemask_epi8(Stops(P)); Mask != 0)
 			{
 				return P + (__builtin_ctz(unsigned(Mask)) >> 1);
 			}
 			P += 8;
 		}
 #endif
-		while (P < End && *P != u'"' && *P != u'\\')
+		while (P < End && *P != u'"' && *P != u'\\' && !IsControlUnit(*P))
 		{
 			++P;
 		}
 		return P;
+	}
+
+	// The line (from 1) and the character within it (from 0) of At in the text from Begin, as the
+	// streaming reader counts them: a line break starts a line, every other unit is a character.
+	inline void LineAndCharacterAt(const TCHAR* Begin, const TCHAR* At, uint32& OutLine, uint32& OutCharacter)
+	{
+		uint32 Breaks = 0;
+		const TCHAR* LineStart = Begin;
+		const TCHAR* P = Begin;
+#if defined(__SSE2__)
+		const __m128i Break = _mm_set1_epi16(short(u'\n'));
+		for (; At - P >= 8; P += 8)
+		{
+			if (const unsigned Mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)), Break))); Mask != 0)
+			{
+				Breaks += unsigned(__builtin_popcount(Mask)) / 2;
+				LineStart = P + ((31 - __builtin_clz(Mask)) >> 1) + 1;
+			}
+		}
+#endif
+		for (; P < At; ++P)
+		{
+			if (*P == u'\n')
+			{
+				++Breaks;
+				LineStart = P + 1;
+			}
+		}
+		OutLine = 1 + Breaks;
+		OutCharacter = uint32(At - LineStart);
 	}
 
 	// The number of a token that follows the JSON number grammar, as the streaming reader reads it:
@@ -94,6 +142,7 @@ namespace UE::Json::Private
 
 		bool Scan()
 		{
+			Step = {P, false, false};
 			SkipWhitespace();
 			if (!Value())
 			{
@@ -101,6 +150,7 @@ namespace UE::Json::Private
 			}
 			while (Depth > 0)
 			{
+				Step = {P, true, HasMember[Depth - 1] != 0};
 				SkipWhitespace();
 				if (P == End)
 				{
@@ -150,12 +200,24 @@ namespace UE::Json::Private
 					return false;
 				}
 			}
+			Step = {P, true, false};
 			SkipWhitespace();
 			return P == End;
 		}
 
-		// The last string or number value (not a key): where it begins, and for a number where it
-		// ends (null for a string); and the last number and boolean values.
+		// After Scan refused the text: the step of the reading it refused, as the streaming reader
+		// takes one notation a step (the whole top-level value, one member or element, an end, or
+		// what follows the document). Where the step began, whether the top-level value had begun
+		// by then, and the containers open then, outermost first (whether each is an object and has
+		// a member already).
+		const TCHAR* RefusedStepStart() const { return Step.At; }
+		bool RefusedStepAfterRoot() const { return Step.bAfterRoot; }
+		int32 RefusedStepDepth() const { return Depth; }
+		bool IsObjectLevel(int32 Level) const { return Open[Level] != 0; }
+		bool LevelHadMember(int32 Level) const { return Level == Depth - 1 ? Step.bHadMember : HasMember[Level] != 0; }
+
+		// The last string or number value read whole (not a key): where it begins, and for a number
+		// where it ends (null for a string); and the last number and boolean values.
 		const TCHAR* LastTextValue() const { return LastText; }
 		const TCHAR* LastNumberEnd() const { return LastNumberTextEnd; }
 		double LastNumberValue() const { return LastNumber; }
@@ -211,14 +273,15 @@ namespace UE::Json::Private
 				return true;
 			case u'"':
 			{
-				LastText = P;
-				LastNumberTextEnd = nullptr;
+				const TCHAR* const Begin = P;
 				const TCHAR* Chars = nullptr;
 				int32 Len = 0;
 				if (!String(Chars, Len))
 				{
 					return false;
 				}
+				LastText = Begin;
+				LastNumberTextEnd = nullptr;
 				Sink.String(Chars, Len);
 				return true;
 			}
@@ -261,8 +324,8 @@ namespace UE::Json::Private
 		{
 			++P; // the opening quote
 			const TCHAR* Run = P;
-			P = FindQuoteOrBackslash(P, End);
-			if (P == End)
+			P = FindStringStop(P, End);
+			if (P == End || IsControlUnit(*P))
 			{
 				return false;
 			}
@@ -277,7 +340,7 @@ namespace UE::Json::Private
 			while (true)
 			{
 				Unescaped.Append(Run, int32(P - Run));
-				if (P == End)
+				if (P == End || IsControlUnit(*P))
 				{
 					return false;
 				}
@@ -327,7 +390,7 @@ namespace UE::Json::Private
 					return false;
 				}
 				Run = P;
-				P = FindQuoteOrBackslash(P, End);
+				P = FindStringStop(P, End);
 			}
 		}
 
@@ -391,9 +454,8 @@ namespace UE::Json::Private
 			{
 				return false;
 			}
-			// As the streaming reader: longer number texts are refused.
 			double Number = 0.0;
-			if (P - Begin > 1100 || !NumberOfToken(Begin, P, bNegative, Mantissa, Digits, FracDigits, Exponent, Number))
+			if (!NumberOfToken(Begin, P, bNegative, Mantissa, Digits, FracDigits, Exponent, Number))
 			{
 				return false;
 			}
@@ -404,11 +466,19 @@ namespace UE::Json::Private
 			return true;
 		}
 
+		struct FStep
+		{
+			const TCHAR* At = nullptr;
+			bool bAfterRoot = false;
+			bool bHadMember = false; // the innermost open container's, as the step began
+		};
+
 		const TCHAR* P;
 		const TCHAR* const End;
 		SinkType& Sink;
 		const int32 MaxDepth;
 		int32 Depth = 0;
+		FStep Step;
 		// Per open container: whether it is an object, and whether it has a member yet.
 		uint8 Open[MaxNestingDepth];
 		uint8 HasMember[MaxNestingDepth];

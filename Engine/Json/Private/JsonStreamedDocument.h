@@ -1,6 +1,6 @@
 // A whole document read notation by notation through the streaming reader: what the serializer
-// falls back to when its one-pass reading refuses a text (so that the reader says why), and the
-// reference that the one-pass readers are checked against in the tests and the fuzz targets.
+// reads a reader that has read something already with, and the reference that the one-pass readers
+// are checked against in the tests and the fuzz targets.
 #pragma once
 
 #include "Serialization/JsonSerializer.h"

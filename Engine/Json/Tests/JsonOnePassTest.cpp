@@ -1,7 +1,9 @@
 // The one-pass readers of whole documents (the serializer's, and the compact document) against the
 // streaming reader read notation by notation, on the texts where they could part: numbers either
-// side of the exact fast conversion, escapes and lone surrogates, units the grammar passes by (a
-// raw line break or a zero unit in a string), nesting at the limit, and texts refused at each step.
+// side of the exact fast conversion and longer than any double needs, escapes and lone surrogates,
+// control units (refused in a string, passed by outside one), nesting at the limit, and texts
+// refused at each step (the one pass says why from the step it refused, the reader placed as the
+// notations place it).
 #include "Dom/JsonCompactDocument.h"
 #include "JsonSameModel.h"
 #include "JsonStreamedDocument.h"
@@ -36,23 +38,39 @@ namespace
 				 "0.1", "1.5", "123.456", "1e22", "1e23", "-1e-22", "9007199254740992", "9007199254740993", "12345678901234567890123",
 				 "0.00000000000000000000000000001", "2.2250738585072014e-308", "4.9e-324", "1e-400", "1.7976931348623157e308", "1e308",
 				 "0e99999999", "1E+2", "1e-2", R"({"a":1,"A":2,"a":3})", R"(["q\" b\\ s\/ \b\f\n\r\t","\u00e9\u20AC","\ud83d\ude00","\ud800","\udc00x"])",
-				 "[\"line\nbreak\",\"tab\tx\"]", "{\n  \"a\": 1,\n  \"b\": [2,\n 3]\n}\n",
+				 "{\n  \"a\": 1,\n  \"b\": [2,\n 3]\n}\n",
 				 // refused
 				 "", "   ", "{", "[", "]", "{\"a\":1,}", "[1,2,]", "[,1]", "{\"a\" 1}", "{\"a\":}", "{a:1}", "{'a':1}", "{\"a\":tru}", "{\"a\":nulll}", "truex", "nul",
 				 "{\"a\":True}", "{\"a\":\"unterminated}", "\"\\x\"", "\"\\u12\"", "\"\\u12G4\"", "01", "1.", ".5", "+1", "1e", "1e+", "1e400", "-1e400", "NaN",
 				 "-", "--1", "1_", "0x1", "1.5.", "{\"a\":1} extra", "{\"a\":1}}", "{\"a\":[1,2}", "{\"a\":1 \"b\":2}", "[1 2]", "{\"a\":1,,\"b\":2}", "\"\\",
-				 "[\"a\"", "{\"a\"", "{\"a\":", "[true,"})
+				 "[\"a\"", "{\"a\"", "{\"a\":", "[true,",
+				 // refused on a later line, after values of every kind, in a nested member
+				 "[\"line\nbreak\",\"tab\tx\"]", "{\n \"s\": \"x\\ty\",\n \"n\": -1.5e3,\n \"b\": [true,\n  null,]\n}", "{\"a\":[1,{\"b\":{\"c\":[\"d\"]}}],\"e\":\"f\"}\n\n x",
+				 "{\"a\":\"\u00e9\\\"q\",\"b\":false,\"c\":12,\n\"d\" \"e\"}", "[[[[1]]],[[2]]]]", "{\"k\":{\"k\":{}},\"k\"}"})
 		{
 			Out.Add(FromU8(Text));
 		}
-		// Units the grammar passes by: a zero unit inside a string and outside one.
+		// Control units: a zero unit inside a string (refused) and outside one; each unit below
+		// U+0020 raw in a string, after a long run and after an escape.
 		Out.Add(FString(9, u"[\"a\0b\",1]"));
 		Out.Add(FString(3, u"[\0]"));
 		Out.Add(FString(4, u"1 \0 "));
 		Out.Add(FString(TEXT("[\"")) + FString::ChrN(1, TCHAR(0xD800)) + TEXT("\"]"));
-		// Number texts at the length limit and past it.
-		Out.Add(TEXT("1.") + FString::ChrN(1098, TCHAR('5')));
+		for (TCHAR Unit = 1; Unit <= 0x20; ++Unit)
+		{
+			Out.Add(TEXT("{\"k\":\"") + FString::ChrN(Unit, TCHAR('x')) + FString::ChrN(1, Unit) + TEXT("\\n") + FString::ChrN(1, Unit) + TEXT("\"}"));
+		}
+		// Number texts longer than any double needs, and past the largest double.
 		Out.Add(TEXT("1.") + FString::ChrN(1099, TCHAR('5')));
+		Out.Add(TEXT("[0.") + FString::ChrN(3000, TCHAR('0')) + TEXT("1e3001,") + TEXT("2") + FString::ChrN(400, TCHAR('0')) + TEXT("]"));
+		// Many lines of every length, read whole and refused on the last (the lines counted in blocks).
+		FString Lines = TEXT("[");
+		for (int32 Line = 0; Line < 40; ++Line)
+		{
+			Lines += FString::ChrN(Line, TCHAR(' ')) + TEXT("1,\n");
+		}
+		Out.Add(Lines + TEXT("2]"));
+		Out.Add(Lines + TEXT("]"));
 		Out.Add(Nested(UE::Json::MaxNestingDepth, TEXT("1")));
 		Out.Add(Nested(UE::Json::MaxNestingDepth + 1, TEXT("1")));
 		Out.Add(WideObject(40, TEXT("\"K3\":0")));
@@ -125,7 +143,7 @@ TEST(JsonOnePass, CompactDocumentRefusesANameGivenTwiceWhenAsked)
 		{WideObject(40, TEXT("\"K40\":0")), false},
 		{TEXT("{\"a\":") + WideObject(20, TEXT("\"z\":0")) + TEXT(",\"b\":") + WideObject(20, TEXT("\"z\":0")) + TEXT("}"), false},
 		{TEXT(R"([{"k":1},{"k":2}])"), false},
-		{FString(17, u"{\"a\0b\":1,\"a\0c\":2}"), false},
+		{TEXT(R"({"a\u0000b":1,"a\u0000c":2})"), false},
 		// A text that is no JSON is refused for that; a name given twice before anything else is
 		// wrong is refused as named twice.
 		{TEXT(R"({"a":1,"b":})"), false},

@@ -161,3 +161,82 @@ TEST(JsonReader, StreamsNotations)
 	EXPECT_EQ(U8(Skipping->GetIdentifier()), "keep");
 	EXPECT_EQ(Skipping->GetValueAsNumber(), 5.0);
 }
+
+TEST(JsonReader, ControlCharactersInStringsMustBeEscaped)
+{
+	struct FCase
+	{
+		FString Text;
+		const char* Error; // of the serializer's reader; empty for a text that reads
+	};
+	const auto With = [](const TCHAR* Before, TCHAR Unit, const TCHAR* After) { return FString(Before) + FString::ChrN(1, Unit) + After; };
+	const FCase Cases[] = {
+		// The three kinds of unescaped units RFC 8259 refuses in a string: zero, a line break, a tab.
+		{FString(7, u"[\"a\0a\"]"), "Unescaped control character in string. Line: 1 Ch: 3"},
+		{TEXT("[\"new\nline\"]"), "Unescaped control character in string. Line: 1 Ch: 5"},
+		{TEXT("[\"\t\"]"), "Unescaped control character in string. Line: 1 Ch: 2"},
+		{With(TEXT("{\"k\":\"x"), TCHAR(0x1F), TEXT("\"}")), "Unescaped control character in string. Line: 1 Ch: 7"},
+		// In a name, after an escape, past the first blocks of a long string, on a later line.
+		{TEXT("{\"a\rb\":1}"), "Unescaped control character in string. Line: 1 Ch: 3"},
+		{TEXT("[\"\\n\n\"]"), "Unescaped control character in string. Line: 1 Ch: 4"},
+		{TEXT("[\"") + FString::ChrN(37, TCHAR('x')) + TEXT("\f\"]"), "Unescaped control character in string. Line: 1 Ch: 39"},
+		{TEXT("{\n\"a\": \"ok\",\n\"b\": \"no\bpe\"\n}"), "Unescaped control character in string. Line: 3 Ch: 8"},
+		// Escaped, and every unit from U+0020 on, a string holds.
+		{TEXT("[\"\\u0000\\u001f\\n\\t \x7f\x80\u2028\"]"), ""},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const std::string Shown = U8(Case.Text);
+		const TSharedRef<TJsonReader<TCHAR>> Reader = TJsonReaderFactory<>::Create(Case.Text);
+		TSharedPtr<FJsonValue> Value;
+		const bool bReads = *Case.Error == 0;
+		EXPECT_EQ(FJsonSerializer::Deserialize(Reader, Value), bReads) << Shown;
+		EXPECT_EQ(U8(Reader->GetErrorMessage()), Case.Error) << Shown;
+		EXPECT_EQ(FJsonCompactDocument::Read(Case.Text).IsValid(), bReads) << Shown;
+		if (bReads)
+		{
+			const FString Units = Value->AsArray()[0]->AsString();
+			ASSERT_EQ(Units.Len(), 8);
+			EXPECT_EQ(Units[0], TCHAR(0));
+			EXPECT_EQ(Units[1], TCHAR(0x1F));
+			EXPECT_EQ(Units[5], TCHAR(0x7F));
+		}
+	}
+}
+
+TEST(JsonReader, NumberTextsOfAnyLengthReadAsTheNearestDouble)
+{
+	struct FCase
+	{
+		FString Text;
+		double Number;
+	};
+	const FCase Cases[] = {
+		{TEXT("1.") + FString::ChrN(5000, TCHAR('5')), 1.5555555555555556},
+		{TEXT("-0.") + FString::ChrN(3000, TCHAR('0')) + TEXT("1e3002"), -10.0},
+		// Halfway between two doubles until the last of 1,200 digits says which is nearer.
+		{TEXT("9007199254740993.") + FString::ChrN(1200, TCHAR('0')) + TEXT("1"), 9007199254740994.0},
+		{TEXT("9007199254740993") + FString::ChrN(1200, TCHAR('0')) + TEXT("e-1200"), 9007199254740992.0},
+		{TEXT("1") + FString::ChrN(2000, TCHAR('0')) + TEXT("e-2000"), 1.0},
+		{TEXT("0.") + FString::ChrN(2000, TCHAR('0')) + TEXT("1"), 0.0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FString Text = TEXT("{\"n\":") + Case.Text + TEXT("}");
+		const TSharedPtr<FJsonObject> Object = ParseObject(Text);
+		ASSERT_TRUE(Object.IsValid()) << U8(Case.Text.Left(40));
+		EXPECT_EQ(Object->GetNumberField(TEXT("n")), Case.Number) << U8(Case.Text.Left(40));
+		const TSharedPtr<const FJsonCompactDocument> Compact = FJsonCompactDocument::Read(Text);
+		ASSERT_TRUE(Compact.IsValid());
+		EXPECT_EQ(Compact->NumberOf(Compact->Root() + 2), Case.Number);
+		// Kept as its text, it is written back as it was and reads as the same number.
+		TSharedPtr<FJsonObject> AsText;
+		ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), AsText, FJsonSerializer::EFlags::StoreNumbersAsStrings));
+		EXPECT_EQ(AsText->GetNumberField(TEXT("n")), Case.Number);
+		EXPECT_TRUE(WriteCondensed(AsText).Equals(Text, ESearchCase::CaseSensitive));
+	}
+	// Past the largest double, however it is written, a number is refused.
+	FString Error;
+	EXPECT_FALSE(ParseObject(TEXT("{\"n\":1") + FString::ChrN(1200, TCHAR('0')) + TEXT("}"), &Error).IsValid());
+	EXPECT_EQ(U8(Error).rfind("Number out of range", 0), 0u) << U8(Error);
+}

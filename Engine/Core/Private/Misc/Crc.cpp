@@ -3,6 +3,13 @@
 #include "Misc/Char.h"
 
 #include <array>
+#include <cerrno>
+#include <ctime>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
 
 namespace
 {
@@ -69,15 +76,115 @@ uint32 FCrc::MemCrc_DEPRECATED(const void* Data, int32 Length, uint32 CRC)
 	return ~CRC;
 }
 
+namespace
+{
+	// The per-process key of the string hash: 128 bits from the system's random source, read once.
+	struct FStringHashKey
+	{
+		uint64 K0 = 0;
+		uint64 K1 = 0;
+	};
+
+	uint64 MixBits(uint64 X)
+	{
+		X += 0x9E3779B97F4A7C15ull;
+		X = (X ^ (X >> 30)) * 0xBF58476D1CE4E5B9ull;
+		X = (X ^ (X >> 27)) * 0x94D049BB133111EBull;
+		return X ^ (X >> 31);
+	}
+
+	FStringHashKey MakeStringHashKey()
+	{
+		uint64 Words[2] = {0, 0};
+		size_t Got = 0;
+		while (Got < sizeof(Words))
+		{
+			const ssize_t Read = ::getrandom(reinterpret_cast<char*>(Words) + Got, sizeof(Words) - Got, 0);
+			if (Read > 0)
+			{
+				Got += size_t(Read);
+			}
+			else if (Read < 0 && errno != EINTR)
+			{
+				break;
+			}
+		}
+		if (Got < sizeof(Words))
+		{
+			if (const int File = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC); File >= 0)
+			{
+				Got = ::read(File, Words, sizeof(Words)) == ssize_t(sizeof(Words)) ? sizeof(Words) : 0;
+				::close(File);
+			}
+		}
+		if (Got < sizeof(Words))
+		{
+			// No random source at all: the clock, the process and where this process was loaded.
+			timespec Now{};
+			::clock_gettime(CLOCK_MONOTONIC, &Now);
+			Words[0] = MixBits(uint64(Now.tv_nsec) ^ (uint64(Now.tv_sec) << 32) ^ uint64(::getpid()));
+			Words[1] = MixBits(Words[0] ^ uint64(reinterpret_cast<UPTRINT>(&Words)) ^ uint64(reinterpret_cast<UPTRINT>(&MakeStringHashKey)));
+		}
+		return {Words[0], Words[1]};
+	}
+
+	const FStringHashKey& StringHashKey()
+	{
+		static const FStringHashKey Key = MakeStringHashKey();
+		return Key;
+	}
+
+	inline uint64 Rotl(uint64 X, int B) { return (X << B) | (X >> (64 - B)); }
+
+	struct FSipState
+	{
+		uint64 V0, V1, V2, V3;
+
+		void Round()
+		{
+			V0 += V1; V1 = Rotl(V1, 13); V1 ^= V0; V0 = Rotl(V0, 32);
+			V2 += V3; V3 = Rotl(V3, 16); V3 ^= V2;
+			V0 += V3; V3 = Rotl(V3, 21); V3 ^= V0;
+			V2 += V1; V1 = Rotl(V1, 17); V1 ^= V2; V2 = Rotl(V2, 32);
+		}
+
+		void Compress(uint64 Block)
+		{
+			V3 ^= Block;
+			Round();
+			V0 ^= Block;
+		}
+	};
+
+	inline uint64 LowerUnit(TCHAR C) { return uint64(uint16(FChar::ToLower(C))); }
+}
+
+uint32 FCrc::Strihash_DEPRECATED(int32 Len, const TCHAR* Data)
+{
+	// SipHash-1-3 over the lower-cased units as little-endian bytes, folded to 32 bits.
+	const FStringHashKey& Key = StringHashKey();
+	FSipState State{Key.K0 ^ 0x736F6D6570736575ull, Key.K1 ^ 0x646F72616E646F6Dull, Key.K0 ^ 0x6C7967656E657261ull, Key.K1 ^ 0x7465646279746573ull};
+	Len = Data && Len > 0 ? Len : 0;
+	int32 Index = 0;
+	for (; Index + 4 <= Len; Index += 4)
+	{
+		State.Compress(LowerUnit(Data[Index]) | (LowerUnit(Data[Index + 1]) << 16) | (LowerUnit(Data[Index + 2]) << 32) | (LowerUnit(Data[Index + 3]) << 48));
+	}
+	uint64 Last = uint64(uint32(Len) * 2u & 0xFFu) << 56;
+	for (int32 Shift = 0; Index < Len; ++Index, Shift += 16)
+	{
+		Last |= LowerUnit(Data[Index]) << Shift;
+	}
+	State.Compress(Last);
+	State.V2 ^= 0xFF;
+	State.Round();
+	State.Round();
+	State.Round();
+	const uint64 Hash = State.V0 ^ State.V1 ^ State.V2 ^ State.V3;
+	return uint32(Hash ^ (Hash >> 32));
+}
+
 uint32 FCrc::Strihash_DEPRECATED(const TCHAR* Data)
 {
-	// FNV-1a over lower-cased units, as GetTypeHash(const FString&).
-	uint32 Hash = 2166136261u;
-	for (; Data && *Data; ++Data)
-	{
-		const uint32 C = FChar::ToLower(*Data);
-		Hash = (Hash ^ (C & 0xFFu)) * 16777619u;
-		Hash = (Hash ^ (C >> 8)) * 16777619u;
-	}
-	return Hash;
+	return Strihash_DEPRECATED(Data ? int32(std::char_traits<TCHAR>::length(Data)) : 0, Data);
 }

@@ -1,6 +1,8 @@
 // The process-wide name table behind FName.
 #include "UObject/NameTypes.h"
 
+#include "Misc/Crc.h"
+
 #include <deque>
 #include <mutex>
 #include <shared_mutex>
@@ -9,6 +11,12 @@
 
 namespace
 {
+	// Names come from documents and peers too: their table uses the string hash no sender can aim.
+	struct FNameKeyHash
+	{
+		size_t operator()(const std::u16string& Key) const { return FCrc::Strihash_DEPRECATED(int32(Key.size()), Key.data()); }
+	};
+
 	class FNameTable
 	{
 	public:
@@ -73,7 +81,7 @@ namespace
 
 		std::shared_mutex Mutex;
 		std::deque<FString> Entries;
-		std::unordered_map<std::u16string, uint32> Index;
+		std::unordered_map<std::u16string, uint32, FNameKeyHash> Index;
 	};
 
 	// Splits a trailing "_<digits>" off Name (the engine's rule: no leading zero unless the number

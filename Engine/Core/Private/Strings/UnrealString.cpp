@@ -1,5 +1,6 @@
 #include "Containers/UnrealString.h"
 
+#include "Misc/Crc.h"
 #include "Misc/StringFormatArg.h"
 
 #include <algorithm>
@@ -900,17 +901,9 @@ bool operator==(const FString& A, const TCHAR* B)
 
 uint32 GetTypeHash(const FString& S)
 {
-	// FNV-1a over lower-cased units, so that strings equal under operator== hash alike (the same
-	// as FCrc::Strihash_DEPRECATED of the text).
-	uint32 Hash = 2166136261u;
-	const TCHAR* Str = *S;
-	for (int32 i = 0, N = S.Len(); i < N; ++i)
-	{
-		const uint32 C = FChar::ToLower(Str[i]);
-		Hash = (Hash ^ (C & 0xFFu)) * 16777619u;
-		Hash = (Hash ^ (C >> 8)) * 16777619u;
-	}
-	return Hash;
+	// Keyed per process and over lower-cased units, so that strings equal under operator== hash
+	// alike and no sender can pick texts that share a hash.
+	return FCrc::Strihash_DEPRECATED(S.Len(), *S);
 }
 
 namespace

@@ -33,10 +33,14 @@ struct CORE_API FCrc
 	// data that was hashed with it.
 	static uint32 MemCrc_DEPRECATED(const void* Data, int32 Length, uint32 CRC = 0);
 
-	// The case-insensitive hash of a terminated string that GetTypeHash gives the same text as an
-	// FString, so that maps keyed by FString can be searched with a plain string (FindByHash)
-	// without making an FString first.
+	// The case-insensitive hash that GetTypeHash gives the same text as an FString (Len units, or a
+	// terminated string), so that maps keyed by FString can be searched with a plain string
+	// (FindByHash) without making an FString first. Tables keyed by text from outside use it: it is
+	// SipHash-1-3 of the lower-cased units under a key drawn from the system once per process, so
+	// nobody outside can choose texts that share one hash. Its values differ from process to process:
+	// never store or send one.
 	static uint32 Strihash_DEPRECATED(const TCHAR* Data);
+	static uint32 Strihash_DEPRECATED(int32 Len, const TCHAR* Data);
 
 	// Reflected CRC-32 table (exposed for the inline string hash).
 	static const uint32* const Table;

@@ -2,6 +2,7 @@
 
 #include "Dom/JsonDomBuilder.h"
 #include "JsonScanner.h"
+#include "Misc/Crc.h"
 
 using namespace UE::Json::Private;
 
@@ -62,16 +63,11 @@ public:
 	bool bNamedTwice = false;
 
 private:
-	// The names of the open objects are kept as (hash, text) while they are open. An object's first
-	// few names are compared with each new one in turn; past them, its names go into one hash table
-	// of the names of all such objects, told apart by the object's place.
+	// The names of the open objects are kept by their place in Chars while they are open. An
+	// object's first few names are compared with each new one in turn; past them, its names go into
+	// one hash table of the names of all such objects, told apart by the object's place.
 	static constexpr int32 NamesComparedInTurn = 8;
 
-	struct FName
-	{
-		uint32 Hash;
-		int32 At; // the name's place in Chars
-	};
 
 	struct FTableName
 	{
@@ -118,25 +114,26 @@ private:
 		return At;
 	}
 
-	static uint32 HashOf(const TCHAR* Chars, int32 Len)
+	// The hash an FString key of the name has: keyed per process, so no sender can aim names at one.
+	static uint32 HashOf(const TCHAR* Chars, int32 Len) { return FCrc::Strihash_DEPRECATED(Len, Chars); }
+
+	// The units of the name kept at At, and their count.
+	const TCHAR* KeptName(int32 At, int32& OutLen) const
 	{
-		uint32 Hash = 2166136261u;
-		for (int32 Index = 0; Index < Len; ++Index)
-		{
-			Hash = (Hash ^ uint32(FChar::ToLower(Chars[Index]))) * 16777619u;
-		}
-		return Hash;
+		const TCHAR* Kept = Document.Chars.GetData() + At;
+		OutLen = int32(uint32(Kept[0]) | (uint32(Kept[1]) << 16));
+		return Kept + 2;
 	}
 
 	// The name kept at At is the name of Chars, as FString's == compares them.
 	bool SameName(int32 At, const TCHAR* Chars, int32 Len) const
 	{
-		const TCHAR* Kept = Document.Chars.GetData() + At;
-		if ((uint32(Kept[0]) | (uint32(Kept[1]) << 16)) != uint32(Len))
+		int32 KeptLen = 0;
+		const TCHAR* Kept = KeptName(At, KeptLen);
+		if (KeptLen != Len)
 		{
 			return false;
 		}
-		Kept += 2;
 		for (int32 Index = 0; Index < Len; ++Index)
 		{
 			if (Kept[Index] != Chars[Index] && FChar::ToLower(Kept[Index]) != FChar::ToLower(Chars[Index]))
@@ -150,31 +147,33 @@ private:
 	bool IsNewName(int32 At, const TCHAR* Chars, int32 Len)
 	{
 		FOpen& Object = Open.Last();
-		const uint32 Hash = HashOf(Chars, Len);
 		if (Object.bTabled)
 		{
-			return AddToTable(Object.Place, Hash, At, Chars, Len);
+			return AddToTable(Object.Place, HashOf(Chars, Len), At, Chars, Len);
 		}
+		// A few names are compared as they are (their lengths first): no hash is needed.
 		for (int32 Index = Object.NamesStart; Index < Names.Num(); ++Index)
 		{
-			if (Names[Index].Hash == Hash && SameName(Names[Index].At, Chars, Len))
+			if (SameName(Names[Index], Chars, Len))
 			{
 				return false;
 			}
 		}
 		if (Names.Num() - Object.NamesStart < NamesComparedInTurn)
 		{
-			Names.Add({Hash, At});
+			Names.Add(At);
 			return true;
 		}
 		// A large object: its names so far move to the table.
 		Object.bTabled = true;
 		for (int32 Index = Object.NamesStart; Index < Names.Num(); ++Index)
 		{
-			AddToTable(Object.Place, Names[Index].Hash, Names[Index].At, nullptr, 0);
+			int32 KeptLen = 0;
+			const TCHAR* Kept = KeptName(Names[Index], KeptLen);
+			AddToTable(Object.Place, HashOf(Kept, KeptLen), Names[Index], nullptr, 0);
 		}
 		Names.SetNum(Object.NamesStart, false);
-		return AddToTable(Object.Place, Hash, At, Chars, Len);
+		return AddToTable(Object.Place, HashOf(Chars, Len), At, Chars, Len);
 	}
 
 	// Adds a name of the object at Place; false when the object has it already (Chars null: known new).
@@ -222,7 +221,7 @@ private:
 	FJsonCompactDocument& Document;
 	const bool bRefuseTwice;
 	TArray<FOpen> Open;
-	TArray<FName> Names;
+	TArray<int32> Names; // the places in Chars of the open objects' first names
 	TArray<FTableName> TableNames;
 	TArray<int32> Slots;
 };

@@ -1,6 +1,7 @@
 #include "Serialization/JsonReader.h"
 
 #include "JsonNumbers.h"
+#include "JsonScanner.h"
 #include "Misc/LimitSetting.h"
 #include "Policies/JsonPrintPolicy.h"
 
@@ -32,20 +33,7 @@ void TJsonReader<CharType>::CountLines() const
 		return;
 	}
 	bLinesUncounted = false;
-	LineNumber = 1;
-	CharacterNumber = 0;
-	for (int32 Index = 0; Index < Position; ++Index)
-	{
-		if (Text[Index] == TCHAR('\n'))
-		{
-			++LineNumber;
-			CharacterNumber = 0;
-		}
-		else
-		{
-			++CharacterNumber;
-		}
-	}
+	UE::Json::Private::LineAndCharacterAt(*Text, *Text + Position, LineNumber, CharacterNumber);
 }
 
 template <class CharType>
@@ -297,12 +285,10 @@ bool TJsonReader<CharType>::ReadString(FString& Out)
 		{
 			return Fail(TEXT("Unterminated string"));
 		}
-		// Copy a run of plain characters at once.
+		// Copy a run of plain characters at once (a run holds no line break: control characters
+		// end it).
 		const int32 RunStart = Position;
-		while (!AtEnd() && Peek() != TCHAR('"') && Peek() != TCHAR('\\') && Peek() != TCHAR('\n'))
-		{
-			++Position;
-		}
+		Position = int32(UE::Json::Private::FindStringStop(*Text + Position, *Text + Text.Len()) - *Text);
 		CharacterNumber += static_cast<uint32>(Position - RunStart);
 		UE::Json::Private::ReserveMore(&Out, Position - RunStart + 1);
 		Out.Append(*Text + RunStart, Position - RunStart);
@@ -310,15 +296,14 @@ bool TJsonReader<CharType>::ReadString(FString& Out)
 		{
 			return Fail(TEXT("Unterminated string"));
 		}
+		if (UE::Json::Private::IsControlUnit(Peek()))
+		{
+			return Fail(TEXT("Unescaped control character in string"));
+		}
 		const TCHAR C = Next();
 		if (C == TCHAR('"'))
 		{
 			return true;
-		}
-		if (C == TCHAR('\n'))
-		{
-			Out.AppendChar(C);
-			continue;
 		}
 		// Escape sequence.
 		if (AtEnd())
@@ -419,10 +404,6 @@ bool TJsonReader<CharType>::ReadNumber()
 	if ((After >= TCHAR('a') && After <= TCHAR('z')) || (After >= TCHAR('A') && After <= TCHAR('Z')) || After == TCHAR('.') || After == TCHAR('_'))
 	{
 		return Fail(TEXT("Invalid number"));
-	}
-	if (Ascii.size() > 1100)
-	{
-		return Fail(TEXT("Number too long"));
 	}
 	if (!UE::Json::Private::ParseDouble(Ascii, NumberValue))
 	{

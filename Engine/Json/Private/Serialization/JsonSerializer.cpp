@@ -11,10 +11,12 @@ namespace UE::Json::Private
 	{
 		// Reads the whole text of a reader that has read nothing yet in one pass, and leaves the
 		// reader as reading it notation by notation would have: finished, its last values those of
-		// the document's last string or number and last boolean. False (the reader untouched) for a
-		// text the pass refuses, or a reader that has read something already.
-		static bool ReadWhole(TJsonReader<TCHAR>& Reader, TSharedPtr<FJsonValue>& OutValue, bool bNumbersAsText)
+		// the document's last string or number and last boolean. False for a text the pass refuses
+		// (bOutSaidWhy: the reader then says why, as reading it notation by notation would have
+		// left it), or for a reader that has read something already (the reader untouched).
+		static bool ReadWhole(TJsonReader<TCHAR>& Reader, TSharedPtr<FJsonValue>& OutValue, bool bNumbersAsText, bool& bOutSaidWhy)
 		{
+			bOutSaidWhy = false;
 			if (Reader.Position != 0 || Reader.bRootRead || !Reader.ErrorMessage.IsEmpty())
 			{
 				return false;
@@ -25,6 +27,7 @@ namespace UE::Json::Private
 			TJsonScanner<FJsonDomBuilder> Scanner(Begin, End, Builder, Reader.MaxDepth);
 			if (!Scanner.Scan())
 			{
+				bOutSaidWhy = SayWhyRefused(Reader, Scanner, Begin, End);
 				return false;
 			}
 			Reader.Position = Reader.Text.Len();
@@ -32,14 +35,59 @@ namespace UE::Json::Private
 			Reader.bFinished = true;
 			Reader.bLinesUncounted = true;
 			Reader.Identifier.Reset();
+			TakeLastValues(Reader, Scanner, End);
+			OutValue = Builder.TakeRoot();
+			return true;
+		}
+
+	private:
+		using FScanner = TJsonScanner<FJsonDomBuilder>;
+
+		static void TakeLastValues(TJsonReader<TCHAR>& Reader, const FScanner& Scanner, const TCHAR* End)
+		{
 			if (const TCHAR* const Last = Scanner.LastTextValue())
 			{
-				Reader.StringValue = Scanner.LastNumberEnd() ? FString(int32(Scanner.LastNumberEnd() - Last), Last) : TJsonScanner<FJsonDomBuilder>::StringAt(Last, End);
+				Reader.StringValue = Scanner.LastNumberEnd() ? FString(int32(Scanner.LastNumberEnd() - Last), Last) : FScanner::StringAt(Last, End);
 			}
 			Reader.NumberValue = Scanner.LastNumberValue();
 			Reader.bBoolValue = Scanner.LastBooleanValue();
-			OutValue = Builder.TakeRoot();
-			return true;
+		}
+
+		// The reader is put where the refused step began, in the state the notations before it
+		// leave it in, and reads that step: the refusal is said and placed as reading the whole
+		// text notation by notation says it, for the cost of the one step. False (the reader put
+		// back at the start) when the step reads after all, which would be a fault of the pass.
+		static bool SayWhyRefused(TJsonReader<TCHAR>& Reader, const FScanner& Scanner, const TCHAR* Begin, const TCHAR* End)
+		{
+			const int32 At = Begin ? int32(Scanner.RefusedStepStart() - Begin) : 0;
+			Reader.Position = At;
+			Reader.bRootRead = Scanner.RefusedStepAfterRoot();
+			Reader.Stack.Reset(Scanner.RefusedStepDepth());
+			for (int32 Level = 0; Level < Scanner.RefusedStepDepth(); ++Level)
+			{
+				Reader.Stack.Add({Scanner.IsObjectLevel(Level), Scanner.LevelHadMember(Level)});
+			}
+			TakeLastValues(Reader, Scanner, End);
+			LineAndCharacterAt(Begin, Begin + At, Reader.LineNumber, Reader.CharacterNumber);
+			EJsonNotation Notation;
+			while (Reader.ReadNext(Notation))
+			{
+			}
+			if (!Reader.ErrorMessage.IsEmpty())
+			{
+				return true;
+			}
+			Reader.Position = 0;
+			Reader.bRootRead = false;
+			Reader.bFinished = false;
+			Reader.Stack.Reset();
+			Reader.LineNumber = 1;
+			Reader.CharacterNumber = 0;
+			Reader.Identifier.Reset();
+			Reader.StringValue.Reset();
+			Reader.NumberValue = 0.0;
+			Reader.bBoolValue = false;
+			return false;
 		}
 	};
 }
@@ -156,13 +204,17 @@ bool UE::Json::Private::ReadDocumentStreamed(TJsonReader<TCHAR>& Reader, TShared
 
 namespace
 {
-	// The one pass first; a text it refuses is read again notation by notation, so that the reader
-	// says why.
+	// The one pass first (which says why it refuses a text); notation by notation for a reader that
+	// has read something already.
 	bool ReadAny(TJsonReader<TCHAR>& Reader, TSharedPtr<FJsonValue>& OutValue, FJsonSerializer::EFlags Flags)
 	{
 		OutValue.Reset();
-		return UE::Json::Private::FReaderAccess::ReadWhole(Reader, OutValue, EnumHasAnyFlags(Flags, FJsonSerializer::EFlags::StoreNumbersAsStrings))
-			|| ReadDocument(Reader, OutValue, Flags);
+		bool bSaidWhy = false;
+		if (UE::Json::Private::FReaderAccess::ReadWhole(Reader, OutValue, EnumHasAnyFlags(Flags, FJsonSerializer::EFlags::StoreNumbersAsStrings), bSaidWhy))
+		{
+			return true;
+		}
+		return !bSaidWhy && ReadDocument(Reader, OutValue, Flags);
 	}
 }
 

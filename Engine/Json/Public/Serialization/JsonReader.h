@@ -1,9 +1,12 @@
 // Streaming JSON reader: ReadNext reports one notation at a time (with the member name in an
-// object). Invalid text stops it with an error message that names the line and character.
+// object). Invalid text (RFC 8259's grammar: a control character in a string must be escaped; a
+// number of any length reads as the nearest double) stops it with an error message that names the
+// line and character.
 // Nesting deeper than Engine ini [Json] MaxNestingDepth (at most, and by default,
 // UE::Json::MaxNestingDepth), read as the reader is made, is refused. FJsonSerializer reads a whole
 // document from a reader that has read nothing yet in one pass of its own, held to the same depth,
-// and leaves the reader as if it had read the document notation by notation.
+// and leaves the reader as if it had read the document notation by notation (a refused one too,
+// from the step the pass refused).
 #pragma once
 
 #include "CoreMinimal.h"

@@ -1,0 +1,367 @@
+// JSON a hostile sender writes, through every reader of it.
+//
+// Names aimed at one hash: 65,536 member names a sender aims at one value of the fixed FNV-1a
+// hashes the readers' tables used before (those of the map keys, in 80 letters: a relay frame of
+// 5.6 MB; and those of the compact document's name table, in 96), against as many names of random
+// letters of the same length, in one object of a relay frame, through each reader: the serializer
+// (a reply, a setting, a page's bridge call), the streaming reader read notation by notation, the
+// compact document that refuses names given twice, the relay's reading of a frame made whole, and
+// a scene script's decode; simdjson's DOM of the same bytes is the reference. Both sides are timed
+// in every iteration on this thread's processor time; "colliding_over_random" is their ratio (goal:
+// at most 3). Each fails unless both kept every name.
+//
+// A quiet frame behind an aimed one: a guest sends such a frame through the test relay to a member
+// (the viewer's relay socket on a frame loop of 60 frames a second), a quiet guest a small frame
+// 0.1 s later; "quiet_handed_over_ms" is how long the quiet frame took from its sending to the
+// member's handler (goal: at most 250 ms), beside the same with random names.
+//
+// A refused text: 8 MiB texts refused at their last character against the same texts whole,
+// through the serializer (which says why it refused one); "refused_over_accepted" is the ratio of
+// their times (goal: at most 1.5). Fails unless the refusal says where it is.
+#include "TestServers.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicRelaySocket.h"
+#include "Containers/Ticker.h"
+#include "Dom/JsonCompactDocument.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "JsonAimedNames.h"
+#include "JsonStreamedDocument.h"
+#include "LuaHelpers/VornicLuaJsonObject.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "Tests/EngineTestFixture.h"
+#include "../Common/PairedTimes.h"
+#include "../Common/RelayMember.h"
+
+#include <benchmark/benchmark.h>
+#if VORNIC_BENCH_SIMDJSON
+#include <simdjson.h>
+#endif
+
+#include <string>
+
+namespace
+{
+	constexpr int32 Stages = 16;
+	constexpr int32 NameCount = 1 << Stages;
+
+	// A relay frame of a guest whose object "o" holds the names.
+	FString FrameOf(const TArray<FString>& Names, int32 From)
+	{
+		return FString::Printf(TEXT("{\"from\":%d,\"t\":\"ev\",\"k\":\"names\",\"o\":"), From) + JsonTest::ObjectOfNames(Names) + TEXT("}");
+	}
+
+	struct FNameFrames
+	{
+		FString Aimed;
+		FString Random;
+		std::string AimedUtf8;
+		std::string RandomUtf8;
+		int32 NameLen = 0;
+	};
+
+	const FNameFrames& FramesAimedAt(JsonTest::EAimedHash Hash)
+	{
+		static FNameFrames Frames[2];
+		FNameFrames& Made = Frames[int32(Hash)];
+		if (Made.Aimed.IsEmpty())
+		{
+			const TArray<FString> Aimed = JsonTest::AimedNames(Hash, Stages);
+			Made.NameLen = Aimed[0].Len();
+			Made.Aimed = FrameOf(Aimed, 1000);
+			Made.Random = FrameOf(JsonTest::RandomNames(NameCount, Made.NameLen), 1000);
+			Made.AimedUtf8 = TCHAR_TO_UTF8(*Made.Aimed);
+			Made.RandomUtf8 = TCHAR_TO_UTF8(*Made.Random);
+		}
+		return Made;
+	}
+
+	enum class EReader : int64
+	{
+		Serializer,
+		Streamed,
+		CompactDocument,
+		RelayFrame,
+		ScriptDecode,
+	};
+
+	int32 MembersOf(const TSharedPtr<FJsonObject>& Frame)
+	{
+		const TSharedPtr<FJsonObject>* Names = nullptr;
+		return Frame.IsValid() && Frame->TryGetObjectField(TEXT("o"), Names) ? (*Names)->Values.Num() : -1;
+	}
+
+	// The names the reader kept of the frame's object.
+	int32 ReadNames(EReader Reader, const FString& Text)
+	{
+		switch (Reader)
+		{
+		case EReader::Serializer:
+		{
+			TSharedPtr<FJsonObject> Frame;
+			FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Frame);
+			return MembersOf(Frame);
+		}
+		case EReader::Streamed:
+		{
+			TJsonReader<TCHAR> Notations(Text);
+			TSharedPtr<FJsonValue> Frame;
+			return UE::Json::Private::ReadDocumentStreamed(Notations, Frame, FJsonSerializer::EFlags::None) ? MembersOf(Frame->AsObject()) : -1;
+		}
+		case EReader::CompactDocument:
+		{
+			const TSharedPtr<const FJsonCompactDocument> Frame = FJsonCompactDocument::Read(Text, FJsonCompactDocument::EReadFlags::RefuseNamesGivenTwice);
+			if (!Frame.IsValid())
+			{
+				return -1;
+			}
+			// "from", "t", "k", then "o": its value follows its name.
+			int32 At = Frame->Root() + 1;
+			for (int32 Member = 0; Member < 3; ++Member)
+			{
+				At = Frame->EndOf(At + 1);
+			}
+			return Frame->NumIn(At + 1);
+		}
+		case EReader::RelayFrame:
+		{
+			const TSharedPtr<FJsonObject> Frame = VornicCollab::FromRelayText(Text);
+			if (Frame.IsValid())
+			{
+				VornicCollab::MakeWhole(*Frame);
+			}
+			return MembersOf(Frame);
+		}
+		case EReader::ScriptDecode:
+		{
+			UVornicLuaJsonObject* const Frame = UVornicLuaJsonObject::FromString(Text);
+			if (!Frame)
+			{
+				return -1;
+			}
+			const int32 Names = MembersOf(Frame->Object);
+			// The wrapper stays with the transient package; what it read is let go here.
+			Frame->Object.Reset();
+			return Names;
+		}
+		}
+		return -1;
+	}
+
+	const char* ReaderName(EReader Reader)
+	{
+		switch (Reader)
+		{
+		case EReader::Serializer: return "serializer";
+		case EReader::Streamed: return "streamed";
+		case EReader::CompactDocument: return "compact_document";
+		case EReader::RelayFrame: return "relay_frame";
+		case EReader::ScriptDecode: return "script_decode";
+		}
+		return "";
+	}
+}
+
+static void BM_AimedNamesThroughEachReader(benchmark::State& State)
+{
+	const EReader Reader = EReader(State.range(0));
+	const JsonTest::EAimedHash Hash = JsonTest::EAimedHash(State.range(1));
+	const FNameFrames& Frames = FramesAimedAt(Hash);
+	// The script's decode makes script objects.
+	FTestWorld Engine;
+	State.SetLabel(ReaderName(Reader));
+	BenchPairs::FPairedTimes Times(BenchPairs::EPairClock::Thread);
+	for (auto _ : State)
+	{
+		if (!Times.Time([&] { return ReadNames(Reader, Frames.Aimed) == NameCount; }, [&] { return ReadNames(Reader, Frames.Random) == NameCount; }))
+		{
+			State.SkipWithError("a reader did not keep every name");
+			return;
+		}
+	}
+	Times.Report(State, "aimed", "random", "colliding_over_random");
+	State.counters["colliding_over_random_goal"] = 3.0;
+	State.counters["name_chars"] = double(Frames.NameLen);
+	State.counters["frame_mb"] = double(Frames.AimedUtf8.size()) / 1e6;
+}
+BENCHMARK(BM_AimedNamesThroughEachReader)
+	->ArgsProduct({{int64(EReader::Serializer), int64(EReader::Streamed), int64(EReader::CompactDocument), int64(EReader::RelayFrame), int64(EReader::ScriptDecode)}, {0, 1}})
+	->ArgNames({"reader", "aimed_at"})
+	->Unit(benchmark::kMillisecond)
+	->Iterations(3);
+
+#if VORNIC_BENCH_SIMDJSON
+// simdjson's DOM of the same frames' UTF-8 bytes, the parser kept from frame to frame.
+static void BM_AimedNamesThroughSimdjson(benchmark::State& State)
+{
+	const FNameFrames& Frames = FramesAimedAt(JsonTest::EAimedHash(State.range(0)));
+	const simdjson::padded_string Aimed(Frames.AimedUtf8);
+	const simdjson::padded_string Random(Frames.RandomUtf8);
+	simdjson::dom::parser Parser;
+	const auto Names = [&Parser](const simdjson::padded_string& Utf8) {
+		simdjson::dom::element Frame;
+		simdjson::dom::object Object;
+		return Parser.parse(Utf8).get(Frame) == simdjson::SUCCESS && Frame["o"].get_object().get(Object) == simdjson::SUCCESS ? int32(Object.size()) : -1;
+	};
+	// The parser takes its room once, before the rounds.
+	Names(Aimed);
+	BenchPairs::FPairedTimes Times(BenchPairs::EPairClock::Thread);
+	for (auto _ : State)
+	{
+		if (!Times.Time([&] { return Names(Aimed) == NameCount; }, [&] { return Names(Random) == NameCount; }))
+		{
+			State.SkipWithError("simdjson did not read every name");
+			return;
+		}
+	}
+	Times.Report(State, "aimed", "random", "colliding_over_random");
+}
+BENCHMARK(BM_AimedNamesThroughSimdjson)->Arg(0)->Arg(1)->ArgName("aimed_at")->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
+
+namespace
+{
+	const char* const Room = "hostile-bench";
+	constexpr int HostileGuestId = 1000;
+	constexpr int QuietGuestId = 999;
+
+	std::string QuietFrame()
+	{
+		return "{\"from\":" + std::to_string(QuietGuestId) + ",\"t\":\"ev\",\"k\":\"quiet\",\"p\":[1.5,2.5,3.5]}";
+	}
+}
+
+// The member on a frame loop of 60 frames a second: when the aimed (or random) frame and the quiet
+// frame sent 0.1 s after it are handed over, from the sending of each.
+static void BM_QuietFrameBehindAnAimedFrame(benchmark::State& State)
+{
+	const bool bAimed = State.range(0) != 0;
+	const FNameFrames& Frames = FramesAimedAt(JsonTest::EAimedHash::UnitBytes);
+	const std::string& Loud = bAimed ? Frames.AimedUtf8 : Frames.RandomUtf8;
+	double QuietSum = 0.0;
+	double QuietLongest = 0.0;
+	double LoudSum = 0.0;
+	for (auto _ : State)
+	{
+		FTestWorld Engine;
+		FPlatformTime::DisableManualClock();
+		VornicTest::FWebSocketRelayServer Relay;
+		const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Member = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("member"));
+		int32 MemberId = -1;
+		double LoudAt = -1.0;
+		double QuietAt = -1.0;
+		Member->OnMessage.BindLambda([&](const TSharedRef<FJsonObject>& Message) {
+			const FString Kind = VornicCollab::JsonString(Message, TEXT("k"), FString());
+			if (VornicCollab::JsonString(Message, TEXT("t"), FString()) == TEXT("welcome"))
+			{
+				MemberId = VornicCollab::JsonWhole(Message, TEXT("id"), -1);
+			}
+			else if (Kind == TEXT("names") && MembersOf(Message) == NameCount)
+			{
+				LoudAt = FPlatformTime::Seconds();
+			}
+			else if (Kind == TEXT("quiet"))
+			{
+				QuietAt = FPlatformTime::Seconds();
+			}
+		});
+		if (!BenchRelay::JoinRoom(Member, Relay.Url(), Room, [&MemberId] { return MemberId >= 0; }))
+		{
+			State.SkipWithError("the member was not welcomed");
+			return;
+		}
+		const double LoudSent = FPlatformTime::Seconds();
+		Relay.SendAsIs(Room, MemberId, Loud);
+		double QuietSent = -1.0;
+		double NextFrame = LoudSent;
+		while ((LoudAt < 0.0 || QuietAt < 0.0) && FPlatformTime::Seconds() - LoudSent < 60.0)
+		{
+			if (QuietSent < 0.0 && FPlatformTime::Seconds() - LoudSent >= 0.1)
+			{
+				QuietSent = FPlatformTime::Seconds();
+				Relay.SendAsIs(Room, MemberId, QuietFrame());
+			}
+			GFrameCounter.fetch_add(1);
+			FGameThreadQueue::RunFrame();
+			FTSTicker::GetCoreTicker().Tick(1.0f / 60.0f);
+			NextFrame = FMath::Max(NextFrame + 1.0 / 60.0, FPlatformTime::Seconds());
+			const double Rest = NextFrame - FPlatformTime::Seconds();
+			if (Rest > 0.0)
+			{
+				FPlatformProcess::Sleep(float(Rest));
+			}
+		}
+		Member->Close();
+		if (LoudAt < 0.0 || QuietAt < 0.0 || QuietSent < 0.0)
+		{
+			State.SkipWithError("a frame was not handed over whole");
+			return;
+		}
+		QuietSum += QuietAt - QuietSent;
+		QuietLongest = FMath::Max(QuietLongest, QuietAt - QuietSent);
+		LoudSum += LoudAt - LoudSent;
+	}
+	const double Runs = double(State.iterations());
+	State.SetLabel(bAimed ? "aimed" : "random");
+	State.counters["quiet_handed_over_ms"] = QuietSum / Runs * 1e3;
+	State.counters["quiet_handed_over_longest_ms"] = QuietLongest * 1e3;
+	State.counters["quiet_handed_over_goal_ms"] = 250.0;
+	State.counters["names_frame_handed_over_ms"] = LoudSum / Runs * 1e3;
+}
+BENCHMARK(BM_QuietFrameBehindAnAimedFrame)->Arg(1)->Arg(0)->ArgName("aimed")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+namespace
+{
+	constexpr int32 LongTextChars = 8 * 1024 * 1024;
+
+	// Three shapes of an 8 MiB text, whole: rows of small objects, a long array of numbers, and one
+	// long string.
+	FString WholeText(int64 Shape)
+	{
+		FString Text;
+		Text.Reserve(LongTextChars + 64);
+		if (Shape == 2)
+		{
+			return TEXT("{\"s\":\"") + FString::ChrN(LongTextChars - 8, TCHAR('x')) + TEXT("\"}");
+		}
+		Text = TEXT("{\"rows\":[");
+		for (int32 Index = 0; Text.Len() < LongTextChars - 200; ++Index)
+		{
+			Text += Index ? TEXT(",") : TEXT("");
+			Text += Shape == 0 ? FString::Printf(TEXT("{\"guid\":\"6f9619ff-8b86-d011-b42d-00c04fc9%04d\",\"name\":\"node %d\",\"p\":[%d.25,1.5,%d.75],\"on\":true,\"n\":null}"),
+									 1000 + Index % 9000, Index, Index % 97, Index % 13)
+							   : FString::Printf(TEXT("%d.%d"), Index % 1000, Index % 997);
+		}
+		return Text + TEXT("]}");
+	}
+}
+
+static void BM_RefusedAgainstAccepted(benchmark::State& State)
+{
+	const FString Whole = WholeText(State.range(0));
+	// The same text refused at its last character: the object is never closed.
+	const FString Refused = Whole.LeftChop(1);
+	const auto Read = [](const FString& Text, bool bAccept) {
+		const TSharedRef<TJsonReader<TCHAR>> Reader = TJsonReaderFactory<>::Create(Text);
+		TSharedPtr<FJsonObject> Object;
+		const bool bRead = FJsonSerializer::Deserialize(Reader, Object);
+		return bAccept ? bRead && Object.IsValid() : !bRead && Reader->GetErrorMessage().Contains(TEXT("Line: 1 Ch: ")) && Reader->GetCharacterNumber() == uint32(Text.Len());
+	};
+	BenchPairs::FPairedTimes Times(BenchPairs::EPairClock::Thread);
+	for (auto _ : State)
+	{
+		if (!Times.Time([&] { return Read(Refused, false); }, [&] { return Read(Whole, true); }))
+		{
+			State.SkipWithError("the whole text was not read, or the refused one not refused where it ends");
+			return;
+		}
+	}
+	static const char* const Shapes[] = {"rows", "numbers", "string"};
+	State.SetLabel(Shapes[State.range(0)]);
+	Times.Report(State, "refused", "accepted", "refused_over_accepted");
+	State.counters["refused_over_accepted_goal"] = 1.5;
+}
+BENCHMARK(BM_RefusedAgainstAccepted)->Arg(0)->Arg(1)->Arg(2)->ArgName("shape")->Unit(benchmark::kMillisecond)->Iterations(6);
