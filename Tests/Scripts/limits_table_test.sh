@@ -22,7 +22,7 @@ decls=$(perl -0777 -ne '
   my %named;
   while (/(\w+)\s*=\s*TEXT\("([^"]+)"\)/g) { $named{$1} = $2; }
   my $text = qr/(?:TEXT\("([^"]+)"\)|(\w+))/;
-  while (/TLimitSetting<[^>]+>\s+\w+\s*[\(\{]([^;]*?)[\)\}]\s*;/gs) {
+  while (/TLimitSetting<[^>]+>\s+[\w:]+\s*[\(\{]([^;]*?)[\)\}]\s*;/gs) {
     my $args = $1;
     my ($s, $k);
     if ($args =~ /^\s*$text\s*,\s*$text/s) {
