@@ -121,7 +121,9 @@ TEST(MeshFilesRead, AMeshFilePastItsCapIsNotRead)
 	const std::vector<std::vector<uint8_t>> Streams = VornicDraco::Testing::EngineStreams();
 	ASSERT_FALSE(Streams.empty()) << "assimp-testmodels is needed (scripts/install-deps)";
 	const char* Guid = "c2000000-0000-0000-0000-000000000001";
-	WriteBytes(Folder.Path / (std::string(Guid) + ".drc"), std::string(Streams[0].begin(), Streams[0].end()));
+	fs::path File = Folder.Path / Guid;
+	File += ".drc";
+	WriteBytes(File, std::string(reinterpret_cast<const char*>(Streams[0].data()), Streams[0].size()));
 	{
 		const VornicTest::ScopedSetting Cap(TEXT("VornicDocuments"), TEXT("MaxDracoFileBytes"), FString::Printf(TEXT("%d"), int32(Streams[0].size()) - 1));
 		const FRead Read = ReadText(Folder, Document(ExternalNode(Guid, "Capped")));
