@@ -182,16 +182,21 @@ namespace
 			Intake->SetSenders(Accounts.SendersOf(Peers, [](const FVornicRelayPeer& Peer) -> const FVornicRelayPeer& { return Peer; }, -1));
 		}
 
-		// Frames of Chars from the peer, as the relay stamps them; the count of them handed over once
-		// every frame taken was handed over or dropped.
+		// A frame of Chars from the peer, as the relay stamps it, taken off the socket.
+		void Take(int32 From, int32 Chars)
+		{
+			const FString Head = FString::Printf(TEXT("{\"from\":%d,\"t\":\"ev\",\"pad\":\""), From);
+			Intake->Take(Head + FString::ChrN(Chars - Head.Len() - 2, TEXT('x')) + TEXT("\"}"));
+			++Sent;
+		}
+		// Frames taken; the count of them handed over once every frame taken was handed over or
+		// dropped.
 		int32 Send(int32 From, int32 Frames, int32 Chars)
 		{
 			const int32 Before = Handed.FindRef(From);
-			const FString Head = FString::Printf(TEXT("{\"from\":%d,\"t\":\"ev\",\"pad\":\""), From);
 			for (int32 I = 0; I < Frames; ++I)
 			{
-				Intake->Take(Head + FString::ChrN(Chars - Head.Len() - 2, TEXT('x')) + TEXT("\"}"));
-				++Sent;
+				Take(From, Chars);
 			}
 			return Settle() ? Handed.FindRef(From) - Before : -1;
 		}
@@ -269,8 +274,13 @@ TEST(SenderShares, AConnectionTheRelayDoesNotVouchForEarnsItsBudgetOverTheTimeIt
 		FTestWorld Engine;
 		FListedIntake Owner;
 		const bool bVouches = FString(Case.First).Contains(TEXT("verified"));
+		// The peer found at the welcome has its burst whole, also for its frame taken before the
+		// welcome was read.
+		Owner.Take(2, Frame);
 		Owner.Welcome({bVouches ? TEXT(R"({"id":2,"uid":7,"verified":true})") : TEXT(R"({"id":2,"uid":7})")});
-		EXPECT_EQ(Owner.Send(2, 5, Frame), 4) << "the peer found at the welcome has its burst whole";
+		EXPECT_TRUE(Owner.Settle());
+		EXPECT_EQ(Owner.Handed.FindRef(2), 1);
+		EXPECT_EQ(Owner.Send(2, 4, Frame), 3);
 		Owner.Join(Case.First);
 		EXPECT_EQ(Owner.Send(10, 2, Frame), 0);
 		FPlatformTime::AdvanceManualClock(4.0);
@@ -278,8 +288,7 @@ TEST(SenderShares, AConnectionTheRelayDoesNotVouchForEarnsItsBudgetOverTheTimeIt
 		Owner.Leave(10);
 		// Back on a new connection: its frames reach the intake before its owner lists it.
 		FPlatformTime::AdvanceManualClock(10.0);
-		Owner.Intake->Take(FString::Printf(TEXT("{\"from\":11,\"t\":\"ev\",\"pad\":\"%s\"}"), *FString::ChrN(Frame, TEXT('x'))));
-		++Owner.Sent;
+		Owner.Take(11, Frame);
 		Owner.Join(Case.Again);
 		EXPECT_TRUE(Owner.Settle());
 		EXPECT_EQ(Owner.Send(11, 2, Frame), 0);
