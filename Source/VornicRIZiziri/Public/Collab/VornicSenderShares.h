@@ -1,9 +1,10 @@
 // What each sender of relay traffic sent lately, holds now and may still send: one record per
 // sender, shared by every door of this machine that takes relay frames from many senders (the relay
-// socket's intake, a newcomer's hold of the room's events until its snapshot comes, the lobby's chat
-// history). A sender is known by its account where the relay vouches for it or only one live peer is
-// listed under it (FVornicRelayAccounts::ShareAccountOf), so that its record outlives its connection
-// (a guest that reconnects comes back to the same record), else by its peer id.
+// socket's intake, a newcomer's hold of the room's events until its snapshot comes). A sender is
+// known by its account where the relay vouches for it or only one live peer is listed under it
+// (FVornicRelayAccounts::ShareAccountOf), so that its record outlives its connection (a guest that
+// reconnects comes back to the same record), else by its peer id (KeyOf; the lobby's chat history
+// tells its senders apart by the same keys).
 // A sender's claim is what it sent over the window, each frame counting its bytes, older bytes
 // fading out: past a door's cap, the sender with the largest claim gives way first, so that a
 // sender that sends less than the others (however long its frames) loses nothing while a louder one
