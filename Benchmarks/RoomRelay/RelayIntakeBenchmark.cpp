@@ -225,6 +225,16 @@ static void BM_GuestsAtTheirBudget(benchmark::State& State)
 			State.SkipWithError("the member was not welcomed");
 			return;
 		}
+		// The guests are listed as the member's welcome would list them: they were there before it,
+		// each with its whole budget.
+		FVornicRelaySenders Listed;
+		Listed.Welcome = 1;
+		for (int Guest = 0; Guest < Guests; ++Guest)
+		{
+			Listed.Accounts.Add(FirstGuestId + Guest, -1);
+		}
+		Listed.Accounts.Add(QuietGuestId, -1);
+		Member->Intake->SetSenders(Listed);
 
 		// The guests' sends, on a thread of their own, each at its time.
 		const std::vector<FSend> Sends = Schedule(Guests, Bytes, RunSeconds);

@@ -4,6 +4,7 @@
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicRelaySocket.h"
+#include "Collab/VornicSenderShares.h"
 #include "Managers/VornicLoginManager.h"
 #include "Misc/LimitSetting.h"
 #include "Managers/VornicUIManager.h"
@@ -29,27 +30,30 @@ namespace
 	}
 
 	// Keeps at most the chat's setting of lines. Past it, the oldest line of the sender that holds the
-	// most lines goes (this machine's own and system lines count as one sender): a loud sender pushes
-	// out its own lines before anybody else's, and with lines of many senders the oldest goes.
+	// most lines goes, senders told apart by their share keys (a guest that reconnects under its
+	// account is one sender; this machine's own and system lines count as one): a loud sender pushes
+	// out its own lines before anybody else's, and with lines of many senders the oldest goes. The
+	// host's lines go last, once nobody else's is left.
 	void TrimChat(TArray<FVornicCollabChatLine>& Lines)
 	{
 		static const TLimitSetting<int32> MaxLines(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxChatLines"), UVornicCollabManager::MaxChatLines, 1, 1 << 20);
 		const int32 Max = MaxLines.Get();
 		while (Lines.Num() > Max)
 		{
-			TMap<int32, int32> Held;
-			int32 Loudest = Lines[0].From;
+			TMap<int64, int32> Held;
+			int64 Loudest = 0;
 			int32 Most = 0;
 			for (const FVornicCollabChatLine& Line : Lines)
 			{
-				const int32 Num = ++Held.FindOrAdd(Line.From);
+				const int32 Num = Line.bFromHost ? 0 : ++Held.FindOrAdd(Line.SenderKey);
 				if (Num > Most)
 				{
 					Most = Num;
-					Loudest = Line.From;
+					Loudest = Line.SenderKey;
 				}
 			}
-			Lines.RemoveAt(Lines.IndexOfByPredicate([Loudest](const FVornicCollabChatLine& Line) { return Line.From == Loudest; }));
+			const int32 Gone = Most > 0 ? Lines.IndexOfByPredicate([Loudest](const FVornicCollabChatLine& Line) { return !Line.bFromHost && Line.SenderKey == Loudest; }) : 0;
+			Lines.RemoveAt(Gone);
 		}
 	}
 
@@ -505,6 +509,9 @@ void UVornicCollabManager::HandleLobbyChat(const TSharedRef<FJsonObject>& Messag
 	Line.Time = NowClock();
 	Line.bFromHost = From == HostPeerId;
 	Line.From = From;
+	const FVornicRelayPeer* Peer = Peers.FindByPredicate([From](const FVornicRelayPeer& Listed) { return Listed.Id == From; });
+	Line.SenderKey = FVornicSenderShares::KeyOf(
+		From, Peer ? RelayAccounts.ShareAccountOf(Peers, [](const FVornicRelayPeer& Listed) -> const FVornicRelayPeer& { return Listed; }, *Peer) : -1);
 	ChatLines.Add(MoveTemp(Line));
 	TrimChat(ChatLines);
 	OnLobbyChanged.Broadcast();

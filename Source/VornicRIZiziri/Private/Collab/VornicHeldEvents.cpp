@@ -7,16 +7,21 @@ FVornicHeldEvents::FVornicHeldEvents(int64 InMaxChars) : MaxChars(InMaxChars), S
 {
 }
 
-bool FVornicHeldEvents::Hold(int64 Key, const TSharedRef<FJsonObject>& Message, int64 InChars)
+bool FVornicHeldEvents::Hold(int64 Key, const TSharedRef<FJsonObject>& Message, int64 InChars, bool bFromHost)
 {
 	const double Now = FPlatformTime::Seconds();
 	const int64 Size = FMath::Max<int64>(1, InChars);
-	Shares.Arrive(Key, double(Size), Now);
+	// Only the others' messages are the shares' to weigh: the host's never give way to them.
+	if (!bFromHost)
+	{
+		Shares.Arrive(Key, double(Size), Now);
+	}
 	while (Chars + Size > MaxChars)
 	{
 		int64 Loudest = 0;
-		const bool bOther = Size <= MaxChars && Shares.FindLoudest(Now, Loudest) && Loudest != Key && Shares.GivesWayBefore(Loudest, Key, Now);
-		const int32 Newest = bOther ? Held.FindLastByPredicate([Loudest](const FHeld& Entry) { return Entry.Key == Loudest; }) : INDEX_NONE;
+		const bool bOther = Size <= MaxChars && Shares.FindLoudest(Now, Loudest) && (bFromHost || (Loudest != Key && Shares.GivesWayBefore(Loudest, Key, Now)));
+		const int32 Newest =
+			bOther ? Held.FindLastByPredicate([Loudest](const FHeld& Entry) { return !Entry.bFromHost && Entry.Key == Loudest; }) : INDEX_NONE;
 		++Shed;
 		if (Newest == INDEX_NONE)
 		{
@@ -29,9 +34,12 @@ bool FVornicHeldEvents::Hold(int64 Key, const TSharedRef<FJsonObject>& Message, 
 		Held.RemoveAt(Newest);
 		LetGo(MoveTemp(Gone));
 	}
-	Shares.Hold(Key, Size);
+	if (!bFromHost)
+	{
+		Shares.Hold(Key, Size);
+	}
 	Chars += Size;
-	Held.Add(FHeld{Message, Key, Size});
+	Held.Add(FHeld{Message, Key, Size, bFromHost});
 	return true;
 }
 

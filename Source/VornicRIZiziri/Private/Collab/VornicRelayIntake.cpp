@@ -79,7 +79,9 @@ struct FVornicRelayIntake::FState
 		// reading thread has made it whole; one that fits is not either.
 		bool bCompact = false;
 		bool bKept = false;
-	};
+		// Taken before the owner listed its sender: paid for when it is handed over.
+		bool bUnpaid = false;
+};
 
 	// The frame a reading thread reads, out of its way's queues meanwhile; shed there, it is dropped
 	// once read.
@@ -172,7 +174,7 @@ struct FVornicRelayIntake::FState
 	int64 KeyOf(int32 From) const
 	{
 		const int64* Account = Senders.Accounts.Find(From);
-		return Account && *Account > 0 ? *Account : FVornicSenderShares::PeerKey(From);
+		return FVornicSenderShares::KeyOf(From, Account ? *Account : -1);
 	}
 
 	// The cap a frame may fill what waits up to.
@@ -212,11 +214,11 @@ struct FVornicRelayIntake::FState
 		Counted = Bytes;
 	}
 
-	// Takes the frame's cost from its sender's budget (and counts it in what the sender sent); false
-	// (logged once per sender) when the budget cannot pay it.
-	bool PaySenderBudget(const FString& Label, int32 From, int64 Key, int64 Chars, double Now)
-	{
-		if (Shares.Arrive(Key, double(Chars), Now))
+	// Takes the frame's cost from its sender's budget (and counts it in what the sender sent, unless
+	// bCounted); false (logged once per sender) when the budget cannot pay it.
+	bool PaySenderBudget(const FString& Label, int32 From, int64 Key, int64 Chars, double Now, bool bCounted = false)
+{
+		if (bCounted ? Shares.Pay(Key, double(Chars), Now) : Shares.Arrive(Key, double(Chars), Now))
 		{
 			return true;
 		}
@@ -297,14 +299,15 @@ struct FVornicRelayIntake::FState
 		return Entry.bCompact && !(Entry.bKept && bKeepsUnread) && Fits(W, Entry.Held, Entry.WholeBytes, true);
 	}
 
-	// The other way's frames of the peer are the sender Key's from now on.
-	void Rekey(int32 From, int64 Key, bool bMoveHeld)
+	// The other way's frames of the peer are the sender Key's from now on; what they hold moves with
+	// them, but for those of Merged (whose record Key took over whole).
+	void Rekey(int32 From, int64 Key, int64 Merged)
 	{
 		FWay& W = Ways[OtherWay];
-		const auto Move = [this, From, Key, bMoveHeld](int64& EntryKey, int32 EntryFrom, int64 Bytes) {
-			if (EntryFrom == From && EntryKey != Key)
+		const auto Move = [this, From, Key, Merged](int64& EntryKey, int32 EntryFrom, int64 Bytes) {
+		if (EntryFrom == From && EntryKey != Key)
 			{
-				if (bMoveHeld)
+				if (EntryKey != Merged)
 				{
 					Shares.Release(EntryKey, Bytes);
 					Shares.Hold(Key, Bytes);
@@ -424,7 +427,15 @@ bool FVornicRelayIntake::Take(FString&& Text)
 		const bool bProtected = bFirst || From == -1;
 		Way = bFirst ? FirstWay : OtherWay;
 		const int64 Key = From == -1 ? 0 : S.KeyOf(From);
-		if (From != -1 && !S.PaySenderBudget(Label, From, Key, Chars, Now))
+		// A sender the owner has not listed yet (it just came, or this machine's welcome is not read
+		// yet) is paid for once the owner has said which budget is its own: when the frame is handed
+		// over, after the relay's frame that listed it.
+		const bool bUnpaid = From != -1 && !S.Senders.Accounts.Contains(From);
+		if (bUnpaid)
+		{
+			S.Shares.Count(Key, double(Chars), Now);
+		}
+		else if (From != -1 && !S.PaySenderBudget(Label, From, Key, Chars, Now))
 		{
 			++NumOverBudget;
 			return false;
@@ -448,6 +459,7 @@ bool FVornicRelayIntake::Take(FString&& Text)
 			Entry.Bytes = Bytes;
 			Entry.Key = Key;
 			Entry.From = From;
+			Entry.bUnpaid = bUnpaid;
 			Entry.Seq = S.NextSeq++;
 			Entry.Generation = S.Generation;
 			Entry.bReserve = bReserve;
@@ -528,21 +540,49 @@ void FVornicRelayIntake::SetSenders(FVornicRelaySenders Senders)
 	FState& S = *State;
 	FScopeLock Guard(&S.Lock);
 	const double Now = FPlatformTime::Seconds();
-	// A peer now known by its account: the account pays for what the peer was charged before.
+	// Every peer of a new welcome's listing was here before this machine came; a peer first listed
+	// later has just come.
+	const bool bWelcome = Senders.Welcome != S.Senders.Welcome;
 	for (const TPair<int32, int64>& Listed : Senders.Accounts)
 	{
-		const int64 Before = S.KeyOf(Listed.Key);
-		const int64 After = Listed.Value > 0 ? Listed.Value : FVornicSenderShares::PeerKey(Listed.Key);
-		if (Listed.Key < 0 || Before == After)
+		const int32 Peer = Listed.Key;
+		if (Peer < 0)
 		{
 			continue;
 		}
-		const bool bFromPeerKey = Before == FVornicSenderShares::PeerKey(Listed.Key);
-		if (bFromPeerKey)
+		const bool bNew = bWelcome || !S.Senders.Accounts.Contains(Peer);
+		// A peer not listed before was known by its peer id (its frames so far, not yet paid for).
+		const int64 Before = bNew ? FVornicSenderShares::PeerKey(Peer) : S.KeyOf(Peer);
+		const int64 After = FVornicSenderShares::KeyOf(Peer, Listed.Value);
+		if (!bNew && Before == After)
 		{
-			S.Shares.Merge(Before, After, Now);
+			continue;
 		}
-		S.Rekey(Listed.Key, After, !bFromPeerKey);
+		const bool bVouched = Senders.bVouched && Listed.Value > 0;
+		// Its frames taken before the listing began its connection's record.
+		const bool bHeard = S.Shares.Has(Before);
+		if (bNew && bVouched)
+		{
+			S.Shares.Admit(After, Now);
+		}
+		// The peer's record goes to its key: an account vouched for keeps its own budget; any other
+		// key's budget is the connection's, and goes with it.
+		S.Shares.Merge(Before, After, Now, !bVouched);
+		if (bNew && !bVouched)
+		{
+			if (bWelcome)
+			{
+				S.Shares.Fill(After, Now);
+			}
+			else if (!bHeard)
+			{
+				S.Shares.Begin(After, Now);
+			}
+		}
+		if (Before != After || bWelcome)
+		{
+			S.Rekey(Peer, After, Before);
+		}
 	}
 	S.Senders = MoveTemp(Senders);
 }
@@ -811,6 +851,8 @@ void FVornicRelayIntake::HandOver()
 	{
 		FState::FEntry Entry;
 		int32 WayIndex = OtherWay;
+		// A frame taken unpaid that its sender's budget cannot pay now.
+		bool bDropped = false;
 		{
 			FScopeLock Guard(&S.Lock);
 			FState::FWay* Way = S.NextToHandOver();
@@ -848,7 +890,18 @@ void FVornicRelayIntake::HandOver()
 			else
 			{
 				S.Uncount(WayIndex, Entry.Key, Entry.Bytes);
-			}
+				bDropped = Entry.bUnpaid && !S.PaySenderBudget(Label, Entry.From, Entry.Key, Entry.Chars, FPlatformTime::Seconds(), true);
+				if (bDropped)
+				{
+					++NumOverBudget;
+					S.Ways[WayIndex].Released.Add(MoveTemp(Entry.Frame));
+				}
+		}
+		}
+		if (bDropped)
+		{
+			S.Ways[WayIndex].Wake->Trigger();
+			continue;
 		}
 		const double Start = FPlatformTime::Seconds();
 		if (Entry.Work)

@@ -8,19 +8,29 @@ FVornicSenderShares::FSettings FVornicSenderShares::FSettings::FromSettings(doub
 {
 	static const TLimitSetting<double> WindowSeconds(TEXT("VornicRelayLimits"), TEXT("ShareWindowSeconds"), DefaultWindowSeconds, 0.001, 86400.0);
 	static const TLimitSetting<int32> MaxSenders(TEXT("VornicRelayLimits"), TEXT("MaxRememberedSenders"), DefaultMaxSenders, 1);
+	static const TLimitSetting<double> NewcomerStart(TEXT("VornicRelayLimits"), TEXT("NewcomerStartBytes"), DefaultNewcomerStartBytes, 0.0, 1e12);
+	static const TLimitSetting<double> NewcomersRate(TEXT("VornicRelayLimits"), TEXT("NewcomersBytesPerSecond"), DefaultNewcomersBytesPerSecond, 0.0, 1e12);
+	static const TLimitSetting<double> NewcomersBurst(TEXT("VornicRelayLimits"), TEXT("NewcomersBurstBytes"), DefaultNewcomersBurstBytes, 0.0, 1e15);
 	FSettings Settings;
 	Settings.WindowSeconds = WindowSeconds.Get();
 	Settings.MaxSenders = MaxSenders.Get();
 	Settings.BudgetBytesPerSecond = BudgetBytesPerSecond;
 	Settings.BudgetBurstBytes = BudgetBurstBytes;
+	if (BudgetBytesPerSecond > 0.0)
+	{
+		Settings.NewcomerStartBytes = NewcomerStart.Get();
+		Settings.NewcomersBytesPerSecond = NewcomersRate.Get();
+		Settings.NewcomersBurstBytes = NewcomersBurst.Get();
+	}
 	return Settings;
 }
 
-FVornicSenderShares::FVornicSenderShares(const FSettings& InSettings) : Settings(InSettings)
+FVornicSenderShares::FVornicSenderShares(const FSettings& InSettings)
+	: Settings(InSettings), Newcomers(InSettings.NewcomersBytesPerSecond, InSettings.NewcomersBurstBytes, 0.0)
 {
 }
 
-FVornicSenderShares::FSender& FVornicSenderShares::Find(int64 Key, double Now)
+FVornicSenderShares::FSender& FVornicSenderShares::Find(int64 Key, double Now, double Level)
 {
 	if (FSender* Known = Senders.Find(Key))
 	{
@@ -34,16 +44,18 @@ FVornicSenderShares::FSender& FVornicSenderShares::Find(int64 Key, double Now)
 		ForgetIdle(Now);
 		PruneAt = 2 * Senders.Num();
 	}
-	return Senders.Add(Key, MakeSender(Now, 0));
+	FSender& Made = Senders.Add(Key, FSender());
+	Made.Budget = MakeBudget(Now, FMath::Max(0.0, Level));
+	Made.At = Now;
+	Made.bDrawsStart = Level < 0.0;
+	return Made;
 }
 
-FVornicSenderShares::FSender FVornicSenderShares::MakeSender(double Now, int64 Held) const
+FRefillBudget FVornicSenderShares::MakeBudget(double Now, double Level) const
 {
-	FSender Sender;
-	Sender.Budget = FRefillBudget(Settings.BudgetBytesPerSecond, Settings.BudgetBurstBytes, Now);
-	Sender.At = Now;
-	Sender.Held = Held;
-	return Sender;
+	FRefillBudget Budget(Settings.BudgetBytesPerSecond, Settings.BudgetBurstBytes, Now);
+	Budget.PayOwed(FMath::Max(0.0, Settings.BudgetBurstBytes - Level), Now);
+	return Budget;
 }
 
 void FVornicSenderShares::Age(FSender& Sender, double Now) const
@@ -78,13 +90,52 @@ void FVornicSenderShares::ForgetIdle(double Now)
 
 bool FVornicSenderShares::Arrive(int64 Key, double Bytes, double Now)
 {
-	FSender& Sender = Find(Key, Now);
-	Sender.Claim += Bytes;
+	Count(Key, Bytes, Now);
+	return Pay(Key, Bytes, Now);
+}
+
+void FVornicSenderShares::Count(int64 Key, double Bytes, double Now)
+{
+	Find(Key, Now).Claim += Bytes;
+}
+
+bool FVornicSenderShares::Pay(int64 Key, double Bytes, double Now)
+{
 	if (Settings.BudgetBytesPerSecond <= 0.0)
 	{
 		return true;
 	}
+	FSender& Sender = Find(Key, Now);
+	const double Level = Sender.Budget.Available(Now);
+	if (Sender.bDrawsStart && Level < Bytes)
+	{
+		// A new connection's first frame its earnings do not pay: its start comes from what all
+		// newcomers share.
+		Sender.bDrawsStart = false;
+		const double Granted = FMath::Clamp(Newcomers.Available(Now), 0.0, FMath::Max(0.0, FMath::Min(Settings.NewcomerStartBytes, Settings.BudgetBurstBytes - Level)));
+		Newcomers.PayOwed(Granted, Now);
+		Sender.Budget = MakeBudget(Now, Level + Granted);
+	}
 	return Sender.Budget.TryPay(Bytes, Now);
+}
+
+void FVornicSenderShares::Admit(int64 Key, double Now)
+{
+	Find(Key, Now, Settings.BudgetBurstBytes);
+}
+
+void FVornicSenderShares::Begin(int64 Key, double Now)
+{
+	FSender& Sender = Find(Key, Now, 0.0);
+	Sender.Budget = MakeBudget(Now, 0.0);
+	Sender.bDrawsStart = true;
+}
+
+void FVornicSenderShares::Fill(int64 Key, double Now)
+{
+	FSender& Sender = Find(Key, Now, 0.0);
+	Sender.Budget = MakeBudget(Now, Settings.BudgetBurstBytes);
+	Sender.bDrawsStart = false;
 }
 
 void FVornicSenderShares::Hold(int64 Key, int64 Amount)
@@ -94,7 +145,9 @@ void FVornicSenderShares::Hold(int64 Key, int64 Amount)
 		Sender->Held += Amount;
 		return;
 	}
-	Senders.Add(Key, MakeSender(0.0, Amount));
+	FSender& Made = Senders.Add(Key, FSender());
+	Made.Budget = MakeBudget(0.0, 0.0);
+	Made.Held = Amount;
 }
 
 void FVornicSenderShares::Release(int64 Key, int64 Amount)
@@ -147,20 +200,26 @@ bool FVornicSenderShares::FindLoudest(double Now, int64& OutKey) const
 	return bFound;
 }
 
-void FVornicSenderShares::Merge(int64 From, int64 Into, double Now)
+void FVornicSenderShares::Merge(int64 From, int64 Into, double Now, bool bTakeBudget)
 {
-	FSender Moved;
-	if (From == Into || !Senders.RemoveAndCopyValue(From, Moved))
+	if (From == Into)
 	{
 		return;
 	}
-	Age(Moved, Now);
-	FSender& Target = Find(Into, Now);
-	Target.Claim += Moved.Claim;
-	Target.Held += Moved.Held;
-	// What the peer spent of its own budget is the account's to pay: the account may owe bytes,
-	// which it pays back before another frame passes.
-	Target.Budget.PayOwed(FMath::Max(0.0, Settings.BudgetBurstBytes - Moved.Budget.Available(Now)), Now);
+	FSender Moved;
+	const bool bMoved = Senders.RemoveAndCopyValue(From, Moved);
+	FSender& Target = Find(Into, Now, 0.0);
+	if (bMoved)
+	{
+		Age(Moved, Now);
+		Target.Claim += Moved.Claim;
+		Target.Held += Moved.Held;
+	}
+	if (bTakeBudget)
+	{
+		Target.Budget = bMoved ? Moved.Budget : MakeBudget(Now, 0.0);
+		Target.bDrawsStart = !bMoved || Moved.bDrawsStart;
+	}
 }
 
 void FVornicSenderShares::ForgetHeld()

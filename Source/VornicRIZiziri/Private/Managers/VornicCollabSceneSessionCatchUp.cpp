@@ -462,10 +462,13 @@ void UVornicCollabSceneSession::HoldForSnapshot(const TSharedRef<FJsonObject>& E
 	// socket, else the event written out.
 	const FVornicRelayFrame* Frame = RelaySocket.IsValid() ? RelaySocket->GetHandedFrame() : nullptr;
 	const int64 Chars = Frame && Frame->Message.Get() == &Ev.Get() ? Frame->Text.Len() : VornicCollab::ToJson(Ev).Len();
+	// Held under the sender's share, as the relay socket's intake keys it; the host's are never shed
+	// for another's.
 	const FPeer* Known = Peers.Find(From);
-	const int64 Account = Known ? RelayAccounts.AccountOf(Known->Peer) : -1;
+	const int64 Account =
+		Known ? RelayAccounts.ShareAccountOf(Peers, [](const TPair<int32, FPeer>& Entry) -> const FVornicRelayPeer& { return Entry.Value.Peer; }, Known->Peer) : -1;
 	const bool bShedBefore = HeldInbound.NumShed() > 0;
-	HeldInbound.Hold(Account > 0 ? Account : FVornicSenderShares::PeerKey(From), Ev, Chars);
+	HeldInbound.Hold(FVornicSenderShares::KeyOf(From, Account), Ev, Chars, From != -1 && From == HostPeerId);
 	if (!bShedBefore && HeldInbound.NumShed() > 0)
 	{
 		UE_LOG(LogTemp, Warning, TEXT("Room: more than %lld KiB of events came while waiting for the room's state: the loudest senders' are dropped, so this scene may differ from the room's (said once a wait)"),

@@ -98,6 +98,9 @@ struct FVornicCollabChatLine
 	bool bSystem = false;
 	// The relay id of the peer that sent the line; -1 for this machine's own and system lines.
 	int32 From = -1;
+	// The sender's share key (FVornicSenderShares::KeyOf), which a guest keeps when it reconnects under
+	// an account the relay answers for; 0 for this machine's own and system lines.
+	int64 SenderKey = 0;
 };
 
 // One invitation as the prompt shows and answers it.

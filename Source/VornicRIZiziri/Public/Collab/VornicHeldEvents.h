@@ -4,6 +4,8 @@
 // past the bound, the sender that sent the most over the window gives way (its newest message goes),
 // unless the newcomer's sender sent as much, when the newcomer goes. So a sender that sends less
 // than the others keeps everything while a louder one has messages held, however long its own are.
+// The host's messages are never shed for another's: one past the bound makes another sender give way
+// whatever it sent, and goes itself only when nothing but the host's is held.
 // What it lets go of (shed, or applied after TakeAll) is freed off the game thread: a long message's
 // parse is many small blocks, and freeing a hold's worth took the game thread most of a second.
 #pragma once
@@ -17,9 +19,10 @@ class VORNICRIZIZIRI_API FVornicHeldEvents
 public:
 	explicit FVornicHeldEvents(int64 InMaxChars = 8ll * 1024 * 1024);
 
-	// Keeps the message, from the sender Key (FVornicSenderShares), its text Chars long; false when it
-	// was shed (it came past the bound and its sender gives way first, or it alone is over the bound).
-	bool Hold(int64 Key, const TSharedRef<FJsonObject>& Message, int64 Chars);
+	// Keeps the message, from the sender Key (FVornicSenderShares) or the host (bFromHost), its text
+	// Chars long; false when it was shed (it came past the bound and its sender gives way first, or it
+	// alone is over the bound).
+	bool Hold(int64 Key, const TSharedRef<FJsonObject>& Message, int64 Chars, bool bFromHost);
 	// The messages held, in the order they came; nothing is held afterwards and the count of shed
 	// messages starts again.
 	TArray<TSharedRef<FJsonObject>> TakeAll();
@@ -41,6 +44,7 @@ private:
 		TSharedRef<FJsonObject> Message;
 		int64 Key = 0;
 		int64 Chars = 0;
+		bool bFromHost = false;
 	};
 
 	TArray<FHeld> Held;

@@ -13,12 +13,18 @@
 #include "Collab/VornicCollabRecords.h"
 
 // Who sends on a relay connection, as its owner knows from the relay, for the connection's intake:
-// the recognised host's peer id (-1: none) and the account the relay answers for of each peer it
-// listed (-1: none).
+// the recognised host's peer id (-1: none) and, for each peer it listed, the account its share
+// follows (ShareAccountOf; -1: none, its share is its own).
 struct FVornicRelaySenders
 {
 	int32 HostPeerId = -1;
 	TMap<int32, int64> Accounts;
+	// The relay vouches for the accounts it lists (it checked their tokens): such an account's share
+	// outlives its connections. On a relay that lists peers as they say, an account proves nothing.
+	bool bVouched = false;
+	// The welcome the listing follows, as the owner's FVornicRelayAccounts counts them: a peer first
+	// listed after a new welcome was there before this machine came.
+	uint32 Welcome = 0;
 };
 
 class VORNICRIZIZIRI_API FVornicRelayAccounts
@@ -51,21 +57,44 @@ public:
 		}
 		return NumUnder < 2;
 	}
+	// The account the peer's share of this machine follows (what it sent, holds and may send): the
+	// account the relay answers for, where the live peers tell apart which machine holds it; -1
+	// otherwise (a peer naming another's account spends its own share, not the other's).
+	template <typename TPeers, typename TPeerOf>
+	int64 ShareAccountOf(const TPeers& Peers, TPeerOf&& PeerOf, const FVornicRelayPeer& Peer) const
+	{
+		const int64 Account = AccountOf(Peer);
+		return Account > 0 && TellsApart(Peers, PeerOf, Account) ? Account : -1;
+	}
 	// The senders of the peers (PeerOf gives the relay's record of an element), the host's first.
 	template <typename TPeers, typename TPeerOf>
 	FVornicRelaySenders SendersOf(const TPeers& Peers, TPeerOf&& PeerOf, int32 HostPeerId) const
 	{
 		FVornicRelaySenders Senders;
 		Senders.HostPeerId = HostPeerId;
+		Senders.bVouched = Vouches();
+		Senders.Welcome = Welcomes;
+		// How many live peers the relay lists under each account (ShareAccountOf for all at once).
+		TMap<int64, int32> Listed;
+		for (const auto& Entry : Peers)
+		{
+			const int64 Account = AccountOf(PeerOf(Entry));
+			Listed.FindOrAdd(Account) += Account > 0 ? 1 : 0;
+		}
 		for (const auto& Entry : Peers)
 		{
 			const FVornicRelayPeer& Peer = PeerOf(Entry);
-			Senders.Accounts.Add(Peer.Id, AccountOf(Peer));
+			const int64 Account = AccountOf(Peer);
+			Senders.Accounts.Add(Peer.Id, Account > 0 && (Vouches() || Listed.FindRef(Account) < 2) ? Account : -1);
 		}
 		return Senders;
 	}
 	// Forgets the relay's kind: at every welcome, as the connection may have reached another relay.
-	void Reset() { Kind = EKind::Unknown; }
+	void Reset()
+	{
+		Kind = EKind::Unknown;
+		++Welcomes;
+	}
 
 private:
 	enum class EKind : uint8
@@ -75,4 +104,5 @@ private:
 		Lists,
 	};
 	EKind Kind = EKind::Unknown;
+	uint32 Welcomes = 0;
 };

@@ -1,9 +1,11 @@
 // Where a relay connection's frames are taken and read, and what they may cost this machine. A frame
 // is taken on the socket's network thread as it arrives and judged there from its head, before
-// anything of it is read: its sender is found (its account where the owner has told it one), the
-// sender's budget pays for it (bytes that refill with time, kept by account, so a reconnection
-// brings no new burst; a frame its budget cannot pay is dropped unread; the relay's own frames cost
-// nothing), and past the cap on what waits it is shed or another is (below). The recognised host's
+// anything of it is read: its sender is found (its share's key as the owner has listed it), the
+// sender's budget pays for it (bytes that refill with time, FVornicSenderShares: an account the relay
+// vouches for keeps its budget, any other sender's is its connection's, so a reconnection brings no
+// new burst; a frame its budget cannot pay is dropped unread; a frame of a sender the owner has not
+// listed yet is paid for when it is handed over; the relay's own frames cost nothing), and past the
+// cap on what waits it is shed or another is (below). The recognised host's
 // frames go a way of their own, ahead of the others: a thread of their own reads them, and the game
 // thread gets them first. Everything else is read by a second thread and handed over in the order it
 // was taken, the relay's own frames among it: a relay frame says who is who (a peer joined or left),
@@ -84,8 +86,8 @@ public:
 	// Any thread: a frame naming a field twice was dropped (said once).
 	void NoteNamedTwice();
 	// Game thread: who sends, as the owner knows from the relay (at every change of its peers or of
-	// the host). A peer listed under an account is charged to the account from now on, with what it
-	// was charged before.
+	// the host). A peer's record follows its share's key from now on; a peer first listed after a new
+	// welcome starts whole, one first listed later as a new connection.
 	void SetSenders(FVornicRelaySenders Senders);
 	// Game thread: whether the owner keeps the frames MayKeepUnread names unread from now on (a
 	// newcomer keeps the room's events until its snapshot is in). While it does, they are handed

@@ -224,6 +224,47 @@ TEST_F(LobbyChatCaps, TheChatKeepsItsLineCapAndALoudSenderLosesItsOwnLinesFirst)
 	EXPECT_EQ(Manager->ChatLines[0].Body, TEXT("from 202"));
 }
 
+// Past the cap the host's lines go last: fifty guests of one line each push out each other's and
+// the quiet guest's oldest lines, never the host's three. A guest that comes back on thirty new
+// connections under its account (on a relay that lists peers as they say) is one sender: its lines
+// (and the lobby's notes of its coming and going) go before the quiet guest's one line.
+TEST_F(LobbyChatCaps, TheHostsLinesGoLastAndAGuestThatReconnectsUnderItsAccountIsOneSender)
+{
+	const VornicTests::FScopedSetting Kept(VornicCollab::SettingsSection(), TEXT("MaxChatLines"), TEXT("20"));
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"welcome","id":3,"peers":[{"id":1,"uid":7,"name":"Host"},{"id":2,"uid":9,"name":"Quiet"}]})")));
+	Manager->HostPeerId = 1;
+	const auto HostLines = [this] { return int32(Algo::CountIf(Manager->ChatLines, [](const FVornicCollabChatLine& Line) { return Line.Body.StartsWith(TEXT("host ")); })); };
+	Manager->ChatLines.Reset();
+	for (int32 I = 0; I < 3; ++I)
+	{
+		Manager->HandleLobbyMessage(Message(Chat(1, FString::Printf(TEXT("host %d"), I), TEXT("Host"))));
+	}
+	Manager->HandleLobbyMessage(Message(Chat(2, TEXT("quiet"))));
+	for (int32 Guest = 100; Guest < 150; ++Guest)
+	{
+		Manager->HandleLobbyMessage(Message(Chat(Guest, FString::Printf(TEXT("guest %d"), Guest))));
+	}
+	ASSERT_EQ(Manager->ChatLines.Num(), 20);
+	EXPECT_EQ(HostLines(), 3);
+	EXPECT_EQ(Lines(TEXT("quiet")), 0) << "the oldest of the one-line guests' went";
+	EXPECT_EQ(Manager->ChatLines.Last().Body, TEXT("guest 149"));
+
+	Manager->ChatLines.Reset();
+	Manager->HandleLobbyMessage(Message(Chat(1, TEXT("host 0"), TEXT("Host"))));
+	Manager->HandleLobbyMessage(Message(Chat(2, TEXT("quiet"))));
+	for (int32 Connection = 0; Connection < 30; ++Connection)
+	{
+		const int32 Id = 20 + Connection;
+		Manager->HandleLobbyMessage(Message(FString::Printf(TEXT(R"({"t":"join","peer":{"id":%d,"uid":12,"name":"Back"}})"), Id)));
+		Manager->HandleLobbyMessage(Message(Chat(Id, FString::Printf(TEXT("back %d"), Connection), TEXT("Back"))));
+		Manager->HandleLobbyMessage(Message(FString::Printf(TEXT(R"({"t":"leave","id":%d})"), Id)));
+	}
+	ASSERT_EQ(Manager->ChatLines.Num(), 20);
+	EXPECT_EQ(HostLines(), 1);
+	EXPECT_EQ(Lines(TEXT("quiet")), 1);
+	EXPECT_EQ(Lines(TEXT("back 29")), 1);
+}
+
 // Nine guests said hello with names of a million characters: the welcome that lists them is longer
 // than a member's socket takes whole (8 MiB). The newcomer reads it as it comes with each peer's
 // fields cut, and is in the lobby with the nine listed, their names cut. Only a welcome still that

@@ -420,6 +420,8 @@ TEST(LobbyRelay, AFloodOfWhoBringsOneAnswerFromEachMember)
 			return Line.rfind(Prefix, 0) == 0 && Line.find("collab:who") != std::string::npos && Line.find("\"reply\":true") != std::string::npos;
 		});
 	};
+	// Eve has been in the lobby a second: her connection has earned 2 MiB.
+	FPlatformTime::AdvanceManualClock(1.0);
 	const size_t Start = Room.Relay.FrameLog().size();
 	const FString Who = TEXT(R"({"t":"ev","kind":"collab:who","clientKey":"k-eve","versionOk":true})");
 	for (int32 I = 0; I < 2000; ++I)
@@ -515,6 +517,9 @@ TEST(LobbyRelay, EachMemberAnswersEveryGuestOnceInALobbyOfMoreThanTwoHundredFift
 		}, 60.0);
 	};
 	ASSERT_TRUE(MembersSpoke());
+	// The guests have been in the lobby a second (since the members heard of them) when they
+	// announce themselves.
+	FPlatformTime::AdvanceManualClock(1.0);
 	const int32 HostBefore = Answers(Host.Manager);
 	const int32 AdaBefore = Answers(Ada.Manager);
 
@@ -525,6 +530,8 @@ TEST(LobbyRelay, EachMemberAnswersEveryGuestOnceInALobbyOfMoreThanTwoHundredFift
 		Guests[At].reset();
 	}
 	ASSERT_TRUE(Arrive(0, 10));
+	ASSERT_TRUE(MembersSpoke());
+	FPlatformTime::AdvanceManualClock(1.0);
 	ASSERT_TRUE(Announce(0, 10));
 	ASSERT_TRUE(MembersSpoke());
 	EXPECT_EQ(Answers(Host.Manager) - HostBefore, NumGuests + 10);
@@ -583,8 +590,9 @@ TEST(LobbyRelay, AHostWhoComesAfterMoreGuestsThanAMemberListsIsListedAndRecognis
 	}
 }
 
-// One guest's frames of 6 MB: a member reads as many as that guest's share pays for and drops the
-// rest unread (said once), while the others' frames keep coming; with time the share is back.
+// One guest's frames of 6 MB, once its connection has earned its whole share: a member reads as
+// many as that share pays for and drops the rest unread (said once), while the others' frames keep
+// coming; with time the share is back.
 TEST(LobbyRelay, OneGuestsLargeFramesCostTheOthersABoundedShare)
 {
 	// The shares refill only when the test moves the clock.
@@ -598,6 +606,7 @@ TEST(LobbyRelay, OneGuestsLargeFramesCostTheOthersABoundedShare)
 	FMember& Host = Met.Host;
 	FMember& Ada = Met.Ada;
 	VornicRoomTests::FRelayGuest& Eve = *Met.Eve;
+	FPlatformTime::AdvanceManualClock(10.0);
 
 	const FString Big = FString::ChrN(6 * 1024 * 1024, TEXT('x'));
 	// Each listed cut to the chat's line cap.
@@ -657,14 +666,15 @@ namespace
 	}
 }
 
-// Twelve of Eve's frames of 1 MB are at Ada's socket before Ada's game thread runs, then the host's
-// chat line; each of Eve's frames costs Ada 10 ms (a frame's budget hands over one). The host's
-// line is handed over first, not behind Eve's backlog.
+// Twelve of Eve's frames of 1 MB (seconds after she came) are at Ada's socket before Ada's game
+// thread runs, then the host's chat line; each of Eve's frames costs Ada 10 ms (a frame's budget
+// hands over one). The host's line is handed over first, not behind Eve's backlog.
 TEST(LobbyRelay, TheHostsLineGoesAheadOfAGuestsBacklog)
 {
 	FStoppedClock Clock;
 	FHostAdaAndEve Met;
 	ASSERT_TRUE(Met.bMet);
+	FPlatformTime::AdvanceManualClock(10.0);
 	FMember& Ada = Met.Ada;
 	TArray<FString> Order;
 	Ada.Manager->LobbySocket->OnRawText.BindLambda([&Order](const FString& Text) {
@@ -702,15 +712,17 @@ TEST(LobbyRelay, TheHostsLineGoesAheadOfAGuestsBacklog)
 	EXPECT_EQ(Ada.Lines(TEXT("line of the host")), 1);
 }
 
-// On a relay that lists each peer under the account its hello names, Eve's share is her account's:
-// two of her frames of 6 MB pass, the third is over it; back on a new connection under the same
-// account she finds the same share spent, not a new one (a small frame still passes), until seconds
-// later it is back.
-TEST(LobbyRelay, AGuestsShareFollowsItsAccountAcrossItsConnections)
+// On a relay that lists each peer under the account its hello names (which proves nothing), Eve's
+// budget is her connection's: seconds after she came, two of her frames of 6 MB pass, the third is
+// over it; back on a new connection under the same account she has no new share but a newcomer's
+// start (a small frame passes, a big one does not), until seconds later her connection has earned
+// it.
+TEST(LobbyRelay, AGuestBackOnANewConnectionUnderItsAccountGetsNoNewShare)
 {
 	FStoppedClock Clock;
 	FHostAdaAndEve Met(9, false, false);
 	ASSERT_TRUE(Met.bMet);
+	FPlatformTime::AdvanceManualClock(10.0);
 	FMember& Host = Met.Host;
 	TArray<FString> Marks;
 	WatchBulk(Host, Marks);
@@ -835,6 +847,8 @@ TEST(LobbyRelay, WhatAllGuestsSendTogetherIsCappedAndTheExcessShedWithOneLogLine
 		ASSERT_TRUE(Guests.back()->bWelcomed);
 	}
 	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->Peers.Num() == 4 && Ada.Manager->Peers.Num() == 4; }));
+	// The guests have been here long enough to have earned their whole shares.
+	FPlatformTime::AdvanceManualClock(10.0);
 
 	constexpr int32 EachSends = 4;
 	const FString Big = FString::ChrN(3 * 1024 * 1024, TEXT('x'));

@@ -90,6 +90,19 @@ namespace
 	{
 		return TEXT("ws://127.0.0.1:1/");
 	}
+
+	// The peers as the owner lists them from its welcome (under no account): they were here before
+	// the member came, so each has its whole budget.
+	void ListAtWelcome(FVornicRelayIntake& Intake, std::initializer_list<int32> Peers)
+	{
+		FVornicRelaySenders Senders;
+		Senders.Welcome = 1;
+		for (const int32 Peer : Peers)
+		{
+			Senders.Accounts.Add(Peer, -1);
+		}
+		Intake.SetSenders(Senders);
+	}
 }
 
 TEST(RelaySocket, CarriesJsonObjectsBothWays)
@@ -339,6 +352,7 @@ TEST(RelaySocket, WhatWaitsIsCappedBeforeTheGameThreadRunsAndAQuietSenderIsNotSh
 	FWatched Member;
 	const int32 MemberId = Member.Join(Relay);
 	ASSERT_NE(MemberId, -1);
+	ListAtWelcome(*Member.Socket->Intake, {2, 3, 4});
 
 	// Frames as the relay hands them over, stamped with their senders.
 	const auto Frame = [](int32 From, int32 Number, int32 Chars) {
@@ -408,6 +422,7 @@ TEST(RelaySocket, AQuietSendersLongFrameIsNotShedForLouderSendersShorterOnes)
 	FWatched Member;
 	const int32 MemberId = Member.Join(Relay);
 	ASSERT_NE(MemberId, -1);
+	ListAtWelcome(*Member.Socket->Intake, {2, 3, 4, 5, 6, 7, 8, 9, 20});
 
 	const auto Frame = [](int32 From, int32 Chars) {
 		const std::string Head = "{\"from\":" + std::to_string(From) + ",\"t\":\"ev\",\"pad\":\"";

@@ -377,6 +377,46 @@ TEST(RoomArrival, EventsBeforeTheSnapshotWaitForItAndThenApplyInOrder)
 	EXPECT_TRUE(LampOnLate->IsNodeGlowing());
 }
 
+namespace
+{
+	// A host with three lamps, and a newcomer that waits for its snapshot with the room's events held;
+	// the relay has listed the host, and the guests under accounts of their own (1000 + the id).
+	struct FNewcomerWaiting
+	{
+		FNewcomerWaiting(UGameInstance* Instance, const TArray<int32>& Guests)
+			: Host(Instance, 1, true), Links(JoinByHand(Relay, {&Host})), Late(Instance, 2, false)
+		{
+			for (uint32 Seed : {5u, 6u, 7u})
+			{
+				Host.Node(Seed);
+				Lamps.Add(Late.Node(Seed));
+			}
+			JoinLate(Relay, Late, Host.PeerId);
+			Late.Session->AddPeer(Late.Session->RelayAccounts.ReadPeer(FTestRelay::PeerObject(Host.PeerId, *Host.Session)));
+			for (const int32 Guest : Guests)
+			{
+				Late.Session->AddPeer(Late.Session->RelayAccounts.ReadPeer(
+					VornicCollab::FromJson(FString::Printf(TEXT("{\"id\":%d,\"uid\":%d,\"verified\":true}"), Guest, 1000 + Guest))));
+			}
+			Host.Session->AddPeer(Late.PeerId);
+		}
+
+		// A message of the sender's reaches the newcomer, as the relay hands it over.
+		void From(int32 Sender, const FString& Text)
+		{
+			const TSharedPtr<FJsonObject> Ev = VornicCollab::FromJson(Text);
+			Ev->SetNumberField(TEXT("from"), Sender);
+			Late.Session->HandleMessage(Ev.ToSharedRef());
+		}
+
+		FViewerMachine Host;
+		FTestRelay Relay;
+		TArray<TSharedRef<FTestRelay::FLink>> Links;
+		FViewerMachine Late;
+		TArray<AVornicTransformNode*> Lamps;
+	};
+}
+
 // While a newcomer waits for the room's state, what it holds is bounded by the length of the events'
 // texts and shared by sender: a loud guest's many events give way, a quiet guest's fewer and longer
 // ones stay, and the loss is said once. When the state comes, what stayed is applied in order.
@@ -384,58 +424,74 @@ TEST(RoomArrival, WhatWaitsForTheSnapshotIsBoundedByItsTextAndShedFromTheLoudest
 {
 	const VornicTests::FScopedSetting Cap(TEXT("VornicRelayLimits"), TEXT("MaxHeldForSnapshotChars"), TEXT("65536"));
 	FTestWorld Engine{ViewerInstance()};
-	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
-	FTestRelay Relay;
-	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host});
-	FViewerMachine Late(Engine.GetGameInstance(), 2, false);
-	TArray<AVornicTransformNode*> Lamps;
-	for (uint32 Seed : {5u, 6u, 7u})
-	{
-		Host.Node(Seed);
-		Lamps.Add(Late.Node(Seed));
-	}
-	JoinLate(Relay, Late, Host.PeerId);
-	// The relay lists the host, and two guests under accounts of their own.
-	Late.Session->AddPeer(Late.Session->RelayAccounts.ReadPeer(FTestRelay::PeerObject(Host.PeerId, *Host.Session)));
-	for (int32 Guest : {7, 8})
-	{
-		Late.Session->AddPeer(Late.Session->RelayAccounts.ReadPeer(
-			VornicCollab::FromJson(FString::Printf(TEXT("{\"id\":%d,\"uid\":%d,\"verified\":true}"), Guest, 1000 + Guest))));
-	}
-	Host.Session->AddPeer(Late.PeerId);
+	FNewcomerWaiting Room(Engine.GetGameInstance(), {7, 8});
+	FViewerMachine& Late = Room.Late;
 	ASSERT_TRUE(Late.Session->bHoldInbound);
 	FScopedLogCapture Log;
-	const auto FromGuest = [&](int32 Guest, const FString& Text) {
-		const TSharedPtr<FJsonObject> Ev = VornicCollab::FromJson(Text);
-		Ev->SetNumberField(TEXT("from"), Guest);
-		Late.Session->HandleMessage(Ev.ToSharedRef());
-	};
 	const FString Short = FString::ChrN(4000, TEXT('x'));
 	const FString Long = FString::ChrN(10000, TEXT('x'));
 	for (int32 Round = 0; Round < 4; ++Round)
 	{
 		for (int32 I = 0; I < 10; ++I)
 		{
-			FromGuest(7, FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"glow\",\"guid\":\"nobody-%d\",\"on\":1,\"pad\":\"%s\"}"), Round * 10 + I, *Short));
+			Room.From(7, FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"glow\",\"guid\":\"nobody-%d\",\"on\":1,\"pad\":\"%s\"}"), Round * 10 + I, *Short));
 		}
-		if (Round < Lamps.Num())
+		if (Round < Room.Lamps.Num())
 		{
-			FromGuest(8, FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"vis\",\"guid\":\"%s\",\"on\":0,\"pad\":\"%s\"}"), *Late.Session->NodeGuid(Lamps[Round]), *Long));
+			Room.From(8, FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"vis\",\"guid\":\"%s\",\"on\":0,\"pad\":\"%s\"}"), *Late.Session->NodeGuid(Room.Lamps[Round]), *Long));
 		}
 	}
 	EXPECT_LT(Late.Session->HeldInbound.Num(), 20) << "at most 64 Ki characters of the 190 Ki that came";
 	EXPECT_EQ(Log.CountMatching(TEXT("came while waiting for the room's state")), 1);
-	for (const AVornicTransformNode* Lamp : Lamps)
+	for (const AVornicTransformNode* Lamp : Room.Lamps)
 	{
 		EXPECT_TRUE(Lamp->IsViewerVisible()) << "held until the snapshot";
 	}
-	Relay.Deliver();
+	Room.Relay.Deliver();
 	EXPECT_TRUE(Late.Session->bCaughtUp);
 	EXPECT_FALSE(Late.Session->bHoldInbound);
 	EXPECT_EQ(Late.Session->HeldInbound.Num(), 0);
-	for (const AVornicTransformNode* Lamp : Lamps)
+	for (const AVornicTransformNode* Lamp : Room.Lamps)
 	{
 		EXPECT_FALSE(Lamp->IsViewerVisible()) << "the quiet guest's events were kept and applied";
+	}
+}
+
+// The host's events are never shed for another's while a newcomer waits for the room's state: the
+// host sends ten (more than any guest), thirty guests one each, together past the bound. The guests'
+// give way, and all of the host's are applied once the state comes.
+TEST(RoomArrival, WhatWaitsForTheSnapshotKeepsTheHostsEventsOverTheGuests)
+{
+	const VornicTests::FScopedSetting Cap(TEXT("VornicRelayLimits"), TEXT("MaxHeldForSnapshotChars"), TEXT("65536"));
+	FTestWorld Engine{ViewerInstance()};
+	TArray<int32> Guests;
+	for (int32 Guest = 10; Guest < 40; ++Guest)
+	{
+		Guests.Add(Guest);
+	}
+	FNewcomerWaiting Room(Engine.GetGameInstance(), Guests);
+	FViewerMachine& Late = Room.Late;
+	ASSERT_TRUE(Late.Session->bHoldInbound);
+	// The host claims the room (which acts at once).
+	Room.From(Room.Host.PeerId, TEXT("{\"t\":\"ev\",\"k\":\"host\",\"on\":1}"));
+	ASSERT_EQ(Late.Session->HostPeerId, Room.Host.PeerId);
+	const FString Pad = FString::ChrN(4000, TEXT('x'));
+	for (int32 I = 0; I < 10; ++I)
+	{
+		const FString Guid = I < Room.Lamps.Num() ? Late.Session->NodeGuid(Room.Lamps[I]) : FString::Printf(TEXT("nobody-%d"), I);
+		Room.From(Room.Host.PeerId, FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"vis\",\"guid\":\"%s\",\"on\":0,\"pad\":\"%s\"}"), *Guid, *Pad));
+	}
+	for (const int32 Guest : Guests)
+	{
+		Room.From(Guest, FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"glow\",\"guid\":\"nobody-%d\",\"on\":1,\"pad\":\"%s\"}"), Guest, *Pad));
+	}
+	EXPECT_GT(Late.Session->HeldInbound.NumShed(), 0);
+	EXPECT_GE(Late.Session->HeldInbound.Num(), 10);
+	Room.Relay.Deliver();
+	EXPECT_TRUE(Late.Session->bCaughtUp);
+	for (const AVornicTransformNode* Lamp : Room.Lamps)
+	{
+		EXPECT_FALSE(Lamp->IsViewerVisible()) << "the host's events were kept and applied";
 	}
 }
 

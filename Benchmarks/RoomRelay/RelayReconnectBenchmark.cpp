@@ -1,0 +1,176 @@
+// A guest that comes back on a new connection after every two frames, for twenty seconds, to a room
+// whose member is a viewer's room session on the real clock (one game-thread frame every 1/60 s)
+// through the test relay: each connection says hello and sends two frames of 8 MB as soon as it is
+// welcomed, and goes once the member's socket has read them. Rows: a relay that lists its peers as
+// their hellos say, the guest naming the same account (9) on every connection ("way" 0) or a new
+// one each time (1); a relay that checks tokens and vouches for none of the guest's connections (2).
+// Counters: the connections, the frames sent and handed to the session, the characters handed over
+// ("delivered_mchars"), what one sender's budget pays over the run (its burst and twenty seconds of
+// its rate, "budget_mchars") and the one over the other (goal: at most 1.25). It fails unless every
+// frame sent was handed over or dropped by the member's count.
+#include "../../Source/VornicRIZiziri/Tests/RoomClock/RoomMachines.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "Collab/VornicRelayIntake.h"
+#include "Collab/VornicRelaySocket.h"
+#include "Containers/Ticker.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "System/VornicViewerGameState.h"
+#include "TestServers.h"
+#include "Tests/GameThreadPump.h"
+#include "WebServiceStandIn.h"
+#include "WebSocketsModule.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace
+{
+	const char* const ReconnectRoom = "reconnect-bench";
+	constexpr double ReconnectSeconds = 20.0;
+	constexpr size_t ReconnectFrameBytes = 8000000;
+	constexpr int64 GuestAccount = 9;
+
+	std::string GuestFrame(int Number)
+	{
+		std::string Text = "{\"t\":\"bulk\",\"mark\":\"guest\",\"n\":" + std::to_string(Number) + ",\"pad\":\"";
+		Text.append(ReconnectFrameBytes - Text.size() - 2, 'x');
+		return Text + "\"}";
+	}
+}
+
+static void BM_AGuestThatReconnectsAfterEveryTwoFrames(benchmark::State& State)
+{
+	const int64 Way = State.range(0);
+	const bool bVouches = Way == 2;
+	for (auto _ : State)
+	{
+		VornicTest::FWebServiceStandIn Service;
+		VornicTest::FWebSocketRelayServer::FOptions Options;
+		Options.bKeepFrames = false;
+		// The guest gets nothing of the member's frames.
+		Options.DeafNames = {"Eve"};
+		Options.TokenService = bVouches ? Service.Origin() : std::string();
+		VornicTest::FWebSocketRelayServer Relay(Options);
+
+		FTestWorld Engine;
+		// The budgets and the member's frames run on the real clock.
+		FPlatformTime::DisableManualClock();
+		const VornicRoomTests::FRelaySetting Setting(UTF8_TO_TCHAR(Relay.Url().c_str()));
+		FVornicCollabSceneTicket Ticket = VornicRoomTests::LaunchTicket(false, UTF8_TO_TCHAR(ReconnectRoom));
+		Ticket.LobbyGuid = TEXT("reconnect-lobby");
+		Ticket.UserId = 7;
+		Ticket.HostUserId = 42;
+		VornicRoomTests::FViewerMachine Member(Engine.GetEngine(), 0, Ticket);
+		UVornicCollabSceneSession* Session = Member.Session;
+		Session->OnWorldBeginPlay(*Member.Machine.World);
+		Member.Machine.GameState->SceneStartDelegate.Broadcast();
+		const double Interval = 1.0 / 60.0;
+		const auto RunFrame = [&Member, Interval] {
+			GFrameCounter.fetch_add(1);
+			FGameThreadQueue::RunFrame();
+			FTSTicker::GetCoreTicker().Tick(float(Interval));
+			Member.Frame();
+		};
+		const bool bWelcomed = VornicTests::RunFramesUntil([&] { return Session->MyPeerId != -1; },
+			[&] {
+				RunFrame();
+				FGameThreadQueue::WaitForWork(Interval);
+			}, 60.0);
+		const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = Session->GetRelaySocket();
+		if (!bWelcomed || !Socket.IsValid())
+		{
+			State.SkipWithError("the member was not welcomed");
+			return;
+		}
+		int64 Delivered = 0;
+		int64 FramesDelivered = 0;
+		Socket->OnRawText.BindLambda([&Delivered, &FramesDelivered, Session](const FString& Text) {
+			if (Text.Left(64).Contains(TEXT("\"mark\":\"guest\"")))
+			{
+				Delivered += Text.Len();
+				++FramesDelivered;
+			}
+			return Session->TakeRawPose(Text);
+		});
+		const FVornicRelayIntake& Intake = *Socket->Intake;
+		const int64 DroppedBefore = int64(Intake.NumShed) + Intake.NumOverBudget;
+		const auto Dropped = [&] { return int64(Intake.NumShed) + Intake.NumOverBudget - DroppedBefore; };
+
+		// The guest, on a thread of its own: a new connection after every two frames.
+		std::atomic<int> Connections{0};
+		std::atomic<int> Sent{0};
+		std::atomic<bool> bDone{false};
+		const auto Hello = [Way](int Connection) {
+			const int64 Account = Way == 1 ? GuestAccount + 1000 * (Connection + 1) : GuestAccount;
+			return "{\"t\":\"hello\",\"room\":\"" + std::string(ReconnectRoom) + "\",\"name\":\"Eve\",\"uid\":" + std::to_string(Account) + "}";
+		};
+		const double Start = FPlatformTime::Seconds();
+		std::thread Guest([&] {
+			while (FPlatformTime::Seconds() - Start < ReconnectSeconds)
+			{
+				VornicTest::FWebSocketTestClient Connection(Relay.Url());
+				if (!Connection.Connected())
+				{
+					break;
+				}
+				Connection.Send(Hello(Connections));
+				if (Connection.WaitFor("\"welcome\"", 10.0).empty())
+				{
+					break;
+				}
+				++Connections;
+				const int64 ReadBefore = FWebSocketsModule::GetTextBytesQueued();
+				for (int I = 0; I < 2; ++I)
+				{
+					Connection.Send(GuestFrame(Sent));
+					++Sent;
+				}
+				// The connection goes once the member's socket has read both frames (the client's
+				// writes are its own thread's, and closing would cut them short).
+				const double Deadline = FPlatformTime::Seconds() + 10.0;
+				while (FWebSocketsModule::GetTextBytesQueued() - ReadBefore < int64(2 * ReconnectFrameBytes) && FPlatformTime::Seconds() < Deadline)
+				{
+					FPlatformProcess::Sleep(0.001f);
+				}
+			}
+			bDone = true;
+		});
+
+		// The member's frame loop, until every frame sent is handed over or dropped.
+		double NextFrame = Start;
+		while (!(bDone && FramesDelivered + Dropped() >= Sent) && FPlatformTime::Seconds() - Start < ReconnectSeconds + 60.0)
+		{
+			RunFrame();
+			NextFrame = FMath::Max(NextFrame + Interval, FPlatformTime::Seconds());
+			const double Rest = NextFrame - FPlatformTime::Seconds();
+			if (Rest > 0.0)
+			{
+				FPlatformProcess::Sleep(float(Rest));
+			}
+		}
+		bDone = true;
+		Guest.join();
+		Socket->OnRawText.BindLambda([Session](const FString& Text) { return Session->TakeRawPose(Text); });
+
+		const double Budget = FVornicRelayIntake::SenderBurstBytes + ReconnectSeconds * FVornicRelayIntake::SenderBytesPerSecond;
+		State.counters["connections"] = double(Connections);
+		State.counters["frames_sent"] = double(Sent);
+		State.counters["frames_delivered"] = double(FramesDelivered);
+		State.counters["delivered_mchars"] = double(Delivered) / 1e6;
+		State.counters["budget_mchars"] = Budget / 1e6;
+		State.counters["delivered_over_budget"] = double(Delivered) / Budget;
+		State.counters["delivered_over_budget_goal"] = 1.25;
+		if (Connections < 2 || FramesDelivered + Dropped() != Sent)
+		{
+			State.SkipWithError("the guest did not come back, or not every frame it sent was handed over or dropped by the member's count");
+			return;
+		}
+	}
+}
+BENCHMARK(BM_AGuestThatReconnectsAfterEveryTwoFrames)->ArgName("way")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
