@@ -352,7 +352,7 @@ TEST(RelaySocket, WhatWaitsIsCappedBeforeTheGameThreadRunsAndAQuietSenderIsNotSh
 	FWatched Member;
 	const int32 MemberId = Member.Join(Relay);
 	ASSERT_NE(MemberId, -1);
-	ListAtWelcome(*Member.Socket->Intake, {2, 3, 4});
+	ListAtWelcome(*Member.Socket->Intake, {2, 3, 4, 5, 6});
 
 	// Frames as the relay hands them over, stamped with their senders.
 	const auto Frame = [](int32 From, int32 Number, int32 Chars) {
@@ -541,6 +541,7 @@ TEST(RelaySocket, AFrameWhoseModelPassesTheReadAheadComesCompactAndReadsAsAnyOth
 	FMemberWithLimit Joined(TEXT("MaxReadAheadBytes"), TEXT("16777216"));
 	ASSERT_NE(Joined.MemberId, -1);
 	FWatched& Member = Joined.Member;
+	ListAtWelcome(*Member.Socket->Intake, {3});
 	TArray<FString> Seen;
 	Member.Socket->OnRawText.BindLambda([&Seen, Raw = &Member.Socket.Get()](const FString&) {
 		const FVornicRelayFrame* Handed = Raw->GetHandedFrame();
