@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,9 +28,17 @@ namespace VornicTests
 				OutError = TEXT("no pipe");
 				return false;
 			}
+			const pid_t Parent = getpid();
 			Pid = fork();
 			if (Pid == 0)
 			{
+				// The server ends with the test's process, however that ends: one left behind would
+				// keep the test runner waiting on the output it inherited.
+				prctl(PR_SET_PDEATHSIG, SIGTERM);
+				if (getppid() != Parent)
+				{
+					_exit(1);
+				}
 				close(Pipe[0]);
 				const std::string Fd = std::to_string(Pipe[1]);
 				execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", Screen.c_str(), "-nolisten", "tcp", "-noreset", nullptr);

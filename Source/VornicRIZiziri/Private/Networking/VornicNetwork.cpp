@@ -375,8 +375,10 @@ bool FVornicNetwork::ServeConnection(FConnection& Connection, bool bReadable)
 	int32 Result = 0;
 	while (!IsQueueFull() && (Result = ReadData(Connection, Frame)) > 0)
 	{
-		FramesRead.fetch_add(1);
+		// Counted once it waits for the game thread: a reader that sees N frames read finds them all
+		// queued or taken.
 		QueueCommand(Frame);
+		FramesRead.fetch_add(1);
 		Connection.PartialSince = -1.0;
 	}
 	if (Result < 0)
