@@ -49,7 +49,9 @@ namespace UE::Core::Private
 			// thread-end and exit-time destructors) go straight to operator delete.
 			bool bClosed;
 		};
-		thread_local FThreadCache Cache;
+		// Initial-exec: the core library is loaded with the program, so the cache sits at a fixed
+		// offset from the thread pointer and each block made or freed reaches it without a call.
+		__attribute__((tls_model("initial-exec"))) thread_local FThreadCache Cache;
 
 		struct FThreadCacheReaper
 		{
