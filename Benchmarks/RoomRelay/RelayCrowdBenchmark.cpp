@@ -15,16 +15,14 @@
 // {"a":0}, arrays nested as deep as the reader takes, "[]"; a shape a guest) in frames of 8 MB,
 // each guest spending its whole budget (a little under it) on events of a kind nobody handles, so
 // that the member reads every one: "member_peak_mb" has the goal 600 there.
-#include "../../Source/VornicRIZiziri/Tests/RoomClock/RoomMachines.h"
+#include "../Common/RoomSessionMember.h"
 
 #include "Async/TaskGraphInterfaces.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicRelaySocket.h"
-#include "Containers/Ticker.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicCollabSceneSession.h"
-#include "System/VornicViewerGameState.h"
 #include "JsonGlobals.h"
 #include "Tests/GameThreadPump.h"
 #include "VoiceMemberProcess.h"
@@ -150,31 +148,10 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 		}
 
 		FTestWorld Engine;
-		// The budgets, the shares and the member's frames run on the real clock.
-		FPlatformTime::DisableManualClock();
-		const VornicRoomTests::FRelaySetting Setting(UTF8_TO_TCHAR(Url.c_str()));
-		FVornicCollabSceneTicket Ticket = VornicRoomTests::LaunchTicket(false, UTF8_TO_TCHAR(CrowdRoom));
-		Ticket.LobbyGuid = TEXT("crowd-lobby");
-		Ticket.UserId = 7;
-		Ticket.HostUserId = HostAccount;
-		VornicRoomTests::FViewerMachine Member(Engine.GetEngine(), 0, Ticket);
-		UVornicCollabSceneSession* Session = Member.Session;
-		Session->OnWorldBeginPlay(*Member.Machine.World);
-		Member.Machine.GameState->SceneStartDelegate.Broadcast();
-		const double Interval = 1.0 / 60.0;
-		const auto RunFrame = [&Member, Interval] {
-			GFrameCounter.fetch_add(1);
-			FGameThreadQueue::RunFrame();
-			FTSTicker::GetCoreTicker().Tick(float(Interval));
-			Member.Frame();
-		};
-		const bool bWelcomed = VornicTests::RunFramesUntil([&] { return Session->MyPeerId != -1 && Session->NumPeers() == 2 + Guests; },
-			[&] {
-				RunFrame();
-				FGameThreadQueue::WaitForWork(Interval);
-			}, 60.0);
-		const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = Session->GetRelaySocket();
-		if (!bWelcomed || !Socket.IsValid())
+		BenchRelay::FRoomSessionMember Member(Engine.GetEngine(), Url, UTF8_TO_TCHAR(CrowdRoom), TEXT("crowd-lobby"), HostAccount);
+		UVornicCollabSceneSession* const Session = Member.Session;
+		const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = Member.Join([&] { return Session->MyPeerId != -1 && Session->NumPeers() == 2 + Guests; });
+		if (!Socket.IsValid())
 		{
 			State.SkipWithError("the member was not welcomed among the crowd");
 			return;
@@ -218,18 +195,13 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 				break;
 			}
 			const double FrameStart = FPlatformTime::Seconds();
-			RunFrame();
+			Member.RunFrame();
 			const double Took = FPlatformTime::Seconds() - FrameStart;
 			Longest = FMath::Max(Longest, Took);
 			Total += Took;
 			++NumFrames;
 			MostHeldShed = FMath::Max(MostHeldShed, Session->HeldInbound.NumShed());
-			NextFrame = FMath::Max(NextFrame + Interval, FPlatformTime::Seconds());
-			const double Rest = NextFrame - FPlatformTime::Seconds();
-			if (Rest > 0.0)
-			{
-				FPlatformProcess::Sleep(float(Rest));
-			}
+			BenchRelay::FRoomSessionMember::PaceFrom(NextFrame);
 		}
 		const double PeakMb = BenchMemory::PeakResidentMegabytes();
 		Socket->OnRawText.BindLambda([Session](const FString& Text) { return Session->TakeRawPose(Text); });

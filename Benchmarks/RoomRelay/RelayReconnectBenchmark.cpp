@@ -8,16 +8,14 @@
 // ("delivered_mchars"), what one sender's budget pays over the run (its burst and twenty seconds of
 // its rate, "budget_mchars") and the one over the other (goal: at most 1.25). It fails unless every
 // frame sent was handed over or dropped by the member's count.
-#include "../../Source/VornicRIZiziri/Tests/RoomClock/RoomMachines.h"
+#include "../Common/RoomSessionMember.h"
 
 #include "Async/TaskGraphInterfaces.h"
 #include "Collab/VornicRelayIntake.h"
 #include "Collab/VornicRelaySocket.h"
-#include "Containers/Ticker.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicCollabSceneSession.h"
-#include "System/VornicViewerGameState.h"
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
 #include "WebServiceStandIn.h"
@@ -59,31 +57,10 @@ static void BM_AGuestThatReconnectsAfterEveryTwoFrames(benchmark::State& State)
 		VornicTest::FWebSocketRelayServer Relay(Options);
 
 		FTestWorld Engine;
-		// The budgets and the member's frames run on the real clock.
-		FPlatformTime::DisableManualClock();
-		const VornicRoomTests::FRelaySetting Setting(UTF8_TO_TCHAR(Relay.Url().c_str()));
-		FVornicCollabSceneTicket Ticket = VornicRoomTests::LaunchTicket(false, UTF8_TO_TCHAR(ReconnectRoom));
-		Ticket.LobbyGuid = TEXT("reconnect-lobby");
-		Ticket.UserId = 7;
-		Ticket.HostUserId = 42;
-		VornicRoomTests::FViewerMachine Member(Engine.GetEngine(), 0, Ticket);
-		UVornicCollabSceneSession* Session = Member.Session;
-		Session->OnWorldBeginPlay(*Member.Machine.World);
-		Member.Machine.GameState->SceneStartDelegate.Broadcast();
-		const double Interval = 1.0 / 60.0;
-		const auto RunFrame = [&Member, Interval] {
-			GFrameCounter.fetch_add(1);
-			FGameThreadQueue::RunFrame();
-			FTSTicker::GetCoreTicker().Tick(float(Interval));
-			Member.Frame();
-		};
-		const bool bWelcomed = VornicTests::RunFramesUntil([&] { return Session->MyPeerId != -1; },
-			[&] {
-				RunFrame();
-				FGameThreadQueue::WaitForWork(Interval);
-			}, 60.0);
-		const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = Session->GetRelaySocket();
-		if (!bWelcomed || !Socket.IsValid())
+		BenchRelay::FRoomSessionMember Member(Engine.GetEngine(), Relay.Url(), UTF8_TO_TCHAR(ReconnectRoom), TEXT("reconnect-lobby"), 42);
+		UVornicCollabSceneSession* const Session = Member.Session;
+		const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = Member.Join([&] { return Session->MyPeerId != -1; });
+		if (!Socket.IsValid())
 		{
 			State.SkipWithError("the member was not welcomed");
 			return;
@@ -146,13 +123,8 @@ static void BM_AGuestThatReconnectsAfterEveryTwoFrames(benchmark::State& State)
 		double NextFrame = Start;
 		while (!(bDone && FramesDelivered + Dropped() >= Sent) && FPlatformTime::Seconds() - Start < ReconnectSeconds + 60.0)
 		{
-			RunFrame();
-			NextFrame = FMath::Max(NextFrame + Interval, FPlatformTime::Seconds());
-			const double Rest = NextFrame - FPlatformTime::Seconds();
-			if (Rest > 0.0)
-			{
-				FPlatformProcess::Sleep(float(Rest));
-			}
+			Member.RunFrame();
+			BenchRelay::FRoomSessionMember::PaceFrom(NextFrame);
 		}
 		bDone = true;
 		Guest.join();
