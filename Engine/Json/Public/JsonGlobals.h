@@ -1,4 +1,5 @@
-// Shared declarations of the JSON module: its log category and the nesting limit of documents.
+// Shared declarations of the JSON module: its log category, the nesting limit of documents and the
+// grammar of its scalars.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -14,4 +15,8 @@ namespace UE::Json
 	// The nesting every reader of a text accepts: Engine ini [Json] MaxNestingDepth, at most (and by
 	// default) MaxNestingDepth.
 	JSON_API int32 GetMaxReadNesting();
+
+	// Whether Text is, whole, a JSON value other than a string, an array or an object: a number of
+	// the grammar, true, false or null (for readers that take a text apart themselves).
+	JSON_API bool IsScalarText(const FString& Text);
 }

@@ -19,6 +19,18 @@ int32 UE::Json::GetMaxReadNesting()
 	return MaxReadNesting.Get();
 }
 
+bool UE::Json::IsScalarText(const FString& Text)
+{
+	for (const TCHAR* Word : {TEXT("true"), TEXT("false"), TEXT("null")})
+	{
+		if (Text.Equals(Word, ESearchCase::CaseSensitive))
+		{
+			return true;
+		}
+	}
+	return UE::Json::Private::IsJsonNumber(Text);
+}
+
 template <class CharType>
 TJsonReader<CharType>::TJsonReader(FString InText)
 	: Text(MoveTemp(InText)), MaxDepth(UE::Json::GetMaxReadNesting())

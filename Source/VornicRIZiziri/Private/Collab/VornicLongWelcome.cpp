@@ -304,6 +304,11 @@ bool FVornicLongWelcome::EndName()
 bool FVornicLongWelcome::EndScalar()
 {
 	At.Token = EToken::None;
+	// A scalar kept whole is a number or word of the grammar, as every reader of the kept text asks.
+	if (!At.bKeptPast && !UE::Json::IsScalarText(FString(int32(At.Kept.size()), At.Kept.data())))
+	{
+		return false;
+	}
 	if (At.bWriting)
 	{
 		// A number or word longer than any a welcome gives is no value of it.
