@@ -15,6 +15,12 @@
 // 0.1 s later; "quiet_handed_over_ms" is how long the quiet frame took from its sending to the
 // member's handler (goal: at most 250 ms), beside the same with random names.
 //
+// Keys aimed at the containers' former hashes (a package's GUIDs as its entities and skeleton tables
+// key them, bone names numbered 65,536 apart, whole numbers that are multiples of 65,536, 64-bit
+// numbers whose halves fold to one value), 65,536 of each (32,768 names) added to a set, against as
+// many random keys of the kind: "aimed_over_random" is the ratio of their times (goal: at most 3).
+// Fails unless the set holds every key.
+//
 // A refused text: 8 MiB texts refused at their last character against the same texts whole,
 // through the serializer (which says why it refused one); "refused_over_accepted" is the ratio of
 // their times (goal: at most 1.5). Fails unless the refusal says where it is.
@@ -27,6 +33,8 @@
 #include "Dom/JsonCompactDocument.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
+#include "AimedKeys.h"
+#include "Data/VornicGUID.h"
 #include "JsonAimedNames.h"
 #include "JsonStreamedDocument.h"
 #include "LuaHelpers/VornicLuaJsonObject.h"
@@ -164,6 +172,79 @@ namespace
 		return "";
 	}
 }
+
+namespace
+{
+	template <typename KeyType>
+	bool AddsEvery(const TArray<KeyType>& Keys)
+	{
+		TSet<KeyType> Set;
+		for (const KeyType& Key : Keys)
+		{
+			Set.Add(Key);
+		}
+		return Set.Num() == Keys.Num();
+	}
+
+	template <typename KeyType>
+	void TimeAimedKeys(benchmark::State& State, const TArray<KeyType>& Aimed, const TArray<KeyType>& Random)
+	{
+		BenchPairs::FPairedTimes Times(BenchPairs::EPairClock::Thread);
+		for (auto _ : State)
+		{
+			if (!Times.Time([&] { return AddsEvery(Aimed); }, [&] { return AddsEvery(Random); }))
+			{
+				State.SkipWithError("a set did not hold every key");
+				return;
+			}
+		}
+		Times.Report(State, "aimed", "random", "aimed_over_random");
+		State.counters["aimed_over_random_goal"] = 3.0;
+		State.counters["keys"] = double(Aimed.Num());
+	}
+
+	TArray<FVornicGUID> InPackage(const TArray<FGuid>& Guids)
+	{
+		TArray<FVornicGUID> Keys;
+		for (const FGuid& Guid : Guids)
+		{
+			Keys.Emplace(1, Guid);
+		}
+		return Keys;
+	}
+}
+
+static void BM_AimedKeysInASet(benchmark::State& State)
+{
+	constexpr int32 Keys = 65536;
+	switch (State.range(0))
+	{
+	case 0:
+		State.SetLabel("package_guids");
+		TimeAimedKeys(State, InPackage(AimedKeys::AimedGuids(Keys)), InPackage(AimedKeys::RandomGuids(Keys)));
+		break;
+	case 1:
+		State.SetLabel("numbered_names");
+		TimeAimedKeys(State, AimedKeys::AimedNames(Keys / 2), AimedKeys::RandomNames(Keys / 2));
+		break;
+	case 2:
+		State.SetLabel("whole_numbers");
+		TimeAimedKeys(State, AimedKeys::AimedNumbers(Keys), AimedKeys::RandomNumbers(Keys));
+		break;
+	default:
+	{
+		State.SetLabel("wide_numbers");
+		TArray<uint64> Random;
+		for (uint32 Number : AimedKeys::RandomNumbers(Keys))
+		{
+			Random.Add(uint64(Number) * 0x9E3779B97F4A7C15ull);
+		}
+		TimeAimedKeys(State, AimedKeys::AimedWideNumbers(Keys), Random);
+		break;
+	}
+	}
+}
+BENCHMARK(BM_AimedKeysInASet)->DenseRange(0, 3)->ArgName("kind")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 static void BM_AimedNamesThroughEachReader(benchmark::State& State)
 {

@@ -7,6 +7,7 @@
 #include "Misc/LimitSetting.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <thread>
@@ -234,6 +235,8 @@ namespace
 		return Cores > 3 ? int32(Cores - 1) : 2;
 	}
 
+	void StopWorkers(bool bFinal);
+
 	// Starts the workers when none run; false when work must run inline (after the final shutdown).
 	bool EnsureWorkers(int32 NumThreads)
 	{
@@ -248,6 +251,11 @@ namespace
 			return true;
 		}
 		WorkerQueue().SetStopping(false);
+		// The workers end before the process's static objects (ini names, settings) are destroyed,
+		// in any program: a handler registered now runs before the destructors of objects made
+		// earlier, and a test program does not end through the engine's exit.
+		static const bool bStopsAtExit = std::atexit([] { StopWorkers(true); }) == 0;
+		(void)bStopsAtExit;
 		if (NumThreads <= 0)
 		{
 			NumThreads = DefaultWorkerCount();
@@ -295,11 +303,6 @@ namespace
 			delete Runnable;
 		}
 	}
-
-	struct FTaskGraphLifetime
-	{
-		~FTaskGraphLifetime() { StopWorkers(true); }
-	} GTaskGraphLifetime;
 
 	class FFunctionTask final : public FGraphTaskBase
 	{

@@ -12,6 +12,7 @@
 #include "Files/StringBridge.h"
 #include "Files/TextEncoding.h"
 
+#include <atomic>
 #include <charconv>
 #include <mutex>
 #include <unordered_set>
@@ -28,6 +29,23 @@ FString GGameUserSettingsIni;
 FString GInputIni;
 FString GEditorIni;
 FString GScalabilityIni;
+
+namespace
+{
+	// Counts every change to any config object, so that a value read from the config can be kept until
+	// the next one (the limit settings do so).
+	std::atomic<uint64> GConfigChanges{1};
+}
+
+uint64 FConfigCacheIni::GetChangeCount()
+{
+	return GConfigChanges.load(std::memory_order_acquire);
+}
+
+void FConfigCacheIni::NoteChange()
+{
+	GConfigChanges.fetch_add(1, std::memory_order_acq_rel);
+}
 
 namespace
 {
@@ -96,6 +114,7 @@ const FConfigValue* FConfigSection::Find(const FString& Key) const
 
 FConfigValue* FConfigSection::Find(const FString& Key)
 {
+	FConfigCacheIni::NoteChange();
 	return const_cast<FConfigValue*>(static_cast<const FConfigSection*>(this)->Find(Key));
 }
 
@@ -123,7 +142,14 @@ void FConfigSection::MultiFind(const FString& Key, TArray<FString>& OutValues, b
 
 void FConfigSection::Add(const FString& Key, const FString& Value)
 {
+	FConfigCacheIni::NoteChange();
 	Entries.Add(FEntry{Key, FConfigValue(Value)});
+}
+
+void FConfigSection::Empty()
+{
+	FConfigCacheIni::NoteChange();
+	Entries.Empty();
 }
 
 void FConfigSection::AddUnique(const FString& Key, const FString& Value)
@@ -140,11 +166,13 @@ void FConfigSection::AddUnique(const FString& Key, const FString& Value)
 
 int32 FConfigSection::Remove(const FString& Key)
 {
+	FConfigCacheIni::NoteChange();
 	return Entries.RemoveAll([&Key](const FEntry& E) { return SameName(E.Key, Key); });
 }
 
 int32 FConfigSection::RemoveValue(const FString& Key, const FString& Value)
 {
+	FConfigCacheIni::NoteChange();
 	return Entries.RemoveAll([&](const FEntry& E) { return SameName(E.Key, Key) && SameValue(E.Value.GetValue(), Value); });
 }
 
@@ -183,7 +211,10 @@ struct FConfigFile::FUserLayer
 };
 
 FConfigFile::FConfigFile() : User(std::make_unique<FUserLayer>()) {}
-FConfigFile::~FConfigFile() = default;
+FConfigFile::~FConfigFile()
+{
+	FConfigCacheIni::NoteChange();
+}
 
 FConfigFile::FConfigFile(const FConfigFile& Other)
 	: Dirty(Other.Dirty), Name(Other.Name), UserFilename(Other.UserFilename), SourceFiles(Other.SourceFiles),
@@ -193,6 +224,7 @@ FConfigFile::FConfigFile(const FConfigFile& Other)
 
 FConfigFile& FConfigFile::operator=(const FConfigFile& Other)
 {
+	FConfigCacheIni::NoteChange();
 	if (this != &Other)
 	{
 		Dirty = Other.Dirty;
@@ -219,6 +251,7 @@ const FConfigSection* FConfigFile::FindSection(const FString& SectionName) const
 
 FConfigSection* FConfigFile::FindOrAddSection(const FString& SectionName)
 {
+	FConfigCacheIni::NoteChange();
 	if (const FConfigSection* Found = FindSection(SectionName))
 	{
 		return const_cast<FConfigSection*>(Found);
@@ -262,6 +295,7 @@ void FConfigFile::MarkUserKey(const FString& SectionName, const FString& Key)
 
 void FConfigFile::ProcessInputFileContents(const FString& Contents, bool bIsUserLayer)
 {
+	FConfigCacheIni::NoteChange();
 	const std::vector<Ini::FIniLine> Lines = Ini::ParseIniText(std::u16string_view(*Contents, size_t(Contents.Len())));
 	// A plain "Key=Value" replaces what lower layers hold; later plain lines of the same key in
 	// this layer add to it, so a layer can hold an array written as repeated keys.
@@ -318,6 +352,7 @@ void FConfigFile::ProcessInputFileContents(const FString& Contents, bool bIsUser
 
 bool FConfigFile::Read(const FString& Filename)
 {
+	FConfigCacheIni::NoteChange();
 	FString Text;
 	if (!ReadTextFile(Filename, Text))
 	{
@@ -420,6 +455,7 @@ int32 FConfigFile::GetArray(const TCHAR* Section, const TCHAR* Key, TArray<FStri
 
 void FConfigFile::SetString(const TCHAR* Section, const TCHAR* Key, const TCHAR* Value)
 {
+	FConfigCacheIni::NoteChange();
 	FConfigSection* S = FindOrAddSection(Section);
 	const FConfigValue* Existing = S->Find(Key);
 	TArray<FString> Values;
@@ -436,6 +472,7 @@ void FConfigFile::SetString(const TCHAR* Section, const TCHAR* Key, const TCHAR*
 
 void FConfigFile::SetArray(const TCHAR* Section, const TCHAR* Key, const TArray<FString>& Value)
 {
+	FConfigCacheIni::NoteChange();
 	FConfigSection* S = FindOrAddSection(Section);
 	S->Remove(Key);
 	for (const FString& V : Value)
@@ -448,6 +485,7 @@ void FConfigFile::SetArray(const TCHAR* Section, const TCHAR* Key, const TArray<
 
 bool FConfigFile::RemoveKey(const TCHAR* Section, const TCHAR* Key)
 {
+	FConfigCacheIni::NoteChange();
 	const FConfigSection* Found = FindSection(Section);
 	if (!Found)
 	{
@@ -464,6 +502,7 @@ bool FConfigFile::RemoveKey(const TCHAR* Section, const TCHAR* Key)
 
 bool FConfigFile::EmptySection(const TCHAR* Section)
 {
+	FConfigCacheIni::NoteChange();
 	const FConfigSection* Found = FindSection(Section);
 	if (!Found)
 	{
@@ -495,8 +534,15 @@ struct FConfigCacheIni::FImpl
 	std::vector<std::pair<FString, std::unique_ptr<FConfigFile>>> Files;
 };
 
-FConfigCacheIni::FConfigCacheIni() : Impl(std::make_unique<FImpl>()) {}
-FConfigCacheIni::~FConfigCacheIni() = default;
+FConfigCacheIni::FConfigCacheIni() : Impl(std::make_unique<FImpl>())
+{
+	NoteChange();
+}
+
+FConfigCacheIni::~FConfigCacheIni()
+{
+	NoteChange();
+}
 
 FString FConfigCacheIni::GetDestIniFilename(const TCHAR* BaseIniName)
 {
@@ -573,6 +619,7 @@ FConfigFile* FConfigCacheIni::FindLocked(const FString& Filename, bool bCreate)
 			}
 		}
 		Impl->Files.emplace_back(Dest, BuildHierarchy(BaseName));
+		NoteChange();
 		return Impl->Files.back().second.get();
 	}
 	const bool bExists = Files::FileExists(Files::ToUtf8(Filename));
@@ -588,6 +635,7 @@ FConfigFile* FConfigCacheIni::FindLocked(const FString& Filename, bool bCreate)
 	}
 	File->Dirty = false;
 	Impl->Files.emplace_back(Filename, std::move(File));
+	NoteChange();
 	return Impl->Files.back().second.get();
 }
 
@@ -611,6 +659,7 @@ bool FConfigCacheIni::LoadFile(const FString& Filename)
 
 void FConfigCacheIni::UnloadFile(const FString& Filename)
 {
+	FConfigCacheIni::NoteChange();
 	std::lock_guard<std::recursive_mutex> Lock(Impl->Mutex);
 	const FString Dest = GetDestIniFilename(*BaseNameOf(Filename));
 	for (auto It = Impl->Files.begin(); It != Impl->Files.end(); ++It)
@@ -625,6 +674,7 @@ void FConfigCacheIni::UnloadFile(const FString& Filename)
 
 void FConfigCacheIni::Flush(bool bRemoveFromCache, const FString& Filename)
 {
+	FConfigCacheIni::NoteChange();
 	std::lock_guard<std::recursive_mutex> Lock(Impl->Mutex);
 	FConfigFile* Only = Filename.IsEmpty() ? nullptr : FindLocked(Filename, false);
 	if (!Filename.IsEmpty() && !Only)
@@ -660,6 +710,7 @@ bool FConfigCacheIni::LoadGlobalIniFile(FString& OutFinalFilename, const TCHAR* 
 {
 	const FString BaseName = BaseNameOf(BaseIniName);
 	OutFinalFilename = GetDestIniFilename(*BaseName);
+	NoteChange();
 	if (!GConfig)
 	{
 		GConfig = new FConfigCacheIni();

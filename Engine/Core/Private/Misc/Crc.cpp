@@ -1,4 +1,5 @@
 #include "Misc/Crc.h"
+#include "Templates/TypeHash.h"
 
 #include "Misc/Char.h"
 
@@ -76,15 +77,10 @@ uint32 FCrc::MemCrc_DEPRECATED(const void* Data, int32 Length, uint32 CRC)
 	return ~CRC;
 }
 
+UE::Core::FHashKeys UE::Core::GHashKeys{};
+
 namespace
 {
-	// The per-process key of the string hash: 128 bits from the system's random source, read once.
-	struct FStringHashKey
-	{
-		uint64 K0 = 0;
-		uint64 K1 = 0;
-	};
-
 	uint64 MixBits(uint64 X)
 	{
 		X += 0x9E3779B97F4A7C15ull;
@@ -93,13 +89,14 @@ namespace
 		return X ^ (X >> 31);
 	}
 
-	FStringHashKey MakeStringHashKey()
+	// Count words from the system's random source; false when it gave fewer.
+	bool ReadRandomWords(uint64* Words, size_t Count)
 	{
-		uint64 Words[2] = {0, 0};
+		const size_t Wanted = Count * sizeof(uint64);
 		size_t Got = 0;
-		while (Got < sizeof(Words))
+		while (Got < Wanted)
 		{
-			const ssize_t Read = ::getrandom(reinterpret_cast<char*>(Words) + Got, sizeof(Words) - Got, 0);
+			const ssize_t Read = ::getrandom(reinterpret_cast<char*>(Words) + Got, Wanted - Got, 0);
 			if (Read > 0)
 			{
 				Got += size_t(Read);
@@ -109,29 +106,35 @@ namespace
 				break;
 			}
 		}
-		if (Got < sizeof(Words))
+		if (Got < Wanted)
 		{
 			if (const int File = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC); File >= 0)
 			{
-				Got = ::read(File, Words, sizeof(Words)) == ssize_t(sizeof(Words)) ? sizeof(Words) : 0;
+				Got = ::read(File, Words, Wanted) == ssize_t(Wanted) ? Wanted : 0;
 				::close(File);
 			}
 		}
-		if (Got < sizeof(Words))
+		return Got == Wanted;
+	}
+
+	// Runs when the core library is loaded, before every initialiser of default priority (those of this
+	// library's own static tables among them) and before any library or program that uses it.
+	__attribute__((constructor(101))) void DrawHashKeys()
+	{
+		uint64* Words = UE::Core::GHashKeys.Words;
+		constexpr size_t Count = sizeof(UE::Core::GHashKeys.Words) / sizeof(uint64);
+		if (!ReadRandomWords(Words, Count))
 		{
 			// No random source at all: the clock, the process and where this process was loaded.
 			timespec Now{};
 			::clock_gettime(CLOCK_MONOTONIC, &Now);
-			Words[0] = MixBits(uint64(Now.tv_nsec) ^ (uint64(Now.tv_sec) << 32) ^ uint64(::getpid()));
-			Words[1] = MixBits(Words[0] ^ uint64(reinterpret_cast<UPTRINT>(&Words)) ^ uint64(reinterpret_cast<UPTRINT>(&MakeStringHashKey)));
+			uint64 Seed = uint64(Now.tv_nsec) ^ (uint64(Now.tv_sec) << 32) ^ uint64(::getpid()) ^ uint64(reinterpret_cast<UPTRINT>(&Now)) ^ uint64(reinterpret_cast<UPTRINT>(&DrawHashKeys));
+			for (size_t Index = 0; Index < Count; ++Index)
+			{
+				Seed = MixBits(Seed + Index);
+				Words[Index] = Seed;
+			}
 		}
-		return {Words[0], Words[1]};
-	}
-
-	const FStringHashKey& StringHashKey()
-	{
-		static const FStringHashKey Key = MakeStringHashKey();
-		return Key;
 	}
 
 	inline uint64 Rotl(uint64 X, int B) { return (X << B) | (X >> (64 - B)); }
@@ -162,8 +165,9 @@ namespace
 uint32 FCrc::Strihash_DEPRECATED(int32 Len, const TCHAR* Data)
 {
 	// SipHash-1-3 over the lower-cased units as little-endian bytes, folded to 32 bits.
-	const FStringHashKey& Key = StringHashKey();
-	FSipState State{Key.K0 ^ 0x736F6D6570736575ull, Key.K1 ^ 0x646F72616E646F6Dull, Key.K0 ^ 0x6C7967656E657261ull, Key.K1 ^ 0x7465646279746573ull};
+	const uint64 K0 = UE::Core::GHashKeys.Words[7];
+	const uint64 K1 = UE::Core::GHashKeys.Words[8];
+	FSipState State{K0 ^ 0x736F6D6570736575ull, K1 ^ 0x646F72616E646F6Dull, K0 ^ 0x6C7967656E657261ull, K1 ^ 0x7465646279746573ull};
 	Len = Data && Len > 0 ? Len : 0;
 	int32 Index = 0;
 	for (; Index + 4 <= Len; Index += 4)

@@ -64,6 +64,19 @@ void FLimitSettings::ForEach(TFunctionRef<void(const FLimitSettingInfo&)> Visit)
 	}
 }
 
+uint64 FLimitSettings::ConfigVersion()
+{
+	// A test may put another config in place (or none) without changing either; that is a change too.
+	static std::atomic<const FConfigCacheIni*> LastConfig{nullptr};
+	const FConfigCacheIni* Config = GConfig;
+	if (LastConfig.load(std::memory_order_acquire) != Config)
+	{
+		LastConfig.store(Config, std::memory_order_release);
+		FConfigCacheIni::NoteChange();
+	}
+	return FConfigCacheIni::GetChangeCount();
+}
+
 double FLimitSettings::Read(const FLimitSettingInfo& Info, std::atomic<bool>& bComplained)
 {
 	FString Text;

@@ -3,6 +3,7 @@
 #include "HAL/Runnable.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -100,6 +101,11 @@ namespace
 			{
 				return;
 			}
+			// The shared pools end before the process's static objects (ini names, settings) that their
+			// work reads are destroyed, in any program: a handler registered with the first work runs
+			// before the destructors of objects made while the libraries loaded.
+			static const bool bStopsAtExit = std::atexit(&FQueuedThreadPool::ShutdownGlobalPools) == 0;
+			(void)bStopsAtExit;
 			{
 				std::lock_guard<std::mutex> Lock(Mutex);
 				if (!bTimeToDie)

@@ -151,6 +151,7 @@ public:
 	void Compact() { Pairs.Compact(); }
 	void CompactStable() { Pairs.CompactStable(); }
 	SIZE_T GetAllocatedSize() const { return Pairs.GetAllocatedSize(); }
+	int32 GetLongestBucketChain() const { return Pairs.GetLongestBucketChain(); }
 
 	// ---- finding ----
 

@@ -190,6 +190,21 @@ public:
 	FORCEINLINE bool IsEmpty() const { return NumElements == 0; }
 	// One more than the highest slot index in use (slots below it may be free).
 	FORCEINLINE int32 GetMaxIndex() const { return Slots.Num(); }
+	// The most elements one bucket holds (0 while the set has no buckets): how well its hashes spread.
+	int32 GetLongestBucketChain() const
+	{
+		int32 Longest = 0;
+		for (int32 Head : Buckets)
+		{
+			int32 Length = 0;
+			for (int32 Index = Head; Index != INDEX_NONE; Index = Slots.GetData()[Index].Next)
+			{
+				++Length;
+			}
+			Longest = Length > Longest ? Length : Longest;
+		}
+		return Longest;
+	}
 	SIZE_T GetAllocatedSize() const { return (SIZE_T)ElementsMax * sizeof(ElementType) + Slots.GetAllocatedSize() + Buckets.GetAllocatedSize(); }
 
 	void Empty(int32 ExpectedNumElements = 0)
@@ -514,7 +529,7 @@ public:
 			}
 			else
 			{
-				for (int32 Index = Buckets[Hash & (Buckets.Num() - 1)]; Index != INDEX_NONE; Index = Slots.GetData()[Index].Next)
+				for (int32 Index = Buckets.GetData()[BucketOf(Hash)]; Index != INDEX_NONE; Index = Slots.GetData()[Index].Next)
 				{
 					Consider(Index);
 				}
@@ -640,6 +655,39 @@ private:
 	// Sets of up to this many elements have no buckets (most sets are that small).
 	static constexpr int32 MaxUnhashed = 8;
 
+	// A hash's bucket: its low bits, until a bucket is found holding many different hashes (whole
+	// numbers an outsider chose as multiples of a power of two, say); from then on a keyed mix of the
+	// hash, which nobody can aim at one bucket. Sets with duplicate keys use the keyed mix from the start.
+	FORCEINLINE uint32 BucketOf(uint32 Hash) const
+	{
+		if (bKeyedBuckets) [[unlikely]]
+		{
+			Hash = UE::Core::KeyedBucketHash(Hash);
+		}
+		return Hash & (uint32)(Buckets.Num() - 1);
+	}
+
+	// Different hashes one bucket may hold before the set keys its buckets. With as many buckets as
+	// elements a bucket holds one on average, and 16 of random hashes is all but impossible.
+	static constexpr int32 MaxAlikeBuckets = 16;
+
+	// Keys the buckets when the chain from Index holds MaxAlikeBuckets hashes other than Hash (it is
+	// looked at no further).
+	FORCENOINLINE void KeyBucketsIfCrowded(int32 Index, uint32 Hash)
+	{
+		const FSlotInfo* SlotData = Slots.GetData();
+		int32 Others = 0;
+		for (int32 Steps = 0; Index != INDEX_NONE && Steps < 4 * MaxAlikeBuckets; Index = SlotData[Index].Next, ++Steps)
+		{
+			if (SlotData[Index].KeyHash != Hash && ++Others >= MaxAlikeBuckets)
+			{
+				bKeyedBuckets = true;
+				Rehash(Buckets.Num());
+				return;
+			}
+		}
+	}
+
 	static int32 BucketCountFor(int32 NumWanted)
 	{
 		int32 Count = 8;
@@ -670,7 +718,7 @@ private:
 			}
 			return INDEX_NONE;
 		}
-		for (int32 Index = Buckets.GetData()[Hash & (uint32)(Buckets.Num() - 1)]; Index != INDEX_NONE; Index = SlotData[Index].Next)
+		for (int32 Index = Buckets.GetData()[BucketOf(Hash)]; Index != INDEX_NONE; Index = SlotData[Index].Next)
 		{
 			if (SlotData[Index].KeyHash == Hash && KeyFuncs::Matches(KeyFuncs::GetSetKey(Elements[Index]), Key))
 			{
@@ -731,9 +779,13 @@ private:
 		}
 		else
 		{
-			int32& Head = Buckets.GetData()[Hash & (uint32)(Buckets.Num() - 1)];
+			int32& Head = Buckets.GetData()[BucketOf(Hash)];
 			Slot.Next = Head;
 			Head = Index;
+			if (Slot.Next != INDEX_NONE && !bKeyedBuckets) [[unlikely]]
+			{
+				KeyBucketsIfCrowded(Slot.Next, Hash);
+			}
 		}
 		return Index;
 	}
@@ -750,7 +802,7 @@ private:
 		if (Buckets.Num() > 0)
 		{
 			const uint32 Hash = SlotData[Index].KeyHash;
-			int32* Link = &Buckets.GetData()[Hash & (uint32)(Buckets.Num() - 1)];
+			int32* Link = &Buckets.GetData()[BucketOf(Hash)];
 			while (*Link != Index)
 			{
 				check(*Link != INDEX_NONE);
@@ -775,14 +827,26 @@ private:
 		}
 		const uint32 Mask = (uint32)(NewBucketCount - 1);
 		FSlotInfo* SlotData = Slots.GetData();
-		for (int32 Index = 0; Index < Slots.Num(); ++Index)
-		{
-			if (SlotData[Index].bAllocated)
+		int32* Heads = Buckets.GetData();
+		const int32 NumSlots = Slots.Num();
+		const auto Link = [SlotData, Heads, NumSlots](auto BucketHash) {
+			for (int32 Index = 0; Index < NumSlots; ++Index)
 			{
-				int32& Head = Buckets.GetData()[SlotData[Index].KeyHash & Mask];
-				SlotData[Index].Next = Head;
-				Head = Index;
+				if (SlotData[Index].bAllocated)
+				{
+					int32& Head = Heads[BucketHash(SlotData[Index].KeyHash)];
+					SlotData[Index].Next = Head;
+					Head = Index;
+				}
 			}
+		};
+		if (bKeyedBuckets)
+		{
+			Link([Mask](uint32 Hash) { return UE::Core::KeyedBucketHash(Hash) & Mask; });
+		}
+		else
+		{
+			Link([Mask](uint32 Hash) { return Hash & Mask; });
 		}
 	}
 
@@ -881,6 +945,7 @@ private:
 		}
 		Slots = Other.Slots;
 		Buckets = Other.Buckets;
+		bKeyedBuckets = Other.bKeyedBuckets;
 		NumElements = Other.NumElements;
 		FirstFree = Other.FirstFree;
 		NumFree = Other.NumFree;
@@ -892,6 +957,7 @@ private:
 		ElementsMax = Other.ElementsMax;
 		Slots = static_cast<TArray<FSlotInfo>&&>(Other.Slots);
 		Buckets = static_cast<TArray<int32>&&>(Other.Buckets);
+		bKeyedBuckets = Other.bKeyedBuckets;
 		NumElements = Other.NumElements;
 		FirstFree = Other.FirstFree;
 		NumFree = Other.NumFree;
@@ -906,6 +972,7 @@ private:
 	int32 ElementsMax = 0;
 	TArray<FSlotInfo> Slots;
 	TArray<int32> Buckets;
+	bool bKeyedBuckets = KeyFuncs::bAllowDuplicateKeys;
 	int32 NumElements = 0;
 	int32 FirstFree = INDEX_NONE;
 	int32 NumFree = 0;

@@ -53,7 +53,7 @@ public:
 	int32 Remove(const FString& Key);
 	// Removes the values of Key equal to Value; returns how many.
 	int32 RemoveValue(const FString& Key, const FString& Value);
-	void Empty() { Entries.Empty(); }
+	void Empty();
 	int32 Num() const { return Entries.Num(); }
 
 	const FEntry* begin() const { return Entries.GetData(); }
@@ -130,6 +130,12 @@ public:
 	~FConfigCacheIni();
 	FConfigCacheIni(const FConfigCacheIni&) = delete;
 	FConfigCacheIni& operator=(const FConfigCacheIni&) = delete;
+
+	// Grows with every change to any config object (a value set or removed, a file loaded or dropped, a
+	// config cache made or destroyed, the standard ini names set): what was read from the config when
+	// it had this count still holds while it has.
+	static uint64 GetChangeCount();
+	static void NoteChange();
 
 	// Creates GConfig and loads the standard files, filling GEngineIni, GGameIni, ...
 	static void InitializeConfigSystem();

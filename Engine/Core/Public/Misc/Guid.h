@@ -81,16 +81,8 @@ struct CORE_API FGuid
 		return Ar << G.A << G.B << G.C << G.D;
 	}
 
-	friend uint32 GetTypeHash(const FGuid& Guid)
-	{
-		// Mixes all four words so that GUIDs differing in any word spread over the buckets.
-		uint64 H = (uint64(Guid.A) << 32 | Guid.B) * 0x9E3779B97F4A7C15ULL;
-		H ^= (uint64(Guid.C) << 32 | Guid.D) + 0x632BE59BD9B4E019ULL + (H << 6) + (H >> 2);
-		H ^= H >> 29;
-		H *= 0xBF58476D1CE4E5B9ULL;
-		H ^= H >> 32;
-		return uint32(H);
-	}
+	// Keyed: GUIDs come from packages and peers, and a fixed mix could be inverted to make many share a hash.
+	friend uint32 GetTypeHash(const FGuid& Guid) { return UE::Core::KeyedHashOfWords(Guid.A, Guid.B, Guid.C, Guid.D); }
 };
 
 inline FString LexToString(const FGuid& Value)

@@ -5,9 +5,9 @@
 //   static const TLimitSetting<int64> MaxHeldBytes(TEXT("VornicScripts"), TEXT("HttpAnswerMaxBytes"), 16 << 20, 1);
 //   if (Received > MaxHeldBytes.Get()) ...
 //
-// Get() reads the setting of the ini file the limit names (the engine ini unless told) each time, so
-// a changed setting counts from the next use; code that applies a limit many times in one unit of
-// work reads it once for that unit. A setting that is not a number, or lies outside [Min, Max],
+// Get() reads the setting of the ini file the limit names (the engine ini unless told) once, and again
+// only after the config has changed (FConfigCacheIni::GetChangeCount), so a changed setting counts from
+// the next use and an unchanged one costs two loads. A setting that is not a number, or lies outside [Min, Max],
 // keeps the default, said once in the log. Every limit is registered where it is declared, so that
 // the program can list them all (FLimitSettings::ForEach) and the table of limits be checked
 // against that list.
@@ -47,6 +47,10 @@ public:
 	// or lies outside [Min, Max]; Default when nothing sets it.
 	static double Read(const FLimitSettingInfo& Info, std::atomic<bool>& bComplained);
 
+	// The config's state as the limits know it: changes with every change to the config (and when GConfig
+	// is another object), never 0.
+	static uint64 ConfigVersion();
+
 protected:
 	static void Register(const FLimitSettingInfo* Info);
 	static void Unregister(const FLimitSettingInfo* Info);
@@ -77,7 +81,24 @@ public:
 
 	T Get() const
 	{
-		const double Value = Read(Info, bComplained);
+		// The version is taken before the read, so that a value stored with it is never older than it.
+		const uint64 Version = ConfigVersion();
+		double Value;
+		if (ReadAt.load(std::memory_order_acquire) == Version)
+		{
+			Value = Kept.load(std::memory_order_relaxed);
+		}
+		else
+		{
+			Value = Read(Info, bComplained);
+			// One thread keeps what it read at a time; another reading meanwhile just uses its own.
+			if (!bKeeping.exchange(true, std::memory_order_acquire))
+			{
+				Kept.store(Value, std::memory_order_relaxed);
+				ReadAt.store(Version, std::memory_order_release);
+				bKeeping.store(false, std::memory_order_release);
+			}
+		}
 		if constexpr (std::numeric_limits<T>::is_integer)
 		{
 			// Within [Min, Max] by Read; the cast is exact for every value a whole setting can hold
@@ -101,4 +122,7 @@ private:
 	FLimitSettingInfo Info;
 	T Default;
 	mutable std::atomic<bool> bComplained{false};
+	mutable std::atomic<uint64> ReadAt{0};
+	mutable std::atomic<double> Kept{0.0};
+	mutable std::atomic<bool> bKeeping{false};
 };

@@ -6,6 +6,41 @@
 #include <cstring>
 #include <type_traits>
 
+namespace UE::Core
+{
+	// Random words drawn once a process from the system's random source, before any other initialiser
+	// of the program runs (so before any table is filled): the keys of every hash of values that may
+	// come from outside. Their values differ from process to process: never store or send a hash made
+	// with them.
+	struct FHashKeys
+	{
+		// 0-4: words' hashes, 5-6: buckets, 7-8: the string hash (SipHash-1-3).
+		uint64 Words[9];
+	};
+	extern CORE_API FHashKeys GHashKeys;
+
+	// A keyed hash of 32-bit words: the vector multiply-shift, ((sum of Key_i * Word_i) + Key_b) >> 32
+	// over 64-bit words with random keys, which is strongly universal: without the keys nobody can
+	// choose values that share a hash, or a bucket, more often than chance.
+	FORCEINLINE uint32 KeyedHashOfWords(uint32 W0, uint32 W1)
+	{
+		const uint64* K = GHashKeys.Words;
+		return uint32((K[0] * W0 + K[1] * W1 + K[2]) >> 32);
+	}
+	FORCEINLINE uint32 KeyedHashOfWords(uint32 W0, uint32 W1, uint32 W2, uint32 W3)
+	{
+		const uint64* K = GHashKeys.Words;
+		return uint32((K[0] * W0 + K[1] * W1 + K[3] * W2 + K[4] * W3 + K[2]) >> 32);
+	}
+	// A hash table's bucket of a hash (its low bits): keyed too, so that hashes that differ only in their
+	// high bits (whole numbers that are multiples of a power of two, names numbered so) still spread.
+	FORCEINLINE uint32 KeyedBucketHash(uint32 Hash)
+	{
+		const uint64* K = GHashKeys.Words;
+		return uint32((K[5] * Hash + K[6]) >> 32);
+	}
+}
+
 // Mixes two hashes (order-dependent); good avalanche.
 FORCEINLINE constexpr uint32 HashCombine(uint32 A, uint32 C)
 {
@@ -50,10 +85,11 @@ FORCEINLINE constexpr uint32 GetTypeHash(const uint16 A) { return A; }
 FORCEINLINE constexpr uint32 GetTypeHash(const int16 A) { return (uint32)(uint16)A; }
 FORCEINLINE constexpr uint32 GetTypeHash(const uint32 A) { return A; }
 FORCEINLINE constexpr uint32 GetTypeHash(const int32 A) { return (uint32)A; }
-FORCEINLINE constexpr uint32 GetTypeHash(const uint64 A) { return (uint32)A + ((uint32)(A >> 32) * 23u); }
-FORCEINLINE constexpr uint32 GetTypeHash(const int64 A) { return GetTypeHash((uint64)A); }
-FORCEINLINE constexpr uint32 GetTypeHash(const long long A) { return GetTypeHash((uint64)A); }
-FORCEINLINE constexpr uint32 GetTypeHash(const unsigned long long A) { return GetTypeHash((uint64)A); }
+// Two distinct 64-bit values may share a 32-bit hash: keyed, so that nobody can choose such values.
+FORCEINLINE uint32 GetTypeHash(const uint64 A) { return UE::Core::KeyedHashOfWords(uint32(A), uint32(A >> 32)); }
+FORCEINLINE uint32 GetTypeHash(const int64 A) { return GetTypeHash((uint64)A); }
+FORCEINLINE uint32 GetTypeHash(const long long A) { return GetTypeHash((uint64)A); }
+FORCEINLINE uint32 GetTypeHash(const unsigned long long A) { return GetTypeHash((uint64)A); }
 FORCEINLINE constexpr uint32 GetTypeHash(const bool A) { return A ? 1u : 0u; }
 FORCEINLINE constexpr uint32 GetTypeHash(const char A) { return (uint32)(unsigned char)A; }
 FORCEINLINE constexpr uint32 GetTypeHash(const char8_t A) { return (uint32)A; }

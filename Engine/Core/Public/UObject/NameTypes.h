@@ -73,7 +73,8 @@ public:
 		return ComparisonIndex != Other.ComparisonIndex ? (ComparisonIndex < Other.ComparisonIndex ? -1 : 1) : 0;
 	}
 
-	friend uint32 GetTypeHash(const FName& Name) { return Name.ComparisonIndex * 0x9E3779B1u + static_cast<uint32>(Name.Number); }
+	// Keyed: a name's number comes from outside as it is (bone names numbered b_65535, b_131071, ...).
+	friend uint32 GetTypeHash(const FName& Name) { return UE::Core::KeyedHashOfWords(Name.ComparisonIndex, static_cast<uint32>(Name.Number)); }
 
 private:
 	void Init(const TCHAR* Name, int32 Len, int32 InNumber, bool bSplitNumber, EFindName FindType);

@@ -7,6 +7,7 @@
 #include "Misc/OutputDeviceMemory.h"
 #include "Misc/RefillBudget.h"
 #include "Misc/SaidOnce.h"
+#include "Templates/Function.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,57 @@ TEST_F(LimitSettingTest, ASettingChangesTheLimitAndABadOneKeepsTheDefaultSayingS
 	const TLimitSetting<int32> Count(Section, TEXT("MaxItems"), 10);
 	Set(TEXT("MaxItems"), TEXT("2147483647"));
 	EXPECT_EQ(Count.Get(), 2147483647);
+}
+
+TEST_F(LimitSettingTest, ALimitKeepsWhatItReadUntilTheConfigChangesInAnyWay)
+{
+	const TLimitSetting<int64> Bytes(Section, TEXT("KeptBytes"), 100, 1);
+	Set(TEXT("KeptBytes"), TEXT("4096"));
+	EXPECT_EQ(Bytes.Get(), 4096);
+
+	// A value changed behind the config's back (no change counted) is not seen: the limit was read once.
+	FConfigFile* File = GConfig->Find(GEngineIni);
+	ASSERT_NE(File, nullptr);
+	const FConfigSection* Held = File->FindSection(Section);
+	ASSERT_NE(Held, nullptr);
+	*const_cast<FConfigValue*>(Held->Find(TEXT("KeptBytes"))) = FConfigValue(TEXT("7"));
+	EXPECT_EQ(Bytes.Get(), 4096);
+
+	// Every way the config changes is seen at the next use.
+	const struct
+	{
+		const char* Change;
+		TFunction<void()> Make;
+		int64 Expected;
+	} Cases[] = {
+		{"set through the cache", [] { Set(TEXT("KeptBytes"), TEXT("8192")); }, 8192},
+		{"set in the file", [File] { File->SetString(Section, TEXT("KeptBytes"), TEXT("300")); }, 300},
+		{"set in the section", [File] {
+			 FConfigSection* Each = File->FindOrAddSection(Section);
+			 Each->Remove(TEXT("KeptBytes"));
+			 Each->Add(TEXT("KeptBytes"), TEXT("301"));
+		 }, 301},
+		{"key removed", [] { GConfig->RemoveKey(Section, TEXT("KeptBytes"), GEngineIni); }, 100},
+		{"set again", [] { Set(TEXT("KeptBytes"), TEXT("302")); }, 302},
+	};
+	for (const auto& Case : Cases)
+	{
+		Case.Make();
+		EXPECT_EQ(Bytes.Get(), Case.Expected) << Case.Change;
+	}
+
+	// No config, then another one, then the first again.
+	FConfigCacheIni* const Saved = GConfig;
+	GConfig = nullptr;
+	EXPECT_EQ(Bytes.Get(), 100);
+	{
+		FConfigCacheIni Other;
+		Other.SetString(Section, TEXT("KeptBytes"), TEXT("55"), GEngineIni);
+		GConfig = &Other;
+		EXPECT_EQ(Bytes.Get(), 55);
+		GConfig = Saved;
+	}
+	EXPECT_EQ(Bytes.Get(), 302);
 }
 
 TEST_F(LimitSettingTest, EveryLimitDeclaredIsListedUntilItGoes)

@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
+#include <sstream>
 #include <initializer_list>
 #include <string>
 #include <thread>
@@ -130,6 +132,11 @@ namespace VornicXmppTests
 				// A bound for a server that never listens; on a machine loaded by a whole test run
 				// prosody's start alone took more than 15 s.
 				const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+				// Another program that took the port between its choice and prosody's start answers on it
+				// too (prosody then runs on without listening): only prosody's own listener counts, and a
+				// port another holds for long is given up for another.
+				auto OthersSince = std::chrono::steady_clock::time_point();
+				bool bTaken = false;
 				while (std::chrono::steady_clock::now() < Deadline)
 				{
 					int Status = 0;
@@ -138,11 +145,29 @@ namespace VornicXmppTests
 						Pid = -1;
 						break;
 					}
-					if (IsListening() && access((Dir + "/prosody.pid").c_str(), F_OK) == 0)
+					if (IsListening())
 					{
-						return true;
+						if (ListensItself() && access((Dir + "/prosody.pid").c_str(), F_OK) == 0)
+						{
+							return true;
+						}
+						const auto Now = std::chrono::steady_clock::now();
+						if (OthersSince == std::chrono::steady_clock::time_point())
+						{
+							OthersSince = Now;
+						}
+						else if (Now - OthersSince > std::chrono::seconds(5))
+						{
+							bTaken = true;
+							break;
+						}
 					}
 					std::this_thread::sleep_for(std::chrono::milliseconds(50));
+				}
+				if (bTaken)
+				{
+					StopProcess();
+					continue;
 				}
 				if (Pid > 0)
 				{
@@ -179,6 +204,26 @@ namespace VornicXmppTests
 
 		void Stop()
 		{
+			StopProcess();
+			if (!Dir.empty())
+			{
+				std::error_code Ignored;
+				std::filesystem::remove_all(Dir, Ignored);
+				Dir.clear();
+			}
+		}
+
+		// Freezes the server (connections stay open, nothing is answered) and lets it go on.
+		void Pause() { if (Pid > 0) kill(Pid, SIGSTOP); }
+		void Resume() { if (Pid > 0) kill(Pid, SIGCONT); }
+
+		int GetPort() const { return Port; }
+		std::string GetCertificate() const { return Dir + "/certs/localhost.crt"; }
+		const std::string& GetError() const { return Error; }
+
+	private:
+		void StopProcess()
+		{
 			if (Pid > 0)
 			{
 				kill(Pid, SIGCONT);
@@ -197,23 +242,8 @@ namespace VornicXmppTests
 				}
 				Pid = -1;
 			}
-			if (!Dir.empty())
-			{
-				std::error_code Ignored;
-				std::filesystem::remove_all(Dir, Ignored);
-				Dir.clear();
-			}
 		}
 
-		// Freezes the server (connections stay open, nothing is answered) and lets it go on.
-		void Pause() { if (Pid > 0) kill(Pid, SIGSTOP); }
-		void Resume() { if (Pid > 0) kill(Pid, SIGCONT); }
-
-		int GetPort() const { return Port; }
-		std::string GetCertificate() const { return Dir + "/certs/localhost.crt"; }
-		const std::string& GetError() const { return Error; }
-
-	private:
 		std::string ConfigPath() const { return Dir + "/prosody.cfg.lua"; }
 
 		void WriteConfig(const FOptions& Options, const std::string& Modules) const
@@ -269,6 +299,44 @@ namespace VornicXmppTests
 			const bool bOk = connect(Fd, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) == 0;
 			close(Fd);
 			return bOk;
+		}
+
+		// Whether the socket listening on 127.0.0.1:Port is one of the server process's own: the
+		// listener's inode in /proc/net/tcp among the process's descriptors.
+		bool ListensItself() const
+		{
+			std::ifstream Table("/proc/net/tcp");
+			std::string Line;
+			std::getline(Table, Line);
+			char Wanted[32];
+			std::snprintf(Wanted, sizeof(Wanted), "0100007F:%04X", Port);
+			std::string Inode;
+			while (std::getline(Table, Line))
+			{
+				std::istringstream Fields(Line);
+				std::string Slot, Local, Remote, State, Queues, Timer, Retransmits, Uid, Timeout, Node;
+				Fields >> Slot >> Local >> Remote >> State >> Queues >> Timer >> Retransmits >> Uid >> Timeout >> Node;
+				if (Local == Wanted && State == "0A")
+				{
+					Inode = Node;
+					break;
+				}
+			}
+			if (Inode.empty() || Pid <= 0)
+			{
+				return false;
+			}
+			const std::string Socket = "socket:[" + Inode + "]";
+			std::error_code Ignored;
+			for (const auto& Entry : std::filesystem::directory_iterator("/proc/" + std::to_string(Pid) + "/fd", Ignored))
+			{
+				std::error_code LinkError;
+				if (std::filesystem::read_symlink(Entry.path(), LinkError).string() == Socket)
+				{
+					return true;
+				}
+			}
+			return false;
 		}
 
 		// Starts a program with its output in LogPath; the child is killed when this process dies,

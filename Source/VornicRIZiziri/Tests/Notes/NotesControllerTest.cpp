@@ -477,9 +477,10 @@ TEST_F(NotesController, ASaveUploadsThePhotoClipAndStrokesAndAFailedOneKeepsEver
 	Note->Strokes = {Stroke};
 	Notes->HandleSaveNote(Note->Key());
 	EXPECT_EQ(Note->SyncState, EVornicNoteReport::Sending);
-	const size_t Started = Service.Requests().size();
+	// A second save while sending is ignored: each file goes once (counted below, once every request
+	// of the first save has arrived, whenever the service's thread takes them).
 	Notes->HandleSaveNote(Note->Key());
-	EXPECT_EQ(Service.Requests().size(), Started) << "a second save while sending is ignored";
+	EXPECT_EQ(Note->SyncState, EVornicNoteReport::Sending);
 	PumpUntilSent(Note);
 	ASSERT_EQ(Note->SyncState, EVornicNoteReport::Sent) << TCHAR_TO_UTF8(*Note->SyncError);
 	EXPECT_FALSE(Note->bDraft);
@@ -514,9 +515,17 @@ TEST_F(NotesController, ASaveUploadsThePhotoClipAndStrokesAndAFailedOneKeepsEver
 			Kinds += "strokes ";
 		}
 	}
-	EXPECT_NE(Kinds.find("png"), std::string::npos) << Kinds;
-	EXPECT_NE(Kinds.find("wav"), std::string::npos) << Kinds;
-	EXPECT_NE(Kinds.find("strokes"), std::string::npos) << Kinds;
+	const auto Count = [&Kinds](const std::string& Kind) {
+		size_t Found = 0;
+		for (size_t At = Kinds.find(Kind + " "); At != std::string::npos; At = Kinds.find(Kind + " ", At + 1))
+		{
+			++Found;
+		}
+		return Found;
+	};
+	EXPECT_EQ(Count("png"), 1u) << Kinds;
+	EXPECT_EQ(Count("wav"), 1u) << Kinds;
+	EXPECT_EQ(Count("strokes"), 1u) << Kinds;
 
 	// A changed drawing, a removed clip and a new photo; the row cannot be written: every reference
 	// stays, the earlier strokes file is not deleted, the new photo keeps its new reference.
