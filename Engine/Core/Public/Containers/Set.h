@@ -309,7 +309,8 @@ public:
 		const uint32 Hash = KeyFuncs::GetKeyHash(KeyFuncs::GetSetKey(Element));
 		if constexpr (!KeyFuncs::bAllowDuplicateKeys)
 		{
-			const int32 Existing = FindIndexByHash(Hash, KeyFuncs::GetSetKey(Element));
+			uint32 Bucket = ~0u;
+			const int32 Existing = FindIndexByHash(Hash, KeyFuncs::GetSetKey(Element), &Bucket);
 			if (Existing != INDEX_NONE)
 			{
 				Elements[Existing].~ElementType();
@@ -320,6 +321,11 @@ public:
 				}
 				return FSetElementId::FromInteger(Existing);
 			}
+			if (bIsAlreadyInSetPtr)
+			{
+				*bIsAlreadyInSetPtr = false;
+			}
+			return FSetElementId::FromInteger(InsertNew(Hash, static_cast<ElementType&&>(Element), Bucket));
 		}
 		if (bIsAlreadyInSetPtr)
 		{
@@ -332,7 +338,8 @@ public:
 	ElementType& FindOrAdd(const ElementType& InElement, bool* bIsAlreadyInSetPtr = nullptr)
 	{
 		const uint32 Hash = KeyFuncs::GetKeyHash(KeyFuncs::GetSetKey(InElement));
-		const int32 Existing = FindIndexByHash(Hash, KeyFuncs::GetSetKey(InElement));
+		uint32 Bucket = ~0u;
+		const int32 Existing = FindIndexByHash(Hash, KeyFuncs::GetSetKey(InElement), &Bucket);
 		if (bIsAlreadyInSetPtr)
 		{
 			*bIsAlreadyInSetPtr = Existing != INDEX_NONE;
@@ -341,13 +348,14 @@ public:
 		{
 			return Elements[Existing];
 		}
-		return Elements[InsertNew(Hash, ElementType(InElement))];
+		return Elements[InsertNew(Hash, ElementType(InElement), Bucket)];
 	}
 
 	ElementType& FindOrAdd(ElementType&& InElement, bool* bIsAlreadyInSetPtr = nullptr)
 	{
 		const uint32 Hash = KeyFuncs::GetKeyHash(KeyFuncs::GetSetKey(InElement));
-		const int32 Existing = FindIndexByHash(Hash, KeyFuncs::GetSetKey(InElement));
+		uint32 Bucket = ~0u;
+		const int32 Existing = FindIndexByHash(Hash, KeyFuncs::GetSetKey(InElement), &Bucket);
 		if (bIsAlreadyInSetPtr)
 		{
 			*bIsAlreadyInSetPtr = Existing != INDEX_NONE;
@@ -356,7 +364,7 @@ public:
 		{
 			return Elements[Existing];
 		}
-		return Elements[InsertNew(Hash, static_cast<ElementType&&>(InElement))];
+		return Elements[InsertNew(Hash, static_cast<ElementType&&>(InElement), Bucket)];
 	}
 
 	template <typename OtherAllocator>
@@ -699,7 +707,7 @@ private:
 	}
 
 	template <typename ComparableKey>
-	FORCEINLINE int32 FindIndexByHash(uint32 Hash, const ComparableKey& Key) const
+	FORCEINLINE int32 FindIndexByHash(uint32 Hash, const ComparableKey& Key, uint32* OutBucket = nullptr) const
 	{
 		if (NumElements == 0)
 		{
@@ -718,7 +726,12 @@ private:
 			}
 			return INDEX_NONE;
 		}
-		for (int32 Index = Buckets.GetData()[BucketOf(Hash)]; Index != INDEX_NONE; Index = SlotData[Index].Next)
+		const uint32 Bucket = BucketOf(Hash);
+		if (OutBucket)
+		{
+			*OutBucket = Bucket;
+		}
+		for (int32 Index = Buckets.GetData()[Bucket]; Index != INDEX_NONE; Index = SlotData[Index].Next)
 		{
 			if (SlotData[Index].KeyHash == Hash && KeyFuncs::Matches(KeyFuncs::GetSetKey(Elements[Index]), Key))
 			{
@@ -737,8 +750,9 @@ private:
 		return FindIndexByHash(KeyFuncs::GetKeyHash(Key), Key);
 	}
 
-	// Places an element known not to clash into a slot (reusing the most recently freed one).
-	int32 InsertNew(uint32 Hash, ElementType&& Element)
+	// Places an element known not to clash into a slot (reusing the most recently freed one). KnownBucket:
+	// the hash's bucket when the caller has just looked for the key there.
+	int32 InsertNew(uint32 Hash, ElementType&& Element, uint32 KnownBucket = ~0u)
 	{
 		int32 Index;
 		if (FirstFree != INDEX_NONE)
@@ -779,7 +793,7 @@ private:
 		}
 		else
 		{
-			int32& Head = Buckets.GetData()[BucketOf(Hash)];
+			int32& Head = Buckets.GetData()[KnownBucket != ~0u ? KnownBucket : BucketOf(Hash)];
 			Slot.Next = Head;
 			Head = Index;
 			if (Slot.Next != INDEX_NONE && !bKeyedBuckets) [[unlikely]]
