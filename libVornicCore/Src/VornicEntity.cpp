@@ -118,6 +118,8 @@ void CVornicEntity::ListIDsReferencingThisEntity(std::vector<CVornicID*>& out, b
 			out.push_back(id);
 	if (includeOwn)
 		out.push_back(&m_id);
+	// The own ID counts as registered from here on, whether it was or not.
+	m_referencingIDs.insert(&m_id);
 }
 
 void CVornicEntity::CopySharedBaseFrom(const CVornicEntity* other)

@@ -3,9 +3,12 @@
 #include "Characters/VornicController.h"
 #include "Components/WidgetComponent.h"
 #include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "Framework/Application/IInputProcessor.h"
 #include "Framework/Application/SlateApplication.h"
+#include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
+#include "GUI/SceneUI/VornicWebBrowserWidget.h"
 #include "GameFramework/Actor.h"
 #include "System/VornicIOSKeyboardBar.h"
 #include "System/VornicViveFieldKeyboard.h"
@@ -248,4 +251,20 @@ TEST(WorldFieldFocusWithoutSlate, EverythingIsIgnored)
 	// The headset keyboard and the keyboard bar are not made on this platform.
 	EXPECT_EQ(Test.GetGameInstance()->GetSubsystem<UVornicViveFieldKeyboard>(), nullptr);
 	EXPECT_EQ(Test.GetGameInstance()->GetSubsystem<UVornicIOSKeyboardBar>(), nullptr);
+}
+
+TEST_F(FWorldFieldFocusTest, AWebPanelsKeyboardButtonGivesEveryUsersFocusBackToTheGameViewport)
+{
+	UGameViewportClient* Client = NewObject<UGameViewportClient>(Test->GetGameInstance());
+	Client->Init(*Test->GetGameInstance()->GetWorldContext(), Test->GetGameInstance());
+	ASSERT_NE(GetWorld()->GetGameViewport(), nullptr);
+	AVornicWebBrowserGUIActor* Owner = GetWorld()->SpawnActor<AVornicWebBrowserGUIActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+	UVornicWebBrowserWidget* Widget = NewObject<UVornicWebBrowserWidget>(Owner);
+	Widget->SetWebBrowserOwner(Owner);
+	App().SetUserFocus(0, TextBox, EFocusCause::SetDirectly);
+	App().SetUserFocus(uint32(Pointer), Other, EFocusCause::SetDirectly);
+
+	Widget->OnKeyboardNavClicked();
+	EXPECT_EQ(App().GetUserFocusedWidget(0), Viewport);
+	EXPECT_EQ(App().GetUserFocusedWidget(uint32(Pointer)), Viewport);
 }

@@ -31,6 +31,8 @@ bool UVornicWebBrowserWidget::Initialize()
 	const bool bResult = Super::Initialize();
 	if (VornicWebBrowser_0)
 	{
+		// Only the interception is switched on: the browser layer has no second creation option after
+		// it (its only other switch, transparency, is the page's own), so there is nothing more to set.
 		VornicWebBrowser_0->bInterceptLoadRequests = true;
 		VornicWebBrowser_0->OnLoadCompleted.BindUObject(this, &UVornicWebBrowserWidget::HandleBrowserLoaded);
 	}
@@ -203,7 +205,7 @@ void UVornicWebBrowserWidget::OnKeyboardNavClicked()
 	UWorld* World = GetWorld();
 	if (World && World->GetGameViewport())
 	{
-		FSlateApplication::Get().SetUserFocusToGameViewport(0, EFocusCause::SetDirectly);
+		FSlateApplication::Get().SetAllUserFocusToGameViewport(EFocusCause::SetDirectly);
 	}
 }
 
