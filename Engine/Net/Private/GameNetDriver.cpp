@@ -2,7 +2,6 @@
 // remote calls and late-resolving references.
 #include "GameNetDriver.h"
 
-#include "Camera/PlayerCameraManager.h"
 #include "Components/ActorComponent.h"
 #include "Components/SceneComponent.h"
 #include "Engine/ActorChannel.h"
@@ -13,8 +12,6 @@
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/GameModeBase.h"
-#include "GameFramework/GameSession.h"
-#include "GameFramework/HUD.h"
 #include "GameFramework/PlayerController.h"
 #include "IpNetDriver.h"
 #include "Misc/LimitSetting.h"
@@ -2113,14 +2110,45 @@ namespace
 		return Default != nullptr && Default->IsSupportedForNetworking();
 	}
 
-	// Actor classes that only their own machine has and no server replicates: a game mode and its
-	// session (the server's), a HUD and a camera manager (each player's own).
-	bool IsOwnMachineActorClass(const UClass* Class)
+	// Whether a class's own declarations name something it replicates: a replicated property or a
+	// remote call.
+	bool DeclaresReplication(const UClass* Class)
 	{
-		const UClass* const OwnMachineOnly[] = {AGameModeBase::StaticClass(), AGameSession::StaticClass(), AHUD::StaticClass(), APlayerCameraManager::StaticClass()};
-		for (const UClass* Base : OwnMachineOnly)
+		for (const FProperty* Property : Class->GetOwnProperties())
 		{
-			if (Class->IsChildOf(Base))
+			if (Property->HasAnyPropertyFlags(CPF_Net))
+			{
+				return true;
+			}
+		}
+		for (const TPair<FName, UFunction*>& Function : Class->GetOwnFunctions())
+		{
+			if (Function.Value != nullptr && Function.Value->HasAnyFunctionFlags(FUNC_Net))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	// An actor class meant to come from a server: the class, or a class of the game it derives
+	// from, declares what it replicates or says that servers replicate it (meta ServerReplicated,
+	// for a class that only switches replication on). The engine's framework classes count for
+	// themselves only: what they declare (an actor's owner and movement, a pawn's controller, a
+	// character's moves) every actor, pawn or character has, so it says nothing of a game class
+	// below them. A class of this machine alone (a game mode, a HUD, a camera manager, a pawn that
+	// renders this machine's frames to files and quits) declares none, whether or not it may switch
+	// replication on. Decided from the reflection alone: no default object is made for a refused one.
+	bool IsServerReplicatedActorClass(const UClass* Class)
+	{
+		const UObject* EnginePackage = AActor::StaticClass()->GetOutermost();
+		for (const UClass* Current = Class; Current != nullptr; Current = Current->GetSuperClass())
+		{
+			if (Current != Class && Current->GetOutermost() == EnginePackage)
+			{
+				return false;
+			}
+			if (DeclaresReplication(Current) || Current->HasMetaData(TEXT("ServerReplicated")))
 			{
 				return true;
 			}
@@ -2160,10 +2188,10 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 			LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning, TEXT("an actor of unknown class ") + LoggedName(Driver, ClassPath));
 			return;
 		}
-		if (IsOwnMachineActorClass(Class))
+		if (!IsServerReplicatedActorClass(Class))
 		{
 			LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning,
-				FString::Printf(TEXT("an actor of class %s was refused: no server replicates one"), *LoggedName(Driver, ClassPath)));
+				FString::Printf(TEXT("an actor of class %s was refused: it declares nothing a server replicates"), *LoggedName(Driver, ClassPath)));
 			return;
 		}
 		if (AActor* Existing = Cast<AActor>(S.FindByGuid(Guid)))

@@ -132,6 +132,14 @@ TArray<FString> ANetTestGameMode::PreLoginOptions;
 TArray<FString> ANetTestGameMode::LoginOptions;
 int32 ANetTestGameMode::Logouts = 0;
 
+int32 ANetTestLocalCharacter::BeganPlay = 0;
+
+void ANetTestLocalCharacter::BeginPlay()
+{
+	Super::BeginPlay();
+	++BeganPlay;
+}
+
 void ANetTestGameMode::PreLogin(const FString& Options, const FString& Address, const FUniqueNetIdRepl& UniqueId, FString& ErrorMessage)
 {
 	PreLoginOptions.Add(Options);

@@ -4,6 +4,7 @@
 #include "CoreMinimal.h"
 #include "Components/ActorComponent.h"
 #include "GameFramework/Actor.h"
+#include "GameFramework/Character.h"
 #include "GameFramework/GameModeBase.h"
 #include "NetTestTypes.generated.h"
 
@@ -184,6 +185,34 @@ public:
 
 protected:
 	void BeginPlay() override;
+};
+
+// A class of the test actor's that declares nothing of its own: what it replicates is its base's.
+UCLASS()
+class ANetTestDerivedActor : public ANetTestActor
+{
+	GENERATED_BODY()
+};
+
+// A character that declares nothing it replicates, as a pawn of one machine alone: its base
+// replicates it by default, and BeginPlay counts its runs.
+UCLASS()
+class ANetTestLocalCharacter : public ACharacter
+{
+	GENERATED_BODY()
+public:
+	static int32 BeganPlay;
+
+protected:
+	void BeginPlay() override;
+};
+
+// An actor that declares nothing it replicates and says that servers replicate it (it switches
+// replication on at run time).
+UCLASS(meta = (ServerReplicated))
+class ANetTestSwitchedOnActor : public AActor
+{
+	GENERATED_BODY()
 };
 
 UCLASS()
