@@ -187,6 +187,34 @@ protected:
 	void BeginPlay() override;
 };
 
+// An actor whose replicated entries, in this order from the first, are a list of references and a
+// list of texts, for tests that write its updates byte for byte; and a call with references.
+UCLASS()
+class ANetTestRefs : public AActor
+{
+	GENERATED_BODY()
+public:
+	ANetTestRefs();
+	// Its own entries only, first.
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	static constexpr uint16 TargetsEntry = 0;
+	static constexpr uint16 TextsEntry = 1;
+
+	UPROPERTY(ReplicatedUsing = OnRep_Targets)
+	TArray<TObjectPtr<AActor>> Targets;
+	int32 TargetNotifies = 0;
+	UFUNCTION()
+	void OnRep_Targets() { ++TargetNotifies; }
+
+	UPROPERTY(Replicated)
+	TArray<FString> Texts;
+
+	// The references each call named that the server knew.
+	UFUNCTION(Server, Reliable)
+	void Server_Targets(const TArray<AActor*>& InTargets);
+	TArray<int32> KnownTargetsOfCalls;
+};
+
 // A class of the test actor's that declares nothing of its own: what it replicates is its base's.
 UCLASS()
 class ANetTestDerivedActor : public ANetTestActor
