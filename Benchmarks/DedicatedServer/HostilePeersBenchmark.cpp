@@ -13,6 +13,11 @@
 // when closed, on the real clock; "honest_joined_share" of players whose map takes 3 s, alone and
 // behind one gateway, under a churn of 100 silent connections a second from fresh addresses, and
 // "welcomed_share" of 216 newcomers beside 256 silent sockets of four addresses reopened at once.
+// "missing_refs_ms": the longest a message of references to objects nobody has takes to be handled
+// (arg 0: a message at the size cap, else that many references), by the server (calls of a member,
+// "first_call_ms" and "last_call_ms" of them, each naming new ones) and by a viewer (values of
+// its server); "client_growth_mb" of a viewer whose server sends it arg MB of values that name
+// objects it never opens, empty references and long texts, over actors it opens for them.
 // Each run fails unless the server did what the run names (answered, refused, dropped, handled the
 // calls, ran the crowd or churn to its end).
 #include "CoreMinimal.h"
@@ -822,6 +827,271 @@ namespace
 	}
 }
 
+namespace
+{
+	// Lines of LogNetTraffic that contain a text.
+	struct FNetLineCount : public FOutputDevice
+	{
+		explicit FNetLineCount(const TCHAR* InText) : Text(InText) { GLog->AddOutputDevice(this); }
+		~FNetLineCount() override { GLog->RemoveOutputDevice(this); }
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName& Category) override
+		{
+			if (Category == FName(TEXT("LogNetTraffic")) && FString(Message).Contains(Text))
+			{
+				++Count;
+			}
+		}
+		FString Text;
+		int32 Count = 0;
+	};
+
+	// References to objects nobody has that fit one message after Head bytes (0 refs: as many as
+	// the size cap leaves); five bytes each.
+	int32 RefsFor(int64 Refs, int32 Head)
+	{
+		return Refs > 0 ? int32(Refs) : int32((int64(UE::Net::Private::MaxMessageBytes) - Head - 16) / 5);
+	}
+
+	// Writes Num references by identity from First (a count and the references).
+	void WriteUnknownRefs(FNetWriter& Writer, uint32 First, int32 Num)
+	{
+		Writer.WriteU32(uint32(Num));
+		for (int32 Index = 0; Index < Num; ++Index)
+		{
+			Writer.WriteU8(uint8(ERef::Guid));
+			Writer.WriteU32(First + uint32(Index));
+		}
+	}
+
+	// Ticks the room until Done, timing each frame; the longest frame in which Handled moved, and
+	// each of those frames in order.
+	bool TimeHandling(FNetTestSession& Session, TFunctionRef<int32()> Handled, int32 Until, TArray<double>& Frames)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
+		int32 Seen = Handled();
+		while (Seen < Until && std::chrono::steady_clock::now() < Deadline)
+		{
+			const auto Start = std::chrono::steady_clock::now();
+			Session.Tick(0.001f);
+			const double Ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+			for (const int32 Now = Handled(); Seen < Now; ++Seen)
+			{
+				Frames.Add(Ms);
+			}
+		}
+		return Seen >= Until;
+	}
+
+	void BM_MissingReferencesOnTheServer(benchmark::State& State)
+	{
+		const int32 Calls = int32(State.range(1));
+		// Every refusal its own line, so that each call's frame is told apart.
+		const VornicTests::FScopedSetting EveryLine(TEXT("/Script/Net.GameNetDriver"), TEXT("RefusalLogIntervalSeconds"), TEXT("0"));
+		FMemberRoom Room;
+		if (!Room.Start())
+		{
+			State.SkipWithError("The member did not join");
+			return;
+		}
+		FActorSpawnParameters Params;
+		Params.Owner = Room.Session->GetServerControllerOf(0);
+		ANetTestRefs* Refs = Room.Session->GetServerWorld()->SpawnActor<ANetTestRefs>(Params);
+		if (!Room.Session->TickUntil([&] { return Room.Session->FindClientCopy(0, Refs) != nullptr; }, 600))
+		{
+			State.SkipWithError("The member did not get its actor");
+			return;
+		}
+		FNetWriter Head = KindMessage(EWire::Rpc);
+		Head.WriteU8(uint8(ERef::Guid));
+		Head.WriteU32(Room.Session->GetServerNetDriver()->GetNetGUID(Refs));
+		Head.WriteString(TEXT("Server_Targets"));
+		const int32 Num = RefsFor(State.range(0), Head.Num());
+		FNetLineCount Refused(TEXT("remote call Server_Targets names more than"));
+		TArray<double> Frames;
+		for (auto _ : State)
+		{
+			Frames.Reset();
+			const int32 RefusedBefore = Refused.Count;
+			const int32 TakenBefore = Refs->KnownTargetsOfCalls.Num();
+			for (int32 Call = 0; Call < Calls; ++Call)
+			{
+				// New identities for every call: what one named is not the next one's.
+				FNetWriter Message = Head;
+				WriteUnknownRefs(Message, 0x40000000u + uint32(Call) * uint32(Num), Num);
+				Room.Link()->Send(Message.GetBytes(), true);
+			}
+			if (!TimeHandling(*Room.Session, [&] { return Refused.Count - RefusedBefore + Refs->KnownTargetsOfCalls.Num() - TakenBefore; }, Calls, Frames))
+			{
+				State.SkipWithError("The server did not handle the calls");
+				return;
+			}
+			if (Room.Session->GetServerNetDriver()->ClientConnections.Num() != 1)
+			{
+				State.SkipWithError("The caller lost its connection");
+				return;
+			}
+		}
+		State.counters["refs_per_call"] = Num;
+		State.counters["call_mb"] = double(Head.Num() + 4 + int64(Num) * 5) / (1024.0 * 1024.0);
+		State.counters["missing_refs_ms"] = *std::max_element(Frames.GetData(), Frames.GetData() + Frames.Num());
+		State.counters["first_call_ms"] = Frames[0];
+		State.counters["calls"] = Calls;
+		State.counters["last_call_ms"] = Frames.Last();
+	}
+
+	// A member room whose server opens actors of the reference type on the viewer by the bytes it
+	// sends, under identities of its own.
+	struct FViewerOfAHostileServer : FMemberRoom
+	{
+		FNetLink* ServerLink() const
+		{
+			UGameNetConnection* Connection = Cast<UGameNetConnection>(Session->GetServerNetDriver()->ClientConnections[0]);
+			return Connection != nullptr ? Connection->Link.Get() : nullptr;
+		}
+		UGameNetDriver* Viewer() const { return Session->GetClientNetDriver(0); }
+		bool OpenRefs(uint32 Guid)
+		{
+			FNetWriter Open = KindMessage(EWire::ActorOpen);
+			Open.WriteU32(Guid);
+			Open.WriteString(ANetTestRefs::StaticClass()->GetPathName());
+			Open.WriteString(FString());
+			Open.WriteU8(ROLE_SimulatedProxy);
+			for (int32 Index = 0; Index < 9; ++Index)
+			{
+				Open.WriteDouble(Index >= 6 ? 1.0 : 0.0);
+			}
+			Open.WriteU8(0);
+			Open.WriteU32(0);
+			Open.WriteU16(0);
+			Open.WriteU32(0);
+			ServerLink()->Send(Open.GetBytes(), true);
+			return Session->TickUntil([&] { return Viewer()->GetObjectFromNetGUID(Guid) != nullptr; }, 600);
+		}
+		// An update of the actor at Guid: its references (Refs by identity from FirstRef, then Nulls
+		// empty ones), then (Chars > 0) one text.
+		static FNetWriter Update(uint32 Guid, uint32 FirstRef, int32 Refs, int32 Chars, int32 Nulls = 0)
+		{
+			FNetWriter Message = KindMessage(EWire::ActorUpdate);
+			Message.WriteU32(Guid);
+			Message.WriteU8(0);
+			Message.WriteU32(0);
+			Message.WriteU16(Chars > 0 ? 2 : 1);
+			Message.WriteU16(ANetTestRefs::TargetsEntry);
+			WriteUnknownRefs(Message, FirstRef, Refs);
+			if (Nulls > 0)
+			{
+				// The count covers both runs: the references, then the empty ones.
+				const int32 CountAt = Message.Num() - 5 * Refs - 4;
+				const uint32 Count = uint32(Refs + Nulls);
+				for (int32 Byte = 0; Byte < 4; ++Byte)
+				{
+					Message.GetBytes()[CountAt + Byte] = uint8(Count >> (8 * Byte));
+				}
+				Message.GetBytes().AddZeroed(Nulls);
+			}
+			if (Chars > 0)
+			{
+				Message.WriteU16(ANetTestRefs::TextsEntry);
+				Message.WriteU32(1);
+				Message.WriteString(FString::ChrN(Chars, TEXT('t')));
+			}
+			Message.WriteU32(0);
+			return Message;
+		}
+		int64 ServerUnsent() const { return ServerLink() != nullptr ? ServerLink()->GetQueuedSendBytes() : 0; }
+	};
+
+	void BM_MissingReferencesOnAClient(benchmark::State& State)
+	{
+		const int32 Values = int32(State.range(1));
+		FViewerOfAHostileServer Room;
+		constexpr uint32 Actor = 0x30000000;
+		if (!Room.Start() || !Room.OpenRefs(Actor))
+		{
+			State.SkipWithError("The viewer did not join or open the actor");
+			return;
+		}
+		ANetTestRefs* Seen = Cast<ANetTestRefs>(Room.Viewer()->GetObjectFromNetGUID(Actor));
+		const int32 Num = RefsFor(State.range(0), 32);
+		// Every refusal its own line, so that each value's frame is told apart.
+		const VornicTests::FScopedSetting EveryLine(TEXT("/Script/Net.GameNetDriver"), TEXT("RefusalLogIntervalSeconds"), TEXT("0"));
+		FNetLineCount Refused(TEXT("(MaxMissingReferencesPerMessage)"));
+		TArray<double> Frames;
+		for (auto _ : State)
+		{
+			Frames.Reset();
+			for (int32 Value = 0; Value < Values; ++Value)
+			{
+				Room.ServerLink()->Send(FViewerOfAHostileServer::Update(Actor, 0x40000000u + uint32(Value) * uint32(Num), Num, 0).GetBytes(), true);
+			}
+			// A value past the cap is refused with its line; one within it is read whole (then one
+			// value a run: its list is no longer empty).
+			if (!TimeHandling(*Room.Session, [&] { return FMath::Max(Refused.Count, Seen->Targets.Num() > 0 ? 1 : 0); }, Values, Frames))
+			{
+				State.SkipWithError("The viewer did not handle the values");
+				return;
+			}
+		}
+		State.counters["refs_per_value"] = Num;
+		State.counters["value_mb"] = double(int64(Num) * 5) / (1024.0 * 1024.0);
+		State.counters["missing_refs_ms"] = *std::max_element(Frames.GetData(), Frames.GetData() + Frames.Num());
+	}
+
+	void BM_ClientGrowth(benchmark::State& State)
+	{
+		const int64 SentBytes = State.range(0) * 1024 * 1024;
+		FViewerOfAHostileServer Room;
+		if (!Room.Start())
+		{
+			State.SkipWithError("The viewer did not join");
+			return;
+		}
+		// Each actor gets a value naming as many objects it never opens as one message may (which
+		// waits for them), followed by a million empty references (a byte sent, eight held each),
+		// and a text of a million characters.
+		constexpr int32 RefsPerValue = 65536;
+		constexpr int32 Nulls = 1024 * 1024;
+		constexpr int32 Chars = 1024 * 1024;
+		double Growth = 0.0;
+		int64 Sent = 0;
+		int32 Actors = 0;
+		for (auto _ : State)
+		{
+			Room.Session->TickFrames(10, 0.001f);
+			const double Before = ResidentMegabytes();
+			while (Sent < SentBytes)
+			{
+				const uint32 Guid = 0x30000000u + uint32(Actors);
+				if (!Room.OpenRefs(Guid))
+				{
+					State.SkipWithError("The viewer did not open an actor");
+					return;
+				}
+				const FNetWriter Message = FViewerOfAHostileServer::Update(Guid, 0x40000000u + uint32(Actors) * RefsPerValue, RefsPerValue, Chars, Nulls);
+				Room.ServerLink()->Send(Message.GetBytes(), true);
+				Sent += Message.Num();
+				++Actors;
+				if (!Room.Session->TickUntil([&] { return Room.ServerUnsent() == 0; }, 100000))
+				{
+					State.SkipWithError("The server's bytes did not go");
+					return;
+				}
+				Growth = FMath::Max(Growth, ResidentMegabytes() - Before);
+			}
+			Room.Session->TickFrames(20, 0.001f);
+			Growth = FMath::Max(Growth, ResidentMegabytes() - Before);
+			if (!Room.Viewer()->ConnectionError.IsEmpty())
+			{
+				State.SkipWithError("The viewer lost its server");
+				return;
+			}
+		}
+		State.counters["sent_mb"] = double(Sent) / (1024.0 * 1024.0);
+		State.counters["actors"] = Actors;
+		State.counters["client_growth_mb"] = Growth;
+	}
+}
+
 BENCHMARK(BM_LoginOptionLookup)->Arg(64)->Arg(4096)->Arg(500000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HelloWithManyOptions)->Arg(500000)->Arg(4000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_CallsByUnknownNames)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -832,3 +1102,7 @@ BENCHMARK(BM_CallsToShortPaths)->Arg(500000)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_RefusedCallsLog)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UnjoinedCrowd)->Arg(255)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ChurnWithSlowJoiners)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+// At the size cap, and as the reports measured them (a call of 200,000, a value of 300,000).
+BENCHMARK(BM_MissingReferencesOnTheServer)->Args({0, 100})->Args({200000, 3})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MissingReferencesOnAClient)->Args({0, 10})->Args({300000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ClientGrowth)->Arg(384)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,7 +2,6 @@
 // remote calls and late-resolving references.
 #include "GameNetDriver.h"
 
-#include "Camera/PlayerCameraManager.h"
 #include "Components/ActorComponent.h"
 #include "Components/SceneComponent.h"
 #include "Engine/ActorChannel.h"
@@ -13,13 +12,13 @@
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/GameModeBase.h"
-#include "GameFramework/GameSession.h"
-#include "GameFramework/HUD.h"
 #include "GameFramework/PlayerController.h"
 #include "IpNetDriver.h"
+#include "Misc/Guid.h"
 #include "Misc/LimitSetting.h"
 #include "Net/Serialization/FastArraySerializer.h"
 #include "Net/UnrealNetwork.h"
+#include "NetGuidMap.h"
 #include "NetLog.h"
 #include "NetMessages.h"
 #include "NetSerialization.h"
@@ -28,6 +27,8 @@
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UnrealType.h"
 #include "UObject/WeakObjectPtr.h"
+
+#include <algorithm>
 
 DEFINE_LOG_CATEGORY(LogNetTraffic);
 
@@ -43,6 +44,28 @@ public:
 
 namespace UE::Net::Private
 {
+	uint32 HashNetGuid(uint32 Guid)
+	{
+		// Two keyed rounds of a 64-bit mixer; the key is drawn once a process from the system's
+		// random source, so a peer cannot tell which identities share a bucket.
+		struct FKey
+		{
+			uint64 K0;
+			uint64 K1;
+		};
+		static const FKey Key = [] {
+			const FGuid First = FGuid::NewGuid();
+			const FGuid Second = FGuid::NewGuid();
+			return FKey{(uint64(First.A) << 32 | First.B) ^ (uint64(Second.C) << 32 | Second.D), (uint64(First.C) << 32 | First.D) ^ (uint64(Second.A) << 32 | Second.B)};
+		}();
+		uint64 X = uint64(Guid) ^ Key.K0;
+		X = (X ^ (X >> 30)) * 0xBF58476D1CE4E5B9ull;
+		X ^= Key.K1;
+		X = (X ^ (X >> 27)) * 0x94D049BB133111EBull;
+		X ^= X >> 31;
+		return uint32(X ^ (X >> 32));
+	}
+
 	constexpr uint8 BodyHasMovement = 0x1;
 	constexpr uint8 BodyHasAttachment = 0x2;
 	constexpr uint8 BodyHasRole = 0x4;
@@ -299,13 +322,40 @@ namespace UE::Net::Private
 		TSharedPtr<FValueCopy> OldValue;
 	};
 
-	// A received reference that names an object this side does not know yet.
+	// A value received with references to objects this side does not know yet, kept as its bytes and
+	// read again when one of them arrives.
 	struct FPendingReference
 	{
 		TWeakObjectPtr<UObject> Target;
+		// The target's address and property as the table of pending values keys them (the target
+		// may have gone since).
+		const UObject* Key = nullptr;
+		const FProperty* Property = nullptr;
 		int32 EntryIndex = 0;
 		TArray<uint8> Bytes;
+		// The identities it waits for, sorted, each once.
 		TArray<uint32> MissingGuids;
+		// What it takes of the connection's held bytes.
+		int64 Cost = 0;
+		// One of them arrived: it waits in the queue of values to read again.
+		bool bReady = false;
+	};
+
+	// One property value of one object, as the tables of pending values and notifications key it.
+	struct FValueKey
+	{
+		const void* Object = nullptr;
+		const void* Field = nullptr;
+		bool operator==(const FValueKey& Other) const { return Object == Other.Object && Field == Other.Field; }
+		friend uint32 GetTypeHash(const FValueKey& Key) { return HashCombineFast(PointerHash(Key.Object), PointerHash(Key.Field)); }
+	};
+
+	// What the values a connection's peer sent hold in one object, entry by entry.
+	struct FHeldValues
+	{
+		TWeakObjectPtr<UObject> Object;
+		TArray<int64> Entries;
+		int64 Total = 0;
 	};
 
 	class FGameActorChannel final : public UActorChannel
@@ -368,14 +418,36 @@ namespace UE::Net::Private
 		explicit FNetDriverState(UGameNetDriver* InDriver) : Driver(InDriver) {}
 
 		UGameNetDriver* Driver;
-		TMap<uint32, TWeakObjectPtr<UObject>> GuidToObject;
+		TNetGuidMap<TWeakObjectPtr<UObject>> GuidToObject;
 		TMap<const UObject*, uint32> ObjectToGuid;
 		uint32 NextGuid = 1;
 		TMap<const UClass*, TSharedPtr<FRepLayout>> Layouts;
-		TArray<FPendingReference> PendingReferences;
+		// Values waiting for their objects, by a serial of their own; the one of each object's entry;
+		// the serials waiting for each identity (some of values gone since, dropped when the index
+		// holds twice what the live ones name); the ones whose object arrived, read again in turn.
+		TMap<uint64, FPendingReference> Pendings;
+		TMap<FValueKey, uint64> PendingOfValue;
+		TNetGuidMultiMap<uint64> WaitingFor;
+		int64 WaitingEntries = 0;
+		int64 LiveWaitingEntries = 0;
+		TArray<uint64> ReadyPendings;
+		int32 ReadyHead = 0;
+		uint64 NextPendingSerial = 1;
+		// When the values to read again give way to the next tick (engine clock; 0: no bound).
+		double RetryDeadline = 0.0;
+		// The identities of objects this side does not know that the value or call being read
+		// names, each as often as it is named.
 		TArray<uint32> ReadMissing;
 		TArray<uint32> NewlyRegistered;
+		// The OnReps to run, one for each object's property (a later one replaces an earlier one,
+		// whose place is left empty), and where each is.
 		TArray<FRepNotify> Notifies;
+		TMap<FValueKey, int32> NotifyAt;
+		// What the peer's values hold in this side's objects, by object, and with the pending values
+		// in all (the connection's budget, MaxHeldBytes); the objects that went are forgotten in
+		// one sweep a tick once half of it is taken.
+		TMap<const UObject*, FHeldValues> HeldByObject;
+		int64 HeldBytes = 0;
 		FDelegateHandle PreTickHandle;
 		FDelegateHandle PostTickHandle;
 		FDelegateHandle CleanupHandle;
@@ -435,7 +507,11 @@ namespace UE::Net::Private
 		{
 			GuidToObject.Add(Guid, Object);
 			ObjectToGuid.Add(Object, Guid);
-			NewlyRegistered.Add(Guid);
+			// Only a value already waiting can wait for it: one read later finds it.
+			if (!Pendings.IsEmpty())
+			{
+				NewlyRegistered.Add(Guid);
+			}
 		}
 
 		void UnregisterGuid(uint32 Guid)
@@ -444,9 +520,11 @@ namespace UE::Net::Private
 			SharedActors.Remove(Guid);
 			if (const TWeakObjectPtr<UObject>* Found = GuidToObject.Find(Guid))
 			{
-				if (UObject* Object = Found->Get())
+				// An object already destroyed (an actor the server closed) is still its own key.
+				if (UObject* Object = Found->Get(true))
 				{
 					ObjectToGuid.Remove(Object);
+					ForgetHeld(Object);
 				}
 			}
 			GuidToObject.Remove(Guid);
@@ -551,10 +629,10 @@ namespace UE::Net::Private
 			{
 				const uint32 Guid = Reader.ReadU32();
 				UObject* Found = FindByGuid(Guid);
-				if (Found == nullptr && Guid != 0 && !Reader.IsError())
+				if (Found == nullptr && Guid != 0 && !Reader.IsError() && Reader.NoteMissingReference())
 				{
 					bUnresolved = true;
-					ReadMissing.AddUnique(Guid);
+					ReadMissing.Add(Guid);
 				}
 				return Found;
 			}
@@ -565,10 +643,10 @@ namespace UE::Net::Private
 				UObject* Outer = FindByGuid(Guid);
 				if (Outer == nullptr)
 				{
-					if (!Reader.IsError())
+					if (!Reader.IsError() && Reader.NoteMissingReference())
 					{
 						bUnresolved = true;
-						ReadMissing.AddUnique(Guid);
+						ReadMissing.Add(Guid);
 					}
 					return nullptr;
 				}
@@ -846,7 +924,7 @@ namespace UE::Net::Private
 					Reader.SetError();
 					return false;
 				}
-				if (!ApplyValue(Reader, Object, Index, nullptr))
+				if (!ApplyValue(Reader, Object, Index, false))
 				{
 					return false;
 				}
@@ -862,12 +940,39 @@ namespace UE::Net::Private
 			return Why;
 		}
 
-		// Reads one property value into Object; records late references and the OnRep to run.
-		bool ApplyValue(FNetReader& Reader, UObject* Object, int32 Index, FPendingReference* Retry)
+		// Why the reader of a value stopped, as the line of the refused message says it.
+		FString RefusalOf(const FNetReader& Reader, const UObject* Object, const FProperty* Property) const
+		{
+			switch (Reader.GetRefusal())
+			{
+			case ENetReadRefusal::MissingReferences:
+				return FString::Printf(TEXT("a value of %s.%s names more than %d objects not known here in one message (MaxMissingReferencesPerMessage); refused"),
+					*Object->GetName(), *Property->GetName(), Reader.GetLimits().MaxMissingReferencesPerMessage);
+			case ENetReadRefusal::HeldBytes:
+				return FString::Printf(TEXT("a value of %s.%s would have this side hold more than %lld bytes of what its server sent (MaxHeldBytes); refused"),
+					*Object->GetName(), *Property->GetName(), static_cast<long long>(Reader.GetLimits().MaxHeldBytes));
+			default:
+				return FString::Printf(TEXT("a malformed value of %s.%s was refused"), *Object->GetName(), *Property->GetName());
+			}
+		}
+
+		// Reads one property value into Object and records the OnRep to run; bRetry when the value
+		// is one kept waiting for its objects, read again. ReadMissing holds what it still names that
+		// this side does not know. What the value held before is given back to the connection's
+		// budget, and what it holds now is taken: the value may take what is left of it.
+		bool ApplyValue(FNetReader& Reader, UObject* Object, int32 Index, bool bRetry)
 		{
 			const FRepEntry& Entry = GetLayout(Object->GetClass()).Entries[Index];
-			TSharedPtr<FValueCopy> Old = MakeShared<FValueCopy>(Entry.Property, Object);
+			const bool bNotifies = Entry.Property->RepNotifyFunc != NAME_None;
+			const TSharedPtr<FValueCopy> Old = bNotifies ? TSharedPtr<FValueCopy>(MakeShared<FValueCopy>(Entry.Property, Object)) : TSharedPtr<FValueCopy>();
 			ReadMissing.Reset();
+			// A newer value replaces the one kept waiting, whether or not it is taken.
+			if (const uint64* Waiting = bRetry ? nullptr : PendingOfValue.Find(FValueKey{Object, Entry.Property}))
+			{
+				RemovePending(*Waiting);
+			}
+			const int64 HeldBefore = HeldOf(Object, Index);
+			Reader.SetHeldBytesLeft(FMath::Max<int64>(Reader.GetLimits().MaxHeldBytes - (HeldBytes - HeldBefore), 0));
 			bool bUnresolved = false;
 			const int32 Start = Reader.Tell();
 			bool bRead = false;
@@ -883,80 +988,260 @@ namespace UE::Net::Private
 			{
 				bRead = ReadProperty(Reader, Entry.Property, Object, *this, bUnresolved);
 			}
+			// The object holds what was read, whole or not.
+			SetHeld(Object, Index, MeasureHeldBytes(Entry.Property, Object));
 			if (!bRead)
 			{
-				ReadRefusal = FString::Printf(TEXT("a malformed value of %s.%s was refused"), *Object->GetName(), *Entry.Property->GetName());
+				ReadRefusal = RefusalOf(Reader, Object, Entry.Property);
 				return false;
 			}
 			const int32 End = Reader.Tell();
-			if (Retry == nullptr)
+			if (bNotifies && (Entry.Notify == REPNOTIFY_Always || !Old->Identical(Object)))
 			{
-				PendingReferences.RemoveAll([Object, Index](const FPendingReference& P) { return P.Target.Get() == Object && P.EntryIndex == Index; });
-				if (bUnresolved && PendingReferences.Num() < Reader.GetLimits().MaxPendingReferences)
-				{
-					FPendingReference& Pending = PendingReferences.AddDefaulted_GetRef();
-					Pending.Target = Object;
-					Pending.EntryIndex = Index;
-					Pending.Bytes = Reader.Slice(Start, End);
-					Pending.MissingGuids = ReadMissing;
-				}
+				NoteNotify(Object, Entry.Property, Old);
 			}
-			else
+			if (bRetry)
 			{
-				Retry->MissingGuids = ReadMissing;
+				return true;
 			}
-			const bool bChanged = !Old->Identical(Object);
-			if (Entry.Property->RepNotifyFunc != NAME_None && (bChanged || Entry.Notify == REPNOTIFY_Always))
+			if (bUnresolved && !ReadMissing.IsEmpty() && !KeepPending(Object, Index, Reader.Slice(Start, End)))
 			{
-				Notifies.RemoveAll([Object, &Entry](const FRepNotify& N) { return N.Object.Get() == Object && N.Property == Entry.Property; });
-				Notifies.Add(FRepNotify{Object, Entry.Property, Old});
+				ReadRefusal = FString::Printf(TEXT("a value of %s.%s waiting for its objects would have this side hold more than %lld bytes of what its server sent (MaxHeldBytes); it is not kept"),
+					*Object->GetName(), *Entry.Property->GetName(), static_cast<long long>(Reader.GetLimits().MaxHeldBytes));
+				return false;
 			}
 			return true;
 		}
 
-		void RetryPendingReferences()
+		int64 HeldOf(const UObject* Object, int32 Index) const
 		{
-			if (NewlyRegistered.Num() == 0)
+			const FHeldValues* Values = HeldByObject.Find(Object);
+			return Values != nullptr && Values->Object.Get() == Object && Values->Entries.IsValidIndex(Index) ? Values->Entries[Index] : 0;
+		}
+
+		void SetHeld(UObject* Object, int32 Index, int64 Bytes)
+		{
+			FHeldValues* Values = HeldByObject.Find(Object);
+			if (Values == nullptr)
+			{
+				if (Bytes == 0)
+				{
+					return;
+				}
+				Values = &HeldByObject.Add(Object);
+			}
+			if (Values->Object.Get() != Object)
+			{
+				// An object that went and left its address to this one.
+				HeldBytes -= Values->Total;
+				Values->Total = 0;
+				Values->Entries.Reset();
+				Values->Object = Object;
+			}
+			if (Values->Entries.Num() <= Index)
+			{
+				Values->Entries.SetNumZeroed(Index + 1);
+			}
+			HeldBytes += Bytes - Values->Entries[Index];
+			Values->Total += Bytes - Values->Entries[Index];
+			Values->Entries[Index] = Bytes;
+		}
+
+		void ForgetHeld(const UObject* Object)
+		{
+			if (const FHeldValues* Values = HeldByObject.Find(Object))
+			{
+				HeldBytes -= Values->Total;
+				HeldByObject.Remove(Object);
+			}
+		}
+
+		// Forgets what objects that went held, and the values that waited for them; once a tick at
+		// most, and only once half of the budget is taken.
+		void SweepHeld()
+		{
+			if (HeldBytes * 2 <= ReadLimits.MaxHeldBytes)
 			{
 				return;
 			}
-			const TArray<uint32> Arrived = MoveTemp(NewlyRegistered);
-			NewlyRegistered.Reset();
-			for (int32 I = PendingReferences.Num() - 1; I >= 0; --I)
+			TArray<const UObject*> Gone;
+			for (const TPair<const UObject*, FHeldValues>& Pair : HeldByObject)
 			{
-				FPendingReference& Pending = PendingReferences[I];
-				UObject* Target = Pending.Target.Get();
-				bool bRelevant = false;
-				for (uint32 Guid : Pending.MissingGuids)
+				if (!IsValid(Pair.Value.Object.Get()))
 				{
-					bRelevant |= Arrived.Contains(Guid);
-				}
-				if (!IsValid(Target))
-				{
-					PendingReferences.RemoveAt(I);
-					continue;
-				}
-				if (!bRelevant)
-				{
-					continue;
-				}
-				FNetReader Reader(Pending.Bytes, ReadLimits);
-				ApplyValue(Reader, Target, Pending.EntryIndex, &Pending);
-				if (Pending.MissingGuids.Num() == 0)
-				{
-					PendingReferences.RemoveAt(I);
+					Gone.Add(Pair.Key);
 				}
 			}
+			for (const UObject* Object : Gone)
+			{
+				ForgetHeld(Object);
+			}
+			TArray<uint64> Orphans;
+			for (const TPair<uint64, FPendingReference>& Pair : Pendings)
+			{
+				if (!IsValid(Pair.Value.Target.Get()))
+				{
+					Orphans.Add(Pair.Key);
+				}
+			}
+			for (const uint64 Serial : Orphans)
+			{
+				RemovePending(Serial);
+			}
+		}
+
+		// Keeps a value that names objects this side does not know (ReadMissing) to read it again
+		// when one arrives; false when it would take the connection past its budget.
+		bool KeepPending(UObject* Object, int32 Index, TArray<uint8>&& Bytes)
+		{
+			const FRepEntry& Entry = GetLayout(Object->GetClass()).Entries[Index];
+			TArray<uint32> Missing = MoveTemp(ReadMissing);
+			ReadMissing.Reset();
+			Missing.Sort();
+			Missing.SetNum(int32(std::unique(Missing.GetData(), Missing.GetData() + Missing.Num()) - Missing.GetData()));
+			// The bytes and identities, the record and its places in the tables (an entry and its
+			// bucket, with room for the table to grow).
+			constexpr int64 PlaceInTable = 64;
+			const int64 Cost = int64(Bytes.GetAllocatedSize()) + int64(Missing.GetAllocatedSize()) + int64(sizeof(FPendingReference)) + 2 * PlaceInTable
+				+ PlaceInTable * Missing.Num();
+			if (HeldBytes + Cost > ReadLimits.MaxHeldBytes)
+			{
+				return false;
+			}
+			const uint64 Serial = NextPendingSerial++;
+			for (const uint32 Guid : Missing)
+			{
+				WaitingFor.Add(Guid, Serial);
+			}
+			WaitingEntries += Missing.Num();
+			LiveWaitingEntries += Missing.Num();
+			HeldBytes += Cost;
+			PendingOfValue.Add(FValueKey{Object, Entry.Property}, Serial);
+			FPendingReference& Pending = Pendings.Add(Serial);
+			Pending.Target = Object;
+			Pending.Key = Object;
+			Pending.Property = Entry.Property;
+			Pending.EntryIndex = Index;
+			Pending.Bytes = MoveTemp(Bytes);
+			Pending.MissingGuids = MoveTemp(Missing);
+			Pending.Cost = Cost;
+			return true;
+		}
+
+		void RemovePending(uint64 Serial)
+		{
+			const FPendingReference* Pending = Pendings.Find(Serial);
+			if (Pending == nullptr)
+			{
+				return;
+			}
+			HeldBytes -= Pending->Cost;
+			LiveWaitingEntries -= Pending->MissingGuids.Num();
+			const FValueKey ValueKey{Pending->Key, Pending->Property};
+			if (const uint64* Found = PendingOfValue.Find(ValueKey); Found != nullptr && *Found == Serial)
+			{
+				PendingOfValue.Remove(ValueKey);
+			}
+			Pendings.Remove(Serial);
+			if (Pendings.IsEmpty())
+			{
+				// The tables' room goes with the last of them.
+				Pendings.Empty();
+				PendingOfValue.Empty();
+				WaitingFor.Empty();
+				WaitingEntries = 0;
+				LiveWaitingEntries = 0;
+			}
+			else if (WaitingEntries > 2 * LiveWaitingEntries + 4096)
+			{
+				// The index holds more of values gone than of those waiting: made again from these.
+				WaitingFor.Empty();
+				for (const TPair<uint64, FPendingReference>& Pair : Pendings)
+				{
+					for (const uint32 Guid : Pair.Value.MissingGuids)
+					{
+						WaitingFor.Add(Guid, Pair.Key);
+					}
+				}
+				WaitingEntries = LiveWaitingEntries;
+			}
+		}
+
+		// Reads again the values waiting for the objects that arrived, each once however many of
+		// its objects arrived; in turn, until RetryDeadline (at least one a call), so that what a
+		// server had waiting costs a frame no more than its messages do. A value that still names
+		// objects this side does not know waits on.
+		void RetryPendingReferences()
+		{
+			if (!NewlyRegistered.IsEmpty())
+			{
+				TArray<uint64> Waiting;
+				for (const uint32 Guid : NewlyRegistered)
+				{
+					Waiting.Reset();
+					WaitingFor.MultiFind(Guid, Waiting);
+					WaitingEntries -= WaitingFor.Remove(Guid);
+					for (const uint64 Serial : Waiting)
+					{
+						if (FPendingReference* Pending = Pendings.Find(Serial); Pending != nullptr && !Pending->bReady)
+						{
+							Pending->bReady = true;
+							ReadyPendings.Add(Serial);
+						}
+					}
+				}
+				NewlyRegistered.Reset();
+			}
+			for (int32 Done = 0; ReadyHead < ReadyPendings.Num(); ++Done)
+			{
+				if (Done > 0 && RetryDeadline > 0.0 && FPlatformTime::Seconds() >= RetryDeadline)
+				{
+					return;
+				}
+				const uint64 Serial = ReadyPendings[ReadyHead++];
+				FPendingReference* Pending = Pendings.Find(Serial);
+				if (Pending == nullptr)
+				{
+					continue;
+				}
+				UObject* Target = Pending->Target.Get();
+				const int32 Index = Pending->EntryIndex;
+				TArray<uint8> Bytes = MoveTemp(Pending->Bytes);
+				RemovePending(Serial);
+				if (!IsValid(Target) || !GetLayout(Target->GetClass()).Entries.IsValidIndex(Index))
+				{
+					continue;
+				}
+				FNetReader Reader(Bytes, ReadLimits);
+				if (ApplyValue(Reader, Target, Index, true) && !ReadMissing.IsEmpty())
+				{
+					KeepPending(Target, Index, MoveTemp(Bytes));
+				}
+			}
+			ReadyPendings.Reset();
+			ReadyHead = 0;
+		}
+
+		void NoteNotify(UObject* Object, const FProperty* Property, const TSharedPtr<FValueCopy>& Old)
+		{
+			const FValueKey Key{Object, Property};
+			if (const int32* At = NotifyAt.Find(Key))
+			{
+				Notifies[*At].Property = nullptr;
+			}
+			NotifyAt.Add(Key, Notifies.Num());
+			Notifies.Add(FRepNotify{Object, Property, Old});
 		}
 
 		void RunNotifies()
 		{
 			const TArray<FRepNotify> ToRun = MoveTemp(Notifies);
 			Notifies.Reset();
+			NotifyAt.Reset();
 			for (const FRepNotify& Notify : ToRun)
 			{
 				UObject* Object = Notify.Object.Get();
-				if (!IsValid(Object))
+				if (Notify.Property == nullptr || !IsValid(Object))
 				{
 					continue;
 				}
@@ -1541,8 +1826,13 @@ void UGameNetDriver::TickDispatch(float DeltaTime)
 	LowLevelTick();
 	FNetDriverState& S = *DriverState;
 	S.ReadLimits = FNetReadLimits::FromSettings();
+	S.RetryDeadline = Limits.MaxMessageSecondsPerTick > 0.0 ? FPlatformTime::Seconds() + Limits.MaxMessageSecondsPerTick : 0.0;
 	if (UGameNetConnection* Server = Cast<UGameNetConnection>(ServerConnection))
 	{
+		// Values that waited for objects that came last tick are read before new messages.
+		S.SweepHeld();
+		S.RetryPendingReferences();
+		S.RunNotifies();
 		FDriverAccess::HandleMessagesInTurns(this, S, {Server});
 		if (ServerConnection != Server)
 		{
@@ -1784,6 +2074,7 @@ void FDriverAccess::CheckJoinDeadline(UGameNetDriver* Driver, UGameNetConnection
 void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, const TArray<uint8>& Message)
 {
 	FNetReader Reader(Message, S.ReadLimits);
+	S.ReadMissing.Reset();
 	const EMsg Type = static_cast<EMsg>(Reader.ReadU8());
 	if (Reader.IsError())
 	{
@@ -2113,14 +2404,45 @@ namespace
 		return Default != nullptr && Default->IsSupportedForNetworking();
 	}
 
-	// Actor classes that only their own machine has and no server replicates: a game mode and its
-	// session (the server's), a HUD and a camera manager (each player's own).
-	bool IsOwnMachineActorClass(const UClass* Class)
+	// Whether a class's own declarations name something it replicates: a replicated property or a
+	// remote call.
+	bool DeclaresReplication(const UClass* Class)
 	{
-		const UClass* const OwnMachineOnly[] = {AGameModeBase::StaticClass(), AGameSession::StaticClass(), AHUD::StaticClass(), APlayerCameraManager::StaticClass()};
-		for (const UClass* Base : OwnMachineOnly)
+		for (const FProperty* Property : Class->GetOwnProperties())
 		{
-			if (Class->IsChildOf(Base))
+			if (Property->HasAnyPropertyFlags(CPF_Net))
+			{
+				return true;
+			}
+		}
+		for (const TPair<FName, UFunction*>& Function : Class->GetOwnFunctions())
+		{
+			if (Function.Value != nullptr && Function.Value->HasAnyFunctionFlags(FUNC_Net))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	// An actor class meant to come from a server: the class, or a class of the game it derives
+	// from, declares what it replicates or says that servers replicate it (meta ServerReplicated,
+	// for a class that only switches replication on). The engine's framework classes count for
+	// themselves only: what they declare (an actor's owner and movement, a pawn's controller, a
+	// character's moves) every actor, pawn or character has, so it says nothing of a game class
+	// below them. A class of this machine alone (a game mode, a HUD, a camera manager, a pawn that
+	// renders this machine's frames to files and quits) declares none, whether or not it may switch
+	// replication on. Decided from the reflection alone: no default object is made for a refused one.
+	bool IsServerReplicatedActorClass(const UClass* Class)
+	{
+		const UObject* EnginePackage = AActor::StaticClass()->GetOutermost();
+		for (const UClass* Current = Class; Current != nullptr; Current = Current->GetSuperClass())
+		{
+			if (Current != Class && Current->GetOutermost() == EnginePackage)
+			{
+				return false;
+			}
+			if (DeclaresReplication(Current) || Current->HasMetaData(TEXT("ServerReplicated")))
 			{
 				return true;
 			}
@@ -2160,10 +2482,10 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 			LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning, TEXT("an actor of unknown class ") + LoggedName(Driver, ClassPath));
 			return;
 		}
-		if (IsOwnMachineActorClass(Class))
+		if (!IsServerReplicatedActorClass(Class))
 		{
 			LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning,
-				FString::Printf(TEXT("an actor of class %s was refused: no server replicates one"), *LoggedName(Driver, ClassPath)));
+				FString::Printf(TEXT("an actor of class %s was refused: it declares nothing a server replicates"), *LoggedName(Driver, ClassPath)));
 			return;
 		}
 		if (AActor* Existing = Cast<AActor>(S.FindByGuid(Guid)))
@@ -2379,6 +2701,10 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 
 void FDriverAccess::HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader)
 {
+	// What a call names that this side does not know is forgotten with the call; what its values
+	// hold goes with it too, and may be as much as a connection's values hold.
+	S.ReadMissing.Reset();
+	Reader.SetHeldBytesLeft(Reader.GetLimits().MaxHeldBytes);
 	bool bUnresolved = false;
 	UObject* Target = S.ReadObject(Reader, bUnresolved);
 	const FString FunctionName = Reader.ReadString();
@@ -2423,6 +2749,22 @@ void FDriverAccess::HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameN
 	if (!ReadParameters(Reader, Function, Parms.GetData(), S))
 	{
 		Function->DestroyParms(Parms.GetData());
+		S.ReadMissing.Reset();
+		// A call past a limit is refused, its caller kept; one that does not read is no peer's.
+		switch (Reader.GetRefusal())
+		{
+		case ENetReadRefusal::MissingReferences:
+			LogRefusal(Driver, Connection, ELogVerbosity::Warning,
+				FString::Printf(TEXT("remote call %s names more than %d objects not known here (MaxMissingReferencesPerMessage); refused"), *FunctionName,
+					Reader.GetLimits().MaxMissingReferencesPerMessage));
+			return;
+		case ENetReadRefusal::HeldBytes:
+			LogRefusal(Driver, Connection, ELogVerbosity::Warning,
+				FString::Printf(TEXT("remote call %s holds more than %lld bytes (MaxHeldBytes); refused"), *FunctionName, static_cast<long long>(Reader.GetLimits().MaxHeldBytes)));
+			return;
+		default:
+			break;
+		}
 		LogRefusal(Driver, Connection, ELogVerbosity::Warning, TEXT("malformed parameters of ") + FunctionName);
 		if (Driver->IsServer())
 		{
@@ -2430,6 +2772,7 @@ void FDriverAccess::HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameN
 		}
 		return;
 	}
+	S.ReadMissing.Reset();
 	if (Driver->IsServer() && Function->HasAnyFunctionFlags(FUNC_NetValidate) && !Function->Validate(Target, Parms.GetData()))
 	{
 		Function->DestroyParms(Parms.GetData());

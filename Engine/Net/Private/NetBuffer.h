@@ -21,9 +21,16 @@ namespace UE::Net::Private
 		uint32 MaxStringChars = 1024u * 1024u;
 		// Memory of one array's elements, which are built before they are read.
 		int64 MaxArrayBytes = 64 * 1024 * 1024;
-		// Sub-objects one actor update names, and references kept waiting for their object.
+		// Sub-objects one actor update names.
 		int32 MaxSubobjectsPerActor = 4096;
-		int32 MaxPendingReferences = 65536;
+		// References to objects this side does not know that one message names (each costs a record
+		// and, in a value, a place among those waiting for their object).
+		int32 MaxMissingReferencesPerMessage = 65536;
+		// Bytes of what a connection's peer had this side keep: the memory its values hold in the
+		// objects they were read into (arrays, strings, maps and sets, nested ones too) and the
+		// values kept waiting for their objects, with their records. A call's values, which go with
+		// the call, take at most as much.
+		int64 MaxHeldBytes = 96 * 1024 * 1024;
 		// Items one fast-array delta removes or changes.
 		int32 MaxItemsPerDelta = 1 << 20;
 
@@ -87,6 +94,14 @@ namespace UE::Net::Private
 		TArray<uint8> Bytes;
 	};
 
+	// Why a reader stopped, when a limit stopped it rather than a malformed message.
+	enum class ENetReadRefusal : uint8
+	{
+		None,
+		MissingReferences,
+		HeldBytes,
+	};
+
 	class FNetReader
 	{
 	public:
@@ -103,6 +118,43 @@ namespace UE::Net::Private
 
 		bool IsError() const { return bError; }
 		void SetError() { bError = true; }
+		// Fails the reader for a limit.
+		void Refuse(ENetReadRefusal Why)
+		{
+			bError = true;
+			Refusal = Why;
+		}
+		ENetReadRefusal GetRefusal() const { return Refusal; }
+
+		// Counts a reference to an object this side does not know; false (the reader failed) past
+		// MaxMissingReferencesPerMessage.
+		bool NoteMissingReference()
+		{
+			if (++MissingReferences > Limits.MaxMissingReferencesPerMessage)
+			{
+				Refuse(ENetReadRefusal::MissingReferences);
+				return false;
+			}
+			return true;
+		}
+		// The memory the values being read may still take (arrays' elements, strings' characters);
+		// negative: no bound. TakeHeldBytes is false (the reader failed) past what is left.
+		void SetHeldBytesLeft(int64 Bytes) { HeldBytesLeft = Bytes; }
+		int64 GetHeldBytesLeft() const { return HeldBytesLeft; }
+		bool TakeHeldBytes(int64 Bytes)
+		{
+			if (HeldBytesLeft < 0)
+			{
+				return true;
+			}
+			if (Bytes > HeldBytesLeft)
+			{
+				Refuse(ENetReadRefusal::HeldBytes);
+				return false;
+			}
+			HeldBytesLeft -= Bytes;
+			return true;
+		}
 		int32 Remaining() const { return bError ? 0 : Num - Pos; }
 		bool AtEnd() const { return Remaining() == 0; }
 		int32 Tell() const { return Pos; }
@@ -197,6 +249,9 @@ namespace UE::Net::Private
 		int32 Num = 0;
 		int32 Pos = 0;
 		bool bError = false;
+		ENetReadRefusal Refusal = ENetReadRefusal::None;
+		int32 MissingReferences = 0;
+		int64 HeldBytesLeft = -1;
 		FNetReadLimits Limits;
 	};
 }

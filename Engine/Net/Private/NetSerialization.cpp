@@ -14,7 +14,8 @@ namespace UE::Net::Private
 		const TLimitSetting<int64> StringChars(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxStringChars"), Defaults.MaxStringChars, 1, MaxMessageBytes);
 		const TLimitSetting<int64> ArrayBytes(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxArrayBytes"), Defaults.MaxArrayBytes, 1, int64(1) << 40);
 		const TLimitSetting<int32> Subobjects(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxSubobjectsPerActor"), Defaults.MaxSubobjectsPerActor, 1);
-		const TLimitSetting<int32> PendingReferences(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxPendingReferences"), Defaults.MaxPendingReferences, 1);
+		const TLimitSetting<int32> MissingReferences(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxMissingReferencesPerMessage"), Defaults.MaxMissingReferencesPerMessage, 1);
+		const TLimitSetting<int64> HeldBytes(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxHeldBytes"), Defaults.MaxHeldBytes, 1, int64(1) << 40);
 		const TLimitSetting<int32> ItemsPerDelta(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxItemsPerDelta"), Defaults.MaxItemsPerDelta, 1);
 	}
 
@@ -25,7 +26,8 @@ namespace UE::Net::Private
 		Limits.MaxStringChars = static_cast<uint32>(StringChars.Get());
 		Limits.MaxArrayBytes = ArrayBytes.Get();
 		Limits.MaxSubobjectsPerActor = Subobjects.Get();
-		Limits.MaxPendingReferences = PendingReferences.Get();
+		Limits.MaxMissingReferencesPerMessage = MissingReferences.Get();
+		Limits.MaxHeldBytes = HeldBytes.Get();
 		Limits.MaxItemsPerDelta = ItemsPerDelta.Get();
 		return Limits;
 	}
@@ -186,7 +188,7 @@ namespace UE::Net::Private
 		else if (CastField<FStrProperty>(Property) != nullptr)
 		{
 			FString V = Reader.ReadString();
-			if (!Reader.IsError())
+			if (!Reader.IsError() && Reader.TakeHeldBytes(int64(V.GetAllocatedSize())))
 			{
 				*static_cast<FString*>(ValuePtr) = MoveTemp(V);
 			}
@@ -204,7 +206,7 @@ namespace UE::Net::Private
 		else if (CastField<FTextProperty>(Property) != nullptr)
 		{
 			const FString V = Reader.ReadString();
-			if (!Reader.IsError())
+			if (!Reader.IsError() && Reader.TakeHeldBytes(int64(V.GetAllocatedSize())))
 			{
 				*static_cast<FText*>(ValuePtr) = FText::FromString(V);
 			}
@@ -238,10 +240,16 @@ namespace UE::Net::Private
 		{
 			// Every element takes at least one byte on the wire.
 			const int32 Count = Reader.ReadCount(1);
-			// Elements are built before they are read: their memory is capped as well.
-			if (Reader.IsError() || static_cast<int64>(Count) * FMath::Max(Array->Inner->ElementSize, 1) > Reader.GetLimits().MaxArrayBytes)
+			// Elements are built before they are read: their memory is capped as well, one array and
+			// all that the values being read hold.
+			const int64 Bytes = static_cast<int64>(Count) * FMath::Max(Array->Inner->ElementSize, 1);
+			if (Reader.IsError() || Bytes > Reader.GetLimits().MaxArrayBytes)
 			{
 				Reader.SetError();
+				return false;
+			}
+			if (!Reader.TakeHeldBytes(Bytes))
+			{
 				return false;
 			}
 			FScriptArrayHelper Helper(Array, ValuePtr);
@@ -256,8 +264,11 @@ namespace UE::Net::Private
 		}
 		else
 		{
+			// The text's characters stand for what a map or set made of it holds until the value is
+			// measured (MeasureHeldBytes).
 			const FString Text = Reader.ReadString();
-			if (!Reader.IsError() && Property->ImportText_Direct(*Text, ValuePtr, nullptr, PPF_PeerText) == nullptr)
+			if (!Reader.IsError() && Reader.TakeHeldBytes(int64(Text.GetAllocatedSize()))
+				&& Property->ImportText_Direct(*Text, ValuePtr, nullptr, PPF_PeerText) == nullptr)
 			{
 				Reader.SetError();
 			}
@@ -283,6 +294,118 @@ namespace UE::Net::Private
 			}
 		}
 		return true;
+	}
+
+	namespace
+	{
+		// Whether a value of the property holds memory of its own beside its place in its container.
+		bool HoldsMemory(const FProperty* Property, int32 Depth = 0)
+		{
+			if (Depth > MaxValueDepth)
+			{
+				return false;
+			}
+			if (CastField<FStrProperty>(Property) != nullptr || CastField<FTextProperty>(Property) != nullptr || CastField<FArrayProperty>(Property) != nullptr
+				|| CastField<FMapProperty>(Property) != nullptr || CastField<FSetProperty>(Property) != nullptr)
+			{
+				return true;
+			}
+			if (const FStructProperty* Struct = CastField<FStructProperty>(Property); Struct != nullptr && Struct->GetStruct() != nullptr)
+			{
+				for (TFieldIterator<FProperty> It(Struct->GetStruct()); It; ++It)
+				{
+					if (HoldsMemory(*It, Depth + 1))
+					{
+						return true;
+					}
+				}
+			}
+			return false;
+		}
+
+		// What a map's or set's element takes beside its key and value: its place in the table.
+		constexpr int64 TableEntryBytes = 16;
+
+		int64 HeldBytesOfValue(const FProperty* Property, const void* ValuePtr, int32 Depth)
+		{
+			if (Depth > MaxValueDepth)
+			{
+				return 0;
+			}
+			if (CastField<FStrProperty>(Property) != nullptr)
+			{
+				return int64(static_cast<const FString*>(ValuePtr)->GetAllocatedSize());
+			}
+			if (CastField<FTextProperty>(Property) != nullptr)
+			{
+				return int64(static_cast<const FText*>(ValuePtr)->ToString().GetAllocatedSize());
+			}
+			if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
+			{
+				FScriptArrayHelper Helper(Array, ValuePtr);
+				int64 Bytes = int64(Helper.Num()) * FMath::Max(Array->Inner->ElementSize, 1);
+				if (HoldsMemory(Array->Inner, Depth + 1))
+				{
+					for (int32 I = 0; I < Helper.Num(); ++I)
+					{
+						Bytes += HeldBytesOfValue(Array->Inner, Helper.GetRawPtr(I), Depth + 1);
+					}
+				}
+				return Bytes;
+			}
+			if (const FMapProperty* Map = CastField<FMapProperty>(Property))
+			{
+				FScriptMapHelper Helper(Map, ValuePtr);
+				int64 Bytes = int64(Helper.Num()) * (Map->KeyProp->ElementSize + Map->ValueProp->ElementSize + TableEntryBytes);
+				if (HoldsMemory(Map->KeyProp, Depth + 1) || HoldsMemory(Map->ValueProp, Depth + 1))
+				{
+					Helper.ForEach([&](void* Key, void* Value) {
+						Bytes += HeldBytesOfValue(Map->KeyProp, Key, Depth + 1) + HeldBytesOfValue(Map->ValueProp, Value, Depth + 1);
+					});
+				}
+				return Bytes;
+			}
+			if (const FSetProperty* Set = CastField<FSetProperty>(Property))
+			{
+				FScriptSetHelper Helper(Set, ValuePtr);
+				int64 Bytes = int64(Helper.Num()) * (Set->ElementProp->ElementSize + TableEntryBytes);
+				if (HoldsMemory(Set->ElementProp, Depth + 1))
+				{
+					Helper.ForEach([&](void* Element) { Bytes += HeldBytesOfValue(Set->ElementProp, Element, Depth + 1); });
+				}
+				return Bytes;
+			}
+			if (const FStructProperty* Struct = CastField<FStructProperty>(Property); Struct != nullptr && Struct->GetStruct() != nullptr)
+			{
+				int64 Bytes = 0;
+				for (TFieldIterator<FProperty> It(Struct->GetStruct()); It; ++It)
+				{
+					if (HoldsMemory(*It, Depth + 1))
+					{
+						for (int32 I = 0; I < It->ArrayDim; ++I)
+						{
+							Bytes += HeldBytesOfValue(*It, It->ContainerPtrToValuePtr<void>(ValuePtr, I), Depth + 1);
+						}
+					}
+				}
+				return Bytes;
+			}
+			return 0;
+		}
+	}
+
+	int64 MeasureHeldBytes(const FProperty* Property, const void* Container)
+	{
+		if (!HoldsMemory(Property))
+		{
+			return 0;
+		}
+		int64 Bytes = 0;
+		for (int32 I = 0; I < Property->ArrayDim; ++I)
+		{
+			Bytes += HeldBytesOfValue(Property, Property->ContainerPtrToValuePtr<void>(Container, I), 0);
+		}
+		return Bytes;
 	}
 
 	namespace

@@ -28,6 +28,10 @@ namespace UE::Net::Private
 	void WriteProperty(FNetWriter& Writer, const FProperty* Property, const void* Container, INetObjectMap& Map);
 	bool ReadProperty(FNetReader& Reader, const FProperty* Property, void* Container, INetObjectMap& Map, bool& bUnresolved);
 
+	// The memory a property's value in Container holds beside its place there (arrays' elements,
+	// strings' characters, maps' and sets' entries, nested ones too), as a limit counts it.
+	int64 MeasureHeldBytes(const FProperty* Property, const void* Container);
+
 	// The parameters of a remote call (return value and out-only parameters excluded).
 	void WriteParameters(FNetWriter& Writer, const UFunction* Function, const void* Parms, INetObjectMap& Map);
 	bool ReadParameters(FNetReader& Reader, const UFunction* Function, void* Parms, INetObjectMap& Map);

@@ -8,7 +8,8 @@
 #include "GameFramework/Character.h"
 #include "CharacterTestTypes.generated.h"
 
-UCLASS()
+// Replicated for its movement alone: it declares nothing it replicates.
+UCLASS(meta = (ServerReplicated))
 class ANetClimbArea : public AActor
 {
 	GENERATED_BODY()

@@ -132,6 +132,35 @@ TArray<FString> ANetTestGameMode::PreLoginOptions;
 TArray<FString> ANetTestGameMode::LoginOptions;
 int32 ANetTestGameMode::Logouts = 0;
 
+ANetTestRefs::ANetTestRefs()
+{
+	bReplicates = true;
+}
+
+void ANetTestRefs::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	DOREPLIFETIME(ANetTestRefs, Targets);
+	DOREPLIFETIME(ANetTestRefs, Texts);
+}
+
+void ANetTestRefs::Server_Targets_Implementation(const TArray<AActor*>& InTargets)
+{
+	int32 Known = 0;
+	for (const AActor* Target : InTargets)
+	{
+		Known += Target != nullptr ? 1 : 0;
+	}
+	KnownTargetsOfCalls.Add(Known);
+}
+
+int32 ANetTestLocalCharacter::BeganPlay = 0;
+
+void ANetTestLocalCharacter::BeginPlay()
+{
+	Super::BeginPlay();
+	++BeganPlay;
+}
+
 void ANetTestGameMode::PreLogin(const FString& Options, const FString& Address, const FUniqueNetIdRepl& UniqueId, FString& ErrorMessage)
 {
 	PreLoginOptions.Add(Options);

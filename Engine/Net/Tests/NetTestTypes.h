@@ -4,6 +4,7 @@
 #include "CoreMinimal.h"
 #include "Components/ActorComponent.h"
 #include "GameFramework/Actor.h"
+#include "GameFramework/Character.h"
 #include "GameFramework/GameModeBase.h"
 #include "NetTestTypes.generated.h"
 
@@ -184,6 +185,62 @@ public:
 
 protected:
 	void BeginPlay() override;
+};
+
+// An actor whose replicated entries, in this order from the first, are a list of references and a
+// list of texts, for tests that write its updates byte for byte; and a call with references.
+UCLASS()
+class ANetTestRefs : public AActor
+{
+	GENERATED_BODY()
+public:
+	ANetTestRefs();
+	// Its own entries only, first.
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	static constexpr uint16 TargetsEntry = 0;
+	static constexpr uint16 TextsEntry = 1;
+
+	UPROPERTY(ReplicatedUsing = OnRep_Targets)
+	TArray<TObjectPtr<AActor>> Targets;
+	int32 TargetNotifies = 0;
+	UFUNCTION()
+	void OnRep_Targets() { ++TargetNotifies; }
+
+	UPROPERTY(Replicated)
+	TArray<FString> Texts;
+
+	// The references each call named that the server knew.
+	UFUNCTION(Server, Reliable)
+	void Server_Targets(const TArray<AActor*>& InTargets);
+	TArray<int32> KnownTargetsOfCalls;
+};
+
+// A class of the test actor's that declares nothing of its own: what it replicates is its base's.
+UCLASS()
+class ANetTestDerivedActor : public ANetTestActor
+{
+	GENERATED_BODY()
+};
+
+// A character that declares nothing it replicates, as a pawn of one machine alone: its base
+// replicates it by default, and BeginPlay counts its runs.
+UCLASS()
+class ANetTestLocalCharacter : public ACharacter
+{
+	GENERATED_BODY()
+public:
+	static int32 BeganPlay;
+
+protected:
+	void BeginPlay() override;
+};
+
+// An actor that declares nothing it replicates and says that servers replicate it (it switches
+// replication on at run time).
+UCLASS(meta = (ServerReplicated))
+class ANetTestSwitchedOnActor : public AActor
+{
+	GENERATED_BODY()
 };
 
 UCLASS()

@@ -140,6 +140,55 @@ namespace
 			return Call;
 		}
 
+		// A reference actor of the server owned by client Index, once the client has its copy.
+		ANetTestRefs* SpawnRefs(int32 Index, ANetTestRefs*& OutCopy)
+		{
+			FActorSpawnParameters Params;
+			Params.Owner = Session->GetServerControllerOf(Index);
+			ANetTestRefs* Refs = Session->GetServerWorld()->SpawnActor<ANetTestRefs>(Params);
+			OutCopy = nullptr;
+			EXPECT_TRUE(Session->TickUntil([&] { return (OutCopy = Session->FindClientCopy(Index, Refs)) != nullptr; }));
+			return Refs;
+		}
+
+		// An update of the server's actor whose values Write writes, Count of them (each its entry
+		// and value), as no engine server would send it.
+		FNetWriter UpdateOf(const AActor* Actor, int32 Count, TFunctionRef<void(FNetWriter&)> Write) const
+		{
+			FNetWriter Update;
+			Update.WriteU8(static_cast<uint8>(EMsg::ActorUpdate));
+			Update.WriteU32(Server()->GetNetGUID(Actor));
+			Update.WriteU8(0);
+			Update.WriteU32(0);
+			Update.WriteU16(static_cast<uint16>(Count));
+			Write(Update);
+			Update.WriteU32(0);
+			return Update;
+		}
+		// References by identity, Num of them from First: a list's elements or a call's.
+		static void WriteGuids(FNetWriter& Writer, uint32 First, int32 Num)
+		{
+			Writer.WriteU32(static_cast<uint32>(Num));
+			for (int32 Index = 0; Index < Num; ++Index)
+			{
+				Writer.WriteU8(static_cast<uint8>(ERef::Guid));
+				Writer.WriteU32(First + static_cast<uint32>(Index));
+			}
+		}
+		static void WriteTargets(FNetWriter& Writer, uint32 First, int32 Num)
+		{
+			Writer.WriteU16(ANetTestRefs::TargetsEntry);
+			WriteGuids(Writer, First, Num);
+		}
+		static void WriteText(FNetWriter& Writer, int32 Chars)
+		{
+			Writer.WriteU16(ANetTestRefs::TextsEntry);
+			Writer.WriteU32(1);
+			Writer.WriteString(FString::ChrN(Chars, TEXT('t')));
+		}
+		// Identities the server has not given out: none of them names anything yet.
+		static constexpr uint32 Unknown = 0x40000000;
+
 		TUniquePtr<FNetTestSession> Session;
 		TArray<ANetTestActor*> Owned;
 		TArray<FString> SetKeys;
@@ -380,21 +429,6 @@ TEST_F(NetPeerBoundsTest, WhatOneMessageMayHoldFollowsTheSettingsOfTheSideThatRe
 	Actor->Counter = 8;
 	EXPECT_TRUE(Session->TickUntil([&] { return Seen->Counter == 8; }, 10));
 
-	// References waiting for their object: one is kept, the other is not.
-	Set(TEXT("MaxPendingReferences"), 1);
-	ANetTestActor* Later = Session->GetServerWorld()->SpawnActor<ANetTestActor>();
-	Later->SetReplicates(false);
-	ANetTestActor* Second = Session->GetServerWorld()->SpawnActor<ANetTestActor>();
-	ASSERT_TRUE(Session->TickUntil([&] { return Session->FindClientCopy(0, Second) != nullptr; }, 10));
-	ANetTestActor* SecondSeen = Session->FindClientCopy(0, Second);
-	Actor->Target = Later;
-	Second->Target = Later;
-	Session->TickFrames(2);
-	Later->SetReplicates(true);
-	ASSERT_TRUE(Session->TickUntil([&] { return Session->FindClientCopy(0, Later) != nullptr; }, 10));
-	Session->Tick();
-	EXPECT_EQ(int32(Seen->Target != nullptr) + int32(SecondSeen->Target != nullptr), 1);
-
 	// Items one fast-array delta announces: a delta of more is not taken.
 	Set(TEXT("MaxItemsPerDelta"), 4);
 	ANetTestStroke* Stroke = Session->GetServerWorld()->SpawnActor<ANetTestStroke>();
@@ -453,4 +487,160 @@ TEST(NetDriverLimits, ASettingOutsideItsRangeOrNoNumberKeepsTheDefaultSaidOnceAn
 		const bool bRefused = FCString::Strcmp(Case.Value, TEXT("7")) != 0;
 		EXPECT_EQ(Log.CountMatching(*FString::Printf(TEXT("%s=%s is not a"), Case.Key, Case.Value)), bRefused ? 1 : 0) << TCHAR_TO_UTF8(*Log.GetText());
 	}
+}
+
+TEST_F(NetPeerBoundsTest, AServersReferencesToObjectsThisSideDoesNotKnowWaitForThemUpToTheCapOfOneMessage)
+{
+	ASSERT_NO_FATAL_FAILURE(Start(1));
+	Set(TEXT("MaxMissingReferencesPerMessage"), 100);
+	ANetTestRefs* Seen = nullptr;
+	ANetTestRefs* Refs = SpawnRefs(0, Seen);
+	ASSERT_NE(Seen, nullptr);
+	UGameNetDriver* Client = Session->GetClientNetDriver(0);
+	FNetLines Refused(TEXT("(MaxMissingReferencesPerMessage)"));
+	auto Open = [&](uint32 Guid) { SendToClient(0, NetWireMessages::OpenActor(Guid, ANetTestActor::StaticClass()->GetPathName())); };
+
+	// As many as the cap: the value waits, and each object that arrives takes its place.
+	SendToClient(0, UpdateOf(Refs, 1, [&](FNetWriter& W) { WriteTargets(W, Unknown, 100); }));
+	Session->Tick();
+	ASSERT_EQ(Seen->Targets.Num(), 100);
+	for (const uint32 Guid : {Unknown, Unknown + 1, Unknown + 99})
+	{
+		Open(Guid);
+	}
+	Session->TickFrames(2);
+	EXPECT_EQ(Seen->Targets[0], Client->GetObjectFromNetGUID(Unknown));
+	EXPECT_EQ(Seen->Targets[1], Client->GetObjectFromNetGUID(Unknown + 1));
+	EXPECT_EQ(Seen->Targets[99], Client->GetObjectFromNetGUID(Unknown + 99));
+	EXPECT_NE(Seen->Targets[99], nullptr);
+	EXPECT_EQ(Seen->Targets[2], nullptr);
+	EXPECT_EQ(Refused.Lines.Num(), 0);
+
+	// Two values of one message that name more together: the message is refused, with one line,
+	// and nothing it named waits.
+	SendToClient(0, UpdateOf(Refs, 2, [&](FNetWriter& W) {
+		WriteTargets(W, Unknown + 200, 50);
+		WriteTargets(W, Unknown + 300, 51);
+	}));
+	Session->Tick();
+	EXPECT_EQ(Refused.Lines.Num(), 1);
+	Open(Unknown + 200);
+	Session->TickFrames(2);
+	EXPECT_FALSE(Seen->Targets.Contains(Client->GetObjectFromNetGUID(Unknown + 200)));
+
+	// The cap is each message's: the next one names as many again and waits.
+	SendToClient(0, UpdateOf(Refs, 1, [&](FNetWriter& W) { WriteTargets(W, Unknown + 400, 100); }));
+	Open(Unknown + 400);
+	Session->TickFrames(2);
+	EXPECT_EQ(Seen->Targets.Num(), 100);
+	EXPECT_NE(Seen->Targets[0], nullptr);
+	EXPECT_EQ(Seen->Targets[0], Client->GetObjectFromNetGUID(Unknown + 400));
+	EXPECT_EQ(Refused.Lines.Num(), 1);
+	EXPECT_TRUE(Client->ConnectionError.IsEmpty());
+}
+
+TEST_F(NetPeerBoundsTest, AClientsCallNamingObjectsTheServerDoesNotKnowIsTakenUpToTheCapAndPastItRefusedWithOneLine)
+{
+	ASSERT_NO_FATAL_FAILURE(Start(1));
+	Set(TEXT("MaxMissingReferencesPerMessage"), 100);
+	ANetTestRefs* Seen = nullptr;
+	ANetTestRefs* Refs = SpawnRefs(0, Seen);
+	ASSERT_NE(Seen, nullptr);
+	FNetLines Refused(TEXT("(MaxMissingReferencesPerMessage)"));
+	// Server_Targets with Num references from First.
+	auto Call = [&](uint32 First, int32 Num) {
+		FNetWriter Message;
+		Message.WriteU8(static_cast<uint8>(EMsg::Rpc));
+		Message.WriteU8(static_cast<uint8>(ERef::Guid));
+		Message.WriteU32(Server()->GetNetGUID(Refs));
+		Message.WriteString(TEXT("Server_Targets"));
+		WriteGuids(Message, First, Num);
+		return Message;
+	};
+	// Each call names as many as the cap of objects the server does not know, new ones each time:
+	// what one call named is not the next one's.
+	constexpr int32 Calls = 100;
+	for (int32 Index = 0; Index < Calls; ++Index)
+	{
+		SendFromClient(0, Call(Unknown + uint32(Index) * 100, 100));
+	}
+	ASSERT_TRUE(Session->TickUntil([&] { return Refs->KnownTargetsOfCalls.Num() == Calls; }, 20));
+	EXPECT_EQ(Refused.Lines.Num(), 0);
+
+	// One more than the cap: refused with one line; the caller stays, and its next call is taken.
+	SendFromClient(0, Call(Unknown, 101));
+	FNetWriter Known = Call(Server()->GetNetGUID(Refs), 1);
+	SendFromClient(0, Known);
+	ASSERT_TRUE(Session->TickUntil([&] { return Refs->KnownTargetsOfCalls.Num() == Calls + 1; }, 20));
+	EXPECT_EQ(Refs->KnownTargetsOfCalls.Last(), 1);
+	EXPECT_EQ(Refused.Lines.Num(), 1);
+	EXPECT_EQ(Server()->ClientConnections.Num(), 1);
+}
+
+TEST_F(NetPeerBoundsTest, WhatAServersValuesHoldOnThisSideIsBoundInBytesOverAllItsObjects)
+{
+	ASSERT_NO_FATAL_FAILURE(Start(1));
+	Set(TEXT("MaxHeldBytes"), 256 * 1024);
+	FNetLines Refused(TEXT("(MaxHeldBytes)"));
+	ANetTestRefs* Seen[3] = {};
+	ANetTestRefs* Refs[3] = {};
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		Refs[Index] = SpawnRefs(0, Seen[Index]);
+		ASSERT_NE(Seen[Index], nullptr);
+	}
+	auto Text = [&](int32 Index, int32 Chars) {
+		SendToClient(0, UpdateOf(Refs[Index], 1, [&](FNetWriter& W) { WriteText(W, Chars); }));
+		Session->Tick();
+		FPlatformTime::AdvanceManualClock(1.0);
+	};
+	auto Holds = [&](int32 Index, int32 Chars) { return Seen[Index]->Texts.Num() == 1 && Seen[Index]->Texts[0].Len() == Chars; };
+	// Texts of 100 KiB on two objects are held; a new value of one gives back what the old held.
+	Text(0, 50 * 1024);
+	Text(1, 50 * 1024);
+	Text(1, 60 * 1024);
+	EXPECT_TRUE(Holds(0, 50 * 1024));
+	EXPECT_TRUE(Holds(1, 60 * 1024));
+	EXPECT_EQ(Refused.Lines.Num(), 0);
+	// A third would pass the budget: refused, with one line.
+	Text(2, 50 * 1024);
+	EXPECT_FALSE(Holds(2, 50 * 1024));
+	EXPECT_EQ(Refused.Lines.Num(), 1);
+	// An object that goes gives back what its values held.
+	const TWeakObjectPtr<ANetTestRefs> Gone = Seen[0];
+	Refs[0]->Destroy();
+	ASSERT_TRUE(Session->TickUntil([&] { return !Gone.IsValid(); }, 10));
+	Text(2, 50 * 1024);
+	EXPECT_TRUE(Holds(2, 50 * 1024));
+	EXPECT_EQ(Refused.Lines.Num(), 1);
+}
+
+TEST_F(NetPeerBoundsTest, ValuesWaitingForTheirObjectsAreKeptByTheirBytesWithinTheSameBudget)
+{
+	ASSERT_NO_FATAL_FAILURE(Start(1));
+	Set(TEXT("MaxHeldBytes"), 128 * 1024);
+	FNetLines NotKept(TEXT("(MaxHeldBytes); it is not kept"));
+	ANetTestRefs* First = nullptr;
+	ANetTestRefs* Second = nullptr;
+	ANetTestRefs* FirstRefs = SpawnRefs(0, First);
+	ANetTestRefs* SecondRefs = SpawnRefs(0, Second);
+	ASSERT_TRUE(First != nullptr && Second != nullptr);
+	// A thousand references (5 KB sent) wait as their bytes, their list and their places in the
+	// tables (some 80 KB with the list they were read into): one such value fits the budget, two
+	// do not.
+	SendToClient(0, UpdateOf(FirstRefs, 1, [&](FNetWriter& W) { WriteTargets(W, Unknown, 1000); }));
+	SendToClient(0, UpdateOf(SecondRefs, 1, [&](FNetWriter& W) { WriteTargets(W, Unknown + 1000, 1000); }));
+	Session->Tick();
+	EXPECT_EQ(NotKept.Lines.Num(), 1);
+	for (const uint32 Guid : {Unknown, Unknown + 1000})
+	{
+		SendToClient(0, NetWireMessages::OpenActor(Guid, ANetTestActor::StaticClass()->GetPathName()));
+	}
+	Session->TickFrames(2);
+	UGameNetDriver* Client = Session->GetClientNetDriver(0);
+	ASSERT_EQ(First->Targets.Num(), 1000);
+	EXPECT_EQ(First->Targets[0], Client->GetObjectFromNetGUID(Unknown));
+	EXPECT_NE(First->Targets[0], nullptr);
+	ASSERT_EQ(Second->Targets.Num(), 1000);
+	EXPECT_EQ(Second->Targets[0], nullptr);
 }

@@ -6,8 +6,9 @@
 #include "GameFramework/Actor.h"
 #include "PhysicsTestTypes.generated.h"
 
-// A box actor: a simulated crate (movement replicated) or a static floor.
-UCLASS()
+// A box actor: a simulated crate (movement replicated) or a static floor. Both are replicated for
+// their movement alone: they declare nothing they replicate.
+UCLASS(meta = (ServerReplicated))
 class ANetPhysicsBox : public AActor
 {
 	GENERATED_BODY()
@@ -28,7 +29,7 @@ public:
 	TObjectPtr<UBoxComponent> Box;
 };
 
-UCLASS()
+UCLASS(meta = (ServerReplicated))
 class ANetPhysicsFloor : public AActor
 {
 	GENERATED_BODY()

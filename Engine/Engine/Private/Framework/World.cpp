@@ -472,6 +472,15 @@ bool UWorld::DestroyActor(AActor* ThisActor, bool bNetForce, bool bShouldModifyL
 	}
 	ThisActor->SetOwner(nullptr);
 	RemoveController(reinterpret_cast<AController*>(ThisActor));
+	// The world's game state and game mode go with their actor: nothing reaches one once it is freed.
+	if (reinterpret_cast<UObject*>(GameState) == ThisActor)
+	{
+		GameState = nullptr;
+	}
+	if (reinterpret_cast<UObject*>(AuthorityGameMode) == ThisActor)
+	{
+		AuthorityGameMode = nullptr;
+	}
 
 	ThisActor->UnregisterAllComponents();
 	TArray<UActorComponent*> Components;

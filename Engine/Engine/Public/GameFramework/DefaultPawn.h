@@ -8,7 +8,7 @@
 #include "GameFramework/Pawn.h"
 #include "DefaultPawn.generated.h"
 
-UCLASS(Config = Game)
+UCLASS(Config = Game, meta = (ServerReplicated))
 class ENGINE_API ADefaultPawn : public APawn
 {
 	GENERATED_BODY()

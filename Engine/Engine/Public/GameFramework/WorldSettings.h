@@ -9,7 +9,7 @@
 
 class AGameModeBase;
 
-UCLASS(NotPlaceable)
+UCLASS(NotPlaceable, meta = (ServerReplicated))
 class ENGINE_API AWorldSettings : public AActor
 {
 	GENERATED_BODY()

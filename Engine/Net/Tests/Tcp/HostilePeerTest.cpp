@@ -901,39 +901,67 @@ TEST(NetHostileServerTest, AJoiningClientBuildsOnlyActorsComponentsAndObjectsTha
 	}
 }
 
-TEST(NetHostileServerTest, ActorsOfClassesNoServerReplicatesAreRefusedWithOneLine)
+TEST(NetHostileServerTest, ActorClassesThatDeclareNothingTheyReplicateAreRefusedWithOneLine)
 {
-	FLogCount Refusals(TEXT("no server replicates one"));
+	FLogCount Refusals(TEXT("declares nothing a server replicates"));
+	const VornicTests::FScopedSetting EveryLine(TEXT("/Script/Net.GameNetDriver"), TEXT("RefusalLogIntervalSeconds"), TEXT("0"));
 	FRawServerSession Raw;
 	ASSERT_TRUE(Raw.Start());
-	// What only its own machine has: the server's game mode (of the test map too) and session, a
-	// player's HUD and camera manager. A replicated actor after them is built.
-	UClass* const Refused[] = {AGameModeBase::StaticClass(), ANetTestGameMode::StaticClass(), AGameSession::StaticClass(), AHUD::StaticClass(),
-		APlayerCameraManager::StaticClass()};
+	struct FCase
+	{
+		UClass* Class;
+		bool bBuilt;
+	};
+	// What only its own machine has (the server's game mode, of the test map too, and session, a
+	// player's HUD and camera manager, a pawn its base replicates by default), against what
+	// declares its replication itself, in a class of the game it derives from, or says servers
+	// replicate it.
+	const FCase Cases[] = {
+		{AGameModeBase::StaticClass(), false},
+		{ANetTestGameMode::StaticClass(), false},
+		{AGameSession::StaticClass(), false},
+		{AHUD::StaticClass(), false},
+		{APlayerCameraManager::StaticClass(), false},
+		{ANetTestLocalCharacter::StaticClass(), false},
+		{ANetTestActor::StaticClass(), true},
+		{ANetTestDerivedActor::StaticClass(), true},
+		{ANetTestSwitchedOnActor::StaticClass(), true},
+		{ACharacter::StaticClass(), true},
+	};
 	constexpr uint32 FirstGuid = 700;
 	uint32 Guid = FirstGuid;
-	for (UClass* Class : Refused)
+	for (const FCase& Case : Cases)
 	{
-		Raw.Server->QueueFrame(NetWireMessages::OpenActor(Guid++, Class->GetPathName()));
+		Raw.Server->QueueFrame(NetWireMessages::OpenActor(Guid++, Case.Class->GetPathName()));
 	}
-	const uint32 Built = Guid;
-	Raw.Server->QueueFrame(OpenTestActor(Built));
-	ASSERT_TRUE(Raw.Pump([&] { return Raw.Server->Unsent() == 0 && Raw.Find(Built) != nullptr; }));
+	// Then a plain actor, so that the test knows when all were handled.
+	const uint32 Last = Guid;
+	Raw.Server->QueueFrame(NetWireMessages::OpenActor(Last, AActor::StaticClass()->GetPathName()));
+	ANetTestLocalCharacter::BeganPlay = 0;
+	ASSERT_TRUE(Raw.Pump([&] { return Raw.Server->Unsent() == 0 && Raw.Find(Last) != nullptr; }));
 	UWorld* World = Raw.Session->GetClientWorld(0);
 	ASSERT_NE(World, nullptr);
 	Guid = FirstGuid;
-	for (UClass* Class : Refused)
+	int32 Refused = 0;
+	for (const FCase& Case : Cases)
 	{
-		SCOPED_TRACE(TCHAR_TO_UTF8(*Class->GetName()));
-		EXPECT_EQ(Raw.Find(Guid++), nullptr);
-		int32 Made = 0;
-		for (TActorIterator<AActor> It(World); It; ++It)
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Case.Class->GetName()));
+		UObject* Opened = Raw.Find(Guid++);
+		EXPECT_EQ(Opened != nullptr && Opened->GetClass() == Case.Class, Case.bBuilt);
+		if (!Case.bBuilt)
 		{
-			Made += It->GetClass() == Class ? 1 : 0;
+			int32 Made = 0;
+			for (TActorIterator<AActor> It(World); It; ++It)
+			{
+				Made += It->GetClass() == Case.Class ? 1 : 0;
+			}
+			EXPECT_EQ(Made, 0);
+			++Refused;
 		}
-		EXPECT_EQ(Made, 0);
 	}
-	EXPECT_EQ(Refusals.Count, 1);
+	EXPECT_EQ(ANetTestLocalCharacter::BeganPlay, 0);
+	// One line for each refused class.
+	EXPECT_EQ(Refusals.Count, Refused);
 }
 
 TEST(NetHostileServerTest, SubObjectsNamedGoneAreOnlyTheActorsOwn)

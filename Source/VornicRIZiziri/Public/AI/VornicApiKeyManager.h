@@ -12,7 +12,7 @@ class AVornicViewerGameState;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnOpenAIKeyChanged, const FString& /*Key*/);
 
-UCLASS()
+UCLASS(meta = (ServerReplicated))
 class VORNICRIZIZIRI_API AVornicApiKeyManager : public AActor
 {
 	GENERATED_BODY()

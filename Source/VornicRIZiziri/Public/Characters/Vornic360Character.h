@@ -34,7 +34,7 @@ class UWidgetComponent;
 class UWidgetInteractionComponent;
 struct FInputActionValue;
 
-UCLASS()
+UCLASS(meta = (ServerReplicated))
 class VORNICRIZIZIRI_API AVornic360Character : public APawn, public IVornicCharacterInterface
 {
 	GENERATED_BODY()

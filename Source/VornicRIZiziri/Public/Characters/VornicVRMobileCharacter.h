@@ -20,7 +20,7 @@ class UVornicInteractionMode;
 class UWidgetComponent;
 struct FInputActionValue;
 
-UCLASS()
+UCLASS(meta = (ServerReplicated))
 class VORNICRIZIZIRI_API AVornicVRMobileCharacter : public APawn, public IVornicCharacterInterface
 {
 	GENERATED_BODY()

@@ -24,7 +24,7 @@ struct FVornicPlayAnimData
 	float Speed = 1.0f;
 };
 
-UCLASS()
+UCLASS(meta = (ServerReplicated))
 class VORNICRIZIZIRI_API AVornicAnimationManager : public AActor
 {
 	GENERATED_BODY()

@@ -41,7 +41,7 @@ enum class EARTrackingMode : uint8
 	Marker = 2,
 };
 
-UCLASS(Abstract)
+UCLASS(Abstract, meta = (ServerReplicated))
 class VORNICRIZIZIRI_API AVornicARPawn : public APawn, public IVornicCharacterInterface
 {
 	GENERATED_BODY()
