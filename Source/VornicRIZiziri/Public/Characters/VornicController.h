@@ -22,6 +22,7 @@ class AVornicLoadingPawn;
 class AVornicTransformNode;
 class IVornicCharacterInterface;
 class FJsonObject;
+class FVornicRoomTextShare;
 class UVornicLuaHttpRequest;
 struct FVornicLuaHttpRequestData;
 
@@ -280,6 +281,9 @@ public:
 	// Whether this is a remote player's controller on a server and that player is not the host:
 	// the room's switches and the host's role are then not its own to take.
 	bool IsGuestOnServer() const;
+	// On the server: this player's share of what the server sends every player for the texts it
+	// sets (Characters/VornicRoomTexts.h).
+	FVornicRoomTextShare& GetRoomTextShare();
 	// The player state's public id, -1 without one.
 	UFUNCTION(BlueprintPure)
 	int32 GetUserId() const;
@@ -580,4 +584,5 @@ private:
 	TWeakObjectPtr<AVornicLoadingPawn> LessonAuthPawn;
 	// Turns the engine's stereo drawing off when it is on.
 	static void StopStereoRendering();
+	TSharedPtr<FVornicRoomTextShare> RoomTextShare;
 };
