@@ -507,6 +507,12 @@ public:
 	// back to the waiting execution context. A step that cannot run finishes its context as failed.
 	// A file of the package's resources folder is named by a plain name: no folders, no "..".
 	static bool IsPlainResourceFileName(const FString& FileName);
+	// Where a server may have this user's machine send a file: the service the user signed in with
+	// (SignedInService, empty while nobody is signed in) or the host the scene came from (SceneUrl),
+	// an address of the same origin (scheme, host and port). A server's recording is shown while it
+	// runs (UVornicSoundRecordingComp::ShowWhileCapturing); a screenshot stays in the scene's
+	// resources unless it is uploaded so.
+	static bool IsServerUploadAddress(const FString& Endpoint, const FString& SignedInService, const FString& SceneUrl);
 	void TakeScreenshotToFile(const FString& FileName, int64 InContextID);
 	void RecordSound(int64 InContextID);
 	void StopSoundRecording(const FString& FileName, int64 InContextID);
