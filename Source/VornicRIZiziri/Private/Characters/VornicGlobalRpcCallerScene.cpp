@@ -111,8 +111,8 @@ namespace
 		return bLocalPlayer && FVornicVRPackageManager::IsInsideViewerFolders(Url);
 	}
 
-	// What the server sends every player beside the address when it places a catalog item: the
-	// placement actor's first update.
+	// What the server sends every player beside the address when it places a catalog item: an
+	// allowance for the placement actor's first update.
 	constexpr int32 CatalogItemOpenBytes = 2048;
 }
 

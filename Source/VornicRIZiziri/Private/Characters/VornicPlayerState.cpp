@@ -91,8 +91,8 @@ namespace
 		return World && World->GetNetMode() != NM_Standalone;
 	}
 
-	// What the server sends every player beside the address when it spawns a model's document: the
-	// actor's first update (its node's replicated state and components).
+	// What the server sends every player beside the address when it spawns a model's document: an
+	// allowance for the actor's first update (its node's replicated state and components).
 	constexpr int32 ModelDocumentOpenBytes = 2048;
 }
 
