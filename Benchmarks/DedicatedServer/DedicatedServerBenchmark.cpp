@@ -10,14 +10,19 @@
 // run fails unless every member joined and every member's viewer holds every member's player state,
 // before and after the timed ticks. Apart: one user asking the server for two million stroke
 // segments, "segments_kept" and "rss_growth_mb" what the server keeps of them; it fails unless the
-// server kept the user's allowance.
+// server kept the user's allowance. And a guest choosing the room's written language as fast as its
+// link goes, with tags of a million characters (0) and with the two tags the scene offers in turn
+// (1): "multicast_bytes_per_s", what the server sends another member a second meanwhile; it fails
+// unless the guest's last choice reaches that member afterwards.
 #include "Characters/VornicController.h"
 #include "Engine/Engine.h"
 #include "Engine/GameEngine.h"
 #include "Engine/World.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/PlayerState.h"
+#include "GameNetDriver.h"
 #include "System/VornicGameInstance.h"
+#include "System/VornicViewerGameState.h"
 #include "System/VornicViewerGameMode.h"
 #include "Tools/VornicDrawingManager.h"
 #include "Tools/VornicNewStroke.h"
@@ -255,7 +260,98 @@ namespace
 		State.counters["strokes_kept"] = Strokes;
 		State.counters["rss_growth_mb"] = Growth;
 	}
+
+	// The server's end of one member's link: counts what the server sends that member.
+	class FCountingLink final : public FNetLink
+	{
+	public:
+		explicit FCountingLink(TUniquePtr<FNetLink> InInner) : Inner(MoveTemp(InInner)) {}
+		void Send(const TArray<uint8>& Message, bool bReliable) override
+		{
+			Sent += Message.Num();
+			Inner->Send(Message, bReliable);
+		}
+		bool Receive(FNetInbox& Out) override { return Inner->Receive(Out); }
+		void Flush() override { Inner->Flush(); }
+		int64 GetQueuedSendBytes() const override { return Inner->GetQueuedSendBytes(); }
+		void DropUnsent() override { Inner->DropUnsent(); }
+		void Close() override { Inner->Close(); }
+		bool IsOpen() const override { return Inner->IsOpen(); }
+		FString GetRemoteAddress() const override { return Inner->GetRemoteAddress(); }
+		FString GetAddressGroup() const override { return Inner->GetAddressGroup(); }
+		int64 Sent = 0;
+
+	private:
+		TUniquePtr<FNetLink> Inner;
+	};
+
+	// A guest of a dedicated server choosing the room's written language with every frame, for a
+	// second of the engine clock: what the server sends another member meanwhile.
+	void BM_GuestLanguageTags(benchmark::State& State)
+	{
+		PrivateFolders();
+		const bool bOfferedTags = State.range(0) != 0;
+		FNetTestSession::FOptions Options;
+		Options.Map = TEXT("/Game/Maps/BasicLevel");
+		Options.NumClients = 2;
+		Options.bDedicatedServer = true;
+		Options.ServerGameInstanceClass = UVornicGameInstance::StaticClass();
+		Options.ClientGameInstanceClass = UVornicGameInstance::StaticClass();
+		FNetTestSession Session(Options);
+		UWorld* Server = Session.GetServerWorld();
+		AVornicViewerGameState* Room = Server ? Server->GetGameState<AVornicViewerGameState>() : nullptr;
+		if (Room == nullptr || !Session.ConnectClient(0, TEXT("?Name=Guest")) || !Session.ConnectClient(1, TEXT("?Name=Member")))
+		{
+			State.SkipWithError("The dedicated server did not start or a member could not join");
+			return;
+		}
+		Room->SetSupportedWrittenLanguages({{TEXT("en-US"), TEXT("English")}, {TEXT("fr-FR"), TEXT("French")}});
+		AVornicController* Guest = Cast<AVornicController>(Session.GetClientController(0));
+		APlayerController* MemberOnServer = Session.GetServerControllerOf(1);
+		UGameNetConnection* ToMember = MemberOnServer ? Cast<UGameNetConnection>(MemberOnServer->GetNetConnection()) : nullptr;
+		UWorld* MemberWorld = Session.GetClientWorld(1);
+		AVornicViewerGameState* MemberRoom = MemberWorld ? MemberWorld->GetGameState<AVornicViewerGameState>() : nullptr;
+		if (Guest == nullptr || ToMember == nullptr || !ToMember->Link || MemberRoom == nullptr)
+		{
+			State.SkipWithError("The guest's controller or the member's connection is missing");
+			return;
+		}
+		Session.TickFrames(30);
+		FCountingLink* Counter = new FCountingLink(MoveTemp(ToMember->Link));
+		ToMember->Link.Reset(Counter);
+
+		const FString Huge = FString::ChrN(1 << 20, TEXT('x'));
+		const TCHAR* Offered[] = {TEXT("en-US"), TEXT("fr-FR")};
+		constexpr int32 Frames = 60;
+		const int32 CallsPerFrame = bOfferedTags ? 200 : 1;
+		double BytesPerSecond = 0.0;
+		for (auto _ : State)
+		{
+			const int64 Before = Counter->Sent;
+			int32 Call = 0;
+			for (int32 Frame = 0; Frame < Frames; ++Frame)
+			{
+				for (int32 Index = 0; Index < CallsPerFrame; ++Index, ++Call)
+				{
+					Guest->Server_SetWrittenLanguage(bOfferedTags ? FString(Offered[Call % 2]) : Huge);
+				}
+				Session.Tick(1.0f / 60.0f);
+			}
+			BytesPerSecond = double(Counter->Sent - Before) / (double(Frames) / 60.0);
+		}
+		// The server took every call: the guest's last choice, after them, reaches the member.
+		Guest->Server_SetWrittenLanguage(TEXT("fr-FR"));
+		Guest->Server_SetWrittenLanguage(TEXT("en-US"));
+		if (!Session.TickUntil([&] { return MemberRoom->GetSelectedWrittenLanguageTag() == TEXT("en-US"); }, 60 * 30))
+		{
+			State.SkipWithError("The guest's last choice of language did not reach the other member");
+			return;
+		}
+		State.counters["calls_per_s"] = double(CallsPerFrame) * 60.0;
+		State.counters["multicast_bytes_per_s"] = BytesPerSecond;
+	}
 }
 
 BENCHMARK(BM_StrokesOfOneUser)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GuestLanguageTags)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DedicatedServerTick)->Arg(2)->Arg(8)->Arg(16)->Arg(30)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);

@@ -4,6 +4,7 @@
 
 #include "Characters/VornicJoiningPawn.h"
 #include "Characters/VornicPlayerState.h"
+#include "Characters/VornicRoomTexts.h"
 #include "Components/InputComponent.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
@@ -78,11 +79,14 @@ void AVornicController::SetAvatarUrl(FString AvatarURL)
 
 void AVornicController::Server_SetAvatarURL_Implementation(const FString& AvatarURL)
 {
-	// The player state decides which addresses a server loads.
-	if (AVornicPlayerState* State = GetPlayerState<AVornicPlayerState>())
-	{
-		State->SetAvatarURL(AvatarURL);
-	}
+	// The player state decides which addresses a server loads; every player gets the address.
+	TWeakObjectPtr<AVornicPlayerState> State(GetPlayerState<AVornicPlayerState>());
+	VornicRoomTexts::Set(this, {EVornicRoomText::Address, State, TEXT("avatar")}, {AvatarURL}, 1, TEXT("Avatar address"), [State, AvatarURL]() {
+		if (AVornicPlayerState* Live = State.Get())
+		{
+			Live->SetAvatarURL(AvatarURL);
+		}
+	});
 }
 
 void AVornicController::SetLanguage(FString NewLang)
@@ -92,10 +96,14 @@ void AVornicController::SetLanguage(FString NewLang)
 
 void AVornicController::Server_SetLanguage_Implementation(const FString& NewLang)
 {
-	if (AVornicViewerGameState* GameState = ViewerGameStateOf(this))
-	{
-		GameState->SetSelectedVoiceCommandsLanguageTag(NewLang);
-	}
+	// The tag replicates to every player: one the scene offers, or none.
+	TWeakObjectPtr<AVornicViewerGameState> GameState(ViewerGameStateOf(this));
+	VornicRoomTexts::Set(this, {EVornicRoomText::VoiceLanguage}, {NewLang}, 1, TEXT("Voice-command language"), [GameState, NewLang]() {
+		if (AVornicViewerGameState* Live = GameState.Get())
+		{
+			Live->SetSelectedVoiceCommandsLanguageTag(NewLang);
+		}
+	});
 }
 
 void AVornicController::SetWrittenLanguage(FString NewLang)
@@ -105,10 +113,23 @@ void AVornicController::SetWrittenLanguage(FString NewLang)
 
 void AVornicController::Server_SetWrittenLanguage_Implementation(const FString& NewLang)
 {
-	if (AVornicViewerGameState* GameState = ViewerGameStateOf(this))
+	// The tag replicates and is sent to every client at once (two copies): one the scene offers, or none.
+	TWeakObjectPtr<AVornicViewerGameState> GameState(ViewerGameStateOf(this));
+	VornicRoomTexts::Set(this, {EVornicRoomText::WrittenLanguage}, {NewLang}, 2, TEXT("Written language"), [GameState, NewLang]() {
+		if (AVornicViewerGameState* Live = GameState.Get())
+		{
+			Live->SetSelectedWrittenLanguageTag(NewLang);
+		}
+	});
+}
+
+FVornicRoomTextShare& AVornicController::GetRoomTextShare()
+{
+	if (!RoomTextShare)
 	{
-		GameState->SetSelectedWrittenLanguageTag(NewLang);
+		RoomTextShare = MakeShared<FVornicRoomTextShare>();
 	}
+	return *RoomTextShare;
 }
 
 bool AVornicController::Server_SetDeviceData_Validate(const FDeviceData& /*InDeviceData*/)
@@ -118,7 +139,15 @@ bool AVornicController::Server_SetDeviceData_Validate(const FDeviceData& /*InDev
 
 void AVornicController::Server_SetDeviceData_Implementation(const FDeviceData& InDeviceData)
 {
-	DeviceData = InDeviceData;
+	// Its names reach every player with the user's headset character and its hands.
+	TWeakObjectPtr<AVornicController> WeakThis(this);
+	VornicRoomTexts::Set(this, {EVornicRoomText::DeviceName, this, TEXT("device")}, {InDeviceData.VRDeviceName, InDeviceData.CPUChipset, InDeviceData.CPUBrand},
+		1, TEXT("Device description"), [WeakThis, InDeviceData]() {
+			if (AVornicController* Live = WeakThis.Get())
+			{
+				Live->DeviceData = InDeviceData;
+			}
+		});
 }
 
 void AVornicController::Server_SetHandTrackingEnabled_Implementation(bool bEnable)

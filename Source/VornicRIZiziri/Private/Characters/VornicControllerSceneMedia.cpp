@@ -11,8 +11,14 @@
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicLoginManager.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "Networking/VornicAddressFilter.h"
+#include "Rest/VornicRestAPI.h"
+#include "System/VornicGameInstance.h"
 #include "System/VornicViewerGameState.h"
 #include "Tools/VornicResourcesUtils.h"
+#include "Tools/VornicSoundRecordingComp.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicSceneMedia, Log, All);
 
@@ -39,6 +45,32 @@ namespace
 	{
 		UE_LOG(LogVornicSceneMedia, Warning, TEXT("%s refused: \"%s\" is not a plain file name of the resources folder"), Step, *FileName);
 	}
+
+	// The web service's address while the user of this machine is signed in to it, else empty.
+	FString SignedInService(const AActor& Actor)
+	{
+		const UWorld* World = Actor.GetWorld();
+		const UVornicGameInstance* Game = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
+		const UVornicLoginManager* Login = Game ? Game->GetLoginManager() : nullptr;
+		return IsValid(Login) && Login->IsLoggedIn() ? FVornicRestAPI::Get().GetHostURL() : FString();
+	}
+}
+
+bool AVornicController::IsServerUploadAddress(const FString& Endpoint, const FString& SignedInService, const FString& SceneUrl)
+{
+	const FString Origin = VornicAddressFilter::UrlOrigin(Endpoint);
+	if (Origin.IsEmpty())
+	{
+		return false;
+	}
+	for (const FString* Allowed : {&SignedInService, &SceneUrl})
+	{
+		if (!Allowed->IsEmpty() && Origin.Equals(VornicAddressFilter::UrlOrigin(*Allowed), ESearchCase::CaseSensitive))
+		{
+			return true;
+		}
+	}
+	return false;
 }
 
 bool AVornicController::IsPlainResourceFileName(const FString& FileName)
@@ -219,6 +251,12 @@ void AVornicController::Client_RecordSound_Implementation(int64 InContextID)
 	}
 	// The utility reports the start (or its failure) through this machine's relay.
 	Utils->RecordSound_Local(InContextID);
+	// A server's scene records nobody unseen: the user sees the recording while it runs.
+	UVornicSoundRecordingComp* Recorder = Utils->GetSoundRecordingComp();
+	if (GetNetMode() == NM_Client && Recorder)
+	{
+		Recorder->ShowWhileCapturing();
+	}
 }
 
 void AVornicController::Client_StopSoundRecording_Implementation(const FString& FileName, int64 InContextID)
@@ -269,6 +307,15 @@ void AVornicController::Client_UploadMediaFromUser_Implementation(const FVornicL
 	// Only a plain file of the resources folder leaves this machine.
 	if (!IsPlainResourceFileName(FileName) || !Utils)
 	{
+		Callback(nullptr);
+		return;
+	}
+	// A server sends the user's files only to the service the user signed in with or to the scene's
+	// own host; its scene cannot name another place to send them to.
+	if (GetNetMode() == NM_Client && !IsServerUploadAddress(RequestData.Endpoint, SignedInService(*this), FVornicVRPackageManager::Get().GetSceneUrl()))
+	{
+		UE_LOG(LogVornicSceneMedia, Warning, TEXT("Upload refused: a server's upload goes only to the service the user signed in with or to the scene's host, not to %s"),
+			*VornicAddressFilter::UrlOrigin(RequestData.Endpoint));
 		Callback(nullptr);
 		return;
 	}

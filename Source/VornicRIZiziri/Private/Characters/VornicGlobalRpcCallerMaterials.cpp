@@ -3,6 +3,7 @@
 
 #include "AI/VornicAiAgent.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicRoomTexts.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "Engine/Engine.h"
@@ -177,11 +178,26 @@ void UVornicGlobalRpcCaller::Server_ApplySceneState_Implementation(FVornicGUID S
 void UVornicGlobalRpcCaller::Server_SetTextFieldValue_Implementation(const FString& Value, FVornicGUID VariableGUID,
 	AVornicVariableWriterNode* TextFieldWidget)
 {
+	// The typed text is the user's: only its length is logged.
+	UE_LOG(LogVornicRpcMaterials, Verbose, TEXT("Text field value for %s (%d characters)"), *VariableGUID.ToString(), Value.Len());
+	// Every player is sent the value the field shows: what the user types there, the field's last
+	// value in place of one that waits.
+	TWeakObjectPtr<UVornicGlobalRpcCaller> WeakThis(this);
+	TWeakObjectPtr<AVornicVariableWriterNode> WeakField(TextFieldWidget);
+	VornicRoomTexts::Set(GetOwningController(), {EVornicRoomText::EnteredText, TextFieldWidget}, {Value}, 1, TEXT("Text field value"),
+		[WeakThis, WeakField, Value, VariableGUID]() {
+			if (UVornicGlobalRpcCaller* Live = WeakThis.Get())
+			{
+				Live->SetTextFieldValueNow(Value, VariableGUID, WeakField.Get());
+			}
+		});
+}
+
+void UVornicGlobalRpcCaller::SetTextFieldValueNow(const FString& Value, const FVornicGUID& VariableGUID, AVornicVariableWriterNode* TextFieldWidget)
+{
 	AVornicViewerGameState* GameState = GetViewerGameState();
 	AVornicEventManager* Events = GameState ? GameState->EventManagerActor : nullptr;
 	UEventsVariable* Variable = IsLive(Events) ? Events->GetVariableByGUID(VariableGUID) : nullptr;
-	// The typed text is the user's: only its length is logged.
-	UE_LOG(LogVornicRpcMaterials, Verbose, TEXT("Text field value for %s (%d characters)"), *VariableGUID.ToString(), Value.Len());
 	// Only an editable field that shows this very variable may set it.
 	if (!Variable || !IsLive(TextFieldWidget) || !TextFieldWidget->IsEditable() || TextFieldWidget->GetVariableGUID() != VariableGUID)
 	{

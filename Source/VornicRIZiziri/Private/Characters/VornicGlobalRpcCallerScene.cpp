@@ -8,6 +8,7 @@
 #include "Actions/VornicActionGrabComponent.h"
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicRoomTexts.h"
 #include "Components/SceneComponent.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
@@ -109,6 +110,10 @@ namespace
 		}
 		return bLocalPlayer && FVornicVRPackageManager::IsInsideViewerFolders(Url);
 	}
+
+	// What the server sends every player beside the address when it places a catalog item: an
+	// allowance for the placement actor's first update.
+	constexpr int32 CatalogItemOpenBytes = 2048;
 }
 
 // Web pages ---------------------------------------------------------------------------------------
@@ -116,10 +121,21 @@ namespace
 void UVornicGlobalRpcCaller::Server_PageSetVariable_Implementation(AActor* Node, const FString& GuidOrEmpty, const FString& NameOrEmpty,
 	const FString& Value)
 {
-	if (UVornicWebPageBridgeComponent* Bridge = FindBridge(Node))
+	UVornicWebPageBridgeComponent* Bridge = FindBridge(Node);
+	if (!Bridge)
 	{
-		Bridge->DoSetVariable(GuidOrEmpty, NameOrEmpty, Value);
+		return;
 	}
+	// The value reaches every player whose fields show the variable: the page's last value of each
+	// variable in place of one that waits.
+	TWeakObjectPtr<UVornicWebPageBridgeComponent> WeakBridge(Bridge);
+	VornicRoomTexts::Set(GetOwningController(), {EVornicRoomText::EnteredText, Bridge, GuidOrEmpty + TEXT("|") + NameOrEmpty}, {GuidOrEmpty, NameOrEmpty, Value},
+		1, TEXT("Page variable"), [WeakBridge, GuidOrEmpty, NameOrEmpty, Value]() {
+			if (UVornicWebPageBridgeComponent* Live = WeakBridge.Get())
+			{
+				Live->DoSetVariable(GuidOrEmpty, NameOrEmpty, Value);
+			}
+		});
 }
 
 void UVornicGlobalRpcCaller::Server_PageSetVariant_Implementation(AActor* Node, const FString& RawStateId, const FString& VisibilitiesJson)
@@ -410,10 +426,16 @@ void UVornicGlobalRpcCaller::Server_SpawnCatalogItem_Implementation(AVornicContr
 		UE_LOG(LogVornicRpcScene, Warning, TEXT("Catalog item refused: a player's items are http(s) addresses or package identifiers"));
 		return;
 	}
-	AVornicPlacementActor* Placement = AVornicPlacementActor::Spawn(Player, InUrl, InTR, false, true);
-	if (!Placement)
-	{
-		return;
-	}
-	Placement->CatalogItemSetup(TargetInfo, Player);
+	// Every player is sent the item and its address; each call places one more.
+	TWeakObjectPtr<AVornicController> WeakPlayer(Player);
+	VornicRoomTexts::Set(Player, {EVornicRoomText::Address, nullptr, FString(), false}, {InUrl}, 1, TEXT("Catalog item"),
+		[WeakPlayer, InUrl, InTR, TargetInfo]() {
+			AVornicController* Live = WeakPlayer.Get();
+			AVornicPlacementActor* Placement = IsLive(Live) ? AVornicPlacementActor::Spawn(Live, InUrl, InTR, false, true) : nullptr;
+			if (Placement)
+			{
+				Placement->CatalogItemSetup(TargetInfo, Live);
+			}
+		},
+		CatalogItemOpenBytes);
 }

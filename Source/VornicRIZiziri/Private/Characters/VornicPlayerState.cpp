@@ -1,6 +1,8 @@
 #include "Characters/VornicPlayerState.h"
 
 #include "Characters/VornicCommonCharacter.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicRoomTexts.h"
 #include "Components/PrimitiveComponent.h"
 #include "Data/VornicPackage.h"
 #include "Engine/World.h"
@@ -82,13 +84,23 @@ namespace
 	}
 
 	bool LoadedOnAllClients(const AVornicDocumentNode* Document) { return IsValid(Document) && Document->IsAllPlayersFinishedReading(); }
+
+	bool IsOnServer(const AActor& Actor)
+	{
+		const UWorld* World = Actor.GetWorld();
+		return World && World->GetNetMode() != NM_Standalone;
+	}
+
+	// What the server sends every player beside the address when it spawns a model's document: an
+	// allowance for the actor's first update (its node's replicated state and components).
+	constexpr int32 ModelDocumentOpenBytes = 2048;
 }
 
 bool AVornicPlayerState::IsAcceptableModelUrl(const FString& Url, bool bOnServer)
 {
 	// An http(s) address; in a shared scene one of the public internet only (the address check of the
 	// download itself then refuses whatever the name resolves to on this machine or its network).
-	if (VornicAddressFilter::UrlHost(Url).IsEmpty())
+	if (!VornicRoomTexts::IsAcceptable(nullptr, EVornicRoomText::Address, Url) || VornicAddressFilter::UrlHost(Url).IsEmpty())
 	{
 		return false;
 	}
@@ -97,6 +109,12 @@ bool AVornicPlayerState::IsAcceptableModelUrl(const FString& Url, bool bOnServer
 
 void AVornicPlayerState::SetAvatarURL(FString Url)
 {
+	// An address every player is sent is one this machine would load.
+	if (!Url.IsEmpty() && !IsAcceptableModelUrl(Url, IsOnServer(*this)))
+	{
+		UE_LOG(LogVornicPlayerState, Warning, TEXT("The avatar address of player %d is refused: only http(s) addresses outside this network"), GetPlayerId());
+		return;
+	}
 	AvatarURL = MoveTemp(Url);
 	if (!AvatarURL.IsEmpty())
 	{
@@ -120,15 +138,34 @@ void AVornicPlayerState::LoadRightHand()
 	}
 }
 
-AVornicDocumentNode* AVornicPlayerState::SpawnModelDocument(AVornicDocumentNode*& Slot, const FString& Url, const TCHAR* What)
+void AVornicPlayerState::SpawnModel(EModel Which, const FString& Url)
 {
-	UWorld* World = GetWorld();
-	const bool bOnServer = World && World->GetNetMode() != NM_Standalone;
-	if (!World || !IsAcceptableModelUrl(Url, bOnServer))
+	static const TCHAR* const Names[] = {TEXT("avatar"), TEXT("left hand"), TEXT("right hand")};
+	const TCHAR* What = Names[uint8(Which)];
+	if (!GetWorld() || !IsAcceptableModelUrl(Url, IsOnServer(*this)))
 	{
 		UE_LOG(LogVornicPlayerState, Warning, TEXT("The %s address of player %d is refused: only http(s) addresses outside this network"), What,
 			GetPlayerId());
-		return nullptr;
+		return;
+	}
+	TWeakObjectPtr<AVornicPlayerState> WeakThis(this);
+	VornicRoomTexts::Set(Cast<AVornicController>(GetOwner()), {EVornicRoomText::Address, this, What}, {Url}, 1, TEXT("Model address"),
+		[WeakThis, Which, Url]() {
+			if (AVornicPlayerState* Live = WeakThis.Get())
+			{
+				Live->SpawnModelNow(Which, Url);
+			}
+		},
+		ModelDocumentOpenBytes);
+}
+
+void AVornicPlayerState::SpawnModelNow(EModel Which, const FString& Url)
+{
+	UWorld* World = GetWorld();
+	AVornicDocumentNode*& Slot = Which == EModel::Avatar ? AvatarDocument : Which == EModel::LeftHand ? LeftHandDocument : RightHandDocument;
+	if (!World || IsActorBeingDestroyed())
+	{
+		return;
 	}
 	// One model per slot: a new address replaces the earlier model.
 	if (IsValid(Slot))
@@ -136,53 +173,42 @@ AVornicDocumentNode* AVornicPlayerState::SpawnModelDocument(AVornicDocumentNode*
 		Slot->Destroy();
 	}
 	Slot = AVornicDocumentNode::SpawnNewDocumentNode(World, Url, true);
-	return Slot;
+	AVornicDocumentNode* Document = Slot;
+	if (!Document)
+	{
+		return;
+	}
+	void (AVornicPlayerState::*OnRead)(const FVornicReaderEventData&) = Which == EModel::Avatar ? &AVornicPlayerState::OnAvatarReadFinished
+		: Which == EModel::LeftHand																 ? &AVornicPlayerState::OnLeftHandReadFinished
+																								 : &AVornicPlayerState::OnRightHandReadFinished;
+	void (AVornicPlayerState::*OnState)(int32, EVornicDocumentNodeState) = Which == EModel::Avatar ? &AVornicPlayerState::OnPlayerAvatarDocStateChanged
+		: Which == EModel::LeftHand																	 ? &AVornicPlayerState::OnPlayerLeftHandDocStateChanged
+																									 : &AVornicPlayerState::OnPlayerRightHandDocStateChanged;
+	Document->OnDocumentReadFinished.BindUObject(this, OnRead);
+	if (Which == EModel::Avatar)
+	{
+		Document->OnDocumentReadFailed.BindUObject(this, &AVornicPlayerState::OnAvatarReadFailed);
+	}
+	Document->LoadDocument();
+	if (GetNetMode() == NM_DedicatedServer || GetNetMode() == NM_ListenServer)
+	{
+		Document->OnPlayerDocStateChanged.AddUObject(this, OnState);
+	}
 }
 
 void AVornicPlayerState::Server_SpawnAvatarDocument_Implementation(const FString& Url)
 {
-	AVornicDocumentNode* Document = SpawnModelDocument(AvatarDocument, Url, TEXT("avatar"));
-	if (!Document)
-	{
-		return;
-	}
-	Document->OnDocumentReadFinished.BindUObject(this, &AVornicPlayerState::OnAvatarReadFinished);
-	Document->OnDocumentReadFailed.BindUObject(this, &AVornicPlayerState::OnAvatarReadFailed);
-	Document->LoadDocument();
-	if (GetNetMode() == NM_DedicatedServer || GetNetMode() == NM_ListenServer)
-	{
-		Document->OnPlayerDocStateChanged.AddUObject(this, &AVornicPlayerState::OnPlayerAvatarDocStateChanged);
-	}
+	SpawnModel(EModel::Avatar, Url);
 }
 
 void AVornicPlayerState::Server_SpawnLeftHandDocument_Implementation(const FString& Url)
 {
-	AVornicDocumentNode* Document = SpawnModelDocument(LeftHandDocument, Url, TEXT("left hand"));
-	if (!Document)
-	{
-		return;
-	}
-	Document->OnDocumentReadFinished.BindUObject(this, &AVornicPlayerState::OnLeftHandReadFinished);
-	Document->LoadDocument();
-	if (GetNetMode() == NM_DedicatedServer || GetNetMode() == NM_ListenServer)
-	{
-		Document->OnPlayerDocStateChanged.AddUObject(this, &AVornicPlayerState::OnPlayerLeftHandDocStateChanged);
-	}
+	SpawnModel(EModel::LeftHand, Url);
 }
 
 void AVornicPlayerState::Server_SpawnRightHandDocument_Implementation(const FString& Url)
 {
-	AVornicDocumentNode* Document = SpawnModelDocument(RightHandDocument, Url, TEXT("right hand"));
-	if (!Document)
-	{
-		return;
-	}
-	Document->OnDocumentReadFinished.BindUObject(this, &AVornicPlayerState::OnRightHandReadFinished);
-	Document->LoadDocument();
-	if (GetNetMode() == NM_DedicatedServer || GetNetMode() == NM_ListenServer)
-	{
-		Document->OnPlayerDocStateChanged.AddUObject(this, &AVornicPlayerState::OnPlayerRightHandDocStateChanged);
-	}
+	SpawnModel(EModel::RightHand, Url);
 }
 
 void AVornicPlayerState::Server_SetOculusNetID_Implementation(uint64 InOculusNetID)
@@ -345,8 +371,16 @@ void AVornicPlayerState::Clients_SetupRightHand_Implementation()
 
 void AVornicPlayerState::Server_SetVoiceIdentity_Implementation(const FString& InVoiceIdentity)
 {
-	VoiceIdentity = InVoiceIdentity;
-	OnRep_VoiceIdentity();
+	// The identity replicates to every player.
+	TWeakObjectPtr<AVornicPlayerState> WeakThis(this);
+	VornicRoomTexts::Set(Cast<AVornicController>(GetOwner()), {EVornicRoomText::VoiceIdentity, this}, {InVoiceIdentity}, 1, TEXT("Voice identity"),
+		[WeakThis, InVoiceIdentity]() {
+			if (AVornicPlayerState* Live = WeakThis.Get())
+			{
+				Live->VoiceIdentity = InVoiceIdentity;
+				Live->OnRep_VoiceIdentity();
+			}
+		});
 }
 
 void AVornicPlayerState::OnRep_VoiceIdentity()

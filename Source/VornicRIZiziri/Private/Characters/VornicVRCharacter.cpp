@@ -11,6 +11,7 @@
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicOpenXRHandComponent.h"
+#include "Characters/VornicRoomTexts.h"
 #include "Components/ArrowComponent.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/StaticMeshComponent.h"
@@ -383,12 +384,22 @@ void AVornicVRCharacter::Server_SetupVRControllers_Implementation(FDeviceData In
 	{
 		return;
 	}
-	VRDeviceData = InVRDeviceData;
-	CreateMotionControllers();
-	if (AVornicController* Controller = GetSimController())
-	{
-		Controller->PawnPossessedEvent.Broadcast(this);
-	}
+	// The device's names replicate with the character and go to every player with each hand.
+	TWeakObjectPtr<AVornicVRCharacter> WeakThis(this);
+	VornicRoomTexts::Set(GetSimController(), {EVornicRoomText::DeviceName, this, TEXT("hands")},
+		{InVRDeviceData.VRDeviceName, InVRDeviceData.CPUChipset, InVRDeviceData.CPUBrand}, 3, TEXT("Headset description"), [WeakThis, InVRDeviceData]() {
+			AVornicVRCharacter* Live = WeakThis.Get();
+			if (!Live || Live->IsActorBeingDestroyed() || Live->GetVRActor(Live->LeftHandId) || Live->GetVRActor(Live->RightHandId))
+			{
+				return;
+			}
+			Live->VRDeviceData = InVRDeviceData;
+			Live->CreateMotionControllers();
+			if (AVornicController* Controller = Live->GetSimController())
+			{
+				Controller->PawnPossessedEvent.Broadcast(Live);
+			}
+		});
 }
 
 void AVornicVRCharacter::CreateMotionControllers()

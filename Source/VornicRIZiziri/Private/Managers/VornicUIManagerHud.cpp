@@ -111,6 +111,16 @@ namespace
 
 FGuid UVornicUIManager::ShowScreenMessage(const FString& Text, const FLinearColor& Color)
 {
+	return AddScreenMessage(Text, Color, ScreenMessageSeconds);
+}
+
+FGuid UVornicUIManager::ShowKeptScreenMessage(const FString& Text, const FLinearColor& Color)
+{
+	return AddScreenMessage(Text, Color, 0.0f);
+}
+
+FGuid UVornicUIManager::AddScreenMessage(const FString& Text, const FLinearColor& Color, float Seconds)
+{
 	if (!EnsureWidgetClass<UVornicScreenMessageContainer>(ScreenMessageContainerWidgetClass, ContainerClassPath) ||
 		!EnsureWidgetClass<UVornicScreenMessage>(ScreenMessageWidgetClass, MessageClassPath))
 	{
@@ -124,12 +134,14 @@ FGuid UVornicUIManager::ShowScreenMessage(const FString& Text, const FLinearColo
 			VornicScreenMessageContainer->RemoveFromParent();
 			VornicScreenMessageContainer = nullptr;
 			ScreenMessages.Empty();
+			KeptScreenMessages.Empty();
 		}
 	}
 	else
 	{
 		VornicScreenMessageContainer = nullptr;
 		ScreenMessages.Empty();
+		KeptScreenMessages.Empty();
 	}
 	if (!VornicScreenMessageContainer)
 	{
@@ -152,6 +164,11 @@ FGuid UVornicUIManager::ShowScreenMessage(const FString& Text, const FLinearColo
 	Message->SetColor(Color);
 	VornicScreenMessageContainer->VerticalBox->AddChild(Message);
 	ScreenMessages.Add(Guid, Message);
+	if (Seconds <= 0.0f)
+	{
+		KeptScreenMessages.Add(Guid);
+		return Guid;
+	}
 	// Each line stays its full time: the timer is not kept, so a later message does not shorten it.
 	TWeakObjectPtr<UVornicUIManager> WeakThis(this);
 	FTimerHandle Unkept;
@@ -163,7 +180,7 @@ FGuid UVornicUIManager::ShowScreenMessage(const FString& Text, const FLinearColo
 				Manager->RemoveScreenMessage(Guid);
 			}
 		},
-		ScreenMessageSeconds, false);
+		Seconds, false);
 	return Guid;
 }
 
@@ -179,21 +196,33 @@ void UVornicUIManager::MakeRoomForScreenMessage()
 	{
 		if (!IsValid(It->Value) || It->Value->GetParent() != Box)
 		{
+			KeptScreenMessages.Remove(It->Key);
 			It.RemoveCurrent();
 		}
 	}
-	// Newest at the bottom: the first line is the oldest.
-	while (ScreenMessages.Num() >= MaxKept && Box->GetChildrenCount() > 0)
+	// Newest at the bottom: the first line is the oldest; a kept line stays.
+	int32 Index = 0;
+	while (ScreenMessages.Num() >= MaxKept && Index < Box->GetChildrenCount())
 	{
-		const UWidget* Oldest = Box->GetChildAt(0);
-		Box->RemoveChildAt(0);
-		for (auto It = ScreenMessages.CreateIterator(); It; ++It)
+		const UWidget* Oldest = Box->GetChildAt(Index);
+		const FGuid* Found = nullptr;
+		for (const TPair<FGuid, UVornicScreenMessage*>& Entry : ScreenMessages)
 		{
-			if (It->Value == Oldest)
+			if (Entry.Value == Oldest)
 			{
-				It.RemoveCurrent();
+				Found = &Entry.Key;
 				break;
 			}
+		}
+		if (Found && KeptScreenMessages.Contains(*Found))
+		{
+			++Index;
+			continue;
+		}
+		Box->RemoveChildAt(Index);
+		if (Found)
+		{
+			ScreenMessages.Remove(FGuid(*Found));
 		}
 	}
 }
@@ -204,6 +233,7 @@ void UVornicUIManager::RemoveScreenMessage(const FGuid& Guid)
 	{
 		return;
 	}
+	KeptScreenMessages.Remove(Guid);
 	UVornicScreenMessage* const* Found = ScreenMessages.Find(Guid);
 	if (Found && IsValid(*Found))
 	{

@@ -234,37 +234,69 @@ bool VornicAddressFilter::IsPublicAddress(const FString& NumericAddress)
 	return ClassifyNumeric(NumericAddress, bPublic) && bPublic;
 }
 
+namespace
+{
+	// The scheme, host and port of an http(s) URL as libcurl reads it (the scheme's port when none is
+	// written; the host in lower case, an IPv6 host without brackets); false for any other URL.
+	bool ReadHttpUrl(const FString& Url, FString& OutScheme, FString& OutHost, FString& OutPort)
+	{
+		// curl would read "https:///name" as the host "name": an address without its authority is no
+		// address here.
+		const int32 Authority = Url.Find(TEXT("://"));
+		if (Authority == INDEX_NONE || Authority + 3 >= Url.Len() || Url[Authority + 3] == TEXT('/') || Url[Authority + 3] == TEXT('\\'))
+		{
+			return false;
+		}
+		CURLU* Handle = curl_url();
+		if (!Handle)
+		{
+			return false;
+		}
+		bool bRead = false;
+		char* Scheme = nullptr;
+		char* Text = nullptr;
+		char* Port = nullptr;
+		if (curl_url_set(Handle, CURLUPART_URL, TCHAR_TO_UTF8(*Url), 0) == CURLUE_OK && curl_url_get(Handle, CURLUPART_SCHEME, &Scheme, 0) == CURLUE_OK
+			&& (std::strcmp(Scheme, "http") == 0 || std::strcmp(Scheme, "https") == 0) && curl_url_get(Handle, CURLUPART_HOST, &Text, 0) == CURLUE_OK
+			&& curl_url_get(Handle, CURLUPART_PORT, &Port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+		{
+			OutScheme = UTF8_TO_TCHAR(Scheme);
+			OutHost = FString(UTF8_TO_TCHAR(Text)).ToLower();
+			OutPort = UTF8_TO_TCHAR(Port);
+			// An IPv6 host comes in brackets, with its zone after a "%" when it has one.
+			if (OutHost.StartsWith(TEXT("[")) && OutHost.EndsWith(TEXT("]")))
+			{
+				OutHost = OutHost.Mid(1, OutHost.Len() - 2);
+			}
+			bRead = true;
+		}
+		curl_free(Scheme);
+		curl_free(Text);
+		curl_free(Port);
+		curl_url_cleanup(Handle);
+		return bRead;
+	}
+}
+
 FString VornicAddressFilter::UrlHost(const FString& Url)
 {
-	// curl would read "https:///name" as the host "name": an address without its authority is no
-	// address here.
-	const int32 Authority = Url.Find(TEXT("://"));
-	if (Authority == INDEX_NONE || Authority + 3 >= Url.Len() || Url[Authority + 3] == TEXT('/') || Url[Authority + 3] == TEXT('\\'))
+	FString Scheme, Host, Port;
+	return ReadHttpUrl(Url, Scheme, Host, Port) ? Host : FString();
+}
+
+FString VornicAddressFilter::UrlOrigin(const FString& Url)
+{
+	FString Scheme, Host, Port;
+	if (!ReadHttpUrl(Url, Scheme, Host, Port))
 	{
 		return FString();
 	}
-	CURLU* Handle = curl_url();
-	if (!Handle)
+	const FString Normal = NormalizeHost(Host);
+	if (Normal.IsEmpty())
 	{
 		return FString();
 	}
-	FString Host;
-	char* Scheme = nullptr;
-	char* Text = nullptr;
-	if (curl_url_set(Handle, CURLUPART_URL, TCHAR_TO_UTF8(*Url), 0) == CURLUE_OK && curl_url_get(Handle, CURLUPART_SCHEME, &Scheme, 0) == CURLUE_OK
-		&& (std::strcmp(Scheme, "http") == 0 || std::strcmp(Scheme, "https") == 0) && curl_url_get(Handle, CURLUPART_HOST, &Text, 0) == CURLUE_OK)
-	{
-		Host = FString(UTF8_TO_TCHAR(Text)).ToLower();
-		// An IPv6 host comes in brackets, with its zone after a "%" when it has one.
-		if (Host.StartsWith(TEXT("[")) && Host.EndsWith(TEXT("]")))
-		{
-			Host = Host.Mid(1, Host.Len() - 2);
-		}
-	}
-	curl_free(Scheme);
-	curl_free(Text);
-	curl_url_cleanup(Handle);
-	return Host;
+	return Scheme.ToLower() + TEXT("://") + (Normal.Contains(TEXT(":")) ? TEXT("[") + Normal + TEXT("]") : Normal) + TEXT(":") + Port;
 }
 
 bool VornicAddressFilter::IsAcceptableUrl(const FString& Url, FString* OutReason)

@@ -622,6 +622,10 @@ void AVornicViewerGameState::SetSceneRenderInfo(FVornicRenderInfo Info)
 	Info.BackgroundTexture = SceneRenderInfo.BackgroundTexture;
 	Info.SphericalTexture = SceneRenderInfo.SphericalTexture;
 	Info.IrradianceMap = SceneRenderInfo.IrradianceMap;
+	// The cube's face files stay with the cube, and the prefiltered textures are the scene's too: a
+	// player's change never sends every player another list of them.
+	Info.HDRCubeFaceFiles = SceneRenderInfo.HDRCubeFaceFiles;
+	Info.PrefiltredTexture = SceneRenderInfo.PrefiltredTexture;
 	SceneRenderInfo = MoveTemp(Info);
 	OnRep_SceneRenderInfo();
 }

@@ -45,6 +45,11 @@ namespace
 		}
 	}
 
+	bool HasTag(const TArray<FSupportedLanguage>& Offered, const FString& Tag)
+	{
+		return Offered.ContainsByPredicate([&Tag](const FSupportedLanguage& Language) { return Language.Tag.Equals(Tag, ESearchCase::IgnoreCase); });
+	}
+
 	// The speech subsystem of the world's game instance, or null.
 	UVavuveRoVedeSubsystem* SpeechOf(const AVornicViewerGameState& State)
 	{
@@ -70,6 +75,16 @@ void AVornicViewerGameState::GetSupportedVoiceCommandsLanguages(TMap<FString, FS
 void AVornicViewerGameState::GetSupportedWrittenLanguages(TMap<FString, FString>& Out) const
 {
 	AddLanguages(WrittenLanguages, Out);
+}
+
+bool AVornicViewerGameState::IsOfferedVoiceCommandsLanguage(const FString& Tag) const
+{
+	return HasTag(Languages, Tag);
+}
+
+bool AVornicViewerGameState::IsOfferedWrittenLanguage(const FString& Tag) const
+{
+	return HasTag(WrittenLanguages, Tag);
 }
 
 void AVornicViewerGameState::SetSupportedVoiceCommandsLanguages(TMap<FString, FString> In)

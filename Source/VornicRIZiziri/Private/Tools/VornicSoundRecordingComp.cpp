@@ -6,8 +6,10 @@
 #include "Engine/World.h"
 #include "HAL/FileManager.h"
 #include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicUIManager.h"
 #include "Misc/Paths.h"
 #include "System/VornicGameInstance.h"
+#include "System/VornicRIZiziriGlobals.h"
 #include "Tools/VornicAudioCaprtueActor.h"
 #include "Tools/VornicWaveManager.h"
 #include "VornicVoiceManager.h"
@@ -115,6 +117,7 @@ void UVornicSoundRecordingComp::StartVoiceRecording(int64 ContextID)
 	Capture->OnRecordingStarted.BindLambda([WeakThis](bool bStarted, int64 Id) {
 		if (UVornicSoundRecordingComp* Self = WeakThis.Get())
 		{
+			Self->ShowCapture(bStarted);
 			Self->OnVoiceRecordingStarted.ExecuteIfBound(bStarted, Id);
 		}
 	});
@@ -158,6 +161,8 @@ void UVornicSoundRecordingComp::StopRecording(const FString& TargetPath)
 
 void UVornicSoundRecordingComp::OnRecordingDone(const TArray<uint8>& Data, bool bSuccess, int64 ContextID)
 {
+	// Every result comes once its capture has ended (stopped, or ended by itself).
+	ShowCapture(false);
 	if (!bStopPending)
 	{
 		// No stop asked for it: the automatic end of a capture, kept for the next stop.
@@ -199,4 +204,38 @@ void UVornicSoundRecordingComp::OnRecordingDone(const TArray<uint8>& Data, bool 
 void UVornicSoundRecordingComp::Finish(const FString& TargetPath, int64 ContextID)
 {
 	OnVoiceRecordingFinished.ExecuteIfBound(TargetPath, ContextID);
+}
+
+void UVornicSoundRecordingComp::ShowWhileCapturing()
+{
+	bShowCapture = true;
+	const AVornicAudioCaprtueActor* Capture = VoiceRecordingActor.Get();
+	ShowCapture(IsValid(Capture) && Capture->IsRecordingActive());
+}
+
+void UVornicSoundRecordingComp::ShowCapture(bool bCapturing)
+{
+	const UWorld* World = GetWorld();
+	const UVornicGameInstance* Game = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
+	UVornicUIManager* UI = Game ? Game->GetUIManager() : nullptr;
+	if (!bCapturing || !bShowCapture)
+	{
+		if (CaptureNotice.IsValid() && UI)
+		{
+			UI->RemoveScreenMessage(CaptureNotice);
+		}
+		CaptureNotice.Invalidate();
+		return;
+	}
+	if (!CaptureNotice.IsValid() && UI)
+	{
+		CaptureNotice = UI->ShowKeptScreenMessage(
+			VornicNewPortalLoc(TEXT("SceneRecordsMicrophone"), TEXT("Recording: the scene is recording your microphone")), ERROR_COLOR);
+	}
+}
+
+void UVornicSoundRecordingComp::OnComponentDestroyed(bool bDestroyingHierarchy)
+{
+	ShowCapture(false);
+	Super::OnComponentDestroyed(bDestroyingHierarchy);
 }

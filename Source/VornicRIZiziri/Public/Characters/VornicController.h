@@ -22,6 +22,7 @@ class AVornicLoadingPawn;
 class AVornicTransformNode;
 class IVornicCharacterInterface;
 class FJsonObject;
+class FVornicRoomTextShare;
 class UVornicLuaHttpRequest;
 struct FVornicLuaHttpRequestData;
 
@@ -280,6 +281,9 @@ public:
 	// Whether this is a remote player's controller on a server and that player is not the host:
 	// the room's switches and the host's role are then not its own to take.
 	bool IsGuestOnServer() const;
+	// On the server: this player's share of what the server sends every player for the texts it
+	// sets (Characters/VornicRoomTexts.h).
+	FVornicRoomTextShare& GetRoomTextShare();
 	// The player state's public id, -1 without one.
 	UFUNCTION(BlueprintPure)
 	int32 GetUserId() const;
@@ -503,6 +507,12 @@ public:
 	// back to the waiting execution context. A step that cannot run finishes its context as failed.
 	// A file of the package's resources folder is named by a plain name: no folders, no "..".
 	static bool IsPlainResourceFileName(const FString& FileName);
+	// Where a server may have this user's machine send a file: the service the user signed in with
+	// (SignedInService, empty while nobody is signed in) or the host the scene came from (SceneUrl),
+	// an address of the same origin (scheme, host and port). A server's recording is shown while it
+	// runs (UVornicSoundRecordingComp::ShowWhileCapturing); a screenshot stays in the scene's
+	// resources unless it is uploaded so.
+	static bool IsServerUploadAddress(const FString& Endpoint, const FString& SignedInService, const FString& SceneUrl);
 	void TakeScreenshotToFile(const FString& FileName, int64 InContextID);
 	void RecordSound(int64 InContextID);
 	void StopSoundRecording(const FString& FileName, int64 InContextID);
@@ -580,4 +590,5 @@ private:
 	TWeakObjectPtr<AVornicLoadingPawn> LessonAuthPawn;
 	// Turns the engine's stereo drawing off when it is on.
 	static void StopStereoRendering();
+	TSharedPtr<FVornicRoomTextShare> RoomTextShare;
 };

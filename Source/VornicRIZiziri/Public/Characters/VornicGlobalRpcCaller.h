@@ -207,4 +207,6 @@ private:
 	// work must have been sent to that player (its expectation is used up), or, for a player's own
 	// share of a run (bOwnShare), the run may be one kept for the room's reports.
 	UVornicLuaExecutionManager* AcceptResult(int64 InContextID, const TCHAR* CallName, bool bOwnShare = false) const;
+	// The field's value once the player's share of the room has paid for it.
+	void SetTextFieldValueNow(const FString& Value, const FVornicGUID& VariableGUID, AVornicVariableWriterNode* TextFieldWidget);
 };

@@ -80,7 +80,8 @@ public:
 	void LoadLeftHand();
 	void LoadRightHand();
 
-	// Model addresses are http or https; a server never loads from its own network or machine.
+	// Model addresses are http or https, of an address's length; a server never loads from its own
+	// network or machine.
 	static bool IsAcceptableModelUrl(const FString& Url, bool bOnServer);
 
 	UFUNCTION(Server, Reliable)
@@ -133,8 +134,18 @@ private:
 	UFUNCTION(NetMulticast, Reliable)
 	void Clients_SetupRightHand();
 
-	// Spawns the document of a model slot (replacing the slot's earlier one) and starts its read.
-	AVornicDocumentNode* SpawnModelDocument(AVornicDocumentNode*& Slot, const FString& Url, const TCHAR* What);
+	// The three model slots: their documents and the handlers their reads and load states call.
+	enum class EModel : uint8
+	{
+		Avatar,
+		LeftHand,
+		RightHand,
+	};
+	// A player's ask for a model: an address this server loads, paid from the player's share of
+	// what the server sends every player (the address and the document it spawns).
+	void SpawnModel(EModel Which, const FString& Url);
+	// Spawns the model's document (replacing the slot's earlier one) and starts its read.
+	void SpawnModelNow(EModel Which, const FString& Url);
 	// Loads a model document that arrived from the server on this machine.
 	void LoadReplicatedModel(AVornicDocumentNode* Document, void (AVornicPlayerState::*OnRead)(const FVornicReaderEventData&));
 	// The server's answers to a player's change of a model's load state: once every player has

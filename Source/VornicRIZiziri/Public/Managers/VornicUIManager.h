@@ -129,6 +129,9 @@ public:
 	// Screen messages, notice, frame counter --------------------------------------------------------
 	// A coloured line for 10 seconds; the zero GUID when the widgets cannot be had.
 	FGuid ShowScreenMessage(const FString& Text, const FLinearColor& Color);
+	// A coloured line kept until it is removed: neither its time nor newer lines take it away (it
+	// says what goes on while it goes on, a recording of the user's microphone).
+	FGuid ShowKeptScreenMessage(const FString& Text, const FLinearColor& Color);
 	void RemoveScreenMessage(const FGuid& Guid);
 	// Sets or (with an empty text) clears the room connection's notice.
 	void SetConnectionNotice(const FString& Text);
@@ -212,6 +215,7 @@ public:
 	TSubclassOf<UUserWidget> ScreenMessageContainerWidgetClass;
 	UPROPERTY()
 	TMap<FGuid, UVornicScreenMessage*> ScreenMessages;
+	TSet<FGuid> KeptScreenMessages;
 	UPROPERTY()
 	UVornicScreenMessageContainer* VornicScreenMessageContainer = nullptr;
 
@@ -236,6 +240,8 @@ private:
 	// A desktop computer outside VR, or a touch screen.
 	bool IsDesktopShell() const;
 	UWorld* GetManagerWorld() const;
+	// Adds the line; Seconds <= 0 keeps it until it is removed.
+	FGuid AddScreenMessage(const FString& Text, const FLinearColor& Color, float Seconds);
 	// Below MaxScreenMessages kept messages: those whose time is up are forgotten, then the
 	// oldest shown line goes.
 	void MakeRoomForScreenMessage();

@@ -22,6 +22,11 @@ namespace VornicAddressFilter
 	// another.
 	VORNICRIZIZIRI_API FString UrlHost(const FString& Url);
 
+	// The origin of an http(s) URL as libcurl reads it: "scheme://host:port" with the host as
+	// NormalizeHost gives it and the scheme's port when none is written; empty when UrlHost is. Two
+	// addresses of one origin reach the same service.
+	VORNICRIZIZIRI_API FString UrlOrigin(const FString& Url);
+
 	// The host as the machine it names, the one form every check judges: percent-decoded, without
 	// brackets or an IPv6 zone, mapped from international and full-width forms as libcurl maps them
 	// before its lookup, lower case and without trailing dots; a numeric IPv4 host in any spelling

@@ -187,6 +187,9 @@ public:
 	void SetSupportedVoiceCommandsLanguages(TMap<FString, FString> In);
 	void SetSupportedWrittenLanguages(TMap<FString, FString> In);
 	void GetLanguagesToAsk(TMap<FString, FString>& OutVoice, TMap<FString, FString>& OutWritten) const;
+	// Whether the scene offers a language of that tag (ignoring case).
+	bool IsOfferedVoiceCommandsLanguage(const FString& Tag) const;
+	bool IsOfferedWrittenLanguage(const FString& Tag) const;
 	FString GetSelectedVoiceCommandsLanguageTag() const { return SelectedVoiceCommandsLanguageTag; }
 	FString GetSelectedWrittenLanguageTag() const { return SelectedWrittenLanguageTag; }
 	void SetSelectedVoiceCommandsLanguageTag(FString Tag);

@@ -26,6 +26,42 @@ TEST(SceneMedia, ResourceFileNamesArePlainNames)
 	}
 }
 
+// Where a server may have the user's machine send a file: an address of the same origin as the
+// service the user signed in with, or as the scene's own address; nowhere else.
+TEST(SceneMedia, AServerSendsAUsersFilesOnlyToTheServiceTheUserSignedInWithOrTheScenesHost)
+{
+	const FString Service = TEXT("https://service.example.com");
+	const FString Scene = TEXT("https://cdn.example.org/scenes/room.vrpackage");
+	struct FCase
+	{
+		const TCHAR* Endpoint;
+		bool bSignedIn;
+		bool bAllowed;
+	};
+	const FCase Cases[] = {
+		{TEXT("https://service.example.com/api/uploads"), true, true},
+		{TEXT("HTTPS://Service.Example.COM:443/api/uploads"), true, true},
+		{TEXT("https://service.example.com/api/uploads"), false, false},
+		{TEXT("https://cdn.example.org/scenes/answers"), false, true},
+		{TEXT("https://cdn.example.org:8443/scenes/answers"), true, false},
+		{TEXT("http://cdn.example.org/scenes/answers"), true, false},
+		{TEXT("https://collector.example.net/upload"), true, false},
+		{TEXT("https://service.example.com@collector.example.net/upload"), true, false},
+		{TEXT("https://collector.example.net/?to=https://service.example.com"), true, false},
+		{TEXT("https://service.example.com.collector.example.net/"), true, false},
+		{TEXT("ftp://service.example.com/upload"), true, false},
+		{TEXT("/home/ada/upload"), true, false},
+		{TEXT(""), true, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(AVornicController::IsServerUploadAddress(Case.Endpoint, Case.bSignedIn ? Service : FString(), Scene), Case.bAllowed)
+			<< TCHAR_TO_UTF8(Case.Endpoint) << (Case.bSignedIn ? " signed in" : "");
+	}
+	// A scene read from a file of this machine has no host to send to.
+	EXPECT_FALSE(AVornicController::IsServerUploadAddress(TEXT("https://cdn.example.org/x"), FString(), TEXT("/data/room.vrsim")));
+}
+
 TEST(SceneMedia, RefusedOrUnavailableStepsFinishTheirContextAsFailed)
 {
 	FPlayWorld Play;

@@ -378,6 +378,27 @@ TEST_F(UIManagerTest, ScreenMessagesAreCappedInLengthAndInNumber)
 	EXPECT_TRUE(VornicUITests::ShownScreenMessages(UI).IsEmpty());
 }
 
+// A kept line (what goes on while it goes on) outlives every line's time and a flood of newer lines,
+// and goes when it is removed.
+TEST_F(UIManagerTest, AKeptScreenMessageStaysUntilItIsRemoved)
+{
+	const FGuid Kept = UI->ShowKeptScreenMessage(TEXT("kept"), FLinearColor::Red);
+	ASSERT_TRUE(Kept.IsValid());
+	for (int32 Index = 0; Index < 2 * UVornicUIManager::MaxScreenMessages; ++Index)
+	{
+		UI->ShowScreenMessage(FString::Printf(TEXT("line %d"), Index), FLinearColor::White);
+	}
+	TArray<UVornicScreenMessage*> Shown = VornicUITests::ShownScreenMessages(UI);
+	ASSERT_EQ(Shown.Num(), UVornicUIManager::MaxScreenMessages);
+	EXPECT_EQ(Shown[0]->MessageText->GetText().ToString(), TEXT("kept"));
+	Play->TickFor(11.0f);
+	Shown = VornicUITests::ShownScreenMessages(UI);
+	ASSERT_EQ(Shown.Num(), 1);
+	EXPECT_EQ(Shown[0]->MessageText->GetText().ToString(), TEXT("kept"));
+	UI->RemoveScreenMessage(Kept);
+	EXPECT_TRUE(VornicUITests::ShownScreenMessages(UI).IsEmpty());
+}
+
 TEST_F(UIManagerTest, TheNoticeIgnoresCaseAndAnEmptyTextClearsIt)
 {
 	UI->SetConnectionNotice(TEXT("Reconnecting..."));
