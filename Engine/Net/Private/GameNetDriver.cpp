@@ -44,28 +44,6 @@ public:
 
 namespace UE::Net::Private
 {
-	uint32 HashNetGuid(uint32 Guid)
-	{
-		// Two keyed rounds of a 64-bit mixer; the key is drawn once a process from the system's
-		// random source, so a peer cannot tell which identities share a bucket.
-		struct FKey
-		{
-			uint64 K0;
-			uint64 K1;
-		};
-		static const FKey Key = [] {
-			const FGuid First = FGuid::NewGuid();
-			const FGuid Second = FGuid::NewGuid();
-			return FKey{(uint64(First.A) << 32 | First.B) ^ (uint64(Second.C) << 32 | Second.D), (uint64(First.C) << 32 | First.D) ^ (uint64(Second.A) << 32 | Second.B)};
-		}();
-		uint64 X = uint64(Guid) ^ Key.K0;
-		X = (X ^ (X >> 30)) * 0xBF58476D1CE4E5B9ull;
-		X ^= Key.K1;
-		X = (X ^ (X >> 27)) * 0x94D049BB133111EBull;
-		X ^= X >> 31;
-		return uint32(X ^ (X >> 32));
-	}
-
 	constexpr uint8 BodyHasMovement = 0x1;
 	constexpr uint8 BodyHasAttachment = 0x2;
 	constexpr uint8 BodyHasRole = 0x4;

@@ -1,13 +1,13 @@
-// Tables keyed by network identities. A peer chooses the identities it sends, so their hash is keyed
-// once a process: no peer can pick identities that share one bucket of a table and make each look-up
-// walk all of them.
+// Tables keyed by network identities. A peer chooses the identities it sends, so their hash is the
+// core's keyed hash (keyed once a process) from the first entry on: no peer can pick identities that
+// share one bucket of a table and make each look-up walk all of them.
 #pragma once
 
 #include "CoreMinimal.h"
 
 namespace UE::Net::Private
 {
-	NET_API uint32 HashNetGuid(uint32 Guid);
+	FORCEINLINE uint32 HashNetGuid(uint32 Guid) { return UE::Core::KeyedHashOfWords(Guid, 0x4E657447u); }
 
 	template <typename ValueType, bool bAllowDuplicateKeys = false>
 	struct TNetGuidKeyFuncs : TDefaultMapKeyFuncs<uint32, ValueType, bAllowDuplicateKeys>
