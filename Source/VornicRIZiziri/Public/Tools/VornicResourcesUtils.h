@@ -14,6 +14,7 @@
 class AVornicController;
 class AVornicEventManager;
 class AVornicVRCamera;
+class IFileHandle;
 class UVornicGlobalRpcCaller;
 class UVornicLuaExecutionManager;
 class UVornicLuaHttpRequest;
@@ -93,9 +94,9 @@ public:
 	void UploadResource(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID);
 	UFUNCTION(BlueprintCallable)
 	void UploadResourceRaw(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID);
-	// Sends the file at Path, streamed from it, as the multipart form of the script request (verb
+	// Sends the open file, streamed from it, as the multipart form of the script request (verb
 	// "POST").
-	void UploadResourceToURL_Internal(UVornicLuaHttpRequest* Request, const FString& FileName, const FString& Path, int64 InContextID,
+	void UploadResourceToURL_Internal(UVornicLuaHttpRequest* Request, const FString& FileName, TUniquePtr<IFileHandle> File, int64 InContextID,
 		AVornicController* Controller);
 	// Tells the server the upload was not made (success false), through the first player's relay.
 	void AnswerUploadSkipped(UVornicLuaHttpRequest* Request, int64 InContextID);
