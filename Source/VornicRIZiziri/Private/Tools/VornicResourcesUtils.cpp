@@ -134,6 +134,12 @@ void AVornicResourcesUtils::BeginPlay()
 	EnsureLuaExecutionManager();
 }
 
+void AVornicResourcesUtils::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	EndBlends();
+	Super::EndPlay(EndPlayReason);
+}
+
 bool AVornicResourcesUtils::EnsureLuaExecutionManager()
 {
 	if (IsValid(CachedLuaExecutionManager))
@@ -230,6 +236,12 @@ void AVornicResourcesUtils::Clients_DownloadResourceByName_Implementation(const 
 	if (Target.IsEmpty() || BareFileName(FileName) != FileName.TrimStartAndEnd())
 	{
 		UE_LOG(LogVornicResources, Warning, TEXT("Download refused: %s is not a plain file name of the scene's resources"), *FileName);
+		NextTick([this, InContextID]() { OnDownloadResourceComplete(FString(), false, InContextID); });
+		return;
+	}
+	if (IsNameOfABlendNotDone(Target))
+	{
+		UE_LOG(LogVornicResources, Warning, TEXT("Download refused: %s is the name of a blend not done yet"), *FileName);
 		NextTick([this, InContextID]() { OnDownloadResourceComplete(FString(), false, InContextID); });
 		return;
 	}
@@ -413,6 +425,14 @@ void AVornicResourcesUtils::ProcessUrlResourceThreaded(FHttpRequestPtr Request, 
 	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
 	TSharedPtr<FVornicResourcePart> Part;
 	DownloadParts.RemoveAndCopyValue(Request.Get(), Part);
+	// A blend's name is its own until its file is written.
+	if (IsNameOfABlendNotDone(Path))
+	{
+		UE_LOG(LogVornicResources, Warning, TEXT("Download of %s not stored: %s is the name of a blend not done yet"), *FRedaction::Address(Request->GetURL()),
+			*FPaths::GetCleanFilename(Path));
+		OnDownloadResourceComplete(FString(), false, InContextID);
+		return;
+	}
 	Async(EAsyncExecution::TaskGraph, [WeakThis, Request, Part, Path, InContextID]() mutable {
 		const FHttpResponsePtr Response = Request.IsValid() ? Request->GetResponse() : nullptr;
 		bool bStored = false;
