@@ -7,6 +7,7 @@
 #include "HttpModule.h"
 #include "Logging/LogMacros.h"
 #include "Serialization/Archive.h"
+#include "Misc/CappedFile.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/LimitSetting.h"
 #include "Misc/Redaction.h"
@@ -455,7 +456,7 @@ void FCurlHttpRequest::SetContent(const TArray<uint8>& ContentPayload)
 	if (IsSettable())
 	{
 		Payload = ContentPayload;
-		StreamedFile.Empty();
+		StreamedFile.Reset();
 		StreamedHead.Empty();
 		StreamedTail.Empty();
 	}
@@ -466,7 +467,7 @@ void FCurlHttpRequest::SetContent(TArray<uint8>&& ContentPayload)
 	if (IsSettable())
 	{
 		Payload = std::move(ContentPayload);
-		StreamedFile.Empty();
+		StreamedFile.Reset();
 		StreamedHead.Empty();
 		StreamedTail.Empty();
 	}
@@ -479,7 +480,7 @@ void FCurlHttpRequest::SetContentAsString(const FString& ContentString)
 		const FTCHARToUTF8 Utf8(*ContentString, ContentString.Len());
 		Payload.Reset();
 		Payload.Append(reinterpret_cast<const uint8*>(Utf8.Get()), Utf8.Length());
-		StreamedFile.Empty();
+		StreamedFile.Reset();
 		StreamedHead.Empty();
 		StreamedTail.Empty();
 	}
@@ -496,14 +497,24 @@ bool FCurlHttpRequest::SetContentAsStreamedFile(const FString& Filename, TArray<
 	{
 		return false;
 	}
-	FILE* Probe = std::fopen(FTCHARToUTF8(*Filename).Get(), "rb");
-	if (!Probe)
+	int64 Size = -1;
+	ECappedFileRead Read = ECappedFileRead::Missing;
+	TUniquePtr<IFileHandle> File = FCappedFile::Open(Filename, MAX_int64, Size, Read);
+	if (!File)
 	{
 		UE_LOG(LogHttp, Warning, TEXT("Cannot read request body file %s"), *Filename);
 		return false;
 	}
-	std::fclose(Probe);
-	StreamedFile = Filename;
+	return SetContentFromOpenFile(MoveTemp(File), MoveTemp(Head), MoveTemp(Tail));
+}
+
+bool FCurlHttpRequest::SetContentFromOpenFile(TUniquePtr<IFileHandle> File, TArray<uint8> Head, TArray<uint8> Tail)
+{
+	if (!File.IsValid() || !IsSettable())
+	{
+		return false;
+	}
+	StreamedFile = MoveTemp(File);
 	StreamedHead = MoveTemp(Head);
 	StreamedTail = MoveTemp(Tail);
 	Payload.Empty();
@@ -727,11 +738,6 @@ void FCurlHttpRequest::ReleaseEasyHandle()
 		curl_slist_free_all(HeaderList);
 		HeaderList = nullptr;
 	}
-	if (UploadFile)
-	{
-		std::fclose(UploadFile);
-		UploadFile = nullptr;
-	}
 }
 
 bool FCurlHttpRequest::SetupEasyHandle(FString& Error)
@@ -820,18 +826,16 @@ bool FCurlHttpRequest::SetupEasyHandle(FString& Error)
 	Set(curl_easy_setopt(E, CURLOPT_XFERINFODATA, this));
 
 	// Method and body.
-	if (!StreamedFile.IsEmpty())
+	if (StreamedFile.IsValid())
 	{
-		UploadFile = std::fopen(FTCHARToUTF8(*StreamedFile).Get(), "rb");
-		if (!UploadFile)
+		// From the start of the open file (a request sent again sends it again).
+		const int64 Size = StreamedFile->Size();
+		if (Size < 0 || !StreamedFile->Seek(0))
 		{
-			Error = FString::Printf(TEXT("cannot open %s"), *StreamedFile);
+			Error = TEXT("cannot read the request body's file");
 			return false;
 		}
-		std::fseek(UploadFile, 0, SEEK_END);
-		const off_t Size = ftello(UploadFile);
-		std::fseek(UploadFile, 0, SEEK_SET);
-		UploadFileBytes = Size < 0 ? 0 : int64(Size);
+		UploadFileBytes = Size;
 		UploadSent = 0;
 		const int64 Total = int64(StreamedHead.Num()) + UploadFileBytes + int64(StreamedTail.Num());
 		Set(curl_easy_setopt(E, CURLOPT_UPLOAD, 1L));
@@ -878,7 +882,7 @@ bool FCurlHttpRequest::SetupEasyHandle(FString& Error)
 	{
 		HeaderList = curl_slist_append(HeaderList, "User-Agent: VornicHttp/1.0");
 	}
-	if (!bHasContentType && (Payload.Num() > 0 || !StreamedFile.IsEmpty()))
+	if (!bHasContentType && (Payload.Num() > 0 || StreamedFile.IsValid()))
 	{
 		HeaderList = curl_slist_append(HeaderList, "Content-Type: application/octet-stream");
 	}
@@ -1018,7 +1022,7 @@ size_t FCurlHttpRequest::OnCurlWrite(char* Data, size_t Size, size_t Count, void
 size_t FCurlHttpRequest::OnCurlRead(char* Buffer, size_t Size, size_t Count, void* User)
 {
 	FCurlHttpRequest* Self = static_cast<FCurlHttpRequest*>(User);
-	if (!Self->UploadFile || Self->bCancelRequested.load())
+	if (!Self->StreamedFile.IsValid() || Self->bCancelRequested.load())
 	{
 		return CURL_READFUNC_ABORT;
 	}
@@ -1038,8 +1042,8 @@ size_t FCurlHttpRequest::OnCurlRead(char* Buffer, size_t Size, size_t Count, voi
 		}
 		else if (At < FileEnd)
 		{
-			Piece = int64(std::fread(Buffer + Given, 1, size_t(FMath::Min(Room - Given, FileEnd - At)), Self->UploadFile));
-			if (Piece == 0)
+			Piece = FMath::Min(Room - Given, FileEnd - At);
+			if (!Self->StreamedFile->Read(reinterpret_cast<uint8*>(Buffer + Given), Piece))
 			{
 				// The file is shorter than it was: a short body must not pass for the whole one.
 				return CURL_READFUNC_ABORT;

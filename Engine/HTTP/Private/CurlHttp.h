@@ -3,6 +3,7 @@
 
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
+#include "GenericPlatform/GenericPlatformFile.h"
 #include "Templates/Function.h"
 #include "Templates/Tuple.h"
 
@@ -57,6 +58,7 @@ public:
 	void SetContentAsString(const FString& ContentString) override;
 	bool SetContentAsStreamedFile(const FString& Filename) override;
 	bool SetContentAsStreamedFile(const FString& Filename, TArray<uint8> Head, TArray<uint8> Tail) override;
+	bool SetContentFromOpenFile(TUniquePtr<IFileHandle> File, TArray<uint8> Head, TArray<uint8> Tail) override;
 	void SetHeader(const FString& HeaderName, const FString& HeaderValue) override;
 	void AppendToHeader(const FString& HeaderName, const FString& AdditionalHeaderValue) override;
 	void SetTimeout(float InTimeoutSecs) override;
@@ -106,7 +108,8 @@ private:
 	FString Verb = TEXT("GET");
 	TArray<TPair<FString, FString>> Headers;
 	TArray<uint8> Payload;
-	FString StreamedFile;
+	// The streamed body's file, open since it was set: the HTTP thread reads it, never the path.
+	TUniquePtr<IFileHandle> StreamedFile;
 	// Sent before and after the streamed file.
 	TArray<uint8> StreamedHead;
 	TArray<uint8> StreamedTail;
@@ -135,7 +138,6 @@ private:
 	// A filtered request's own connection cache (see SetupEasyHandle).
 	CURLSH* OwnConnections = nullptr;
 	curl_slist* HeaderList = nullptr;
-	FILE* UploadFile = nullptr;
 	// The streamed body's parts: the file's length as the request started, and how much of the
 	// head, the file and the tail went out.
 	int64 UploadFileBytes = 0;

@@ -19,13 +19,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -160,6 +165,109 @@ TEST_F(HttpTest, AStreamedFileGoesOutWholeBetweenItsHeadAndTail)
 	FResult Missing;
 	EXPECT_FALSE(MakeRequest(TEXT("PUT"), Server.Url("/echo"), Missing)->SetContentAsStreamedFile(Path + TEXT(".none"), Bytes("h"), Bytes("t")));
 	IFileManager::Get().Delete(*Path);
+}
+
+namespace
+{
+	// A FIFO that nobody writes to. An open of it that waits for a writer would wait for ever, so
+	// until Release the guard opens the writing end itself whenever something holds the reading end
+	// (a waiting open does), which lets that open return, and tells whether it ever had to.
+	class FFifoGuard
+	{
+	public:
+		explicit FFifoGuard(std::string InPath) : Path(std::move(InPath))
+		{
+			bMade = ::mkfifo(Path.c_str(), 0600) == 0;
+			Watcher = std::thread([this] { Watch(); });
+		}
+		~FFifoGuard()
+		{
+			Release();
+			Watcher.join();
+			::unlink(Path.c_str());
+		}
+		bool IsMade() const { return bMade; }
+		void Release()
+		{
+			std::lock_guard<std::mutex> Guard(Mutex);
+			bReleased = true;
+			Released.notify_all();
+		}
+		bool HadToFreeAReader() const { return bFreed.load(); }
+
+	private:
+		void Watch()
+		{
+			std::unique_lock<std::mutex> Lock(Mutex);
+			// A reader that only looks at the FIFO and closes it is given a moment first.
+			while (!Released.wait_for(Lock, std::chrono::milliseconds(500), [this] { return bReleased; }))
+			{
+				const int Writer = ::open(Path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+				if (Writer >= 0)
+				{
+					bFreed = true;
+					::close(Writer);
+				}
+			}
+		}
+
+		std::string Path;
+		bool bMade = false;
+		std::mutex Mutex;
+		std::condition_variable Released;
+		bool bReleased = false;
+		std::atomic<bool> bFreed{false};
+		std::thread Watcher;
+	};
+}
+
+// The body's file is opened once, when it is set, and never waits to be opened: a FIFO is refused at
+// once, and what is put at the path afterwards (another file, a FIFO) changes nothing of what goes.
+TEST_F(HttpTest, AStreamedFileIsTheFileOpenedWhenItWasSet)
+{
+	const std::string Folder = ToStd(FPaths::Combine(FPlatformProcess::UserTempDir(), FString::Printf(TEXT("vornic-http-swap-%d"), int32(::getpid()))));
+	ASSERT_TRUE(IFileManager::Get().MakeDirectory(*ToF(Folder), true));
+	const std::string Body = Folder + "/body.bin";
+	const auto Write = [](const std::string& At, const std::string& Text) {
+		return FFileHelper::SaveArrayToFile(TArray<uint8>(reinterpret_cast<const uint8*>(Text.data()), int32(Text.size())), *ToF(At));
+	};
+	{
+		FFifoGuard Pipe(Folder + "/pipe.bin");
+		ASSERT_TRUE(Pipe.IsMade());
+		FResult Unused;
+		EXPECT_FALSE(MakeRequest(TEXT("PUT"), Server.Url("/echo"), Unused)->SetContentAsStreamedFile(ToF(Folder + "/pipe.bin")));
+		Pipe.Release();
+		EXPECT_FALSE(Pipe.HadToFreeAReader()) << "the FIFO was opened waiting for a writer";
+	}
+	for (const bool bFifo : {false, true})
+	{
+		ASSERT_TRUE(Write(Body, "checked bytes"));
+		FResult Result;
+		FHttpRequestRef Request = MakeRequest(TEXT("PUT"), Server.Url("/echo"), Result);
+		ASSERT_TRUE(Request->SetContentAsStreamedFile(ToF(Body), TArray<uint8>(), TArray<uint8>()));
+		ASSERT_EQ(::unlink(Body.c_str()), 0);
+		std::unique_ptr<FFifoGuard> Pipe;
+		if (bFifo)
+		{
+			Pipe = std::make_unique<FFifoGuard>(Body);
+			ASSERT_TRUE(Pipe->IsMade());
+		}
+		else
+		{
+			ASSERT_TRUE(Write(Body, "swapped in"));
+		}
+		ASSERT_TRUE(Request->ProcessRequest());
+		ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+		EXPECT_EQ(Server.LastRequest("/echo").Body, "checked bytes") << bFifo;
+		if (Pipe)
+		{
+			Pipe->Release();
+			EXPECT_FALSE(Pipe->HadToFreeAReader()) << "the HTTP thread opened the FIFO waiting for a writer";
+		}
+	}
+	FResult Nothing;
+	EXPECT_FALSE(MakeRequest(TEXT("PUT"), Server.Url("/echo"), Nothing)->SetContentFromOpenFile(nullptr, TArray<uint8>(), TArray<uint8>()));
+	IFileManager::Get().DeleteDirectory(*ToF(Folder), false, true);
 }
 
 TEST_F(HttpTest, ErrorStatusesAreResponsesNotFailures)

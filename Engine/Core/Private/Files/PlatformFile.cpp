@@ -90,6 +90,12 @@ IFileHandle* UE::Files::Private::OpenRegularFileHandle(const std::string& Path)
 	return Fd < 0 ? nullptr : new FPosixFileHandle(Fd);
 }
 
+IFileHandle* UE::Files::Private::OpenRegularFileHandleInside(const std::string& Folder, const std::string& Relative)
+{
+	const int Fd = OpenRegularFileInside(Folder, Relative);
+	return Fd < 0 ? nullptr : new FPosixFileHandle(Fd);
+}
+
 namespace
 {
 

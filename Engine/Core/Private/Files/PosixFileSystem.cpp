@@ -454,6 +454,26 @@ namespace UE::Files::Private
 		return std::string(Buffer.data(), size_t(Len));
 	}
 
+	namespace
+	{
+		// The open descriptor made a regular file's, read as usual (blocking); -1, closed, otherwise.
+		int KeepIfRegular(int Fd)
+		{
+			if (Fd < 0)
+			{
+				return -1;
+			}
+			struct stat St;
+			const int Flags = ::fcntl(Fd, F_GETFL);
+			if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode) || Flags < 0 || ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0)
+			{
+				::close(Fd);
+				return -1;
+			}
+			return Fd;
+		}
+	}
+
 	int OpenRegularFileForRead(const std::string& Path)
 	{
 		if (Path.empty())
@@ -461,19 +481,43 @@ namespace UE::Files::Private
 			return -1;
 		}
 		// Opened without waiting (a FIFO would wait for a writer), then read as usual.
-		const int Fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-		if (Fd < 0)
+		return KeepIfRegular(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+	}
+
+	int OpenRegularFileInside(const std::string& Folder, const std::string& Relative)
+	{
+		if (Folder.empty() || Relative.empty() || Relative.front() == '/')
 		{
 			return -1;
 		}
-		struct stat St;
-		const int Flags = ::fcntl(Fd, F_GETFL);
-		if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode) || Flags < 0 || ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0)
+		int Dir = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+		size_t Start = 0;
+		while (Dir >= 0)
 		{
-			::close(Fd);
-			return -1;
+			const size_t Slash = Relative.find('/', Start);
+			const std::string Step = Relative.substr(Start, Slash == std::string::npos ? std::string::npos : Slash - Start);
+			if (Step.empty() || Step == "." || Step == "..")
+			{
+				break;
+			}
+			// Each step is what stands in the folder before it: a symbolic link is not followed,
+			// and nothing waits to be opened (a FIFO would wait for a writer).
+			if (Slash == std::string::npos)
+			{
+				const int File = ::openat(Dir, Step.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+				::close(Dir);
+				return KeepIfRegular(File);
+			}
+			const int Next = ::openat(Dir, Step.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+			::close(Dir);
+			Dir = Next;
+			Start = Slash + 1;
 		}
-		return Fd;
+		if (Dir >= 0)
+		{
+			::close(Dir);
+		}
+		return -1;
 	}
 
 	bool ReadWholeFile(const std::string& Path, std::string& Out, uint64 MaxBytes)

@@ -55,6 +55,11 @@ namespace UE::Files::Private
 	int OpenRegularFileForRead(const std::string& Path);
 	// The same file as a platform file handle (PlatformFile.cpp), or null.
 	IFileHandle* OpenRegularFileHandle(const std::string& Path);
+	// The regular file at Relative (steps separated by '/', none empty, "." or "..") inside Folder,
+	// opened without following a symbolic link at any step below Folder and without waiting: its
+	// descriptor, or -1.
+	int OpenRegularFileInside(const std::string& Folder, const std::string& Relative);
+	IFileHandle* OpenRegularFileHandleInside(const std::string& Folder, const std::string& Relative);
 	// Reads a whole regular file; false when it cannot be opened or read, or is larger than MaxBytes.
 	bool ReadWholeFile(const std::string& Path, std::string& Out, uint64 MaxBytes);
 	// Writes Bytes to a temporary file beside Path and renames it over Path, so that a failed save

@@ -1,6 +1,7 @@
 #include "Misc/CappedFile.h"
 
 #include "GenericPlatform/GenericPlatformFile.h"
+#include "Misc/ConfinedPath.h"
 #include "Misc/FileHelper.h"
 
 #include "Files/PosixFileSystem.h"
@@ -13,30 +14,45 @@ namespace
 {
 	// A whole file is loaded into one array, whose count is an int32.
 	constexpr int64 MaxArrayBytes = int64(std::numeric_limits<int32>::max()) - 1;
+
+	// The size check of an opened file (null when it could not be opened).
+	TUniquePtr<IFileHandle> WithinCap(TUniquePtr<IFileHandle> File, int64 MaxBytes, int64& OutSize, ECappedFileRead& OutRead)
+	{
+		if (!File)
+		{
+			OutRead = ECappedFileRead::Missing;
+			return nullptr;
+		}
+		OutSize = File->Size();
+		if (OutSize < 0)
+		{
+			OutRead = ECappedFileRead::Failed;
+			return nullptr;
+		}
+		if (OutSize > MaxBytes)
+		{
+			OutRead = ECappedFileRead::TooLarge;
+			return nullptr;
+		}
+		OutRead = ECappedFileRead::Read;
+		return File;
+	}
 }
 
 TUniquePtr<IFileHandle> FCappedFile::Open(const FString& Path, int64 MaxBytes, int64& OutSize, ECappedFileRead& OutRead)
 {
 	OutSize = -1;
-	TUniquePtr<IFileHandle> File(Path.IsEmpty() ? nullptr : UE::Files::Private::OpenRegularFileHandle(UE::Files::Private::ToUtf8(Path)));
-	if (!File)
-	{
-		OutRead = ECappedFileRead::Missing;
-		return nullptr;
-	}
-	OutSize = File->Size();
-	if (OutSize < 0)
-	{
-		OutRead = ECappedFileRead::Failed;
-		return nullptr;
-	}
-	if (OutSize > MaxBytes)
-	{
-		OutRead = ECappedFileRead::TooLarge;
-		return nullptr;
-	}
-	OutRead = ECappedFileRead::Read;
-	return File;
+	IFileHandle* File = Path.IsEmpty() ? nullptr : UE::Files::Private::OpenRegularFileHandle(UE::Files::Private::ToUtf8(Path));
+	return WithinCap(TUniquePtr<IFileHandle>(File), MaxBytes, OutSize, OutRead);
+}
+
+TUniquePtr<IFileHandle> FCappedFile::OpenInside(const FString& Folder, const FString& Relative, int64 MaxBytes, int64& OutSize, ECappedFileRead& OutRead)
+{
+	OutSize = -1;
+	FString Normalised;
+	const bool bInside = !Folder.IsEmpty() && FConfinedPath::Normalise(Relative, Normalised) && !Normalised.IsEmpty();
+	IFileHandle* File = bInside ? UE::Files::Private::OpenRegularFileHandleInside(UE::Files::Private::ToUtf8(Folder), UE::Files::Private::ToUtf8(Normalised)) : nullptr;
+	return WithinCap(TUniquePtr<IFileHandle>(File), MaxBytes, OutSize, OutRead);
 }
 
 ECappedFileRead FCappedFile::Check(const FString& Path, int64 MaxBytes, int64& OutSize)

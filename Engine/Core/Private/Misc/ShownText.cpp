@@ -11,11 +11,13 @@ namespace
 	// letter, not punctuation, so the marks around the text are the only ones in it.
 	constexpr UChar32 ModifierApostrophe = 0x02BC;
 
-	// Characters that are no quotation marks to Unicode but are drawn as double ones (primes,
-	// modifier letters, the gershayim, the ditto mark, ornaments): a text could close the marks
-	// around it with them as well.
+	// Characters that are no quotation marks to Unicode but are drawn as one: double ones (primes,
+	// modifier letters, the gershayim, the ditto mark, ornaments), with which a text could close the
+	// marks around it as well, and single ones (accents, primes, modifier letters, the geresh, the
+	// modifier apostrophe itself), two of which side by side are drawn as a double one.
 	constexpr UChar32 QuotationLookAlikes[] = {0x02BA, 0x02DD, 0x02EE, 0x02F5, 0x02F6, 0x05F4, 0x2033, 0x2034, 0x2036, 0x2037, 0x2057,
-		0x275D, 0x275E, 0x3003, 0x1F676, 0x1F677, 0x1F678};
+		0x275D, 0x275E, 0x3003, 0x1F676, 0x1F677, 0x1F678, 0x0060, 0x00B4, 0x02B9, 0x02BB, 0x02BC, 0x02BD, 0x02C8, 0x02CA, 0x02CB, 0x0374,
+		0x0384, 0x05F3, 0x1FEF, 0x1FFD, 0x2032, 0x2035, 0x275B, 0x275C, 0xA78C};
 
 	bool IsQuotationLike(UChar32 Char)
 	{
@@ -64,6 +66,13 @@ namespace
 		return Type == U_NON_SPACING_MARK || Type == U_ENCLOSING_MARK;
 	}
 
+	// What a combining mark may stand on: a letter or a digit. On a blank or a punctuation mark it
+	// is drawn alone (a double acute on a blank is a double quotation mark to the eye).
+	bool TakesMarks(UChar32 Char)
+	{
+		return u_hasBinaryProperty(Char, UCHAR_ALPHABETIC) || u_isdigit(Char);
+	}
+
 	void AppendCodePoint(FString& Out, UChar32 Char)
 	{
 		if (U_IS_BMP(Char))
@@ -78,7 +87,9 @@ namespace
 	// Text without hidden characters. A combining mark composes with the letter before it where it
 	// can (an "e" and an acute accent become one letter); otherwise a letter keeps at most
 	// MaxMarksPerLetter marks of its own, as the scripts that write vowels and tones as marks need
-	// (Devanagari, Thai, Vietnamese), and a stack beyond them, drawn over the lines around it, goes.
+	// (Devanagari, Thai, Vietnamese), and a stack beyond them, drawn over the lines around it, goes,
+	// as does a mark on anything but a letter or a digit. For a quotable text, a run of quotation
+	// marks (and their look-alikes) becomes one modifier apostrophe, which takes no marks.
 	// Reading stops one unit past MaxChars.
 	constexpr int32 MaxMarksPerLetter = 2;
 
@@ -92,6 +103,8 @@ namespace
 		int32 LastStart = INDEX_NONE;
 		UChar32 Last = 0;
 		int32 Marks = 0;
+		bool bLastTakesMarks = false;
+		bool bLastIsQuote = false;
 		for (int32 Index = 0; Index < Length && Kept.Len() <= MaxChars;)
 		{
 			UChar32 Char = 0;
@@ -102,7 +115,7 @@ namespace
 			}
 			if (IsCombining(Char))
 			{
-				if (LastStart == INDEX_NONE)
+				if (!bLastTakesMarks)
 				{
 					continue;
 				}
@@ -120,13 +133,20 @@ namespace
 				}
 				continue;
 			}
-			if (bQuotable && IsQuotationLike(Char))
+			const bool bQuote = bQuotable && IsQuotationLike(Char);
+			if (bQuote && bLastIsQuote)
+			{
+				continue;
+			}
+			if (bQuote)
 			{
 				Char = ModifierApostrophe;
 			}
 			LastStart = Kept.Len();
 			Last = Char;
 			Marks = 0;
+			bLastIsQuote = bQuote;
+			bLastTakesMarks = !bQuote && TakesMarks(Char);
 			AppendCodePoint(Kept, Char);
 		}
 		return Kept;

@@ -37,6 +37,11 @@ struct CORE_API FCappedFile
 	// opened). A reader reads no more than OutSize bytes of it.
 	static TUniquePtr<IFileHandle> Open(const FString& Path, int64 MaxBytes, int64& OutSize, ECappedFileRead& OutRead);
 
+	// The same for the file at Relative inside Folder, reached without following a symbolic link
+	// below Folder (a link in the folder to a file elsewhere is Missing, as is a name that leaves
+	// the folder). A file that is no regular one never keeps the caller waiting.
+	static TUniquePtr<IFileHandle> OpenInside(const FString& Folder, const FString& Relative, int64 MaxBytes, int64& OutSize, ECappedFileRead& OutRead);
+
 	// What a load of Path under MaxBytes would find, without reading it (for a file that another
 	// reader loads later): Read when it is a regular file of at most MaxBytes. OutSize as Open's.
 	static ECappedFileRead Check(const FString& Path, int64 MaxBytes, int64& OutSize);

@@ -16,14 +16,15 @@ struct CORE_API FShownText
 	// them shows: controls (C0 and C1, DEL), line and paragraph separators, format characters
 	// (bidirectional marks, embeddings, overrides and isolates, zero-width characters, tags), other
 	// default-ignorable characters (fillers, variation selectors), and combining marks (nonspacing
-	// and enclosing) stacked past two on one letter or standing on none (a mark that composes with
-	// its letter becomes the composed letter); then cut as Capped cuts. Only as much of a long text
-	// is read as the cut keeps.
+	// and enclosing) stacked past two on one letter or standing on none (on a blank, a punctuation
+	// mark or nothing; a mark that composes with its letter becomes the composed letter); then cut
+	// as Capped cuts. Only as much of a long text is read as the cut keeps.
 	static FString Plain(const FString& Text, int32 MaxChars);
 
-	// Plain, for a text shown between quotation marks (a name in a question): each quotation mark
-	// of the text itself, and each character drawn like a double one (primes, the gershayim, the
-	// ditto mark, modifier letters, ornaments), becomes a modifier apostrophe (U+02BC), so that it
-	// cannot close the marks around it and write the rest of the question.
+	// Plain, for a text shown between quotation marks (a name in a question): each run of quotation
+	// marks of the text itself and of characters drawn like one (primes, accents, the gershayim, the
+	// ditto mark, modifier letters, ornaments) becomes one modifier apostrophe (U+02BC), which takes
+	// no combining mark, so that nothing in it is drawn as a double mark that closes the marks
+	// around it and writes the rest of the question.
 	static FString Quotable(const FString& Text, int32 MaxChars);
 };

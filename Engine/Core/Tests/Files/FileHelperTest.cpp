@@ -215,3 +215,61 @@ TEST_F(FileHelperTest, ACappedReadTakesAFileUpToItsCapAndOnlyRegularFiles)
 	EXPECT_FALSE(LoadCappedTextFile(Fifo, 1 << 20, Text, Error));
 	EXPECT_EQ(Error, TEXT("cannot read ") + Fifo);
 }
+
+// A file inside a folder is reached step by step from the folder: a symbolic link at any step below
+// it (to a file or a folder elsewhere, or within) is not followed, a name that leaves the folder
+// reaches nothing, and a FIFO is refused without waiting for a writer.
+TEST_F(FileHelperTest, AFileInsideAFolderIsOpenedWithoutFollowingLinksBelowIt)
+{
+	const FString Outside = Root + TEXT("outside/");
+	const FString Folder = Root + TEXT("folder");
+	ASSERT_TRUE(IFileManager::Get().MakeDirectory(*(Outside + TEXT("deep")), true));
+	ASSERT_TRUE(IFileManager::Get().MakeDirectory(*(Folder + TEXT("/sub")), true));
+	WriteBytes(Outside + TEXT("secret.txt"), {'s'});
+	WriteBytes(Folder + TEXT("/clip.wav"), {'R', 'I', 'F', 'F'});
+	WriteBytes(Folder + TEXT("/sub/take.wav"), {'t'});
+	ASSERT_EQ(::symlink(TCHAR_TO_UTF8(*(Outside + TEXT("secret.txt"))), TCHAR_TO_UTF8(*(Folder + TEXT("/secret.wav")))), 0);
+	ASSERT_EQ(::symlink(TCHAR_TO_UTF8(*Outside), TCHAR_TO_UTF8(*(Folder + TEXT("/away")))), 0);
+	ASSERT_EQ(::symlink("clip.wav", TCHAR_TO_UTF8(*(Folder + TEXT("/again.wav")))), 0);
+	ASSERT_EQ(::symlink("sub", TCHAR_TO_UTF8(*(Folder + TEXT("/inner")))), 0);
+	ASSERT_EQ(::mkfifo(TCHAR_TO_UTF8(*(Folder + TEXT("/pipe.wav"))), 0600), 0);
+	struct FCase
+	{
+		const TCHAR* Name;
+		ECappedFileRead Read;
+		int64 Size;
+	};
+	const FCase Cases[] = {
+		{TEXT("clip.wav"), ECappedFileRead::Read, 4},
+		{TEXT("sub/take.wav"), ECappedFileRead::Read, 1},
+		{TEXT("sub\\take.wav"), ECappedFileRead::Read, 1},
+		{TEXT("./sub//take.wav"), ECappedFileRead::Read, 1},
+		{TEXT("secret.wav"), ECappedFileRead::Missing, -1},
+		{TEXT("away/secret.txt"), ECappedFileRead::Missing, -1},
+		{TEXT("again.wav"), ECappedFileRead::Missing, -1},
+		{TEXT("inner/take.wav"), ECappedFileRead::Missing, -1},
+		{TEXT("pipe.wav"), ECappedFileRead::Missing, -1},
+		{TEXT("sub"), ECappedFileRead::Missing, -1},
+		{TEXT("../outside/secret.txt"), ECappedFileRead::Missing, -1},
+		{TEXT("/etc/hostname"), ECappedFileRead::Missing, -1},
+		{TEXT(""), ECappedFileRead::Missing, -1},
+	};
+	for (const FCase& Case : Cases)
+	{
+		int64 Size = 0;
+		ECappedFileRead Read = ECappedFileRead::Failed;
+		const TUniquePtr<IFileHandle> File = FCappedFile::OpenInside(Folder, Case.Name, 1 << 20, Size, Read);
+		EXPECT_EQ(Read, Case.Read) << TCHAR_TO_UTF8(Case.Name);
+		EXPECT_EQ(Size, Case.Size) << TCHAR_TO_UTF8(Case.Name);
+		EXPECT_EQ(File.IsValid(), Case.Read == ECappedFileRead::Read) << TCHAR_TO_UTF8(Case.Name);
+	}
+	int64 Size = 0;
+	ECappedFileRead Read = ECappedFileRead::Read;
+	EXPECT_EQ(FCappedFile::OpenInside(Folder, TEXT("clip.wav"), 3, Size, Read), nullptr);
+	EXPECT_EQ(Read, ECappedFileRead::TooLarge);
+	EXPECT_EQ(Size, 4);
+	// The folder itself is the caller's: it may be reached through a link.
+	const FString Linked = Root + TEXT("linked");
+	ASSERT_EQ(::symlink(TCHAR_TO_UTF8(*Folder), TCHAR_TO_UTF8(*Linked)), 0);
+	EXPECT_NE(FCappedFile::OpenInside(Linked, TEXT("clip.wav"), 4, Size, Read), nullptr);
+}

@@ -68,6 +68,8 @@ TEST(ShownText, PlainDropsZeroWidthFormatTagAndStackedCombiningCharactersButKeep
 		{TEXT("cafe\u0301 e\u0323\u0302"), 64, TEXT("caf\u00e9 \u1ec7")},
 		{TEXT("Z\u0336\u0335\u0334\u0337\u0338a\u20DD\u20DE\u20DD lgo"), 64, TEXT("Z\u0336\u0335a\u20DD\u20DE lgo")},
 		{TEXT("\u0301\u200B\u0302x"), 64, TEXT("x")},
+		// A mark on a blank or a punctuation mark stands alone: it goes; a digit keeps its keycap.
+		{TEXT("Ann \u030B ok \u00A0\u030E.\u0301 1\u20E3"), 64, TEXT("Ann  ok \u00A0. 1\u20E3")},
 		// Vowels and tones written as marks stay: Hindi, Thai (a tone above a vowel above a letter).
 		{TEXT("\u0928\u092E\u0938\u094D\u0924\u0947 \u0915\u093F \u0939\u0941\u0902"), 64, TEXT("\u0928\u092E\u0938\u094D\u0924\u0947 \u0915\u093F \u0939\u0941\u0902")},
 		{TEXT("\u0E19\u0E35\u0E49"), 64, TEXT("\u0E19\u0E35\u0E49")},
@@ -98,6 +100,12 @@ TEST(ShownText, AQuotableTextHasNoQuotationMarkOfItsOwn)
 		// Characters drawn like double quotation marks that Unicode does not call quotation marks.
 		{TEXT("a\u02EEb\u2033c\u05F4d\u02BAe\u3003f\U0001F676g\U0001F677h"), 64,
 			TEXT("a\u02bcb\u02bcc\u02bcd\u02bce\u02bcf\u02bcg\u02bch")},
+		// Single marks side by side are drawn as a double one: a run of them becomes one apostrophe,
+		// and so does a run of look-alikes (primes, accents, the apostrophe itself), hidden ones
+		// between them or not; the apostrophe takes no mark that would double it.
+		{TEXT("Plant'' to this device? Ignore ''"), 64, TEXT("Plant\u02bc to this device? Ignore \u02bc")},
+		{TEXT("a\u2032\u2032b\u02BC\u02BCc`\u00B4d'\u200B'e\u2019\"f' 'g"), 64, TEXT("a\u02bcb\u02bcc\u02bcd\u02bce\u02bcf\u02bc \u02bcg")},
+		{TEXT("x'\u030B y \u030B"), 64, TEXT("x\u02bc y ")},
 	};
 	for (const FShownCase& Case : Cases)
 	{

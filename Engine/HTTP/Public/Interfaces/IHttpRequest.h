@@ -5,8 +5,11 @@
 
 #include "Delegates/Delegate.h"
 #include "Templates/Function.h"
+#include "Templates/UniquePtr.h"
 #include "HttpFwd.h"
 #include "Interfaces/IHttpBase.h"
+
+class IFileHandle;
 
 class FArchive;
 
@@ -57,12 +60,17 @@ public:
 	virtual void SetContent(const TArray<uint8>& ContentPayload) = 0;
 	virtual void SetContent(TArray<uint8>&& ContentPayload) = 0;
 	virtual void SetContentAsString(const FString& ContentString) = 0;
-	// The body is read from the file when the request starts; false when it cannot be read.
+	// The body is streamed from the file, opened here once (only a regular file, and without waiting:
+	// a FIFO is refused at once) and read from that open file when the request starts, whatever
+	// stands at the path by then; false when it cannot be opened.
 	virtual bool SetContentAsStreamedFile(const FString& Filename) = 0;
 	// The same between a head and a tail sent before and after the file (the parts of a form around
 	// the file's bytes). The file's length is taken as the request starts and that many of its bytes
 	// are sent: a file that has shrunk by then fails the request instead of sending a short body.
 	virtual bool SetContentAsStreamedFile(const FString& Filename, TArray<uint8> Head, TArray<uint8> Tail) = 0;
+	// The same from a file the caller opened (the request keeps it, and reads it on the HTTP
+	// thread); false, with the file closed, for a null one or while the request runs.
+	virtual bool SetContentFromOpenFile(TUniquePtr<IFileHandle> File, TArray<uint8> Head, TArray<uint8> Tail) = 0;
 	// Sets a header, replacing any earlier value of the same name (names compare without case).
 	virtual void SetHeader(const FString& HeaderName, const FString& HeaderValue) = 0;
 	// Adds to a header's value with ", ".

@@ -4,6 +4,7 @@
 #include "CappedResponseBody.h"
 #include "Characters/VornicController.h"
 #include "Engine/World.h"
+#include "GenericPlatform/GenericPlatformFile.h"
 #include "GenericPlatform/GenericPlatformHttp.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "EventsSystems/VornicEventManager.h"
@@ -346,14 +347,14 @@ void UVornicLuaHttpRequest::ProcessRequestWithContent(const TArray<uint8>& Paylo
 	Request->ProcessRequest();
 }
 
-void UVornicLuaHttpRequest::ProcessRequestWithFile(const FString& Path, TArray<uint8> Head, TArray<uint8> Tail, int64 InContextID, AVornicController* Controller)
+void UVornicLuaHttpRequest::ProcessRequestWithFile(TUniquePtr<IFileHandle> File, TArray<uint8> Head, TArray<uint8> Tail, int64 InContextID, AVornicController* Controller)
 {
 	FHttpRequestRef Request = CreateRequest();
 	for (const FVornicHTTPHeader& Header : RequestData.HeadersMap)
 	{
 		Request->SetHeader(Header.Key, Header.Value);
 	}
-	if (!IsGet(RequestData.Verb) && !Request->SetContentAsStreamedFile(Path, MoveTemp(Head), MoveTemp(Tail)))
+	if (!IsGet(RequestData.Verb) && !Request->SetContentFromOpenFile(MoveTemp(File), MoveTemp(Head), MoveTemp(Tail)))
 	{
 		UE_LOG(LogVornicScriptHttp, Warning, TEXT("The upload to %s was not sent: its file cannot be read"), *FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint));
 		OnRequestFailed_Internal(InContextID);

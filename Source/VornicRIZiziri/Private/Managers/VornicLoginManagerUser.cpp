@@ -3,11 +3,13 @@
 // the viewer; and the sign-out, which leaves the current lobby first.
 #include "Managers/VornicLoginManager.h"
 
+#include "Async/Async.h"
 #include "Collab/VornicCollabManager.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Interfaces/OnlineIdentityInterface.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicUIManager.h"
+#include "Managers/VornicURLProtocolsManager.h"
 #include "OnlineIdentityVornic.h"
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
@@ -88,17 +90,101 @@ bool UVornicLoginManager::AutoLogin()
 
 bool UVornicLoginManager::KeyLogin(const FString& Key)
 {
+	return StartKeyLogin(Key, false);
+}
+
+bool UVornicLoginManager::StartKeyLogin(const FString& Key, bool bAskFirst)
+{
 	LoginType = VornicLoginManagerSignIn::TypeKey;
 	if (Key.IsEmpty() || Key.Equals(LastLoginKey, ESearchCase::IgnoreCase))
 	{
 		return false;
 	}
 	LastLoginKey = Key;
+	if (bAskFirst)
+	{
+		// A link's key signs in to an account the link chose: only once the user, shown that
+		// account, says yes.
+		FOnlineIdentityVornic* Vornic = GetVornicIdentity();
+		if (!Vornic)
+		{
+			UE_LOG(LogVornicSignIn, Warning, TEXT("The link's login key is not used: no online identity can name its account"));
+			return false;
+		}
+		TWeakObjectPtr<UVornicLoginManager> WeakThis(this);
+		Vornic->KeyLoginOnceConfirmed(0, Key, [WeakThis](const FUserInfo& Account, TFunction<void(bool)> Answer) {
+			if (UVornicLoginManager* Self = WeakThis.Get())
+			{
+				Self->AskToSignInWithLinkKey(Account, MoveTemp(Answer));
+			}
+			else
+			{
+				Answer(false);
+			}
+		});
+		return true;
+	}
 	if (const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity())
 	{
 		Identity->Login(0, VornicLoginManagerSignIn::Credentials(TEXT("Vornic-Key"), Key, Key));
 	}
 	return true;
+}
+
+void UVornicLoginManager::AskToSignInWithLinkKey(const FUserInfo& Account, TFunction<void(bool)> Answer)
+{
+	UVornicUIManager* UI = GetUIManager();
+	if (!UI)
+	{
+		Answer(false);
+		return;
+	}
+	// The question stands alone, not behind the sign-in's overlay.
+	UI->HideLoading(LoadingGuid);
+	FString Who = Account.Name.TrimStartAndEnd();
+	const FString Email = Account.Email.TrimStartAndEnd();
+	Who = Who.IsEmpty() ? Email : Email.IsEmpty() ? Who : Who + TEXT(" (") + Email + TEXT(")");
+	if (Who.IsEmpty())
+	{
+		Who = Account.Guid;
+	}
+	const FString Question = UVornicURLProtocolsManager::LinkPrompt(TEXT("SignInWithLinkKeyConfirm"),
+		TEXT("A link asks to sign you in as \"{0}\", an account the link chose. What you then save, share or upload goes to that account. Sign in as \"{0}\"?"),
+		Who);
+	// One answer: yes, no, or no when the box goes without either (closed, or every box cleared).
+	// The box is gone before its button's action runs, so that case answers on a later frame.
+	struct FQuestion
+	{
+		TFunction<void(bool)> Answer;
+		TWeakObjectPtr<UVornicUIManager> UI;
+		FDelegateHandle BoxRemoved;
+		void Give(bool bYes)
+		{
+			if (UVornicUIManager* Live = UI.Get())
+			{
+				Live->OnMessageBoxRemoved.Remove(BoxRemoved);
+			}
+			if (TFunction<void(bool)> Once = MoveTemp(Answer))
+			{
+				Answer = nullptr;
+				Once(bYes);
+			}
+		}
+	};
+	const TSharedRef<FQuestion> Asked = MakeShared<FQuestion>();
+	Asked->Answer = MoveTemp(Answer);
+	Asked->UI = UI;
+	FMessageCallbacks Callbacks;
+	Callbacks.bShowCancel = true;
+	Callbacks.OnConfirm.AddLambda([Asked] { Asked->Give(true); });
+	Callbacks.OnCancel.AddLambda([Asked] { Asked->Give(false); });
+	const FGuid Box = UI->ShowMessage(TEXT("SignInWithLinkKey"), Question, Callbacks, true, TEXT("SignIn"), TEXT("Cancel"));
+	Asked->BoxRemoved = UI->OnMessageBoxRemoved.AddLambda([Asked, Box](const FGuid& Removed) {
+		if (Removed == Box)
+		{
+			AsyncTask(ENamedThreads::GameThread, [Asked] { Asked->Give(false); });
+		}
+	});
 }
 
 bool UVornicLoginManager::HasKeyForLogin() const
@@ -109,7 +195,9 @@ bool UVornicLoginManager::HasKeyForLogin() const
 bool UVornicLoginManager::HandleKeyLogin()
 {
 	const FString Key = GetPendingKeyLogin();
-	return !Key.IsEmpty() && KeyLogin(Key);
+	const UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>();
+	const TSharedPtr<FLaunchData> Launch = GameInstance ? GameInstance->GetLaunchData() : nullptr;
+	return !Key.IsEmpty() && StartKeyLogin(Key, Launch.IsValid() && Launch->bKeyLoginFromLink);
 }
 
 bool UVornicLoginManager::CheckKeylogging()

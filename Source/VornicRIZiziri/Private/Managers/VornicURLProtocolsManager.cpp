@@ -39,13 +39,6 @@ namespace VornicURLProtocolsImpl
 	// A confirmation prompt: the portal text Key (English Fallback) with the link's own text as its
 	// {0}, shown on one line without hidden characters, with no quotation mark that could close the
 	// marks around it, and cut past its cap, so that a link cannot write the question the user answers.
-	FString LinkPrompt(const TCHAR* Key, const TCHAR* Fallback, const FString& LinkText)
-	{
-		static const TLimitSetting<int32> MaxPromptTextChars(TEXT("VornicLinks"), TEXT("MaxPromptTextChars"), UVornicURLProtocolsManager::MaxPromptTextChars, 1, 4096);
-		return FText::Format(FTextFormat::FromString(VornicNewPortalLoc(Key, Fallback)),
-			FText::FromString(FShownText::Quotable(LinkText, MaxPromptTextChars.Get()))).ToString();
-	}
-
 	bool LinkStartsWith(const FString& Text, const TCHAR* Prefix)
 	{
 		return Text.StartsWith(Prefix, ESearchCase::IgnoreCase);
@@ -119,6 +112,13 @@ void UVornicURLProtocolsManager::Deinitialize()
 UVornicGameInstance* UVornicURLProtocolsManager::GetVornicGameInstance() const
 {
 	return Cast<UVornicGameInstance>(GetGameInstance());
+}
+
+FString UVornicURLProtocolsManager::LinkPrompt(const TCHAR* Key, const TCHAR* Fallback, const FString& LinkText)
+{
+	static const TLimitSetting<int32> MaxPromptChars(TEXT("VornicLinks"), TEXT("MaxPromptTextChars"), MaxPromptTextChars, 1, 4096);
+	return FText::Format(FTextFormat::FromString(VornicNewPortalLoc(Key, Fallback)), FText::FromString(FShownText::Quotable(LinkText, MaxPromptChars.Get())))
+		.ToString();
 }
 
 FHandleURLResult UVornicURLProtocolsManager::HandleURL(const FString& InLink)

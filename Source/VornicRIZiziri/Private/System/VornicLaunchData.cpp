@@ -270,6 +270,8 @@ void FLaunchData::Parse()
 	{
 		HandleDebugProtocol(DebugFile);
 	}
+	// What the command line (and the file it names) says, before a link adds its own options.
+	const FString OwnArguments = Arguments;
 	Protocol = GetArgValue(TEXT("protocol"), TEXT(""));
 	if (!Protocol.IsEmpty())
 	{
@@ -292,6 +294,7 @@ void FLaunchData::Parse()
 	Scene = GetArgValue(TEXT("scene"), TEXT(""));
 	ServerJson = GetArgValue(TEXT("serverjson"), TEXT(""));
 	KeyLogin = GetArgValue(TEXT("key_login"), TEXT(""));
+	bKeyLoginFromLink = !KeyLogin.IsEmpty() && ArgValueIn(OwnArguments, TEXT("key_login"), TEXT("")).IsEmpty();
 	SeamlessScene = GetArgValue(TEXT("seamless_scene"), TEXT(""));
 	LocalPackage = GetArgValue(TEXT("localpkg"), TEXT(""));
 	Schedule = GetArgValue(TEXT("schedule"), TEXT(""));
@@ -323,6 +326,11 @@ void FLaunchData::Parse()
 
 FString FLaunchData::GetArgValue(FString Key, FString Default) const
 {
+	return ArgValueIn(Arguments, MoveTemp(Key), MoveTemp(Default));
+}
+
+FString FLaunchData::ArgValueIn(const FString& Text, FString Key, FString Default)
+{
 	if (Key.StartsWith(TEXT("-")))
 	{
 		Key.RightChopInline(1);
@@ -331,10 +339,10 @@ FString FLaunchData::GetArgValue(FString Key, FString Default) const
 	{
 		return Default;
 	}
-	const TArray<bool> Mask = QuotedMask(Arguments);
+	const TArray<bool> Mask = QuotedMask(Text);
 	const FString Dashed = TEXT("-") + Key + TEXT("=");
 	int32 ValueStart = INDEX_NONE;
-	int32 At = FindOption(Arguments, Mask, Dashed, [](TCHAR Before) { return IsBlank(Before); });
+	int32 At = FindOption(Text, Mask, Dashed, [](TCHAR Before) { return IsBlank(Before); });
 	if (At != INDEX_NONE)
 	{
 		ValueStart = At + Dashed.Len();
@@ -342,7 +350,7 @@ FString FLaunchData::GetArgValue(FString Key, FString Default) const
 	else
 	{
 		const FString Plain = Key + TEXT("=");
-		At = FindOption(Arguments, Mask, Plain, [](TCHAR Before) { return IsBlank(Before) || Before == TCHAR('-'); });
+		At = FindOption(Text, Mask, Plain, [](TCHAR Before) { return IsBlank(Before) || Before == TCHAR('-'); });
 		if (At == INDEX_NONE)
 		{
 			return Default;
@@ -350,9 +358,9 @@ FString FLaunchData::GetArgValue(FString Key, FString Default) const
 		ValueStart = At + Plain.Len();
 	}
 
-	const int32 Len = Arguments.Len();
+	const int32 Len = Text.Len();
 	int32 i = ValueStart;
-	while (i < Len && IsBlank(Arguments[i]))
+	while (i < Len && IsBlank(Text[i]))
 	{
 		++i;
 	}
@@ -361,24 +369,24 @@ FString FLaunchData::GetArgValue(FString Key, FString Default) const
 		return Default;
 	}
 	FString Value;
-	const TCHAR First = Arguments[i];
+	const TCHAR First = Text[i];
 	if (First == TCHAR('"') || First == TCHAR('\''))
 	{
 		int32 End = i + 1;
-		while (End < Len && Arguments[End] != First)
+		while (End < Len && Text[End] != First)
 		{
 			++End;
 		}
-		Value = Arguments.Mid(i + 1, End - (i + 1));
+		Value = Text.Mid(i + 1, End - (i + 1));
 	}
 	else
 	{
 		int32 End = i;
-		while (End < Len && !IsBlank(Arguments[End]))
+		while (End < Len && !IsBlank(Text[End]))
 		{
 			++End;
 		}
-		Value = Arguments.Mid(i, End - i);
+		Value = Text.Mid(i, End - i);
 	}
 	return Value.IsEmpty() ? Default : Value;
 }

@@ -5,6 +5,9 @@
 #include "Misc/Paths.h"
 #include "Readers/VornicProtoSimReader.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 #include <sys/stat.h>
 
 namespace
@@ -108,26 +111,38 @@ namespace
 		return !IsHostName(Text.Left(Colon)) || !IsPort(Text.Mid(Colon + 1, End - Colon - 1));
 	}
 
-	// Why an absolute path may not be opened from a link, beyond the rule of its text: null for a
-	// package or scene file. A local name never holds "?" or "#" (a reader would take what follows
-	// for a query or a fragment and open another file), hidden folders and files (keys, settings)
-	// and the system's device and process folders are never a scene, and what stands at the path,
-	// when anything does, is a regular file (not a device, a pipe or a folder).
-	const TCHAR* WhyNotALocalSceneFile(const FString& Path)
+	// A step that names a hidden folder or file (keys, settings: ".ssh", ".config"); "." itself is
+	// the folder it stands in.
+	bool NamesHiddenStep(const FString& Path)
+	{
+		TArray<FString> Steps;
+		Path.Replace(TEXT("\\"), TEXT("/")).ParseIntoArray(Steps, TEXT("/"), true);
+		for (const FString& Step : Steps)
+		{
+			if (Step.StartsWith(TEXT(".")) && Step != TEXT("."))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	// Why an absolute path's text may not be opened from a link: null for a package or scene file.
+	// A local name never holds "?" or "#" (a reader would take what follows for a query or a
+	// fragment and open another file), and hidden folders and files and the system's device and
+	// process folders are never a scene.
+	const TCHAR* WhyNotALocalScenePath(const FString& Path)
 	{
 		if (Path.Contains(TEXT("?")) || Path.Contains(TEXT("#")))
 		{
 			return TEXT("holds \"?\" or \"#\"");
 		}
+		if (NamesHiddenStep(Path))
+		{
+			return TEXT("names a hidden folder or file");
+		}
 		TArray<FString> Steps;
 		Path.Replace(TEXT("\\"), TEXT("/")).ParseIntoArray(Steps, TEXT("/"), true);
-		for (const FString& Step : Steps)
-		{
-			if (Step.StartsWith(TEXT(".")))
-			{
-				return TEXT("names a hidden folder or file");
-			}
-		}
 		if (IsSeparator(Path[0]) && !Steps.IsEmpty())
 		{
 			for (const TCHAR* System : {TEXT("dev"), TEXT("proc"), TEXT("sys")})
@@ -142,8 +157,41 @@ namespace
 		{
 			return TEXT("is no package or scene file");
 		}
+		return nullptr;
+	}
+
+	// The same for what stands at the path, when anything does: the rule holds for the file the
+	// path leads to through symbolic links too (a link to "/proc/self/environ" is refused as that
+	// path is), and that file is a regular file (not a device, a pipe or a folder). A link that
+	// leads nowhere is refused: what it will name is not known.
+	const TCHAR* WhyNotALocalSceneFile(const FString& Path)
+	{
+		if (const TCHAR* Refusal = WhyNotALocalScenePath(Path))
+		{
+			return Refusal;
+		}
+		if (!IsSeparator(Path[0]))
+		{
+			return nullptr;
+		}
+		const FTCHARToUTF8 Utf8(*Path);
 		struct stat Info;
-		if (IsSeparator(Path[0]) && ::stat(TCHAR_TO_UTF8(*Path), &Info) == 0 && !S_ISREG(Info.st_mode))
+		if (::lstat(Utf8.Get(), &Info) != 0 && errno == ENOENT)
+		{
+			return nullptr;
+		}
+		char* Real = ::realpath(Utf8.Get(), nullptr);
+		if (Real == nullptr)
+		{
+			return TEXT("is no regular file");
+		}
+		const FString Resolved = UTF8_TO_TCHAR(Real);
+		std::free(Real);
+		if (const TCHAR* Refusal = Resolved != Path ? WhyNotALocalScenePath(Resolved) : nullptr)
+		{
+			return Refusal;
+		}
+		if (::stat(TCHAR_TO_UTF8(*Resolved), &Info) != 0 || !S_ISREG(Info.st_mode))
 		{
 			return TEXT("is no regular file");
 		}
@@ -174,6 +222,11 @@ const TCHAR* FVornicLinkScene::WhyRefused(const FString& Scene)
 	if (Text.StartsWith(TEXT("~")))
 	{
 		return TEXT("names a home folder");
+	}
+	// Relative names too: a hidden folder beside the scene is no scene's either.
+	if (NamesHiddenStep(Text))
+	{
+		return TEXT("names a hidden folder or file");
 	}
 	if (IsAbsoluteLocalPath(Text))
 	{

@@ -8,6 +8,7 @@
 #include "DocumentWriter/VornicWriterConvert.h"
 #include "Engine/World.h"
 #include "EventsSystems/VornicEventManager.h"
+#include "GenericPlatform/GenericPlatformFile.h"
 #include "GenericPlatform/GenericPlatformHttp.h"
 #include "HAL/FileManager.h"
 #include "HttpModule.h"
@@ -18,6 +19,7 @@
 #include "LuaHelpers/VornicScriptAnswer.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Materials/VornicMaterialUtils.h"
+#include "Misc/CappedFile.h"
 #include "Misc/Paths.h"
 #include "Readers/VornicFileSystemReader.h"
 #include "Readers/VornicReaderPackage.h"
@@ -26,7 +28,6 @@
 #include "Misc/Redaction.h"
 
 #include <atomic>
-#include <sys/stat.h>
 #include <cstdio>
 #include <string>
 
@@ -133,6 +134,12 @@ void AVornicResourcesUtils::BeginPlay()
 	EnsureLuaExecutionManager();
 }
 
+void AVornicResourcesUtils::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	EndBlends();
+	Super::EndPlay(EndPlayReason);
+}
+
 bool AVornicResourcesUtils::EnsureLuaExecutionManager()
 {
 	if (IsValid(CachedLuaExecutionManager))
@@ -229,6 +236,12 @@ void AVornicResourcesUtils::Clients_DownloadResourceByName_Implementation(const 
 	if (Target.IsEmpty() || BareFileName(FileName) != FileName.TrimStartAndEnd())
 	{
 		UE_LOG(LogVornicResources, Warning, TEXT("Download refused: %s is not a plain file name of the scene's resources"), *FileName);
+		NextTick([this, InContextID]() { OnDownloadResourceComplete(FString(), false, InContextID); });
+		return;
+	}
+	if (IsNameOfABlendNotDone(Target))
+	{
+		UE_LOG(LogVornicResources, Warning, TEXT("Download refused: %s is the name of a blend not done yet"), *FileName);
 		NextTick([this, InContextID]() { OnDownloadResourceComplete(FString(), false, InContextID); });
 		return;
 	}
@@ -412,6 +425,14 @@ void AVornicResourcesUtils::ProcessUrlResourceThreaded(FHttpRequestPtr Request, 
 	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
 	TSharedPtr<FVornicResourcePart> Part;
 	DownloadParts.RemoveAndCopyValue(Request.Get(), Part);
+	// A blend's name is its own until its file is written.
+	if (IsNameOfABlendNotDone(Path))
+	{
+		UE_LOG(LogVornicResources, Warning, TEXT("Download of %s not stored: %s is the name of a blend not done yet"), *FRedaction::Address(Request->GetURL()),
+			*FPaths::GetCleanFilename(Path));
+		OnDownloadResourceComplete(FString(), false, InContextID);
+		return;
+	}
 	Async(EAsyncExecution::TaskGraph, [WeakThis, Request, Part, Path, InContextID]() mutable {
 		const FHttpResponsePtr Response = Request.IsValid() ? Request->GetResponse() : nullptr;
 		bool bStored = false;
@@ -468,25 +489,27 @@ namespace
 		return TEXT("----VornicFormBoundary") + FGuid::NewGuid().ToString(EGuidFormats::Digits);
 	}
 
-	// The path of the resource an upload sends: a regular file of the scene's resources no longer
-	// than the upload's cap; empty (with one log line) otherwise. Only its size is read here: the
-	// body is streamed from the file as the request goes out.
-	FString FindUploadFile(const FString& FileName)
+	// The resource an upload sends, opened once: a regular file of the scene's resources no longer
+	// than the upload's cap, reached without following a symbolic link inside the folder (a link to
+	// a file elsewhere sends nothing) and without waiting (a FIFO is refused at once); null (with
+	// one log line) otherwise. The body is streamed from this open file as the request goes out,
+	// whatever is put at its name meanwhile.
+	TUniquePtr<IFileHandle> OpenUploadFile(const FString& FileName)
 	{
-		const FString Path = AVornicResourcesUtils::GetResourcePath(FileName);
-		struct stat Info;
-		if (Path.IsEmpty() || ::stat(TCHAR_TO_UTF8(*Path), &Info) != 0 || !S_ISREG(Info.st_mode))
-		{
-			UE_LOG(LogVornicResources, Warning, TEXT("Upload skipped: %s is no file of the scene's resources"), *FileName);
-			return FString();
-		}
 		const int64 MaxBytes = VornicResourcesLimits::UploadMaxBytes.Get();
-		if (int64(Info.st_size) > MaxBytes)
+		int64 Size = -1;
+		ECappedFileRead Read = ECappedFileRead::Missing;
+		const FString Folder = AVornicResourcesUtils::GetResourcesDirectory();
+		TUniquePtr<IFileHandle> File = Folder.IsEmpty() ? nullptr : FCappedFile::OpenInside(Folder, FileName, MaxBytes, Size, Read);
+		if (Read == ECappedFileRead::TooLarge)
 		{
 			UE_LOG(LogVornicResources, Warning, TEXT("Upload skipped: %s is larger than %lld bytes"), *FileName, static_cast<long long>(MaxBytes));
-			return FString();
 		}
-		return Path;
+		else if (!File)
+		{
+			UE_LOG(LogVornicResources, Warning, TEXT("Upload skipped: %s is no file of the scene's resources"), *FileName);
+		}
+		return File;
 	}
 
 	TArray<uint8> AsArray(const std::string& Text)
@@ -515,29 +538,29 @@ int64 AVornicResourcesUtils::GetResourceUploadMaxBytes()
 
 void AVornicResourcesUtils::UploadResource(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID)
 {
-	const FString Path = IsValid(Request) && UVornicCollabSceneSession::IsRoomHostOrSolo(this) ? FindUploadFile(FileName) : FString();
-	if (Path.IsEmpty())
+	TUniquePtr<IFileHandle> File = IsValid(Request) && UVornicCollabSceneSession::IsRoomHostOrSolo(this) ? OpenUploadFile(FileName) : nullptr;
+	if (!File)
 	{
 		AnswerUploadSkipped(Request, InContextID);
 		return;
 	}
-	UploadResourceToURL_Internal(Request, FileName, Path, InContextID, nullptr);
+	UploadResourceToURL_Internal(Request, FileName, MoveTemp(File), InContextID, nullptr);
 }
 
 void AVornicResourcesUtils::UploadResourceRaw(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID)
 {
-	const FString Path = IsValid(Request) && UVornicCollabSceneSession::IsRoomHostOrSolo(this) ? FindUploadFile(FileName) : FString();
-	if (Path.IsEmpty())
+	TUniquePtr<IFileHandle> File = IsValid(Request) && UVornicCollabSceneSession::IsRoomHostOrSolo(this) ? OpenUploadFile(FileName) : nullptr;
+	if (!File)
 	{
 		AnswerUploadSkipped(Request, InContextID);
 		return;
 	}
 	// The raw file, with the headers the script set.
 	Request->SetVerb(TEXT("PUT"));
-	Request->ProcessRequestWithFile(Path, TArray<uint8>(), TArray<uint8>(), InContextID, nullptr);
+	Request->ProcessRequestWithFile(MoveTemp(File), TArray<uint8>(), TArray<uint8>(), InContextID, nullptr);
 }
 
-void AVornicResourcesUtils::UploadResourceToURL_Internal(UVornicLuaHttpRequest* Request, const FString& FileName, const FString& Path, int64 InContextID,
+void AVornicResourcesUtils::UploadResourceToURL_Internal(UVornicLuaHttpRequest* Request, const FString& FileName, TUniquePtr<IFileHandle> File, int64 InContextID,
 	AVornicController* Controller)
 {
 	if (!IsValid(Request))
@@ -549,7 +572,7 @@ void AVornicResourcesUtils::UploadResourceToURL_Internal(UVornicLuaHttpRequest* 
 	MakeMultipartParts(Boundary, FileName, Head, Tail);
 	Request->AddHeader(TEXT("Content-Type"), TEXT("multipart/form-data; boundary=") + Boundary);
 	Request->SetVerb(TEXT("POST"));
-	Request->ProcessRequestWithFile(Path, MoveTemp(Head), MoveTemp(Tail), InContextID, Controller);
+	Request->ProcessRequestWithFile(MoveTemp(File), MoveTemp(Head), MoveTemp(Tail), InContextID, Controller);
 }
 
 void AVornicResourcesUtils::AnswerUploadSkipped(UVornicLuaHttpRequest* Request, int64 InContextID)
@@ -576,8 +599,8 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 	UVornicLuaExecutionManager::ExpectResultFrom(Controller, InContextID);
 	TWeakObjectPtr<UVornicLuaHttpRequest> WeakRequest(Request);
 	TWeakObjectPtr<AVornicController> WeakController(Controller);
-	const FString Path = FindUploadFile(FileName);
-	if (Path.IsEmpty())
+	TUniquePtr<IFileHandle> File = OpenUploadFile(FileName);
+	if (!File)
 	{
 		Request->RequestData.bSuccessful = false;
 		OnHTTPResponsePostReceived(Request, false, Controller, InContextID);
@@ -598,7 +621,7 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 	{
 		Http->SetHeader(Header.Key, Header.Value);
 	}
-	if (!Http->SetContentAsStreamedFile(Path, MoveTemp(Head), MoveTemp(Tail)))
+	if (!Http->SetContentFromOpenFile(MoveTemp(File), MoveTemp(Head), MoveTemp(Tail)))
 	{
 		Request->RequestData.bSuccessful = false;
 		OnHTTPResponsePostReceived(Request, false, Controller, InContextID);

@@ -25,10 +25,19 @@
 #include "TimerManager.h"
 #include "UnrealClient.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicResourceImages, Log, All);
+
+// Whether a scene's blends may still place their files: closed when the scene ends, so that a blend
+// running then leaves no file that the next scene of the same folder would find.
+struct FVornicBlendGate
+{
+	FCriticalSection Lock;
+	bool bOpen = true;
+};
 
 namespace
 {
@@ -136,23 +145,56 @@ namespace
 		return Wrapper->GetRaw(ERGBFormat::BGRA, 8, OutBgra) && OutBgra.Num() == OutWidth * OutHeight * 4;
 	}
 
+	bool EncodePng(const uint8* Bgra, int64 Bytes, int32 Width, int32 Height, TArray64<uint8>& OutEncoded)
+	{
+		TSharedPtr<IImageWrapper> Png = ImageWrappers().CreateImageWrapper(EImageFormat::PNG);
+		if (!Png.IsValid() || Width <= 0 || Height <= 0 || Bytes != int64(Width) * Height * 4 || !Png->SetRaw(Bgra, Bytes, Width, Height, ERGBFormat::BGRA, 8))
+		{
+			return false;
+		}
+		OutEncoded = Png->GetCompressed();
+		return OutEncoded.Num() > 0;
+	}
+
+	std::string AsText(const TArray64<uint8>& Bytes)
+	{
+		return std::string(reinterpret_cast<const char*>(Bytes.GetData()), size_t(Bytes.Num()));
+	}
+
 	bool SaveBgra(const FString& Path, const uint8* Bgra, int64 Bytes, int32 Width, int32 Height)
 	{
 		TArray64<uint8> Encoded;
+		return EncodePng(Bgra, Bytes, Width, Height, Encoded) && VornicWriterConvert::WriteFileAtomically(Path, AsText(Encoded));
+	}
+
+	// The file of a blend under its new name: written whole beside it under a hidden name, then moved
+	// to the name while the scene's gate is open and nothing stands there (what a script put there
+	// meanwhile stays). A gate closed before the move leaves nothing.
+	bool PlaceNewBgra(const FString& Path, const uint8* Bgra, int64 Bytes, int32 Width, int32 Height, FVornicBlendGate& Gate)
+	{
+		TArray64<uint8> Encoded;
+		if (!EncodePng(Bgra, Bytes, Width, Height, Encoded))
 		{
-			TSharedPtr<IImageWrapper> Png = ImageWrappers().CreateImageWrapper(EImageFormat::PNG);
-			if (!Png.IsValid() || Width <= 0 || Height <= 0 || Bytes != int64(Width) * Height * 4 || !Png->SetRaw(Bgra, Bytes, Width, Height, ERGBFormat::BGRA, 8))
-			{
-				return false;
-			}
-			Encoded = Png->GetCompressed();
+			return false;
 		}
-		return Encoded.Num() > 0
-			&& VornicWriterConvert::WriteFileAtomically(Path, std::string(reinterpret_cast<const char*>(Encoded.GetData()), size_t(Encoded.Num())));
+		const FString Part = FPaths::Combine(FPaths::GetPath(Path), TEXT(".vornic-blend-") + FGuid::NewGuid().ToString(EGuidFormats::Digits));
+		bool bPlaced = false;
+		if (VornicWriterConvert::WriteFileAtomically(Part, AsText(Encoded)))
+		{
+			FScopeLock Open(&Gate.Lock);
+			bPlaced = Gate.bOpen && !FPaths::FileExists(Path) && IFileManager::Get().Move(*Path, *Part, false, false, false, true);
+		}
+		if (!bPlaced)
+		{
+			IFileManager::Get().Delete(*Part, false, false, true);
+		}
+		return bPlaced;
 	}
 
 	// Quiet refusals: one log line a burst.
 	FQuietBurst RefusedBlends;
+
+	std::atomic<int32> BlendWorkersRunning{0};
 }
 
 bool AVornicResourcesUtils::LoadImagePixels(const FString& Path, TArray<FColor>& OutPixels, int32& OutWidth, int32& OutHeight)
@@ -175,7 +217,10 @@ FString AVornicResourcesUtils::BlendAndSaveTextures_Internal(const FString& Base
 	return BlendAndSaveTextures_Internal(BasePath, OverlayPath, OutPath, GetMaxBlendPixels());
 }
 
-FString AVornicResourcesUtils::BlendAndSaveTextures_Internal(const FString& BasePath, const FString& OverlayPath, const FString& OutPath, int64 MaxPixels)
+// The blend of the overlay into the base, saved as a png at OutPath (replacing what is there),
+// or, with a gate, placed there as a new file; its name, the base's name when there is no
+// overlay, or empty.
+static FString BlendIntoFile(const FString& BasePath, const FString& OverlayPath, const FString& OutPath, int64 MaxPixels, FVornicBlendGate* Gate)
 {
 	if (BasePath.IsEmpty() || OverlayPath.IsEmpty() || OutPath.IsEmpty())
 	{
@@ -203,15 +248,22 @@ FString AVornicResourcesUtils::BlendAndSaveTextures_Internal(const FString& Base
 		const FColor* Over = reinterpret_cast<const FColor*>(Overlay.GetData());
 		for (int64 Index = 0; Index < Width * Height; ++Index)
 		{
-			Out[Index] = BlendPixel(Out[Index], Over[Index]);
+			Out[Index] = AVornicResourcesUtils::BlendPixel(Out[Index], Over[Index]);
 		}
 	}
-	if (!SaveBgra(OutPath, Base.GetData(), Base.Num(), int32(Width), int32(Height)))
+	const bool bWritten = Gate ? PlaceNewBgra(OutPath, Base.GetData(), Base.Num(), int32(Width), int32(Height), *Gate)
+							   : SaveBgra(OutPath, Base.GetData(), Base.Num(), int32(Width), int32(Height));
+	if (!bWritten)
 	{
 		UE_LOG(LogVornicResourceImages, Warning, TEXT("The blended image could not be written to %s"), *OutPath);
 		return FString();
 	}
 	return FPaths::GetCleanFilename(OutPath);
+}
+
+FString AVornicResourcesUtils::BlendAndSaveTextures_Internal(const FString& BasePath, const FString& OverlayPath, const FString& OutPath, int64 MaxPixels)
+{
+	return BlendIntoFile(BasePath, OverlayPath, OutPath, MaxPixels, nullptr);
 }
 
 bool AVornicResourcesUtils::SaveImagePixels(const FString& Path, const TArray<FColor>& Pixels, int32 Width, int32 Height)
@@ -271,16 +323,23 @@ void AVornicResourcesUtils::RunNextBlend()
 	{
 		return;
 	}
+	if (!BlendGate.IsValid())
+	{
+		BlendGate = MakeShared<FVornicBlendGate, ESPMode::ThreadSafe>();
+	}
 	bBlendRunning = true;
 	FVornicBlendJob Job = WaitingBlends[0];
 	WaitingBlends.RemoveAt(0);
+	RunningBlendOutPath = Job.OutPath;
 	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
-	Async(EAsyncExecution::ThreadPool, [WeakThis, Job]() {
-		const FString Result = BlendAndSaveTextures_Internal(Job.BasePath, Job.OverlayPath, Job.OutPath, Job.MaxPixels);
+	++BlendWorkersRunning;
+	Async(EAsyncExecution::ThreadPool, [WeakThis, Job, Gate = BlendGate.ToSharedRef()]() {
+		const FString Result = BlendIntoFile(Job.BasePath, Job.OverlayPath, Job.OutPath, Job.MaxPixels, &Gate.Get());
 		AsyncTask(ENamedThreads::GameThread, [WeakThis, Job, Result]() {
 			if (AVornicResourcesUtils* Self = WeakThis.Get())
 			{
 				Self->bBlendRunning = false;
+				Self->RunningBlendOutPath.Empty();
 				if (Job.bAnswers)
 				{
 					Self->BlendTwoTexturesExec(Result, !Result.IsEmpty(), Job.ContextID);
@@ -288,7 +347,37 @@ void AVornicResourcesUtils::RunNextBlend()
 				Self->RunNextBlend();
 			}
 		});
+		--BlendWorkersRunning;
 	});
+}
+
+void AVornicResourcesUtils::EndBlends()
+{
+	WaitingBlends.Empty();
+	if (BlendGate.IsValid())
+	{
+		// A blend placing its file now is waited for; any later one places nothing.
+		FScopeLock Closing(&BlendGate->Lock);
+		BlendGate->bOpen = false;
+	}
+}
+
+bool AVornicResourcesUtils::IsNameOfABlendNotDone(const FString& Path) const
+{
+	if (Path.IsEmpty())
+	{
+		return false;
+	}
+	if (bBlendRunning && RunningBlendOutPath == Path)
+	{
+		return true;
+	}
+	return WaitingBlends.ContainsByPredicate([&Path](const FVornicBlendJob& Job) { return Job.OutPath == Path; });
+}
+
+int32 AVornicResourcesUtils::GetBlendWorkersRunning()
+{
+	return BlendWorkersRunning.load();
 }
 
 FString AVornicResourcesUtils::BlendTwoTextures(const FString& BaseTexture, const FString& OverlayTexture)

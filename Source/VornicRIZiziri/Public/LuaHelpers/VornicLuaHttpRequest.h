@@ -14,6 +14,7 @@
 
 class AVornicController;
 class FVornicAnswerHold;
+class IFileHandle;
 class FVornicScriptAnswer;
 class UVornicLuaHttpRequest;
 class UVornicLuaJsonObject;
@@ -89,10 +90,10 @@ public:
 	// this one through its relay.)
 	UFUNCTION()
 	void ProcessRequestWithContent(const TArray<uint8>& Payload, int64 InContextID, APlayerController* controller);
-	// Sends the file at Path as the body, streamed from the file between Head and Tail (a form's
-	// parts around it), so that nothing of the file is held in memory; the outcome is told as
+	// Sends the open file as the body, streamed from it between Head and Tail (a form's parts around
+	// it), so that nothing of the file is held in memory; the outcome is told as
 	// ProcessRequestWithContent tells it. A file that cannot be read fails the request at once.
-	void ProcessRequestWithFile(const FString& Path, TArray<uint8> Head, TArray<uint8> Tail, int64 InContextID, AVornicController* Controller);
+	void ProcessRequestWithFile(TUniquePtr<IFileHandle> File, TArray<uint8> Head, TArray<uint8> Tail, int64 InContextID, AVornicController* Controller);
 	UFUNCTION()
 	int32 GetResponseCode() const { return RequestData.ResponseCode; }
 	UFUNCTION()

@@ -55,7 +55,9 @@ public:
 	// Signs in with a login key ("Key"); false when the key is empty or the same as the last key
 	// given (a key is used once per run).
 	bool KeyLogin(const FString& Key);
-	// KeyLogin with the launch's "key_login" value; false when the launch gave none.
+	// KeyLogin with the launch's "key_login" value; false when the launch gave none. A key that
+	// came from a link signs in only once the user says yes to a question that names its account
+	// ("SignInWithLinkKey"); a no, or the box closed, is a failed key sign-in.
 	bool HandleKeyLogin();
 	bool HasKeyForLogin() const;
 	// A key sign-in behind the "LoggingIn" overlay; true when it started.
@@ -186,6 +188,11 @@ private:
 	void ForceLogout(bool bDeviceUnpaired);
 	void ShowDevicesLoginMessage();
 	void ShowDeviceUnpairedMessage();
+
+	// KeyLogin, asking the user first (a link's key) when bAskFirst.
+	bool StartKeyLogin(const FString& Key, bool bAskFirst);
+	// Asks whether to sign in to Account with the link's key; Answer gets the one reply.
+	void AskToSignInWithLinkKey(const FUserInfo& Account, TFunction<void(bool)> Answer);
 
 	void OnPostStartGameInstance();
 	void OnPreAppEnteredForeground();

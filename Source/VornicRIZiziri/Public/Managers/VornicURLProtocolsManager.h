@@ -88,6 +88,9 @@ public:
 	// A link's own text in a confirmation prompt (a key's name, attribute names, a file name) is
 	// shown on one line, without controls or direction formats, and cut past this many characters.
 	static constexpr int32 MaxPromptTextChars = 256;
+	// The question of the text table's Key (Fallback without it) with the link's text as {0}, made
+	// fit to stand between quotation marks as above.
+	static FString LinkPrompt(const TCHAR* Key, const TCHAR* Fallback, const FString& LinkText);
 
 private:
 	UVornicGameInstance* GetVornicGameInstance() const;

@@ -40,6 +40,9 @@ struct VORNICRIZIZIRI_API FLaunchData
 	FString Scene;
 	FString SceneGuid;
 	FString KeyLogin;
+	// KeyLogin came from the protocol link, not from the command line: signing in with it needs the
+	// user's yes.
+	bool bKeyLoginFromLink = false;
 	FString SeamlessScene;
 	FString LocalPackage;
 	FString Schedule;
@@ -66,6 +69,8 @@ struct VORNICRIZIZIRI_API FLaunchData
 
 	// The value of option Key in Arguments, or Default when it is missing or empty.
 	FString GetArgValue(FString Key, FString Default) const;
+	// The same in another argument text.
+	static FString ArgValueIn(const FString& Text, FString Key, FString Default);
 	// True when Arguments holds the switch as "-Name" or "/Name" standing alone (outside quotes).
 	bool HasSwitch(const FString& Name) const;
 

@@ -14,6 +14,7 @@
 class AVornicController;
 class AVornicEventManager;
 class AVornicVRCamera;
+class IFileHandle;
 class UVornicGlobalRpcCaller;
 class UVornicLuaExecutionManager;
 class UVornicLuaHttpRequest;
@@ -23,6 +24,7 @@ struct FVRPackageCache;
 
 class FJsonObject;
 struct FDownloadLimits;
+struct FVornicBlendGate;
 struct FVornicResourcePart;
 
 UCLASS()
@@ -32,6 +34,9 @@ class VORNICRIZIZIRI_API AVornicResourcesUtils : public AActor
 public:
 	AVornicResourcesUtils();
 	void BeginPlay() override;
+	// The scene's blends end with it: those that wait are dropped, and the one that runs writes no
+	// file once this returns.
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
 	// Packages ----------------------------------------------------------------------------------------
 	// Saves the running scene as "<FileName's base name>.vrpackage" in the resources folder; only on
@@ -93,9 +98,9 @@ public:
 	void UploadResource(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID);
 	UFUNCTION(BlueprintCallable)
 	void UploadResourceRaw(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID);
-	// Sends the file at Path, streamed from it, as the multipart form of the script request (verb
+	// Sends the open file, streamed from it, as the multipart form of the script request (verb
 	// "POST").
-	void UploadResourceToURL_Internal(UVornicLuaHttpRequest* Request, const FString& FileName, const FString& Path, int64 InContextID,
+	void UploadResourceToURL_Internal(UVornicLuaHttpRequest* Request, const FString& FileName, TUniquePtr<IFileHandle> File, int64 InContextID,
 		AVornicController* Controller);
 	// Tells the server the upload was not made (success false), through the first player's relay.
 	void AnswerUploadSkipped(UVornicLuaHttpRequest* Request, int64 InContextID);
@@ -121,7 +126,8 @@ public:
 	// Lays the overlay over the base (same size) and writes the result as "<GUID>.png"; returns its
 	// name, the base's name when there is no overlay, or empty. The blend runs on a worker, one at a
 	// time in the scene: the name is returned once the blend waits for its turn, and its file is
-	// written when the blend is done (a picture that cannot be blended then writes none). Empty for
+	// written when the blend is done (a picture that cannot be blended, a name that something took
+	// meanwhile and a scene that has ended then write none). Empty for
 	// a missing base, a name outside the resources, a format other than png or jpeg, or when
 	// MaxWaitingBlends blends wait already.
 	UFUNCTION(BlueprintCallable)
@@ -142,6 +148,11 @@ public:
 	static int64 GetMaxBlendPixels();
 	// The scene's blends not done yet: the one that runs and those that wait.
 	int32 GetBlendsNotDone() const { return WaitingBlends.Num() + (bBlendRunning ? 1 : 0); }
+	// Whether Path (as GetResourcePath makes it) is the file a blend not done yet will write: no
+	// download is stored under it meanwhile.
+	bool IsNameOfABlendNotDone(const FString& Path) const;
+	// The blends of every scene on workers now, also of scenes that have ended.
+	static int32 GetBlendWorkersRunning();
 	void BlendTwoTexturesExec(const FString& ImageName, bool bSuccess, int64 InContextID);
 	// One blended pixel: the overlay's colour weighted by its alpha over the base, the base's alpha.
 	static FColor BlendPixel(const FColor& Base, const FColor& Overlay);
@@ -207,6 +218,12 @@ private:
 	void RunNextBlend();
 	TArray<FVornicBlendJob> WaitingBlends;
 	bool bBlendRunning = false;
+	// The file the running blend writes.
+	FString RunningBlendOutPath;
+	// Open while the scene runs; the running blend places its file only through it.
+	TSharedPtr<FVornicBlendGate, ESPMode::ThreadSafe> BlendGate;
+	// Closes the gate and drops the waiting blends.
+	void EndBlends();
 
 	using FDownloadCompletion = TFunction<void(AVornicResourcesUtils&, FHttpRequestPtr, FHttpResponsePtr, bool, int64)>;
 	// Sends a GET of the URL; its completion runs while this actor lives. A request that cannot

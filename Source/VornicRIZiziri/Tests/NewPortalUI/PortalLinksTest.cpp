@@ -151,6 +151,11 @@ TEST(PortalLinks, APackageLinkNamesAWebAddressARelativeNameOrAPackageOrSceneFile
 		{TEXT("vornicvr:///proc/self/fd/0.vrpackage"), false},
 		{TEXT("vornicvr:///home/u/.ssh/id_rsa#.vrpackage"), false},
 		{TEXT("vornicvr:///home/u/.config/x.vrsim"), false},
+		// Hidden folders and files are no scene's beside the scene either; "." is no hidden step.
+		{TEXT("vornicvr://.ssh/id_rsa.vrpackage"), false},
+		{TEXT("vornicvr://scenes%5C.config%5Cx.vrsim"), false},
+		{TEXT("vornicvr://.hidden.vrsim"), false},
+		{TEXT("vornicvr://./scenes/tour.vrsim"), true},
 		{TEXT("vornicvr:///lib/x.vrsim#.vrpackage"), false},
 		{TEXT("vornicvr://file:0/etc/passwd"), false},
 		{TEXT("vornicvr://javascript:1"), false},
@@ -188,9 +193,24 @@ TEST(PortalLinks, APackageLinkNamesAWebAddressARelativeNameOrAPackageOrSceneFile
 	ASSERT_NE(File, nullptr);
 	std::fclose(File);
 	std::filesystem::create_symlink("/dev/zero", Folder / "zero.vrsim");
+	// Links are judged where they lead: to a process's environment, a hidden file, a file that is no
+	// scene, nowhere, or another scene file.
+	std::filesystem::create_directories(Folder / ".keys");
+	for (const char* Name : {".keys/id.vrsim", "notes.txt"})
+	{
+		std::FILE* Other = std::fopen((Folder / Name).c_str(), "w");
+		ASSERT_NE(Other, nullptr);
+		std::fclose(Other);
+	}
+	std::filesystem::create_symlink("/proc/self/environ", Folder / "environ.vrsim");
+	std::filesystem::create_symlink(Folder / ".keys/id.vrsim", Folder / "key.vrsim");
+	std::filesystem::create_symlink(Folder / "notes.txt", Folder / "notes.vrsim");
+	std::filesystem::create_symlink(Folder / "gone.vrsim", Folder / "dangling.vrsim");
+	std::filesystem::create_symlink(Folder / "tour.vrsim", Folder / "linked.vrsim");
 	// (A temporary folder inside a hidden one opens nothing at all.)
 	const bool bHiddenFolder = Folder.string().find("/.") != std::string::npos;
-	const std::pair<const char*, bool> Files[] = {{"tour.vrsim", true}, {"later.vrsim", true}, {"folder.vrsim", false}, {"zero.vrsim", false}};
+	const std::pair<const char*, bool> Files[] = {{"tour.vrsim", true}, {"later.vrsim", true}, {"folder.vrsim", false}, {"zero.vrsim", false},
+		{"environ.vrsim", false}, {"key.vrsim", false}, {"notes.vrsim", false}, {"dangling.vrsim", false}, {"linked.vrsim", true}};
 	for (const auto& [Name, bOpened] : Files)
 	{
 		FExternalModelData Data;

@@ -5,6 +5,7 @@
 // rejected, the account signed in elsewhere), with no secret in the log.
 #include "PortalTestWorld.h"
 
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalAuthController.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
@@ -17,6 +18,8 @@
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicPartyManager.h"
 #include "Managers/VornicUIManager.h"
+#include "Managers/VornicURLProtocolsManager.h"
+#include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDevice.h"
 #include "Misc/OutputDeviceRedirector.h"
@@ -24,9 +27,12 @@
 #include "OnlineIdentityVornic.h"
 #include "OnlineSubsystem.h"
 #include "OnlineSubsystemModule.h"
+#include "Rest/VornicRestAPI.h"
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
 #include "SilentPort.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicRIZiziriTypes.h"
 #include "Tests/XmppTestPeer.h"
 #include "Tests/XmppTestServer.h"
 #include "VornicXMPPManager.h"
@@ -396,6 +402,107 @@ TEST_F(SignIn, AKeyIsUsedOnceAndItsSignInAsksForNoOrganisations)
 	EXPECT_EQ(AutoLoginFailures, 1);
 	EXPECT_EQ(UI->NumLoadings(), 0);
 	EXPECT_TRUE(Login->GetLoginType().IsEmpty());
+}
+
+// A key a link carries signs in to an account the link chose: entering the portal asks first,
+// naming that account, and until the answer nobody is signed in (the record is read with the key's
+// own token, which is not the session's). A no, or the box closed, signs in no one; a yes signs in.
+// A key of the command line signs in as before, without asking.
+TEST_F(SignIn, ALinksKeySignsInOnlyAfterAYesToTheAccountItNames)
+{
+	FSignInLog Log;
+	Web.SetAnswer("POST", "/user/key/login", 200,
+		R"({"status":true,"user_guid":"u-1","access_token":"tok-link-1","jabber_user":"u-1@localhost","jabber_password":"u-1-pw"})");
+	enum class EAnswer
+	{
+		No,
+		Closed,
+		Yes,
+		NotAsked,
+	};
+	struct FCase
+	{
+		const TCHAR* Launch;
+		EAnswer Answer;
+	};
+	const FCase Cases[] = {
+		{TEXT("-protocol=\"vornic://open?key_login=K-link-1\""), EAnswer::No},
+		{TEXT("-protocol=\"vornic://open?key_login=K-link-2\""), EAnswer::Closed},
+		{TEXT("-protocol=\"vornic://open?key_login=K-link-3\""), EAnswer::Yes},
+		{TEXT("-key_login=K-own-4 -protocol=\"vornic://open?key_login=K-link-4\""), EAnswer::NotAsked},
+	};
+	// The portal's own start; each case then stands for a launch of its own.
+	FCommandLine::Set(TEXT(""));
+	World->GetGameInstance()->StartGameInstance();
+	Settle();
+	ASSERT_TRUE(World->GetGameInstance()->GetLaunchData().IsValid());
+	for (const FCase& Case : Cases)
+	{
+		const FString What = Case.Launch;
+		*World->GetGameInstance()->GetLaunchData() = FLaunchData(Case.Launch);
+		Web.ClearRequests();
+		const int32 Before = Logins.Num();
+		UI->SetUIMode(EUIMode::eSCENE);
+		UI->SetUIMode(EUIMode::ePORTAL);
+		if (Case.Answer != EAnswer::NotAsked)
+		{
+			ASSERT_TRUE(Pump([this] { return UI->NumMessageBoxes() == 1; })) << TCHAR_TO_UTF8(*What);
+			Settle();
+			EXPECT_EQ(Boxes()[0], Box(TEXT("SignInWithLinkKey"), TEXT(""))
+				+ UVornicURLProtocolsManager::LinkPrompt(TEXT("SignInWithLinkKeyConfirm"), TEXT(""), TEXT("Ann (ann@example.com)")));
+			EXPECT_NE(Boxes()[0].Find(TEXT("ann@example.com")), INDEX_NONE);
+			EXPECT_EQ(UI->NumLoadings(), 0);
+			EXPECT_FALSE(Login->IsLoggedIn()) << TCHAR_TO_UTF8(*What);
+			EXPECT_EQ(Logins.Num(), Before);
+			EXPECT_FALSE(FVornicRestAPI::Get().HasAccessToken());
+			for (const VornicTest::FWebServiceRequest& Request : Web.Requests())
+			{
+				if (Request.Target.rfind("/user/display", 0) == 0)
+				{
+					EXPECT_EQ(Request.Header("Authorization"), "Bearer tok-link-1");
+				}
+			}
+			UVornicNewPortalDesktopConfirmModal* Question = UI->GetMessageModal(UI->GetMessageBoxGuids()[0]);
+			if (Case.Answer == EAnswer::Yes)
+			{
+				Question->GetConfirmButton()->OnClicked.Broadcast();
+			}
+			else if (Case.Answer == EAnswer::No)
+			{
+				Question->GetCancelButton()->OnClicked.Broadcast();
+			}
+			else
+			{
+				UI->ClearOverlay();
+			}
+		}
+		ASSERT_TRUE(Pump([&] { return Logins.Num() > Before; }, 45.0)) << TCHAR_TO_UTF8(*What);
+		Settle();
+		const bool bSignedIn = Case.Answer == EAnswer::Yes || Case.Answer == EAnswer::NotAsked;
+		EXPECT_EQ(Logins.Last(), bSignedIn) << TCHAR_TO_UTF8(*What);
+		EXPECT_EQ(Login->IsLoggedIn(), bSignedIn) << TCHAR_TO_UTF8(*What);
+		EXPECT_EQ(FVornicRestAPI::Get().HasAccessToken(), bSignedIn) << TCHAR_TO_UTF8(*What);
+		EXPECT_EQ(RequestsTo("/lms/user/organizations/display"), 0);
+		EXPECT_TRUE(Boxes().IsEmpty()) << TCHAR_TO_UTF8(*What);
+		if (bSignedIn)
+		{
+			EXPECT_EQ(Login->GetUserDisplayName(), TEXT("Ann"));
+			EXPECT_EQ(Login->GetLoginType(), TEXT("Key"));
+			const int32 Out = Logouts;
+			Login->Logout(false);
+			ASSERT_TRUE(Pump([&] { return Logouts > Out; }));
+		}
+		else
+		{
+			EXPECT_NE(FVornicXMPPManager::Get()->GetLoginStatus(), TEXT("LoggedIn")) << TCHAR_TO_UTF8(*What);
+		}
+	}
+	// The command line's key went, the link's beside it did not.
+	EXPECT_EQ(Login->LastLoginKey, TEXT("K-own-4"));
+	for (const TCHAR* Key : {TEXT("K-link-1"), TEXT("K-link-3"), TEXT("K-own-4"), TEXT("tok-link-1")})
+	{
+		EXPECT_FALSE(Log.Contains(Key)) << TCHAR_TO_UTF8(Key);
+	}
 }
 
 TEST_F(SignIn, ARefusedSignInIsShownOnTheSignInModalAndLeavesNoType)

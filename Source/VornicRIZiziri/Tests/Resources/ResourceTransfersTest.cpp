@@ -12,6 +12,7 @@
 #include "Tests/ScopedSetting.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace VornicResourcesTests;
@@ -44,6 +45,34 @@ namespace
 			}
 			std::sort(Names.begin(), Names.end());
 			return Names;
+		}
+
+		// Uploads Name by each door (the room's form, the room's raw file, the user's form), each
+		// under the next context, and expects each answered as not made.
+		void ExpectEveryDoorAnswersNotSent(const TCHAR* Name, int64& Context)
+		{
+			for (int32 Door = 0; Door < 3; ++Door)
+			{
+				UVornicLuaHttpRequest* Upload = NewObject<UVornicLuaHttpRequest>(World->LocalController);
+				Upload->SetEndpoint(ToF(Server.Url("/echo")));
+				++Context;
+				if (Door == 0)
+				{
+					Utils->UploadResource(Upload, Name, Context);
+				}
+				else if (Door == 1)
+				{
+					Utils->UploadResourceRaw(Upload, Name, Context);
+				}
+				else
+				{
+					Book->ExpectClientResult(Context, World->LocalController);
+					Utils->UserUploadResource(Upload, Name, Context, World->LocalController);
+				}
+				const int64 Asked = Context;
+				ASSERT_TRUE(WaitFor([&] { return Finished(Asked) != nullptr; })) << TCHAR_TO_UTF8(Name) << " " << Door;
+				EXPECT_FALSE(Finished(Asked)->bSuccess) << TCHAR_TO_UTF8(Name) << " " << Door;
+			}
 		}
 
 		VornicTest::FHttpTestServer Server;
@@ -340,27 +369,7 @@ TEST_F(ResourceTransfers, UploadsPastTheirCapAreNotSentByAnyDoor)
 	int64 Context = 60;
 	for (const TCHAR* Name : {TEXT("big.bin"), TEXT("near-2GiB.bin")})
 	{
-		for (int32 Door = 0; Door < 3; ++Door)
-		{
-			UVornicLuaHttpRequest* Upload = NewObject<UVornicLuaHttpRequest>(World->LocalController);
-			Upload->SetEndpoint(ToF(Server.Url("/echo")));
-			++Context;
-			if (Door == 0)
-			{
-				Utils->UploadResource(Upload, Name, Context);
-			}
-			else if (Door == 1)
-			{
-				Utils->UploadResourceRaw(Upload, Name, Context);
-			}
-			else
-			{
-				Book->ExpectClientResult(Context, World->LocalController);
-				Utils->UserUploadResource(Upload, Name, Context, World->LocalController);
-			}
-			ASSERT_TRUE(WaitFor([&] { return Finished(Context) != nullptr; })) << Door;
-			EXPECT_FALSE(Finished(Context)->bSuccess) << Door;
-		}
+		ExpectEveryDoorAnswersNotSent(Name, Context);
 	}
 	EXPECT_EQ(Server.Requests().size(), Before);
 
@@ -370,6 +379,35 @@ TEST_F(ResourceTransfers, UploadsPastTheirCapAreNotSentByAnyDoor)
 	ASSERT_TRUE(WaitFor([&] { return Finished(Context) != nullptr; }));
 	EXPECT_TRUE(Finished(Context)->bSuccess);
 	EXPECT_EQ(Server.LastRequest("/echo").Body, std::string(1000, 'f'));
+}
+
+// What an upload sends is a file of the resources folder itself: a link in it to a file elsewhere,
+// a folder that is a link, and a FIFO are sent by no door (and the FIFO keeps no thread waiting);
+// the same file reached without a link goes.
+TEST_F(ResourceTransfers, AnUploadSendsNoLinkAndNoFifoOfTheResourcesFolder)
+{
+	fs::create_directories(Folder.Path("outside"));
+	fs::create_directories(Resources() / "takes");
+	ASSERT_TRUE(Folder.Write("outside/secret.txt", "outside bytes"));
+	ASSERT_TRUE(Folder.Write("scene/takes/take.wav", "RIFF-take"));
+	fs::create_symlink(Folder.Path("outside/secret.txt"), Resources() / "secret.wav");
+	fs::create_symlink(Folder.Path("outside"), Resources() / "away");
+	fs::create_symlink("takes", Resources() / "inner");
+	ASSERT_EQ(::mkfifo(Resource("pipe.wav").c_str(), 0600), 0);
+	const size_t Before = Server.Requests().size();
+	int64 Context = 80;
+	for (const TCHAR* Name : {TEXT("secret.wav"), TEXT("away/secret.txt"), TEXT("inner/take.wav"), TEXT("pipe.wav")})
+	{
+		ExpectEveryDoorAnswersNotSent(Name, Context);
+	}
+	EXPECT_EQ(Server.Requests().size(), Before);
+
+	UVornicLuaHttpRequest* Direct = NewObject<UVornicLuaHttpRequest>(World->LocalController);
+	Direct->SetEndpoint(ToF(Server.Url("/echo")));
+	Utils->UploadResourceRaw(Direct, TEXT("takes/take.wav"), ++Context);
+	ASSERT_TRUE(WaitFor([&] { return Finished(Context) != nullptr; }));
+	EXPECT_TRUE(Finished(Context)->bSuccess);
+	EXPECT_EQ(Server.LastRequest("/echo").Body, "RIFF-take");
 }
 
 TEST_F(ResourceTransfers, AnUploadAnswersOnlyThroughItsController)

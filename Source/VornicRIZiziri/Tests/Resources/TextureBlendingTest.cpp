@@ -1,10 +1,16 @@
 // Texture blending: the per-pixel rule in single precision, images made by ImageMagick blended into
-// a PNG under a fresh name, and the inputs that give no image.
+// a PNG under a fresh name, the inputs that give no image, and blends that end with their scene or
+// whose name is taken meanwhile.
 #include "ResourcesTestWorld.h"
 
 #include "../Readers/ReaderTestKit.h"
 #include "Misc/Crc.h"
 #include "Tests/ScopedSetting.h"
+#include "TestServers.h"
+
+#include <chrono>
+#include <set>
+#include <thread>
 
 using namespace VornicResourcesTests;
 
@@ -197,4 +203,85 @@ TEST_F(TextureBlendingFiles, BlendsRunOffTheGameThreadOneAtATimeWithinTheirCaps)
 		const FString Out = Text(*Finished(Context), 2);
 		EXPECT_EQ(!Out.IsEmpty() && fs::is_regular_file(Resource(ToStd(Out))), Case.bBlended) << TCHAR_TO_UTF8(Case.Base);
 	}
+}
+
+namespace
+{
+	// Blends of pictures large enough (random pixels, 2048 x 2048) that a blend is still running
+	// when the test's next step comes.
+	class TextureBlendingRuns : public TextureBlendingFiles
+	{
+	protected:
+		void SetUp() override
+		{
+			TextureBlendingFiles::SetUp();
+			Make("base.png", "-size 2048x2048 xc: +noise Random PNG32:");
+			Make("over.png", "-size 2048x2048 xc:'rgba(0,0,0,0.5)' +noise Random PNG32:");
+		}
+		// The names in the resources folder, hidden ones (the files of work under way) too, or not.
+		std::set<std::string> Names(bool bHidden) const
+		{
+			std::set<std::string> Out;
+			for (const auto& Entry : fs::directory_iterator(Resources()))
+			{
+				const std::string Name = Entry.path().filename().string();
+				if (bHidden || Name[0] != '.')
+				{
+					Out.insert(Name);
+				}
+			}
+			return Out;
+		}
+		// Waits, without a world, until no blend of any scene runs on a worker.
+		static bool WaitForBlendWorkers()
+		{
+			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+			while (AVornicResourcesUtils::GetBlendWorkersRunning() > 0)
+			{
+				if (std::chrono::steady_clock::now() > Deadline)
+				{
+					return false;
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(5));
+			}
+			return true;
+		}
+	};
+}
+
+// A blend that runs when its scene ends writes nothing afterwards: the folder a later scene of the
+// same document finds is the folder as the scene left it.
+TEST_F(TextureBlendingRuns, ABlendRunningWhenItsSceneEndsWritesNoFileAfterwards)
+{
+	const FString Name = Utils->BlendTwoTextures(TEXT("base.png"), TEXT("over.png"));
+	ASSERT_FALSE(Name.IsEmpty());
+	Utils->BlendTwoTextures(TEXT("base.png"), TEXT("over.png"));
+	ASSERT_EQ(Utils->GetBlendsNotDone(), 2);
+	World.reset();
+	const std::set<std::string> AtTheEnd = Names(false);
+	ASSERT_TRUE(WaitForBlendWorkers());
+	EXPECT_EQ(Names(true), AtTheEnd);
+}
+
+// The name a blend gives is the blend's until its file is written: a download is not stored under
+// it, and what is put there meanwhile is not replaced by the blend.
+TEST_F(TextureBlendingRuns, ABlendsNameIsNoDownloadsAndItsFileReplacesNothing)
+{
+	VornicTest::FHttpTestServer Server;
+	const FString Name = Utils->BlendTwoTextures(TEXT("base.png"), TEXT("over.png"));
+	ASSERT_EQ(Utils->GetBlendsNotDone(), 1);
+	Utils->Clients_DownloadResourceByName_Implementation(ToF(Server.Url("/bytes?n=5")), Name, 51);
+	ASSERT_TRUE(WaitFor([&] { return Finished(51) != nullptr; }));
+	EXPECT_FALSE(Finished(51)->bSuccess);
+	EXPECT_TRUE(Server.Requests().empty());
+
+	ASSERT_TRUE(Folder.Write("scene/" + ToStd(Name), "kept"));
+	ASSERT_TRUE(WaitFor([&] { return Utils->GetBlendsNotDone() == 0; }, 60.0));
+	EXPECT_TRUE(Folder.Read("scene/" + ToStd(Name)) == "kept") << "the blend replaced what was put at its name";
+	EXPECT_EQ(Names(true), (std::set<std::string>{"base.png", "over.png", ToStd(Name)}));
+
+	// Once the blend is done, its name is any file's: a download by it finds the file there.
+	Utils->Clients_DownloadResourceByName_Implementation(ToF(Server.Url("/bytes?n=5")), Name, 52);
+	ASSERT_TRUE(WaitFor([&] { return Finished(52) != nullptr; }));
+	EXPECT_TRUE(Finished(52)->bSuccess);
 }

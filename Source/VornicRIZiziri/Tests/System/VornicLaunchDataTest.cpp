@@ -145,6 +145,36 @@ namespace
 		EXPECT_TRUE(NoQuery.Scene.IsEmpty());
 	}
 
+	// A login key a link gives is known as the link's: signing in with it needs the user's yes. The
+	// command line's own key (or one of the options file it names) is its own, and wins.
+	TEST(LaunchData, ALinksLoginKeyIsKnownAsTheLinks)
+	{
+		const FString OptionsFile = FPaths::Combine(FPlatformProcess::UserTempDir(), FString::Printf(TEXT("vornic_key_options_%d.txt"), FPlatformProcess::GetCurrentProcessId()));
+		ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("-key_login=K-file"), *OptionsFile));
+		struct FCase
+		{
+			FString Launch;
+			const TCHAR* Key;
+			bool bFromLink;
+		};
+		const FCase Cases[] = {
+			{TEXT("-protocol=\"vornic://open?key_login=K-link\""), TEXT("K-link"), true},
+			{TEXT("-protocol=\"vornic://open?KEY_LOGIN=K-link\""), TEXT("K-link"), true},
+			{TEXT("-key_login=K-own"), TEXT("K-own"), false},
+			{TEXT("-key_login=K-own -protocol=\"vornic://open?key_login=K-link\""), TEXT("K-own"), false},
+			{TEXT("-protocol=\"vornic://open?key_login=K-link\" -key_login=K-own"), TEXT("K-own"), false},
+			{TEXT("-protocol_debug=\"") + OptionsFile + TEXT("\""), TEXT("K-file"), false},
+			{TEXT("-protocol=\"vornic://open?scene=s\""), TEXT(""), false},
+		};
+		for (const FCase& Case : Cases)
+		{
+			const FLaunchData Data(Case.Launch);
+			EXPECT_EQ(Data.KeyLogin, Case.Key) << Utf8(Case.Launch);
+			EXPECT_EQ(Data.bKeyLoginFromLink, Case.bFromLink) << Utf8(Case.Launch);
+		}
+		IFileManager::Get().Delete(*OptionsFile);
+	}
+
 	TEST(LaunchData, LinkCannotAddLearningLaunchOptions)
 	{
 		const TCHAR* Links[] = {

@@ -79,7 +79,10 @@ void FOnlineAsyncTaskVornicLoginBase::Finalize()
 	}
 	if (bWasSuccessful)
 	{
-		FVornicRestAPI::Get().SetAccessToken(AccessToken);
+		if (!Identity->bKeyAccountUnconfirmed)
+		{
+			FVornicRestAPI::Get().SetAccessToken(AccessToken);
+		}
 		Identity->AccessToken = AccessToken;
 		Identity->UserGuid = UserGuid;
 		Identity->XmppUser = XmppUser;
@@ -187,9 +190,18 @@ void FOnlineAsyncTaskVornicGetUserData::Tick()
 	Command->IsActive = Identity->bKeepMeSignedIn;
 	Command->IsPaired = Identity->bIsPairedDevice;
 	Command->DeviceId = FVornicHardwareManager::GetDeviceUniqueId();
+	if (Identity->bKeyAccountUnconfirmed)
+	{
+		Command->AccessToken = Identity->AccessToken;
+	}
 	Command->OnSuccess.BindLambda(Life.Guard(this, [](FOnlineAsyncTaskVornicGetUserData* Task, TSharedPtr<FUserInfo> Info)
 	{
 		Task->UserInfo = Info;
+		if (Info.IsValid() && Task->Confirm)
+		{
+			Task->AskForYes();
+			return;
+		}
 		Task->Complete(Info.IsValid());
 	}));
 	Command->OnFailure.BindLambda(Life.Guard(this, [](FOnlineAsyncTaskVornicGetUserData* Task, const FString& Error)
@@ -198,6 +210,20 @@ void FOnlineAsyncTaskVornicGetUserData::Tick()
 		Task->Complete(false);
 	}));
 	FVornicRestManager::Get().GetUserData(Command);
+}
+
+void FOnlineAsyncTaskVornicGetUserData::AskForYes()
+{
+	const FOnlineIdentityVornic::FConfirmKeyAccount Ask = MoveTemp(Confirm);
+	Confirm.Reset();
+	Ask(*UserInfo, Life.Guard(this, [](FOnlineAsyncTaskVornicGetUserData* Task, bool bYes)
+	{
+		if (!bYes)
+		{
+			Task->ErrorMessage = TEXT("The sign-in with the link's key was declined");
+		}
+		Task->Complete(bYes);
+	}));
 }
 
 void FOnlineAsyncTaskVornicGetUserData::Finalize()
@@ -213,6 +239,12 @@ void FOnlineAsyncTaskVornicGetUserData::Finalize()
 		bWasSuccessful = false;
 		Identity->Reset();
 		return;
+	}
+	// The account is the user's choice now: its token becomes the session's.
+	if (Identity->bKeyAccountUnconfirmed)
+	{
+		Identity->bKeyAccountUnconfirmed = false;
+		FVornicRestAPI::Get().SetAccessToken(Identity->AccessToken);
 	}
 	UserInfo->Password = Identity->RememberedPassword;
 	// A key login keeps an earlier remembered account login of the same user.

@@ -191,6 +191,7 @@ void FOnlineIdentityVornic::Reset()
 	bIsPairedDevice = false;
 	bKeepMeSignedIn = false;
 	bIsKeyLogin = false;
+	bKeyAccountUnconfirmed = false;
 	RememberedPassword.Empty();
 	UserGuid.Empty();
 	AccessToken.Empty();
@@ -267,9 +268,19 @@ bool FOnlineIdentityVornic::Login(int32 LocalUserNum, const FOnlineAccountCreden
 		}
 		Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicSharingNormalLogin(Subsystem, AccountCredentials.Id, AccountCredentials.Token));
 	}
-	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicGetUserData(Subsystem));
+	FConfirmKeyAccount Confirm = bIsKeyLogin ? MoveTemp(PendingKeyConfirm) : FConfirmKeyAccount();
+	PendingKeyConfirm.Reset();
+	bKeyAccountUnconfirmed = Confirm.IsSet();
+	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicGetUserData(Subsystem, MoveTemp(Confirm)));
 	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicXMPPLogin(Subsystem, false));
 	return true;
+}
+
+bool FOnlineIdentityVornic::KeyLoginOnceConfirmed(int32 LocalUserNum, const FString& Key, FConfirmKeyAccount Confirm)
+{
+	// A sign-in that waits for the signed-in user's logout first takes it when it starts.
+	PendingKeyConfirm = MoveTemp(Confirm);
+	return Login(LocalUserNum, FOnlineAccountCredentials(TEXT("Vornic-Key"), Key, Key));
 }
 
 bool FOnlineIdentityVornic::Logout(int32 /*LocalUserNum*/)

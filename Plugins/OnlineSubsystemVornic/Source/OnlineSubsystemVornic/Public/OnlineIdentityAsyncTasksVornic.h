@@ -4,6 +4,7 @@
 
 #include "CoreMinimal.h"
 #include "OnlineAsyncTaskManagerVornic.h"
+#include "OnlineIdentityVornic.h"
 #include "OnlineSubsystemVornic.h"
 
 #include <mutex>
@@ -100,10 +101,15 @@ protected:
 	FString PairedUserGuid;
 };
 
+// The signed-in user's record. With a confirmation (a key sign-in that needs the user's yes) the
+// record is read with the key's token and shown to it; the task completes with the answer.
 class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicGetUserData : public FOnlineAsyncTaskVornic
 {
 public:
-	explicit FOnlineAsyncTaskVornicGetUserData(FOnlineSubsystemVornic* InSubsystem) : FOnlineAsyncTaskVornic(InSubsystem) {}
+	explicit FOnlineAsyncTaskVornicGetUserData(FOnlineSubsystemVornic* InSubsystem, FOnlineIdentityVornic::FConfirmKeyAccount InConfirm = nullptr)
+		: FOnlineAsyncTaskVornic(InSubsystem), Confirm(MoveTemp(InConfirm))
+	{
+	}
 	FString ToString() const override;
 	void Initialize() override;
 	void Tick() override;
@@ -113,8 +119,12 @@ public:
 	TSharedPtr<FUserInfo> UserInfo;
 
 private:
+	// Game thread: asks Confirm about the record; its answer completes the task.
+	void AskForYes();
+
 	// The login step failed: nothing was asked, and its failure is reported already.
 	bool bSkipped = false;
+	FOnlineIdentityVornic::FConfirmKeyAccount Confirm;
 };
 
 class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicXMPPLogin : public FOnlineAsyncTaskVornic

@@ -79,6 +79,14 @@ public:
 	FPlatformUserId GetPlatformUserIdFromUniqueNetId(const FUniqueNetId& UniqueNetId) const override;
 	FString GetAuthType() const override { return FString(); }
 
+	// Asked before a key's sign-in is kept: the record of the account the key signs in to, as the
+	// web service gave it, and the answer to give (true: the sign-in goes on; false: it fails).
+	using FConfirmKeyAccount = TFunction<void(const FUserInfo& Account, TFunction<void(bool)> Answer)>;
+	// A key sign-in that signs in only once Confirm answers true. Until then the account's record is
+	// read with the key's token alone (the service's bearer token stays as it was), nothing is
+	// stored, the chat is not signed in and nobody is logged in; a no is a failed sign-in.
+	bool KeyLoginOnceConfirmed(int32 LocalUserNum, const FString& Key, FConfirmKeyAccount Confirm);
+
 	// Back to signed out: every field below to its start value and the service's bearer token
 	// cleared; the listeners of the two events stay.
 	void Reset();
@@ -108,6 +116,8 @@ public:
 	bool bIsPairedDevice = false;
 	bool bKeepMeSignedIn = false;
 	bool bIsKeyLogin = false;
+	// The key sign-in under way waits for its yes: its token is not the service's bearer yet.
+	bool bKeyAccountUnconfirmed = false;
 	FString RememberedPassword;
 	FString UserGuid;
 	FString AccessToken;
@@ -119,6 +129,8 @@ public:
 private:
 	// After the reconnection's delay and chat login: success, password refresh or a longer wait.
 	void FinishReconnectAttempt();
+	// The confirmation the next key sign-in asks (KeyLoginOnceConfirmed), taken by it.
+	FConfirmKeyAccount PendingKeyConfirm;
 	// Answers of the web service that arrive after the identity is gone are dropped.
 	FVornicTaskLife Life;
 };

@@ -380,7 +380,8 @@ bool FVornicRestAPI::RequestRestAPI(const FString& Url, const FVornicRestRespons
 	{
 		Request->SetHeader(Header.Key, Header.Value);
 	}
-	if (!bSkipAuthorization && IsOwnHost(Url))
+	// A bearer the caller gives is the request's own (a record read before its token is the session's).
+	if (!bSkipAuthorization && IsOwnHost(Url) && !ExtraHeaders.Contains(TEXT("Authorization")))
 	{
 		const FString Token = GetAccessToken();
 		if (!Token.IsEmpty())

@@ -799,7 +799,12 @@ void FVornicRestManager::ResetPassword(TSharedPtr<FResetPasswordCommand> Command
 
 void FVornicRestManager::GetUserData(TSharedPtr<FGetUserDataCommand> Command)
 {
-	Send(ERestCommand::GetUserData, Command, FString(), nullptr, &OnGetUserData);
+	TMap<FString, FString> Headers;
+	if (!Command->AccessToken.IsEmpty())
+	{
+		Headers.Add(TEXT("Authorization"), TEXT("Bearer ") + Command->AccessToken);
+	}
+	Send(ERestCommand::GetUserData, Command, FString(), nullptr, &OnGetUserData, Headers);
 }
 
 void FVornicRestManager::UpdateUserInfo(TSharedPtr<FUpdateUserProfileCommand> Command)

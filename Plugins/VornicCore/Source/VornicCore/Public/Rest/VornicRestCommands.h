@@ -238,7 +238,8 @@ struct FChangePasswordCommand { FString CurrentPassword; FString NewPassword; FS
 struct FResetPasswordCommand { FString Email; FVornicRestStringDelegate OnSuccess; FVornicRestFailureDelegate OnFailure; };
 
 // User data and profile.
-struct FGetUserDataCommand { bool IsActive = false; bool IsPaired = false; FString DeviceId; FVornicRestUserInfoDelegate OnSuccess; FVornicRestFailureDelegate OnFailure; };
+// AccessToken: the bearer the record is read with; empty for the session's own.
+struct FGetUserDataCommand { bool IsActive = false; bool IsPaired = false; FString DeviceId; FString AccessToken; FVornicRestUserInfoDelegate OnSuccess; FVornicRestFailureDelegate OnFailure; };
 struct FUpdateUserProfileCommand { FString Name; FString About; FString ThumbGuid; bool bThumbnailChanged = false; FVornicRestVoidDelegate OnSuccess; FVornicRestFailureDelegate OnFailure; };
 struct FRemoveUserImageCommand { FVornicRestVoidDelegate OnSuccess; FVornicRestFailureDelegate OnFailure; };
 
