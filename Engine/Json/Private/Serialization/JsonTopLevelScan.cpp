@@ -1,6 +1,7 @@
 #include "Serialization/JsonTopLevelScan.h"
 
 #include "JsonGlobals.h"
+#include "JsonNamesGivenTwice.h"
 #include "JsonScanner.h"
 
 #include <cstring>
@@ -8,31 +9,44 @@
 namespace
 {
 	// A scanner sink that keeps only what the top-level object's members are: the depth it is at, and
-	// the name of the member whose value comes next (copied: the scanner's buffer is reused by the value).
+	// the name of the member whose value comes next (copied: the scanner's buffer is reused by the
+	// value); and, when it refuses names given twice, the names of the open objects.
 	class FTopLevelSink
 	{
 	public:
-		explicit FTopLevelSink(TFunctionRef<bool(const FJsonTopLevelMember&)> InOnMember) : OnMember(InOnMember) {}
+		FTopLevelSink(TFunctionRef<bool(const FJsonTopLevelMember&)> InOnMember, bool bInRefuseTwice) : OnMember(InOnMember), bRefuseTwice(bInRefuseTwice) {}
 
 		void BeginObject()
 		{
 			Member(EJson::Object);
 			bObject = bObject || Depth == 0;
-			++Depth;
+			Open(true);
 		}
 		void BeginArray()
 		{
 			Member(EJson::Array);
-			++Depth;
+			Open(false);
 		}
-		void EndObject() { --Depth; }
-		void EndArray() { --Depth; }
+		void EndObject() { Close(); }
+		void EndArray() { Close(); }
 
 		bool Key(const TCHAR* Chars, int32 Len)
 		{
 			if (bRefused)
 			{
 				return false;
+			}
+			if (bRefuseTwice)
+			{
+				const int32 At = Kept.Num();
+				Kept.Add(TCHAR(uint32(Len) & 0xFFFFu));
+				Kept.Add(TCHAR(uint32(Len) >> 16));
+				Kept.Append(Chars, Len);
+				if (!Names.IsNew(Kept, At))
+				{
+					bNamedTwice = true;
+					return false;
+				}
 			}
 			if (Depth == 1)
 			{
@@ -66,8 +80,30 @@ namespace
 
 		bool IsObject() const { return bObject; }
 		bool IsRefused() const { return bRefused; }
+		bool IsNamedTwice() const { return bNamedTwice; }
 
 	private:
+		void Open(bool bObjectOpens)
+		{
+			++Depth;
+			if (bRefuseTwice)
+			{
+				Marks.Add(Kept.Num());
+				Names.Begin(bObjectOpens);
+			}
+		}
+
+		void Close()
+		{
+			--Depth;
+			if (bRefuseTwice)
+			{
+				Names.End();
+				// A closed object's names are never compared again.
+				Kept.SetNum(Marks.Pop(false), false);
+			}
+		}
+
 		// The value of the member just named, when the scan is at the top level's depth.
 		void Member(EJson Type)
 		{
@@ -90,6 +126,13 @@ namespace
 		bool bNamed = false;
 		bool bObject = false;
 		bool bRefused = false;
+		const bool bRefuseTwice;
+		bool bNamedTwice = false;
+		// The open objects' names (as FJsonNamesGivenTwice keeps them), and where the names of each
+		// open container start.
+		TArray<TCHAR> Kept;
+		TArray<int32> Marks;
+		UE::Json::Private::FJsonNamesGivenTwice Names;
 	};
 }
 
@@ -115,10 +158,15 @@ bool FJsonTopLevelMember::StringIs(const TCHAR* Other) const
 	return Type == EJson::String && FCString::Strlen(Other) == StringLen && std::memcmp(String, Other, size_t(StringLen) * sizeof(TCHAR)) == 0;
 }
 
-bool FJsonTopLevelScan::Scan(const FString& Text, TFunctionRef<bool(const FJsonTopLevelMember&)> OnMember)
+bool FJsonTopLevelScan::Scan(const FString& Text, TFunctionRef<bool(const FJsonTopLevelMember&)> OnMember, EFlags Flags, bool* bOutNamedTwice)
 {
-	FTopLevelSink Sink(OnMember);
+	FTopLevelSink Sink(OnMember, EnumHasAnyFlags(Flags, EFlags::RefuseNamesGivenTwice));
 	const TCHAR* const Begin = Text.Len() ? *Text : nullptr;
 	UE::Json::Private::TJsonScanner<FTopLevelSink> Scanner(Begin, Begin ? Begin + Text.Len() : nullptr, Sink, UE::Json::GetMaxReadNesting());
-	return Scanner.Scan() && Sink.IsObject() && !Sink.IsRefused();
+	const bool bScanned = Scanner.Scan();
+	if (bOutNamedTwice)
+	{
+		*bOutNamedTwice = Sink.IsNamedTwice();
+	}
+	return bScanned && Sink.IsObject() && !Sink.IsRefused();
 }

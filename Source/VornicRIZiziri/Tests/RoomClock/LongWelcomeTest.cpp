@@ -7,12 +7,12 @@
 namespace
 {
 	// Each text read whole, byte by byte and in pieces of seven: the same cut text (empty when refused).
-	std::string CutText(const std::string& Text, int32 FieldChars = 8, int64 MaxBytes = 1 << 20)
+	std::string CutText(const std::string& Text, int32 FieldChars = 8, int64 MaxBytes = 1 << 20, int64 PeerBytes = 1 << 20)
 	{
 		std::string Cut;
 		for (const size_t Piece : {Text.size(), size_t(1), size_t(7)})
 		{
-			FVornicLongWelcome Welcome(FieldChars, MaxBytes);
+			FVornicLongWelcome Welcome(FieldChars, PeerBytes, MaxBytes);
 			bool bRead = true;
 			for (size_t At = 0; At < Text.size() && bRead; At += Piece)
 			{
@@ -103,7 +103,7 @@ TEST(LongWelcome, AnythingButAWelcomeThatFitsOnceCutIsRefused)
 		EXPECT_EQ(CutText(Case.Text, 8, Case.MaxBytes), "") << Case.What;
 	}
 	// After a refusal the next text is read afresh.
-	FVornicLongWelcome Reader(8, 1 << 20);
+	FVornicLongWelcome Reader(8, 1 << 20, 1 << 20);
 	const std::string Chat = R"({"t":"chat"})";
 	const std::string Good = Welcome(R"({"id":1})");
 	FString Out;
