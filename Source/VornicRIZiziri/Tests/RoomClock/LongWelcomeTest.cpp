@@ -66,11 +66,46 @@ TEST(LongWelcome, AWelcomeKeepsWhatItsReadersReadEachFieldCut)
 		{"peers that are no objects", Welcome(R"(1,{"id":2},"s",[3],null)"), Welcome(R"({"id":2})")},
 		{"a long member name", Welcome(R"({"id":1,")" + LongName + R"(":"x"})", R"(,")" + LongName + R"(":1)"), Welcome(R"({"id":1})")},
 		{"a long number", Welcome(R"({"id":)" + std::string(80, '1') + "}"), Welcome(R"({"id":null})")},
+		{"words of no grammar", Welcome(R"({"uid":NaN,"id":1,"color":tru,"name":"N"},{"id":2})"), Welcome(R"({"id":1,"name":"N"},{"id":2})")},
 		{"the rest of the top level", Welcome("", R"(,"x":{"a":["abcdefghij",{"b":null}]})"), Welcome("", R"(,"x":{"a":["abcdefgh",{"b":null}]})")},
 	};
 	for (const FCase& Case : Cases)
 	{
 		EXPECT_EQ(CutText(Case.Text), Case.Cut) << Case.What;
+	}
+}
+
+// What each peer's hello said keeps at most a peer's bytes as kept (an escape its six, a string cut
+// before a character that would pass them, a number left out), each peer its own; the relay's own
+// fields are kept whatever the others took.
+TEST(LongWelcome, WhatAPeersHelloSaidKeepsItsBytesAndTheRelaysOwnFieldsStay)
+{
+	const auto Repeat = [](const std::string& Part, int Times) {
+		std::string Out;
+		for (int Time = 0; Time < Times; ++Time)
+		{
+			Out += Part;
+		}
+		return Out;
+	};
+	const std::string A = R"(\u0041)";
+	const std::string Pair = R"(\ud83d\ude00)";
+	struct FCase
+	{
+		const char* What;
+		std::string Text;
+		std::string Cut;
+	};
+	const FCase Cases[] = {
+		{"escapes", Welcome(R"({"id":1,"name":")" + Repeat(A, 8) + R"(","uid":7,"verified":false},{"id":2,"name":"Bo","uid":7})"),
+			Welcome(R"({"id":1,"name":")" + Repeat(A, 5) + R"(","verified":false},{"id":2,"name":"Bo","uid":7})")},
+		{"the relay's own after", Welcome(R"({"name":"abcdefghijklmnopqrstuvwxyz0123456789","avatar":"a","id":3,"color":3,"verified":true})"),
+			Welcome(R"({"name":"abcdefghijklmnopqrstuvwxyz","id":3,"color":3,"verified":true})")},
+		{"a pair", Welcome(R"({"id":1,"name":")" + Repeat(Pair, 3) + R"("})"), Welcome(R"({"id":1,"name":")" + Repeat(Pair, 2) + R"("})")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(CutText(Case.Text, 64, 1 << 20, 40), Case.Cut) << Case.What;
 	}
 }
 

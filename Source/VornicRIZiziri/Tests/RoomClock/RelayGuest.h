@@ -20,6 +20,11 @@ namespace VornicRoomTests
 		// Connects and says hello to the room with the user id (and the display name); Welcomed says
 		// whether the relay answered.
 		FRelayGuest(const FString& Url, const FString& Room, int64 UserId, const FString& Name = TEXT("Eve"))
+			: FRelayGuest(Url, FString::Printf(TEXT("{\"t\":\"hello\",\"room\":\"%s\",\"name\":\"%s\",\"uid\":%lld}"), *Room, *Name, static_cast<long long>(UserId)))
+		{
+		}
+		// Connects and says this hello, as it is.
+		FRelayGuest(const FString& Url, const FString& Hello)
 		{
 			FModuleManager::Get().LoadModule(TEXT("WebSockets"));
 			Socket = FWebSocketsModule::Get().CreateWebSocket(Url, FString(), TMap<FString, FString>());
@@ -30,7 +35,7 @@ namespace VornicRoomTests
 			{
 				return;
 			}
-			Socket->Send(FString::Printf(TEXT("{\"t\":\"hello\",\"room\":\"%s\",\"name\":\"%s\",\"uid\":%lld}"), *Room, *Name, static_cast<long long>(UserId)));
+			Socket->Send(Hello);
 			bWelcomed = VornicTests::PumpUntil([this] {
 				for (const FString& Text : Received)
 				{

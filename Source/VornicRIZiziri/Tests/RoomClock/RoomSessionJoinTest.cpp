@@ -583,6 +583,66 @@ TEST(RoomSessionJoin, AGuestSayingHelloWithTheHostsAccountChangesNothingAnywhere
 	EXPECT_TRUE(Ada->bPermInteract);
 }
 
+// A guest of room 7 whose hello holds a field the readers refuse (a number out of range, a control
+// character in its name, a name given twice in its avatar), which the relay copies into every
+// welcome and join that lists it: that costs the guest that field alone. A guest already in lists it
+// at its join; the host who comes after it is welcomed with both listed, and the guest meets it.
+TEST(RoomSessionJoin, AFieldOfAGuestsHelloTheReadersRefuseCostsThatGuestThatFieldAlone)
+{
+	const FString Control = TEXT("E") + FString::ChrN(1, TCHAR(1)) + TEXT("ve");
+	struct FCase
+	{
+		const char* What;
+		FString Fields;
+		FString Name;
+		int64 Uid;
+	};
+	const FCase Cases[] = {
+		{"a number out of range", TEXT(R"("name":"Eve","uid":1e999)"), TEXT("Eve"), -1},
+		{"a control character", TEXT("\"name\":\"") + Control + TEXT("\",\"uid\":31"), FString(), 31},
+		{"a name given twice", TEXT(R"("name":"Eve","uid":31,"avatar":{"x":1,"x":2})"), TEXT("Eve"), 31},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		FTestWorld Engine;
+		VornicTest::FWebServiceStandIn Service;
+		VornicTest::FWebSocketRelayServer Relay(CheckingTokens(Service));
+		FRelaySetting Setting(UTF8_TO_TCHAR(Relay.Url().c_str()));
+		FScopedLogCapture Log;
+		FViewerMachine Bob(Engine.GetEngine(), 1, Room7Ticket(false, 8));
+		FViewerMachine Host(Engine.GetEngine(), 0, Room7Ticket(true));
+		const auto Start = [](FViewerMachine& Machine) {
+			Machine.Session->OnWorldBeginPlay(*Machine.Machine.World);
+			Machine.Machine.GameState->SceneStartDelegate.Broadcast();
+		};
+		const auto Run = [&](const std::function<bool()>& Done) {
+			return PumpUntil([&] {
+				Bob.Frame();
+				Host.Frame();
+				return Done();
+			});
+		};
+		Start(Bob);
+		ASSERT_TRUE(Run([&] { return Bob.Session->MyPeerId != -1; }));
+		FRelayGuest Eve(UTF8_TO_TCHAR(Relay.Url().c_str()), TEXT(R"({"t":"hello","room":"room-7",)") + Case.Fields + TEXT("}"));
+		ASSERT_TRUE(Eve.bWelcomed);
+		ASSERT_TRUE(Run([&] { return Bob.Session->NumPeers() == 1; }));
+		Start(Host);
+		ASSERT_TRUE(Run([&] { return Host.Session->MyPeerId != -1 && Host.Session->NumPeers() == 2 && Bob.Session->NumPeers() == 2 && Bob.Session->HostPeerId == Host.Session->MyPeerId; }));
+		for (const FViewerMachine* Machine : {&Bob, &Host})
+		{
+			const UVornicCollabSceneSession::FPeer* Listed = Machine->Session->Peers.Find(Eve.PeerId);
+			ASSERT_NE(Listed, nullptr);
+			EXPECT_EQ(Listed->Peer.Name, Case.Name);
+			EXPECT_EQ(Listed->Peer.Uid, Case.Uid);
+			EXPECT_TRUE(Listed->Peer.Avatar.IsEmpty());
+		}
+		EXPECT_EQ(Log.CountMatching(TEXT("is refused")), 0);
+		EXPECT_EQ(Log.CountMatching(TEXT("naming a field twice")), 0);
+	}
+}
+
 // Nine guests of room 7 said hello with names of a million characters: the relay's welcome that
 // lists them is longer than a machine's socket takes whole (8 MiB). The newcomer reads it as it comes
 // with each peer's fields cut and is welcomed: it lists the nine, each name cut to the display
