@@ -5,6 +5,7 @@
 #include "Misc/LimitSetting.h"
 #include "Misc/Parse.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace
@@ -139,7 +140,12 @@ bool FVornicLongWelcome::Step(char C)
 		}
 		if (At.bWriting && !Levels.empty() && Levels.back().Mode == EMode::Peer)
 		{
-			EndPeerField();
+			// A string the readers refuse is one field of a peer's that goes.
+			At.bBadText ? DropPeerField() : EndPeerField();
+		}
+		else if (At.bWriting && At.bBadText)
+		{
+			return false;
 		}
 		At.bWelcome = At.bWelcome || At.bKeepType;
 		At.bKeepType = false;
@@ -211,6 +217,7 @@ bool FVornicLongWelcome::Step(char C)
 		At.Kept.clear();
 		At.bKeptPast = false;
 		At.bWriting = false;
+		At.bBadText = false;
 		At.Expect = EExpect::Colon;
 		return true;
 	case EExpect::Colon:
@@ -294,6 +301,7 @@ bool FVornicLongWelcome::StartValue(char C)
 		At.Chars = 0;
 		At.bCut = false;
 		At.bLastHigh = false;
+		At.bBadText = false;
 		if (At.bWriting)
 		{
 			Out += C;
@@ -330,6 +338,15 @@ bool FVornicLongWelcome::EndName()
 		At.RelayKeysSeen |= IsRelaysOwnKey(Key) ? Bit : 0u;
 		At.FieldStart = Out.size();
 		At.bFieldAfterAny = Levels.back().bAny;
+	}
+	if (At.bBadText && At.Next != EMode::Skip)
+	{
+		// A name the readers refuse: the relay's own fault, or one field of a peer's that goes.
+		if (At.Next != EMode::PeerField)
+		{
+			return false;
+		}
+		At.Next = EMode::Skip;
 	}
 	if (At.Next != EMode::Skip)
 	{
@@ -375,12 +392,17 @@ bool FVornicLongWelcome::EndScalar()
 
 void FVornicLongWelcome::StepString(char C)
 {
+	// A byte the readers refuse where it stands: an escape of no grammar, a hex digit that is none,
+	// a control character as it is.
+	const bool bFault = At.bEscape ? (C == 0 || std::strchr("\"\\/bfnrtu", C) == nullptr)
+								   : (At.HexLeft > 0 ? !std::isxdigit(uint8(C)) : (C != '"' && uint8(C) < 0x20));
 	if ((At.Token == EToken::Name || At.bKeepType) && !(C == '"' && !At.bEscape && At.HexLeft == 0))
 	{
 		At.bKeptPast = At.bKeptPast || At.Kept.size() >= MaxNameBytes;
 		if (!At.bKeptPast)
 		{
 			At.Kept += C;
+			At.bBadText = At.bBadText || (bFault && At.Token == EToken::Name);
 		}
 	}
 	bool bCharStarts = false;
@@ -435,6 +457,7 @@ void FVornicLongWelcome::StepString(char C)
 		At.bLastHigh = false;
 		++At.Chars;
 	}
+	At.bBadText = At.bBadText || bFault;
 	Out += C;
 }
 

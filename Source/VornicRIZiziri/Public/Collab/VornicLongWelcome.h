@@ -5,15 +5,17 @@
 // peer object read the fields of FVornicRelayPeer (FVornicRelayPeer::Keys), and cut its name
 // shorter still. So, as it is read: every string is cut to the characters it is made with
 // (FieldCharsFromSettings: MaxFieldChars unless set); each object of "peers" keeps only those fields
-// (one that holds an array or an object, as null; a number or word that is none of the grammar's
-// left out, as the peer's own fault), and "peers" only its objects; a member named, or a number or
+// (one that holds an array or an object, as null; one the readers refuse, as a number out of range
+// or a control character in a string, left out as the peer's own fault), and "peers" only its
+// objects; a member named, or a number or
 // word, longer than 64 bytes, and white space, go. What each peer object keeps of the fields its
 // hello gave is bounded in bytes as kept (PeerBytesFromSettings: MaxPeerBytes unless set): a string
 // is cut where its next character would pass that, a number or word left out; the relay's own
 // fields (FVornicRelayPeer::RelayKeys) are kept once each whatever the others took, so that the
 // largest crowd a member lists fits a frame with every field at its cut. Refused: anything but a
 // welcome (the relay's own frame: "t" "welcome" and no "from" at its top level), a text that is no
-// JSON object, and a welcome whose cut text is still longer than MaxBytes. Not thread-safe: one text
+// JSON object or that the readers refuse outside its peers' fields, and a welcome whose cut text is
+// still longer than MaxBytes. (Names given twice are left to the welcome's readers.) Not thread-safe: one text
 // at a time, on the socket's network thread.
 #pragma once
 
@@ -129,6 +131,8 @@ private:
 		std::string Kept;
 		bool bKeptPast = false;
 		bool bKeepType = false;
+		// The name, or what is written of the string, holds what the readers refuse.
+		bool bBadText = false;
 		// Of the peer object being read: the bytes its hello's fields may still keep, and the
 		// relay's own keys it gave (bits by FVornicRelayPeer::Keys). Of its field being read: where
 		// it starts in Out (at its separator), whether its object had written a field before it,

@@ -38,7 +38,8 @@ namespace
 
 // A welcome keeps what its readers read of it: each string cut to its characters (a character of
 // UTF-8 or an escape counts one; half of a pair written as escapes is not kept alone), each peer
-// object its record's fields (an array or object among them as null, in any letter case), "peers"
+// object its record's fields (an array or object among them as null, in any letter case; one whose
+// name or value the readers refuse left out), "peers"
 // its objects; white space, members named longer than any field and words longer than any value
 // go. The rest of the top level stays as it is.
 TEST(LongWelcome, AWelcomeKeepsWhatItsReadersReadEachFieldCut)
@@ -67,6 +68,8 @@ TEST(LongWelcome, AWelcomeKeepsWhatItsReadersReadEachFieldCut)
 		{"a long member name", Welcome(R"({"id":1,")" + LongName + R"(":"x"})", R"(,")" + LongName + R"(":1)"), Welcome(R"({"id":1})")},
 		{"a long number", Welcome(R"({"id":)" + std::string(80, '1') + "}"), Welcome(R"({"id":null})")},
 		{"words of no grammar", Welcome(R"({"uid":NaN,"id":1,"color":tru,"name":"N"},{"id":2})"), Welcome(R"({"id":1,"name":"N"},{"id":2})")},
+		{"fields the readers refuse", Welcome(R"({"id":1,"uid":1e999,"name":"a)" "\x01" R"(z","avatar":"\x","lhand":"\u12G4","n\ame":"x","voice":"v"})"),
+			Welcome(R"({"id":1,"voice":"v"})")},
 		{"the rest of the top level", Welcome("", R"(,"x":{"a":["abcdefghij",{"b":null}]})"), Welcome("", R"(,"x":{"a":["abcdefgh",{"b":null}]})")},
 	};
 	for (const FCase& Case : Cases)
@@ -110,8 +113,8 @@ TEST(LongWelcome, WhatAPeersHelloSaidKeepsItsBytesAndTheRelaysOwnFieldsStay)
 }
 
 // Only the relay's welcome is read so: a peer's frame (its "from"), any other type, a text of no
-// type, no JSON object or more than one, and a welcome still longer than it may be once cut, are
-// refused.
+// type, no JSON object or more than one, one the readers refuse outside its peers' fields, and a
+// welcome still longer than it may be once cut, are refused.
 TEST(LongWelcome, AnythingButAWelcomeThatFitsOnceCutIsRefused)
 {
 	struct FCase
@@ -131,6 +134,9 @@ TEST(LongWelcome, AnythingButAWelcomeThatFitsOnceCutIsRefused)
 		{"more after it", R"({"t":"welcome"} {})", 1 << 20},
 		{"a comma too many", R"({"t":"welcome",})", 1 << 20},
 		{"brackets that do not match", R"({"t":"welcome","peers":[}])", 1 << 20},
+		{"a number out of range of its own", R"({"t":"welcome","id":1e999,"peers":[]})", 1 << 20},
+		{"a control character of its own", R"({"t":"welcome","x":"a)" "\x01" R"(z"})", 1 << 20},
+		{"an escape of no grammar in a name of its own", R"({"t":"welcome","\q":1})", 1 << 20},
 		{"still too long", Welcome(R"({"id":1,"name":"abcdefgh"},{"id":2,"name":"abcdefgh"})"), 60},
 	};
 	for (const FCase& Case : Cases)
