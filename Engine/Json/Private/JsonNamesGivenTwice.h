@@ -14,19 +14,16 @@ namespace UE::Json::Private
 	class FJsonNamesGivenTwice
 	{
 	public:
-		// A container opens (an object's names are judged from now on), and the innermost closes.
-		void Begin(bool bObject)
+		// An object opens (its names are judged from now on), and the innermost open one closes.
+		// Arrays need not be told: no name stands in one but in an object inside it.
+		void BeginObject()
 		{
-			Open.Add({NextObject++, bObject ? Names.Num() : -1, false});
+			Open.Add({NextObject++, Names.Num(), false});
 		}
 
-		void End()
+		void EndObject()
 		{
-			const FOpen Container = Open.Pop(false);
-			if (Container.NamesStart >= 0)
-			{
-				Names.SetNum(Container.NamesStart, false);
-			}
+			Names.SetNum(Open.Pop(false).NamesStart, false);
 		}
 
 		// Whether the name kept at At of Kept is new to the innermost open object.
@@ -78,7 +75,7 @@ namespace UE::Json::Private
 		struct FOpen
 		{
 			int32 Id;
-			// Where its names start in Names (-1 for an array).
+			// Where its names start in Names.
 			int32 NamesStart;
 			bool bTabled;
 		};

@@ -67,9 +67,9 @@ private:
 	{
 		Open.Add(Document.Words.Num());
 		Document.Words.Add(0);
-		if (bRefuseTwice)
+		if (bRefuseTwice && bObject)
 		{
-			Names.Begin(bObject);
+			Names.BeginObject();
 		}
 	}
 
@@ -77,9 +77,9 @@ private:
 	{
 		const int32 Place = Open.Pop(false);
 		Document.Words[Place] = FJsonCompactDocument::TagWord(Tag, uint64(Document.Words.Num()));
-		if (bRefuseTwice)
+		if (bRefuseTwice && Tag == FJsonCompactDocument::ETag::Object)
 		{
-			Names.End();
+			Names.EndObject();
 		}
 	}
 

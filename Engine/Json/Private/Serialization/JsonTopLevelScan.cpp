@@ -20,15 +20,29 @@ namespace
 		{
 			Member(EJson::Object);
 			bObject = bObject || Depth == 0;
-			Open(true);
+			++Depth;
+			if (bRefuseTwice)
+			{
+				Marks.Add(Kept.Num());
+				Names.BeginObject();
+			}
 		}
 		void BeginArray()
 		{
 			Member(EJson::Array);
-			Open(false);
+			++Depth;
 		}
-		void EndObject() { Close(); }
-		void EndArray() { Close(); }
+		void EndObject()
+		{
+			--Depth;
+			if (bRefuseTwice)
+			{
+				Names.EndObject();
+				// A closed object's names are never compared again.
+				Kept.SetNum(Marks.Pop(false), false);
+			}
+		}
+		void EndArray() { --Depth; }
 
 		bool Key(const TCHAR* Chars, int32 Len)
 		{
@@ -83,26 +97,6 @@ namespace
 		bool IsNamedTwice() const { return bNamedTwice; }
 
 	private:
-		void Open(bool bObjectOpens)
-		{
-			++Depth;
-			if (bRefuseTwice)
-			{
-				Marks.Add(Kept.Num());
-				Names.Begin(bObjectOpens);
-			}
-		}
-
-		void Close()
-		{
-			--Depth;
-			if (bRefuseTwice)
-			{
-				Names.End();
-				// A closed object's names are never compared again.
-				Kept.SetNum(Marks.Pop(false), false);
-			}
-		}
 
 		// The value of the member just named, when the scan is at the top level's depth.
 		void Member(EJson Type)
@@ -129,7 +123,7 @@ namespace
 		const bool bRefuseTwice;
 		bool bNamedTwice = false;
 		// The open objects' names (as FJsonNamesGivenTwice keeps them), and where the names of each
-		// open container start.
+		// open object start.
 		TArray<TCHAR> Kept;
 		TArray<int32> Marks;
 		UE::Json::Private::FJsonNamesGivenTwice Names;
