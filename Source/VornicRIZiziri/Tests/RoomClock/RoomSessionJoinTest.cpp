@@ -646,14 +646,15 @@ TEST(RoomSessionJoin, AFieldOfAGuestsHelloTheReadersRefuseCostsThatGuestThatFiel
 // Nine guests of room 7 said hello with names of a million characters: the relay's welcome that
 // lists them is longer than a machine's socket takes whole (8 MiB). The newcomer reads it as it comes
 // with each peer's fields cut and is welcomed: it lists the nine, each name cut to the display
-// name's length as any welcome's is. Only a welcome still that long once cut (each field kept to a
-// million characters here) closes the connection: the newcomer says once why it cannot join and
+// name's length as any welcome's is. Only a welcome still that long once cut (each field and each
+// peer kept to a million characters and more here) closes the connection: the newcomer says once why it cannot join and
 // leaves the room with that reason. Either way it says hello once.
 TEST(RoomSessionJoin, AWelcomeLongerThanTheSocketTakesIsReadWithItsPeersFieldsCut)
 {
 	for (const bool bStillTooLong : {false, true})
 	{
 		const VornicTests::FScopedSetting FieldChars(TEXT("VornicRelayLimits"), TEXT("MaxWelcomeFieldChars"), bStillTooLong ? TEXT("1048576") : TEXT("4096"));
+		const VornicTests::FScopedSetting PeerBytes(TEXT("VornicRelayLimits"), TEXT("MaxWelcomePeerBytes"), bStillTooLong ? TEXT("67108864") : TEXT("24576"));
 		FTestWorld Engine;
 		VornicTest::FWebSocketRelayServer Relay;
 		FRelaySetting Setting(UTF8_TO_TCHAR(Relay.Url().c_str()));
@@ -696,4 +697,32 @@ TEST(RoomSessionJoin, AWelcomeLongerThanTheSocketTakesIsReadWithItsPeersFieldsCu
 			EXPECT_TRUE(Peer.Value.Peer.Name.StartsWith(FString::ChrN(UVornicCollabManager::DisplayNameCap() - 1, TEXT('g')))) << Peer.Key;
 		}
 	}
+}
+
+// As many machines as a room keeps (the lobby's peers and the host's beyond them) said hello with
+// each of their five texts far past what a long welcome keeps of a field, in escapes of six bytes:
+// what each peer keeps is bounded in bytes, so the newcomer is in the room with its table full.
+TEST(RoomSessionJoin, AGuestBesideTheLargestCrowdWithEveryFieldPastTheCutIsIn)
+{
+	FTestWorld Engine;
+	VornicTest::FWebSocketRelayServer::FOptions Options;
+	Options.ToldNames = {"Bob"};
+	VornicTest::FWebSocketRelayServer Relay(Options);
+	FRelaySetting Setting(UTF8_TO_TCHAR(Relay.Url().c_str()));
+	const int32 Largest = UVornicCollabManager::MaxPeers + UVornicCollabManager::MaxHostPeers;
+	const auto Crowd = FilledCrowd(Relay.Url(), "room-7", Largest);
+	ASSERT_EQ(int32(Crowd.size()), Largest);
+	FVornicCollabSceneTicket Ticket = Room7Ticket(false, 8);
+	Ticket.DisplayName = TEXT("Bob");
+	FViewerMachine Bob(Engine.GetEngine(), 2, Ticket);
+	FScopedLogCapture Log;
+	Bob.Session->OnWorldBeginPlay(*Bob.Machine.World);
+	Bob.Machine.GameState->SceneStartDelegate.Broadcast();
+	ASSERT_TRUE(PumpUntil([&] {
+		Bob.Frame();
+		return Bob.Session->IsLeft() || Bob.Session->MyPeerId != -1;
+	}, 60.0));
+	EXPECT_FALSE(Bob.Session->IsLeft());
+	EXPECT_EQ(Log.CountMatching(TEXT("cannot join the room")), 0);
+	EXPECT_EQ(Bob.Session->NumPeers(), UVornicCollabManager::MaxPeers);
 }
