@@ -26,8 +26,9 @@ namespace UE::Json::Private
 			Names.SetNum(Open.Pop(false).NamesStart, false);
 		}
 
-		// Whether the name kept at At of Kept is new to the innermost open object.
-		bool IsNew(const TArray<TCHAR>& Kept, int32 At)
+		// Whether the name kept at At of Kept (the buffer's units, wherever it is now) is new to the
+		// innermost open object.
+		bool IsNew(const TCHAR* Kept, int32 At)
 		{
 			FOpen& Object = Open.Last();
 			int32 Len = 0;
@@ -62,15 +63,16 @@ namespace UE::Json::Private
 		}
 
 		// The units of the name kept at At, and their count.
-		static const TCHAR* NameAt(const TArray<TCHAR>& Kept, int32 At, int32& OutLen)
+		static const TCHAR* NameAt(const TCHAR* Kept, int32 At, int32& OutLen)
 		{
-			const TCHAR* Name = Kept.GetData() + At;
+			const TCHAR* Name = Kept + At;
 			OutLen = int32(uint32(Name[0]) | (uint32(Name[1]) << 16));
 			return Name + 2;
 		}
 
 	private:
-		static constexpr int32 NamesComparedInTurn = 8;
+		// Enough for a frame's head of a few members (a pose's ten) to set up no table.
+		static constexpr int32 NamesComparedInTurn = 16;
 
 		struct FOpen
 		{
@@ -88,7 +90,7 @@ namespace UE::Json::Private
 		};
 
 		// The name kept at At is the name of Chars, as FString's == compares them.
-		static bool SameName(const TArray<TCHAR>& Kept, int32 At, const TCHAR* Chars, int32 Len)
+		static bool SameName(const TCHAR* Kept, int32 At, const TCHAR* Chars, int32 Len)
 		{
 			int32 KeptLen = 0;
 			const TCHAR* KeptChars = NameAt(Kept, At, KeptLen);
@@ -107,7 +109,7 @@ namespace UE::Json::Private
 		}
 
 		// Adds a name of the object Id; false when the object has it already (bCompare false: known new).
-		bool AddToTable(const TArray<TCHAR>& Kept, int32 Id, uint32 Hash, int32 At, bool bCompare)
+		bool AddToTable(const TCHAR* Kept, int32 Id, uint32 Hash, int32 At, bool bCompare)
 		{
 			if ((TableNames.Num() + 1) * 2 > Slots.Num())
 			{
@@ -151,9 +153,9 @@ namespace UE::Json::Private
 		}
 
 		int32 NextObject = 0;
-		TArray<FOpen> Open;
+		TArray<FOpen, TInlineAllocator<16>> Open;
 		// The places of the open objects' first names.
-		TArray<int32> Names;
+		TArray<int32, TInlineAllocator<32>> Names;
 		TArray<FTableName> TableNames;
 		TArray<int32> Slots;
 	};

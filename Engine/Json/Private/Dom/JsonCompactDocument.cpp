@@ -27,7 +27,7 @@ public:
 	bool Key(const TCHAR* Chars, int32 Len)
 	{
 		const int32 At = AddString(Chars, Len);
-		if (bRefuseTwice && !Names.IsNew(Document.Chars, At))
+		if (bRefuseTwice && !Names.IsNew(Document.Chars.GetData(), At))
 		{
 			bNamedTwice = true;
 			return false;

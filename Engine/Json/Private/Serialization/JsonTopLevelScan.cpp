@@ -52,20 +52,27 @@ namespace
 			}
 			if (bRefuseTwice)
 			{
-				const int32 At = Kept.Num();
-				Kept.Add(TCHAR(uint32(Len) & 0xFFFFu));
-				Kept.Add(TCHAR(uint32(Len) >> 16));
-				Kept.Append(Chars, Len);
-				if (!Names.IsNew(Kept, At))
+				const int32 At = Kept.AddUninitialized(Len + 2);
+				TCHAR* const Out = Kept.GetData() + At;
+				Out[0] = TCHAR(uint32(Len) & 0xFFFFu);
+				Out[1] = TCHAR(uint32(Len) >> 16);
+				std::memcpy(Out + 2, Chars, sizeof(TCHAR) * size_t(Len));
+				if (!Names.IsNew(Kept.GetData(), At))
 				{
 					bNamedTwice = true;
 					return false;
 				}
+				// The top level's names stay kept to its end: its members are handed out from there.
+				NameAt = At + 2;
 			}
 			if (Depth == 1)
 			{
-				Name.Reset();
-				Name.Append(Chars, Len);
+				if (!bRefuseTwice)
+				{
+					Name.Reset();
+					Name.Append(Chars, Len);
+				}
+				NameLen = Len;
 				bNamed = true;
 			}
 			return true;
@@ -97,7 +104,6 @@ namespace
 		bool IsNamedTwice() const { return bNamedTwice; }
 
 	private:
-
 		// The value of the member just named, when the scan is at the top level's depth.
 		void Member(EJson Type)
 		{
@@ -106,15 +112,18 @@ namespace
 				return;
 			}
 			bNamed = false;
-			Current.Name = Name.GetData();
-			Current.NameLen = Name.Num();
+			Current.Name = bRefuseTwice ? Kept.GetData() + NameAt : Name.GetData();
+			Current.NameLen = NameLen;
 			Current.Type = Type;
 			bRefused = bRefused || !OnMember(Current);
 			Current = FJsonTopLevelMember();
 		}
 
 		TFunctionRef<bool(const FJsonTopLevelMember&)> OnMember;
+		// The name of the member whose value comes next: in Name, or at NameAt of Kept.
 		TArray<TCHAR, TInlineAllocator<32>> Name;
+		int32 NameAt = 0;
+		int32 NameLen = 0;
 		FJsonTopLevelMember Current;
 		int32 Depth = 0;
 		bool bNamed = false;
@@ -124,8 +133,8 @@ namespace
 		bool bNamedTwice = false;
 		// The open objects' names (as FJsonNamesGivenTwice keeps them), and where the names of each
 		// open object start.
-		TArray<TCHAR> Kept;
-		TArray<int32> Marks;
+		TArray<TCHAR, TInlineAllocator<512>> Kept;
+		TArray<int32, TInlineAllocator<16>> Marks;
 		UE::Json::Private::FJsonNamesGivenTwice Names;
 	};
 }
