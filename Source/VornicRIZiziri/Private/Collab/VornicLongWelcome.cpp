@@ -367,25 +367,26 @@ bool FVornicLongWelcome::EndScalar()
 {
 	At.Token = EToken::None;
 	At.Expect = Levels.empty() ? EExpect::Done : EExpect::CommaOrEnd;
-	// A scalar kept whole is a number or word of the grammar, as every reader of the kept text asks:
-	// a peer's field that is none is left out, as the peer's alone.
+	if (!At.bWriting)
+	{
+		return true;
+	}
+	// A scalar kept whole is a number or word the readers read, as every reader of the kept text
+	// asks: a peer's field that is none is left out, as the peer's alone.
 	if (!At.bKeptPast && !UE::Json::IsScalarText(FString(int32(At.Kept.size()), At.Kept.data())))
 	{
-		if (At.bWriting && Levels.back().Mode == EMode::Peer)
+		if (Levels.back().Mode == EMode::Peer)
 		{
 			DropPeerField();
 			return true;
 		}
 		return false;
 	}
-	if (At.bWriting)
+	// A number or word longer than any a welcome gives is no value of it.
+	Out += At.bKeptPast ? std::string("null") : At.Kept;
+	if (Levels.back().Mode == EMode::Peer)
 	{
-		// A number or word longer than any a welcome gives is no value of it.
-		Out += At.bKeptPast ? std::string("null") : At.Kept;
-		if (Levels.back().Mode == EMode::Peer)
-		{
-			EndPeerField();
-		}
+		EndPeerField();
 	}
 	return true;
 }

@@ -68,6 +68,7 @@ TEST(LongWelcome, AWelcomeKeepsWhatItsReadersReadEachFieldCut)
 		{"a long member name", Welcome(R"({"id":1,")" + LongName + R"(":"x"})", R"(,")" + LongName + R"(":1)"), Welcome(R"({"id":1})")},
 		{"a long number", Welcome(R"({"id":)" + std::string(80, '1') + "}"), Welcome(R"({"id":null})")},
 		{"words of no grammar", Welcome(R"({"uid":NaN,"id":1,"color":tru,"name":"N"},{"id":2})"), Welcome(R"({"id":1,"name":"N"},{"id":2})")},
+		{"what is not kept", Welcome(R"({"id":1,"x":NaN,"avatar":{"a":tru,"b":"\q"}},[1e999])"), Welcome(R"({"id":1,"avatar":null})")},
 		{"fields the readers refuse", Welcome(R"({"id":1,"uid":1e999,"name":"a)" "\x01" R"(z","avatar":"\x","lhand":"\u12G4","n\ame":"x","voice":"v"})"),
 			Welcome(R"({"id":1,"voice":"v"})")},
 		{"the rest of the top level", Welcome("", R"(,"x":{"a":["abcdefghij",{"b":null}]})"), Welcome("", R"(,"x":{"a":["abcdefgh",{"b":null}]})")},
