@@ -19,11 +19,13 @@
 
 #include "Async/TaskGraphInterfaces.h"
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicCollabManager.h"
 #include "Collab/VornicRelaySocket.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "JsonGlobals.h"
+#include "TestServers.h"
 #include "Tests/GameThreadPump.h"
 #include "VoiceMemberProcess.h"
 #include "../Common/ResidentMemory.h"
@@ -32,6 +34,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,15 +245,147 @@ BENCHMARK(BM_RoomCrowdThroughRealSockets)
 	->Iterations(1)
 	->UseRealTime();
 
+namespace
+{
+	// A viewer's relay socket that says hello to the crowd's room as "Bob", on frames of 1/60 s of
+	// the real clock: the peers its welcome lists, when the welcome and each join came, and whether
+	// the connection closed.
+	class FNewcomer
+	{
+	public:
+		FNewcomer() : Socket(MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("newcomer")))
+		{
+			Socket->OnOpened.BindLambda([this] {
+				const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
+				Hello->SetStringField(TEXT("t"), TEXT("hello"));
+				Hello->SetStringField(TEXT("room"), UTF8_TO_TCHAR(CrowdRoom));
+				Hello->SetStringField(TEXT("name"), TEXT("Bob"));
+				Socket->Send(Hello);
+			});
+			Socket->OnMessage.BindLambda([this](const TSharedRef<FJsonObject>& Message) {
+				const FString Type = VornicCollab::JsonString(Message, TEXT("t"), FString());
+				const TArray<TSharedPtr<FJsonValue>>* Peers = nullptr;
+				if (Type == TEXT("welcome") && Message->TryGetArrayField(TEXT("peers"), Peers))
+				{
+					Listed = Peers->Num();
+					WelcomedAt = FPlatformTime::Seconds();
+				}
+				else if (Type == TEXT("join") && Message->HasField(TEXT("peer")))
+				{
+					++Joins;
+					JoinedAt = FPlatformTime::Seconds();
+				}
+			});
+			Socket->OnClosed.BindLambda([this](bool, const FString&) { bClosed = true; });
+		}
+		~FNewcomer() { Socket->Close(); }
+
+		// Connects and runs frames until the welcome came (or the connection closed, or Seconds
+		// passed): the seconds from the opening to the welcome, -1 when none came.
+		double Join(const std::string& Url, double Seconds)
+		{
+			const double Opened = FPlatformTime::Seconds();
+			Socket->Open(UTF8_TO_TCHAR(Url.c_str()), 0, 1.0f);
+			RunUntil([this] { return Listed >= 0 || bClosed; }, Seconds);
+			return Listed >= 0 ? WelcomedAt - Opened : -1.0;
+		}
+
+		void RunUntil(const std::function<bool()>& Done, double Seconds)
+		{
+			VornicTests::RunFramesUntil(Done,
+				[] {
+					GFrameCounter.fetch_add(1);
+					FGameThreadQueue::RunFrame();
+					FGameThreadQueue::WaitForWork(1.0 / 60.0);
+				},
+				Seconds);
+		}
+
+		int32 Listed = -1;
+		int32 Joins = 0;
+		double WelcomedAt = 0.0;
+		double JoinedAt = 0.0;
+		bool bClosed = false;
+
+	private:
+		const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Socket;
+	};
+}
+
 // A newcomer whose welcome is long because of what the others' hellos said: ten guests of the room
 // named with a million characters each (the crowd, in a process of its own, on the test relay in
 // another), so that the welcome listing them is longer than a relay socket takes whole. The
 // newcomer is a viewer's relay socket that says hello and waits for its welcome. Counters:
 // "welcomed" (goal: 1), "peers_listed", and "welcome_extra_mb", the most this process held in RAM
 // while it was welcomed above what it held before it connected (goal: 50).
+// With "filled" 1 and 2 the crowd is as large as a member lists (the lobby's peers and the host's
+// beyond them), each machine's five texts filled to 5,000 characters past the cut, as escapes of
+// six bytes (1) or four-byte letters (2); only the newcomer learns of the others.
 static void BM_LongWelcome(benchmark::State& State)
 {
-	constexpr int Guests = 10;
+	const int Filled = int(State.range(0));
+	const int Machines = Filled == 0 ? 12 : UVornicCollabManager::MaxPeers + UVornicCollabManager::MaxHostPeers;
+	for (auto _ : State)
+	{
+		VornicTest::FVoiceMemberProcess Relay(VORNIC_TEST_RELAY_EXE, Filled == 0 ? std::vector<std::string>() : std::vector<std::string>{"--told", "Bob"});
+		const std::string Url = Relay.WaitForLine("ws://", 20.0);
+		if (Url.empty())
+		{
+			State.SkipWithError("the relay did not start");
+			return;
+		}
+		std::vector<std::string> CrowdArgs = {Url, CrowdRoom, "--guests", std::to_string(Machines - 2), "--seconds", "0"};
+		const std::vector<std::string> Fields = Filled == 0 ? std::vector<std::string>{"--guest-name-chars", "1000000"}
+															: std::vector<std::string>{"--filled-chars", "5000", "--filled-text", Filled == 1 ? "escapes" : "wide"};
+		CrowdArgs.insert(CrowdArgs.end(), Fields.begin(), Fields.end());
+		VornicTest::FVoiceMemberProcess Crowd(VORNIC_TEST_RELAY_CROWD_EXE, CrowdArgs);
+		if (Crowd.WaitForLine("ready", 120.0).empty())
+		{
+			State.SkipWithError(("the crowd did not join: " + Crowd.Output()).c_str());
+			return;
+		}
+		FTestWorld Engine;
+		FPlatformTime::DisableManualClock();
+		BenchMemory::ResetPeak();
+		const double StartMb = BenchMemory::ResidentMegabytes();
+		FNewcomer Bob;
+		Bob.Join(Url, 60.0);
+		const double ExtraMb = BenchMemory::PeakResidentMegabytes() - StartMb;
+		State.counters["filled"] = double(Filled);
+		State.counters["welcomed"] = Bob.Listed >= 0 ? 1.0 : 0.0;
+		State.counters["peers_listed"] = double(Bob.Listed);
+		State.counters["welcome_extra_mb"] = ExtraMb;
+		State.counters["welcome_extra_goal_mb"] = 50.0;
+		if (Bob.Listed != Machines)
+		{
+			State.SkipWithError("the newcomer was not welcomed with the crowd listed");
+			return;
+		}
+	}
+}
+BENCHMARK(BM_LongWelcome)->ArgName("filled")->DenseRange(0, 2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+namespace
+{
+	// A guest's hello that the readers refuse in one field, as the relay copies it into every welcome
+	// and join: none (a plain hello), a number out of range, a control character in its name, a
+	// name given twice in its avatar.
+	std::string PoisonedHello(int64 Kind)
+	{
+		const std::string Fields[] = {R"("name":"Eve","uid":31)", R"("name":"Eve","uid":1e999)", "\"name\":\"E\x01ve\",\"uid\":31",
+			R"("name":"Eve","uid":31,"avatar":{"x":1,"x":2})"};
+		return "{\"t\":\"hello\",\"room\":\"" + std::string(CrowdRoom) + "\"," + Fields[Kind] + "}";
+	}
+}
+
+// A newcomer to a room where a guest's hello holds a field the readers refuse ("hello" 1 to 3; 0: a
+// plain hello): the guest is in first, then the newcomer (a viewer's relay socket on frames of
+// 1/60 s) says hello; then a second such guest comes. Counters: "newcomer_join_ms", from the
+// newcomer's connecting to its welcome listing the guest (goal: 1,000), "join_listed_ms", from the
+// second guest's hello to its join at the newcomer (goal: 1,000). Fails unless both came.
+static void BM_PoisonedHello(benchmark::State& State)
+{
+	const std::string Hello = PoisonedHello(State.range(0));
 	for (auto _ : State)
 	{
 		VornicTest::FVoiceMemberProcess Relay(VORNIC_TEST_RELAY_EXE, {});
@@ -260,53 +395,36 @@ static void BM_LongWelcome(benchmark::State& State)
 			State.SkipWithError("the relay did not start");
 			return;
 		}
-		VornicTest::FVoiceMemberProcess Crowd(VORNIC_TEST_RELAY_CROWD_EXE,
-			{Url, CrowdRoom, "--guests", std::to_string(Guests), "--seconds", "0", "--guest-name-chars", "1000000"});
-		if (Crowd.WaitForLine("ready", 60.0).empty())
+		VornicTest::FWebSocketTestClient Eve(Url);
+		Eve.Send(Hello);
+		if (Eve.WaitFor("\"welcome\"", 20.0).empty())
 		{
-			State.SkipWithError(("the crowd did not join: " + Crowd.Output()).c_str());
+			State.SkipWithError("the guest was not welcomed");
 			return;
 		}
 		FTestWorld Engine;
 		FPlatformTime::DisableManualClock();
-		const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Newcomer = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("newcomer"));
-		int32 Listed = -1;
-		bool bClosed = false;
-		Newcomer->OnOpened.BindLambda([&Newcomer] {
-			const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
-			Hello->SetStringField(TEXT("t"), TEXT("hello"));
-			Hello->SetStringField(TEXT("room"), UTF8_TO_TCHAR(CrowdRoom));
-			Hello->SetStringField(TEXT("name"), TEXT("Bob"));
-			Newcomer->Send(Hello);
-		});
-		Newcomer->OnMessage.BindLambda([&Listed](const TSharedRef<FJsonObject>& Message) {
-			const TArray<TSharedPtr<FJsonValue>>* Peers = nullptr;
-			if (VornicCollab::JsonString(Message, TEXT("t"), FString()) == TEXT("welcome") && Message->TryGetArrayField(TEXT("peers"), Peers))
-			{
-				Listed = Peers->Num();
-			}
-		});
-		Newcomer->OnClosed.BindLambda([&bClosed](bool, const FString&) { bClosed = true; });
-		BenchMemory::ResetPeak();
-		const double StartMb = BenchMemory::ResidentMegabytes();
-		Newcomer->Open(UTF8_TO_TCHAR(Url.c_str()), 0, 1.0f);
-		VornicTests::RunFramesUntil([&] { return Listed >= 0 || bClosed; },
-			[] {
-				GFrameCounter.fetch_add(1);
-				FGameThreadQueue::RunFrame();
-				FGameThreadQueue::WaitForWork(1.0 / 60.0);
-			}, 60.0);
-		const double ExtraMb = BenchMemory::PeakResidentMegabytes() - StartMb;
-		Newcomer->Close();
-		State.counters["welcomed"] = Listed >= 0 ? 1.0 : 0.0;
-		State.counters["peers_listed"] = double(Listed);
-		State.counters["welcome_extra_mb"] = ExtraMb;
-		State.counters["welcome_extra_goal_mb"] = 50.0;
-		if (Listed != Guests + 2)
+		FNewcomer Bob;
+		const double JoinSeconds = Bob.Join(Url, 20.0);
+		State.counters["hello"] = double(State.range(0));
+		State.counters["newcomer_join_ms"] = JoinSeconds * 1e3;
+		State.counters["newcomer_join_goal_ms"] = 1000.0;
+		if (JoinSeconds < 0.0 || Bob.Listed != 1)
 		{
-			State.SkipWithError("the newcomer was not welcomed with the crowd listed");
+			State.SkipWithError("the newcomer was not welcomed with the guest listed within 20 s");
+			return;
+		}
+		const double Said = FPlatformTime::Seconds();
+		VornicTest::FWebSocketTestClient Mallory(Url);
+		Mallory.Send(Hello);
+		Bob.RunUntil([&Bob] { return Bob.Joins > 0; }, 20.0);
+		State.counters["join_listed_ms"] = (Bob.JoinedAt - Said) * 1e3;
+		State.counters["join_listed_goal_ms"] = 1000.0;
+		if (Bob.Joins == 0)
+		{
+			State.SkipWithError("the second guest's join did not reach the newcomer within 20 s");
 			return;
 		}
 	}
 }
-BENCHMARK(BM_LongWelcome)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PoisonedHello)->ArgName("hello")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

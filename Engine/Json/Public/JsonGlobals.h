@@ -16,7 +16,8 @@ namespace UE::Json
 	// default) MaxNestingDepth.
 	JSON_API int32 GetMaxReadNesting();
 
-	// Whether Text is, whole, a JSON value other than a string, an array or an object: a number of
-	// the grammar, true, false or null (for readers that take a text apart themselves).
+	// Whether Text is, whole, a JSON value other than a string, an array or an object that the
+	// readers read: a number of the grammar and in range, true, false or null (for readers that take
+	// a text apart themselves).
 	JSON_API bool IsScalarText(const FString& Text);
 }

@@ -1,6 +1,7 @@
 // The top-level scan: the members of a document's top-level object handed out in order with their
 // kinds and values (nothing below the top level, names unescaped), and exactly the texts the
 // serializer reads as an object accepted, whatever a member's value holds.
+#include "Dom/JsonCompactDocument.h"
 #include "JsonGlobals.h"
 #include "JsonTestUtil.h"
 #include "Serialization/JsonTopLevelScan.h"
@@ -57,6 +58,41 @@ TEST(JsonTopLevelScan, HandsOutEachTopLevelMemberInOrderAndStopsWhenTold)
 		return true;
 	}));
 	EXPECT_EQ(Members.Num(), 2);
+}
+
+// Told to, the scan refuses a name given twice in any object, as the compact document does: in
+// objects of a few names and of many, and never for the same name in two objects.
+TEST(JsonTopLevelScan, ToldToItRefusesANameGivenTwiceInAnyObject)
+{
+	const auto Many = [](const TCHAR* Last) {
+		FString Object = TEXT("{");
+		for (int32 Index = 0; Index < 20; ++Index)
+		{
+			Object += FString::Printf(TEXT("\"n%d\":%d,"), Index, Index);
+		}
+		return Object + Last + TEXT("}");
+	};
+	const struct
+	{
+		FString Text;
+		bool bTwice;
+	} Cases[] = {
+		{TEXT(R"({"a":1,"A":2})"), true},
+		{TEXT(R"({"a":1,"\u0061":2})"), true},
+		{TEXT(R"({"t":"x","o":{"x":1,"y":[{"z":1,"z":2}]}})"), true},
+		{TEXT("{\"o\":") + Many(TEXT("\"N7\":0")) + TEXT("}"), true},
+		{TEXT(R"({"o":{"x":1},"p":{"x":2},"x":[{"x":1},{"x":1}]})"), false},
+		{TEXT("{\"o\":") + Many(TEXT("\"m\":0")) + TEXT(",\"p\":") + Many(TEXT("\"m\":0")) + TEXT("}"), false},
+	};
+	for (const auto& Case : Cases)
+	{
+		bool bTwice = !Case.bTwice;
+		EXPECT_EQ(FJsonTopLevelScan::Scan(Case.Text, [](const FJsonTopLevelMember&) { return true; }, FJsonTopLevelScan::EFlags::RefuseNamesGivenTwice, &bTwice), !Case.bTwice)
+			<< U8(Case.Text.Left(80));
+		EXPECT_EQ(bTwice, Case.bTwice) << U8(Case.Text.Left(80));
+		// The compact document refuses the same texts.
+		EXPECT_EQ(FJsonCompactDocument::Read(Case.Text, FJsonCompactDocument::EReadFlags::RefuseNamesGivenTwice).IsValid(), !Case.bTwice) << U8(Case.Text.Left(80));
+	}
 }
 
 TEST(JsonTopLevelScan, AcceptsExactlyTheTextsTheSerializerReadsAsAnObject)

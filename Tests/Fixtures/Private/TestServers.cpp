@@ -1023,6 +1023,8 @@ namespace VornicTest
 			bool bHeld = false;
 			// It gets none of the other machines' frames.
 			bool bDeaf = false;
+			// It learns of the other machines (ToldNames).
+			bool bTold = true;
 			std::string Room;
 			// The peer as the others learn of it: its id, colour and what its hello said of it.
 			std::string Json;
@@ -1167,6 +1169,7 @@ namespace VornicTest
 			Peer->Id = NextId(Peer->Room, StringField(Hello, "name"));
 			Peer->Name = FieldText(Hello, "name");
 			Peer->bDeaf = Options.DeafNames.count(StringField(Hello, "name")) > 0;
+			Peer->bTold = Options.ToldNames.empty() || Options.ToldNames.count(StringField(Hello, "name")) > 0;
 			const std::string Id = std::to_string(Peer->Id);
 			Peer->Json = "{\"id\":" + Id + ",\"color\":" + Id;
 			// A hello with a token the web service knows is listed under that token's account, and
@@ -1189,14 +1192,20 @@ namespace VornicTest
 			std::string Peers;
 			for (const std::shared_ptr<FPeer>& Other : Room)
 			{
-				Peers += (Peers.empty() ? "" : ",") + Other->Json;
+				if (Peer->bTold)
+				{
+					Peers += (Peers.empty() ? "" : ",") + Other->Json;
+				}
 			}
 			// A room with machines in it already asks the newcomer to catch up from the first of them.
 			const std::string SyncFrom = Room.empty() ? std::string() : ",\"syncFrom\":" + std::to_string(Room.front()->Id);
 			Peer->Write("{\"t\":\"welcome\",\"id\":" + Id + ",\"color\":" + Id + ",\"peers\":[" + Peers + "]" + SyncFrom + "}");
 			for (const std::shared_ptr<FPeer>& Other : Room)
 			{
-				Other->Write("{\"t\":\"join\",\"peer\":" + Peer->Json + "}");
+				if (Other->bTold)
+				{
+					Other->Write("{\"t\":\"join\",\"peer\":" + Peer->Json + "}");
+				}
 			}
 			if (Options.bSyncRequests && !Room.empty())
 			{

@@ -153,6 +153,10 @@ namespace VornicTest
 			// A machine whose hello's "name" is listed here gets none of the other machines' frames
 			// (only the relay's own): one that only sends, whose copies would cost the relay alone.
 			std::set<std::string> DeafNames;
+			// When not empty, only a machine whose hello's "name" is listed here learns of the others:
+			// every other machine's welcome lists nobody and no join reaches it (a crowd that only
+			// fills the listed machines' welcomes, whose own would cost the relay alone).
+			std::set<std::string> ToldNames;
 			// Whether the frames in and out are kept for Relayed and FrameLog (a relay that runs long
 			// keeps none).
 			bool bKeepFrames = true;

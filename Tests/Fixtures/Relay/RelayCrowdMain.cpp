@@ -15,11 +15,15 @@
 // the hundred thousand. With --guest-rate R (bytes a second) and --guest-burst B, each guest spends
 // that budget instead of sending 25 frames a second: its burst at once, then a frame whenever the
 // rate pays for one. With --guest-name-chars N, each guest's hello gives a name of N characters.
+// With --filled-chars N, every machine's hello instead fills each of its five texts (name, avatar,
+// hands, voice) with N characters, written as --filled-text says: "escapes" (each "\u0041", six
+// bytes) or "wide" (each a four-byte UTF-8 letter).
 // Afterwards it prints "sent <host> <quiet> <guests>" (the frames each kind sent) and "done", and
 // stays in the room until its input ends.
 //   VornicTestRelayCrowd URL ROOM --guests K --seconds S [--host-uid N] [--guest-bytes B]
 //                        [--quiet-bytes B] [--guest-shape rows|heavy] [--nesting D]
 //                        [--guest-rate R --guest-burst B] [--guest-name-chars N]
+//                        [--filled-chars N [--filled-text escapes|wide]]
 #include "TestServers.h"
 
 #include <algorithm>
@@ -92,6 +96,23 @@ namespace
 	{
 		return "{\"t\":\"hello\",\"room\":\"" + Room + "\",\"name\":\"" + Name + "\",\"uid\":" + std::to_string(Uid) + "}";
 	}
+
+	// A hello whose five texts each hold Chars characters of Unit (as JSON text).
+	std::string FilledHello(const std::string& Room, size_t Chars, const std::string& Unit, long long Uid)
+	{
+		std::string Text;
+		Text.reserve(Chars * Unit.size());
+		for (size_t Char = 0; Char < Chars; ++Char)
+		{
+			Text += Unit;
+		}
+		std::string Out = "{\"t\":\"hello\",\"room\":\"" + Room + "\",\"uid\":" + std::to_string(Uid);
+		for (const char* Field : {"name", "avatar", "lhand", "rhand", "voice"})
+		{
+			Out += std::string(",\"") + Field + "\":\"" + Text + "\"";
+		}
+		return Out + "}";
+	}
 }
 
 int main(int Argc, char** Argv)
@@ -113,6 +134,8 @@ int main(int Argc, char** Argv)
 	double GuestRate = 0.0;
 	double GuestBurst = 0.0;
 	size_t GuestNameChars = 0;
+	size_t FilledChars = 0;
+	std::string FilledUnit = "\\u0041";
 	for (int I = 3; I + 1 < Argc; I += 2)
 	{
 		const std::string Name = Argv[I];
@@ -157,6 +180,14 @@ int main(int Argc, char** Argv)
 		{
 			GuestNameChars = size_t(std::max(0, std::atoi(Value)));
 		}
+		else if (Name == "--filled-chars")
+		{
+			FilledChars = size_t(std::max(0, std::atoi(Value)));
+		}
+		else if (Name == "--filled-text")
+		{
+			FilledUnit = std::string(Value) == "wide" ? std::string("\xF0\x9F\x98\x80") : std::string("\\u0041");
+		}
 		else
 		{
 			std::fprintf(stderr, "unknown option %s\n", Name.c_str());
@@ -176,7 +207,15 @@ int main(int Argc, char** Argv)
 			return 1;
 		}
 		const std::string GuestName = GuestNameChars > 0 ? std::string(GuestNameChars, 'g') : std::string("guest");
-		Client.Send(Machine == 0 ? Hello(Room, "Host", HostUid) : Machine == 1 ? Hello(Room, "quiet", 999) : Hello(Room, GuestName, 1000 + Machine - 2));
+		const long long Uid = Machine == 0 ? HostUid : Machine == 1 ? 999 : 1000 + Machine - 2;
+		if (FilledChars > 0)
+		{
+			Client.Send(FilledHello(Room, FilledChars, FilledUnit, Uid));
+		}
+		else
+		{
+			Client.Send(Machine == 0 ? Hello(Room, "Host", Uid) : Machine == 1 ? Hello(Room, "quiet", Uid) : Hello(Room, GuestName, Uid));
+		}
 		if (Client.WaitFor("\"t\":\"welcome\"", 20.0).empty())
 		{
 			std::fprintf(stderr, "machine %d was not welcomed\n", Machine);

@@ -1,8 +1,9 @@
 // The test relay on its own, for viewers run by hand or by scripts: prints its address on the first
 // line and serves until its input ends or it is interrupted. It keeps no record of the frames it
 // relays (nobody can ask a program of its own for them, and a long run would pile them up).
-//   VornicTestRelay [--capacity N] [--sync-requests] [--token-service ORIGIN] [--deaf NAME]...
+//   VornicTestRelay [--capacity N] [--sync-requests] [--token-service ORIGIN] [--deaf NAME]... [--told NAME]...
 // --deaf: machines whose hello names NAME get none of the other machines' frames.
+// --told: only machines whose hello names NAME learn of the others (their welcomes, joins).
 #include "TestServers.h"
 
 #include <csignal>
@@ -40,9 +41,13 @@ int main(int Argc, char** Argv)
 		{
 			Options.DeafNames.insert(Argv[++I]);
 		}
+		else if (std::strcmp(Argv[I], "--told") == 0 && I + 1 < Argc)
+		{
+			Options.ToldNames.insert(Argv[++I]);
+		}
 		else
 		{
-			std::fprintf(stderr, "usage: %s [--capacity N] [--sync-requests] [--token-service ORIGIN] [--deaf NAME]...\n", Argv[0]);
+			std::fprintf(stderr, "usage: %s [--capacity N] [--sync-requests] [--token-service ORIGIN] [--deaf NAME]... [--told NAME]...\n", Argv[0]);
 			return 2;
 		}
 	}

@@ -1,7 +1,9 @@
 // A relay's welcome longer than a socket takes, read as its pieces arrive (FVornicLongWelcome), with
 // short cuts so that every kind of cut is reached: the text is read alike whatever the points it is
 // split at (whole, and in pieces the input's first byte chooses), and what it keeps is a JSON object
-// the engine's reader reads, of the welcome's type, naming no sender, no longer than its bound.
+// the engine's reader reads, of the welcome's type, naming no sender, no longer than its bound, each
+// peer object with only a peer record's fields and no more of its hello's than a peer's bytes hold.
+#include "Collab/VornicCollabRecords.h"
 #include "Collab/VornicLongWelcome.h"
 #include "Dom/JsonObject.h"
 #include "Serialization/JsonReader.h"
@@ -13,6 +15,7 @@
 namespace
 {
 constexpr int32 FieldChars = 8;
+constexpr int64 PeerBytes = 48;
 constexpr int64 MaxBytes = 4096;
 
 [[noreturn]] void Differ(const char* What, const char* Text, size_t Size)
@@ -24,7 +27,7 @@ constexpr int64 MaxBytes = 4096;
 // Reads Text in pieces of 1 + (Seed's next bits) bytes (Seed 0: whole); whether it was kept, and as what.
 bool ReadInPieces(const char* Text, size_t Size, uint32 Seed, FString& Out)
 {
-	FVornicLongWelcome Welcome(FieldChars, MaxBytes);
+	FVornicLongWelcome Welcome(FieldChars, PeerBytes, MaxBytes);
 	bool bReading = true;
 	for (size_t At = 0; At < Size && bReading;)
 	{
@@ -38,6 +41,55 @@ bool ReadInPieces(const char* Text, size_t Size, uint32 Seed, FString& Out)
 		At += Piece;
 	}
 	return bReading && Welcome.Finish(Out);
+}
+
+bool IsKey(const FString& Name, TArrayView<const TCHAR* const> Keys)
+{
+	for (const TCHAR* Key : Keys)
+	{
+		if (Name.Equals(Key, ESearchCase::IgnoreCase))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+// Whether each peer object holds only a record's fields, its hello's in no more bytes than it may
+// keep: each of those takes at least its name, its quotes, its colon and a byte a unit of a string
+// (a number or word at least one).
+bool PeersKeptTheirBytes(const FJsonObject& Welcome)
+{
+	const TArray<TSharedPtr<FJsonValue>>* Peers = nullptr;
+	if (!Welcome.TryGetArrayField(TEXT("peers"), Peers))
+	{
+		return true;
+	}
+	for (const TSharedPtr<FJsonValue>& Peer : *Peers)
+	{
+		const TSharedPtr<FJsonObject>* Object = nullptr;
+		if (!Peer->TryGetObject(Object))
+		{
+			return false;
+		}
+		int64 Least = 0;
+		for (const TPair<FString, TSharedPtr<FJsonValue>>& Field : (*Object)->Values)
+		{
+			if (!IsKey(Field.Key, FVornicRelayPeer::Keys))
+			{
+				return false;
+			}
+			if (!IsKey(Field.Key, FVornicRelayPeer::RelayKeys))
+			{
+				Least += Field.Key.Len() + 3 + (Field.Value->Type == EJson::String ? Field.Value->AsString().Len() + 2 : 1);
+			}
+		}
+		if (Least > PeerBytes)
+		{
+			return false;
+		}
+	}
+	return true;
 }
 }
 
@@ -75,6 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 	if (!Read->TryGetStringField(TEXT("t"), Type) || !Type.Equals(TEXT("welcome"), ESearchCase::IgnoreCase) || Read->HasField(TEXT("from")))
 	{
 		Differ("kept a text that is no relay's welcome", Text, Length);
+	}
+	if (!PeersKeptTheirBytes(*Read))
+	{
+		Differ("kept a peer's field of no record, or more of its hello than a peer's bytes", Text, Length);
 	}
 	return 0;
 }

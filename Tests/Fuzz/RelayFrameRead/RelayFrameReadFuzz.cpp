@@ -7,12 +7,17 @@
 // read straight are exactly the rows of the snapshot's shape. Read at once (as a pose is), it is read
 // alike too, with exactly its arrays of numbers held as numbers. Its head (VornicCollab::RelayHeadOf,
 // taken before anything is read) names the sender and type its read fields name, and is refused
-// exactly where the text is no JSON object, its "from" names no peer or it names "from" or "t" twice
-// at the top. The input is the frame's UTF-8 (as the socket gets it), or after a first byte 0x01 its
-// UTF-16 units as they are (lone surrogates and all).
+// exactly where the text is no JSON object, its "from" names no peer or some object of it names a
+// field twice (so the head takes no frame as the relay's own that the reading refuses). A refused
+// frame read again peer by peer (VornicRelayPeerList, as the intake reads the relay's welcome and
+// join) is rewritten only where it was refused, and what it is rewritten as has nothing left out
+// when read so again, and is taken by the head exactly where it is read. The input is the frame's
+// UTF-8 (as the socket gets it), or after a first byte 0x01 its UTF-16 units as they are (lone
+// surrogates and all).
 #include "Algo/AllOf.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicRelayKinds.h"
+#include "Collab/VornicRelayPeerList.h"
 #include "Collab/VornicRelayRows.h"
 #include "JsonSameModel.h"
 #include "JsonStreamedDocument.h"
@@ -131,7 +136,7 @@ int32 TopLevelNamesLike(const FString& Text, const TCHAR* Name)
 	return Count;
 }
 
-void CheckHead(const FString& Text, const TSharedPtr<FJsonObject>& Reference)
+void CheckHead(const FString& Text, const TSharedPtr<FJsonObject>& Reference, bool bNamedTwice)
 {
 	VornicCollab::FVornicRelayHead Head;
 	bool bTwice = false;
@@ -145,11 +150,10 @@ void CheckHead(const FString& Text, const TSharedPtr<FJsonObject>& Reference)
 		return;
 	}
 	const int32 Froms = TopLevelNamesLike(Text, TEXT("from"));
-	const bool bNamedTwice = Froms > 1 || TopLevelNamesLike(Text, TEXT("t")) > 1;
 	const int32 Sender = VornicRelayKinds::SenderOf(*Reference);
 	const bool bNobody = Froms == 1 && Sender == -1;
 	// (A head that stops at a "from" naming nobody may not have come to a name given twice.)
-	if (bHead == (bNamedTwice || bNobody) || (bTwice && !bNamedTwice))
+	if (bHead == (bNamedTwice || bNobody) || (bTwice && !bNamedTwice) || (!bNobody && bTwice != bNamedTwice))
 	{
 		Differ(bHead ? "a head read that names nobody or a name twice" : "a head refused that names its sender once", Text);
 	}
@@ -162,6 +166,39 @@ void CheckHead(const FString& Text, const TSharedPtr<FJsonObject>& Reference)
 	if (bHead && (Head.From != Sender || !Head.Type.Equals(Type, ESearchCase::CaseSensitive)))
 	{
 		Differ("the head names another sender or type than the read fields", Text);
+	}
+}
+
+// A frame read again peer by peer: rewritten only where the readers refused it, with nothing left to
+// leave out once rewritten, and taken by the head exactly where it is read, as the relay's own.
+void CheckPeerList(const FString& Text, bool bRead)
+{
+	FString Mended;
+	FString Type;
+	const bool bPeerList = VornicRelayPeerList::LeaveOutRefusedFields(Text, Mended, Type);
+	if (!bPeerList && !Mended.IsEmpty())
+	{
+		Differ("a text that is no relay's welcome or join is rewritten", Text);
+	}
+	if (bRead && !Mended.IsEmpty())
+	{
+		Differ("a text the readers take is rewritten", Text);
+	}
+	if (Mended.IsEmpty())
+	{
+		return;
+	}
+	FString Again;
+	FString TypeAgain;
+	if (!VornicRelayPeerList::LeaveOutRefusedFields(Mended, Again, TypeAgain) || !Again.IsEmpty() || !TypeAgain.Equals(Type, ESearchCase::CaseSensitive))
+	{
+		Differ("a text rewritten peer by peer has more to leave out, or is no welcome or join any more", Text);
+	}
+	int32 From = -1;
+	const bool bHead = VornicCollab::RelaySenderOf(Mended, From);
+	if (bHead != VornicCollab::FromRelayText(Mended).IsValid() || (bHead && From != -1))
+	{
+		Differ("a text rewritten peer by peer is taken by the head otherwise than it is read, or names a sender", Text);
 	}
 }
 
@@ -235,7 +272,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 	{
 		Differ("a refusal says otherwise whether a name was given twice", Text);
 	}
-	CheckHead(Text, bObject ? Reference->AsObject() : nullptr);
+	CheckHead(Text, bObject ? Reference->AsObject() : nullptr, bTwice);
+	CheckPeerList(Text, Read.IsValid());
 	CheckAtOnce(Text, Reference, Read.IsValid());
 	if (!Read.IsValid())
 	{

@@ -1,8 +1,8 @@
 #include "Dom/JsonCompactDocument.h"
 
 #include "Dom/JsonDomBuilder.h"
+#include "JsonNamesGivenTwice.h"
 #include "JsonScanner.h"
-#include "Misc/Crc.h"
 
 using namespace UE::Json::Private;
 
@@ -27,7 +27,7 @@ public:
 	bool Key(const TCHAR* Chars, int32 Len)
 	{
 		const int32 At = AddString(Chars, Len);
-		if (bRefuseTwice && !IsNewName(At, Chars, Len))
+		if (bRefuseTwice && !Names.IsNew(Document.Chars.GetData(), At))
 		{
 			bNamedTwice = true;
 			return false;
@@ -63,39 +63,23 @@ public:
 	bool bNamedTwice = false;
 
 private:
-	// The names of the open objects are kept by their place in Chars while they are open. An
-	// object's first few names are compared with each new one in turn; past them, its names go into
-	// one hash table of the names of all such objects, told apart by the object's place.
-	static constexpr int32 NamesComparedInTurn = 8;
-
-
-	struct FTableName
-	{
-		int32 Object;
-		uint32 Hash;
-		int32 At;
-	};
-
-	struct FOpen
-	{
-		int32 Place;
-		int32 NamesStart; // in Names
-		bool bTabled;
-	};
-
 	void Begin(bool bObject)
 	{
-		Open.Add({Document.Words.Num(), bObject ? Names.Num() : -1, false});
+		Open.Add(Document.Words.Num());
 		Document.Words.Add(0);
+		if (bRefuseTwice && bObject)
+		{
+			Names.BeginObject();
+		}
 	}
 
 	void End(FJsonCompactDocument::ETag Tag)
 	{
-		const FOpen Container = Open.Pop(false);
-		Document.Words[Container.Place] = FJsonCompactDocument::TagWord(Tag, uint64(Document.Words.Num()));
-		if (Container.NamesStart >= 0)
+		const int32 Place = Open.Pop(false);
+		Document.Words[Place] = FJsonCompactDocument::TagWord(Tag, uint64(Document.Words.Num()));
+		if (bRefuseTwice && Tag == FJsonCompactDocument::ETag::Object)
 		{
-			Names.SetNum(Container.NamesStart, false);
+			Names.EndObject();
 		}
 	}
 
@@ -114,116 +98,12 @@ private:
 		return At;
 	}
 
-	// The hash an FString key of the name has: keyed per process, so no sender can aim names at one.
-	static uint32 HashOf(const TCHAR* Chars, int32 Len) { return FCrc::Strihash_DEPRECATED(Len, Chars); }
-
-	// The units of the name kept at At, and their count.
-	const TCHAR* KeptName(int32 At, int32& OutLen) const
-	{
-		const TCHAR* Kept = Document.Chars.GetData() + At;
-		OutLen = int32(uint32(Kept[0]) | (uint32(Kept[1]) << 16));
-		return Kept + 2;
-	}
-
-	// The name kept at At is the name of Chars, as FString's == compares them.
-	bool SameName(int32 At, const TCHAR* Chars, int32 Len) const
-	{
-		int32 KeptLen = 0;
-		const TCHAR* Kept = KeptName(At, KeptLen);
-		if (KeptLen != Len)
-		{
-			return false;
-		}
-		for (int32 Index = 0; Index < Len; ++Index)
-		{
-			if (Kept[Index] != Chars[Index] && FChar::ToLower(Kept[Index]) != FChar::ToLower(Chars[Index]))
-			{
-				return false;
-			}
-		}
-		return true;
-	}
-
-	bool IsNewName(int32 At, const TCHAR* Chars, int32 Len)
-	{
-		FOpen& Object = Open.Last();
-		if (Object.bTabled)
-		{
-			return AddToTable(Object.Place, HashOf(Chars, Len), At, Chars, Len);
-		}
-		// A few names are compared as they are (their lengths first): no hash is needed.
-		for (int32 Index = Object.NamesStart; Index < Names.Num(); ++Index)
-		{
-			if (SameName(Names[Index], Chars, Len))
-			{
-				return false;
-			}
-		}
-		if (Names.Num() - Object.NamesStart < NamesComparedInTurn)
-		{
-			Names.Add(At);
-			return true;
-		}
-		// A large object: its names so far move to the table.
-		Object.bTabled = true;
-		for (int32 Index = Object.NamesStart; Index < Names.Num(); ++Index)
-		{
-			int32 KeptLen = 0;
-			const TCHAR* Kept = KeptName(Names[Index], KeptLen);
-			AddToTable(Object.Place, HashOf(Kept, KeptLen), Names[Index], nullptr, 0);
-		}
-		Names.SetNum(Object.NamesStart, false);
-		return AddToTable(Object.Place, HashOf(Chars, Len), At, Chars, Len);
-	}
-
-	// Adds a name of the object at Place; false when the object has it already (Chars null: known new).
-	bool AddToTable(int32 Place, uint32 Hash, int32 At, const TCHAR* Chars, int32 Len)
-	{
-		if ((TableNames.Num() + 1) * 2 > Slots.Num())
-		{
-			Rehash(FMath::Max(64, Slots.Num() * 2));
-		}
-		const uint32 Mask = uint32(Slots.Num() - 1);
-		const uint32 Mixed = Hash ^ (uint32(Place) * 2654435761u);
-		for (uint32 Slot = Mixed & Mask;; Slot = (Slot + 1) & Mask)
-		{
-			const int32 Index = Slots[Slot];
-			if (Index < 0)
-			{
-				Slots[Slot] = TableNames.Num();
-				TableNames.Add({Place, Hash, At});
-				return true;
-			}
-			const FTableName& Name = TableNames[Index];
-			if (Chars && Name.Object == Place && Name.Hash == Hash && SameName(Name.At, Chars, Len))
-			{
-				return false;
-			}
-		}
-	}
-
-	void Rehash(int32 NumSlots)
-	{
-		Slots.Init(-1, NumSlots);
-		const uint32 Mask = uint32(NumSlots - 1);
-		for (int32 Index = 0; Index < TableNames.Num(); ++Index)
-		{
-			const FTableName& Name = TableNames[Index];
-			uint32 Slot = (Name.Hash ^ (uint32(Name.Object) * 2654435761u)) & Mask;
-			while (Slots[Slot] >= 0)
-			{
-				Slot = (Slot + 1) & Mask;
-			}
-			Slots[Slot] = Index;
-		}
-	}
-
 	FJsonCompactDocument& Document;
 	const bool bRefuseTwice;
-	TArray<FOpen> Open;
-	TArray<int32> Names; // the places in Chars of the open objects' first names
-	TArray<FTableName> TableNames;
-	TArray<int32> Slots;
+	// The places of the open containers' words.
+	TArray<int32> Open;
+	// The names are those kept in the document's units.
+	FJsonNamesGivenTwice Names;
 };
 
 TSharedPtr<const FJsonCompactDocument> FJsonCompactDocument::Read(const FString& Text, EReadFlags Flags, bool* bOutNamedTwice)

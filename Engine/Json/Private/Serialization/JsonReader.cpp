@@ -21,14 +21,29 @@ int32 UE::Json::GetMaxReadNesting()
 
 bool UE::Json::IsScalarText(const FString& Text)
 {
-	for (const TCHAR* Word : {TEXT("true"), TEXT("false"), TEXT("null")})
+	// Read by the readers' own scanner, so that a number out of range is none either.
+	struct FScalarSink
 	{
-		if (Text.Equals(Word, ESearchCase::CaseSensitive))
-		{
-			return true;
-		}
+		bool bScalar = false;
+		bool bContainer = false;
+		void BeginObject() { bContainer = true; }
+		void BeginArray() { bContainer = true; }
+		void EndObject() {}
+		void EndArray() {}
+		bool Key(const TCHAR*, int32) { return false; }
+		void String(const TCHAR*, int32) { bContainer = true; }
+		void Number(double, const TCHAR*, const TCHAR*) { bScalar = true; }
+		void Boolean(bool) { bScalar = true; }
+		void Null() { bScalar = true; }
+	};
+	const auto IsSpace = [](TCHAR C) { return C == u' ' || C == u'\t' || C == u'\n' || C == u'\r'; };
+	if (Text.IsEmpty() || IsSpace(Text[0]) || IsSpace(Text[Text.Len() - 1]))
+	{
+		return false;
 	}
-	return UE::Json::Private::IsJsonNumber(Text);
+	FScalarSink Sink;
+	UE::Json::Private::TJsonScanner<FScalarSink> Scanner(*Text, *Text + Text.Len(), Sink, 1);
+	return Scanner.Scan() && Sink.bScalar && !Sink.bContainer;
 }
 
 template <class CharType>

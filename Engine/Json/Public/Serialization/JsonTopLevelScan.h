@@ -2,7 +2,8 @@
 // its top-level object as they are met: for a receiver that needs a field or two of a document
 // before it reads the rest (the sender of a frame that waits to be read). It accepts exactly the
 // texts FJsonSerializer reads as an object (the nesting limit and all); names given twice are the
-// caller's to judge.
+// caller's to judge, unless it is told to refuse them (in any object, as FJsonCompactDocument's
+// RefuseNamesGivenTwice refuses them).
 #pragma once
 
 #include "CoreMinimal.h"
@@ -33,7 +34,18 @@ struct FJsonTopLevelMember
 class JSON_API FJsonTopLevelScan
 {
 public:
+	enum class EFlags : uint8
+	{
+		None = 0,
+		// Refuse a text where some object names a member twice (names compared as FJsonObject
+		// compares them: ignoring case).
+		RefuseNamesGivenTwice = 1,
+	};
+
 	// True when Text is one JSON document whose top level is an object and OnMember (called for each
-	// of its members in order) never returned false.
-	static bool Scan(const FString& Text, TFunctionRef<bool(const FJsonTopLevelMember&)> OnMember);
+	// of its members in order, up to a name given twice when that is refused) never returned false;
+	// bOutNamedTwice (when given) says whether it was refused for a name given twice.
+	static bool Scan(const FString& Text, TFunctionRef<bool(const FJsonTopLevelMember&)> OnMember, EFlags Flags = EFlags::None, bool* bOutNamedTwice = nullptr);
 };
+
+ENUM_CLASS_FLAGS(FJsonTopLevelScan::EFlags);

@@ -5,6 +5,7 @@
 #include "Misc/LimitSetting.h"
 #include "Misc/Parse.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace
@@ -46,17 +47,34 @@ namespace
 		return Out;
 	}
 
-	bool IsPeerKey(const FString& Name)
+	// The index of the peer record's key Name (in FVornicRelayPeer::Keys), -1 for none.
+	int32 PeerKeyOf(const FString& Name)
 	{
-		for (const TCHAR* Key : FVornicRelayPeer::Keys)
+		for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(FVornicRelayPeer::Keys)); ++Index)
 		{
-			if (Name.Equals(Key, ESearchCase::IgnoreCase))
+			if (Name.Equals(FVornicRelayPeer::Keys[Index], ESearchCase::IgnoreCase))
+			{
+				return Index;
+			}
+		}
+		return -1;
+	}
+
+	// Whether the key of that index is one the relay writes of its own (not from the peer's hello).
+	bool IsRelaysOwnKey(int32 Key)
+	{
+		for (const TCHAR* Own : FVornicRelayPeer::RelayKeys)
+		{
+			if (FCString::Stricmp(FVornicRelayPeer::Keys[Key], Own) == 0)
 			{
 				return true;
 			}
 		}
 		return false;
 	}
+
+	// The most bytes one character of a string takes as read: an escape of a UTF-16 unit.
+	constexpr size_t MaxCharBytes = 6;
 }
 
 int32 FVornicLongWelcome::FieldCharsFromSettings()
@@ -65,7 +83,13 @@ int32 FVornicLongWelcome::FieldCharsFromSettings()
 	return Max.Get();
 }
 
-FVornicLongWelcome::FVornicLongWelcome(int32 InFieldChars, int64 InMaxBytes) : FieldChars(InFieldChars), MaxBytes(InMaxBytes)
+int64 FVornicLongWelcome::PeerBytesFromSettings()
+{
+	static const TLimitSetting<int64> Max(TEXT("VornicRelayLimits"), TEXT("MaxWelcomePeerBytes"), MaxPeerBytes, 64, 64ll << 20);
+	return Max.Get();
+}
+
+FVornicLongWelcome::FVornicLongWelcome(int32 InFieldChars, int64 InPeerBytes, int64 InMaxBytes) : FieldChars(InFieldChars), PeerBytes(InPeerBytes), MaxBytes(InMaxBytes)
 {
 }
 
@@ -111,6 +135,15 @@ bool FVornicLongWelcome::Step(char C)
 		}
 		// A string value ended: the top level's "t" says what the text is.
 		if (At.bKeepType && !(!At.bKeptPast && Unescaped(At.Kept).Equals(TEXT("welcome"), ESearchCase::IgnoreCase)))
+		{
+			return false;
+		}
+		if (At.bWriting && !Levels.empty() && Levels.back().Mode == EMode::Peer)
+		{
+			// A string the readers refuse is one field of a peer's that goes.
+			At.bBadText ? DropPeerField() : EndPeerField();
+		}
+		else if (At.bWriting && At.bBadText)
 		{
 			return false;
 		}
@@ -184,6 +217,7 @@ bool FVornicLongWelcome::Step(char C)
 		At.Kept.clear();
 		At.bKeptPast = false;
 		At.bWriting = false;
+		At.bBadText = false;
 		At.Expect = EExpect::Colon;
 		return true;
 	case EExpect::Colon:
@@ -215,6 +249,12 @@ bool FVornicLongWelcome::StartValue(char C)
 	{
 		const EMode Array = Levels.back().Mode;
 		Mode = Array == EMode::Peers ? (C == '{' ? EMode::Peer : EMode::Skip) : Array;
+		if (Mode == EMode::Peer)
+		{
+			// What this peer's hello said may keep its bytes; the relay's own fields are kept apart.
+			At.PeerLeft = PeerBytes;
+			At.RelayKeysSeen = 0;
+		}
 		if (Mode != EMode::Skip)
 		{
 			WriteSeparator();
@@ -237,6 +277,7 @@ bool FVornicLongWelcome::StartValue(char C)
 		{
 			// No field of a peer is an array or object.
 			Out += "null";
+			EndPeerField();
 			Mode = EMode::Skip;
 		}
 		else if (Mode == EMode::Peers && bObject)
@@ -260,6 +301,7 @@ bool FVornicLongWelcome::StartValue(char C)
 		At.Chars = 0;
 		At.bCut = false;
 		At.bLastHigh = false;
+		At.bBadText = false;
 		if (At.bWriting)
 		{
 			Out += C;
@@ -287,9 +329,24 @@ bool FVornicLongWelcome::EndName()
 		At.Next = bTop && Name.Equals(TEXT("peers"), ESearchCase::IgnoreCase) ? EMode::Peers : EMode::Copy;
 		At.bTypeNext = bTop && Name.Equals(TEXT("t"), ESearchCase::IgnoreCase);
 	}
-	else if (!At.bKeptPast && Object.Mode == EMode::Peer && IsPeerKey(Name))
+	else if (const int32 Key = !At.bKeptPast && Object.Mode == EMode::Peer ? PeerKeyOf(Name) : -1; Key >= 0)
 	{
 		At.Next = EMode::PeerField;
+		// The relay's own fields are kept once each whatever the peer's took; anything else pays.
+		const uint32 Bit = 1u << Key;
+		At.bCharged = !IsRelaysOwnKey(Key) || (At.RelayKeysSeen & Bit) != 0;
+		At.RelayKeysSeen |= IsRelaysOwnKey(Key) ? Bit : 0u;
+		At.FieldStart = Out.size();
+		At.bFieldAfterAny = Levels.back().bAny;
+	}
+	if (At.bBadText && At.Next != EMode::Skip)
+	{
+		// A name the readers refuse: the relay's own fault, or one field of a peer's that goes.
+		if (At.Next != EMode::PeerField)
+		{
+			return false;
+		}
+		At.Next = EMode::Skip;
 	}
 	if (At.Next != EMode::Skip)
 	{
@@ -298,34 +355,55 @@ bool FVornicLongWelcome::EndName()
 		Out += At.Kept;
 		Out += "\":";
 	}
+	if (At.Next == EMode::PeerField && !FitsPeer(0))
+	{
+		DropPeerField();
+		At.Next = EMode::Skip;
+	}
 	return true;
 }
 
 bool FVornicLongWelcome::EndScalar()
 {
 	At.Token = EToken::None;
-	// A scalar kept whole is a number or word of the grammar, as every reader of the kept text asks.
+	At.Expect = Levels.empty() ? EExpect::Done : EExpect::CommaOrEnd;
+	if (!At.bWriting)
+	{
+		return true;
+	}
+	// A scalar kept whole is a number or word the readers read, as every reader of the kept text
+	// asks: a peer's field that is none is left out, as the peer's alone.
 	if (!At.bKeptPast && !UE::Json::IsScalarText(FString(int32(At.Kept.size()), At.Kept.data())))
 	{
+		if (Levels.back().Mode == EMode::Peer)
+		{
+			DropPeerField();
+			return true;
+		}
 		return false;
 	}
-	if (At.bWriting)
+	// A number or word longer than any a welcome gives is no value of it.
+	Out += At.bKeptPast ? std::string("null") : At.Kept;
+	if (Levels.back().Mode == EMode::Peer)
 	{
-		// A number or word longer than any a welcome gives is no value of it.
-		Out += At.bKeptPast ? std::string("null") : At.Kept;
+		EndPeerField();
 	}
-	At.Expect = Levels.empty() ? EExpect::Done : EExpect::CommaOrEnd;
 	return true;
 }
 
 void FVornicLongWelcome::StepString(char C)
 {
+	// A byte the readers refuse where it stands: an escape of no grammar, a hex digit that is none,
+	// a control character as it is.
+	const bool bFault = At.bEscape ? (C == 0 || std::strchr("\"\\/bfnrtu", C) == nullptr)
+								   : (At.HexLeft > 0 ? !std::isxdigit(uint8(C)) : (C != '"' && uint8(C) < 0x20));
 	if ((At.Token == EToken::Name || At.bKeepType) && !(C == '"' && !At.bEscape && At.HexLeft == 0))
 	{
 		At.bKeptPast = At.bKeptPast || At.Kept.size() >= MaxNameBytes;
 		if (!At.bKeptPast)
 		{
 			At.Kept += C;
+			At.bBadText = At.bBadText || (bFault && At.Token == EToken::Name);
 		}
 	}
 	bool bCharStarts = false;
@@ -365,7 +443,8 @@ void FVornicLongWelcome::StepString(char C)
 	}
 	if (bCharStarts)
 	{
-		if (At.Chars == FieldChars)
+		// A peer's string keeps room for its next character and its closing quote.
+		if (At.Chars == FieldChars || (Levels.back().Mode == EMode::Peer && !FitsPeer(MaxCharBytes + 1)))
 		{
 			// Cut here; a first half of a pair would stand alone, so it goes too.
 			At.bCut = true;
@@ -379,7 +458,31 @@ void FVornicLongWelcome::StepString(char C)
 		At.bLastHigh = false;
 		++At.Chars;
 	}
+	At.bBadText = At.bBadText || bFault;
 	Out += C;
+}
+
+bool FVornicLongWelcome::FitsPeer(size_t More) const
+{
+	return !At.bCharged || int64(Out.size() - At.FieldStart + More) <= At.PeerLeft;
+}
+
+void FVornicLongWelcome::EndPeerField()
+{
+	if (!FitsPeer(0))
+	{
+		DropPeerField();
+		return;
+	}
+	At.PeerLeft -= At.bCharged ? int64(Out.size() - At.FieldStart) : 0;
+	At.bCharged = false;
+}
+
+void FVornicLongWelcome::DropPeerField()
+{
+	Out.resize(At.FieldStart);
+	Levels.back().bAny = At.bFieldAfterAny;
+	At.bCharged = false;
 }
 
 void FVornicLongWelcome::WriteSeparator()

@@ -2,6 +2,7 @@
 
 #include "Async/TaskGraphInterfaces.h"
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicRelayPeerList.h"
 #include "Collab/VornicSenderShares.h"
 #include "CoreGlobals.h"
 #include "HAL/CriticalSection.h"
@@ -404,9 +405,11 @@ bool FVornicRelayIntake::Take(FString&& Text)
 	// arrival costs the scan for its "from" and nothing more.
 	int32 From = -1;
 	bool bNamedTwice = false;
-	if (!VornicCollab::RelaySenderOf(Text, From, &bNamedTwice))
+	// The relay's welcome or join that lists a peer's refused field is taken without that field.
+	bool bPeerList = false;
+	if (!VornicCollab::RelaySenderOf(Text, From, &bNamedTwice) && !VornicRelayPeerList::TakeMended(Label, Text, bPeerList))
 	{
-		if (bNamedTwice)
+		if (bNamedTwice && !bPeerList)
 		{
 			NoteNamedTwice();
 		}

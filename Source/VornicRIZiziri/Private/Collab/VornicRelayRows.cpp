@@ -406,30 +406,24 @@ namespace VornicCollab
 	bool RelayHeadOf(const FString& Text, FVornicRelayHead& Out, bool* bOutNamedTwice)
 	{
 		Out = FVornicRelayHead();
-		bool bFrom = false;
-		bool bType = false;
-		bool bNamesNoPeer = false;
+		// Names given twice are refused in every object, as the full reading refuses them: a frame
+		// the head takes (as the relay's own, unpaid) is one the readers take.
 		bool bNamedTwice = false;
-		const bool bObject = FJsonTopLevelScan::Scan(Text, [&](const FJsonTopLevelMember& Member) {
-			const bool bIsFrom = Member.NameIs(TEXT("from"));
-			if (!bIsFrom && !Member.NameIs(TEXT("t")))
-			{
+		const bool bObject = FJsonTopLevelScan::Scan(
+			Text,
+			[&](const FJsonTopLevelMember& Member) {
+				if (Member.NameIs(TEXT("from")))
+				{
+					Out.From = Member.Type == EJson::Number ? VornicRelayKinds::PeerOfNumber(Member.Number) : -1;
+					return Out.From != -1;
+				}
+				if (Member.NameIs(TEXT("t")) && Member.Type == EJson::String)
+				{
+					Out.Type = FString(Member.StringLen, Member.String);
+				}
 				return true;
-			}
-			bool& bSeen = bIsFrom ? bFrom : bType;
-			bNamedTwice = bSeen;
-			bSeen = true;
-			if (bIsFrom)
-			{
-				Out.From = Member.Type == EJson::Number ? VornicRelayKinds::PeerOfNumber(Member.Number) : -1;
-				bNamesNoPeer = Out.From == -1;
-			}
-			else if (Member.Type == EJson::String)
-			{
-				Out.Type = FString(Member.StringLen, Member.String);
-			}
-			return !bNamedTwice && !bNamesNoPeer;
-		});
+			},
+			FJsonTopLevelScan::EFlags::RefuseNamesGivenTwice, &bNamedTwice);
 		if (bOutNamedTwice)
 		{
 			*bOutNamedTwice = bNamedTwice;

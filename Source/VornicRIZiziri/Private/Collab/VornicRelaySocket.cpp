@@ -95,7 +95,7 @@ void FVornicRelaySocket::Connect()
 	// as it comes with their fields cut, and taken as any frame. Anything else that long closes the
 	// connection (1009).
 	Socket->SetOversizedTextReader([WeakIntake = TWeakPtr<FVornicRelayIntake, ESPMode::ThreadSafe>(Intake), Label = Label,
-									   Welcome = MakeShared<FVornicLongWelcome>(FVornicLongWelcome::FieldCharsFromSettings(), int64(MaxTextFrameBytes)), Bytes = MakeShared<uint64>(0)](
+									   Welcome = MakeShared<FVornicLongWelcome>(FVornicLongWelcome::FieldCharsFromSettings(), FVornicLongWelcome::PeerBytesFromSettings(), int64(MaxTextFrameBytes)), Bytes = MakeShared<uint64>(0)](
 									   const char* Utf8, SIZE_T Size, bool bLast) {
 		*Bytes += Size;
 		FString Cut;
@@ -107,8 +107,8 @@ void FVornicRelaySocket::Connect()
 		}
 		if (bLast)
 		{
-			UE_LOG(LogTemp, Log, TEXT("Relay socket \"%s\": a welcome of %llu bytes is read with its peers' fields cut to %d characters (%d characters kept)"), *Label,
-				static_cast<unsigned long long>(*Bytes), FVornicLongWelcome::FieldCharsFromSettings(), Cut.Len());
+			UE_LOG(LogTemp, Log, TEXT("Relay socket \"%s\": a welcome of %llu bytes is read with its peers' fields cut to %d characters and %lld bytes a peer (%d characters kept)"), *Label,
+				static_cast<unsigned long long>(*Bytes), FVornicLongWelcome::FieldCharsFromSettings(), static_cast<long long>(FVornicLongWelcome::PeerBytesFromSettings()), Cut.Len());
 			*Bytes = 0;
 			if (const TSharedPtr<FVornicRelayIntake, ESPMode::ThreadSafe> Taker = WeakIntake.Pin())
 			{

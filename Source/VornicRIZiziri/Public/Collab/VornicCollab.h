@@ -52,11 +52,11 @@ namespace VornicCollab
 		FString Type;
 	};
 	// The head of a frame, read from its top level without making any value; the rest is only
-	// checked, by the readers' own grammar. False for a text that is no JSON object, for a "from"
-	// that names no peer (such a frame is nobody's, never the relay's own) and for a text that names
-	// "from" or "t" twice at its top level (compared after unescaping, ignoring case, as
-	// bOutNamedTwice then says). FromRelayText refuses all of these but the "from" naming no peer,
-	// which every sender rule refuses.
+	// checked, by the readers' own grammar and their refusal of names given twice. False for a text
+	// that is no JSON object, for a "from" that names no peer (such a frame is nobody's, never the
+	// relay's own) and for a text where some object names a member twice (compared after unescaping,
+	// ignoring case, as bOutNamedTwice then says). FromRelayText refuses exactly these but the "from"
+	// naming no peer, which every sender rule refuses.
 	VORNICRIZIZIRI_API bool RelayHeadOf(const FString& Text, FVornicRelayHead& Out, bool* bOutNamedTwice = nullptr);
 	// RelayHeadOf's sender alone.
 	VORNICRIZIZIRI_API bool RelaySenderOf(const FString& Text, int32& OutFrom, bool* bOutNamedTwice = nullptr);

@@ -82,8 +82,10 @@ struct VORNICRIZIZIRI_API FVornicRelayPeer
 	bool bVerified = false;
 
 	static FVornicRelayPeer FromJson(const TSharedPtr<FJsonObject>& Object);
-	// Every key of a peer object that FromJson reads.
+	// Every key of a peer object that FromJson reads, and those of them the relay writes of its own
+	// (the others say what the peer's hello said).
 	static constexpr const TCHAR* Keys[] = {TEXT("id"), TEXT("color"), TEXT("name"), TEXT("avatar"), TEXT("lhand"), TEXT("rhand"), TEXT("voice"), TEXT("uid"), TEXT("verified")};
+	static constexpr const TCHAR* RelayKeys[] = {TEXT("id"), TEXT("color"), TEXT("verified")};
 };
 
 // One line of the lobby chat.

@@ -5,11 +5,18 @@
 // peer object read the fields of FVornicRelayPeer (FVornicRelayPeer::Keys), and cut its name
 // shorter still. So, as it is read: every string is cut to the characters it is made with
 // (FieldCharsFromSettings: MaxFieldChars unless set); each object of "peers" keeps only those fields
-// (one that holds an array or an object, as null), and "peers" only its objects; a member named, or
-// a number or word, longer than 64 bytes, and white space, go. Refused: anything but a welcome (the
-// relay's own frame: "t" "welcome" and no "from" at its top level), a text that is no JSON object,
-// and a welcome whose cut text is still longer than MaxBytes. Not thread-safe: one text at a time,
-// on the socket's network thread.
+// (one that holds an array or an object, as null; one the readers refuse, as a number out of range
+// or a control character in a string, left out as the peer's own fault), and "peers" only its
+// objects; a member named, or a number or
+// word, longer than 64 bytes, and white space, go. What each peer object keeps of the fields its
+// hello gave is bounded in bytes as kept (PeerBytesFromSettings: MaxPeerBytes unless set): a string
+// is cut where its next character would pass that, a number or word left out; the relay's own
+// fields (FVornicRelayPeer::RelayKeys) are kept once each whatever the others took, so that the
+// largest crowd a member lists fits a frame with every field at its cut. Refused: anything but a
+// welcome (the relay's own frame: "t" "welcome" and no "from" at its top level), a text that is no
+// JSON object or that the readers refuse outside its peers' fields, and a welcome whose cut text is
+// still longer than MaxBytes. (Names given twice are left to the welcome's readers.) Not thread-safe: one text
+// at a time, on the socket's network thread.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -20,7 +27,7 @@
 class VORNICRIZIZIRI_API FVornicLongWelcome
 {
 public:
-	FVornicLongWelcome(int32 InFieldChars, int64 InMaxBytes);
+	FVornicLongWelcome(int32 InFieldChars, int64 InPeerBytes, int64 InMaxBytes);
 
 	// The next piece of the text's UTF-8 bytes, split anywhere; false once the text is refused.
 	bool Read(const char* Utf8, SIZE_T Size);
@@ -33,6 +40,11 @@ public:
 	// [VornicRelayLimits] MaxWelcomeFieldChars.
 	static constexpr int32 MaxFieldChars = 4096;
 	static int32 FieldCharsFromSettings();
+	// What each peer object keeps of its hello's fields, in bytes as kept: the lobby's 256 peers and
+	// 8 more of the host's, every field at this, fit a frame (8 MiB) with room to spare. Engine ini
+	// [VornicRelayLimits] MaxWelcomePeerBytes.
+	static constexpr int64 MaxPeerBytes = 24 * 1024;
+	static int64 PeerBytesFromSettings();
 
 private:
 	// What becomes of a value and of what it holds.
@@ -77,12 +89,18 @@ private:
 	bool EndName();
 	bool EndScalar();
 	void StepString(char C);
+	// A peer's field: whether what it wrote and More bytes fit what its peer may keep; what it
+	// wrote charged once it ends (or the field left out when it does not fit); the field left out.
+	bool FitsPeer(size_t More) const;
+	void EndPeerField();
+	void DropPeerField();
 	void WriteSeparator();
 	bool Refuse();
 	bool Fits() const;
 	void Reset();
 
 	const int32 FieldChars;
+	const int64 PeerBytes;
 	const int64 MaxBytes;
 	std::string Out;
 	std::vector<FLevel> Levels;
@@ -113,6 +131,17 @@ private:
 		std::string Kept;
 		bool bKeptPast = false;
 		bool bKeepType = false;
+		// The name, or what is written of the string, holds what the readers refuse.
+		bool bBadText = false;
+		// Of the peer object being read: the bytes its hello's fields may still keep, and the
+		// relay's own keys it gave (bits by FVornicRelayPeer::Keys). Of its field being read: where
+		// it starts in Out (at its separator), whether its object had written a field before it,
+		// and whether it pays.
+		int64 PeerLeft = 0;
+		uint32 RelayKeysSeen = 0;
+		size_t FieldStart = 0;
+		bool bFieldAfterAny = false;
+		bool bCharged = false;
 	};
 	FAt At;
 };

@@ -76,8 +76,9 @@ public:
 	FVornicRelayIntake& operator=(const FVornicRelayIntake&) = delete;
 
 	// Any thread (the socket's network thread): a whole text frame as it came. False when it is
-	// dropped (no JSON object, a "from" that names no peer or is named twice, past its sender's
-	// budget) or shed at the cap.
+	// dropped (no JSON object, a "from" that names no peer, a name given twice in any object, past
+	// its sender's budget) or shed at the cap. The relay's welcome or join refused for a field of a
+	// peer's is taken without that field (VornicRelayPeerList).
 	bool Take(FString&& Text);
 	// Game thread: Work runs on the game thread once everything taken before it has been handed over.
 	void Post(TUniqueFunction<void()> Work);

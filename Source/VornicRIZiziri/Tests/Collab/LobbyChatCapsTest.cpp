@@ -268,13 +268,15 @@ TEST_F(LobbyChatCaps, TheHostsLinesGoLastAndAGuestThatReconnectsUnderItsAccountI
 // Nine guests said hello with names of a million characters: the welcome that lists them is longer
 // than a member's socket takes whole (8 MiB). The newcomer reads it as it comes with each peer's
 // fields cut, and is in the lobby with the nine listed, their names cut. Only a welcome still that
-// long once cut (each field kept to a million characters here) closes the connection: the newcomer
-// says once why it cannot join and leaves the lobby. Either way it says hello once.
+// long once cut (each field and each peer kept to a million characters and more here) closes the
+// connection: the newcomer says once why it cannot join and leaves the lobby. Either way it says
+// hello once.
 TEST(LobbyTooLong, ANewcomerWhoseWelcomeIsLongerThanItsSocketTakesIsInWithThePeersNamesCut)
 {
 	for (const bool bStillTooLong : {false, true})
 	{
 		const VornicTests::FScopedSetting FieldChars(TEXT("VornicRelayLimits"), TEXT("MaxWelcomeFieldChars"), bStillTooLong ? TEXT("1048576") : TEXT("4096"));
+		const VornicTests::FScopedSetting PeerBytes(TEXT("VornicRelayLimits"), TEXT("MaxWelcomePeerBytes"), bStillTooLong ? TEXT("67108864") : TEXT("24576"));
 		VornicTest::FWebServiceStandIn Service;
 		Service.SetAnswerForAll(200, R"({"status":true})");
 		VornicTest::FWebSocketRelayServer Relay;
@@ -349,4 +351,38 @@ TEST(LobbyTooLong, ANewcomerWhoseWelcomeIsLongerThanItsSocketTakesIsInWithThePee
 		Login->SetSignedInUser(false, FString(), FString(), TOptional<FDataOrganizationInfo>());
 		FVornicRestAPI::Get().SetServerHostURL(FString());
 	}
+}
+
+// As many machines as a member lists (its peers and the host's beyond them) said hello with each of
+// their five texts far past what a long welcome keeps of a field, in escapes of six bytes: what
+// each peer keeps is bounded in bytes, so the newcomer is in the lobby with them all listed.
+TEST(LobbyTooLong, ANewcomerBesideTheLargestCrowdWithEveryFieldPastTheCutIsIn)
+{
+	VornicTest::FWebServiceStandIn Service;
+	Service.SetAnswerForAll(200, R"({"status":true})");
+	VornicTest::FWebSocketRelayServer::FOptions Options;
+	Options.ToldNames = {"Ada"};
+	VornicTest::FWebSocketRelayServer Relay(Options);
+	FTestWorld Engine(LobbyTests::ViewerInstance());
+	VornicTests::FScopedSetting RelayUrl(VornicCollab::SettingsSection(), TEXT("RelayUrl"), UTF8_TO_TCHAR(Relay.Url().c_str()));
+	FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
+	FVornicRestAPI::Get().SetCallbacksEnabled(true);
+	UVornicLoginManager* Login = Engine.GetGameInstance()->GetSubsystem<UVornicLoginManager>();
+	Login->SetSignedInUser(true, TEXT("ada@example.com"), TEXT("Ada"), TOptional<FDataOrganizationInfo>(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"));
+	UVornicCollabManager* Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
+	const int32 Largest = UVornicCollabManager::MaxPeers + UVornicCollabManager::MaxHostPeers;
+	const auto Crowd = VornicRoomTests::FilledCrowd(Relay.Url(), TCHAR_TO_UTF8(LobbyTests::LobbyGuid), Largest);
+	ASSERT_EQ(int32(Crowd.size()), Largest);
+
+	FScopedLogCapture Log;
+	Manager->LobbyGuid = LobbyTests::LobbyGuid;
+	Manager->HostUserGuid = LobbyTests::HostGuid;
+	Manager->OpenLobbySocket();
+	ASSERT_TRUE(PumpUntil([&] { return !Manager->IsInLobby() || Manager->MyPeerId != -1; }, 60.0));
+	EXPECT_TRUE(Manager->IsInLobby());
+	EXPECT_EQ(Log.CountMatching(TEXT("cannot join the lobby")), 0);
+	EXPECT_EQ(Manager->Peers.Num(), UVornicCollabManager::MaxPeers);
+	Manager->LeaveLobby();
+	Login->SetSignedInUser(false, FString(), FString(), TOptional<FDataOrganizationInfo>());
+	FVornicRestAPI::Get().SetServerHostURL(FString());
 }

@@ -17,6 +17,7 @@
 #include "Engine/GameInstance.h"
 #include "Managers/VornicLoginManager.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "Rest/VornicRestAPI.h"
 #include "TestServers.h"
 #include "WebServiceStandIn.h"
@@ -587,6 +588,59 @@ TEST(LobbyRelay, AHostWhoComesAfterMoreGuestsThanAMemberListsIsListedAndRecognis
 			EXPECT_TRUE(Listed->bIsHost);
 			EXPECT_FALSE(Listed->bMicOn);
 		}
+	}
+}
+
+// A guest whose hello holds a field the readers refuse (a number out of range, a control character
+// in its name, a name given twice in its avatar), which the relay copies into every welcome and join
+// that lists it: that costs the guest that field alone. A member already in lists the guest at its
+// join; the host and a member who come after it are welcomed with the guest listed and meet the host.
+TEST(LobbyRelay, AFieldOfAGuestsHelloTheReadersRefuseCostsThatGuestThatFieldAlone)
+{
+	const FString Control = TEXT("E") + FString::ChrN(1, TCHAR(1)) + TEXT("ve");
+	struct FCase
+	{
+		const char* What;
+		FString Fields;
+		FString Name;
+		int64 Uid;
+	};
+	const FCase Cases[] = {
+		{"a number out of range", TEXT(R"("name":"Eve","uid":1e999)"), TEXT("Eve"), -1},
+		{"a control character", TEXT("\"name\":\"") + Control + TEXT("\",\"uid\":31"), FString(), 31},
+		{"a name given twice", TEXT(R"("name":"Eve","uid":31,"avatar":{"x":1,"x":2})"), TEXT("Eve"), 31},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		FLobbyOnTheRelay Room;
+		FScopedLogCapture Log;
+		FMember Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby);
+		Ada.Manager->OpenLobbySocket();
+		ASSERT_TRUE(PumpUntil([&] { return Ada.Manager->MyPeerId != -1; }));
+		VornicRoomTests::FRelayGuest Eve(UTF8_TO_TCHAR(Room.Relay.Url().c_str()), TEXT("{\"t\":\"hello\",\"room\":\"") + FString(Lobby) + TEXT("\",") + Case.Fields + TEXT("}"));
+		ASSERT_TRUE(Eve.bWelcomed);
+		FMember Host(Room.Engine.GetEngine(), LobbyTests::HostGuid, 7, TEXT("Hosting"), Lobby);
+		Host.Manager->OpenLobbySocket();
+		ASSERT_TRUE(PumpUntil([&] { return Host.Manager->MyPeerId != -1; }));
+		FMember Bob(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000003"), 12, TEXT("Bob"), Lobby);
+		Bob.Manager->OpenLobbySocket();
+		const int32 HostId = Host.Manager->MyPeerId;
+		const FMember* const Members[] = {&Ada, &Host, &Bob};
+		ASSERT_TRUE(PumpUntil([&] {
+			return Ada.Manager->HostPeerId == HostId && Bob.Manager->HostPeerId == HostId
+				&& Algo::AllOf(Members, [](const FMember* Member) { return Member->Manager->Peers.Num() == 3; });
+		}));
+		for (const FMember* Member : Members)
+		{
+			const FVornicRelayPeer* Listed = Member->Manager->Peers.FindByPredicate([&Eve](const FVornicRelayPeer& Peer) { return Peer.Id == Eve.PeerId; });
+			ASSERT_NE(Listed, nullptr);
+			EXPECT_EQ(Listed->Name, Case.Name);
+			EXPECT_EQ(Listed->Uid, Case.Uid);
+			EXPECT_TRUE(Listed->Avatar.IsEmpty());
+		}
+		EXPECT_EQ(Log.CountMatching(TEXT("is refused")), 0);
+		EXPECT_EQ(Log.CountMatching(TEXT("naming a field twice")), 0);
 	}
 }
 

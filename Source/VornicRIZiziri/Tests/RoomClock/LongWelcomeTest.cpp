@@ -7,12 +7,12 @@
 namespace
 {
 	// Each text read whole, byte by byte and in pieces of seven: the same cut text (empty when refused).
-	std::string CutText(const std::string& Text, int32 FieldChars = 8, int64 MaxBytes = 1 << 20)
+	std::string CutText(const std::string& Text, int32 FieldChars = 8, int64 MaxBytes = 1 << 20, int64 PeerBytes = 1 << 20)
 	{
 		std::string Cut;
 		for (const size_t Piece : {Text.size(), size_t(1), size_t(7)})
 		{
-			FVornicLongWelcome Welcome(FieldChars, MaxBytes);
+			FVornicLongWelcome Welcome(FieldChars, PeerBytes, MaxBytes);
 			bool bRead = true;
 			for (size_t At = 0; At < Text.size() && bRead; At += Piece)
 			{
@@ -38,7 +38,8 @@ namespace
 
 // A welcome keeps what its readers read of it: each string cut to its characters (a character of
 // UTF-8 or an escape counts one; half of a pair written as escapes is not kept alone), each peer
-// object its record's fields (an array or object among them as null, in any letter case), "peers"
+// object its record's fields (an array or object among them as null, in any letter case; one whose
+// name or value the readers refuse left out), "peers"
 // its objects; white space, members named longer than any field and words longer than any value
 // go. The rest of the top level stays as it is.
 TEST(LongWelcome, AWelcomeKeepsWhatItsReadersReadEachFieldCut)
@@ -66,6 +67,10 @@ TEST(LongWelcome, AWelcomeKeepsWhatItsReadersReadEachFieldCut)
 		{"peers that are no objects", Welcome(R"(1,{"id":2},"s",[3],null)"), Welcome(R"({"id":2})")},
 		{"a long member name", Welcome(R"({"id":1,")" + LongName + R"(":"x"})", R"(,")" + LongName + R"(":1)"), Welcome(R"({"id":1})")},
 		{"a long number", Welcome(R"({"id":)" + std::string(80, '1') + "}"), Welcome(R"({"id":null})")},
+		{"words of no grammar", Welcome(R"({"uid":NaN,"id":1,"color":tru,"name":"N"},{"id":2})"), Welcome(R"({"id":1,"name":"N"},{"id":2})")},
+		{"what is not kept", Welcome(R"({"id":1,"x":NaN,"avatar":{"a":tru,"b":"\q"}},[1e999])"), Welcome(R"({"id":1,"avatar":null})")},
+		{"fields the readers refuse", Welcome(R"({"id":1,"uid":1e999,"name":"a)" "\x01" R"(z","avatar":"\x","lhand":"\u12G4","n\ame":"x","voice":"v"})"),
+			Welcome(R"({"id":1,"voice":"v"})")},
 		{"the rest of the top level", Welcome("", R"(,"x":{"a":["abcdefghij",{"b":null}]})"), Welcome("", R"(,"x":{"a":["abcdefgh",{"b":null}]})")},
 	};
 	for (const FCase& Case : Cases)
@@ -74,9 +79,43 @@ TEST(LongWelcome, AWelcomeKeepsWhatItsReadersReadEachFieldCut)
 	}
 }
 
+// What each peer's hello said keeps at most a peer's bytes as kept (an escape its six, a string cut
+// before a character that would pass them, a number left out), each peer its own; the relay's own
+// fields are kept whatever the others took.
+TEST(LongWelcome, WhatAPeersHelloSaidKeepsItsBytesAndTheRelaysOwnFieldsStay)
+{
+	const auto Repeat = [](const std::string& Part, int Times) {
+		std::string Out;
+		for (int Time = 0; Time < Times; ++Time)
+		{
+			Out += Part;
+		}
+		return Out;
+	};
+	const std::string A = R"(\u0041)";
+	const std::string Pair = R"(\ud83d\ude00)";
+	struct FCase
+	{
+		const char* What;
+		std::string Text;
+		std::string Cut;
+	};
+	const FCase Cases[] = {
+		{"escapes", Welcome(R"({"id":1,"name":")" + Repeat(A, 8) + R"(","uid":7,"verified":false},{"id":2,"name":"Bo","uid":7})"),
+			Welcome(R"({"id":1,"name":")" + Repeat(A, 5) + R"(","verified":false},{"id":2,"name":"Bo","uid":7})")},
+		{"the relay's own after", Welcome(R"({"name":"abcdefghijklmnopqrstuvwxyz0123456789","avatar":"a","id":3,"color":3,"verified":true})"),
+			Welcome(R"({"name":"abcdefghijklmnopqrstuvwxyz","id":3,"color":3,"verified":true})")},
+		{"a pair", Welcome(R"({"id":1,"name":")" + Repeat(Pair, 3) + R"("})"), Welcome(R"({"id":1,"name":")" + Repeat(Pair, 2) + R"("})")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(CutText(Case.Text, 64, 1 << 20, 40), Case.Cut) << Case.What;
+	}
+}
+
 // Only the relay's welcome is read so: a peer's frame (its "from"), any other type, a text of no
-// type, no JSON object or more than one, and a welcome still longer than it may be once cut, are
-// refused.
+// type, no JSON object or more than one, one the readers refuse outside its peers' fields, and a
+// welcome still longer than it may be once cut, are refused.
 TEST(LongWelcome, AnythingButAWelcomeThatFitsOnceCutIsRefused)
 {
 	struct FCase
@@ -96,6 +135,9 @@ TEST(LongWelcome, AnythingButAWelcomeThatFitsOnceCutIsRefused)
 		{"more after it", R"({"t":"welcome"} {})", 1 << 20},
 		{"a comma too many", R"({"t":"welcome",})", 1 << 20},
 		{"brackets that do not match", R"({"t":"welcome","peers":[}])", 1 << 20},
+		{"a number out of range of its own", R"({"t":"welcome","id":1e999,"peers":[]})", 1 << 20},
+		{"a control character of its own", R"({"t":"welcome","x":"a)" "\x01" R"(z"})", 1 << 20},
+		{"an escape of no grammar in a name of its own", R"({"t":"welcome","\q":1})", 1 << 20},
 		{"still too long", Welcome(R"({"id":1,"name":"abcdefgh"},{"id":2,"name":"abcdefgh"})"), 60},
 	};
 	for (const FCase& Case : Cases)
@@ -103,7 +145,7 @@ TEST(LongWelcome, AnythingButAWelcomeThatFitsOnceCutIsRefused)
 		EXPECT_EQ(CutText(Case.Text, 8, Case.MaxBytes), "") << Case.What;
 	}
 	// After a refusal the next text is read afresh.
-	FVornicLongWelcome Reader(8, 1 << 20);
+	FVornicLongWelcome Reader(8, 1 << 20, 1 << 20);
 	const std::string Chat = R"({"t":"chat"})";
 	const std::string Good = Welcome(R"({"id":1})");
 	FString Out;

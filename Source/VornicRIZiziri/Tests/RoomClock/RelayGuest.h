@@ -7,10 +7,15 @@
 #include "IWebSocket.h"
 #include "Misc/OutputDeviceMemory.h"
 #include "Modules/ModuleManager.h"
+#include "TestServers.h"
 #include "Tests/GameThreadPump.h"
 #include "WebSocketsModule.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace VornicRoomTests
 {
@@ -20,6 +25,11 @@ namespace VornicRoomTests
 		// Connects and says hello to the room with the user id (and the display name); Welcomed says
 		// whether the relay answered.
 		FRelayGuest(const FString& Url, const FString& Room, int64 UserId, const FString& Name = TEXT("Eve"))
+			: FRelayGuest(Url, FString::Printf(TEXT("{\"t\":\"hello\",\"room\":\"%s\",\"name\":\"%s\",\"uid\":%lld}"), *Room, *Name, static_cast<long long>(UserId)))
+		{
+		}
+		// Connects and says this hello, as it is.
+		FRelayGuest(const FString& Url, const FString& Hello)
 		{
 			FModuleManager::Get().LoadModule(TEXT("WebSockets"));
 			Socket = FWebSocketsModule::Get().CreateWebSocket(Url, FString(), TMap<FString, FString>());
@@ -30,7 +40,7 @@ namespace VornicRoomTests
 			{
 				return;
 			}
-			Socket->Send(FString::Printf(TEXT("{\"t\":\"hello\",\"room\":\"%s\",\"name\":\"%s\",\"uid\":%lld}"), *Room, *Name, static_cast<long long>(UserId)));
+			Socket->Send(Hello);
 			bWelcomed = VornicTests::PumpUntil([this] {
 				for (const FString& Text : Received)
 				{
@@ -63,6 +73,39 @@ namespace VornicRoomTests
 	private:
 		TSharedPtr<IWebSocket, ESPMode::ThreadSafe> Socket;
 	};
+
+	// Count machines in the room whose hellos fill each of their five texts (name, avatar, hands,
+	// voice) with Chars escapes of six bytes, far past what a long welcome keeps of a field; empty
+	// when one was not welcomed. On a relay that tells only a newcomer of the others, so that their
+	// own welcomes stay short.
+	inline std::vector<std::unique_ptr<VornicTest::FWebSocketTestClient>> FilledCrowd(const std::string& Url, const std::string& Room, int32 Count, int32 Chars = 5000)
+	{
+		std::string Text;
+		for (int32 Char = 0; Char < Chars; ++Char)
+		{
+			Text += "\\u0041";
+		}
+		std::string Hello = "{\"t\":\"hello\",\"room\":\"" + Room + "\"";
+		for (const char* Field : {"name", "avatar", "lhand", "rhand", "voice"})
+		{
+			Hello += std::string(",\"") + Field + "\":\"" + Text + "\"";
+		}
+		Hello += "}";
+		std::vector<std::unique_ptr<VornicTest::FWebSocketTestClient>> Crowd;
+		for (int32 Machine = 0; Machine < Count; ++Machine)
+		{
+			Crowd.push_back(std::make_unique<VornicTest::FWebSocketTestClient>(Url));
+			Crowd.back()->Send(Hello);
+		}
+		for (const std::unique_ptr<VornicTest::FWebSocketTestClient>& Machine : Crowd)
+		{
+			if (Machine->WaitFor("\"welcome\"", 30.0).empty())
+			{
+				return {};
+			}
+		}
+		return Crowd;
+	}
 
 	// A frame a guest forges, and the log line each receiver writes for it (once, however often it
 	// comes), on that many receivers.

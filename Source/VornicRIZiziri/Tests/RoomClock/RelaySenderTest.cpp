@@ -1,7 +1,8 @@
 // A relay frame's sender, read one way everywhere: from a frame's text before it is read (the
 // intake's head, the poses' fast path) as from its read fields. "from" names a peer only as a whole
-// number from 0 to MAX_int32; a frame that carries any other "from", or that is no JSON, is never the
-// relay's own, and the intake takes none of those.
+// number from 0 to MAX_int32; a frame that carries any other "from", that is no JSON or that names a
+// field twice in any object (as the readers refuse it), is never the relay's own, and the intake
+// takes none of those.
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicRelayIntake.h"
 #include "Collab/VornicRelayKinds.h"
@@ -58,6 +59,10 @@ namespace
 			{TEXT(R"({"from":1,"t":"ev","From":2})"), EHead::Refused, -1, true},
 			{TEXT(R"({"from":1,"t":"ev","fr\u006fm":1})"), EHead::Refused, -1, true},
 			{TEXT(R"({"t":"ev","from":1,"T":"pose"})"), EHead::Refused, -1, true},
+			// Named twice in any object, as the readers refuse it: never taken for the relay's own.
+			{TEXT(R"({"t":"ev","x":{"a":1,"a":2}})"), EHead::Refused, -1, true},
+			{TEXT(R"({"t":"leave","id":1,"x":[{"k":1,"K":2}]})"), EHead::Refused, -1, true},
+			{TEXT(R"({"from":5,"t":"ev","x":{"a":{"b":1,"\u0062":2}}})"), EHead::Refused, -1, true},
 			// Texts the readers refuse: brackets that hide the sender or do not match, numbers out of
 			// the grammar or range, nesting past the limit, stray text.
 			{TEXT(R"({"t":"ev","a":[[1],"from":5})"), EHead::Refused},

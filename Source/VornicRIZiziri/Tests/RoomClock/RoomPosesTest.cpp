@@ -149,9 +149,9 @@ TEST_F(RoomPoses, TheFastPathTakesOnlyPosesItCanAttributeAndKeepsTheNewestOfEach
 }
 
 // The fast path against the reader: over many mutations of pose texts (escapes, doubled and
-// re-cased names, nesting, stray characters), whatever the fast path files under a peer parses, when
-// it parses at all, as a pose of exactly that peer; and a kept text that names another sender is not
-// applied.
+// re-cased names, nesting, stray characters), whatever the fast path files under a peer parses (its
+// head refuses what the reader refuses), as a pose of exactly that peer; and a kept text that names
+// another sender is not applied.
 TEST_F(RoomPoses, TheFastPathReadsTheSenderAsTheReaderDoes)
 {
 	UVornicCollabSceneSession* S = Guest.Session;
@@ -200,9 +200,8 @@ TEST_F(RoomPoses, TheFastPathReadsTheSenderAsTheReaderDoes)
 			ASSERT_TRUE(VornicCollab::JsonString(Parsed, TEXT("t"), FString()).Equals(TEXT("pose"), ESearchCase::IgnoreCase)) << TCHAR_TO_UTF8(*Text);
 		}
 	}
-	// The mutations reach both ways.
 	EXPECT_GT(TakenAndParsed, 1000);
-	EXPECT_GT(Taken, TakenAndParsed);
+	EXPECT_EQ(Taken, TakenAndParsed);
 
 	// A text kept under one peer that names another goes unapplied.
 	AVornicCollabPeerAvatar* HostAvatar = AvatarOf(Guest, Host.PeerId);

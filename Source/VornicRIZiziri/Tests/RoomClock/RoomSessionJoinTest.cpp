@@ -583,17 +583,78 @@ TEST(RoomSessionJoin, AGuestSayingHelloWithTheHostsAccountChangesNothingAnywhere
 	EXPECT_TRUE(Ada->bPermInteract);
 }
 
+// A guest of room 7 whose hello holds a field the readers refuse (a number out of range, a control
+// character in its name, a name given twice in its avatar), which the relay copies into every
+// welcome and join that lists it: that costs the guest that field alone. A guest already in lists it
+// at its join; the host who comes after it is welcomed with both listed, and the guest meets it.
+TEST(RoomSessionJoin, AFieldOfAGuestsHelloTheReadersRefuseCostsThatGuestThatFieldAlone)
+{
+	const FString Control = TEXT("E") + FString::ChrN(1, TCHAR(1)) + TEXT("ve");
+	struct FCase
+	{
+		const char* What;
+		FString Fields;
+		FString Name;
+		int64 Uid;
+	};
+	const FCase Cases[] = {
+		{"a number out of range", TEXT(R"("name":"Eve","uid":1e999)"), TEXT("Eve"), -1},
+		{"a control character", TEXT("\"name\":\"") + Control + TEXT("\",\"uid\":31"), FString(), 31},
+		{"a name given twice", TEXT(R"("name":"Eve","uid":31,"avatar":{"x":1,"x":2})"), TEXT("Eve"), 31},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		FTestWorld Engine;
+		VornicTest::FWebServiceStandIn Service;
+		VornicTest::FWebSocketRelayServer Relay(CheckingTokens(Service));
+		FRelaySetting Setting(UTF8_TO_TCHAR(Relay.Url().c_str()));
+		FScopedLogCapture Log;
+		FViewerMachine Bob(Engine.GetEngine(), 1, Room7Ticket(false, 8));
+		FViewerMachine Host(Engine.GetEngine(), 0, Room7Ticket(true));
+		const auto Start = [](FViewerMachine& Machine) {
+			Machine.Session->OnWorldBeginPlay(*Machine.Machine.World);
+			Machine.Machine.GameState->SceneStartDelegate.Broadcast();
+		};
+		const auto Run = [&](const std::function<bool()>& Done) {
+			return PumpUntil([&] {
+				Bob.Frame();
+				Host.Frame();
+				return Done();
+			});
+		};
+		Start(Bob);
+		ASSERT_TRUE(Run([&] { return Bob.Session->MyPeerId != -1; }));
+		FRelayGuest Eve(UTF8_TO_TCHAR(Relay.Url().c_str()), TEXT(R"({"t":"hello","room":"room-7",)") + Case.Fields + TEXT("}"));
+		ASSERT_TRUE(Eve.bWelcomed);
+		ASSERT_TRUE(Run([&] { return Bob.Session->NumPeers() == 1; }));
+		Start(Host);
+		ASSERT_TRUE(Run([&] { return Host.Session->MyPeerId != -1 && Host.Session->NumPeers() == 2 && Bob.Session->NumPeers() == 2 && Bob.Session->HostPeerId == Host.Session->MyPeerId; }));
+		for (const FViewerMachine* Machine : {&Bob, &Host})
+		{
+			const UVornicCollabSceneSession::FPeer* Listed = Machine->Session->Peers.Find(Eve.PeerId);
+			ASSERT_NE(Listed, nullptr);
+			EXPECT_EQ(Listed->Peer.Name, Case.Name);
+			EXPECT_EQ(Listed->Peer.Uid, Case.Uid);
+			EXPECT_TRUE(Listed->Peer.Avatar.IsEmpty());
+		}
+		EXPECT_EQ(Log.CountMatching(TEXT("is refused")), 0);
+		EXPECT_EQ(Log.CountMatching(TEXT("naming a field twice")), 0);
+	}
+}
+
 // Nine guests of room 7 said hello with names of a million characters: the relay's welcome that
 // lists them is longer than a machine's socket takes whole (8 MiB). The newcomer reads it as it comes
 // with each peer's fields cut and is welcomed: it lists the nine, each name cut to the display
-// name's length as any welcome's is. Only a welcome still that long once cut (each field kept to a
-// million characters here) closes the connection: the newcomer says once why it cannot join and
+// name's length as any welcome's is. Only a welcome still that long once cut (each field and each
+// peer kept to a million characters and more here) closes the connection: the newcomer says once why it cannot join and
 // leaves the room with that reason. Either way it says hello once.
 TEST(RoomSessionJoin, AWelcomeLongerThanTheSocketTakesIsReadWithItsPeersFieldsCut)
 {
 	for (const bool bStillTooLong : {false, true})
 	{
 		const VornicTests::FScopedSetting FieldChars(TEXT("VornicRelayLimits"), TEXT("MaxWelcomeFieldChars"), bStillTooLong ? TEXT("1048576") : TEXT("4096"));
+		const VornicTests::FScopedSetting PeerBytes(TEXT("VornicRelayLimits"), TEXT("MaxWelcomePeerBytes"), bStillTooLong ? TEXT("67108864") : TEXT("24576"));
 		FTestWorld Engine;
 		VornicTest::FWebSocketRelayServer Relay;
 		FRelaySetting Setting(UTF8_TO_TCHAR(Relay.Url().c_str()));
@@ -636,4 +697,32 @@ TEST(RoomSessionJoin, AWelcomeLongerThanTheSocketTakesIsReadWithItsPeersFieldsCu
 			EXPECT_TRUE(Peer.Value.Peer.Name.StartsWith(FString::ChrN(UVornicCollabManager::DisplayNameCap() - 1, TEXT('g')))) << Peer.Key;
 		}
 	}
+}
+
+// As many machines as a room keeps (the lobby's peers and the host's beyond them) said hello with
+// each of their five texts far past what a long welcome keeps of a field, in escapes of six bytes:
+// what each peer keeps is bounded in bytes, so the newcomer is in the room with its table full.
+TEST(RoomSessionJoin, AGuestBesideTheLargestCrowdWithEveryFieldPastTheCutIsIn)
+{
+	FTestWorld Engine;
+	VornicTest::FWebSocketRelayServer::FOptions Options;
+	Options.ToldNames = {"Bob"};
+	VornicTest::FWebSocketRelayServer Relay(Options);
+	FRelaySetting Setting(UTF8_TO_TCHAR(Relay.Url().c_str()));
+	const int32 Largest = UVornicCollabManager::MaxPeers + UVornicCollabManager::MaxHostPeers;
+	const auto Crowd = FilledCrowd(Relay.Url(), "room-7", Largest);
+	ASSERT_EQ(int32(Crowd.size()), Largest);
+	FVornicCollabSceneTicket Ticket = Room7Ticket(false, 8);
+	Ticket.DisplayName = TEXT("Bob");
+	FViewerMachine Bob(Engine.GetEngine(), 2, Ticket);
+	FScopedLogCapture Log;
+	Bob.Session->OnWorldBeginPlay(*Bob.Machine.World);
+	Bob.Machine.GameState->SceneStartDelegate.Broadcast();
+	ASSERT_TRUE(PumpUntil([&] {
+		Bob.Frame();
+		return Bob.Session->IsLeft() || Bob.Session->MyPeerId != -1;
+	}, 60.0));
+	EXPECT_FALSE(Bob.Session->IsLeft());
+	EXPECT_EQ(Log.CountMatching(TEXT("cannot join the room")), 0);
+	EXPECT_EQ(Bob.Session->NumPeers(), UVornicCollabManager::MaxPeers);
 }
