@@ -1,6 +1,7 @@
 // The TCP transport on Asio, polled from the game thread.
 #include "IpNetDriver.h"
 
+#include "AddressWaits.h"
 #include "NetBuffer.h"
 #include "NetLog.h"
 
@@ -28,10 +29,10 @@ namespace UE::Net::Private
 		// Connections the server keeps at once, in all and from one address (for IPv6 one /64; a room
 		// behind one address of a network's gateway stays far below it). A connection past the cap of
 		// its address is closed on arrival; one that finds the table full takes the place of another by
-		// the rule of MakeRoom, and is closed on arrival only when every connection has joined. The
-		// table never holds more than the process's open-file limit leaves once ReservedDescriptors are
-		// kept for the rest (files, requests), and a newcomer that finds no descriptor left takes a
-		// place by the same rule.
+		// the rule of MakeRoom, and when none gives way waits in the listen queue for the Hello grace,
+		// then is closed on arrival. The table never holds more than the process's open-file limit
+		// leaves once ReservedDescriptors are kept for the rest (files, requests), and a newcomer that
+		// finds no descriptor left takes a place by the same rule.
 		int32 MaxConnections = 0;
 		int32 MaxConnectionsPerAddress = 0;
 		// Seconds a message may take to arrive whole once its first byte is in; the connection that
@@ -109,6 +110,13 @@ namespace UE::Net::Private
 		std::shared_ptr<FTcpShared> Shared = std::make_shared<FTcpShared>();
 		// Whether the log said that a newcomer waits for a descriptor no connection could free.
 		bool bSaidNoDescriptor = false;
+		FAddressWaits Waits;
+		// Since when newcomers to the full table have found no connection that gives way (negative:
+		// the last one found one, or a free place).
+		double NoRoomSince = -1.0;
+		// When the last line of newcomers refused on arrival went, and the refusals since.
+		double RefusalLoggedAt = -1.0;
+		int32 UnloggedRefusals = 0;
 	};
 
 	namespace
@@ -291,6 +299,13 @@ namespace UE::Net::Private
 			uint64 GetSerial() const { return Serial; }
 			// When the server accepted the link (engine clock).
 			double GetAcceptedAt() const { return AcceptedAt; }
+			// True the first time it is asked once the link's player has joined.
+			bool TakeJoin()
+			{
+				const bool bFirst = !bJoinTaken;
+				bJoinTaken = true;
+				return bFirst;
+			}
 
 		private:
 			void CheckConnectTimeout()
@@ -440,6 +455,7 @@ namespace UE::Net::Private
 			bool bOpen = true;
 			bool bConnected = false;
 			bool bCounted = false;
+			bool bJoinTaken = false;
 			std::chrono::steady_clock::time_point Deadline;
 			std::shared_ptr<bool> AliveFlag = std::make_shared<bool>(true);
 		};
@@ -536,10 +552,17 @@ namespace IpNetDriverLimits
 	const TLimitSetting<int64> MaxUnfinishedMessageBytes(Section, TEXT("MaxUnfinishedMessageBytes"), 64 * 1024 * 1024, 0, int64(1) << 40);
 	const TLimitSetting<int64> MaxReceiveBytesPerTick(Section, TEXT("MaxReceiveBytesPerTick"), 1024 * 1024, 0, MAX_int32);
 	const TLimitSetting<double> CloseFlushSeconds(Section, TEXT("CloseFlushSeconds"), 5.0, 0.0, 3600.0);
-	// Seconds a newcomer that has said nothing yet counts as arriving (a viewer's Hello follows its
-	// connection within a round trip): past them, a full table frees the places of the connections
-	// that stay silent first, by their address.
+	// Seconds of silence the connections of one address spend together before their Hellos (a viewer's
+	// follows its connection within a round trip), and seconds of waiting they spend together before
+	// they join (a player's map load): past either, a full table's newcomer may take their places. While
+	// none gives way, newcomers wait in the listen queue for the Hello grace (as long as a silent
+	// address's share may take to run out), and are refused on arrival after it.
 	const TLimitSetting<double> HelloGraceSeconds(Section, TEXT("HelloGraceSeconds"), 1.0, 0.0, 60.0);
+	const TLimitSetting<double> FairJoinSeconds(Section, TEXT("FairJoinSeconds"), 20.0, 0.0, 3600.0);
+	// Addresses whose spent time the driver keeps while they have no connection waiting: this many
+	// times the table's places (and at least 1,024); past it, those with the least left to give back
+	// are forgotten.
+	constexpr int32 RememberedAddressesPerPlace = 4;
 
 	// The connections the open-file limit leaves room for (0: no limit).
 	int32 DescriptorCap()
@@ -723,10 +746,37 @@ void UIpNetDriver::LowLevelTick()
 	{
 		return;
 	}
-	// Whether the last accept found no descriptor and a connection was closed for it.
+	CountWaiting();
+	// Whether the last accept found no descriptor and a connection was closed for it, and whether
+	// this tick already found that no connection gives way.
 	bool bClosedForDescriptor = false;
+	bool bNoRoom = false;
 	for (int32 Guard = 0; Guard < 64; ++Guard)
 	{
+		FTcpShared& Shared = *Sockets->Shared;
+		bool bRefuse = false;
+		if (Shared.IsFull())
+		{
+			// A place is made only for a newcomer that waits (the listening socket tells without
+			// taking it).
+			if (!IpNetDriverLimits::HasWaitingConnection(*Sockets->Acceptor))
+			{
+				break;
+			}
+			if (bNoRoom || !MakeRoom())
+			{
+				// Every connection keeps its place: the newcomers wait in the listen queue while the
+				// shares of silent addresses run out, then are refused as they come.
+				bNoRoom = true;
+				const double Now = FPlatformTime::Seconds();
+				Sockets->NoRoomSince = Sockets->NoRoomSince < 0.0 ? Now : Sockets->NoRoomSince;
+				if (Now - Sockets->NoRoomSince < IpNetDriverLimits::HelloGraceSeconds.Get())
+				{
+					break;
+				}
+				bRefuse = true;
+			}
+		}
 		boost::system::error_code Ec;
 		tcp::socket Socket(Sockets->Io);
 		Sockets->Acceptor->accept(Socket, Ec);
@@ -746,8 +796,8 @@ void UIpNetDriver::LowLevelTick()
 			}
 			if (!Sockets->bSaidNoDescriptor)
 			{
-				UE_LOG(LogNetTraffic, Warning, TEXT("A connection waits: the process has no file descriptor left and all %d connections have joined"),
-					Sockets->Shared->AcceptedSockets);
+				UE_LOG(LogNetTraffic, Warning, TEXT("A connection waits: the process has no file descriptor left and none of its %d connections gives way"),
+					Shared.AcceptedSockets);
 				Sockets->bSaidNoDescriptor = true;
 			}
 			break;
@@ -761,29 +811,70 @@ void UIpNetDriver::LowLevelTick()
 		tcp::endpoint Remote = Socket.remote_endpoint(Ec);
 		const FString RemoteText = Ec ? FString(TEXT("unknown")) : EndpointText(Remote);
 		const FString Address = Ec ? RemoteText : GroupOf(Remote.address());
-		const FTcpShared& Shared = *Sockets->Shared;
-		if (Shared.AddressIsFull(Address) || (Shared.IsFull() && (!MakeRoom() || Shared.IsFull())))
+		const bool bAddressFull = Shared.AddressIsFull(Address);
+		if (bRefuse || bAddressFull || Shared.IsFull())
 		{
-			UE_LOG(LogNetTraffic, Warning, TEXT("Refused a connection from %s: the server holds %d connections, %d from that address"), *RemoteText,
-				Sockets->Shared->AcceptedSockets, Sockets->Shared->SocketsByAddress.FindRef(Address));
+			RefuseArrival(RemoteText, Address, bAddressFull);
 			Socket.close(Ec);
 			continue;
 		}
+		Sockets->NoRoomSince = -1.0;
 		AcceptLink(MakeUnique<FTcpLink>(Sockets->Shared, std::move(Socket), RemoteText, Address));
 	}
+}
+
+void UIpNetDriver::CountWaiting()
+{
+	FAddressWaits& Waits = Sockets->Waits;
+	Waits.Advance(FPlatformTime::Seconds());
+	for (UNetConnection* Base : ClientConnections)
+	{
+		UGameNetConnection* Connection = Cast<UGameNetConnection>(Base);
+		FTcpLink* Link = Connection != nullptr ? static_cast<FTcpLink*>(Connection->Link.Get()) : nullptr;
+		if (Link == nullptr || !Link->IsCounted())
+		{
+			continue;
+		}
+		if (HasJoined(Connection))
+		{
+			if (Link->TakeJoin())
+			{
+				Waits.CountJoined(Link->GetAddressGroup());
+			}
+			continue;
+		}
+		Waits.CountWaiting(Link->GetAddressGroup(), !HasSaidHello(Connection));
+	}
+	const int32 Places = Sockets->Shared->Limits.MaxConnections;
+	Waits.Forget(FMath::Max(1024, Places > 0 && Places <= MAX_int32 / IpNetDriverLimits::RememberedAddressesPerPlace ? Places * IpNetDriverLimits::RememberedAddressesPerPlace : MAX_int32));
+}
+
+void UIpNetDriver::RefuseArrival(const FString& Remote, const FString& Address, bool bAddressFull)
+{
+	// One line a refusal interval, with the count of those since the last.
+	++Sockets->UnloggedRefusals;
+	const double Now = FPlatformTime::Seconds();
+	const double Interval = GetLimits().RefusalLogIntervalSeconds;
+	if (Sockets->RefusalLoggedAt >= 0.0 && Interval > 0.0 && Now - Sockets->RefusalLoggedAt < Interval)
+	{
+		return;
+	}
+	const FTcpShared& Shared = *Sockets->Shared;
+	const FString Since = Sockets->UnloggedRefusals > 1 ? FString::Printf(TEXT(" (%d refused since the last line)"), Sockets->UnloggedRefusals) : FString();
+	UE_LOG(LogNetTraffic, Warning, TEXT("Refused a connection from %s: the server holds %d connections, %d from that address, %s%s"), *Remote,
+		Shared.AcceptedSockets, Shared.SocketsByAddress.FindRef(Address), bAddressFull ? TEXT("as many as one address may hold") : TEXT("and none gives way"), *Since);
+	Sockets->RefusalLoggedAt = Now;
+	Sockets->UnloggedRefusals = 0;
 }
 
 bool UIpNetDriver::MakeRoom()
 {
 	FTcpShared& Shared = *Sockets->Shared;
-	// Who gives way, in this order:
-	// - a socket still closing, the oldest;
-	// - a connection that has stayed silent past the Hello grace, from the address holding the most of
-	//   those, the oldest of it: sockets of a few addresses that say nothing push each other out;
-	// - a connection still within the grace, the one held longest: newcomers arriving together from
-	//   behind one gateway are not singled out by their address while their Hellos are on the way;
-	// - a connection that said its Hello and is loading its map, the newest: what arrives later
-	//   pushes out what arrived later, never the player that has waited for its map longest.
+	// Who gives way: a socket still closing, the oldest; else a connection that has not joined whose
+	// address has spent its share of time (its connections' silence past the Hello grace while it is
+	// silent, or their waiting past the fair join time), from the address holding the most of those
+	// and, between equals, the one that has spent the most, its newest of them. Anything else came
+	// before the newcomer and is within its time: it keeps its place.
 	FClosingSocket* OldestClosing = nullptr;
 	for (const TUniquePtr<FClosingSocket>& Closing : Shared.Closing)
 	{
@@ -800,16 +891,17 @@ bool UIpNetDriver::MakeRoom()
 		Shared.Closing.RemoveAll([&](const TUniquePtr<FClosingSocket>& Closing) { return Closing.Get() == OldestClosing; });
 		return true;
 	}
-	struct FCandidate
+	struct FSpent
 	{
-		uint64 Serial = 0;
-		UGameNetConnection* Connection = nullptr;
+		int32 Count = 0;
+		double Seconds = 0.0;
+		bool bSilent = false;
+		uint64 NewestSerial = 0;
+		UGameNetConnection* Newest = nullptr;
 	};
-	const double SilentSince = FPlatformTime::Seconds() - IpNetDriverLimits::HelloGraceSeconds.Get();
-	TMap<FString, int32> SilentCounts;
-	TMap<FString, FCandidate> OldestSilent;
-	FCandidate OldestArriving;
-	FCandidate NewestLoading;
+	const double HelloGrace = IpNetDriverLimits::HelloGraceSeconds.Get();
+	const double FairJoin = IpNetDriverLimits::FairJoinSeconds.Get();
+	TMap<FString, FSpent> Overdue;
 	for (UNetConnection* Base : ClientConnections)
 	{
 		UGameNetConnection* Connection = Cast<UGameNetConnection>(Base);
@@ -819,59 +911,43 @@ bool UIpNetDriver::MakeRoom()
 		{
 			continue;
 		}
-		const FCandidate Candidate{Link->GetSerial(), Connection};
-		if (HasSaidHello(Connection))
+		// A connection accepted since the last count shares what its address has spent (none: its
+		// first moments, within its time).
+		const FAddressWaits::FWait* Wait = Sockets->Waits.Find(Link->GetAddressGroup());
+		const bool bSilent = !HasSaidHello(Connection);
+		const bool bSilenceSpent = Wait != nullptr && bSilent && Wait->SilentSeconds > HelloGrace;
+		if (Wait == nullptr || (!bSilenceSpent && Wait->WaitingSeconds <= FairJoin))
 		{
-			NewestLoading = Candidate.Serial > NewestLoading.Serial ? Candidate : NewestLoading;
+			continue;
 		}
-		else if (Link->GetAcceptedAt() > SilentSince)
+		FSpent& Spent = Overdue.FindOrAdd(Link->GetAddressGroup());
+		++Spent.Count;
+		Spent.Seconds = bSilenceSpent ? Wait->SilentSeconds : Wait->WaitingSeconds;
+		if (Spent.Newest == nullptr || Link->GetSerial() > Spent.NewestSerial)
 		{
-			OldestArriving = OldestArriving.Connection == nullptr || Candidate.Serial < OldestArriving.Serial ? Candidate : OldestArriving;
-		}
-		else
-		{
-			const FString& Address = Link->GetAddressGroup();
-			++SilentCounts.FindOrAdd(Address);
-			const FCandidate* Known = OldestSilent.Find(Address);
-			if (Known == nullptr || Candidate.Serial < Known->Serial)
-			{
-				OldestSilent.Add(Address, Candidate);
-			}
-		}
-	}
-	// The address holding the most that stayed silent; between equals, the one whose oldest came first.
-	const FString* Chosen = nullptr;
-	for (const TPair<FString, int32>& Pair : SilentCounts)
-	{
-		const int32 Best = Chosen != nullptr ? SilentCounts.FindRef(*Chosen) : 0;
-		if (Chosen == nullptr || Pair.Value > Best || (Pair.Value == Best && OldestSilent.FindRef(Pair.Key).Serial < OldestSilent.FindRef(*Chosen).Serial))
-		{
-			Chosen = &Pair.Key;
+			Spent.Newest = Connection;
+			Spent.NewestSerial = Link->GetSerial();
+			Spent.bSilent = bSilenceSpent;
 		}
 	}
-	FString Why;
-	FCandidate Victim;
-	if (Chosen != nullptr)
+	const TPair<FString, FSpent>* Chosen = nullptr;
+	for (const TPair<FString, FSpent>& Pair : Overdue)
 	{
-		Victim = OldestSilent.FindRef(*Chosen);
-		Why = FString::Printf(TEXT("it had said nothing, and %s held the most such connections"), **Chosen);
+		if (Chosen == nullptr || Pair.Value.Count > Chosen->Value.Count || (Pair.Value.Count == Chosen->Value.Count && Pair.Value.Seconds > Chosen->Value.Seconds))
+		{
+			Chosen = &Pair;
+		}
 	}
-	else if (OldestArriving.Connection != nullptr)
-	{
-		Victim = OldestArriving;
-		Why = TEXT("it had said nothing yet, and had waited longest of those arriving");
-	}
-	else if (NewestLoading.Connection != nullptr)
-	{
-		Victim = NewestLoading;
-		Why = TEXT("it was the newest of those that had not joined");
-	}
-	if (Victim.Connection == nullptr)
+	if (Chosen == nullptr)
 	{
 		return false;
 	}
-	static_cast<FTcpLink*>(Victim.Connection->Link.Get())->Abort();
-	CloseConnection(Victim.Connection, FString::Printf(TEXT("a newcomer took its place (the server was full; %s)"), *Why));
+	const FSpent& Victim = Chosen->Value;
+	const FString Why = Victim.bSilent
+		? FString::Printf(TEXT("it had said nothing, and the connections of %s had waited %.1f s in all for their Hellos"), *Chosen->Key, Victim.Seconds)
+		: FString::Printf(TEXT("the connections of %s had waited %.1f s in all to join, past the %.0f s they share"), *Chosen->Key, Victim.Seconds, FairJoin);
+	static_cast<FTcpLink*>(Victim.Newest->Link.Get())->Abort();
+	CloseConnection(Victim.Newest, FString::Printf(TEXT("a newcomer took its place (the server was full; %s)"), *Why));
 	return true;
 }
 
