@@ -29,7 +29,7 @@ namespace UE::Net::Private
 		// Connections the server keeps at once, in all and from one address (for IPv6 one /64; a room
 		// behind one address of a network's gateway stays far below it). A connection past the cap of
 		// its address is closed on arrival; one that finds the table full takes the place of another by
-		// the rule of MakeRoom, and when none gives way waits in the listen queue for the Hello grace,
+		// the rule of MakeRoom, and when none gives way waits for one (for the Hello grace at most),
 		// then is closed on arrival. The table never holds more than the process's open-file limit
 		// leaves once ReservedDescriptors are kept for the rest (files, requests), and a newcomer that
 		// finds no descriptor left takes a place by the same rule.
@@ -102,6 +102,19 @@ namespace UE::Net::Private
 		}
 	};
 
+	// A newcomer that found the table full and no place for it yet: it waits, its socket held and
+	// nothing read, while the others wait behind it in the listen queue.
+	struct FNewcomer
+	{
+		FNewcomer(tcp::socket&& InSocket, const FString& InRemote, const FString& InAddress)
+			: Socket(std::move(InSocket)), Remote(InRemote), Address(InAddress)
+		{
+		}
+		tcp::socket Socket;
+		FString Remote;
+		FString Address;
+	};
+
 	struct FIpDriverSockets
 	{
 		asio::io_context Io;
@@ -111,9 +124,10 @@ namespace UE::Net::Private
 		// Whether the log said that a newcomer waits for a descriptor no connection could free.
 		bool bSaidNoDescriptor = false;
 		FAddressWaits Waits;
-		// Since when newcomers to the full table have found no connection that gives way (negative:
-		// the last one found one, or a free place).
-		double NoRoomSince = -1.0;
+		// The newcomer that waits for a place, and since when newcomers have waited without a break
+		// (negative: none waited at the last look, or the table had a free place).
+		std::unique_ptr<FNewcomer> Held;
+		double QueuedSince = -1.0;
 		// When the last line of newcomers refused on arrival went, and the refusals since.
 		double RefusalLoggedAt = -1.0;
 		int32 UnloggedRefusals = 0;
@@ -130,6 +144,13 @@ namespace UE::Net::Private
 		bool WouldBlock(const boost::system::error_code& Ec)
 		{
 			return Ec == asio::error::would_block || Ec == asio::error::try_again;
+		}
+
+		// Whether bytes the peer sent wait in the socket.
+		bool HasSentAnything(const tcp::socket& Socket)
+		{
+			boost::system::error_code Ec;
+			return Socket.available(Ec) > 0 && !Ec;
 		}
 
 		class FTcpLink final : public FNetLink
@@ -250,6 +271,7 @@ namespace UE::Net::Private
 						}
 						ReadBuffer.Append(Chunk, static_cast<int32>(Read));
 						ReadNow += static_cast<int64>(Read);
+						bHeard = true;
 						TakeWholeMessages(Out);
 						HoldUnfinished();
 					}
@@ -299,6 +321,8 @@ namespace UE::Net::Private
 			uint64 GetSerial() const { return Serial; }
 			// When the server accepted the link (engine clock).
 			double GetAcceptedAt() const { return AcceptedAt; }
+			// Whether the peer has sent anything, read or waiting in the socket.
+			bool HasSpoken() const { return bHeard || HasSentAnything(Socket); }
 			// True the first time it is asked once the link's player has joined.
 			bool TakeJoin()
 			{
@@ -456,6 +480,7 @@ namespace UE::Net::Private
 			bool bConnected = false;
 			bool bCounted = false;
 			bool bJoinTaken = false;
+			bool bHeard = false;
 			std::chrono::steady_clock::time_point Deadline;
 			std::shared_ptr<bool> AliveFlag = std::make_shared<bool>(true);
 		};
@@ -555,8 +580,8 @@ namespace IpNetDriverLimits
 	// Seconds of silence the connections of one address spend together before their Hellos (a viewer's
 	// follows its connection within a round trip), and seconds of waiting they spend together before
 	// they join (a player's map load): past either, a full table's newcomer may take their places. While
-	// none gives way, newcomers wait in the listen queue for the Hello grace (as long as a silent
-	// address's share may take to run out), and are refused on arrival after it.
+	// none gives way, newcomers wait for the Hello grace (as long as a silent address's share may take
+	// to run out), and are refused on arrival after it.
 	const TLimitSetting<double> HelloGraceSeconds(Section, TEXT("HelloGraceSeconds"), 1.0, 0.0, 60.0);
 	const TLimitSetting<double> FairJoinSeconds(Section, TEXT("FairJoinSeconds"), 20.0, 0.0, 3600.0);
 	// Addresses whose spent time the driver keeps while they have no connection waiting: this many
@@ -747,79 +772,84 @@ void UIpNetDriver::LowLevelTick()
 		return;
 	}
 	CountWaiting();
-	// Whether the last accept found no descriptor and a connection was closed for it, and whether
-	// this tick already found that no connection gives way.
+	// Whether the last accept found no descriptor and a connection was closed for it.
 	bool bClosedForDescriptor = false;
-	bool bNoRoom = false;
 	for (int32 Guard = 0; Guard < 64; ++Guard)
 	{
 		FTcpShared& Shared = *Sockets->Shared;
-		bool bRefuse = false;
-		if (Shared.IsFull())
+		// The newcomer to place: the one held since an earlier look, else the next of the listen queue.
+		std::unique_ptr<FNewcomer> Newcomer = std::move(Sockets->Held);
+		if (!Newcomer)
 		{
 			// A place is made only for a newcomer that waits (the listening socket tells without
 			// taking it).
-			if (!IpNetDriverLimits::HasWaitingConnection(*Sockets->Acceptor))
+			if (Shared.IsFull() && !IpNetDriverLimits::HasWaitingConnection(*Sockets->Acceptor))
 			{
+				Sockets->QueuedSince = -1.0;
 				break;
 			}
-			if (bNoRoom || !MakeRoom())
+			boost::system::error_code Ec;
+			tcp::socket Socket(Sockets->Io);
+			Sockets->Acceptor->accept(Socket, Ec);
+			if (IpNetDriverLimits::IsOutOfDescriptors(Ec))
 			{
-				// Every connection keeps its place: the newcomers wait in the listen queue while the
-				// shares of silent addresses run out, then are refused as they come.
-				bNoRoom = true;
-				const double Now = FPlatformTime::Seconds();
-				Sockets->NoRoomSince = Sockets->NoRoomSince < 0.0 ? Now : Sockets->NoRoomSince;
-				if (Now - Sockets->NoRoomSince < IpNetDriverLimits::HelloGraceSeconds.Get())
+				// The process has no descriptor for the newcomer: it takes a place by the table's rule
+				// (unless the descriptor freed for it went elsewhere: the next tick tries again). The
+				// system says so whether or not one waits, so the listening socket tells.
+				if (bClosedForDescriptor || !IpNetDriverLimits::HasWaitingConnection(*Sockets->Acceptor))
 				{
 					break;
 				}
-				bRefuse = true;
+				if (MakeRoom(false))
+				{
+					bClosedForDescriptor = true;
+					continue;
+				}
+				if (!Sockets->bSaidNoDescriptor)
+				{
+					UE_LOG(LogNetTraffic, Warning, TEXT("A connection waits: the process has no file descriptor left and none of its %d connections gives way"),
+						Shared.AcceptedSockets);
+					Sockets->bSaidNoDescriptor = true;
+				}
+				break;
 			}
-		}
-		boost::system::error_code Ec;
-		tcp::socket Socket(Sockets->Io);
-		Sockets->Acceptor->accept(Socket, Ec);
-		if (IpNetDriverLimits::IsOutOfDescriptors(Ec))
-		{
-			// The process has no descriptor for the newcomer: it takes a place by the table's rule
-			// (unless the descriptor freed for it went elsewhere: the next tick tries again). The
-			// system says so whether or not one waits, so the listening socket tells.
-			if (bClosedForDescriptor || !IpNetDriverLimits::HasWaitingConnection(*Sockets->Acceptor))
+			if (Ec)
 			{
 				break;
 			}
-			if (MakeRoom())
+			Sockets->bSaidNoDescriptor = false;
+			bClosedForDescriptor = false;
+			const tcp::endpoint Remote = Socket.remote_endpoint(Ec);
+			const FString RemoteText = Ec ? FString(TEXT("unknown")) : EndpointText(Remote);
+			Newcomer = std::make_unique<FNewcomer>(std::move(Socket), RemoteText, Ec ? RemoteText : GroupOf(Remote.address()));
+			if (Shared.AddressIsFull(Newcomer->Address))
 			{
-				bClosedForDescriptor = true;
+				RefuseArrival(Newcomer->Remote, Newcomer->Address, true);
 				continue;
 			}
-			if (!Sockets->bSaidNoDescriptor)
+		}
+		const bool bFull = Shared.IsFull();
+		if (bFull && !MakeRoom(HasSentAnything(Newcomer->Socket)))
+		{
+			// Every connection keeps its place: the newcomer waits, the others behind it in the
+			// listen queue in the order they came, for a place to free (as the shares of silent
+			// addresses run out); once newcomers have waited for the Hello grace without a break,
+			// those that find none are refused until none waits, so that none waits longer.
+			const double Now = FPlatformTime::Seconds();
+			Sockets->QueuedSince = Sockets->QueuedSince < 0.0 ? Now : Sockets->QueuedSince;
+			if (Now - Sockets->QueuedSince < IpNetDriverLimits::HelloGraceSeconds.Get())
 			{
-				UE_LOG(LogNetTraffic, Warning, TEXT("A connection waits: the process has no file descriptor left and none of its %d connections gives way"),
-					Shared.AcceptedSockets);
-				Sockets->bSaidNoDescriptor = true;
+				Sockets->Held = std::move(Newcomer);
+				break;
 			}
-			break;
-		}
-		if (Ec)
-		{
-			break;
-		}
-		Sockets->bSaidNoDescriptor = false;
-		bClosedForDescriptor = false;
-		tcp::endpoint Remote = Socket.remote_endpoint(Ec);
-		const FString RemoteText = Ec ? FString(TEXT("unknown")) : EndpointText(Remote);
-		const FString Address = Ec ? RemoteText : GroupOf(Remote.address());
-		const bool bAddressFull = Shared.AddressIsFull(Address);
-		if (bRefuse || bAddressFull || Shared.IsFull())
-		{
-			RefuseArrival(RemoteText, Address, bAddressFull);
-			Socket.close(Ec);
+			RefuseArrival(Newcomer->Remote, Newcomer->Address, false);
 			continue;
 		}
-		Sockets->NoRoomSince = -1.0;
-		AcceptLink(MakeUnique<FTcpLink>(Sockets->Shared, std::move(Socket), RemoteText, Address));
+		if (!bFull)
+		{
+			Sockets->QueuedSince = -1.0;
+		}
+		AcceptLink(MakeUnique<FTcpLink>(Sockets->Shared, std::move(Newcomer->Socket), Newcomer->Remote, Newcomer->Address));
 	}
 }
 
@@ -867,14 +897,17 @@ void UIpNetDriver::RefuseArrival(const FString& Remote, const FString& Address, 
 	Sockets->UnloggedRefusals = 0;
 }
 
-bool UIpNetDriver::MakeRoom()
+bool UIpNetDriver::MakeRoom(bool bNewcomerSpoke)
 {
 	FTcpShared& Shared = *Sockets->Shared;
 	// Who gives way: a socket still closing, the oldest; else a connection that has not joined whose
 	// address has spent its share of time (its connections' silence past the Hello grace while it is
 	// silent, or their waiting past the fair join time), from the address holding the most of those
-	// and, between equals, the one that has spent the most, its newest of them. Anything else came
-	// before the newcomer and is within its time: it keeps its place.
+	// and, between equals, the one that has spent the most, its newest of them; else, for a newcomer
+	// that has already sent something (a viewer sends its Hello as it connects), the connection that
+	// has sent nothing for longest, once that is longer than a viewer's Hello takes to follow its
+	// connection (a quarter of the Hello grace). Anything else came before the newcomer, or has
+	// spoken as it has, and is within its time: it keeps its place.
 	FClosingSocket* OldestClosing = nullptr;
 	for (const TUniquePtr<FClosingSocket>& Closing : Shared.Closing)
 	{
@@ -901,7 +934,10 @@ bool UIpNetDriver::MakeRoom()
 	};
 	const double HelloGrace = IpNetDriverLimits::HelloGraceSeconds.Get();
 	const double FairJoin = IpNetDriverLimits::FairJoinSeconds.Get();
+	const double MuteSince = FPlatformTime::Seconds() - HelloGrace / 4.0;
 	TMap<FString, FSpent> Overdue;
+	UGameNetConnection* LongestMute = nullptr;
+	uint64 LongestMuteSerial = 0;
 	for (UNetConnection* Base : ClientConnections)
 	{
 		UGameNetConnection* Connection = Cast<UGameNetConnection>(Base);
@@ -910,6 +946,11 @@ bool UIpNetDriver::MakeRoom()
 		if (Link == nullptr || !Link->IsCounted() || HasJoined(Connection))
 		{
 			continue;
+		}
+		if (bNewcomerSpoke && Link->GetAcceptedAt() <= MuteSince && (LongestMute == nullptr || Link->GetSerial() < LongestMuteSerial) && !Link->HasSpoken())
+		{
+			LongestMute = Connection;
+			LongestMuteSerial = Link->GetSerial();
 		}
 		// A connection accepted since the last count shares what its address has spent (none: its
 		// first moments, within its time).
@@ -938,16 +979,26 @@ bool UIpNetDriver::MakeRoom()
 			Chosen = &Pair;
 		}
 	}
-	if (Chosen == nullptr)
+	UGameNetConnection* Victim = Chosen != nullptr ? Chosen->Value.Newest : LongestMute;
+	if (Victim == nullptr)
 	{
 		return false;
 	}
-	const FSpent& Victim = Chosen->Value;
-	const FString Why = Victim.bSilent
-		? FString::Printf(TEXT("it had said nothing, and the connections of %s had waited %.1f s in all for their Hellos"), *Chosen->Key, Victim.Seconds)
-		: FString::Printf(TEXT("the connections of %s had waited %.1f s in all to join, past the %.0f s they share"), *Chosen->Key, Victim.Seconds, FairJoin);
-	static_cast<FTcpLink*>(Victim.Newest->Link.Get())->Abort();
-	CloseConnection(Victim.Newest, FString::Printf(TEXT("a newcomer took its place (the server was full; %s)"), *Why));
+	FString Why;
+	if (Chosen == nullptr)
+	{
+		Why = TEXT("it had sent nothing, and the newcomer had");
+	}
+	else if (Chosen->Value.bSilent)
+	{
+		Why = FString::Printf(TEXT("it had said nothing, and the connections of %s had waited %.1f s in all for their Hellos"), *Chosen->Key, Chosen->Value.Seconds);
+	}
+	else
+	{
+		Why = FString::Printf(TEXT("the connections of %s had waited %.1f s in all to join, past the %.0f s they share"), *Chosen->Key, Chosen->Value.Seconds, FairJoin);
+	}
+	static_cast<FTcpLink*>(Victim->Link.Get())->Abort();
+	CloseConnection(Victim, FString::Printf(TEXT("a newcomer took its place (the server was full; %s)"), *Why));
 	return true;
 }
 
@@ -958,6 +1009,7 @@ void UIpNetDriver::LowLevelShutdown()
 		boost::system::error_code Ec;
 		Sockets->Acceptor->close(Ec);
 		Sockets->Acceptor.reset();
+		Sockets->Held.reset();
 	}
 	if (Sockets != nullptr)
 	{

@@ -52,9 +52,10 @@ private:
 	// and forgets addresses whose waiting connections have all joined.
 	void CountWaiting();
 	// Frees the place of a socket still closing, else of a connection whose address has spent its
-	// share of time to say its Hello or to join (IpNetDriver.cpp says the order); false when every
-	// connection has joined or is within its time.
-	bool MakeRoom();
+	// share of time to say its Hello or to join, else (for a newcomer that has already sent
+	// something) of one that has sent nothing for long (IpNetDriver.cpp says the order); false when
+	// every connection has joined or keeps its place.
+	bool MakeRoom(bool bNewcomerSpoke);
 	// Closes a newcomer on arrival (its address holds its cap, or the table is full and none gives
 	// way), said once a refusal interval with the count since the last line.
 	void RefuseArrival(const FString& Remote, const FString& Address, bool bAddressFull);

@@ -570,6 +570,54 @@ TEST_F(NetHostilePeerTest, TheWaitingConnectionsOfOneAddressShareOneJoinTimeThat
 	}
 }
 
+TEST_F(NetHostilePeerTest, ANewcomerThatHasSpokenTakesThePlaceOfOneThatSentNothingForLongButNotOfOneThatSpokeOrJustCame)
+{
+	StartServer({{TEXT("MaxConnections"), TEXT("2")}, {TEXT("HelloGraceSeconds"), TEXT("1")}});
+	// Two sockets that send nothing, each of its own address, within their Hello grace.
+	FRawPeer& Mute1 = Arrive("127.0.0.2");
+	FRawPeer& Mute2 = Arrive("127.0.0.3");
+	FPlatformTime::AdvanceManualClock(0.5);
+	// A player sends its Hello as it connects: it takes the place of the one that has sent nothing
+	// longest at once, not once the grace has run out.
+	const double Before = FPlatformTime::Seconds();
+	FRawPeer& Player = Connect("127.0.0.4");
+	Player.QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Player")}));
+	ASSERT_TRUE(Pump([&] { return Player.FindFrame(EWire::Welcome) != nullptr || Player.IsClosed(); }));
+	EXPECT_LT(FPlatformTime::Seconds() - Before, 0.25);
+	EXPECT_TRUE(Pump([&] { return Mute1.IsClosed(); }));
+	EXPECT_FALSE(Mute2.IsClosed());
+	FRawPeer& Second = Connect("127.0.0.5");
+	EXPECT_EQ(KindOfAnswer(Hello(Second, {TEXT("Name=Second")})), EWire::Welcome);
+	EXPECT_TRUE(Pump([&] { return Mute2.IsClosed(); }));
+
+	// Both have spoken: the next that speaks waits for the grace and is refused.
+	FRawPeer& Third = Connect("127.0.0.6");
+	Third.QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Third")}));
+	ASSERT_TRUE(Pump([&] { return Third.IsClosed(); }));
+	EXPECT_EQ(Third.FindFrame(EWire::Welcome), nullptr);
+	EXPECT_FALSE(Player.IsClosed());
+	EXPECT_FALSE(Second.IsClosed());
+
+	// A socket that has just come has not sent its Hello yet: one that speaks after it waits, and
+	// takes its place only once it has sent nothing for a quarter of the grace.
+	Second.Close();
+	ASSERT_TRUE(Pump([&] { return HeldFrom("127.0.0.5") == 0; }));
+	FRawPeer& JustCame = Arrive("127.0.0.7");
+	ASSERT_FALSE(JustCame.IsClosed());
+	FRawPeer& Later = Connect("127.0.0.8");
+	Later.QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Later")}));
+	Session->TickFrames(20, 0.001f);
+	JustCame.Pump();
+	Later.Pump();
+	EXPECT_FALSE(JustCame.IsClosed());
+	EXPECT_EQ(Later.FindFrame(EWire::Welcome), nullptr);
+	FPlatformTime::AdvanceManualClock(0.3);
+	ASSERT_TRUE(Pump([&] { return Later.FindFrame(EWire::Welcome) != nullptr || Later.IsClosed(); }));
+	EXPECT_NE(Later.FindFrame(EWire::Welcome), nullptr);
+	EXPECT_TRUE(JustCame.IsClosed());
+	EXPECT_FALSE(Player.IsClosed());
+}
+
 TEST_F(NetHostilePeerTest, APeerThatCallsBeforeItJoinsIsClosedWithOneLine)
 {
 	StartServer();
