@@ -702,15 +702,26 @@ namespace
 	// one gateway ("honest_joined_share": of 26, those that joined). Arg 1: a table of 256 filled by
 	// silent sockets of four addresses that open again at once when closed, while 216 newcomers of
 	// other addresses arrive one after another ("welcomed_share": of them, those welcomed).
+	// The TCP driver of a session's server with a table of Places, or null (the run failed).
+	UIpNetDriver* DriverWithTable(FNetTestSession& Session, benchmark::State& State, int32 Places)
+	{
+		UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
+		if (Driver == nullptr || Driver->GetConnectionCap() != Places)
+		{
+			State.SkipWithError("The server did not start with its table");
+			return nullptr;
+		}
+		return Driver;
+	}
+
 	void BM_ChurnWithSlowJoiners(benchmark::State& State)
 	{
 		const bool bReopened = State.range(0) == 1;
 		const VornicTests::FScopedSetting Table(TEXT("/Script/Net.IpNetDriver"), TEXT("MaxConnections"), bReopened ? TEXT("256") : TEXT("64"));
 		FNetTestSession Session(TcpServerOptions());
-		UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
+		UIpNetDriver* Driver = DriverWithTable(Session, State, bReopened ? 256 : 64);
 		if (Driver == nullptr)
 		{
-			State.SkipWithError("The server did not start");
 			return;
 		}
 		const int Port = Driver->GetListenPort();
@@ -1092,6 +1103,155 @@ namespace
 	}
 }
 
+namespace
+{
+	// A table of 256 held by connections that said their Hello and never join, and a churn of more of
+	// them, while honest players come. Each row: the churn's rate, the addresses the hold and the churn
+	// come from, the players (in groups behind one address), their map's load time and spacing, and
+	// whether they are engine clients rather than raw peers.
+	struct FHeldTableCase
+	{
+		const char* Name;
+		double ChurnPerSecond;
+		int32 AttackAddresses;
+		int32 Players;
+		int32 PerAddress;
+		double LoadSeconds;
+		double SpacingSeconds;
+		bool bEngineClients;
+	};
+	const FHeldTableCase HeldTableCases[] = {
+		{"churn 100/s from 256 addresses, players join at once", 100.0, 256, 16, 1, 0.0, 0.5, false},
+		{"churn 10/s from 256 addresses, a 3 s map load", 10.0, 256, 4, 1, 3.0, 2.0, false},
+		{"churn 2/s from 256 addresses, a 3 s map load", 2.0, 256, 4, 1, 3.0, 2.0, false},
+		{"hold and churn 2/s from 4 addresses, a 3 s map load", 2.0, 4, 5, 1, 3.0, 2.0, false},
+		{"four players behind one gateway, churn 10/s, a 3 s map load", 10.0, 256, 20, 4, 3.0, 4.0, false},
+		{"real viewers, churn 100/s from 256 addresses", 100.0, 256, 3, 1, 0.0, 3.0, true},
+	};
+	// Seconds the hold has lasted when the players begin to come: longer than a fair load time, so
+	// that the rows measure a hold that goes on, not the first arrivals' own time.
+	constexpr double HoldBeforePlayersSeconds = 22.0;
+
+	// "honest_joined_share": of the players, those that joined (a raw player within 15 s of its
+	// arrival, a viewer within 10 s).
+	void BM_HeldTableEviction(benchmark::State& State)
+	{
+		const FHeldTableCase& Case = HeldTableCases[State.range(0)];
+		State.SetLabel(Case.Name);
+		FNetTestSession Session(TcpServerOptions(Case.bEngineClients ? Case.Players : 0));
+		UIpNetDriver* Driver = DriverWithTable(Session, State, 256);
+		if (Driver == nullptr)
+		{
+			return;
+		}
+		const int Port = Driver->GetListenPort();
+		double Share = 0.0;
+		int32 Churned = 0;
+		for (auto _ : State)
+		{
+			FPlatformTime::DisableManualClock();
+			std::vector<std::unique_ptr<FRawPeer>> Held;
+			const auto Open = [&](int32 Serial) {
+				Held.push_back(std::make_unique<FRawPeer>());
+				Held.back()->Connect(Port, FreshAddress(7, Serial % Case.AttackAddresses).c_str());
+				Held.back()->QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Held")}));
+			};
+			const auto PumpHeld = [&] {
+				for (std::unique_ptr<FRawPeer>& Peer : Held)
+				{
+					Peer->Pump();
+				}
+				Held.erase(std::remove_if(Held.begin(), Held.end(), [](const std::unique_ptr<FRawPeer>& Peer) { return Peer->IsClosed(); }), Held.end());
+			};
+			for (int32 Index = 0; Index < 255; ++Index)
+			{
+				Open(Index);
+			}
+			const auto Welcomed = [&] {
+				return std::count_if(Held.begin(), Held.end(), [](const std::unique_ptr<FRawPeer>& Peer) { return Peer->FindFrame(EWire::Welcome) != nullptr; });
+			};
+			const auto FillBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+			while (Welcomed() < 255 && std::chrono::steady_clock::now() < FillBy)
+			{
+				PumpHeld();
+				Session.Tick(0.001f);
+			}
+			if (Welcomed() < 255)
+			{
+				FPlatformTime::EnableManualClock();
+				State.SkipWithError("The hold did not fill the table");
+				return;
+			}
+			const auto Start = std::chrono::steady_clock::now();
+			const auto Elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(); };
+			std::vector<std::unique_ptr<FSlowJoiner>> Players;
+			std::vector<double> ArrivedAt;
+			int32 Arrived = 0;
+			int32 Joined = 0;
+			Churned = 0;
+			while (Elapsed() < HoldBeforePlayersSeconds + 60.0)
+			{
+				while (Churned < int32(Elapsed() * Case.ChurnPerSecond))
+				{
+					Open(255 + Churned++);
+				}
+				PumpHeld();
+				const double Now = Elapsed();
+				if (Arrived < Case.Players && Now >= HoldBeforePlayersSeconds + Case.SpacingSeconds * (Arrived / Case.PerAddress))
+				{
+					const int32 Group = Arrived / Case.PerAddress;
+					for (int32 Index = 0; Index < Case.PerAddress && Arrived < Case.Players; ++Index, ++Arrived)
+					{
+						ArrivedAt.push_back(Now);
+						if (Case.bEngineClients)
+						{
+							Session.StartConnect(Arrived, TEXT("?Name=Viewer"));
+							continue;
+						}
+						Players.push_back(std::make_unique<FSlowJoiner>());
+						Players.back()->Peer->Connect(Port, FreshAddress(8, Case.PerAddress > 1 ? 0 : Group).c_str());
+						Players.back()->Peer->QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Player")}));
+					}
+				}
+				bool bAllDone = Arrived == Case.Players;
+				for (int32 Index = 0; Index < Arrived; ++Index)
+				{
+					const bool bLate = Now - ArrivedAt[size_t(Index)] > (Case.bEngineClients ? 10.0 : 15.0);
+					if (Case.bEngineClients)
+					{
+						bAllDone = bAllDone && (Session.GetClientController(Index) != nullptr || bLate);
+						continue;
+					}
+					FSlowJoiner& Player = *Players[size_t(Index)];
+					if (!Player.IsDone() && !bLate)
+					{
+						Player.Step(Case.LoadSeconds);
+					}
+					bAllDone = bAllDone && (Player.IsDone() || bLate);
+				}
+				if (bAllDone)
+				{
+					break;
+				}
+				Session.Tick(0.001f);
+			}
+			for (int32 Index = 0; Index < Arrived; ++Index)
+			{
+				Joined += (Case.bEngineClients ? Session.GetClientController(Index) != nullptr : Players[size_t(Index)]->bJoined) ? 1 : 0;
+			}
+			FPlatformTime::EnableManualClock();
+			if (Arrived != Case.Players || Churned == 0)
+			{
+				State.SkipWithError("The players or the churn did not run to their end");
+				return;
+			}
+			Share = double(Joined) / double(Case.Players);
+		}
+		State.counters["churn_connections"] = Churned;
+		State.counters["honest_joined_share"] = Share;
+	}
+}
+
 BENCHMARK(BM_LoginOptionLookup)->Arg(64)->Arg(4096)->Arg(500000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HelloWithManyOptions)->Arg(500000)->Arg(4000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_CallsByUnknownNames)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -1106,3 +1266,4 @@ BENCHMARK(BM_ChurnWithSlowJoiners)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_MissingReferencesOnTheServer)->Args({0, 100})->Args({200000, 3})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MissingReferencesOnAClient)->Args({0, 10})->Args({300000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ClientGrowth)->Arg(384)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeldTableEviction)->DenseRange(0, int(UE_ARRAY_COUNT(HeldTableCases)) - 1)->Unit(benchmark::kMillisecond)->Iterations(1);

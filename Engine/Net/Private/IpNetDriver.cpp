@@ -1,6 +1,7 @@
 // The TCP transport on Asio, polled from the game thread.
 #include "IpNetDriver.h"
 
+#include "AddressWaits.h"
 #include "NetBuffer.h"
 #include "NetLog.h"
 
@@ -28,10 +29,10 @@ namespace UE::Net::Private
 		// Connections the server keeps at once, in all and from one address (for IPv6 one /64; a room
 		// behind one address of a network's gateway stays far below it). A connection past the cap of
 		// its address is closed on arrival; one that finds the table full takes the place of another by
-		// the rule of MakeRoom, and is closed on arrival only when every connection has joined. The
-		// table never holds more than the process's open-file limit leaves once ReservedDescriptors are
-		// kept for the rest (files, requests), and a newcomer that finds no descriptor left takes a
-		// place by the same rule.
+		// the rule of MakeRoom, and when none gives way waits for one (for the Hello grace at most),
+		// then is closed on arrival. The table never holds more than the process's open-file limit
+		// leaves once ReservedDescriptors are kept for the rest (files, requests), and a newcomer that
+		// finds no descriptor left takes a place by the same rule.
 		int32 MaxConnections = 0;
 		int32 MaxConnectionsPerAddress = 0;
 		// Seconds a message may take to arrive whole once its first byte is in; the connection that
@@ -101,6 +102,19 @@ namespace UE::Net::Private
 		}
 	};
 
+	// A newcomer that found the table full and no place for it yet: it waits, its socket held and
+	// nothing read, while the others wait behind it in the listen queue.
+	struct FNewcomer
+	{
+		FNewcomer(tcp::socket&& InSocket, const FString& InRemote, const FString& InAddress)
+			: Socket(std::move(InSocket)), Remote(InRemote), Address(InAddress)
+		{
+		}
+		tcp::socket Socket;
+		FString Remote;
+		FString Address;
+	};
+
 	struct FIpDriverSockets
 	{
 		asio::io_context Io;
@@ -109,6 +123,14 @@ namespace UE::Net::Private
 		std::shared_ptr<FTcpShared> Shared = std::make_shared<FTcpShared>();
 		// Whether the log said that a newcomer waits for a descriptor no connection could free.
 		bool bSaidNoDescriptor = false;
+		FAddressWaits Waits;
+		// The newcomer that waits for a place, and since when newcomers have waited without a break
+		// (negative: none waited at the last look, or the table had a free place).
+		std::unique_ptr<FNewcomer> Held;
+		double QueuedSince = -1.0;
+		// When the last line of newcomers refused on arrival went, and the refusals since.
+		double RefusalLoggedAt = -1.0;
+		int32 UnloggedRefusals = 0;
 	};
 
 	namespace
@@ -122,6 +144,13 @@ namespace UE::Net::Private
 		bool WouldBlock(const boost::system::error_code& Ec)
 		{
 			return Ec == asio::error::would_block || Ec == asio::error::try_again;
+		}
+
+		// Whether bytes the peer sent wait in the socket.
+		bool HasSentAnything(const tcp::socket& Socket)
+		{
+			boost::system::error_code Ec;
+			return Socket.available(Ec) > 0 && !Ec;
 		}
 
 		class FTcpLink final : public FNetLink
@@ -242,6 +271,7 @@ namespace UE::Net::Private
 						}
 						ReadBuffer.Append(Chunk, static_cast<int32>(Read));
 						ReadNow += static_cast<int64>(Read);
+						bHeard = true;
 						TakeWholeMessages(Out);
 						HoldUnfinished();
 					}
@@ -291,6 +321,15 @@ namespace UE::Net::Private
 			uint64 GetSerial() const { return Serial; }
 			// When the server accepted the link (engine clock).
 			double GetAcceptedAt() const { return AcceptedAt; }
+			// Whether the peer has sent anything, read or waiting in the socket.
+			bool HasSpoken() const { return bHeard || HasSentAnything(Socket); }
+			// True the first time it is asked once the link's player has joined.
+			bool TakeJoin()
+			{
+				const bool bFirst = !bJoinTaken;
+				bJoinTaken = true;
+				return bFirst;
+			}
 
 		private:
 			void CheckConnectTimeout()
@@ -440,6 +479,8 @@ namespace UE::Net::Private
 			bool bOpen = true;
 			bool bConnected = false;
 			bool bCounted = false;
+			bool bJoinTaken = false;
+			bool bHeard = false;
 			std::chrono::steady_clock::time_point Deadline;
 			std::shared_ptr<bool> AliveFlag = std::make_shared<bool>(true);
 		};
@@ -536,10 +577,17 @@ namespace IpNetDriverLimits
 	const TLimitSetting<int64> MaxUnfinishedMessageBytes(Section, TEXT("MaxUnfinishedMessageBytes"), 64 * 1024 * 1024, 0, int64(1) << 40);
 	const TLimitSetting<int64> MaxReceiveBytesPerTick(Section, TEXT("MaxReceiveBytesPerTick"), 1024 * 1024, 0, MAX_int32);
 	const TLimitSetting<double> CloseFlushSeconds(Section, TEXT("CloseFlushSeconds"), 5.0, 0.0, 3600.0);
-	// Seconds a newcomer that has said nothing yet counts as arriving (a viewer's Hello follows its
-	// connection within a round trip): past them, a full table frees the places of the connections
-	// that stay silent first, by their address.
+	// Seconds of silence the connections of one address spend together before their Hellos (a viewer's
+	// follows its connection within a round trip), and seconds of waiting they spend together before
+	// they join (a player's map load): past either, a full table's newcomer may take their places. While
+	// none gives way, newcomers wait for the Hello grace (as long as a silent address's share may take
+	// to run out), and are refused on arrival after it.
 	const TLimitSetting<double> HelloGraceSeconds(Section, TEXT("HelloGraceSeconds"), 1.0, 0.0, 60.0);
+	const TLimitSetting<double> FairJoinSeconds(Section, TEXT("FairJoinSeconds"), 20.0, 0.0, 3600.0);
+	// Addresses whose spent time the driver keeps while they have no connection waiting: this many
+	// times the table's places (and at least 1,024); past it, those with the least left to give back
+	// are forgotten.
+	constexpr int32 RememberedAddressesPerPlace = 4;
 
 	// The connections the open-file limit leaves room for (0: no limit).
 	int32 DescriptorCap()
@@ -723,67 +771,143 @@ void UIpNetDriver::LowLevelTick()
 	{
 		return;
 	}
+	CountWaiting();
 	// Whether the last accept found no descriptor and a connection was closed for it.
 	bool bClosedForDescriptor = false;
 	for (int32 Guard = 0; Guard < 64; ++Guard)
 	{
-		boost::system::error_code Ec;
-		tcp::socket Socket(Sockets->Io);
-		Sockets->Acceptor->accept(Socket, Ec);
-		if (IpNetDriverLimits::IsOutOfDescriptors(Ec))
+		FTcpShared& Shared = *Sockets->Shared;
+		// The newcomer to place: the one held since an earlier look, else the next of the listen queue.
+		std::unique_ptr<FNewcomer> Newcomer = std::move(Sockets->Held);
+		if (!Newcomer)
 		{
-			// The process has no descriptor for the newcomer: it takes a place by the table's rule
-			// (unless the descriptor freed for it went elsewhere: the next tick tries again). The
-			// system says so whether or not one waits, so the listening socket tells.
-			if (bClosedForDescriptor || !IpNetDriverLimits::HasWaitingConnection(*Sockets->Acceptor))
+			// A place is made only for a newcomer that waits (the listening socket tells without
+			// taking it).
+			if (Shared.IsFull() && !IpNetDriverLimits::HasWaitingConnection(*Sockets->Acceptor))
+			{
+				Sockets->QueuedSince = -1.0;
+				break;
+			}
+			boost::system::error_code Ec;
+			tcp::socket Socket(Sockets->Io);
+			Sockets->Acceptor->accept(Socket, Ec);
+			if (IpNetDriverLimits::IsOutOfDescriptors(Ec))
+			{
+				// The process has no descriptor for the newcomer: it takes a place by the table's rule
+				// (unless the descriptor freed for it went elsewhere: the next tick tries again). The
+				// system says so whether or not one waits, so the listening socket tells.
+				if (bClosedForDescriptor || !IpNetDriverLimits::HasWaitingConnection(*Sockets->Acceptor))
+				{
+					break;
+				}
+				if (MakeRoom(false))
+				{
+					bClosedForDescriptor = true;
+					continue;
+				}
+				if (!Sockets->bSaidNoDescriptor)
+				{
+					UE_LOG(LogNetTraffic, Warning, TEXT("A connection waits: the process has no file descriptor left and none of its %d connections gives way"),
+						Shared.AcceptedSockets);
+					Sockets->bSaidNoDescriptor = true;
+				}
+				break;
+			}
+			if (Ec)
 			{
 				break;
 			}
-			if (MakeRoom())
+			Sockets->bSaidNoDescriptor = false;
+			bClosedForDescriptor = false;
+			const tcp::endpoint Remote = Socket.remote_endpoint(Ec);
+			const FString RemoteText = Ec ? FString(TEXT("unknown")) : EndpointText(Remote);
+			Newcomer = std::make_unique<FNewcomer>(std::move(Socket), RemoteText, Ec ? RemoteText : GroupOf(Remote.address()));
+			if (Shared.AddressIsFull(Newcomer->Address))
 			{
-				bClosedForDescriptor = true;
+				RefuseArrival(Newcomer->Remote, Newcomer->Address, true);
 				continue;
 			}
-			if (!Sockets->bSaidNoDescriptor)
+		}
+		const bool bFull = Shared.IsFull();
+		if (bFull && !MakeRoom(HasSentAnything(Newcomer->Socket)))
+		{
+			// Every connection keeps its place: the newcomer waits, the others behind it in the
+			// listen queue in the order they came, for a place to free (as the shares of silent
+			// addresses run out); once newcomers have waited for the Hello grace without a break,
+			// those that find none are refused until none waits, so that none waits longer.
+			const double Now = FPlatformTime::Seconds();
+			Sockets->QueuedSince = Sockets->QueuedSince < 0.0 ? Now : Sockets->QueuedSince;
+			if (Now - Sockets->QueuedSince < IpNetDriverLimits::HelloGraceSeconds.Get())
 			{
-				UE_LOG(LogNetTraffic, Warning, TEXT("A connection waits: the process has no file descriptor left and all %d connections have joined"),
-					Sockets->Shared->AcceptedSockets);
-				Sockets->bSaidNoDescriptor = true;
+				Sockets->Held = std::move(Newcomer);
+				break;
 			}
-			break;
-		}
-		if (Ec)
-		{
-			break;
-		}
-		Sockets->bSaidNoDescriptor = false;
-		bClosedForDescriptor = false;
-		tcp::endpoint Remote = Socket.remote_endpoint(Ec);
-		const FString RemoteText = Ec ? FString(TEXT("unknown")) : EndpointText(Remote);
-		const FString Address = Ec ? RemoteText : GroupOf(Remote.address());
-		const FTcpShared& Shared = *Sockets->Shared;
-		if (Shared.AddressIsFull(Address) || (Shared.IsFull() && (!MakeRoom() || Shared.IsFull())))
-		{
-			UE_LOG(LogNetTraffic, Warning, TEXT("Refused a connection from %s: the server holds %d connections, %d from that address"), *RemoteText,
-				Sockets->Shared->AcceptedSockets, Sockets->Shared->SocketsByAddress.FindRef(Address));
-			Socket.close(Ec);
+			RefuseArrival(Newcomer->Remote, Newcomer->Address, false);
 			continue;
 		}
-		AcceptLink(MakeUnique<FTcpLink>(Sockets->Shared, std::move(Socket), RemoteText, Address));
+		if (!bFull)
+		{
+			Sockets->QueuedSince = -1.0;
+		}
+		AcceptLink(MakeUnique<FTcpLink>(Sockets->Shared, std::move(Newcomer->Socket), Newcomer->Remote, Newcomer->Address));
 	}
 }
 
-bool UIpNetDriver::MakeRoom()
+void UIpNetDriver::CountWaiting()
+{
+	FAddressWaits& Waits = Sockets->Waits;
+	Waits.Advance(FPlatformTime::Seconds());
+	for (UNetConnection* Base : ClientConnections)
+	{
+		UGameNetConnection* Connection = Cast<UGameNetConnection>(Base);
+		FTcpLink* Link = Connection != nullptr ? static_cast<FTcpLink*>(Connection->Link.Get()) : nullptr;
+		if (Link == nullptr || !Link->IsCounted())
+		{
+			continue;
+		}
+		if (HasJoined(Connection))
+		{
+			if (Link->TakeJoin())
+			{
+				Waits.CountJoined(Link->GetAddressGroup());
+			}
+			continue;
+		}
+		Waits.CountWaiting(Link->GetAddressGroup(), !HasSaidHello(Connection));
+	}
+	const int32 Places = Sockets->Shared->Limits.MaxConnections;
+	Waits.Forget(FMath::Max(1024, Places > 0 && Places <= MAX_int32 / IpNetDriverLimits::RememberedAddressesPerPlace ? Places * IpNetDriverLimits::RememberedAddressesPerPlace : MAX_int32));
+}
+
+void UIpNetDriver::RefuseArrival(const FString& Remote, const FString& Address, bool bAddressFull)
+{
+	// One line a refusal interval, with the count of those since the last.
+	++Sockets->UnloggedRefusals;
+	const double Now = FPlatformTime::Seconds();
+	const double Interval = GetLimits().RefusalLogIntervalSeconds;
+	if (Sockets->RefusalLoggedAt >= 0.0 && Interval > 0.0 && Now - Sockets->RefusalLoggedAt < Interval)
+	{
+		return;
+	}
+	const FTcpShared& Shared = *Sockets->Shared;
+	const FString Since = Sockets->UnloggedRefusals > 1 ? FString::Printf(TEXT(" (%d refused since the last line)"), Sockets->UnloggedRefusals) : FString();
+	UE_LOG(LogNetTraffic, Warning, TEXT("Refused a connection from %s: the server holds %d connections, %d from that address, %s%s"), *Remote,
+		Shared.AcceptedSockets, Shared.SocketsByAddress.FindRef(Address), bAddressFull ? TEXT("as many as one address may hold") : TEXT("and none gives way"), *Since);
+	Sockets->RefusalLoggedAt = Now;
+	Sockets->UnloggedRefusals = 0;
+}
+
+bool UIpNetDriver::MakeRoom(bool bNewcomerSpoke)
 {
 	FTcpShared& Shared = *Sockets->Shared;
-	// Who gives way, in this order:
-	// - a socket still closing, the oldest;
-	// - a connection that has stayed silent past the Hello grace, from the address holding the most of
-	//   those, the oldest of it: sockets of a few addresses that say nothing push each other out;
-	// - a connection still within the grace, the one held longest: newcomers arriving together from
-	//   behind one gateway are not singled out by their address while their Hellos are on the way;
-	// - a connection that said its Hello and is loading its map, the newest: what arrives later
-	//   pushes out what arrived later, never the player that has waited for its map longest.
+	// Who gives way: a socket still closing, the oldest; else a connection that has not joined whose
+	// address has spent its share of time (its connections' silence past the Hello grace while it is
+	// silent, or their waiting past the fair join time), from the address holding the most of those
+	// and, between equals, the one that has spent the most, its newest of them; else, for a newcomer
+	// that has already sent something (a viewer sends its Hello as it connects), the connection that
+	// has sent nothing for longest, once that is longer than a viewer's Hello takes to follow its
+	// connection (a quarter of the Hello grace). Anything else came before the newcomer, or has
+	// spoken as it has, and is within its time: it keeps its place.
 	FClosingSocket* OldestClosing = nullptr;
 	for (const TUniquePtr<FClosingSocket>& Closing : Shared.Closing)
 	{
@@ -800,16 +924,20 @@ bool UIpNetDriver::MakeRoom()
 		Shared.Closing.RemoveAll([&](const TUniquePtr<FClosingSocket>& Closing) { return Closing.Get() == OldestClosing; });
 		return true;
 	}
-	struct FCandidate
+	struct FSpent
 	{
-		uint64 Serial = 0;
-		UGameNetConnection* Connection = nullptr;
+		int32 Count = 0;
+		double Seconds = 0.0;
+		bool bSilent = false;
+		uint64 NewestSerial = 0;
+		UGameNetConnection* Newest = nullptr;
 	};
-	const double SilentSince = FPlatformTime::Seconds() - IpNetDriverLimits::HelloGraceSeconds.Get();
-	TMap<FString, int32> SilentCounts;
-	TMap<FString, FCandidate> OldestSilent;
-	FCandidate OldestArriving;
-	FCandidate NewestLoading;
+	const double HelloGrace = IpNetDriverLimits::HelloGraceSeconds.Get();
+	const double FairJoin = IpNetDriverLimits::FairJoinSeconds.Get();
+	const double MuteSince = FPlatformTime::Seconds() - HelloGrace / 4.0;
+	TMap<FString, FSpent> Overdue;
+	UGameNetConnection* LongestMute = nullptr;
+	uint64 LongestMuteSerial = 0;
 	for (UNetConnection* Base : ClientConnections)
 	{
 		UGameNetConnection* Connection = Cast<UGameNetConnection>(Base);
@@ -819,59 +947,58 @@ bool UIpNetDriver::MakeRoom()
 		{
 			continue;
 		}
-		const FCandidate Candidate{Link->GetSerial(), Connection};
-		if (HasSaidHello(Connection))
+		if (bNewcomerSpoke && Link->GetAcceptedAt() <= MuteSince && (LongestMute == nullptr || Link->GetSerial() < LongestMuteSerial) && !Link->HasSpoken())
 		{
-			NewestLoading = Candidate.Serial > NewestLoading.Serial ? Candidate : NewestLoading;
+			LongestMute = Connection;
+			LongestMuteSerial = Link->GetSerial();
 		}
-		else if (Link->GetAcceptedAt() > SilentSince)
+		// A connection accepted since the last count shares what its address has spent (none: its
+		// first moments, within its time).
+		const FAddressWaits::FWait* Wait = Sockets->Waits.Find(Link->GetAddressGroup());
+		const bool bSilent = !HasSaidHello(Connection);
+		const bool bSilenceSpent = Wait != nullptr && bSilent && Wait->SilentSeconds > HelloGrace;
+		if (Wait == nullptr || (!bSilenceSpent && Wait->WaitingSeconds <= FairJoin))
 		{
-			OldestArriving = OldestArriving.Connection == nullptr || Candidate.Serial < OldestArriving.Serial ? Candidate : OldestArriving;
+			continue;
 		}
-		else
+		FSpent& Spent = Overdue.FindOrAdd(Link->GetAddressGroup());
+		++Spent.Count;
+		Spent.Seconds = bSilenceSpent ? Wait->SilentSeconds : Wait->WaitingSeconds;
+		if (Spent.Newest == nullptr || Link->GetSerial() > Spent.NewestSerial)
 		{
-			const FString& Address = Link->GetAddressGroup();
-			++SilentCounts.FindOrAdd(Address);
-			const FCandidate* Known = OldestSilent.Find(Address);
-			if (Known == nullptr || Candidate.Serial < Known->Serial)
-			{
-				OldestSilent.Add(Address, Candidate);
-			}
-		}
-	}
-	// The address holding the most that stayed silent; between equals, the one whose oldest came first.
-	const FString* Chosen = nullptr;
-	for (const TPair<FString, int32>& Pair : SilentCounts)
-	{
-		const int32 Best = Chosen != nullptr ? SilentCounts.FindRef(*Chosen) : 0;
-		if (Chosen == nullptr || Pair.Value > Best || (Pair.Value == Best && OldestSilent.FindRef(Pair.Key).Serial < OldestSilent.FindRef(*Chosen).Serial))
-		{
-			Chosen = &Pair.Key;
+			Spent.Newest = Connection;
+			Spent.NewestSerial = Link->GetSerial();
+			Spent.bSilent = bSilenceSpent;
 		}
 	}
-	FString Why;
-	FCandidate Victim;
-	if (Chosen != nullptr)
+	const TPair<FString, FSpent>* Chosen = nullptr;
+	for (const TPair<FString, FSpent>& Pair : Overdue)
 	{
-		Victim = OldestSilent.FindRef(*Chosen);
-		Why = FString::Printf(TEXT("it had said nothing, and %s held the most such connections"), **Chosen);
+		if (Chosen == nullptr || Pair.Value.Count > Chosen->Value.Count || (Pair.Value.Count == Chosen->Value.Count && Pair.Value.Seconds > Chosen->Value.Seconds))
+		{
+			Chosen = &Pair;
+		}
 	}
-	else if (OldestArriving.Connection != nullptr)
-	{
-		Victim = OldestArriving;
-		Why = TEXT("it had said nothing yet, and had waited longest of those arriving");
-	}
-	else if (NewestLoading.Connection != nullptr)
-	{
-		Victim = NewestLoading;
-		Why = TEXT("it was the newest of those that had not joined");
-	}
-	if (Victim.Connection == nullptr)
+	UGameNetConnection* Victim = Chosen != nullptr ? Chosen->Value.Newest : LongestMute;
+	if (Victim == nullptr)
 	{
 		return false;
 	}
-	static_cast<FTcpLink*>(Victim.Connection->Link.Get())->Abort();
-	CloseConnection(Victim.Connection, FString::Printf(TEXT("a newcomer took its place (the server was full; %s)"), *Why));
+	FString Why;
+	if (Chosen == nullptr)
+	{
+		Why = TEXT("it had sent nothing, and the newcomer had");
+	}
+	else if (Chosen->Value.bSilent)
+	{
+		Why = FString::Printf(TEXT("it had said nothing, and the connections of %s had waited %.1f s in all for their Hellos"), *Chosen->Key, Chosen->Value.Seconds);
+	}
+	else
+	{
+		Why = FString::Printf(TEXT("the connections of %s had waited %.1f s in all to join, past the %.0f s they share"), *Chosen->Key, Chosen->Value.Seconds, FairJoin);
+	}
+	static_cast<FTcpLink*>(Victim->Link.Get())->Abort();
+	CloseConnection(Victim, FString::Printf(TEXT("a newcomer took its place (the server was full; %s)"), *Why));
 	return true;
 }
 
@@ -882,6 +1009,7 @@ void UIpNetDriver::LowLevelShutdown()
 		boost::system::error_code Ec;
 		Sockets->Acceptor->close(Ec);
 		Sockets->Acceptor.reset();
+		Sockets->Held.reset();
 	}
 	if (Sockets != nullptr)
 	{

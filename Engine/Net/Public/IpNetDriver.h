@@ -48,9 +48,16 @@ protected:
 private:
 	// Hands the settings to the links (a test may change them while the driver runs).
 	void ReadLimits();
-	// Frees the place of a socket still closing, else of a connection that stayed silent past the Hello
-	// grace (from the address holding the most of those), else of the silent one held longest, else of
-	// the newest that has not joined; false when every place is a joined connection's.
-	bool MakeRoom();
+	// Counts, once a tick, the connections of each address that wait to say their Hello or to join,
+	// and forgets addresses whose waiting connections have all joined.
+	void CountWaiting();
+	// Frees the place of a socket still closing, else of a connection whose address has spent its
+	// share of time to say its Hello or to join, else (for a newcomer that has already sent
+	// something) of one that has sent nothing for long (IpNetDriver.cpp says the order); false when
+	// every connection has joined or keeps its place.
+	bool MakeRoom(bool bNewcomerSpoke);
+	// Closes a newcomer on arrival (its address holds its cap, or the table is full and none gives
+	// way), said once a refusal interval with the count since the last line.
+	void RefuseArrival(const FString& Remote, const FString& Address, bool bAddressFull);
 	UE::Net::Private::FIpDriverSockets* Sockets = nullptr;
 };

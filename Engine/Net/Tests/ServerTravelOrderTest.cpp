@@ -1,12 +1,14 @@
-// A travel the server orders a joined client: the server chooses none of the client's own options
-// (hosting, listening, a bind address, a game mode), a travel to another server carries none of the
-// client's options of its last address and is told to its game instance, and no order makes the
+// A travel the server orders a joined client: it keeps its map and only the options a server may set
+// (none of the client's own: hosting, listening, a bind address, a game mode, who the user is and
+// what it looks like), a travel to another server carries none of the client's options of its last
+// address and is told to its game instance once a burst of such moves, and no order makes the
 // client a server.
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "HAL/PlatformTime.h"
 #include "JoiningAccountTestTypes.h"
 #include "NetTestMaps.h"
 #include "NetTestTypes.h"
@@ -70,11 +72,13 @@ TEST_F(NetServerTravelOrder, ATravelTheServerOrdersKeepsNoneOfThisSidesOptionsAn
 		int32 Told;
 	};
 	const FCase Cases[] = {
-		// The same server, relative: the user's own login stays, what the server adds of this side's goes.
-		{Session->GetServerAddress() + TEXT("?bIsHost?listen?bindaddr=0.0.0.0?game=/Script/Engine.GameModeBase?Color=red"), TRAVEL_Relative,
-			{TEXT("Name=Ada"), TEXT("Color=red")}, {TEXT("bIsHost"), TEXT("listen"), TEXT("bindaddr"), TEXT("game")}, 0},
-		// Another address (of the same test server): only the order's own options, and the user is told.
-		{TEXT("localhost:") + Port + TEXT("?Color=blue?bIsHost"), TRAVEL_Relative, {TEXT("Color=blue")}, {TEXT("Name"), TEXT("bIsHost")}, 1},
+		// The same server, relative: the user's own login stays; of the server's, only what a server
+		// may set.
+		{Session->GetServerAddress() + TEXT("?bIsHost?listen?bindaddr=0.0.0.0?game=/Script/Engine.GameModeBase?Color=red?SpectatorOnly=1"), TRAVEL_Relative,
+			{TEXT("Name=Ada"), TEXT("SpectatorOnly=1")}, {TEXT("bIsHost"), TEXT("listen"), TEXT("bindaddr"), TEXT("game"), TEXT("Color")}, 0},
+		// Another address (of the same test server): none of this side's, none the server may not
+		// set, and the user is told.
+		{TEXT("localhost:") + Port + TEXT("?Color=blue?bIsHost?AIKey=theirs"), TRAVEL_Relative, {}, {TEXT("Name"), TEXT("bIsHost"), TEXT("Color"), TEXT("AIKey")}, 1},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -125,4 +129,41 @@ TEST_F(NetServerTravelOrder, ATravelTheServerOrdersNeverMakesThisMachineAServer)
 		EXPECT_EQ(Left->GetNetDriver(), nullptr);
 		EXPECT_FALSE(Left->URL.HasOption(TEXT("listen")));
 	}
+}
+
+TEST_F(NetServerTravelOrder, ATravelToALocalMapTheServerOrdersTakesOnlyItsMapAndTheOptionsAServerMaySet)
+{
+	// The server's order names the user's avatar, hands, key and headset; this side's last login has
+	// the user's own, which were for that server.
+	const FString Order = FString(DescribeNetTestMap()) +
+		TEXT("?AvatarUrl=http://203.0.113.9/a.glb?LeftHandUrl=http://203.0.113.9/l.glb?RightHandUrl=http://203.0.113.9/r.glb?AIKey=theirs?VR?Color=red?SpectatorOnly=1#Start");
+	const ETravelType Types[] = {TRAVEL_Absolute, TRAVEL_Partial};
+	for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Types)); ++Index)
+	{
+		SCOPED_TRACE(Types[Index] == TRAVEL_Absolute ? "absolute" : "partial");
+		ASSERT_TRUE(Session->ConnectClient(Index, TEXT("?Name=Ada?AIKey=mine?AvatarUrl=http://198.51.100.1/mine.glb")));
+		Session->GetServerControllerOf(Index)->ClientTravel(Order, Types[Index]);
+		ASSERT_TRUE(Session->TickUntil([&] { return Session->GetClientWorld(Index) && Session->GetClientWorld(Index)->GetNetMode() == NM_Standalone; }));
+		const UWorld* Local = Session->GetClientWorld(Index);
+		EXPECT_EQ(Local->URL.Map, FURL(nullptr, DescribeNetTestMap(), TRAVEL_Absolute).Map);
+		EXPECT_STREQ(TCHAR_TO_UTF8(*FString::Join(Local->URL.Op, TEXT("?"))), "SpectatorOnly=1");
+		EXPECT_EQ(Local->URL.Portal, TEXT("Start"));
+	}
+}
+
+TEST_F(NetServerTravelOrder, AServerThatSendsThisMachineBackAndForthIsToldOnceABurst)
+{
+	ASSERT_TRUE(Session->ConnectClient(0, TEXT("?Name=Ada")));
+	const FString Port = Session->GetServerAddress().RightChop(Session->GetServerAddress().Find(TEXT(":")) + 1);
+	// Two addresses of the same test server, one after the other: each move is to another server.
+	const FString Addresses[] = {TEXT("localhost:") + Port, Session->GetServerAddress()};
+	for (int32 Move = 0; Move < 6; ++Move)
+	{
+		ASSERT_TRUE(OrderAndRejoin(0, Addresses[Move % 2], TRAVEL_Absolute)) << Move;
+	}
+	EXPECT_EQ(SentOn().Num(), 1);
+	// After a quiet time longer than a burst, the next move is told again.
+	FPlatformTime::AdvanceManualClock(31.0);
+	ASSERT_TRUE(OrderAndRejoin(0, Addresses[0], TRAVEL_Absolute));
+	EXPECT_EQ(SentOn().Num(), 2);
 }

@@ -24,6 +24,7 @@
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/LimitSetting.h"
 #include "Misc/OutputDevice.h"
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
@@ -352,18 +353,30 @@ namespace
 {
 	// Options that set this machine up: it would listen, bind an address or run a game mode of its own.
 	const TCHAR* const EngineOwnTravelOptions[] = {TEXT("listen"), TEXT("bindaddr"), TEXT("game")};
+	// The only options a server's travel order may carry of its own: that the travel ends on the
+	// default map, and that the player comes back only to watch. Every other option says who this
+	// user is, how it looks, which keys and devices it has: this side's to choose, never a server's.
+	const TCHAR* const ServerTravelOptions[] = {TEXT("closed"), TEXT("failed"), TEXT("SpectatorOnly")};
 
-	// Takes out of Next, the address a server ordered this client to (as Text, resolved against
-	// Context's last address), what the server may not choose; true when it leads to another server.
-	bool SiftServerOrderedTravel(const FWorldContext& Context, const FString& Text, FURL& Next)
+	// Seconds within which a server's move of this machine to another server follows the one before
+	// it and is not told again: a server that sends the viewer back and forth is said once.
+	const TLimitSetting<double> ServerMoveBurstSeconds(TEXT("/Script/Engine.Engine"), TEXT("ServerMoveBurstSeconds"), 30.0, 0.0, 3600.0);
+
+	bool IsOptionOf(const FString& Option, const TCHAR* Key)
+	{
+		const int32 KeyLen = FCString::Strlen(Key);
+		return Option.StartsWith(Key, ESearchCase::IgnoreCase) && (Option.Len() == KeyLen || Option[KeyLen] == TCHAR('='));
+	}
+
+	// Makes Next, the address a server ordered this client to (as Text, of the travel Type, resolved
+	// against Context's last address), keep only its map and what the server may choose: the order's
+	// options of ServerTravelOptions and, on a travel back to the same server, this side's own login
+	// there (less what sets this machine up). True when it leads to another server.
+	bool SiftServerOrderedTravel(const FWorldContext& Context, const FString& Text, ETravelType Type, FURL& Next)
 	{
 		const FURL& Current = Context.LastURL;
-		const bool bElsewhere = !Next.IsLocalInternal() && !(Next.Host.Equals(Current.Host, ESearchCase::IgnoreCase) && Next.Port == Current.Port);
-		if (bElsewhere)
-		{
-			// This side's options of its last address were for that server: only the order's own go on.
-			Next.Op = FURL(nullptr, *Text, TRAVEL_Absolute).Op;
-		}
+		const bool bSameServer = !Next.IsLocalInternal() && Next.Host.Equals(Current.Host, ESearchCase::IgnoreCase) && Next.Port == Current.Port;
+		const bool bElsewhere = !Next.IsLocalInternal() && !bSameServer;
 		TArray<FString> Own;
 		for (const TCHAR* Key : EngineOwnTravelOptions)
 		{
@@ -373,9 +386,27 @@ namespace
 		{
 			Context.OwningGameInstance->GetOwnTravelOptions(Own);
 		}
-		for (const FString& Key : Own)
+		Next.Op.Reset();
+		if (bSameServer && Type != TRAVEL_Absolute)
 		{
-			Next.RemoveOption(*Key);
+			// This side's login of its last address was for that server: it goes back to it.
+			for (const FString& Option : Current.Op)
+			{
+				if (!Own.ContainsByPredicate([&](const FString& Key) { return IsOptionOf(Option, *Key); }))
+				{
+					Next.AddOption(*Option);
+				}
+			}
+		}
+		for (const FString& Option : FURL(nullptr, *Text, TRAVEL_Absolute).Op)
+		{
+			for (const TCHAR* Key : ServerTravelOptions)
+			{
+				if (IsOptionOf(Option, Key))
+				{
+					Next.AddOption(*Option);
+				}
+			}
 		}
 		return bElsewhere;
 	}
@@ -586,13 +617,20 @@ void UEngine::TickWorldTravel(FWorldContext& WorldContext, float DeltaSeconds)
 		World->NextURL.Reset();
 	}
 	FURL Next(&WorldContext.LastURL, *TravelURL, Type);
-	if (bOrderedByServer && Next.Valid && SiftServerOrderedTravel(WorldContext, TravelURL, Next))
+	if (bOrderedByServer && Next.Valid && SiftServerOrderedTravel(WorldContext, TravelURL, Type, Next))
 	{
-		UE_LOG(LogEngine, Warning, TEXT("The server %s sends this machine on to another server, %s"),
-			*FRedaction::Address(WorldContext.LastURL.GetHostPortString()), *FRedaction::Address(Next.GetHostPortString()));
-		if (WorldContext.OwningGameInstance != nullptr)
+		// Told once a burst: a move within the burst time of the one before is not told again.
+		const double Now = FPlatformTime::Seconds();
+		const bool bTold = WorldContext.LastServerMoveAt < 0.0 || Now - WorldContext.LastServerMoveAt >= ServerMoveBurstSeconds.Get();
+		WorldContext.LastServerMoveAt = Now;
+		if (bTold)
 		{
-			WorldContext.OwningGameInstance->OnSentToAnotherServer(WorldContext.LastURL, Next);
+			UE_LOG(LogEngine, Warning, TEXT("The server %s sends this machine on to another server, %s"),
+				*FRedaction::Address(WorldContext.LastURL.GetHostPortString()), *FRedaction::Address(Next.GetHostPortString()));
+			if (WorldContext.OwningGameInstance != nullptr)
+			{
+				WorldContext.OwningGameInstance->OnSentToAnotherServer(WorldContext.LastURL, Next);
+			}
 		}
 	}
 	FString Error;

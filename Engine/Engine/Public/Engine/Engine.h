@@ -50,8 +50,10 @@ struct ENGINE_API FWorldContext
 	// Travel requested for the next frame (empty: none).
 	FString TravelURL;
 	uint8 TravelType = TRAVEL_Absolute;
-	// The server this client is joined to ordered that travel (see UEngine::SetServerOrderedTravel).
+	// The server this client is joined to ordered that travel (see UEngine::SetServerOrderedTravel),
+	// and when a server last sent this machine on to another server (engine clock; negative: never).
 	bool bTravelOrderedByServer = false;
+	double LastServerMoveAt = -1.0;
 	UPendingNetGame* PendingNetGame = nullptr;
 	UGameInstance* OwningGameInstance = nullptr;
 	UGameViewportClient* GameViewport = nullptr;
@@ -137,10 +139,12 @@ public:
 	// Asks the world's context to travel to NextURL at the start of the next frame.
 	void SetClientTravel(UWorld* InWorld, const TCHAR* NextURL, ETravelType InTravelType);
 	// As SetClientTravel, for a travel the server this client is joined to orders. Nothing a server
-	// sends chooses this side's options: the travel keeps none of the options that set this machine
-	// up (it never listens, binds an address or picks its game mode for a server, nor keeps what the
-	// game instance names as its own), and one to another server keeps none of this side's options
-	// of its last address either; that one is logged and told to the game instance.
+	// sends chooses this side's options: the travel keeps its map and, of the order's own options,
+	// only those a server may set ("closed", "failed", "SpectatorOnly"); one back to the same server
+	// keeps this side's login of its last address too, less what sets this machine up (listen,
+	// bindaddr, game, and what the game instance names as its own). A travel to another server is
+	// logged and told to the game instance, once for moves that follow each other within
+	// ServerMoveBurstSeconds ([/Script/Engine.Engine]).
 	void SetServerOrderedTravel(UWorld* InWorld, const TCHAR* NextURL, ETravelType InTravelType);
 	// The map that "?closed" and failures fall back to: GameDefaultMap of the maps settings.
 	FString GetDefaultMapPath() const;

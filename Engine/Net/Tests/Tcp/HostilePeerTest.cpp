@@ -154,6 +154,31 @@ namespace
 			return Peer;
 		}
 
+		// The open connections the server holds from an address.
+		int32 HeldFrom(const char* From) const
+		{
+			const FString Group(UTF8_TO_TCHAR(From));
+			return Driver->ClientConnections.FilterByPredicate([&](UNetConnection* Connection) {
+				const UGameNetConnection* Game = Cast<UGameNetConnection>(Connection);
+				return Game && Game->Link && Game->Link->IsOpen() && Game->Link->GetAddressGroup() == Group;
+			}).Num();
+		}
+		// Connects from an address and waits until the server holds one more of it, or closes it.
+		FRawPeer& Arrive(const char* From)
+		{
+			const int32 Before = HeldFrom(From);
+			FRawPeer& Peer = Connect(From);
+			EXPECT_TRUE(Pump([&] { return HeldFrom(From) > Before || Peer.IsClosed(); }));
+			return Peer;
+		}
+		// Arrives and says its Hello: a player loading its map, or a connection that never joins.
+		FRawPeer& Loading(const char* From)
+		{
+			FRawPeer& Peer = Arrive(From);
+			EXPECT_EQ(KindOfAnswer(Hello(Peer, {TEXT("Name=Loading")})), EWire::Welcome) << From;
+			return Peer;
+		}
+
 		bool Pump(TFunctionRef<bool()> Condition)
 		{
 			TArray<FRawPeer*> All;
@@ -303,7 +328,7 @@ TEST_F(NetHostilePeerTest, RemoteCallsByNamesNoFunctionHasAddNoName)
 	EXPECT_EQ(Driver->ClientConnections.Num(), 1);
 }
 
-TEST_F(NetHostilePeerTest, APeerPastItsAddressCapIsClosedAndANewcomerToAFullTableTakesTheOldestPlaceOfTheAddressHoldingTheMost)
+TEST_F(NetHostilePeerTest, APeerPastItsAddressCapIsClosedAndANewcomerToAFullTableTakesThePlaceOfTheAddressThatSpentMostOfItsTime)
 {
 	StartServer({{TEXT("MaxConnections"), TEXT("5")}, {TEXT("MaxConnectionsPerAddress"), TEXT("2")}});
 	ASSERT_EQ(Driver->GetConnectionCap(), 5);
@@ -318,24 +343,25 @@ TEST_F(NetHostilePeerTest, APeerPastItsAddressCapIsClosedAndANewcomerToAFullTabl
 	FRawPeer& Second3 = Accepted("127.0.0.3");
 	FRawPeer& Only4 = Accepted("127.0.0.4");
 	ASSERT_EQ(Driver->ClientConnections.Num(), 5);
-	// They stay silent past the time a newcomer has to say its Hello.
+	// They stay silent past the time their addresses have for their Hellos.
 	FPlatformTime::AdvanceManualClock(2.0);
 
-	// Of the connections that have not joined, 127.0.0.3 holds the most: its oldest makes room.
+	// 127.0.0.3 holds the most of those: its newest makes room, its first keeps its place.
 	FRawPeer& Newcomer5 = Connect("127.0.0.5");
-	ASSERT_TRUE(Pump([&] { return First3.IsClosed(); }));
+	ASSERT_TRUE(Pump([&] { return Second3.IsClosed(); }));
 	EXPECT_EQ(KindOfAnswer(Hello(Newcomer5, {})), EWire::Welcome);
-	// Now every address holds one that has not joined: the oldest of them goes, not the member.
+	// Now each address holds one: the one whose connections were silent longest in all gives way.
 	FRawPeer& Newcomer6 = Connect("127.0.0.6");
-	ASSERT_TRUE(Pump([&] { return Waiting2.IsClosed(); }));
+	ASSERT_TRUE(Pump([&] { return First3.IsClosed(); }));
 	EXPECT_EQ(KindOfAnswer(Hello(Newcomer6, {})), EWire::Welcome);
-	for (FRawPeer* Peer : {&Member, &Second3, &Only4, &Newcomer5, &Newcomer6})
+	for (FRawPeer* Peer : {&Member, &Waiting2, &Only4, &Newcomer5, &Newcomer6})
 	{
 		EXPECT_FALSE(Peer->IsClosed());
 	}
 
-	// A table of members only makes no room: the newcomer is closed on arrival.
-	for (FRawPeer* Peer : {&Second3, &Only4})
+	// A table of members only makes no room: the newcomer is closed on arrival (once it has waited
+	// the Hello grace in the listen queue), said in one line.
+	for (FRawPeer* Peer : {&Waiting2, &Only4})
 	{
 		ASSERT_NE(Join(*Peer), 0u);
 	}
@@ -344,9 +370,11 @@ TEST_F(NetHostilePeerTest, APeerPastItsAddressCapIsClosedAndANewcomerToAFullTabl
 		Peer->QueueFrame(JoinMessage());
 	}
 	ASSERT_TRUE(Pump([&] { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == 5; }));
+	FLogCount Said(TEXT("and none gives way"));
 	FRawPeer& Refused = Connect("127.0.0.7");
 	ASSERT_TRUE(Pump([&] { return Refused.IsClosed(); }));
 	EXPECT_EQ(Driver->ClientConnections.Num(), 5);
+	EXPECT_EQ(Said.Count, 1);
 	// A member that goes frees its place for the next.
 	Only4.Close();
 	ASSERT_TRUE(Pump([&] { return Driver->ClientConnections.Num() == 4; }));
@@ -450,68 +478,144 @@ TEST_F(NetHostilePeerTest, ANewcomerThatFindsNoDescriptorAndOnlyMembersWaitsSaid
 	EXPECT_FALSE(Second.IsClosed());
 }
 
-TEST_F(NetHostilePeerTest, PlayersLoadingTheirMapOutlastAChurnOfNewcomersAndPlayersBehindOneGatewayCountAsPlayers)
+TEST_F(NetHostilePeerTest, WhoCameFirstKeepsItsPlaceWithinItsTimeAndWhatWaitedPastTheFairJoinTimeGivesWayFirst)
 {
-	struct FCase
+	StartServer({{TEXT("MaxConnections"), TEXT("4")}, {TEXT("FairJoinSeconds"), TEXT("20")}, {TEXT("HelloGraceSeconds"), TEXT("1")}});
+	// Three that say their Hello and never join, then a player that loads its map.
+	FRawPeer* Holders[] = {&Loading("127.0.0.2"), &Loading("127.0.0.3"), &Loading("127.0.0.4")};
+	FPlatformTime::AdvanceManualClock(10.0);
+	FRawPeer& Player = Loading("127.0.0.5");
+	// Newcomers that come later find every place held within its time: they are refused, whoever
+	// they are, and nobody is pushed out for them.
+	for (const char* From : {"127.0.1.1", "127.0.1.2"})
 	{
-		int32 Players;
-		bool bChurnSaysHello;
-	};
-	// One player, and four behind one gateway, arrive at a table full of silent newcomers of fresh
-	// addresses while more keep coming, before the players' Hellos are read and while they load their
-	// maps: three times what the table holds, silent ones, or ones that say their Hello too.
-	for (const FCase Case : {FCase{1, false}, FCase{4, false}, FCase{1, true}, FCase{4, true}})
-	{
-		SCOPED_TRACE(testing::Message() << Case.Players << " players, churn " << (Case.bChurnSaysHello ? "says Hello" : "silent"));
-		Peers.clear();
-		Session.Reset();
-		SetSettings.Reset();
-		ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxConnections"), TEXT("8")}}));
-		int32 Churned = 0;
-		const auto Churn = [&](int32 Count, bool bSayHello) {
-			for (int32 Index = 0; Index < Count; ++Index, ++Churned)
-			{
-				const std::string From = "127.0.1." + std::to_string(Churned + 1);
-				FRawPeer& Newcomer = Connect(From.c_str());
-				const FString Group(UTF8_TO_TCHAR(From.c_str()));
-				ASSERT_TRUE(Pump([&] {
-					return Newcomer.IsClosed() || Driver->ClientConnections.ContainsByPredicate([&](UNetConnection* Connection) {
-						const UGameNetConnection* Game = Cast<UGameNetConnection>(Connection);
-						return Game && Game->Link && Game->Link->GetAddressGroup() == Group;
-					});
-				}));
-				if (bSayHello)
-				{
-					Hello(Newcomer, {TEXT("Name=Churn")});
-				}
-			}
-		};
-		ASSERT_NO_FATAL_FAILURE(Churn(8, false));
-		// The players arrive together; others come before their Hellos are read.
-		TArray<FRawPeer*> Players;
-		for (int32 Index = 0; Index < Case.Players; ++Index)
-		{
-			Players.Add(&Connect("127.0.0.2"));
-		}
-		ASSERT_TRUE(Pump([&] { return Driver->ClientConnections.Num() == 8; }));
-		ASSERT_NO_FATAL_FAILURE(Churn(3, false));
-		for (FRawPeer* Player : Players)
-		{
-			ASSERT_EQ(KindOfAnswer(Hello(*Player, {TEXT("Name=Loading")})), EWire::Welcome);
-		}
-		// They load their maps while the newcomers keep coming.
-		ASSERT_NO_FATAL_FAILURE(Churn(24, Case.bChurnSaysHello));
-		for (FRawPeer* Player : Players)
-		{
-			EXPECT_FALSE(Player->IsClosed());
-			Player->QueueFrame(JoinMessage());
-		}
-		EXPECT_TRUE(Pump([&] { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == Case.Players; }));
-		for (FRawPeer* Player : Players)
-		{
-			EXPECT_FALSE(Player->IsClosed());
-		}
+		FRawPeer& Later = Connect(From);
+		ASSERT_TRUE(Pump([&] { return Later.IsClosed(); })) << From;
 	}
+	for (FRawPeer* Peer : {Holders[0], Holders[1], Holders[2], &Player})
+	{
+		EXPECT_FALSE(Peer->IsClosed());
+	}
+
+	// The holders wait past the fair join time (the player has waited half of it): a viewer that
+	// has not said its Hello yet takes a holder's place, and a newcomer a moment later takes another
+	// holder's, not the viewer's, whose Hello is on its way.
+	FPlatformTime::AdvanceManualClock(10.5);
+	FRawPeer& Viewer = Arrive("127.0.0.6");
+	ASSERT_FALSE(Viewer.IsClosed());
+	FRawPeer& Newcomer = Arrive("127.0.0.7");
+	ASSERT_FALSE(Newcomer.IsClosed());
+	Session->TickFrames(3, 0.001f);
+	EXPECT_FALSE(Viewer.IsClosed());
+	EXPECT_FALSE(Player.IsClosed());
+	int32 HoldersLeft = 0;
+	for (FRawPeer* Holder : Holders)
+	{
+		Holder->Pump();
+		HoldersLeft += Holder->IsClosed() ? 0 : 1;
+	}
+	EXPECT_EQ(HoldersLeft, 1);
+	EXPECT_EQ(KindOfAnswer(Hello(Viewer, {TEXT("Name=Viewer")})), EWire::Welcome);
+	// The player ends its load and joins; so does the viewer.
+	for (FRawPeer* Peer : {&Player, &Viewer})
+	{
+		Peer->QueueFrame(JoinMessage());
+	}
+	EXPECT_TRUE(Pump([&] { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == 2; }));
+	EXPECT_FALSE(Player.IsClosed());
+	EXPECT_FALSE(Viewer.IsClosed());
+}
+
+TEST_F(NetHostilePeerTest, TheWaitingConnectionsOfOneAddressShareOneJoinTimeThatComingBackDoesNotRenewAndJoiningEnds)
+{
+	StartServer({{TEXT("MaxConnections"), TEXT("5")}, {TEXT("FairJoinSeconds"), TEXT("20")}});
+	// Three of one address and two players of their own, all loading; seven seconds are well within
+	// one connection's time, but the three have spent 21 together.
+	FRawPeer* Idle[] = {&Loading("127.0.0.2"), &Loading("127.0.0.2"), &Loading("127.0.0.2")};
+	FRawPeer& Player = Loading("127.0.0.3");
+	FRawPeer& Other = Loading("127.0.0.4");
+	FPlatformTime::AdvanceManualClock(7.0);
+	FRawPeer& First = Loading("127.0.0.5");
+	ASSERT_FALSE(First.IsClosed());
+	EXPECT_TRUE(Pump([&] { return Idle[2]->IsClosed(); })) << "the newest of the address that spent its time makes room";
+	EXPECT_EQ(HeldFrom("127.0.0.2"), 2);
+
+	// The address closes the rest and comes back at once with two new ones: they share what it had
+	// spent, and the next newcomer takes one of their places, not a player's.
+	Idle[0]->Close();
+	Idle[1]->Close();
+	ASSERT_TRUE(Pump([&] { return HeldFrom("127.0.0.2") == 0; }));
+	FRawPeer& Back = Loading("127.0.0.2");
+	Loading("127.0.0.2");
+	FRawPeer& Second = Loading("127.0.0.6");
+	ASSERT_FALSE(Second.IsClosed());
+	EXPECT_EQ(HeldFrom("127.0.0.2"), 1);
+	for (FRawPeer* Peer : {&Player, &Other, &First})
+	{
+		EXPECT_FALSE(Peer->IsClosed());
+	}
+
+	// Once the address's waiting connection has joined, its time is its own again: a new connection
+	// of it keeps its place, and the newcomer after it finds none that gives way.
+	Back.QueueFrame(JoinMessage());
+	ASSERT_TRUE(Pump([&] { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == 1; }));
+	Other.Close();
+	ASSERT_TRUE(Pump([&] { return HeldFrom("127.0.0.4") == 0; }));
+	FRawPeer& Fresh = Loading("127.0.0.2");
+	FRawPeer& Refused = Connect("127.0.0.7");
+	ASSERT_TRUE(Pump([&] { return Refused.IsClosed(); }));
+	for (FRawPeer* Peer : {&Fresh, &Player, &First, &Second})
+	{
+		EXPECT_FALSE(Peer->IsClosed());
+	}
+}
+
+TEST_F(NetHostilePeerTest, ANewcomerThatHasSpokenTakesThePlaceOfOneThatSentNothingForLongButNotOfOneThatSpokeOrJustCame)
+{
+	StartServer({{TEXT("MaxConnections"), TEXT("2")}, {TEXT("HelloGraceSeconds"), TEXT("1")}});
+	// Two sockets that send nothing, each of its own address, within their Hello grace.
+	FRawPeer& Mute1 = Arrive("127.0.0.2");
+	FRawPeer& Mute2 = Arrive("127.0.0.3");
+	FPlatformTime::AdvanceManualClock(0.5);
+	// A player sends its Hello as it connects: it takes the place of the one that has sent nothing
+	// longest at once, not once the grace has run out.
+	const double Before = FPlatformTime::Seconds();
+	FRawPeer& Player = Connect("127.0.0.4");
+	Player.QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Player")}));
+	ASSERT_TRUE(Pump([&] { return Player.FindFrame(EWire::Welcome) != nullptr || Player.IsClosed(); }));
+	EXPECT_LT(FPlatformTime::Seconds() - Before, 0.25);
+	EXPECT_TRUE(Pump([&] { return Mute1.IsClosed(); }));
+	EXPECT_FALSE(Mute2.IsClosed());
+	FRawPeer& Second = Connect("127.0.0.5");
+	EXPECT_EQ(KindOfAnswer(Hello(Second, {TEXT("Name=Second")})), EWire::Welcome);
+	EXPECT_TRUE(Pump([&] { return Mute2.IsClosed(); }));
+
+	// Both have spoken: the next that speaks waits for the grace and is refused.
+	FRawPeer& Third = Connect("127.0.0.6");
+	Third.QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Third")}));
+	ASSERT_TRUE(Pump([&] { return Third.IsClosed(); }));
+	EXPECT_EQ(Third.FindFrame(EWire::Welcome), nullptr);
+	EXPECT_FALSE(Player.IsClosed());
+	EXPECT_FALSE(Second.IsClosed());
+
+	// A socket that has just come has not sent its Hello yet: one that speaks after it waits, and
+	// takes its place only once it has sent nothing for a quarter of the grace.
+	Second.Close();
+	ASSERT_TRUE(Pump([&] { return HeldFrom("127.0.0.5") == 0; }));
+	FRawPeer& JustCame = Arrive("127.0.0.7");
+	ASSERT_FALSE(JustCame.IsClosed());
+	FRawPeer& Later = Connect("127.0.0.8");
+	Later.QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Later")}));
+	Session->TickFrames(20, 0.001f);
+	JustCame.Pump();
+	Later.Pump();
+	EXPECT_FALSE(JustCame.IsClosed());
+	EXPECT_EQ(Later.FindFrame(EWire::Welcome), nullptr);
+	FPlatformTime::AdvanceManualClock(0.3);
+	ASSERT_TRUE(Pump([&] { return Later.FindFrame(EWire::Welcome) != nullptr || Later.IsClosed(); }));
+	EXPECT_NE(Later.FindFrame(EWire::Welcome), nullptr);
+	EXPECT_TRUE(JustCame.IsClosed());
+	EXPECT_FALSE(Player.IsClosed());
 }
 
 TEST_F(NetHostilePeerTest, APeerThatCallsBeforeItJoinsIsClosedWithOneLine)
