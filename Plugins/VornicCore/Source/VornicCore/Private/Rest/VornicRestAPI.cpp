@@ -458,26 +458,28 @@ void FVornicRestAPI::OnRequestComplete(FHttpRequestPtr Request, FHttpResponsePtr
 		return;
 	}
 	const EHttpRequestStatus::Type Status = Request->GetStatus();
-	const bool bAnswered = bConnectedSuccessfully && Status == EHttpRequestStatus::Succeeded && Response.IsValid();
+	const bool bSucceeded = bConnectedSuccessfully && Status == EHttpRequestStatus::Succeeded;
 	// An answer stopped at its cap was still the service's answer.
-	NoteServiceAnswer(Pending->Url, bAnswered || Received->IsOverCap());
-	if (bAnswered && IsOkCode(Response->GetResponseCode()))
+	NoteServiceAnswer(Pending->Url, (bSucceeded && Response.IsValid()) || Received->IsOverCap());
+	if (bSucceeded && Response.IsValid() && IsOkCode(Response->GetResponseCode()))
 	{
 		ProcessThreadedRequest(Pending, Received);
 		return;
 	}
-	if (bAnswered)
+	if (bSucceeded)
 	{
-		const int32 Code = Response->GetResponseCode();
+		const int32 Code = Response.IsValid() ? Response->GetResponseCode() : 0;
 		const FString Text = Received->GetText();
 		ShowFailedAnswerOnScreen(Pending->Url, Code, Text);
-		DeliverFailure(Pending, MakeFailureRecord(TEXT("Something Went Wrong!"), true, false, true, Code, true), true);
+		DeliverFailure(Pending, MakeFailureRecord(TEXT("Something Went Wrong!"), true, false, true, Code, Response.IsValid()), true);
 		WriteFailureLog(Pending->Url, Response, Text);
 		return;
 	}
-	// Failed, never connected, or ended in any other state: every request still gets its answer.
+	// Failed, or ended in any other state: every request still gets its answer. Only a failure
+	// has a server response to log.
+	const bool bFailed = Status == EHttpRequestStatus::Failed || Request->GetFailureReason() == EHttpFailureReason::ConnectionError;
 	DeliverFailure(Pending, ConnectionErrorRecord(Response), true);
-	WriteFailureLog(Pending->Url, Response, TEXT("Connection Error"));
+	WriteFailureLog(Pending->Url, Response, bFailed ? FString(TEXT("Connection Error")) : FString());
 }
 
 void FVornicRestAPI::NoteServiceAnswer(const FString& Url, bool bAnswered)

@@ -115,6 +115,9 @@ void FVornicWebSocket::OnSocketConnectionFailed(const FString& Error)
 	ConnectionDelegate.ExecuteIfBound(false, Error);
 }
 
+// The closed event tells no listener (a connection the peer closed shows only as not connected,
+// its URL kept); it only ends IsOpenOrOpening, by which the scene counts its open sockets against
+// their limit, so that a closed socket makes room.
 void FVornicWebSocket::OnSocketClosed(int32 /*StatusCode*/, const FString& /*Reason*/, bool /*bWasClean*/)
 {
 	bOpenOrOpening = false;

@@ -139,3 +139,34 @@ TEST(ContentItemReader, FlagsDatesKindsAndSharingOfOneItem)
 		}
 	}
 }
+
+TEST(ContentItemReader, AThumbnailIsFetchedAgainUnlessItsStoredRowHasTheSameSize)
+{
+	SetGameThread();
+	FVornicHardwareManager::Get()->Init();
+	const RestTest::FScopedDatabase Local("reader-thumbs");
+	ASSERT_TRUE(Local.Db->IsDBInitialized());
+	ASSERT_TRUE(Local.Db->AddThumb(TEXT("abc.png"), TEXT("https://cdn/abc.png"), 1200));
+	struct FCase
+	{
+		const char* Item;
+		// Whether the picture is fetched again, with the address and size to fetch.
+		std::string Expected;
+	};
+	const FCase Cases[] = {
+		{R"({"thumbnail":"x/abc.png","thumbnail_size":1200})", "0||0"},
+		{R"({"thumbnail":"x/abc.png","thumbnail_size":1201})", "1|x/abc.png|1201"},
+		{R"({"thumbnail":"x/other.png","thumbnail_size":1200})", "1|x/other.png|1200"},
+		// A placeholder has no image id, so no row is found for it.
+		{R"({"thumbnail":"y/Default_Package.png","thumbnail_size":1200})", "1|y/Default_Package.png|1200"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Item);
+		TSharedPtr<FJsonObject> Object;
+		ASSERT_TRUE(FVornicRestAPI::StringToJSON(RestTest::ToF(Case.Item), Object));
+		const TSharedPtr<FModelsRetrievedItem> Item = FVornicRestManager::Get().ProcessContentItem(Object, FString(), EModelCategory::eUSER);
+		EXPECT_EQ(std::string(Item->bUpdateThumbnail ? "1" : "0") + "|" + RestTest::ToStd(Item->ThumbnailUrl) + "|" + std::to_string(Item->ThumbnailSize),
+			Case.Expected);
+	}
+}

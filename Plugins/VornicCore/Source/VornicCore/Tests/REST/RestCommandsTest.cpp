@@ -21,25 +21,6 @@ namespace
 	using C = ERestCommand;
 	FVornicRestManager& M() { return FVornicRestManager::Get(); }
 
-	// A local database of its own in a temporary folder for one test, removed at the end.
-	struct FScopedDatabase
-	{
-		explicit FScopedDatabase(const std::string& Name)
-			: Folder(std::filesystem::temp_directory_path() / (Name + "-" + std::to_string(::getpid())))
-		{
-			std::filesystem::create_directories(Folder);
-			Db->InitWithDirectory(ToF(Folder.string()));
-		}
-		~FScopedDatabase()
-		{
-			Db->Shutdown();
-			std::error_code Ignored;
-			std::filesystem::remove_all(Folder, Ignored);
-		}
-		std::filesystem::path Folder;
-		FVornicDatabaseManager* Db = FVornicDatabaseManager::Get();
-	};
-
 	// What the delegates of one command saw.
 	struct FCapture
 	{
@@ -1095,4 +1076,30 @@ TEST_F(RestCommands, ChatCredentialsNeedABooleanStatusAndFallBackToTheMessage)
 		ASSERT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
 		EXPECT_EQ(Capture.Successes ? Capture.Output : "!" + Capture.Failure, Expected);
 	}
+}
+
+TEST_F(RestCommands, AnItemReadByItsIdRecordsItsThumbnailUnlessItIsAPlaceholder)
+{
+	const FScopedDatabase Local("rest-item-thumb");
+	FVornicDatabaseManager* Db = Local.Db;
+	ASSERT_TRUE(Db->IsDBInitialized());
+	auto Read = [this](const std::string& Guid, const std::string& Thumbnail) {
+		Service.SetAnswer("GET", "/item/display/" + Guid, 200, R"({"status":true,"data":{"guid":")" + Guid + R"(","thumbnail":")" + Thumbnail + R"("}})");
+		FCapture Capture;
+		auto Cmd = Make<FGetContentCommand>(Capture);
+		Cmd->ContentGuid = ToF(Guid);
+		Cmd->OnSuccess.BindLambda([&Capture](TSharedPtr<FVRPackageMetaData> R) { Capture.Ok(T(R->ImageID)); });
+		M().GetContent(Cmd);
+		EXPECT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
+		return Capture.Output;
+	};
+	EXPECT_EQ(Read("g-7", "https://cdn/p/abc.png"), "abc");
+	FString Type, Url;
+	int32 Size = 0;
+	ASSERT_TRUE(Db->GetThumb(TEXT("abc"), Type, Url, Size));
+	EXPECT_EQ(T(Type), "png");
+	EXPECT_EQ(T(Url), "https://cdn/p/abc.png");
+
+	EXPECT_EQ(Read("g-8", "https://cdn/p/default_catalog.jpg"), "");
+	EXPECT_FALSE(Db->GetThumb(TEXT("default_catalog"), Type, Url, Size));
 }

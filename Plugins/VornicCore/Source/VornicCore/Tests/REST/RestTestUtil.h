@@ -6,6 +6,7 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "HAL/GameThread.h"
 #include "HAL/PlatformMisc.h"
+#include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Rest/VornicRestAPI.h"
 #include "Rest/VornicRestManager.h"
@@ -14,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <unistd.h>
 
 namespace RestTest
 {
@@ -30,6 +33,25 @@ namespace RestTest
 	{
 		PumpUntil([] { return false; }, Seconds);
 	}
+
+	// A local database of its own in a temporary folder for one test, removed at the end.
+	struct FScopedDatabase
+	{
+		explicit FScopedDatabase(const std::string& Name)
+			: Folder(std::filesystem::temp_directory_path() / (Name + "-" + std::to_string(::getpid())))
+		{
+			std::filesystem::create_directories(Folder);
+			Db->InitWithDirectory(ToF(Folder.string()));
+		}
+		~FScopedDatabase()
+		{
+			Db->Shutdown();
+			std::error_code Ignored;
+			std::filesystem::remove_all(Folder, Ignored);
+		}
+		std::filesystem::path Folder;
+		FVornicDatabaseManager* Db = FVornicDatabaseManager::Get();
+	};
 
 	// A stand-in service that the pipeline treats as the web service's own host.
 	class FRestTest : public ::testing::Test
