@@ -161,7 +161,11 @@ CVornicTooltipWidget::CVornicTooltipWidget(const SAdvancedTooltipContentInfo& co
 				m_movie->start();
 			}
 			else
-				preview->setPixmap(picture);
+			{
+				preview->setTextFormat(Qt::RichText);
+				preview->setText(QString("<img src=\"%1\" width=\"%2\" height=\"%3\"/>")
+						.arg(content.m_imagePath.toHtmlEscaped(), QString::number(picture.width()), QString::number(picture.height())));
+			}
 			setFixedWidth(picture.width());
 			m_body->insertWidget(0, preview);
 		}

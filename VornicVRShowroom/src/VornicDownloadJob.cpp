@@ -95,6 +95,7 @@ void CVornicDownloadJob::on_ReplyDataRecieved()
 		// Truncated at the start: an old partial file never leaks into this download.
 		if (!m_part.open(QIODevice::WriteOnly | QIODevice::Truncate))
 		{
+			// Bytes that no file takes would only cost the network: the transfer ends with the job.
 			End(false, m_part.errorString());
 			ReleaseReply(true);
 			return;

@@ -112,7 +112,7 @@ int CVornicJsonReader::readPackageVersion(QByteArray bytes)
 		for (const QJsonValue& resource : resources)
 		{
 			const QJsonObject object = resource.toObject();
-			if (object.value("GUID").isString() && object.value("GUID").toString() == wanted)
+			if (object.value("GUID").toString() == wanted)
 			{
 				version = object.value("Version").toString();
 				break;

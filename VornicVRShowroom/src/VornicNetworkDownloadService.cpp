@@ -219,6 +219,7 @@ void CVornicNetworkDownloadService::on_downloadProgress(qlonglong bytesReceived,
 	const auto found = m_running.find(reply);
 	if (found == m_running.end())
 		return;
+	// The timer restarts before the report: a listener may cancel the batch, which ends this entry.
 	found->timer->stop();
 	found->timer->start();
 	emit progress(found->tag, bytesReceived, bytesTotal);

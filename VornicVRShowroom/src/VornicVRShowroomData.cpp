@@ -151,7 +151,9 @@ bool CVornicVRShowroomData::CreateZip(Vornic::CVornicString& archive, Vornic::CV
 	}
 	zip.SetParentDirectory(folder);
 	// An empty folder name packs an empty archive. The close is the pack's outcome: it fails after a
-	// failed addition too, and then leaves an earlier archive at the path as it was.
+	// failed addition too, and then leaves an earlier archive at the path as it was. Every pack that
+	// fails says so, with the box and false, also when only its close failed: a second close of an
+	// archive no longer open would report success for a pack that wrote nothing.
 	const bool added = folder.IsEmpty() || zip.AddFolderToZip(folder, Vornic::CVornicString(L"json"), relative);
 	const bool packed = zip.CloseZip() && added;
 	if (!packed)

@@ -35,10 +35,10 @@ signals:
 	void clickUserMenu();
 	void startTheProgressBarForLoading();
 	void endTheProgressBarForLoading();
-	void newCatalogHasBeenChoosed(QString);
+	void newCatalogHasBeenChoosed(QString ID);
 	void currentCatalogHasBeenChanged();
 	void currentCatalogIsNULL();
-	void newCatalogButtonHasBeenClicked(CVornicVRShowroomCatalogButton*);
+	void newCatalogButtonHasBeenClicked(CVornicVRShowroomCatalogButton* newPackageButton);
 	void currentCatalogButtonHasBeenChanged();
 	void currentCatalogButtonIsNULL();
 	void saveCatalogButtonData();
@@ -54,7 +54,7 @@ signals:
 	void sendCatalogInformation(CVornicVRShowroomCatalog*, CVornicVRShowroomResource*);
 	void UpdateComboBoxForPrivateCatalog();
 	void DeleteAComboBoxItem(CVornicVRShowroomCatalog*);
-	void newTagButtonHasBeenClicked(CVornicVRShowroomTagButton*);
+	void newTagButtonHasBeenClicked(CVornicVRShowroomTagButton* newTagButton);
 	void currentTagButtonHasBeenChanged();
 	void currentTagButtonIsNULL();
 	void refreshCurrentCatalogVisibleTag();
@@ -71,7 +71,7 @@ signals:
 	void editingPackageCompleteSuccessfully();
 	void addingNewPackage();
 	void packageDeleted();
-	void newPackageButtonHasBeenClicked(CVornicVRShowroomPackageButton*);
+	void newPackageButtonHasBeenClicked(CVornicVRShowroomPackageButton* newPackageButton);
 	void currentPackageButtonHasBeenChanged();
 	void currentPackageButtonIsNULL();
 	void highLightPackageButton(QRect);
@@ -92,7 +92,7 @@ signals:
 	void checkThePackageOwner();
 	void notThePackageOwner();
 	void userIsThePackageOwner();
-	void checkTheAbilityToUpload(bool = false, QString = QString(), QString = QString());
+	void checkTheAbilityToUpload(bool EditResourceFlag = false, QString currentCatalogGuid = QString(), QString currenPackageGuid = QString());
 	void uploadTheSelectedPackage();
 	void aboveTheAllowableSize();
 	void cancelUploading();

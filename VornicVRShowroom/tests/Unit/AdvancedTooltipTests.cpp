@@ -289,6 +289,14 @@ TEST(ShowroomTooltipWidget, PreviewsByTheirWholeLowerCasedSuffix)
 		if (c.shown)
 		{
 			EXPECT_EQ(popup.width(), 40);
+			// The still is drawn at its own height, across the width the preview has.
+			QLabel* preview = popup.findChild<QLabel*>("labelPreview");
+			const QImage drawn = preview->grab().toImage();
+			int red = 0;
+			for (int y = 0; y < drawn.height(); ++y)
+				for (int x = 0; x < drawn.width(); ++x)
+					red += drawn.pixelColor(x, y) == QColor(Qt::red);
+			EXPECT_EQ(red, 20 * std::min(drawn.width(), 40)) << drawn.width() << "x" << drawn.height();
 		}
 	}
 }

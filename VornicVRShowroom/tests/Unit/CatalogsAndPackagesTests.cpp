@@ -254,6 +254,47 @@ TEST(ShowroomDataStore, ADownloadedSceneArchiveIsUnpackedLinkedAndOpened)
 	package.SetPackageResources({});
 }
 
+// Each completion that leaves no archive pending counts the catalog's packages down; the package's
+// file is written once, after the last of its downloads.
+TEST(ShowroomDataStore, APackageFileIsWrittenOnceItsLastDownloadHasEnded)
+{
+	CVornicVRShowroomData* store = Store();
+	CVornicVRShowroomSignalsContainer* container = CVornicVRShowroomSignalsContainer::GetInstance(nullptr);
+	LocalHttpServer server([](const LocalRequest&) { return LocalHttpServer::Response(200, "picture"); });
+	const QString folder = store->GetContentDirectory() + "/Shared Packages/three-pictures";
+	QDir(folder).removeRecursively();
+	store->SetNetworkCatalogPackagesNumber(3);
+	// The store keys its counts by the package object: one of its own, left alive.
+	auto* package = new CVornicVRShowroomPackage();
+	package->SetPackageID("three-pictures");
+	CVornicVRShowroomResource pictures[3];
+	for (int i = 0; i < 3; ++i)
+	{
+		pictures[i].SetResourceID(QString("p%1").arg(i));
+		pictures[i].SetResourceType("png");
+		pictures[i].SetResourceLink(server.url(QString("/p%1.png").arg(i)));
+		package->AddResource(&pictures[i], true);
+	}
+
+	// At each completion: whether the package's file is there, and the packages still to come.
+	QList<QPair<bool, int>> seen;
+	QObject listener;
+	QObject::connect(container, &CVornicVRShowroomSignalsContainer::enableTheBackground, &listener, [&]() {
+		seen.append({QFileInfo::exists(folder + "/three-pictures.json"), store->GetNetworkCatalogPackagesNumber()});
+	});
+	QSignalSpy ended(container, &CVornicVRShowroomSignalsContainer::endTheProgressBarForLoading);
+	for (CVornicVRShowroomResource& picture : pictures)
+		store->downloadResource(package, &picture);
+	ASSERT_TRUE(QTest::qWaitFor([&seen]() { return seen.size() == 3; }, 15000));
+	EXPECT_EQ(seen, (QList<QPair<bool, int>> {{false, 2}, {false, 1}, {true, 0}}));
+	EXPECT_EQ(ended.count(), 1);
+	EXPECT_EQ(pictures[1].GetResourceLink(), folder + "/p1.png");
+	EXPECT_EQ(pictures[1].GetResLinkWithoutDirectory(), "Shared Packages/three-pictures/p1.png");
+	EXPECT_EQ(ReadFile(folder + "/p2.png"), "picture");
+	package->SetPackageResources({});
+	QDir(folder).removeRecursively();
+}
+
 TEST(ShowroomDataStore, LogoUploadsWithoutAFileReportFailurePerCatalog)
 {
 	CVornicVRShowroomData* store = Store();
@@ -443,6 +484,9 @@ TEST(ShowroomPackageVersion, LastMatchedResourceDecides)
 	EXPECT_EQ(CVornicJsonReader::readPackageVersion(make({"a", "b"}, {r5})), 5);
 	EXPECT_EQ(CVornicJsonReader::readPackageVersion(make({"a"}, {QJsonObject {{"GUID", "a"}, {"Version", "12x"}}})), 0);
 	EXPECT_EQ(CVornicJsonReader::readPackageVersion(make({"a"}, {QJsonObject {{"GUID", ""}, {"ID", "a"}, {"Version", "3"}}})), 0);
+	// An identity that is no string reads as the empty text, on either side: the two match.
+	const QJsonArray numberedGuid {QJsonObject {{"GUID", "x"}, {"Version", "5"}}, QJsonObject {{"GUID", 9}, {"Version", "6"}}};
+	EXPECT_EQ(CVornicJsonReader::readPackageVersion(make({4}, numberedGuid)), 6);
 	EXPECT_EQ(CVornicJsonReader::readPackageVersion(QByteArray()), 0);
 	EXPECT_EQ(CVornicJsonReader::readPackageVersion("{not json"), 0);
 }

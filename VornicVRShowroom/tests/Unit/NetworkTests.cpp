@@ -210,6 +210,65 @@ TEST(ShowroomRestClient, AccessTokenProblemsAndMasking)
 	EXPECT_TRUE(masked.contains("\"u\""));
 }
 
+// The service's address comes from the environment as it stands, or is the built-in one; the log
+// is written while its switch reads "true" in any letter case; the port shows in the log only.
+TEST(ShowroomRestClient, TheEnvironmentNamesTheServiceAndSwitchesTheLog)
+{
+	App();
+	const QString host = CVornicRestUtils::m_hostAddress;
+	const QString port = CVornicRestUtils::m_hostPort;
+	const QString writeLog = CVornicRestUtils::m_writeLog;
+	const QString log = CVornicRestUtils::LogFilePath();
+	struct Case
+	{
+		const char* host; // null: unset
+		const char* writeLog;
+		bool logged;
+	};
+	const Case cases[] = {
+		{"", "TRUE", true},
+		{"http://127.0.0.1:9/api/", "true", true},
+		{nullptr, "1", false},
+		{"http://127.0.0.1:9", "yes", false},
+		{"http://127.0.0.1:9", nullptr, false},
+	};
+	for (const Case& c : cases)
+	{
+		QFile::remove(log);
+		for (const auto& [variable, value] : {std::pair {"VORNIC_REST_API_HOST", c.host}, std::pair {"VORNIC_REST_API_WRITE_LOG", c.writeLog}})
+		{
+			if (value)
+				qputenv(variable, value);
+			else
+				qunsetenv(variable);
+		}
+		qputenv("VORNIC_REST_API_PORT", "8443");
+		CVornicRestUtils::Initialize();
+		const std::string name = std::string(c.host ? c.host : "unset") + " " + (c.writeLog ? c.writeLog : "unset");
+		if (c.host && *c.host)
+		{
+			EXPECT_EQ(CVornicRestUtils::m_hostAddress, c.host) << name;
+		}
+		else
+		{
+			EXPECT_TRUE(CVornicRestUtils::m_hostAddress.startsWith("https://")) << name;
+		}
+		EXPECT_EQ(CVornicRestUtils::m_hostPort, "8443") << name;
+		EXPECT_FALSE(CVornicRestUtils::m_hostAddress.contains("8443")) << name;
+		EXPECT_EQ(QFileInfo::exists(log), c.logged) << name;
+		if (c.logged)
+		{
+			EXPECT_TRUE(ReadFile(log).contains(" , Port: 8443\n")) << name;
+		}
+	}
+	for (const char* variable : {"VORNIC_REST_API_HOST", "VORNIC_REST_API_PORT", "VORNIC_REST_API_WRITE_LOG"})
+		qunsetenv(variable);
+	QFile::remove(log);
+	CVornicRestUtils::m_hostAddress = host;
+	CVornicRestUtils::m_hostPort = port;
+	CVornicRestUtils::m_writeLog = writeLog;
+}
+
 TEST(ShowroomRestClient, TheRequestLogIsTheUsersOwnAndNeverWrittenThroughALink)
 {
 	App();

@@ -35,6 +35,7 @@ void Drag(QWidget* widget, const QPoint& start, const QPoint& offset)
 TEST(ShowroomDialogShell, TitleBarBorderAndButtons)
 {
 	App();
+	Q_INIT_RESOURCE(VornicCustomizedUI);
 	Vornic::CVornicCustomizedDialog dialog;
 	auto* layout = new QVBoxLayout(&dialog);
 	layout->addWidget(new QLabel("content"));
@@ -55,6 +56,12 @@ TEST(ShowroomDialogShell, TitleBarBorderAndButtons)
 	EXPECT_TRUE(dialog.titleBar()->infoButton()->isVisible());
 	EXPECT_EQ(dialog.titleBar()->informativeLabel()->text(), "info");
 	EXPECT_EQ(dialog.titleBar()->header()->text(), "Title");
+
+	// The close button and the resize arrow draw pictures of the program's own bundle.
+	EXPECT_FALSE(dialog.titleBar()->closeButton()->icon().pixmap(16, 16).isNull());
+	auto* grip = dialog.findChild<Vornic::CVornicResizeWidget*>();
+	ASSERT_NE(grip, nullptr);
+	EXPECT_FALSE(grip->grip()->pixmap().isNull());
 
 	Vornic::CVornicCustomizedDialog bare;
 	bare.SetupVornicDialog(&bare, "No layout", false, false, true, false, "#fff");
