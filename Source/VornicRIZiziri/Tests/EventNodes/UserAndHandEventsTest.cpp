@@ -8,6 +8,8 @@
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
 #include "Engine/Engine.h"
+#include "Logging/LogCategory.h"
+#include "Tests/LogLines.h"
 
 using namespace VornicEventNodeTests;
 
@@ -142,6 +144,14 @@ TEST(HandEvents, HandsOnNodesCountPerWatchedNodeAndADisableForgetsTheContacts)
 	State->OnHandEnterNode.Broadcast(1ull << 40, Table, User);
 	EXPECT_EQ(Room.Log, FLog({"enter n1"}));
 	EXPECT_TRUE(GEngine->GetOnScreenDebugMessages().IsEmpty());
+	{
+		// The part is tested before the node: an unselected part is noted even with no node.
+		ASSERT_TRUE(FLogCategoryBase::SetVerbosityByName(TEXT("LogVornicHandEvents"), ELogVerbosity::Verbose));
+		const VornicTests::FLogLines Lines;
+		State->OnHandEnterNode.Broadcast(1ull << 40, nullptr, User);
+		FLogCategoryBase::SetVerbosityByName(TEXT("LogVornicHandEvents"), ELogVerbosity::Log);
+		EXPECT_TRUE(Lines.Contains(TEXT("not our selected bones")));
+	}
 	State->OnHandLeaveNode.Broadcast(Tip, Table, User);
 	EXPECT_EQ(Room.Log.size(), 1u);
 	// The last contact ends: the plain exit reports the watched node, the one with user the touched

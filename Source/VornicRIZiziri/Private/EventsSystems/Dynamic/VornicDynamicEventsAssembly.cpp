@@ -13,6 +13,11 @@ TSharedPtr<FVornicSceneNodeQuery> UVornicDynamicEventAssemblyState::GetStateQuer
 	return nullptr;
 }
 
+FDelegateHandle UVornicDynamicEventAssemblyState::BindStateHandler(FVornicSceneNodeQuery& /*Query*/)
+{
+	return FDelegateHandle();
+}
+
 // Input 1's node, or the members of its query (followed from then on). The state query is made here
 // and walks the documents loaded so far, before boot-up: nodes already in the state when the scene
 // starts are members without a run, and do not fire later as if they had just reached it.
@@ -68,7 +73,7 @@ void UVornicDynamicEventAssemblyState::Enable(bool bEnable)
 	}
 	if (bEnable)
 	{
-		StateQueryHandle = Query->NodeAdded.AddUObject(this, &UVornicDynamicEventAssemblyState::OnStateReached);
+		StateQueryHandle = BindStateHandler(*Query);
 	}
 }
 
@@ -104,32 +109,26 @@ namespace
 	}
 }
 
-TSharedPtr<FVornicSceneNodeQuery> UVornicDynamicEventNodeAssembled::GetStateQuery() const
-{
-	return StateQueryOf(AssemblySystemsManager, &UVornicAssemblySystemsManager::GetAssembledQuery);
-}
+// Each kind: its state query of the manager, and its own handler bound to that query's NodeAdded.
+#define VORNIC_ASSEMBLY_STATE_EVENT(Kind, Getter, Handler)                                                                    \
+	TSharedPtr<FVornicSceneNodeQuery> UVornicDynamicEvent##Kind::GetStateQuery() const                                       \
+	{                                                                                                                     \
+		return StateQueryOf(AssemblySystemsManager, &UVornicAssemblySystemsManager::Getter);                              \
+	}                                                                                                                     \
+	FDelegateHandle UVornicDynamicEvent##Kind::BindStateHandler(FVornicSceneNodeQuery& Query)                                \
+	{                                                                                                                     \
+		return Query.NodeAdded.AddUObject(this, &UVornicDynamicEvent##Kind::Handler);                                      \
+	}                                                                                                                     \
+	void UVornicDynamicEvent##Kind::Handler(AVornicTransformNode* Node)                                                      \
+	{                                                                                                                     \
+		OnStateReached(Node);                                                                                             \
+	}
 
-TSharedPtr<FVornicSceneNodeQuery> UVornicDynamicEventNodeDisassembled::GetStateQuery() const
-{
-	return StateQueryOf(AssemblySystemsManager, &UVornicAssemblySystemsManager::GetDisassembledQuery);
-}
+VORNIC_ASSEMBLY_STATE_EVENT(NodeAssembled, GetAssembledQuery, OnNodeAssembled)
+VORNIC_ASSEMBLY_STATE_EVENT(NodeDisassembled, GetDisassembledQuery, OnNodeDisassembled)
+VORNIC_ASSEMBLY_STATE_EVENT(NodeCanAssemble, GetCanAssembleQuery, OnNodeCanAssemble)
+VORNIC_ASSEMBLY_STATE_EVENT(NodeCantAssemble, GetCantAssembleQuery, OnNodeCantAssemble)
+VORNIC_ASSEMBLY_STATE_EVENT(NodeCanDisassemble, GetCanDisassembleQuery, OnNodeCanDisassemble)
+VORNIC_ASSEMBLY_STATE_EVENT(NodeCantDisassemble, GetCantDisassembleQuery, OnNodeCantDisassemble)
 
-TSharedPtr<FVornicSceneNodeQuery> UVornicDynamicEventNodeCanAssemble::GetStateQuery() const
-{
-	return StateQueryOf(AssemblySystemsManager, &UVornicAssemblySystemsManager::GetCanAssembleQuery);
-}
-
-TSharedPtr<FVornicSceneNodeQuery> UVornicDynamicEventNodeCantAssemble::GetStateQuery() const
-{
-	return StateQueryOf(AssemblySystemsManager, &UVornicAssemblySystemsManager::GetCantAssembleQuery);
-}
-
-TSharedPtr<FVornicSceneNodeQuery> UVornicDynamicEventNodeCanDisassemble::GetStateQuery() const
-{
-	return StateQueryOf(AssemblySystemsManager, &UVornicAssemblySystemsManager::GetCanDisassembleQuery);
-}
-
-TSharedPtr<FVornicSceneNodeQuery> UVornicDynamicEventNodeCantDisassemble::GetStateQuery() const
-{
-	return StateQueryOf(AssemblySystemsManager, &UVornicAssemblySystemsManager::GetCantDisassembleQuery);
-}
+#undef VORNIC_ASSEMBLY_STATE_EVENT

@@ -158,17 +158,18 @@ namespace VornicHandEvents
 	}
 
 	// The watched node's key and the component of a touched node, when the node is watched (itself
-	// or through an ancestor) and the part is selected.
+	// or through an ancestor) and the part is selected. The part is tested before the node, so that
+	// the entering kinds note an unselected part whatever was touched.
 	template <typename TEvent>
 	bool FindContact(const TEvent& Event, uint64 Part, AVornicTransformNode* Touched, FVornicGUID& OutWatched, uint32& OutComponent, bool bDiagnose)
 	{
-		if (!Touched)
-		{
-			return false;
-		}
 		if ((Part & Event.SelectedHandParts) == 0)
 		{
 			UE_CLOG(bDiagnose, LogVornicHandEvents, Verbose, TEXT("%s: not our selected bones"), *Event.GetName());
+			return false;
+		}
+		if (!Touched)
+		{
 			return false;
 		}
 		const AVornic3DObjectNode* Object = Cast<AVornic3DObjectNode>(Touched);

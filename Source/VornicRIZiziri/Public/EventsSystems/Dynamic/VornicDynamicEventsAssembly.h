@@ -11,7 +11,8 @@ class AVornicTransformNode;
 struct FVornicSceneNodeQuery;
 
 // The shared behaviour of the kinds: the targets, followed from input 1, and the listening to the kind's
-// state query while enabled.
+// state query while enabled. The six kinds derive from this one base rather than each from the event
+// base, so that the one mechanism is not written six times; each binds its own named handler.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventAssemblyState : public UVornicDynamicEvent
 {
@@ -22,7 +23,7 @@ public:
 	void Enable(bool bEnable) override;
 	void OnNodeAdded(AVornicTransformNode* Node);
 	void OnNodeRemoved(AVornicTransformNode* Node);
-	// A node started matching the state query.
+	// A node started matching the state query: fires when it is a target (the kinds' handlers).
 	void OnStateReached(AVornicTransformNode* Node);
 
 	TSet<FVornicGUID> TargetGuids;
@@ -31,6 +32,8 @@ public:
 protected:
 	// The assembly systems manager's query of the kind's state (none for the shared base).
 	virtual TSharedPtr<FVornicSceneNodeQuery> GetStateQuery() const;
+	// Binds the kind's handler to the state query's NodeAdded; the handle of the binding.
+	virtual FDelegateHandle BindStateHandler(FVornicSceneNodeQuery& Query);
 };
 
 // "Node Assembled": a target node becomes assembled.
@@ -39,8 +42,13 @@ class VORNICRIZIZIRI_API UVornicDynamicEventNodeAssembled : public UVornicDynami
 {
 	GENERATED_BODY()
 
+public:
+	// Bound to the state query's NodeAdded while enabled.
+	void OnNodeAssembled(AVornicTransformNode* Node);
+
 protected:
 	TSharedPtr<FVornicSceneNodeQuery> GetStateQuery() const override;
+	FDelegateHandle BindStateHandler(FVornicSceneNodeQuery& Query) override;
 };
 
 // "Node Disassembled": a target node becomes disassembled.
@@ -49,8 +57,13 @@ class VORNICRIZIZIRI_API UVornicDynamicEventNodeDisassembled : public UVornicDyn
 {
 	GENERATED_BODY()
 
+public:
+	// Bound to the state query's NodeAdded while enabled.
+	void OnNodeDisassembled(AVornicTransformNode* Node);
+
 protected:
 	TSharedPtr<FVornicSceneNodeQuery> GetStateQuery() const override;
+	FDelegateHandle BindStateHandler(FVornicSceneNodeQuery& Query) override;
 };
 
 // "Node Can be Assembled": a target node can now be assembled.
@@ -59,8 +72,13 @@ class VORNICRIZIZIRI_API UVornicDynamicEventNodeCanAssemble : public UVornicDyna
 {
 	GENERATED_BODY()
 
+public:
+	// Bound to the state query's NodeAdded while enabled.
+	void OnNodeCanAssemble(AVornicTransformNode* Node);
+
 protected:
 	TSharedPtr<FVornicSceneNodeQuery> GetStateQuery() const override;
+	FDelegateHandle BindStateHandler(FVornicSceneNodeQuery& Query) override;
 };
 
 // "Node Can Not be Assembled": a target node can no longer be assembled.
@@ -69,8 +87,13 @@ class VORNICRIZIZIRI_API UVornicDynamicEventNodeCantAssemble : public UVornicDyn
 {
 	GENERATED_BODY()
 
+public:
+	// Bound to the state query's NodeAdded while enabled.
+	void OnNodeCantAssemble(AVornicTransformNode* Node);
+
 protected:
 	TSharedPtr<FVornicSceneNodeQuery> GetStateQuery() const override;
+	FDelegateHandle BindStateHandler(FVornicSceneNodeQuery& Query) override;
 };
 
 // "Node Can be Disassembled": a target node can now be disassembled.
@@ -79,8 +102,13 @@ class VORNICRIZIZIRI_API UVornicDynamicEventNodeCanDisassemble : public UVornicD
 {
 	GENERATED_BODY()
 
+public:
+	// Bound to the state query's NodeAdded while enabled.
+	void OnNodeCanDisassemble(AVornicTransformNode* Node);
+
 protected:
 	TSharedPtr<FVornicSceneNodeQuery> GetStateQuery() const override;
+	FDelegateHandle BindStateHandler(FVornicSceneNodeQuery& Query) override;
 };
 
 // "Node Can be Not Disassembled": a target node can no longer be disassembled.
@@ -89,6 +117,11 @@ class VORNICRIZIZIRI_API UVornicDynamicEventNodeCantDisassemble : public UVornic
 {
 	GENERATED_BODY()
 
+public:
+	// Bound to the state query's NodeAdded while enabled.
+	void OnNodeCantDisassemble(AVornicTransformNode* Node);
+
 protected:
 	TSharedPtr<FVornicSceneNodeQuery> GetStateQuery() const override;
+	FDelegateHandle BindStateHandler(FVornicSceneNodeQuery& Query) override;
 };
