@@ -1279,6 +1279,11 @@ bool UObject::IsUnreachable() const
 void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 {
 	(void)bPerformFullPurge;
+	// Held objects that nothing holds any more die in this collection.
+	if (!GIsCollecting.load())
+	{
+		UE::CoreUObject::Private::LetGoUnheldObjects();
+	}
 	bool bExpected = false;
 	if (!GIsCollecting.compare_exchange_strong(bExpected, true))
 	{
