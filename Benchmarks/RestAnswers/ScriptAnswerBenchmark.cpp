@@ -47,6 +47,7 @@
 #include "WebSocketsModule.h"
 
 #include "../../Source/VornicRIZiziri/Tests/EventGraph/GraphTestWorld.h"
+#include "../../Source/VornicRIZiziri/Tests/LuaHelpers/FinishedRuns.h"
 #include "../../Source/VornicRIZiziri/Tests/Play/PlayTestWorld.h"
 #include "../Common/ResidentMemory.h"
 
@@ -654,7 +655,7 @@ namespace
 			return;
 		}
 		AVornicResourcesUtils* Utils = Scene.World->GameState->GetResourcesUtils();
-		UVornicLuaExecutionManager* Book = UVornicLuaExecutionManager::Get(Scene.World->GameState->EventManagerActor);
+		const VornicLuaTests::FFinishedRuns Runs(UVornicLuaExecutionManager::Get(Scene.World->GameState->EventManagerActor));
 		double PeakMb = 0.0;
 		double LongestMs = 0.0;
 		int64 Context = 100;
@@ -670,14 +671,14 @@ namespace
 			Utils->BlendTwoTextures(TEXT("base.png"), TEXT("over.png"));
 			LongestMs = std::max(LongestMs, SecondsSince(Start) * 1000.0);
 			Utils->BlendTwoTexturesAsync(TEXT("base.png"), TEXT("over.png"), ++Context);
-			const auto Answered = [Book, Context] { return Book->FindFinished(Context) != nullptr; };
+			const auto Answered = [&Runs, Context] { return Runs.Find(Context) != nullptr; };
 			if (!RunFrames(*Scene.World, Answered, 300.0, LongestMs))
 			{
 				State.SkipWithError("the blend was not answered");
 				return;
 			}
 			PeakMb = std::max(PeakMb, PeakGrowthMb(Before));
-			bBlended = Book->FindFinished(Context)->bSuccess;
+			bBlended = Runs.Find(Context)->bSuccess;
 			if (bBlended != bWithinCap)
 			{
 				State.SkipWithError(bWithinCap ? "the blend at its cap failed" : "the blend of pictures past the cap was made");

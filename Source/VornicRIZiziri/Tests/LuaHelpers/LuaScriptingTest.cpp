@@ -325,10 +325,11 @@ TEST_F(LuaScripting, DeadObjectsAnswerNil)
 
 TEST_F(LuaScripting, TheSceneKeepsOnlyTheScriptObjectsThatAreStillAlive)
 {
-	UVornicLuaJsonObject* Gone = Utils->NewJsonObject();
+	// One nothing refers to goes at the next collection; one a script refers to stays.
+	Utils->NewJsonObject();
 	UVornicLuaJsonObject* Kept = Utils->NewJsonObject();
+	VornicLua::SetGlobalObject(L, "Kept", Kept);
 	ASSERT_EQ(Events->LuaObjects.Num(), 2);
-	Gone->MarkAsGarbage();
 	CollectGarbage();
 	// The next object handed out finds the dead one's entry gone, not left to dangle.
 	UVornicLuaJsonArray* Next = Utils->NewJsonArray();
@@ -470,7 +471,7 @@ TEST_F(LuaScripting, HttpOutcomesByStatusVerbAndAddress)
 	};
 	for (const FCase& Case : Cases)
 	{
-		UVornicLuaHttpRequest* Request = Utils->NewHttpRequest();
+		const TObjectHold<UVornicLuaHttpRequest> Request(Utils->NewHttpRequest());
 		Request->SetEndpoint(Case.Url);
 		Request->SetVerb(Case.Verb);
 		// The record keeps the verb of the list, upper-cased ("GET" for any other word).
@@ -520,14 +521,14 @@ TEST_F(LuaScripting, HttpOutcomesByStatusVerbAndAddress)
 TEST_F(LuaScripting, HttpFailureContinuesTheWaitingContextWithTheRequest)
 {
 	VornicTest::FHttpTestServer Server;
-	UVornicLuaHttpRequest* Request = Utils->NewHttpRequest();
+	const TObjectHold<UVornicLuaHttpRequest> Request(Utils->NewHttpRequest());
 	Request->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/status/500").c_str()));
 	Request->ProcessRequest(12);
 	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
 	EXPECT_EQ(Finished[0].ContextID, 12);
 	EXPECT_FALSE(Finished[0].bSuccess);
 	ASSERT_EQ(Finished[0].Outputs.Num(), 3);
-	EXPECT_EQ(static_cast<const FGenericUObjectPointerData&>(*Finished[0].Outputs[1]).Object.Get(), Request);
+	EXPECT_EQ(static_cast<const FGenericUObjectPointerData&>(*Finished[0].Outputs[1]).Object.Get(), Request.Get());
 	EXPECT_FALSE(static_cast<const FBooleanData&>(*Finished[0].Outputs[2]).Value);
 	EXPECT_EQ(Request->GetResponseCode(), 500);
 }
@@ -550,7 +551,7 @@ TEST_F(LuaScripting, AScriptsAnswerPastItsCapFailsWithTheReason)
 	{
 		Errors.Reset();
 		Finished.Reset();
-		UVornicLuaHttpRequest* Request = Utils->NewHttpRequest();
+		const TObjectHold<UVornicLuaHttpRequest> Request(Utils->NewHttpRequest());
 		Request->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/pieces?n=" + std::to_string(Case.Size) + "&size=8192").c_str()));
 		Request->ProcessRequest(++ContextID);
 		ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; })) << Case.Size;
@@ -584,31 +585,35 @@ TEST_F(LuaScripting, ASceneKeepsItsRequestsInFlightAndWhatTheirAnswersHoldWithin
 	VornicTest::FHttpTestServer Server;
 	const TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> Allowance = FVornicSceneAllowance::For(State);
 	const auto Request = [&](const std::string& Path) {
-		UVornicLuaHttpRequest* Made = Utils->NewHttpRequest();
+		const TObjectHold<UVornicLuaHttpRequest> Made(Utils->NewHttpRequest());
 		Made->SetEndpoint(UTF8_TO_TCHAR(Server.Url(Path).c_str()));
 		return Made;
 	};
 	{
+		// Past the requests in flight the next waits its turn; past those waiting one is not sent.
 		VornicTests::FScopedSetting InFlight(TEXT("VornicScripts"), TEXT("MaxSceneRequests"), TEXT("2"));
-		for (const int64 Context : {51, 52, 53})
+		VornicTests::FScopedSetting Waiting(TEXT("VornicScripts"), TEXT("MaxSceneWaitingRequests"), TEXT("1"));
+		for (const int64 Context : {51, 52, 53, 54})
 		{
 			Request("/slow?ms=300")->ProcessRequest(Context);
 		}
 		EXPECT_EQ(Allowance->GetRequestsInFlight(), 2);
-		ASSERT_TRUE(PumpUntil([&] { return Finished.Num() == 3; }));
-		EXPECT_EQ(Finished[0].ContextID, 53) << "refused after the call, before the others end";
+		EXPECT_EQ(Allowance->GetRequestsWaiting(), 1);
+		ASSERT_TRUE(PumpUntil([&] { return Finished.Num() == 4; }));
+		EXPECT_EQ(Finished[0].ContextID, 54) << "refused after the call, before the others end";
 		EXPECT_FALSE(Finished[0].bSuccess);
-		EXPECT_TRUE(Finished[1].bSuccess && Finished[2].bSuccess);
+		EXPECT_EQ(Finished[3].ContextID, 53) << "sent once a slot was free";
+		EXPECT_TRUE(Finished[1].bSuccess && Finished[2].bSuccess && Finished[3].bSuccess);
 		EXPECT_EQ(Allowance->GetRequestsInFlight(), 0);
 		const FString Shown = VornicUITests::LatestScreenMessage(World.GetGameInstance()->GetUIManager());
-		EXPECT_TRUE(Shown.Contains(TEXT("the scene has 2 requests in flight"))) << TCHAR_TO_UTF8(*Shown);
+		EXPECT_TRUE(Shown.Contains(TEXT("the scene has 2 requests in flight and 1 waiting"))) << TCHAR_TO_UTF8(*Shown);
 	}
 
 	// A large answer is read as JSON on a worker before it completes: what it holds counts its JSON
 	// already (its text and a share for each value), and reading it later costs nothing more.
 	{
 		const std::string Large = "{\"s\":\"" + std::string(300000, 'x') + "\"}";
-		UVornicLuaHttpRequest* Echoed = Request("/echo");
+		const TObjectHold<UVornicLuaHttpRequest> Echoed = Request("/echo");
 		Echoed->SetVerb(TEXT("POST"));
 		Finished.Reset();
 		const int64 Before = Allowance->GetHeldBytes();
@@ -633,7 +638,7 @@ TEST_F(LuaScripting, ASceneKeepsItsRequestsInFlightAndWhatTheirAnswersHoldWithin
 	// not, arriving whole or not; forgetting one makes room.
 	VornicTests::FScopedSetting Total(TEXT("VornicScripts"), TEXT("SceneAnswerBytes"), TEXT("700000"));
 	const int64 HeldBefore = Allowance->GetHeldBytes();
-	TArray<UVornicLuaHttpRequest*> Kept;
+	TArray<TObjectHold<UVornicLuaHttpRequest>> Kept;
 	for (int32 Index = 0; Index < 3; ++Index)
 	{
 		Finished.Reset();
@@ -666,14 +671,14 @@ TEST_F(LuaScripting, ASceneKeepsItsRequestsInFlightAndWhatTheirAnswersHoldWithin
 	Many += TEXT("]}");
 	const FTCHARToUTF8 Utf8(*Many);
 	const TArray<uint8> Body(reinterpret_cast<const uint8*>(Utf8.Get()), Utf8.Length());
-	UVornicLuaHttpRequest* Json = Request("/echo");
+	const TObjectHold<UVornicLuaHttpRequest> Json = Request("/echo");
 	Json->SetVerb(TEXT("POST"));
 	Finished.Reset();
 	Json->ProcessRequestWithContent(Body, 72, nullptr);
 	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
 	ASSERT_TRUE(Finished[0].bSuccess);
 	EXPECT_EQ(Json->GetResponse(), nullptr);
-	for (UVornicLuaHttpRequest* Held : Kept)
+	for (const TObjectHold<UVornicLuaHttpRequest>& Held : Kept)
 	{
 		Held->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/status/500").c_str()));
 		Finished.Reset();
@@ -1057,13 +1062,13 @@ TEST_F(LuaScripting, ContentRequestsTellTheirUserOrTheirContext)
 	const TArray<uint8> Payload = {'a', 'b', 'c'};
 
 	// With a user: the user hears of the success and no context is continued.
-	UVornicLuaHttpRequest* ForUser = Utils->NewHttpRequest();
+	const TObjectHold<UVornicLuaHttpRequest> ForUser(Utils->NewHttpRequest());
 	ForUser->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/echo").c_str()));
 	ForUser->SetVerb(TEXT("PUT"));
 	int32 UserAnswers = 0;
 	ForUser->OnResponseWithUser.AddLambda([&](UVornicLuaHttpRequest* R, bool bOk, AVornicController* C) {
 		++UserAnswers;
-		EXPECT_EQ(R, ForUser);
+		EXPECT_EQ(R, ForUser.Get());
 		EXPECT_TRUE(bOk);
 		EXPECT_EQ(C, World.LocalController);
 	});
@@ -1073,7 +1078,7 @@ TEST_F(LuaScripting, ContentRequestsTellTheirUserOrTheirContext)
 	EXPECT_EQ(ForUser->GetResponseContentAsString(), TEXT("abc"));
 
 	// Without one: the context goes on; a GET sends no body.
-	UVornicLuaHttpRequest* ForContext = Utils->NewHttpRequest();
+	const TObjectHold<UVornicLuaHttpRequest> ForContext(Utils->NewHttpRequest());
 	ForContext->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/echo").c_str()));
 	ForContext->ProcessRequestWithContent(Payload, 41, nullptr);
 	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
