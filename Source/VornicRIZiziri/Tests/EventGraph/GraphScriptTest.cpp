@@ -663,6 +663,21 @@ TEST_F(EventGraphScript, JsonValuesCrossAsWrappersSharingTheirData)
 	EXPECT_EQ(Describe(Out[7]), "none");
 }
 
+// The wrapper a script node's call gets for a JSON value ends with the call: kept by the script it
+// reads as gone, and the graph's object is the graph's alone again.
+TEST_F(EventGraphScript, AJsonValuesWrapperEndsWithItsCall)
+{
+	ScriptNode("function Keep(O) Kept = O end", "Keep", {{EType::eJsonObject}}, {});
+	Graph.SetUp();
+	const TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
+	Object->SetNumberField(TEXT("x"), 1.0);
+	Start->TriggerWithValues({MakeDynamicData<FJsonObjectData>(Object)});
+	Graph.World.Tick();
+	Run("Gone = Kept:HasField('x') == nil");
+	EXPECT_EQ(Global("Gone"), "true");
+	EXPECT_EQ(Object.GetSharedReferenceCount(), 1);
+}
+
 TEST_F(EventGraphScript, SceneEntitiesCrossAsTheirObjectsAndComeBackAsTheirKeys)
 {
 	const TWeakObjectPtr<AActor> Node = Registered<AVornicTransformNode>();

@@ -46,6 +46,7 @@
 #include "Tests/GameThreadPump.h"
 #include "Tests/ScopedSetting.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UObjectIterator.h"
 #include "UnLua.h"
 #include "lua.hpp"
 
@@ -688,6 +689,183 @@ TEST_F(LuaScripting, ASceneKeepsItsRequestsInFlightAndWhatTheirAnswersHoldWithin
 	UVornicLuaJsonObject* Read = Json->GetResponse();
 	ASSERT_NE(Read, nullptr);
 	EXPECT_EQ(Read->GetArrayField(TEXT("v")).Num(), 2001);
+}
+
+// A script's objects live while it refers to them: a request dropped while in flight still answers
+// its run; once the script lets go of it, it goes with what its answer held; its JSON answer, kept,
+// outlives it with its own share of the scene's total, and a field of that outlives it in turn.
+TEST_F(LuaScripting, ScriptObjectsLiveWhileAScriptRefersToThem)
+{
+	VornicTest::FHttpTestServer Server;
+	const TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> Allowance = FVornicSceneAllowance::For(State);
+	const int64 Before = Allowance->GetHeldBytes();
+	lua_pushstring(L, Server.Url("/echo").c_str());
+	lua_setglobal(L, "Endpoint");
+	ASSERT_TRUE(Run(TEXT("local Body = VornicUtils:NewJsonObject()\n"
+						 "Body:SetObjectField('inner', VornicUtils:NewJsonObject():FromString('{\"n\": 1}'))\n"
+						 "local Request = VornicUtils:NewHttpRequest()\n"
+						 "Request:SetEndpoint(Endpoint)\n"
+						 "Request:SetVerb('POST')\n"
+						 "Request:SetRequestBody(Body)\n"
+						 "Request:ProcessRequest(90)\n")));
+	ASSERT_TRUE(Run(TEXT("collectgarbage()")));
+	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
+	ASSERT_TRUE(Finished[0].bSuccess);
+	UVornicLuaHttpRequest* Request = Cast<UVornicLuaHttpRequest>(static_cast<const FGenericUObjectPointerData&>(*Finished[0].Outputs[1]).Object.Get());
+	ASSERT_NE(Request, nullptr) << "held while in flight, and by its run's values";
+	const TWeakObjectPtr<UVornicLuaHttpRequest> WeakRequest(Request);
+	VornicLua::SetGlobalObject(L, "Answered", Request);
+	Finished.Reset();
+	Listen({TEXT("n")});
+	ASSERT_TRUE(Run(TEXT("Json = Answered:GetResponse() Inner = Json:GetObjectField('inner')")));
+	const TWeakObjectPtr<UVornicLuaJsonObject> WeakJson(Request->RequestData.JsonResponse);
+	ASSERT_TRUE(WeakJson.IsValid());
+	const int64 JsonBytes = Allowance->GetHeldBytes() - Before - 3 * int64(Request->RequestData.ResponseContent.Num());
+	EXPECT_GT(JsonBytes, 0);
+
+	ASSERT_TRUE(Run(TEXT("Answered = nil collectgarbage()")));
+	EXPECT_FALSE(WeakRequest.IsValid());
+	EXPECT_TRUE(WeakJson.IsValid());
+	EXPECT_EQ(Allowance->GetHeldBytes() - Before, JsonBytes) << "the JSON kept holds its own share";
+	ASSERT_TRUE(Run(TEXT("Json = nil collectgarbage() VornicUtils:TriggerCustomEvent('n', tostring(Inner:GetNumberField('n')))")));
+	EXPECT_FALSE(WeakJson.IsValid());
+	EXPECT_EQ(Raised.FindRef(TEXT("n")), TEXT("1.0")) << "a field outlives the object it came from";
+	EXPECT_EQ(Allowance->GetHeldBytes() - Before, JsonBytes) << "and shares what the JSON holds";
+	ASSERT_TRUE(Run(TEXT("Inner = nil collectgarbage()")));
+	EXPECT_EQ(Allowance->GetHeldBytes(), Before);
+}
+
+// The scene's answers ask its scripts for room as they grow: what a script let go of gives its bytes
+// back without the script collecting anything itself.
+TEST_F(LuaScripting, TheScenesAnswersAskItsScriptsForRoomAsTheyGrow)
+{
+	VornicTest::FHttpTestServer Server;
+	VornicTests::FScopedSetting Collect(TEXT("VornicScripts"), TEXT("ScriptCollectionBytes"), TEXT("100000"));
+	const TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> Allowance = FVornicSceneAllowance::For(State);
+	const int64 Before = Allowance->GetHeldBytes();
+	const uint64 RoomMade = Allowance->GetRoomMade();
+	lua_pushstring(L, Server.Url("/pieces?n=100000&size=8192").c_str());
+	lua_setglobal(L, "Endpoint");
+	ASSERT_TRUE(Run(TEXT("local Request = VornicUtils:NewHttpRequest() Request:SetEndpoint(Endpoint) Request:ProcessRequest(91)")));
+	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
+	EXPECT_TRUE(Finished[0].bSuccess);
+	Finished.Reset();
+	ASSERT_TRUE(PumpUntil([&] { return Allowance->GetHeldBytes() == Before; }));
+	EXPECT_GT(Allowance->GetRoomMade(), RoomMade);
+}
+
+// Answers that cannot all fit the scene's total wait while earlier ones complete: each costs 420,000
+// bytes with its text, six are asked for at once within 1,000,000, and every one completes.
+TEST_F(LuaScripting, AnswersThatCannotAllFitWaitWhileEarlierOnesComplete)
+{
+	VornicTest::FHttpTestServer Server;
+	VornicTests::FScopedSetting Cap(TEXT("VornicScripts"), TEXT("HttpAnswerMaxBytes"), TEXT("150000"));
+	VornicTests::FScopedSetting Total(TEXT("VornicScripts"), TEXT("SceneAnswerBytes"), TEXT("1000000"));
+	for (int64 Context = 100; Context < 106; ++Context)
+	{
+		// Dropped here: each lives while it waits, is in flight and is told.
+		UVornicLuaHttpRequest* Request = Utils->NewHttpRequest();
+		Request->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/pieces?n=140000&size=8192").c_str()));
+		Request->ProcessRequest(Context);
+	}
+	// A run's values hold its request (and so its answer) until the run has gone on: the records
+	// are let go as a script's run lets go of its values.
+	int32 Completed = 0;
+	int32 Told = 0;
+	UVornicLuaExecutionManager::Get(Events)->OnExecutionFinished.AddLambda([&](const FVornicFinishedExecution& Each) {
+		Completed += Each.bSuccess ? 1 : 0;
+		++Told;
+		Finished.Reset();
+	});
+	ASSERT_TRUE(PumpUntil([&] { return Told == 6; }));
+	EXPECT_EQ(Completed, 6);
+	EXPECT_TRUE(Errors.IsEmpty()) << TCHAR_TO_UTF8(*Errors[0]);
+}
+
+// The line of a scene's answers in flight: the first may take all the room, the others share what is
+// left beside the first's reserve and are held back past it, to hear when room may have come; the
+// first is refused only once the scripts were asked for room and still none came.
+TEST(LuaSceneAllowance, TheFirstAnswerInLineAlwaysHasRoomAndTheOthersWait)
+{
+	VornicTests::FScopedSetting Total(TEXT("VornicScripts"), TEXT("SceneAnswerBytes"), TEXT("1000"));
+	const TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> Allowance = MakeShared<FVornicSceneAllowance, ESPMode::ThreadSafe>();
+	TSharedPtr<FVornicAnswerHold> First = Allowance->NewHold();
+	const TSharedRef<FVornicAnswerHold> Second = Allowance->NewHold();
+	First->JoinLine(600);
+	Second->JoinLine(600);
+	int32 Woken = 0;
+	const auto Wake = [&Woken] { ++Woken; };
+	EXPECT_EQ(Second->ChargeOrWait(300, Wake), EVornicCharge::Charged);
+	EXPECT_EQ(Second->ChargeOrWait(200, Wake), EVornicCharge::HeldBack) << "the others keep the first's reserve free";
+	EXPECT_EQ(First->ChargeOrWait(700, Wake), EVornicCharge::Charged);
+	EXPECT_EQ(Woken, 0);
+	First->LeaveLine();
+	EXPECT_EQ(Woken, 1) << "a new first may take what it could not";
+	EXPECT_EQ(Second->ChargeOrWait(200, Wake), EVornicCharge::Refused) << "the first, no room and no one to ask";
+
+	// With the scene's scripts to ask: held back until they were asked, then charged as they gave
+	// back; refused when asking brings nothing.
+	Allowance->SetRoomMaker([&First] { First.Reset(); });
+	EXPECT_EQ(Second->ChargeOrWait(200, Wake), EVornicCharge::HeldBack);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Woken == 2; }));
+	EXPECT_EQ(Second->ChargeOrWait(200, Wake), EVornicCharge::Charged);
+	EXPECT_EQ(Second->ChargeOrWait(600, Wake), EVornicCharge::HeldBack);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Woken == 3; }));
+	EXPECT_EQ(Second->ChargeOrWait(600, Wake), EVornicCharge::Refused);
+	EXPECT_EQ(Allowance->GetHeldBytes(), 500);
+}
+
+// Five scenes whose script reads JSON answers, keeping the last, leave none of their script objects
+// behind.
+TEST(LuaScenes, FiveScenesLeaveNoScriptObjectBehind)
+{
+	FModuleManager::Get().LoadModule(TEXT("UnLua"));
+	VornicTest::FHttpTestServer Server;
+	const auto Alive = [] {
+		int32 Count = 0;
+		for (TObjectIterator<UVornicLuaJsonObject> It; It; ++It)
+		{
+			++Count;
+		}
+		for (TObjectIterator<UVornicLuaHttpRequest> It; It; ++It)
+		{
+			++Count;
+		}
+		return Count;
+	};
+	CollectGarbage();
+	const int32 Before = Alive();
+	for (int32 Scene = 0; Scene < 5; ++Scene)
+	{
+		FPlayWorld World;
+		AVornicEventManager* Events = World.GameState->EventManagerActor;
+		ASSERT_NE(Events, nullptr);
+		lua_State* L = Events->GetLuaState();
+		UVornicLuaManager* Utils = NewObject<UVornicLuaManager>(Events);
+		Utils->EventManager = Events;
+		Utils->GameState = World.GameState;
+		ASSERT_TRUE(VornicLua::SetGlobalObject(L, "VornicUtils", Utils));
+		int32 Answered = 0;
+		UVornicLuaExecutionManager::Get(Events)->OnExecutionFinished.AddLambda([&Answered](const FVornicFinishedExecution&) { ++Answered; });
+		lua_pushstring(L, Server.Url("/echo").c_str());
+		lua_setglobal(L, "Endpoint");
+		for (int32 Reading = 0; Reading < 6; ++Reading)
+		{
+			FString Error;
+			ASSERT_TRUE(UnLua::RunChunk(L, TEXT("Request = Request or VornicUtils:NewHttpRequest()\n"
+												"Request:SetEndpoint(Endpoint) Request:SetVerb('POST')\n"
+												"Request:SetRequestBody(VornicUtils:NewJsonObject():FromString('{\"k\": [1, 2, 3]}'))\n"
+												"Request:ProcessRequest(1)\n"),
+				Error))
+				<< TCHAR_TO_UTF8(*Error);
+			ASSERT_TRUE(PumpUntil([&] { return Answered == Reading + 1; }));
+			ASSERT_TRUE(UnLua::RunChunk(L, TEXT("Kept = Request:GetResponse() assert(Kept:GetFieldType('k') == 'Array')"), Error)) << TCHAR_TO_UTF8(*Error);
+			World.Tick();
+		}
+	}
+	CollectGarbage();
+	EXPECT_EQ(Alive(), Before);
+	FModuleManager::Get().UnloadModule(TEXT("UnLua"));
 }
 
 TEST(LuaHttpAnswers, TheCapIsSixteenMebibytesUnlessSet)
