@@ -542,6 +542,13 @@ TEST(ObjectSystem, HeldObjectsLiveWhileSomethingHoldsThem)
 	EXPECT_FALSE(Floating.IsValid(true));
 	EXPECT_EQ(LetGo, TArray<FString>({TEXT("held"), TEXT("floating"), TEXT("elsewhere")}));
 
+	// Held only by an object a collection destroys: let go as that collection ends.
+	UTestBase* Holder = NewObject<UTestBase>();
+	Holder->Kept = Adopt(NewObject<UTestBase>(), TEXT("kept"));
+	Holder->MarkAsGarbage();
+	CollectGarbage();
+	EXPECT_EQ(LetGo.Num(), 4);
+
 	// An ordinary object ignores holds; an adopted one still dies with its outer, and its holds then
 	// read null without letting anything go.
 	UTestBase* Ordinary = NewObject<UTestBase>();
@@ -558,7 +565,7 @@ TEST(ObjectSystem, HeldObjectsLiveWhileSomethingHoldsThem)
 	CollectGarbage();
 	EXPECT_EQ(Inner.Get(), nullptr);
 	Inner.Reset();
-	EXPECT_EQ(LetGo.Num(), 3);
+	EXPECT_EQ(LetGo.Num(), 4);
 }
 
 TEST(ObjectSystem, ConfigPropertiesComeFromTheClassSection)

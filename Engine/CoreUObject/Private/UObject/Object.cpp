@@ -1379,6 +1379,9 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	DestroyObjects(Order);
 	GCollectionDoomed = nullptr;
 	GIsCollecting = false;
+	// What lost its last hold as this collection destroyed its holders is let go now (it dies in the
+	// next one, what it charged given back at once).
+	UE::CoreUObject::Private::LetGoUnheldObjects();
 }
 
 bool IsGarbageCollecting()

@@ -3,8 +3,8 @@
 // page's, a graph node's) would live for ever. Such an object is adopted here: from then on it
 // lives while it is held, and the moment its last hold goes it is let go: marked as garbage, then
 // its let-go function runs (to give back what it charged). An adopted object that nothing holds by
-// the next collection is let go then, and so is one whose last hold went on another thread or
-// during a collection. Holds are FObjectHold values, each copy one hold; a hold on an object that
+// the next collection is let go then, and so is one whose last hold went on another thread; one
+// whose last hold went during a collection is let go as that collection ends. Holds are FObjectHold values, each copy one hold; a hold on an object that
 // was never adopted changes nothing of its life (a weak reference). Holds are no roots: an adopted
 // object still dies with its outer.
 #pragma once
