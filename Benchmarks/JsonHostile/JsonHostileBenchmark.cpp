@@ -151,7 +151,7 @@ namespace
 				return -1;
 			}
 			const int32 Names = MembersOf(Frame->Object);
-			// The wrapper stays with the transient package; what it read is let go here.
+			// The wrapper, held by nothing, goes at the next collection; what it read is let go here.
 			Frame->Object.Reset();
 			return Names;
 		}

@@ -15,12 +15,22 @@
 // with 15 MiB each, under the answer's cap, all at once ("scene_requests_peak_mb"). Each fails
 // unless the scene's sockets received the flood (or its requests all ended with their outcome).
 //
+// A scene's scripts as they poll a service, through the scene's graph: a run every tenth of a second
+// of the engine's clock for ten minutes, each asking the stand-in for a JSON listing the script reads,
+// with a new request each time (100 KB answers) or its one request used again (200 KB): the requests
+// that failed ("requests_failed") and the growth of the peak resident memory past the first minute
+// ("growth_mb"). Sixty runs asking for 16 MB each at once, each dropping its request once answered:
+// the answers that completed ("answers_completed"). Two hundred graph events handing a script node a
+// JSON object of 50,000 numbers: the growth of the peak resident memory ("graph_growth_mb").
+//
 // The blend of two pictures of the scene's resources: two 16,384 x 16,384 PNG files of about a
 // megabyte each, and two at the blend's cap (4,096 x 4,096), blended by the synchronous form and
 // by the asynchronous form after it: the growth of the peak resident memory ("blend_peak_mb") and
 // the longest game-thread frame or call while it ran ("blend_frame_ms"). The run fails unless the
 // asynchronous blend answered (and, at the cap, wrote its picture).
 #include "Async/TaskGraphInterfaces.h"
+#include "Dom/JsonObject.h"
+#include "EventsSystems/Dynamic/VornicDynamicResponses.h"
 #include "CappedDownload.h"
 #include "HAL/GameThread.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
@@ -36,10 +46,13 @@
 #include "WebServiceStandIn.h"
 #include "WebSocketsModule.h"
 
+#include "../../Source/VornicRIZiziri/Tests/EventGraph/GraphTestWorld.h"
+#include "../../Source/VornicRIZiziri/Tests/LuaHelpers/FinishedRuns.h"
 #include "../../Source/VornicRIZiziri/Tests/Play/PlayTestWorld.h"
 #include "../Common/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
+#include <lua.hpp>
 #include <zlib.h>
 
 #include <algorithm>
@@ -331,6 +344,250 @@ namespace
 	}
 	BENCHMARK(BM_SceneRequestsFlooded)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+	// A script node of the scene's graph that scripts run through, fired by an event of its own:
+	// the scripts below park each run on a request and resume it with the answer.
+	struct FScriptGraph
+	{
+		explicit FScriptGraph(const char* Source, const char* Function, TArray<VornicGraphTests::FIn> Values = {})
+		{
+			using namespace VornicGraphTests;
+			TArray<FIn> Inputs{{EType::eExecution}};
+			Inputs.Append(Values);
+			UVornicDynamicResponseScript* Node = Graph.Node<UVornicDynamicResponseScript>(EDynamicNodeKind::Response, Inputs, {{EType::eExecution}}, TEXT("Scripted"));
+			Node->Script = UTF8_TO_TCHAR(Source);
+			Node->ScriptFunctionName = UTF8_TO_TCHAR(Function);
+			Node->bScriptControlExecution = true;
+			TArray<EType> EventOutputs;
+			for (const FIn& Each : Values)
+			{
+				EventOutputs.Add(Each.Type);
+			}
+			Start = Graph.Event(EventOutputs);
+			Graph.Connect(Start, 0, Node, 0);
+			for (int32 Index = 0; Index < Values.Num(); ++Index)
+			{
+				Graph.Connect(Start, Index + 1, Node, Index + 1);
+			}
+			Graph.SetUp();
+			L = Graph.Events->GetLuaState();
+		}
+
+		double Number(const char* Name)
+		{
+			lua_getglobal(L, Name);
+			const double Value = lua_tonumber(L, -1);
+			lua_pop(L, 1);
+			return Value;
+		}
+
+		void SetText(const char* Name, const std::string& Value)
+		{
+			lua_pushlstring(L, Value.data(), Value.size());
+			lua_setglobal(L, Name);
+		}
+
+		VornicGraphTests::FGraphWorld Graph;
+		UVornicDynamicEvent* Start = nullptr;
+		lua_State* L = nullptr;
+	};
+
+	// The script of a service poll: a request per run (a new one, or the script's one request used
+	// again), its answer read as JSON when it comes.
+	constexpr const char* PollScript = "Ok, Failed, Pending = Ok or 0, Failed or 0, Pending or 0\n"
+									   "function Poll(Exec)\n"
+									   "  local Request = Kept or VornicUtils:NewHttpRequest()\n"
+									   "  if Reuse then Kept = Request end\n"
+									   "  Request:SetEndpoint(Url)\n"
+									   "  Exec.bContinueExecution = false\n"
+									   "  Exec.FunctionNameOverride = 'Poll_OnResponse'\n"
+									   "  Pending = Pending + 1\n"
+									   "  Request:ProcessRequest(Exec.ExecutionContextID)\n"
+									   "end\n"
+									   "function Poll_OnResponse(Exec, Request, Success)\n"
+									   "  Exec.bContinueExecution = true\n"
+									   "  Pending = Pending - 1\n"
+									   "  local Json = Success and Request:GetResponse()\n"
+									   "  local Items = Json and Json:GetJsonArrayField('items')\n"
+									   "  if Items and Items:GetJsonArraySize() == Expected then Ok = Ok + 1 else Failed = Failed + 1 end\n"
+									   "end\n";
+
+	// A JSON answer of about Bytes: records of a few fields, as a service lists them.
+	std::string ListingOf(uint64_t Bytes, int32& OutItems)
+	{
+		std::string Body = "{\"items\":[";
+		OutItems = 0;
+		while (Body.size() + 64 < Bytes)
+		{
+			Body += (OutItems ? "," : "") + std::string("{\"id\":") + std::to_string(OutItems) + ",\"name\":\"item " + std::to_string(OutItems) +
+				"\",\"price\":" + std::to_string(OutItems % 100) + ".25}";
+			++OutItems;
+		}
+		return Body + "]}";
+	}
+
+	// Polls every tenth of a second of the engine's clock for ten minutes, each answered by the
+	// stand-in with AnswerBytes of JSON the script reads: with a new request each time, or one request
+	// used again. Counters: the requests that failed and the growth of the peak resident memory past
+	// the first minute ("growth_mb"). A run that grows past 1.5 GB is stopped and reported so.
+	void ScriptPolls(benchmark::State& State, bool bReuse, uint64_t AnswerBytes)
+	{
+		SetGameThread();
+		VornicTest::FWebServiceStandIn Service;
+		int32 Items = 0;
+		Service.SetAnswer("GET", "/poll", 200, ListingOf(AnswerBytes, Items));
+		FScriptGraph Script(PollScript, "Poll");
+		Script.SetText("Url", Service.Origin() + "/poll");
+		lua_pushinteger(Script.L, Items);
+		lua_setglobal(Script.L, "Expected");
+		lua_pushboolean(Script.L, bReuse);
+		lua_setglobal(Script.L, "Reuse");
+		constexpr int32 Polls = 6000;
+		constexpr int32 WarmUp = 600;
+		double GrowthMb = 0.0;
+		int32 Done = 0;
+		for (auto _ : State)
+		{
+			long long Before = 0;
+			for (Done = 0; Done < Polls; ++Done)
+			{
+				if (Done == WarmUp && !BeginPeak(State, Before))
+				{
+					return;
+				}
+				Script.Graph.World.Tick(0.1f);
+				Script.Start->TriggerWithValues({});
+				const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+				while (Script.Number("Pending") > 0 && std::chrono::steady_clock::now() < Deadline)
+				{
+					FGameThreadQueue::WaitForWork(0.02);
+					FGameThreadQueue::Drain();
+				}
+				if (Script.Number("Pending") > 0)
+				{
+					State.SkipWithError("a poll's outcome was not delivered");
+					return;
+				}
+				if (Done > WarmUp)
+				{
+					GrowthMb = PeakGrowthMb(Before);
+					if (GrowthMb > 1536.0)
+					{
+						const std::string Why = "stopped after " + std::to_string(Done) + " polls: the viewer grew by " + std::to_string(int(GrowthMb)) +
+							" MB; " + std::to_string(int(Script.Number("Failed"))) + " failed";
+						State.SkipWithError(Why.c_str());
+						return;
+					}
+				}
+			}
+		}
+		State.counters["requests_failed"] = Script.Number("Failed");
+		State.counters["requests_ok"] = Script.Number("Ok");
+		State.counters["growth_mb"] = GrowthMb;
+		State.counters["answer_kb"] = double(AnswerBytes) / 1024.0;
+	}
+
+	void BM_ScriptPollsWithNewRequests(benchmark::State& State) { ScriptPolls(State, false, 100 * 1000); }
+	BENCHMARK(BM_ScriptPollsWithNewRequests)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+	void BM_ScriptPollsReusingItsRequest(benchmark::State& State) { ScriptPolls(State, true, 200 * 1000); }
+	BENCHMARK(BM_ScriptPollsReusingItsRequest)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+	// Sixty runs of a script each ask for an answer of 16 MB (within the answer's cap) at once; each
+	// run drops its request once it has looked at the answer. Counter: the answers that completed.
+	void BM_ScriptLargeAnswersAtOnce(benchmark::State& State)
+	{
+		SetGameThread();
+		VornicTest::FWebServiceStandIn Service;
+		constexpr uint64_t AnswerBytes = 16 * 1000 * 1000;
+		Service.SetStreamedAnswer("GET", "/large", AnswerBytes);
+		FScriptGraph Script("Ok, Failed, Pending = Ok or 0, Failed or 0, Pending or 0\n"
+							"function Fetch(Exec)\n"
+							"  local Request = VornicUtils:NewHttpRequest()\n"
+							"  Request:SetEndpoint(Url)\n"
+							"  Exec.bContinueExecution = false\n"
+							"  Exec.FunctionNameOverride = 'Fetch_OnResponse'\n"
+							"  Pending = Pending + 1\n"
+							"  Request:ProcessRequest(Exec.ExecutionContextID)\n"
+							"end\n"
+							"function Fetch_OnResponse(Exec, Request, Success)\n"
+							"  Exec.bContinueExecution = true\n"
+							"  Pending = Pending - 1\n"
+							"  if Success and Request:GetResponseCode() == 200 then Ok = Ok + 1 else Failed = Failed + 1 end\n"
+							"end\n",
+			"Fetch");
+		Script.SetText("Url", Service.Origin() + "/large");
+		double PeakMb = 0.0;
+		for (auto _ : State)
+		{
+			long long Before = 0;
+			if (!BeginPeak(State, Before))
+			{
+				return;
+			}
+			for (int32 Index = 0; Index < 60; ++Index)
+			{
+				Script.Start->TriggerWithValues({});
+			}
+			double Frame = 0.0;
+			if (!RunFrames(Script.Graph.World, [&Script] { return Script.Number("Pending") == 0; }, 120.0, Frame))
+			{
+				const std::string Why = "an answer's outcome was not delivered: " + std::to_string(int(Script.Number("Ok"))) + " completed, " +
+					std::to_string(int(Script.Number("Failed"))) + " failed, " + std::to_string(int(Script.Number("Pending"))) + " waiting";
+				State.SkipWithError(Why.c_str());
+				return;
+			}
+			PeakMb = PeakGrowthMb(Before);
+		}
+		State.counters["answers_completed"] = Script.Number("Ok");
+		State.counters["answers_failed"] = Script.Number("Failed");
+		State.counters["peak_mb"] = PeakMb;
+	}
+	BENCHMARK(BM_ScriptLargeAnswersAtOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+	// Two hundred events of the graph each hand a script node a JSON object of 50,000 numbers, which
+	// the script looks at; the graph lets each event's object go after its run. Counter: the growth of
+	// the peak resident memory over the events past the first ten ("graph_growth_mb").
+	void BM_GraphJsonEvents(benchmark::State& State)
+	{
+		SetGameThread();
+		using namespace VornicGraphTests;
+		FScriptGraph Script("Seen = Seen or 0\n"
+							"function Take(Exec, Object)\n"
+							"  if Object:HasField('v') then Seen = Seen + 1 end\n"
+							"end\n",
+			"Take", {{EType::eJsonObject}});
+		double GrowthMb = 0.0;
+		for (auto _ : State)
+		{
+			long long Before = 0;
+			for (int32 Event = 0; Event < 200; ++Event)
+			{
+				if (Event == 10 && !BeginPeak(State, Before))
+				{
+					return;
+				}
+				TArray<TSharedPtr<FJsonValue>> Numbers;
+				Numbers.Reserve(50000);
+				for (int32 Index = 0; Index < 50000; ++Index)
+				{
+					Numbers.Add(MakeShared<FJsonValueNumber>(double(Index) * 0.5));
+				}
+				const TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
+				Object->SetArrayField(TEXT("v"), Numbers);
+				Script.Start->TriggerWithValues({MakeDynamicData<FJsonObjectData>(Object)});
+				Script.Graph.World.Tick(0.1f);
+			}
+			GrowthMb = PeakGrowthMb(Before);
+		}
+		if (Script.Number("Seen") != 200)
+		{
+			State.SkipWithError("the script did not see every event's object");
+			return;
+		}
+		State.counters["graph_growth_mb"] = GrowthMb;
+	}
+	BENCHMARK(BM_GraphJsonEvents)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 	// A PNG file of Side x Side pixels of one colour, deflated as it is written (a megabyte or so for
 	// 16,384 x 16,384), without a picture in memory.
 	bool WriteFlatPng(const fs::path& Path, uint32 Side, const uint8 (&Rgba)[4])
@@ -398,7 +655,7 @@ namespace
 			return;
 		}
 		AVornicResourcesUtils* Utils = Scene.World->GameState->GetResourcesUtils();
-		UVornicLuaExecutionManager* Book = UVornicLuaExecutionManager::Get(Scene.World->GameState->EventManagerActor);
+		const VornicLuaTests::FFinishedRuns Runs(UVornicLuaExecutionManager::Get(Scene.World->GameState->EventManagerActor));
 		double PeakMb = 0.0;
 		double LongestMs = 0.0;
 		int64 Context = 100;
@@ -414,14 +671,14 @@ namespace
 			Utils->BlendTwoTextures(TEXT("base.png"), TEXT("over.png"));
 			LongestMs = std::max(LongestMs, SecondsSince(Start) * 1000.0);
 			Utils->BlendTwoTexturesAsync(TEXT("base.png"), TEXT("over.png"), ++Context);
-			const auto Answered = [Book, Context] { return Book->FindFinished(Context) != nullptr; };
+			const auto Answered = [&Runs, Context] { return Runs.Find(Context) != nullptr; };
 			if (!RunFrames(*Scene.World, Answered, 300.0, LongestMs))
 			{
 				State.SkipWithError("the blend was not answered");
 				return;
 			}
 			PeakMb = std::max(PeakMb, PeakGrowthMb(Before));
-			bBlended = Book->FindFinished(Context)->bSuccess;
+			bBlended = Runs.Find(Context)->bSuccess;
 			if (bBlended != bWithinCap)
 			{
 				State.SkipWithError(bWithinCap ? "the blend at its cap failed" : "the blend of pictures past the cap was made");

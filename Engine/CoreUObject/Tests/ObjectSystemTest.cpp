@@ -9,6 +9,7 @@
 #include "Misc/OutputDeviceMemory.h"
 #include "Templates/Casts.h"
 #include "UObject/Class.h"
+#include "UObject/ObjectHold.h"
 #include "UObject/CoreStructs.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -500,6 +501,71 @@ TEST(ObjectSystem, WeakPointersAndCollection)
 		++Seen;
 	}
 	EXPECT_GE(Seen, 1);
+}
+
+// An adopted object lives while it is held: its last hold going lets it go at once (marked, then its
+// let-go function), one never held goes at the next collection, as does one whose last hold went on
+// another thread; a hold on an ordinary object is only a weak reference, and holds are no roots.
+TEST(ObjectSystem, HeldObjectsLiveWhileSomethingHoldsThem)
+{
+	CollectGarbage();
+	TArray<FString> LetGo;
+	const auto Adopt = [&LetGo](UTestBase* Object, const TCHAR* Name) {
+		AdoptHeldObject(Object, [&LetGo, Name](UObject& Gone) {
+			EXPECT_TRUE(Gone.IsGarbage()) << "marked before its let-go function runs";
+			LetGo.Add(Name);
+		});
+		return Object;
+	};
+
+	UTestBase* Held = Adopt(NewObject<UTestBase>(), TEXT("held"));
+	EXPECT_TRUE(IsHeldObject(Held));
+	TOptional<FObjectHold> First(InPlace, Held);
+	FObjectHold Second = *First;
+	EXPECT_EQ(GetObjectHolds(Held), 2);
+	First.Reset();
+	CollectGarbage();
+	EXPECT_TRUE(IsValid(Held)) << "a held object outlives a collection";
+	EXPECT_EQ(Second.Get(), Held);
+	Second.Reset();
+	EXPECT_FALSE(IsValid(Held)) << "let go the moment its last hold goes";
+	EXPECT_EQ(LetGo, TArray<FString>({TEXT("held")}));
+
+	// Never held: it goes at the next collection. Let go on another thread: the same.
+	TWeakObjectPtr<UTestBase> Floating = Adopt(NewObject<UTestBase>(), TEXT("floating"));
+	UTestBase* Elsewhere = Adopt(NewObject<UTestBase>(), TEXT("elsewhere"));
+	TOptional<FObjectHold> Moved(InPlace, Elsewhere);
+	std::thread([&Moved] { Moved.Reset(); }).join();
+	EXPECT_TRUE(IsValid(Floating.Get()));
+	EXPECT_TRUE(IsValid(Elsewhere)) << "nothing is let go off the game thread";
+	CollectGarbage();
+	EXPECT_FALSE(Floating.IsValid(true));
+	EXPECT_EQ(LetGo, TArray<FString>({TEXT("held"), TEXT("floating"), TEXT("elsewhere")}));
+
+	// Held only by an object a collection destroys: let go as that collection ends.
+	UTestBase* Holder = NewObject<UTestBase>();
+	Holder->Kept = Adopt(NewObject<UTestBase>(), TEXT("kept"));
+	Holder->MarkAsGarbage();
+	CollectGarbage();
+	EXPECT_EQ(LetGo.Num(), 4);
+
+	// An ordinary object ignores holds; an adopted one still dies with its outer, and its holds then
+	// read null without letting anything go.
+	UTestBase* Ordinary = NewObject<UTestBase>();
+	{
+		FObjectHold Weak(Ordinary);
+		EXPECT_EQ(GetObjectHolds(Ordinary), 0);
+	}
+	CollectGarbage();
+	EXPECT_TRUE(IsValid(Ordinary));
+	UTestBase* Outer = NewObject<UTestBase>();
+	FObjectHold Inner(Adopt(NewObject<UTestBase>(Outer), TEXT("inner")));
+	Outer->MarkAsGarbage();
+	Ordinary->MarkAsGarbage();
+	CollectGarbage();
+	EXPECT_EQ(Inner.Get(), nullptr);
+	Inner.Reset();
+	EXPECT_EQ(LetGo.Num(), 4);
 }
 
 TEST(ObjectSystem, ConfigPropertiesComeFromTheClassSection)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "UObject/ObjectHold.h"
 #include "UObject/Interface.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
@@ -105,6 +106,9 @@ public:
 
 	UPROPERTY()
 	TWeakObjectPtr<UTestLater> WeakLater;
+
+	// A hold on another object, given back when this one is destroyed.
+	FObjectHold Kept;
 
 	UFUNCTION()
 	void SetLater(UTestLater* NewLater);

@@ -56,33 +56,36 @@ void FCappedDownload::StreamInto(IHttpRequest& Request, const TSharedRef<FCapped
 	{
 		Request.SetActivityTimeout(float(Download->Limits.StallSeconds));
 	}
-	Request.SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([Download](void* Data, int64 Length) { return Download->Append(Data, Length); }));
+	Request.SetResponseBodyReceiveHeldStreamDelegate(
+		FHttpRequestHeldStreamDelegate::CreateLambda([Download](void* Data, int64 Length) { return Download->Offer(Data, Length); }));
 }
 
-bool FCappedDownload::Append(const void* Data, int64 Length)
+EHttpBodyPiece FCappedDownload::Offer(const void* Data, int64 Length)
 {
 	std::lock_guard<std::recursive_mutex> Guard(Lock);
 	if (bOverCap || bBelowLowestRate)
 	{
-		return false;
+		return EHttpBodyPiece::Refused;
 	}
 	if (Data == nullptr || Length < 1)
 	{
-		return true;
+		return EHttpBodyPiece::Taken;
 	}
 	if (Length > Limits.MaxBytes - Kept)
 	{
 		bOverCap = true;
 		UE_LOG(LogHttpDownload, Warning, TEXT("A download larger than %lld bytes was stopped"), static_cast<long long>(Limits.MaxBytes));
-		return false;
+		return EHttpBodyPiece::Refused;
 	}
+	// The network's own time, which a test's engine clock does not stop.
+	const double Now = Limits.LowestBytesPerSecond > 0 ? std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() : 0.0;
 	if (Limits.LowestBytesPerSecond > 0)
 	{
-		// The network's own time, which a test's engine clock does not stop.
-		const double Now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-		if (StretchStart < 0.0)
+		// A transfer held back was not slow: its rate is measured again from here.
+		if (StretchStart < 0.0 || bHeldBack)
 		{
 			StretchStart = Now;
+			StretchBytes = 0;
 		}
 		const double Elapsed = Now - StretchStart;
 		if (Elapsed >= Limits.RateWindowSeconds)
@@ -94,19 +97,21 @@ bool FCappedDownload::Append(const void* Data, int64 Length)
 				SlowSeconds = Elapsed;
 				UE_LOG(LogHttpDownload, Warning, TEXT("A download slower than %lld bytes a second was stopped: %.0f bytes a second over %.0f seconds"),
 					static_cast<long long>(Limits.LowestBytesPerSecond), SlowRate, SlowSeconds);
-				return false;
+				return EHttpBodyPiece::Refused;
 			}
 			StretchStart = Now;
 			StretchBytes = 0;
 		}
-		StretchBytes += Length;
 	}
-	if (!Keep(Data, Length))
+	const EHttpBodyPiece Taken = KeepOrHoldBack(Data, Length);
+	bHeldBack = Taken == EHttpBodyPiece::HeldBack;
+	if (Taken != EHttpBodyPiece::Taken)
 	{
-		return false;
+		return Taken;
 	}
+	StretchBytes += Length;
 	Kept += Length;
-	return true;
+	return EHttpBodyPiece::Taken;
 }
 
 int64 FCappedDownload::Num() const

@@ -199,6 +199,17 @@ namespace
 			curl_multi_wakeup(Multi);
 		}
 
+		// Unpaused after the transfer's current round (which may be the one pausing it).
+		void ResumeRequest(FCurlHttpRequest* Request)
+		{
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				StartThreadLocked();
+				ToResume.push_back(Request);
+			}
+			curl_multi_wakeup(Multi);
+		}
+
 	private:
 		FCurlHttpThread()
 		{
@@ -245,6 +256,7 @@ namespace
 		{
 			std::vector<TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>> Adds;
 			std::vector<FCurlHttpRequest*> Cancels;
+			std::vector<FCurlHttpRequest*> Resumes;
 			for (;;)
 			{
 				{
@@ -255,6 +267,7 @@ namespace
 					}
 					Adds.swap(ToAdd);
 					Cancels.swap(ToCancel);
+					Resumes.swap(ToResume);
 				}
 				for (const TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>& Request : Adds)
 				{
@@ -290,6 +303,16 @@ namespace
 					}
 				}
 				Cancels.clear();
+				for (FCurlHttpRequest* Request : Resumes)
+				{
+					auto It = std::find_if(Running.begin(), Running.end(), [Request](const auto& Entry) { return &Entry.second.Get() == Request; });
+					if (It != Running.end())
+					{
+						// The held piece may be offered again right here, and held back again.
+						curl_easy_pause(It->first, CURLPAUSE_CONT);
+					}
+				}
+				Resumes.clear();
 
 				int StillRunning = 0;
 				curl_multi_perform(Multi, &StillRunning);
@@ -320,6 +343,7 @@ namespace
 		bool bStop = false;
 		std::vector<TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>> ToAdd;
 		std::vector<FCurlHttpRequest*> ToCancel;
+		std::vector<FCurlHttpRequest*> ToResume;
 		std::unordered_map<CURL*, TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>> Running;
 		std::thread Thread;
 	};
@@ -578,9 +602,27 @@ bool FCurlHttpRequest::SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDe
 	{
 		return false;
 	}
+	HeldStreamDelegate.Unbind();
 	StreamDelegate = std::move(InStreamDelegate);
 	bStreaming = StreamDelegate.IsBound();
 	return true;
+}
+
+bool FCurlHttpRequest::SetResponseBodyReceiveHeldStreamDelegate(FHttpRequestHeldStreamDelegate InStreamDelegate)
+{
+	if (!IsSettable())
+	{
+		return false;
+	}
+	StreamDelegate.Unbind();
+	HeldStreamDelegate = std::move(InStreamDelegate);
+	bStreaming = HeldStreamDelegate.IsBound();
+	return true;
+}
+
+void FCurlHttpRequest::ResumeResponseBody()
+{
+	FCurlHttpThread::Get().ResumeRequest(this);
 }
 
 bool FCurlHttpRequest::SetResponseBodyReceiveStream(TSharedRef<FArchive> Stream)
@@ -1002,6 +1044,20 @@ size_t FCurlHttpRequest::OnCurlWrite(char* Data, size_t Size, size_t Count, void
 	{
 		// Handed over here, on the HTTP thread: the body never waits in the game-thread queue, so
 		// memory stays bounded however slowly the game thread runs.
+		if (Self->HeldStreamDelegate.IsBound())
+		{
+			switch (Self->HeldStreamDelegate.Execute(Data, int64(Bytes)))
+			{
+			case EHttpBodyPiece::Taken:
+				return Bytes;
+			case EHttpBodyPiece::HeldBack:
+				// curl keeps the piece and offers it again once the transfer is unpaused.
+				return CURL_WRITEFUNC_PAUSE;
+			case EHttpBodyPiece::Refused:
+				Self->bCancelRequested = true;
+				return 0;
+			}
+		}
 		if (Self->StreamDelegate.IsBound() && !Self->StreamDelegate.Execute(Data, int64(Bytes)))
 		{
 			Self->bCancelRequested = true;

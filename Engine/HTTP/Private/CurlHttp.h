@@ -76,6 +76,8 @@ public:
 	FHttpRequestHeaderReceivedDelegate& OnHeaderReceived() override { return HeaderDelegate; }
 	FHttpRequestStatusCodeReceivedDelegate& OnStatusCodeReceived() override { return StatusCodeDelegate; }
 	bool SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate StreamDelegate) override;
+	bool SetResponseBodyReceiveHeldStreamDelegate(FHttpRequestHeldStreamDelegate StreamDelegate) override;
+	void ResumeResponseBody() override;
 	void SetConnectAddressFilter(TFunction<bool(const FString& NumericAddress)> Filter) override;
 	bool SetResponseBodyReceiveStream(TSharedRef<FArchive> Stream) override;
 
@@ -123,6 +125,7 @@ private:
 	FHttpRequestHeaderReceivedDelegate HeaderDelegate;
 	FHttpRequestStatusCodeReceivedDelegate StatusCodeDelegate;
 	FHttpRequestStreamDelegate StreamDelegate;
+	FHttpRequestHeldStreamDelegate HeldStreamDelegate;
 	FHttpResponsePtr Response;
 	bool bCompletionDelivered = false;
 

@@ -8,6 +8,7 @@
 
 #include "Containers/UnrealString.h"
 #include "HttpFwd.h"
+#include "Interfaces/IHttpRequest.h"
 #include "Misc/LimitSetting.h"
 #include "Templates/UniquePtr.h"
 #include "Templates/SharedPointer.h"
@@ -75,7 +76,10 @@ public:
 
 	// HTTP thread: keeps the piece; false, keeping nothing more, once the body would pass its cap,
 	// arrives slower than its lowest rate, or cannot be kept.
-	bool Append(const void* Data, int64 Length);
+	bool Append(const void* Data, int64 Length) { return Offer(Data, Length) == EHttpBodyPiece::Taken; }
+	// The same, where a subclass may also hold the piece back (KeepOrHoldBack): the transfer then
+	// pauses until the subclass resumes it, and the rate is measured again from the next piece kept.
+	EHttpBodyPiece Offer(const void* Data, int64 Length);
 
 	// Bytes kept so far.
 	int64 Num() const;
@@ -93,6 +97,9 @@ public:
 protected:
 	// Keeps a piece within the cap, under Lock; false when it cannot (the transfer stops).
 	virtual bool Keep(const void* Data, int64 Length) = 0;
+	// Keeps the piece, holds it back, or refuses it (the transfer stops), under Lock; a subclass that
+	// holds pieces back resumes its request's transfer itself once it has room.
+	virtual EHttpBodyPiece KeepOrHoldBack(const void* Data, int64 Length) { return Keep(Data, Length) ? EHttpBodyPiece::Taken : EHttpBodyPiece::Refused; }
 
 	mutable std::recursive_mutex Lock;
 
@@ -104,6 +111,7 @@ private:
 	// The stretch the rate is measured over: its start on the monotonic clock (below 0 before the
 	// first byte) and the bytes it brought.
 	double StretchStart = -1.0;
+	bool bHeldBack = false;
 	int64 StretchBytes = 0;
 	double SlowRate = 0.0;
 	double SlowSeconds = 0.0;

@@ -457,6 +457,53 @@ TEST_F(HttpTest, StreamDelegateReturningFalseCancels)
 	EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::Cancelled);
 }
 
+// A piece held back pauses the transfer: nothing more is offered until it is resumed, then the same
+// piece comes again and the body arrives whole.
+TEST_F(HttpTest, AHeldBackPieceIsOfferedAgainOnceTheTransferResumes)
+{
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/pieces?n=300000&size=8192"), Result);
+	std::mutex Guard;
+	std::string Received;
+	std::string Held;
+	int32 OffersWhileHeld = 0;
+	std::atomic<bool> bHeld{false};
+	std::atomic<bool> bResumed{false};
+	Request->SetResponseBodyReceiveHeldStreamDelegate(FHttpRequestHeldStreamDelegate::CreateLambda([&](void* Data, int64 Length) {
+		std::lock_guard<std::mutex> Lock(Guard);
+		const std::string Piece(static_cast<const char*>(Data), size_t(Length));
+		if (!bHeld)
+		{
+			Held = Piece;
+			bHeld = true;
+			return EHttpBodyPiece::HeldBack;
+		}
+		if (!bResumed)
+		{
+			++OffersWhileHeld;
+			return EHttpBodyPiece::HeldBack;
+		}
+		if (Received.empty())
+		{
+			EXPECT_EQ(Piece.substr(0, Held.size()), Held) << "the held piece comes again first";
+		}
+		Received += Piece;
+		return EHttpBodyPiece::Taken;
+	}));
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return bHeld.load(); }));
+	EXPECT_EQ(Result.Calls, 0);
+	bResumed = true;
+	Request->ResumeResponseBody();
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+	ASSERT_TRUE(Result.bConnected);
+	std::lock_guard<std::mutex> Lock(Guard);
+	EXPECT_EQ(OffersWhileHeld, 0) << "a paused transfer offers nothing";
+	ASSERT_EQ(Received.size(), size_t(300000));
+	EXPECT_EQ(Received[0], 'a');
+	EXPECT_EQ(Received[299999], char('a' + 299999 % 26));
+}
+
 TEST_F(HttpTest, ACappedBodyKeepsAnAnswerUpToItsCapAndStopsALongerOne)
 {
 	for (const int32 Size : {5000, 300000})

@@ -1279,6 +1279,11 @@ bool UObject::IsUnreachable() const
 void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 {
 	(void)bPerformFullPurge;
+	// Held objects that nothing holds any more die in this collection.
+	if (!GIsCollecting.load())
+	{
+		UE::CoreUObject::Private::LetGoUnheldObjects();
+	}
 	bool bExpected = false;
 	if (!GIsCollecting.compare_exchange_strong(bExpected, true))
 	{
@@ -1374,6 +1379,9 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	DestroyObjects(Order);
 	GCollectionDoomed = nullptr;
 	GIsCollecting = false;
+	// What lost its last hold as this collection destroyed its holders is let go now (it dies in the
+	// next one, what it charged given back at once).
+	UE::CoreUObject::Private::LetGoUnheldObjects();
 }
 
 bool IsGarbageCollecting()

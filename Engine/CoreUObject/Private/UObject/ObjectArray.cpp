@@ -40,6 +40,8 @@ namespace UE::CoreUObject::Private
 			return;
 		}
 		GarbageCount -= Slots[Index].bGarbage ? 1 : 0;
+		UnheldCount -= Slots[Index].Holds == 0 ? 1 : 0;
+		LetGoFunctions.erase(Index);
 		Slots[Index] = FObjectSlot();
 		FreeSlots.push_back(Index);
 		--LiveCount;
@@ -95,6 +97,122 @@ namespace UE::CoreUObject::Private
 	{
 		std::lock_guard<std::recursive_mutex> Lock(Mutex);
 		return Index >= 0 && Index < static_cast<int32>(Slots.size()) && Slots[Index].bRooted;
+	}
+
+	bool FObjectArray::Adopt(int32 Index, TFunction<void(UObject&)> OnLetGo)
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		if (Index < 0 || Index >= static_cast<int32>(Slots.size()) || Slots[Index].Object == nullptr || Slots[Index].bGarbage)
+		{
+			return false;
+		}
+		FObjectSlot& Slot = Slots[Index];
+		if (Slot.Holds < 0)
+		{
+			Slot.Holds = 0;
+			++UnheldCount;
+		}
+		if (OnLetGo)
+		{
+			LetGoFunctions[Index] = MoveTemp(OnLetGo);
+		}
+		return true;
+	}
+
+	bool FObjectArray::AddHold(int32 Index, int32 Serial)
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		if (Index < 0 || Index >= static_cast<int32>(Slots.size()))
+		{
+			return false;
+		}
+		FObjectSlot& Slot = Slots[Index];
+		if (Slot.Object == nullptr || Slot.SerialNumber != Serial || Slot.bGarbage || Slot.Holds < 0)
+		{
+			return false;
+		}
+		UnheldCount -= Slot.Holds == 0 ? 1 : 0;
+		++Slot.Holds;
+		return true;
+	}
+
+	bool FObjectArray::RemoveHold(int32 Index, int32 Serial)
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		if (Index < 0 || Index >= static_cast<int32>(Slots.size()))
+		{
+			return false;
+		}
+		FObjectSlot& Slot = Slots[Index];
+		if (Slot.Object == nullptr || Slot.SerialNumber != Serial || Slot.Holds <= 0)
+		{
+			return false;
+		}
+		if (--Slot.Holds == 0)
+		{
+			++UnheldCount;
+			return true;
+		}
+		return false;
+	}
+
+	bool FObjectArray::TakeUnheld(int32 Index, int32 Serial, UObject*& OutObject, TFunction<void(UObject&)>& OutLetGo)
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		if (Index < 0 || Index >= static_cast<int32>(Slots.size()))
+		{
+			return false;
+		}
+		FObjectSlot& Slot = Slots[Index];
+		if (Slot.Object == nullptr || Slot.SerialNumber != Serial || Slot.Holds != 0)
+		{
+			return false;
+		}
+		Slot.Holds = -1;
+		--UnheldCount;
+		if (!Slot.bGarbage)
+		{
+			Slot.bGarbage = true;
+			++GarbageCount;
+		}
+		OutObject = Slot.Object;
+		const auto Found = LetGoFunctions.find(Index);
+		if (Found != LetGoFunctions.end())
+		{
+			OutLetGo = MoveTemp(Found->second);
+			LetGoFunctions.erase(Found);
+		}
+		return true;
+	}
+
+	std::vector<std::pair<int32, int32>> FObjectArray::UnheldSlots()
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		std::vector<std::pair<int32, int32>> Found;
+		if (UnheldCount == 0)
+		{
+			return Found;
+		}
+		for (int32 Index = 0; Index < static_cast<int32>(Slots.size()); ++Index)
+		{
+			if (Slots[Index].Object != nullptr && Slots[Index].Holds == 0)
+			{
+				Found.emplace_back(Index, Slots[Index].SerialNumber);
+			}
+		}
+		return Found;
+	}
+
+	int32 FObjectArray::NumUnheld()
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		return UnheldCount;
+	}
+
+	int32 FObjectArray::HoldsOf(int32 Index)
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		return Index >= 0 && Index < static_cast<int32>(Slots.size()) && Slots[Index].Object != nullptr ? Slots[Index].Holds : -1;
 	}
 
 	void FObjectArray::AddName(const UObject* Outer, FName Name, UObject* Object)

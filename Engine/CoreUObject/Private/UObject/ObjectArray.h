@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Templates/Function.h"
 #include "UObject/Object.h"
 
 #include <mutex>
@@ -19,6 +20,8 @@ namespace UE::CoreUObject::Private
 		int32 SerialNumber = 0;
 		bool bGarbage = false;
 		bool bRooted = false;
+		// The holds of an adopted object (ObjectHold.h); -1 for any other.
+		int32 Holds = -1;
 	};
 
 	struct FNameKey
@@ -35,6 +38,9 @@ namespace UE::CoreUObject::Private
 		}
 	};
 
+	// Lets go of every adopted object that nothing holds (ObjectHold.h; the collection's first step).
+	void LetGoUnheldObjects();
+
 	class FObjectArray
 	{
 	public:
@@ -48,6 +54,20 @@ namespace UE::CoreUObject::Private
 		bool IsGarbage(int32 Index);
 		void SetRooted(int32 Index, bool bRooted);
 		bool IsRooted(int32 Index);
+
+		// Held objects (ObjectHold.h). Adopt makes the object live while held (false for a dead or
+		// garbage one). AddHold counts a hold on the object in the slot when its serial matches and it
+		// is adopted; RemoveHold takes one back, true when that was the last (the object may be let go).
+		// TakeUnheld marks the adopted object if it has no hold and is no longer adopted, giving its
+		// let-go function (false, doing nothing, otherwise). UnheldSlots lists the adopted objects
+		// without a hold; HoldsOf gives an object's holds, -1 when it is not adopted.
+		bool Adopt(int32 Index, TFunction<void(UObject&)> OnLetGo);
+		bool AddHold(int32 Index, int32 Serial);
+		bool RemoveHold(int32 Index, int32 Serial);
+		bool TakeUnheld(int32 Index, int32 Serial, UObject*& OutObject, TFunction<void(UObject&)>& OutLetGo);
+		std::vector<std::pair<int32, int32>> UnheldSlots();
+		int32 NumUnheld();
+		int32 HoldsOf(int32 Index);
 
 		void AddName(const UObject* Outer, FName Name, UObject* Object);
 		void RemoveName(const UObject* Outer, FName Name, UObject* Object);
@@ -72,6 +92,9 @@ namespace UE::CoreUObject::Private
 		int32 NextSerial = 1;
 		int32 LiveCount = 0;
 		int32 GarbageCount = 0;
+		// Adopted objects without a hold, and the let-go functions of adopted objects by slot.
+		int32 UnheldCount = 0;
+		std::unordered_map<int32, TFunction<void(UObject&)>> LetGoFunctions;
 		std::unordered_multimap<FNameKey, UObject*, FNameKeyHash> Names;
 	};
 }

@@ -50,6 +50,18 @@ DECLARE_DELEGATE_TwoParams(FHttpRequestStatusCodeReceivedDelegate, FHttpRequestP
 // A piece of the response body as it arrives, on the HTTP thread; return false to cancel the request.
 DECLARE_DELEGATE_RetVal_TwoParams(bool, FHttpRequestStreamDelegate, void*, int64);
 
+// What a body stream that may hold pieces back did with one.
+enum class EHttpBodyPiece : uint8
+{
+	Taken,
+	// Not taken yet: the transfer pauses (the server's sending waits on the connection) and the same
+	// piece is offered again after ResumeResponseBody.
+	HeldBack,
+	// The request is cancelled.
+	Refused
+};
+DECLARE_DELEGATE_RetVal_TwoParams(EHttpBodyPiece, FHttpRequestHeldStreamDelegate, void*, int64);
+
 class HTTP_API IHttpRequest : public IHttpBase
 {
 public:
@@ -111,6 +123,11 @@ public:
 	// delegate runs on the HTTP thread as the pieces arrive, so that nothing of the body queues up
 	// for the game thread; it must be quick and safe off the game thread.
 	virtual bool SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate StreamDelegate) = 0;
+	// The same with a stream that may hold a piece back (EHttpBodyPiece::HeldBack) until it has room.
+	virtual bool SetResponseBodyReceiveHeldStreamDelegate(FHttpRequestHeldStreamDelegate StreamDelegate) = 0;
+	// Any thread: a transfer whose body stream held a piece back goes on, offering that piece again
+	// (nothing for a transfer that is not held back).
+	virtual void ResumeResponseBody() = 0;
 	// The same with an archive: each piece of the body is written into it (Serialize) on the HTTP
 	// thread, so the archive must be safe to write there while others read it. An archive that
 	// reports an error (IsError) cancels the request.

@@ -6,6 +6,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "LuaHelpers/VornicScriptObject.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Misc/Paths.h"
 #include "UObject/UObjectGlobals.h"
@@ -132,7 +133,8 @@ void UVornicGlobalRpcCaller::Server_AfterUploadMediaExecution_Implementation(con
 		Result.SetNumberField(TEXT("code"), RequestData.ResponseCode);
 		Result.SetStringField(TEXT("body"), RequestData.ResponseContentAsString);
 	});
-	UVornicLuaHttpRequest* Request = NewObject<UVornicLuaHttpRequest>(this);
+	// The run's own copy of the answer: it lives while the run's values (and its script) refer to it.
+	UVornicLuaHttpRequest* Request = VornicScriptObject::Make<UVornicLuaHttpRequest>(this);
 	Request->RequestData = RequestData;
 	Manager->ServerFinishedExecutionContext(bSuccess,
 		{MakeValue<FExecutionData>(), MakeValue<FGenericUObjectPointerData>(Request), MakeValue<FBooleanData>(bSuccess)}, InContextID);

@@ -51,6 +51,8 @@ UTexture2D* UVornic360ImageData::LoadTextureFromBuffer(int32 bMask, const TArray
 	{
 		return nullptr;
 	}
+	// This image's own: it goes with the node's image.
+	Texture->Rename(nullptr, this);
 	(bMask != 0 ? TextureMask : Texture360) = Texture;
 	FTexturePlatformData* Platform = Texture->GetPlatformData();
 	if (bHasPixels && Platform && Platform->Mips.Num() > 0)

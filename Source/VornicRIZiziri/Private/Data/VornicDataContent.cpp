@@ -82,6 +82,28 @@ bool UVornicData::IsMainPackageLoaded() const
 	return Main && Main->IsLocallyLoaded();
 }
 
+void UVornicData::KeepForScene(UObject* Object)
+{
+	if (Object)
+	{
+		SceneObjects.RemoveAll([](const TWeakObjectPtr<UObject>& Kept) { return !Kept.IsValid(); });
+		SceneObjects.Add(Object);
+	}
+}
+
+void UVornicData::BeginDestroy()
+{
+	for (const TWeakObjectPtr<UObject>& Kept : SceneObjects)
+	{
+		if (UObject* Object = Kept.Get())
+		{
+			Object->MarkAsGarbage();
+		}
+	}
+	SceneObjects.Empty();
+	Super::BeginDestroy();
+}
+
 void UVornicData::AddNote(UVornicNote* Note)
 {
 	if (Note)

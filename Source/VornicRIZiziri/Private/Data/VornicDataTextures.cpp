@@ -118,13 +118,15 @@ bool DecodeFile(const FString& Path, FDecodedImage& Out)
 	return true;
 }
 
-UTexture2D* MakeTexture(const FDecodedImage& Image, bool bLinear, bool bMips)
+// A texture the scene's data keeps: its own, so that it goes with the scene.
+UTexture2D* MakeTexture(const FDecodedImage& Image, bool bLinear, bool bMips, UObject* Outer)
 {
 	UTexture2D* Texture = UTexture2D::CreateTransient(Image.Width, Image.Height, PF_B8G8R8A8);
 	if (!Texture || !Texture->GetPlatformData() || Texture->GetPlatformData()->Mips.Num() == 0)
 	{
 		return nullptr;
 	}
+	Texture->Rename(nullptr, Outer);
 	FByteBulkData& Bulk = Texture->GetPlatformData()->Mips[0].BulkData;
 	if (void* Data = Bulk.Lock(LOCK_READ_WRITE))
 	{
@@ -223,7 +225,7 @@ UTexture2D* UVornicData::LoadTextureFromFile(const FString& Path, bool bLinear, 
 	{
 		return nullptr;
 	}
-	UTexture2D* Texture = MakeTexture(Image, bLinear, bMips);
+	UTexture2D* Texture = MakeTexture(Image, bLinear, bMips, this);
 	if (Texture)
 	{
 		LoadedTextures.Add(Texture);
@@ -323,7 +325,7 @@ void UVornicData::LoadImageFromFile(const FString& Path, TMulticastDelegate<void
 			UVornicData* Data = WeakThis.Get();
 			if (bDecoded && Data)
 			{
-				Result.Texture = MakeTexture(*Image, false, false);
+				Result.Texture = MakeTexture(*Image, false, false, Data);
 				Result.HasAlpha = Image->bHasAlpha;
 				if (Result.Texture)
 				{
@@ -339,7 +341,7 @@ void UVornicData::LoadImageFromFile(const FString& Path, TMulticastDelegate<void
 
 UTextureLightProfile* UVornicData::LoadIESLight(const FString& Path)
 {
-	UTextureLightProfile* Texture = VornicIESReader(Path).getTexture();
+	UTextureLightProfile* Texture = VornicIESReader(Path, this).getTexture();
 	if (Texture)
 	{
 		LoadedTextures.Add(Texture);

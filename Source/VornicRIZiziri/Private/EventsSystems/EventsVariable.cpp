@@ -585,9 +585,10 @@ bool UEventsVariable::IsRoomVariable() const
 
 UEventsVariable* UEventsVariable::Clone(FVornicTemplateDublicationContext& Context) const
 {
-	UEventsVariable* Copy = NewObject<UEventsVariable>(GetTransientPackage());
+	// The scene's own, as the variable it copies.
+	AVornicEventManager* Events = EventManager.Get();
+	UEventsVariable* Copy = NewObject<UEventsVariable>(Events ? static_cast<UObject*>(Events) : GetOuter());
 	FGuid NewGuid;
-	const AVornicEventManager* Events = EventManager.Get();
 	if (Context.InstanceKey.IsValid() && Context.InstanceKey.PackageID == UVornicData::MainPackageID && Context.GroupKey.IsValid() && VariableGUID.Guid.IsValid())
 	{
 		const FString Salt = FString::Printf(TEXT("%s@%s"), *Context.InstanceKey.Guid.ToString(EGuidFormats::DigitsWithHyphensLower),

@@ -13,6 +13,7 @@
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicEnviromentManager.h"
 #include "System/VornicGameInstance.h"
+#include "System/VornicSceneAllowance.h"
 #include "Tools/VornicResourcesUtils.h"
 #include "System/VornicViewerGameState.h"
 #include "lua.hpp"
@@ -42,6 +43,18 @@ FLuaEnv& AVornicEventManager::GetLuaEnv() const
 			}
 		};
 		LuaEnv = MakeUnique<FLuaEnv>();
+		// The scene's answers ask its scripts for room by a full collection of the state: what the
+		// scripts no longer refer to is let go (VornicScriptObject.h) and gives its bytes back.
+		if (GetWorld() != nullptr)
+		{
+			FVornicSceneAllowance::For(this)->SetRoomMaker([WeakThis]() {
+				const AVornicEventManager* Events = WeakThis.Get();
+				if (lua_State* L = Events && Events->LuaEnv ? Events->LuaEnv->GetMainState() : nullptr)
+				{
+					lua_gc(L, LUA_GCCOLLECT, 0);
+				}
+			});
+		}
 	}
 	return *LuaEnv;
 }

@@ -5,6 +5,7 @@
 #include "UObject/UObjectGlobals.h"
 #include "UObject/CoreStructs.h"
 #include "UObject/Object.h"
+#include "UObject/ObjectHold.h"
 #include "UObject/UnrealType.h"
 #include "UObject/WeakObjectPtr.h"
 #include "UnLua.h"
@@ -41,9 +42,11 @@ namespace
 		return MaxDepth.Get();
 	}
 
+	// A script's reference to an object: one of its holds, so that an object made for scripts lives
+	// while a script refers to it (the box is collected with the script's last reference).
 	struct FLuaObjectBox
 	{
-		FWeakObjectPtr Weak;
+		FObjectHold Held;
 	};
 
 	FLuaObjectBox* ToBox(lua_State* L, int Index)
@@ -1123,14 +1126,14 @@ void VornicLua::PushObject(lua_State* L, UObject* Object)
 	PushCache(L);
 	lua_rawgetp(L, -1, Object);
 	// An entry of an earlier object at the same address is replaced.
-	if (const FLuaObjectBox* Cached = ToBox(L, -1); Cached && Cached->Weak.Get() == Object)
+	if (const FLuaObjectBox* Cached = ToBox(L, -1); Cached && Cached->Held.Get() == Object)
 	{
 		lua_remove(L, -2);
 		return;
 	}
 	lua_pop(L, 1);
 	void* Memory = lua_newuserdatauv(L, sizeof(FLuaObjectBox), 0);
-	new (Memory) FLuaObjectBox{FWeakObjectPtr(Object)};
+	new (Memory) FLuaObjectBox{FObjectHold(Object)};
 	PushMetatable(L);
 	lua_setmetatable(L, -2);
 	lua_pushvalue(L, -1);
@@ -1141,7 +1144,7 @@ void VornicLua::PushObject(lua_State* L, UObject* Object)
 UObject* VornicLua::ToObject(lua_State* L, int Index)
 {
 	const FLuaObjectBox* Box = L ? ToBox(L, Index) : nullptr;
-	UObject* Object = Box ? Box->Weak.Get() : nullptr;
+	UObject* Object = Box ? Box->Held.Get() : nullptr;
 	return IsValid(Object) ? Object : nullptr;
 }
 

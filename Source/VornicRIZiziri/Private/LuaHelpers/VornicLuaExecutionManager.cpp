@@ -131,10 +131,14 @@ void UVornicLuaExecutionManager::ServerFinishedExecutionContext(bool bSuccess, T
 void UVornicLuaExecutionManager::Finish(FVornicFinishedExecution Record)
 {
 	const int64 ContextID = Record.ContextID;
-	Finished.Add(ContextID, Record);
 	if (const FVornicExecutionContextPtr Context = GetExecutionContext(ContextID))
 	{
 		NoteReport(*Context, Record);
+	}
+	else if (CallDepth > 0)
+	{
+		// Answered at once, while the script that asked still runs: kept for its context.
+		Finished.Add(ContextID, Record);
 	}
 	OnExecutionFinished.Broadcast(Record);
 	if (const FVornicExecutionContextPtr Context = GetExecutionContext(ContextID))
@@ -152,10 +156,29 @@ void UVornicLuaExecutionManager::AddExecutionContext(const FVornicExecutionConte
 	ExecutionContexts.Add(Context->ExecutionContextID, Context);
 	// An operation that answered at once did so while the script was still running, before its run
 	// waited here: that answer counts now, or the run would wait for ever.
-	if (const FVornicFinishedExecution* Early = Finished.Find(Context->ExecutionContextID))
+	FVornicFinishedExecution Early;
+	if (Finished.RemoveAndCopyValue(Context->ExecutionContextID, Early))
 	{
-		NoteReport(*Context, *Early);
+		NoteReport(*Context, Early);
 		HandleSomeoneFinishedExecutionContext(Context);
+	}
+}
+
+UVornicLuaExecutionManager::FCallScope::FCallScope(UVornicLuaExecutionManager* InManager) : Manager(InManager)
+{
+	if (InManager)
+	{
+		++InManager->CallDepth;
+	}
+}
+
+UVornicLuaExecutionManager::FCallScope::~FCallScope()
+{
+	UVornicLuaExecutionManager* Book = Manager.Get();
+	if (Book && --Book->CallDepth == 0)
+	{
+		// What no parked context took has no owner left.
+		Book->Finished.Empty();
 	}
 }
 

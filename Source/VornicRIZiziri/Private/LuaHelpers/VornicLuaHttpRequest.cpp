@@ -21,6 +21,7 @@
 #include "System/VornicSceneAllowance.h"
 #include "System/VornicViewerGameState.h"
 #include "LuaHelpers/VornicScriptAnswer.h"
+#include "LuaHelpers/VornicScriptObject.h"
 #include "Async/GameThreadInbox.h"
 #include "HAL/PlatformTime.h"
 #include "Serialization/JsonReader.h"
@@ -65,24 +66,29 @@ FDownloadLimits UVornicLuaHttpRequest::GetAnswerLimits()
 	return VornicLuaHttpLimits::Answer.Get();
 }
 
-TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> UVornicLuaHttpRequest::CapAnswer(IHttpRequest& Request) const
+TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> UVornicLuaHttpRequest::CapAnswer(const FHttpRequestRef& Request) const
 {
-	const TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> Allowance = FVornicSceneAllowance::For(this);
-	TSharedPtr<FVornicRequestSlot> Slot = Allowance->TryStartRequest();
+	TSharedPtr<FVornicRequestSlot> Slot = FVornicSceneAllowance::For(this)->TryStartRequest();
 	if (!Slot.IsValid())
 	{
 		return nullptr;
 	}
-	const TSharedRef<FVornicScriptAnswer, ESPMode::ThreadSafe> Answer = MakeShared<FVornicScriptAnswer, ESPMode::ThreadSafe>(GetAnswerLimits(), Allowance->NewHold(), MoveTemp(Slot));
-	FCappedResponseBody::StreamInto(Request, Answer);
+	return StreamAnswer(Request, MoveTemp(Slot));
+}
+
+TSharedRef<FVornicScriptAnswer, ESPMode::ThreadSafe> UVornicLuaHttpRequest::StreamAnswer(const FHttpRequestRef& Request, TSharedPtr<FVornicRequestSlot> Slot) const
+{
+	const TSharedRef<FVornicScriptAnswer, ESPMode::ThreadSafe> Answer =
+		MakeShared<FVornicScriptAnswer, ESPMode::ThreadSafe>(GetAnswerLimits(), FVornicSceneAllowance::For(this)->NewHold(), MoveTemp(Slot));
+	FVornicScriptAnswer::StreamInto(Request, Answer);
 	return Answer;
 }
 
 bool UVornicLuaHttpRequest::KeepAnswer(FVornicScriptAnswer& Answer, FString* Text)
 {
-	// The text of an answer made here costs at most two bytes a byte; one made on a worker was
-	// charged before it was made.
-	if (!Text && !Answer.GetHold()->Charge(Answer.Num() * int64(sizeof(TCHAR))))
+	// The text of an answer made here costs at most two bytes a byte; one made before was charged
+	// before it was made.
+	if (!Text && !Answer.GetHold()->ChargeMakingRoom(Answer.Num() * int64(sizeof(TCHAR))))
 	{
 		Answer.MarkOverSceneTotal();
 		return false;
@@ -99,8 +105,11 @@ void UVornicLuaHttpRequest::ForgetAnswer()
 {
 	RequestData.ResponseContent.Empty();
 	RequestData.ResponseContentAsString.Empty();
+	// The wrapper lives on (with what its JSON holds) while a script still refers to it.
 	RequestData.JsonResponse = nullptr;
+	ResponseHeld.Reset();
 	PreparedJson.Reset();
+	PreparedJsonHold.Reset();
 	// Given back now, whoever else still refers to the hold (the finished transfer may live on a
 	// while).
 	if (KeptHold.IsValid())
@@ -134,13 +143,14 @@ void UVornicLuaHttpRequest::RefuseForScene(int64 ContextID)
 {
 	if (RefusedRequests.Note(FPlatformTime::Seconds()))
 	{
-		UE_LOG(LogVornicScriptHttp, Warning, TEXT("Script requests refused: the scene has %d in flight"), FVornicSceneAllowance::GetMaxRequests());
+		UE_LOG(LogVornicScriptHttp, Warning, TEXT("Script requests refused: the scene has %d in flight and %d waiting"), FVornicSceneAllowance::GetMaxRequests(),
+			FVornicSceneAllowance::GetMaxWaitingRequests());
 	}
-	TellScene(FString::Printf(TEXT("The request to %s was not sent: the scene has %d requests in flight"), *FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint),
-		FVornicSceneAllowance::GetMaxRequests()));
-	// Told after the call that started it, as every outcome is.
-	AsyncTask(ENamedThreads::GameThread, [Weak = TWeakObjectPtr<UVornicLuaHttpRequest>(this), ContextID]() {
-		if (UVornicLuaHttpRequest* This = Weak.Get())
+	TellScene(FString::Printf(TEXT("The request to %s was not sent: the scene has %d requests in flight and %d waiting"),
+		*FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint), FVornicSceneAllowance::GetMaxRequests(), FVornicSceneAllowance::GetMaxWaitingRequests()));
+	// Told after the call that started it, as every outcome is (the request held until then).
+	AsyncTask(ENamedThreads::GameThread, [Held = TObjectHold<UVornicLuaHttpRequest>(this), ContextID]() {
+		if (UVornicLuaHttpRequest* This = Held.Get())
 		{
 			This->SetResponseCode(nullptr);
 			This->OnRequestFailed_Internal(ContextID);
@@ -148,7 +158,7 @@ void UVornicLuaHttpRequest::RefuseForScene(int64 ContextID)
 	});
 }
 
-TSharedPtr<FJsonObject> UVornicLuaHttpRequest::ReadJson(const FString& Text, FVornicAnswerHold& Hold)
+TSharedPtr<FJsonObject> UVornicLuaHttpRequest::ReadJson(const FString& Text, FVornicAnswerHold& Hold, bool bMakeRoom, int64* OutCharged)
 {
 	// Only an object is read (GetResponse gives nothing else); what it would hold is charged first.
 	int32 First = 0;
@@ -161,7 +171,7 @@ TSharedPtr<FJsonObject> UVornicLuaHttpRequest::ReadJson(const FString& Text, FVo
 		return nullptr;
 	}
 	const int64 Estimate = VornicLuaJson::EstimateReadBytes(Text);
-	if (!Hold.Charge(Estimate))
+	if (!(bMakeRoom ? Hold.ChargeMakingRoom(Estimate) : Hold.Charge(Estimate)))
 	{
 		UE_LOG(LogVornicScriptHttp, Warning, TEXT("An answer was not read as JSON: the scene's answers would hold more than %lld bytes"),
 			static_cast<long long>(FVornicSceneAllowance::GetMaxHeldBytes()));
@@ -173,62 +183,152 @@ TSharedPtr<FJsonObject> UVornicLuaHttpRequest::ReadJson(const FString& Text, FVo
 		Hold.Release(Estimate);
 		return nullptr;
 	}
+	if (OutCharged)
+	{
+		*OutCharged = Estimate;
+	}
 	return Parsed;
 }
 
-void UVornicLuaHttpRequest::BindCompletion(IHttpRequest& Request, const TSharedRef<FVornicScriptAnswer, ESPMode::ThreadSafe>& Answer, int64 ContextID,
-	AVornicController* Controller)
+// One transfer's outcome on its way to the request: the HTTP module's, then the answer's text and
+// JSON as they are made. The request is held until the outcome is told.
+struct UVornicLuaHttpRequest::FTransferOutcome
 {
+	FHttpRequestPtr Request;
+	FHttpResponsePtr Response;
+	bool bConnected = false;
+	int64 ContextID = -1;
+	bool bForUser = false;
+	TWeakObjectPtr<AVornicController> Controller;
+	TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> Answer;
+	TSharedPtr<FVornicSceneAllowance, ESPMode::ThreadSafe> Allowance;
+	TObjectHold<UVornicLuaHttpRequest> Flight;
+	TSharedPtr<FString, ESPMode::ThreadSafe> Text;
+	TSharedPtr<FJsonObject> Json;
+	TSharedPtr<FVornicAnswerHold> JsonHold;
+};
+
+void UVornicLuaHttpRequest::Send(const FHttpRequestRef& Request, int64 ContextID, AVornicController* Controller)
+{
+	// Sent once the scene has a slot for it, the request held while it waits in the order sent.
 	const TWeakObjectPtr<AVornicController> WeakController(Controller);
 	const bool bForUser = Controller != nullptr;
-	// Held weakly: an answer that arrives after the request object is gone is dropped.
-	Request.OnProcessRequestComplete().BindWeakLambda(this, [this, Answer, ContextID, WeakController, bForUser](FHttpRequestPtr Done, FHttpResponsePtr Response, bool bConnected) {
-		Answer->EndFlight();
-		if (!bConnected || Answer->WasRefused() || Answer->Num() < TextOnWorkerBytes)
-		{
-			CompleteWithAnswer(Done, Response, bConnected, ContextID, bForUser, WeakController.Get(), Answer, nullptr, nullptr);
-			return;
-		}
-		// A large answer's text and JSON are made on a worker, each charged to the scene first.
-		const int64 TextBytes = Answer->Num() * int64(sizeof(TCHAR));
-		if (!Answer->GetHold()->Charge(TextBytes))
-		{
-			Answer->MarkOverSceneTotal();
-			CompleteWithAnswer(Done, Response, bConnected, ContextID, bForUser, WeakController.Get(), Answer, nullptr, nullptr);
-			return;
-		}
-		Async(EAsyncExecution::TaskGraph, [Weak = TWeakObjectPtr<UVornicLuaHttpRequest>(this), Answer, Done, Response, ContextID, WeakController, bForUser, TextBytes]() {
-			const TSharedPtr<FString, ESPMode::ThreadSafe> Text = MakeShared<FString, ESPMode::ThreadSafe>(Answer->GetText());
-			Answer->GetHold()->Release(TextBytes - int64(Text->Len()) * int64(sizeof(TCHAR)));
-			const TSharedPtr<FJsonObject> Json = ReadJson(*Text, *Answer->GetHold());
-			AsyncTask(ENamedThreads::GameThread, [Weak, Answer, Done, Response, ContextID, WeakController, bForUser, Text, Json]() {
-				if (UVornicLuaHttpRequest* This = Weak.Get())
-				{
-					This->CompleteWithAnswer(Done, Response, true, ContextID, bForUser, WeakController.Get(), Answer, Text, Json);
-				}
-			});
+	const bool bTaken = FVornicSceneAllowance::For(this)->StartRequest(
+		[Held = TObjectHold<UVornicLuaHttpRequest>(this), Request, ContextID, WeakController, bForUser](TSharedPtr<FVornicRequestSlot> Slot) {
+			if (UVornicLuaHttpRequest* This = Held.Get())
+			{
+				This->BindCompletion(*Request, This->StreamAnswer(Request, MoveTemp(Slot)), ContextID, bForUser, WeakController);
+				// The HTTP module refuses addresses other than http(s) and delivers that as a
+				// completion without connection.
+				Request->ProcessRequest();
+			}
 		});
+	if (!bTaken)
+	{
+		RefuseForScene(ContextID);
+	}
+}
+
+void UVornicLuaHttpRequest::BindCompletion(IHttpRequest& Request, const TSharedRef<FVornicScriptAnswer, ESPMode::ThreadSafe>& Answer, int64 ContextID,
+	bool bForUser, TWeakObjectPtr<AVornicController> Controller)
+{
+	const TSharedRef<FTransferOutcome, ESPMode::ThreadSafe> Outcome = MakeShared<FTransferOutcome, ESPMode::ThreadSafe>();
+	Outcome->ContextID = ContextID;
+	Outcome->bForUser = bForUser;
+	Outcome->Controller = Controller;
+	Outcome->Answer = Answer;
+	Outcome->Allowance = FVornicSceneAllowance::For(this);
+	Outcome->Flight = this;
+	Request.OnProcessRequestComplete().BindLambda([Outcome](FHttpRequestPtr Done, FHttpResponsePtr Response, bool bConnected) {
+		Outcome->Request = Done;
+		Outcome->Response = Response;
+		Outcome->bConnected = bConnected;
+		ContinueTransfer(Outcome);
 	});
 }
 
-void UVornicLuaHttpRequest::CompleteWithAnswer(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID, bool bForUser,
-	AVornicController* Controller, const TSharedRef<FVornicScriptAnswer, ESPMode::ThreadSafe>& Answer, TSharedPtr<FString, ESPMode::ThreadSafe> Text,
-	TSharedPtr<FJsonObject> Json)
+void UVornicLuaHttpRequest::ContinueTransfer(const TSharedRef<FTransferOutcome, ESPMode::ThreadSafe>& Outcome)
 {
-	ArrivedAnswer = Answer;
-	ArrivedText = MoveTemp(Text);
-	ArrivedJson = MoveTemp(Json);
-	if (bForUser)
+	if (UVornicLuaHttpRequest* This = Outcome->Flight.Get())
 	{
-		OnRequestCompleteWithUser_Internal(Request, Response, bConnected, ContextID, Controller);
+		This->FinishTransfer(Outcome);
+		return;
+	}
+	// The request is gone: its answer goes with it.
+	Outcome->Answer->Drop();
+	Outcome->Answer->EndFlight();
+}
+
+void UVornicLuaHttpRequest::FinishTransfer(const TSharedRef<FTransferOutcome, ESPMode::ThreadSafe>& Outcome)
+{
+	FVornicScriptAnswer& Answer = *Outcome->Answer;
+	if (!Outcome->bConnected || Answer.WasRefused() || Outcome->Text.IsValid())
+	{
+		Complete(Outcome);
+		return;
+	}
+	// Its text is charged before it is made, in the line of the scene's answers: it waits while the
+	// line has no room for it, and fails once the answer is first and the scene has none.
+	const int64 TextBytes = Answer.Num() * int64(sizeof(TCHAR));
+	const EVornicCharge Charged = Answer.GetHold()->ChargeOrWait(TextBytes, [Outcome]() {
+		AsyncTask(ENamedThreads::GameThread, [Outcome]() { ContinueTransfer(Outcome); });
+	});
+	if (Charged == EVornicCharge::HeldBack)
+	{
+		return;
+	}
+	if (Charged == EVornicCharge::Refused)
+	{
+		Answer.MarkOverSceneTotal();
+		Complete(Outcome);
+		return;
+	}
+	if (Answer.Num() < TextOnWorkerBytes)
+	{
+		Outcome->Text = MakeShared<FString, ESPMode::ThreadSafe>(Answer.GetText());
+		Answer.GetHold()->Release(TextBytes - int64(Outcome->Text->Len()) * int64(sizeof(TCHAR)));
+		Complete(Outcome);
+		return;
+	}
+	// A large answer's text and JSON are made on a worker, so that they do not hold a frame; its
+	// JSON is read when it fits the line now (else GetResponse reads it later).
+	Async(EAsyncExecution::TaskGraph, [Outcome, TextBytes]() {
+		FVornicAnswerHold& Hold = *Outcome->Answer->GetHold();
+		Outcome->Text = MakeShared<FString, ESPMode::ThreadSafe>(Outcome->Answer->GetText());
+		Hold.Release(TextBytes - int64(Outcome->Text->Len()) * int64(sizeof(TCHAR)));
+		int64 JsonBytes = 0;
+		Outcome->Json = ReadJson(*Outcome->Text, Hold, false, &JsonBytes);
+		if (Outcome->Json.IsValid())
+		{
+			Outcome->JsonHold = Outcome->Allowance->NewHold();
+			Hold.MoveTo(*Outcome->JsonHold, JsonBytes);
+		}
+		AsyncTask(ENamedThreads::GameThread, [Outcome]() { ContinueTransfer(Outcome); });
+	});
+}
+
+void UVornicLuaHttpRequest::Complete(const TSharedRef<FTransferOutcome, ESPMode::ThreadSafe>& Outcome)
+{
+	// Complete with its text: the answer leaves the line, and its slot is the scene's next request's.
+	Outcome->Answer->EndFlight();
+	ArrivedAnswer = Outcome->Answer;
+	ArrivedText = MoveTemp(Outcome->Text);
+	ArrivedJson = MoveTemp(Outcome->Json);
+	ArrivedJsonHold = MoveTemp(Outcome->JsonHold);
+	if (Outcome->bForUser)
+	{
+		OnRequestCompleteWithUser_Internal(Outcome->Request, Outcome->Response, Outcome->bConnected, Outcome->ContextID, Outcome->Controller.Get());
 	}
 	else
 	{
-		OnRequestComplete_Internal(Request, Response, bConnected, ContextID);
+		OnRequestComplete_Internal(Outcome->Request, Outcome->Response, Outcome->bConnected, Outcome->ContextID);
 	}
 	ArrivedAnswer.Reset();
 	ArrivedText.Reset();
 	ArrivedJson.Reset();
+	ArrivedJsonHold.Reset();
+	// Told: the request lives on only while something else refers to it.
+	Outcome->Flight.Reset();
 }
 
 void UVornicLuaHttpRequest::BeginDestroy()
@@ -288,8 +388,9 @@ void UVornicLuaHttpRequest::ProcessRequest(int64 InContextID)
 		ResultKey = Session->NextResultKey(FString::Printf(TEXT("http|%s|%s"), *Verb, *RequestData.Endpoint));
 		if (!Session->bIsRoomHost)
 		{
-			Session->AwaitResult(ResultKey, [Weak = TWeakObjectPtr<UVornicLuaHttpRequest>(this), InContextID](const TSharedRef<FJsonObject>& Result) {
-				if (UVornicLuaHttpRequest* This = Weak.Get())
+			// Held until the host's outcome comes.
+			Session->AwaitResult(ResultKey, [Held = TObjectHold<UVornicLuaHttpRequest>(this), InContextID](const TSharedRef<FJsonObject>& Result) {
+				if (UVornicLuaHttpRequest* This = Held.Get())
 				{
 					This->ApplyRoomResult(Result, InContextID);
 				}
@@ -313,16 +414,7 @@ void UVornicLuaHttpRequest::ProcessRequest(int64 InContextID)
 	{
 		Request->SetContentAsString(Body->ToString());
 	}
-	const TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> Answer = CapAnswer(*Request);
-	if (!Answer.IsValid())
-	{
-		RefuseForScene(InContextID);
-		return;
-	}
-	BindCompletion(*Request, Answer.ToSharedRef(), InContextID, nullptr);
-	// The HTTP module refuses addresses other than http(s) and delivers that as a completion
-	// without connection.
-	Request->ProcessRequest();
+	Send(Request, InContextID, nullptr);
 }
 
 void UVornicLuaHttpRequest::ProcessRequestWithContent(const TArray<uint8>& Payload, int64 InContextID, APlayerController* PlayerController)
@@ -336,15 +428,8 @@ void UVornicLuaHttpRequest::ProcessRequestWithContent(const TArray<uint8>& Paylo
 	{
 		Request->SetContent(Payload);
 	}
-	const TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> Answer = CapAnswer(*Request);
-	if (!Answer.IsValid())
-	{
-		RefuseForScene(InContextID);
-		return;
-	}
 	AVornicController* Controller = Cast<AVornicController>(PlayerController);
-	BindCompletion(*Request, Answer.ToSharedRef(), InContextID, IsValid(Controller) ? Controller : nullptr);
-	Request->ProcessRequest();
+	Send(Request, InContextID, IsValid(Controller) ? Controller : nullptr);
 }
 
 void UVornicLuaHttpRequest::ProcessRequestWithFile(TUniquePtr<IFileHandle> File, TArray<uint8> Head, TArray<uint8> Tail, int64 InContextID, AVornicController* Controller)
@@ -360,39 +445,36 @@ void UVornicLuaHttpRequest::ProcessRequestWithFile(TUniquePtr<IFileHandle> File,
 		OnRequestFailed_Internal(InContextID);
 		return;
 	}
-	const TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> Answer = CapAnswer(*Request);
-	if (!Answer.IsValid())
-	{
-		RefuseForScene(InContextID);
-		return;
-	}
-	BindCompletion(*Request, Answer.ToSharedRef(), InContextID, IsValid(Controller) ? Controller : nullptr);
-	Request->ProcessRequest();
+	Send(Request, InContextID, IsValid(Controller) ? Controller : nullptr);
 }
 
 UVornicLuaJsonObject* UVornicLuaHttpRequest::GetResponse()
 {
-	if (IsValid(RequestData.JsonResponse))
+	if (UVornicLuaJsonObject* Made = ResponseHeld.Get())
 	{
-		return RequestData.JsonResponse;
+		return Made;
 	}
 	// A large answer was read on a worker as it came; a small one is read now, within the scene's
-	// total like every answer.
+	// total like every answer (the scripts asked for room first when it does not fit).
 	TSharedPtr<FJsonObject> Parsed = MoveTemp(PreparedJson);
+	TSharedPtr<FVornicAnswerHold> Charge = MoveTemp(PreparedJsonHold);
 	if (!Parsed.IsValid() && !RequestData.ResponseContentAsString.IsEmpty())
 	{
-		if (!KeptHold.IsValid())
-		{
-			KeptHold = FVornicSceneAllowance::For(this)->NewHold();
-		}
-		Parsed = ReadJson(RequestData.ResponseContentAsString, *KeptHold);
+		Charge = FVornicSceneAllowance::For(this)->NewHold();
+		Parsed = ReadJson(RequestData.ResponseContentAsString, *Charge, true);
 	}
-	if (Parsed.IsValid())
+	if (!Parsed.IsValid())
 	{
-		RequestData.JsonResponse = NewObject<UVornicLuaJsonObject>(GetTransientPackage());
-		RequestData.JsonResponse->Object = MoveTemp(Parsed);
+		return nullptr;
 	}
-	return RequestData.JsonResponse;
+	// The wrapper is the script's (under this request's outer, so that it outlives the request while
+	// referred to) and carries what its JSON holds.
+	UVornicLuaJsonObject* Wrapper = VornicScriptObject::Make<UVornicLuaJsonObject>(GetOuter());
+	Wrapper->Object = MoveTemp(Parsed);
+	Wrapper->Charge = MoveTemp(Charge);
+	ResponseHeld = Wrapper;
+	RequestData.JsonResponse = Wrapper;
+	return Wrapper;
 }
 
 void UVornicLuaHttpRequest::SetResponseCode(const FHttpResponsePtr& Response)
@@ -429,6 +511,7 @@ bool UVornicLuaHttpRequest::CheckResponseValidation(FHttpRequestPtr Request, FHt
 	const TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> Answer = MoveTemp(ArrivedAnswer);
 	const TSharedPtr<FString, ESPMode::ThreadSafe> AnswerText = MoveTemp(ArrivedText);
 	TSharedPtr<FJsonObject> AnswerJson = MoveTemp(ArrivedJson);
+	TSharedPtr<FVornicAnswerHold> AnswerJsonHold = MoveTemp(ArrivedJsonHold);
 	// An answer that fails is not kept.
 	const auto Fail = [this, &Answer, ContextID]() {
 		if (Answer.IsValid())
@@ -469,6 +552,7 @@ bool UVornicLuaHttpRequest::CheckResponseValidation(FHttpRequestPtr Request, FHt
 			return Fail();
 		}
 		PreparedJson = MoveTemp(AnswerJson);
+		PreparedJsonHold = MoveTemp(AnswerJsonHold);
 	}
 	else
 	{
@@ -530,7 +614,7 @@ void UVornicLuaHttpRequest::ApplyRoomResult(const TSharedRef<FJsonObject>& Resul
 	FString Body = VornicCollab::JsonString(Object, TEXT("body"), FString());
 	const FTCHARToUTF8 Utf8(*Body);
 	const TSharedRef<FVornicAnswerHold> Hold = FVornicSceneAllowance::For(this)->NewHold();
-	if (!Hold->Charge(int64(Body.Len()) * int64(sizeof(TCHAR)) + Utf8.Length()))
+	if (!Hold->ChargeMakingRoom(int64(Body.Len()) * int64(sizeof(TCHAR)) + Utf8.Length()))
 	{
 		TellScene(FString::Printf(TEXT("The room's answer of %s was not taken: the scene's answers would hold more than %lld bytes"),
 			*FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint), static_cast<long long>(FVornicSceneAllowance::GetMaxHeldBytes())));
@@ -550,13 +634,15 @@ void UVornicLuaHttpRequest::ApplyRoomResult(const TSharedRef<FJsonObject>& Resul
 	}
 	// A large answer is read as JSON on a worker, as the host's own was.
 	const TSharedPtr<FString, ESPMode::ThreadSafe> Text = MakeShared<FString, ESPMode::ThreadSafe>(MoveTemp(Body));
-	Async(EAsyncExecution::TaskGraph, [Weak = TWeakObjectPtr<UVornicLuaHttpRequest>(this), Text, Hold, ContextID]() {
-		const TSharedPtr<FJsonObject> Json = ReadJson(*Text, *Hold);
-		AsyncTask(ENamedThreads::GameThread, [Weak, Text, Json, ContextID]() {
-			if (UVornicLuaHttpRequest* This = Weak.Get())
+	const TSharedPtr<FVornicAnswerHold> JsonHold = FVornicSceneAllowance::For(this)->NewHold();
+	Async(EAsyncExecution::TaskGraph, [Held = TObjectHold<UVornicLuaHttpRequest>(this), Text, JsonHold, ContextID]() {
+		const TSharedPtr<FJsonObject> Json = ReadJson(*Text, *JsonHold, false);
+		AsyncTask(ENamedThreads::GameThread, [Held, Text, Json, JsonHold, ContextID]() {
+			if (UVornicLuaHttpRequest* This = Held.Get())
 			{
 				This->RequestData.ResponseContentAsString = MoveTemp(*Text);
 				This->PreparedJson = Json;
+				This->PreparedJsonHold = Json.IsValid() ? JsonHold : nullptr;
 				This->Announce(true);
 				This->FinishLuaContext(true, ContextID);
 			}

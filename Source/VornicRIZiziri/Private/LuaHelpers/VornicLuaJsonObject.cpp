@@ -1,6 +1,8 @@
 #include "LuaHelpers/VornicLuaJsonObject.h"
 
 #include "LuaHelpers/VornicLuaBinding.h"
+#include "LuaHelpers/VornicScriptObject.h"
+#include "System/VornicSceneAllowance.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "Policies/PrettyJsonPrintPolicy.h"
 #include "Rest/VornicRestAPI.h"
@@ -128,11 +130,33 @@ namespace
 		return Values;
 	}
 
-	UVornicLuaJsonArray* NewArrayOf(UObject* Outer, FList List)
+	// A wrapper of T made from Source (a wrapper, or none for one that belongs to no scene): under
+	// its outer, sharing its charge.
+	template <typename T, typename FSource>
+	T* MadeFrom(const FSource* Source)
 	{
-		UVornicLuaJsonArray* Array = NewObject<UVornicLuaJsonArray>(Outer);
+		T* Made = VornicScriptObject::Make<T>(Source ? Source->GetOuter() : GetTransientPackage());
+		if (Source)
+		{
+			Made->Charge = Source->Charge;
+		}
+		return Made;
+	}
+
+	template <typename FSource>
+	UVornicLuaJsonArray* NewArrayOf(const FSource* Source, FList List)
+	{
+		UVornicLuaJsonArray* Array = MadeFrom<UVornicLuaJsonArray>(Source);
 		*Array->List = MoveTemp(List);
 		return Array;
+	}
+
+	template <typename FSource>
+	UVornicLuaJsonObject* NewObjectOf(const FSource* Source, TSharedPtr<FJsonObject> Object)
+	{
+		UVornicLuaJsonObject* Wrapper = MadeFrom<UVornicLuaJsonObject>(Source);
+		Wrapper->Object = MoveTemp(Object);
+		return Wrapper;
 	}
 
 	// The object a value holds, null for any other kind.
@@ -144,6 +168,51 @@ namespace
 	FList ListOf(const TSharedPtr<FJsonValue>& Value)
 	{
 		return Value.IsValid() && Value->Type == EJson::Array ? Value->AsArray() : FList();
+	}
+
+	TSharedPtr<FJsonValue> Rounded(const TSharedPtr<FJsonValue>& Element, int32 Depth);
+
+	// The list's elements as a script reads them, empty slots left out (nothing past the deepest
+	// nesting).
+	FList RoundedList(const FList& List, int32 Depth)
+	{
+		FList Values;
+		if (Depth > UE::Json::MaxNestingDepth)
+		{
+			return Values;
+		}
+		for (const TSharedPtr<FJsonValue>& Element : List)
+		{
+			if (Element.IsValid())
+			{
+				Values.Add(Rounded(Element, Depth));
+			}
+		}
+		return Values;
+	}
+
+	// A value as a script reads it: numbers rounded to float, at every depth of nested lists.
+	TSharedPtr<FJsonValue> Rounded(const TSharedPtr<FJsonValue>& Element, int32 Depth)
+	{
+		switch (Element->Type)
+		{
+		case EJson::String:
+			return MakeShared<FJsonValueString>(Element->AsString());
+		case EJson::Number:
+			return MakeShared<FJsonValueNumber>(static_cast<double>(VornicLuaJson::ToFloat(Element->AsNumber())));
+		case EJson::Boolean:
+			return MakeShared<FJsonValueBoolean>(Element->AsBool());
+		case EJson::Array:
+			return MakeShared<FJsonValueArray>(RoundedList(Element->AsArray(), Depth + 1));
+		case EJson::Object:
+			if (TSharedPtr<FJsonObject> Held = ObjectOf(Element))
+			{
+				return MakeShared<FJsonValueObject>(Held);
+			}
+			return MakeShared<FJsonValueObject>(MakeShared<FJsonObject>());
+		default:
+			return MakeShared<FJsonValueNull>();
+		}
 	}
 }
 
@@ -209,7 +278,8 @@ FString UVornicLuaJsonValue::GetType() const
 
 UVornicLuaJsonObject* UVornicLuaJsonValue::AsObject()
 {
-	UVornicLuaJsonObject* Wrapper = NewObject<UVornicLuaJsonObject>(this);
+	// A value that holds no object gives an empty one.
+	UVornicLuaJsonObject* Wrapper = MadeFrom<UVornicLuaJsonObject>(this);
 	if (TSharedPtr<FJsonObject> Held = ObjectOf(Value))
 	{
 		Wrapper->Object = Held;
@@ -236,41 +306,20 @@ TArray<UVornicLuaJsonValue*> UVornicLuaJsonValue::ParseJsonArray(const FList& Li
 	}
 	for (const TSharedPtr<FJsonValue>& Element : List)
 	{
-		if (!Element.IsValid())
+		if (Element.IsValid())
 		{
-			continue;
+			UVornicLuaJsonValue* Wrapper = MadeFrom<UVornicLuaJsonValue>(this);
+			Wrapper->Value = Rounded(Element, Depth);
+			Result.Add(Wrapper);
 		}
-		UVornicLuaJsonValue* Wrapper = NewObject<UVornicLuaJsonValue>(this);
-		switch (Element->Type)
-		{
-		case EJson::String:
-			Wrapper->SetString(Element->AsString());
-			break;
-		case EJson::Number:
-			Wrapper->SetNumber(VornicLuaJson::ToFloat(Element->AsNumber()));
-			break;
-		case EJson::Boolean:
-			Wrapper->SetBool(Element->AsBool());
-			break;
-		case EJson::Array:
-			Wrapper->SetArray(ParseJsonArray(Element->AsArray(), Depth + 1));
-			break;
-		case EJson::Object:
-		{
-			UVornicLuaJsonObject* Object = NewObject<UVornicLuaJsonObject>(this);
-			if (TSharedPtr<FJsonObject> Held = ObjectOf(Element))
-			{
-				Object->Object = Held;
-			}
-			Wrapper->SetObject(Object);
-			break;
-		}
-		default:
-			break;
-		}
-		Result.Add(Wrapper);
 	}
 	return Result;
+}
+
+void UVornicLuaJsonValue::OnLetGo()
+{
+	Value.Reset();
+	Charge.Reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -357,9 +406,7 @@ bool UVornicLuaJsonObject::GetBoolField(const FString& FieldName) const
 
 UVornicLuaJsonObject* UVornicLuaJsonObject::GetObjectField(const FString& FieldName)
 {
-	UVornicLuaJsonObject* Wrapper = NewObject<UVornicLuaJsonObject>(this);
-	Wrapper->Object = ObjectOf(FindField(FieldName));
-	return Wrapper;
+	return NewObjectOf(this, ObjectOf(FindField(FieldName)));
 }
 
 TArray<UVornicLuaJsonValue*> UVornicLuaJsonObject::GetArrayField(const FString& FieldName)
@@ -367,7 +414,7 @@ TArray<UVornicLuaJsonValue*> UVornicLuaJsonObject::GetArrayField(const FString& 
 	TArray<UVornicLuaJsonValue*> Result;
 	for (const TSharedPtr<FJsonValue>& Element : ListOf(FindField(FieldName)))
 	{
-		UVornicLuaJsonValue* Wrapper = NewObject<UVornicLuaJsonValue>(this);
+		UVornicLuaJsonValue* Wrapper = MadeFrom<UVornicLuaJsonValue>(this);
 		Wrapper->Value = Element;
 		Result.Add(Wrapper);
 	}
@@ -409,9 +456,13 @@ UVornicLuaJsonObject* UVornicLuaJsonObject::FromString(const FString& InString)
 	{
 		return nullptr;
 	}
-	UVornicLuaJsonObject* Wrapper = NewObject<UVornicLuaJsonObject>(GetTransientPackage());
-	Wrapper->Object = Parsed;
-	return Wrapper;
+	return NewObjectOf<UVornicLuaJsonObject>(nullptr, Parsed);
+}
+
+void UVornicLuaJsonObject::OnLetGo()
+{
+	Object.Reset();
+	Charge.Reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -506,9 +557,7 @@ UVornicLuaJsonObject* UVornicLuaJsonArray::GetObjectValue(int32 InIndex)
 	{
 		return nullptr;
 	}
-	UVornicLuaJsonObject* Wrapper = NewObject<UVornicLuaJsonObject>(this);
-	Wrapper->Object = ObjectOf(Element);
-	return Wrapper;
+	return NewObjectOf(this, ObjectOf(Element));
 }
 
 UVornicLuaJsonArray* UVornicLuaJsonArray::GetJsonArrayValue(int32 InIndex)
@@ -531,5 +580,11 @@ UVornicLuaJsonArray* UVornicLuaJsonArray::FromString(const FString& InString)
 	{
 		return nullptr;
 	}
-	return NewArrayOf(GetTransientPackage(), MoveTemp(Parsed));
+	return NewArrayOf<UVornicLuaJsonArray>(nullptr, MoveTemp(Parsed));
+}
+
+void UVornicLuaJsonArray::OnLetGo()
+{
+	List = MakeShared<FList>();
+	Charge.Reset();
 }

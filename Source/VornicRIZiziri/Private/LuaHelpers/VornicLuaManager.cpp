@@ -10,6 +10,7 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "LuaHelpers/VornicLuaJsonObject.h"
+#include "LuaHelpers/VornicScriptObject.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
@@ -88,7 +89,7 @@ AVornicViewerGameState* UVornicLuaManager::GetGameState() const
 template <typename T>
 T* UVornicLuaManager::NewScriptObject()
 {
-	T* Object = NewObject<T>(this);
+	T* Object = VornicScriptObject::Make<T>(this);
 	if (AVornicEventManager* Events = EventManager.Get())
 	{
 		Events->LuaObjects.RemoveAll([](const TWeakObjectPtr<UObject>& Held) { return !Held.IsValid(); });

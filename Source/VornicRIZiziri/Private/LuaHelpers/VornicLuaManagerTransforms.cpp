@@ -4,6 +4,7 @@
 #include "Data/VornicData.h"
 #include "Data/VornicTransform.h"
 #include "LuaHelpers/VornicLuaJsonObject.h"
+#include "LuaHelpers/VornicScriptObject.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "System/VornicViewerGameState.h"
@@ -168,8 +169,8 @@ FVector UVornicLuaManager::VectorFromString(const FString& InString)
 
 UVornicLuaJsonArray* UVornicLuaManager::VectorToJsonArray(FVector InVector)
 {
-	// Kept with this object, so that a scene's conversions are freed with the scene.
-	UVornicLuaJsonArray* Array = NewObject<UVornicLuaJsonArray>(this);
+	// A script object of this scene (VornicScriptObject.h): it lives while the script refers to it.
+	UVornicLuaJsonArray* Array = VornicScriptObject::Make<UVornicLuaJsonArray>(this);
 	*Array->List = VectorList(InVector);
 	return Array;
 }
@@ -198,7 +199,7 @@ FQuat UVornicLuaManager::QuatFromString(const FString& InString)
 
 UVornicLuaJsonArray* UVornicLuaManager::QuatToJsonArray(FQuat InQuat)
 {
-	UVornicLuaJsonArray* Array = NewObject<UVornicLuaJsonArray>(this);
+	UVornicLuaJsonArray* Array = VornicScriptObject::Make<UVornicLuaJsonArray>(this);
 	*Array->List = QuatList(InQuat);
 	return Array;
 }
@@ -243,7 +244,7 @@ FTransform UVornicLuaManager::TransformFromString(const FString& InString)
 
 UVornicLuaJsonObject* UVornicLuaManager::TransformToJsonObject(FTransform InTransform)
 {
-	UVornicLuaJsonObject* Object = NewObject<UVornicLuaJsonObject>(this);
+	UVornicLuaJsonObject* Object = VornicScriptObject::Make<UVornicLuaJsonObject>(this);
 	Object->Object->SetArrayField(TEXT("translation"), VectorList(InTransform.GetTranslation()));
 	Object->Object->SetArrayField(TEXT("rotation"), QuatList(InTransform.GetRotation()));
 	Object->Object->SetArrayField(TEXT("scale"), VectorList(InTransform.GetScale3D()));

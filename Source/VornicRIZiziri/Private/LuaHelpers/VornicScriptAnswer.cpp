@@ -1,27 +1,56 @@
 #include "LuaHelpers/VornicScriptAnswer.h"
 
+#include "Interfaces/IHttpRequest.h"
 #include "System/VornicSceneAllowance.h"
 
 FVornicScriptAnswer::FVornicScriptAnswer(const FDownloadLimits& InLimits, TSharedRef<FVornicAnswerHold> InHold, TSharedPtr<FVornicRequestSlot> InSlot)
 	: FCappedResponseBody(InLimits), Hold(MoveTemp(InHold)), Slot(MoveTemp(InSlot))
 {
+	Hold->JoinLine(3 * GetLimits().MaxBytes);
 }
 
-FVornicScriptAnswer::~FVornicScriptAnswer() = default;
+FVornicScriptAnswer::~FVornicScriptAnswer()
+{
+	EndFlight();
+}
+
+void FVornicScriptAnswer::StreamInto(const FHttpRequestRef& Request, const TSharedRef<FVornicScriptAnswer, ESPMode::ThreadSafe>& Answer)
+{
+	{
+		std::lock_guard<std::recursive_mutex> Guard(Answer->Lock);
+		Answer->Transfer = Request;
+	}
+	FCappedResponseBody::StreamInto(*Request, Answer);
+}
 
 bool FVornicScriptAnswer::Keep(const void* Data, int64 Length)
 {
-	if (!Hold->Charge(Length))
+	return KeepOrHoldBack(Data, Length) == EHttpBodyPiece::Taken;
+}
+
+EHttpBodyPiece FVornicScriptAnswer::KeepOrHoldBack(const void* Data, int64 Length)
+{
+	switch (Hold->ChargeOrWait(Length, [Weak = Transfer]() {
+		if (const TSharedPtr<IHttpRequest, ESPMode::ThreadSafe> Request = Weak.Pin())
+		{
+			Request->ResumeResponseBody();
+		}
+	}))
 	{
-		bOverSceneTotal = true;
-		return false;
+	case EVornicCharge::Charged:
+		if (!FCappedResponseBody::Keep(Data, Length))
+		{
+			Hold->Release(Length);
+			return EHttpBodyPiece::Refused;
+		}
+		return EHttpBodyPiece::Taken;
+	case EVornicCharge::HeldBack:
+		return EHttpBodyPiece::HeldBack;
+	case EVornicCharge::Refused:
+		break;
 	}
-	if (!FCappedResponseBody::Keep(Data, Length))
-	{
-		Hold->Release(Length);
-		return false;
-	}
-	return true;
+	bOverSceneTotal = true;
+	return EHttpBodyPiece::Refused;
 }
 
 FString FVornicScriptAnswer::DescribeRefusal() const
@@ -39,6 +68,7 @@ void FVornicScriptAnswer::EndFlight()
 	{
 		Slot->Finish();
 	}
+	Hold->LeaveLine();
 }
 
 void FVornicScriptAnswer::Drop()

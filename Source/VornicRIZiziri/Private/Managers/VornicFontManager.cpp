@@ -127,17 +127,19 @@ bool AVornicFontManager::LoadNewDynamicFont(FString FontName)
 		return false;
 	}
 	const FString Path = AVornicResourcesUtils::GetResourcePath(FontName);
-	UFont* Font = DuplicateObject<UFont>(DynamicFont, GetTransientPackage());
+	// The scene's fonts are this manager's (their faces the fonts'): they go with the scene.
+	UFont* Font = DuplicateObject<UFont>(DynamicFont, this);
 	if (!Font)
 	{
 		return false;
 	}
 	Font->CompositeFont.DefaultTypeface.Fonts.Empty();
-	DynamicFontFace = NewObject<UFontFace>(GetTransientPackage());
+	DynamicFontFace = NewObject<UFontFace>(Font);
 	TArray<uint8> Bytes;
 	if (Path.IsEmpty() || !FFileHelper::LoadFileToArray(Bytes, *Path) || !IsFontFile(Bytes))
 	{
 		UE_LOG(LogVornicFontManager, Warning, TEXT("Font \"%s\" is missing or not a font file"), *FontName);
+		Font->MarkAsGarbage();
 		return false;
 	}
 	DynamicFontFace->SourceFilename = Path;

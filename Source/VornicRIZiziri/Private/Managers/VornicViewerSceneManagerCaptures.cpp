@@ -14,9 +14,9 @@ namespace
 {
 	constexpr int32 NormalState = int32(EVornicSceneRenderState::Normal);
 
-	UTexture2D* NewTransientTexture()
+	UTexture2D* NewTexture(UObject* Outer)
 	{
-		UTexture2D* Texture = NewObject<UTexture2D>(GetTransientPackage());
+		UTexture2D* Texture = NewObject<UTexture2D>(Outer);
 		Texture->SetPlatformData(new FTexturePlatformData());
 		return Texture;
 	}
@@ -54,19 +54,24 @@ bool UVornicViewerSceneManager::CaptureSceneToImage(const FTransform& View, TArr
 	return bOk;
 }
 
-UTexture2D* UVornicViewerSceneManager::CaptureSceneToTexture2D(const FTransform& View, const FIntRect& Rect, float FOV)
+UTexture2D* UVornicViewerSceneManager::CaptureSceneToTexture2D(const FTransform& View, const FIntRect& Rect, float FOV, UObject* Outer)
 {
-	UTexture2D* Texture = NewTransientTexture();
 	AVornicSceneCapture2D* Capture = SceneCapture.Get();
 	if (!Capture)
 	{
 		return nullptr;
 	}
+	UTexture2D* Texture = NewTexture(Outer ? Outer : this);
 	const bool bSwitch = int32(AVornicViewerGameState::GetRenderState()) != NormalState;
 	Capture->BeginCapture(NormalState, true, bSwitch);
 	const bool bOk = Capture->CaptureSceneToTexture2D(View, Texture, Rect, FOV);
 	Capture->EndCapture(true, bSwitch);
-	return bOk ? Texture : nullptr;
+	if (!bOk)
+	{
+		Texture->MarkAsGarbage();
+		return nullptr;
+	}
+	return Texture;
 }
 
 void UVornicViewerSceneManager::CaptureMaterailPreview(UVornicBasicMaterial* Material)
@@ -77,7 +82,7 @@ void UVornicViewerSceneManager::CaptureMaterailPreview(UVornicBasicMaterial* Mat
 	}
 	if (!Material->PreviewTexture)
 	{
-		Material->PreviewTexture = NewTransientTexture();
+		Material->PreviewTexture = NewTexture(Material);
 	}
 	else if (FTexturePlatformData* Data = Material->PreviewTexture->GetPlatformData())
 	{

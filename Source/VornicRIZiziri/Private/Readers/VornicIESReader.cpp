@@ -175,7 +175,7 @@ float InterpolateBilinear(const TArray<TArray<float>>& Table, float Row, float C
 	return std::lerp(Along(Table[Wrap(I, Rows)]), Along(Table[Wrap(I + 1, Rows)]), Row - float(I));
 }
 
-VornicIESReader::VornicIESReader(const FString& Path)
+VornicIESReader::VornicIESReader(const FString& Path, UObject* Outer) : TextureOuter(Outer)
 {
 	TArray<uint8> Bytes;
 	if (FCappedFile::LoadBytes(Path, MaxIESFileBytes.Get(), Bytes) != ECappedFileRead::Read || Bytes.IsEmpty())
@@ -259,7 +259,7 @@ VornicIESReader::~VornicIESReader() = default;
 
 void VornicIESReader::buildInternalData()
 {
-	Texture = NewObject<UTextureLightProfile>(GetTransientPackage());
+	Texture = NewObject<UTextureLightProfile>(TextureOuter ? TextureOuter : static_cast<UObject*>(GetTransientPackage()));
 	FTexturePlatformData* Platform = new FTexturePlatformData();
 	Platform->SizeX = ProfileWidth;
 	Platform->SizeY = 1;

@@ -137,7 +137,9 @@ void AVornicReaderActor::ApplyQuizData(AVornicQuizNode* Node, FVornicLoadedQuizN
 void AVornicReaderActor::FinishLoadNote(FVornicLoadedData* Record)
 {
 	FVornicLoadedNote& Loaded = static_cast<FVornicLoadedNote&>(*Record);
-	UVornicNote* Note = NewObject<UVornicNote>(GetTransientPackage());
+	// The scene's data's own (its strokes the note's): they go with the scene.
+	UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	UVornicNote* Note = NewObject<UVornicNote>(Data ? static_cast<UObject*>(Data) : this);
 	Note->Text = FText::FromString(Loaded.Text.ToString());
 	Note->ViewRotation = Loaded.Rotation;
 	Note->ViewLocation = Loaded.Location;
@@ -147,7 +149,7 @@ void AVornicReaderActor::FinishLoadNote(FVornicLoadedData* Record)
 	}
 	for (TArray<FVector>& Points : Loaded.Strokes)
 	{
-		UStroke* Stroke = NewObject<UStroke>(GetTransientPackage());
+		UStroke* Stroke = NewObject<UStroke>(Note);
 		Stroke->Points = MoveTemp(Points);
 		Note->Strokes.Add(Stroke);
 	}
@@ -164,7 +166,7 @@ void AVornicReaderActor::FinishLoadNote(FVornicLoadedData* Record)
 			Tasks->QueueAsyncTask(new FVornicReadNoteRecordingTask(Note, Path, Number));
 		}
 	}
-	if (UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr)
+	if (Data)
 	{
 		Data->AddNote(Note);
 	}

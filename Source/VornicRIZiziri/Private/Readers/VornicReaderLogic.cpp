@@ -9,6 +9,7 @@
 #include "Actions/VornicActionMultiActionComponent.h"
 #include "Actions/VornicActionSceneLoading.h"
 #include "Actions/VornicActionSceneStateComponent.h"
+#include "Data/VornicData.h"
 #include "Data/VornicEventDiagram.h"
 #include "Data/VornicPackage.h"
 #include "EventsSystems/Dynamic/VornicDynamicEvents.h"
@@ -743,15 +744,21 @@ void AVornicReaderActor::FinishLoadEventDiagram(FVornicLoadedData* Record)
 namespace
 {
 	// The component of an action record: on a client the replicated one with the same number (when it
-	// is of the kind's class), else a new one in the transient package.
+	// is of the kind's class), else a new one in the transient package (its outer would be its owner
+	// actor; a node takes it in as its own), kept by the scene's data until the scene ends.
 	template <typename T>
-	T* SourceAction(bool bFromPackage, UVornicPackage* Package, int32 ActionID)
+	T* SourceAction(bool bFromPackage, UVornicPackage* Package, int32 ActionID, UVornicData* Scene)
 	{
 		if (bFromPackage)
 		{
 			return IsValid(Package) ? Cast<T>(Package->GetVornicAction(ActionID)) : nullptr;
 		}
-		return NewObject<T>(GetTransientPackage());
+		T* Made = NewObject<T>(GetTransientPackage());
+		if (Scene)
+		{
+			Scene->KeepForScene(Made);
+		}
+		return Made;
 	}
 }
 
@@ -777,7 +784,7 @@ UObject* AVornicReaderActor::BuildAction(FVornicLoadedAction* Record)
 	{
 		const bool bFromPackage = NetMode == NM_Client && !Record->bResponseAction;
 		UVornicActionStopAnimationComponent* Stop = SourceAction<UVornicActionStopAnimationComponent>(bFromPackage,
-			CurrentOperation ? CurrentOperation->Package : nullptr, Record->ActionID);
+			CurrentOperation ? CurrentOperation->Package : nullptr, Record->ActionID, SceneData());
 		if (Stop)
 		{
 			Stop->AnimationPackageID = GetReadPackageID();
@@ -792,12 +799,12 @@ UObject* AVornicReaderActor::BuildAction(FVornicLoadedAction* Record)
 		return CreateImportModelAction(Record);
 	case EVornicLoadedActionKind::Grab:
 		return SourceAction<UVornicActionGrabComponent>(NetMode == NM_Client && !Record->bResponseAction,
-			CurrentOperation ? CurrentOperation->Package : nullptr, Record->ActionID);
+			CurrentOperation ? CurrentOperation->Package : nullptr, Record->ActionID, SceneData());
 	case EVornicLoadedActionKind::GrabSeq:
 		return CreateGrabSeqAction(Record);
 	case EVornicLoadedActionKind::Climb:
 		return SourceAction<UVornicActionClimbComponent>(NetMode == NM_Client && !Record->bResponseAction,
-			CurrentOperation ? CurrentOperation->Package : nullptr, Record->ActionID);
+			CurrentOperation ? CurrentOperation->Package : nullptr, Record->ActionID, SceneData());
 	default:
 		return nullptr;
 	}
@@ -805,7 +812,7 @@ UObject* AVornicReaderActor::BuildAction(FVornicLoadedAction* Record)
 
 #define VORNIC_ACTION_SOURCE(Type)                                                                                       \
 	Type* Component = SourceAction<Type>(NetMode == NM_Client && !Record->bResponseAction,                               \
-		CurrentOperation ? CurrentOperation->Package : nullptr, Record->ActionID);                                       \
+		CurrentOperation ? CurrentOperation->Package : nullptr, Record->ActionID, SceneData());                          \
 	if (!Component)                                                                                                      \
 	{                                                                                                                    \
 		return nullptr;                                                                                                  \

@@ -144,13 +144,25 @@ namespace
 	}
 }
 
+UVornicData* AVornicReaderActor::SceneData() const
+{
+	return GameState ? GameState->GetVornicData() : nullptr;
+}
+
+UObject* AVornicReaderActor::TextureOuter() const
+{
+	// The scene's data keeps the document's textures by path: they go with the scene.
+	UVornicData* Data = SceneData();
+	return Data ? static_cast<UObject*>(Data) : GameState ? static_cast<UObject*>(GameState) : const_cast<AVornicReaderActor*>(this);
+}
+
 UTexture2D* AVornicReaderActor::CreateTexture2D(FVornicLoadedTexture* Record)
 {
 	if (Record->Mips.Num() == 0)
 	{
 		return nullptr;
 	}
-	UTexture2D* Texture = NewObject<UTexture2D>(GetTransientPackage(), NAME_None, RF_Transient);
+	UTexture2D* Texture = NewObject<UTexture2D>(TextureOuter(), NAME_None, RF_Transient);
 	Texture->SRGB = !Record->bLinear;
 	Texture->SetPlatformData(TakePlatformData(*Record, Record->Mips.Num()));
 	Texture->UpdateResource();
@@ -163,7 +175,7 @@ UTextureCube* AVornicReaderActor::CreateTextureCube(FVornicLoadedTexture* Record
 	{
 		return nullptr;
 	}
-	UTextureCube* Texture = NewObject<UTextureCube>(GetTransientPackage(), NAME_None, RF_Transient);
+	UTextureCube* Texture = NewObject<UTextureCube>(TextureOuter(), NAME_None, RF_Transient);
 	Texture->SRGB = !Record->bLinear;
 	// The first mip holds the six faces; any further mips are dropped.
 	Texture->PlatformData = TakePlatformData(*Record, 1);

@@ -1,6 +1,8 @@
 #include "System/VornicSceneAllowance.h"
 
+#include "Async/Async.h"
 #include "Engine/World.h"
+#include "HAL/GameThread.h"
 #include "Misc/LimitSetting.h"
 
 namespace VornicSceneLimits
@@ -9,7 +11,9 @@ namespace VornicSceneLimits
 	const TLimitSetting<int64> SocketWaitingBytes(TEXT("VornicScripts"), TEXT("SceneSocketWaitingBytes"), 64ll * 1024 * 1024, 1024);
 	const TLimitSetting<int64> SocketMaxMessageBytes(TEXT("VornicScripts"), TEXT("SceneSocketMaxMessageBytes"), 4ll * 1024 * 1024, 1);
 	const TLimitSetting<int32> MaxRequests(TEXT("VornicScripts"), TEXT("MaxSceneRequests"), 16, 1);
+	const TLimitSetting<int32> MaxWaitingRequests(TEXT("VornicScripts"), TEXT("MaxSceneWaitingRequests"), 256, 0);
 	const TLimitSetting<int64> AnswerBytes(TEXT("VornicScripts"), TEXT("SceneAnswerBytes"), 96ll * 1024 * 1024, 1);
+	const TLimitSetting<int64> CollectionBytes(TEXT("VornicScripts"), TEXT("ScriptCollectionBytes"), 8ll * 1024 * 1024, 1);
 }
 
 FVornicAnswerHold::FVornicAnswerHold(TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> InAllowance, int64 InMaxHeldBytes)
@@ -19,7 +23,18 @@ FVornicAnswerHold::FVornicAnswerHold(TSharedRef<FVornicSceneAllowance, ESPMode::
 
 FVornicAnswerHold::~FVornicAnswerHold()
 {
-	Allowance->HeldBytes.fetch_sub(Bytes.load());
+	TArray<TFunction<void()>> Waiters;
+	{
+		std::lock_guard<std::mutex> Lock(Allowance->Mutex);
+		const bool bFreesRoom = Ticket != 0 || Bytes.load() > 0;
+		Allowance->LeaveLineLocked(*this);
+		Allowance->HeldBytes.fetch_sub(Bytes.load());
+		if (bFreesRoom)
+		{
+			Waiters = MoveTemp(Allowance->WaitingForRoom);
+		}
+	}
+	Allowance->Wake(MoveTemp(Waiters), false);
 }
 
 bool FVornicAnswerHold::Charge(int64 InBytes)
@@ -28,28 +43,139 @@ bool FVornicAnswerHold::Charge(int64 InBytes)
 	{
 		return true;
 	}
-	const int64 Max = MaxHeldBytes;
-	int64 Held = Allowance->HeldBytes.load();
-	do
+	bool bCharged = false;
+	bool bQueueRoom = false;
 	{
-		if (InBytes > Max - Held)
-		{
-			return false;
-		}
-	} while (!Allowance->HeldBytes.compare_exchange_weak(Held, Held + InBytes));
-	Bytes.fetch_add(InBytes);
-	return true;
+		std::lock_guard<std::mutex> Lock(Allowance->Mutex);
+		bCharged = Allowance->TryChargeLocked(*this, InBytes);
+		bQueueRoom = bCharged && Allowance->ChargedSinceRoom >= FVornicSceneAllowance::GetCollectionBytes() && Allowance->RoomMaker && !Allowance->bRoomQueued;
+		Allowance->bRoomQueued |= bQueueRoom;
+	}
+	Allowance->Wake({}, bQueueRoom);
+	return bCharged;
+}
+
+bool FVornicAnswerHold::ChargeMakingRoom(int64 InBytes)
+{
+	if (Charge(InBytes))
+	{
+		return true;
+	}
+	if (!IsInGameThread())
+	{
+		return false;
+	}
+	Allowance->MakeRoom();
+	return Charge(InBytes);
 }
 
 void FVornicAnswerHold::Release(int64 InBytes)
 {
-	int64 Mine = Bytes.load();
-	int64 Given = 0;
-	do
+	TArray<TFunction<void()>> Waiters;
 	{
-		Given = FMath::Clamp<int64>(InBytes, 0, Mine);
-	} while (!Bytes.compare_exchange_weak(Mine, Mine - Given));
-	Allowance->HeldBytes.fetch_sub(Given);
+		std::lock_guard<std::mutex> Lock(Allowance->Mutex);
+		const int64 Given = FMath::Clamp<int64>(InBytes, 0, Bytes.load());
+		if (Given == 0)
+		{
+			return;
+		}
+		Bytes.fetch_sub(Given);
+		Allowance->HeldBytes.fetch_sub(Given);
+		if (Ticket != 0 && !Allowance->IsFirstLocked(*this))
+		{
+			Allowance->OthersInLine -= Given;
+		}
+		Waiters = MoveTemp(Allowance->WaitingForRoom);
+	}
+	Allowance->Wake(MoveTemp(Waiters), false);
+}
+
+void FVornicAnswerHold::MoveTo(FVornicAnswerHold& Other, int64 InBytes)
+{
+	std::lock_guard<std::mutex> Lock(Allowance->Mutex);
+	const int64 Given = FMath::Clamp<int64>(InBytes, 0, Bytes.load());
+	Bytes.fetch_sub(Given);
+	if (Ticket != 0 && !Allowance->IsFirstLocked(*this))
+	{
+		Allowance->OthersInLine -= Given;
+	}
+	Other.Bytes.fetch_add(Given);
+	if (Other.Ticket != 0 && !Allowance->IsFirstLocked(Other))
+	{
+		Allowance->OthersInLine += Given;
+	}
+}
+
+void FVornicAnswerHold::JoinLine(int64 InReserve)
+{
+	std::lock_guard<std::mutex> Lock(Allowance->Mutex);
+	if (Ticket != 0)
+	{
+		return;
+	}
+	Ticket = Allowance->NextTicket++;
+	Reserve = FMath::Max<int64>(InReserve, 0);
+	Allowance->Line.Add(this);
+	if (!Allowance->IsFirstLocked(*this))
+	{
+		Allowance->OthersInLine += Bytes.load();
+	}
+}
+
+void FVornicAnswerHold::LeaveLine()
+{
+	TArray<TFunction<void()>> Waiters;
+	{
+		std::lock_guard<std::mutex> Lock(Allowance->Mutex);
+		if (Ticket == 0)
+		{
+			return;
+		}
+		Allowance->LeaveLineLocked(*this);
+		Waiters = MoveTemp(Allowance->WaitingForRoom);
+	}
+	Allowance->Wake(MoveTemp(Waiters), false);
+}
+
+EVornicCharge FVornicAnswerHold::ChargeOrWait(int64 InBytes, TFunction<void()> OnRoom)
+{
+	if (InBytes <= 0)
+	{
+		return EVornicCharge::Charged;
+	}
+	bool bQueueRoom = false;
+	EVornicCharge Outcome = EVornicCharge::HeldBack;
+	{
+		std::lock_guard<std::mutex> Lock(Allowance->Mutex);
+		if (Allowance->TryChargeLocked(*this, InBytes))
+		{
+			AskedRoomAt = -1;
+			Outcome = EVornicCharge::Charged;
+			bQueueRoom = Allowance->ChargedSinceRoom >= FVornicSceneAllowance::GetCollectionBytes() && Allowance->RoomMaker && !Allowance->bRoomQueued;
+		}
+		else if (Ticket == 0 || Allowance->IsFirstLocked(*this))
+		{
+			// The first (or an answer outside the line) waits only for the scripts to give back what
+			// they no longer refer to, once; what it still cannot take is more than the scene keeps.
+			if (!Allowance->RoomMaker || (AskedRoomAt >= 0 && Allowance->RoomMade > AskedRoomAt))
+			{
+				AskedRoomAt = -1;
+				Outcome = EVornicCharge::Refused;
+			}
+			else if (AskedRoomAt < 0)
+			{
+				AskedRoomAt = Allowance->RoomMade;
+				bQueueRoom = !Allowance->bRoomQueued;
+			}
+		}
+		Allowance->bRoomQueued |= bQueueRoom;
+		if (Outcome == EVornicCharge::HeldBack)
+		{
+			Allowance->WaitingForRoom.Add(MoveTemp(OnRoom));
+		}
+	}
+	Allowance->Wake({}, bQueueRoom);
+	return Outcome;
 }
 
 FVornicRequestSlot::FVornicRequestSlot(TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> InAllowance) : Allowance(MoveTemp(InAllowance))
@@ -60,7 +186,7 @@ void FVornicRequestSlot::Finish()
 {
 	if (!bFinished.exchange(true))
 	{
-		Allowance->RequestsInFlight.fetch_sub(1);
+		Allowance->FinishSlot();
 	}
 }
 
@@ -95,26 +221,187 @@ int32 FVornicSceneAllowance::GetMaxRequests()
 	return VornicSceneLimits::MaxRequests.Get();
 }
 
+int32 FVornicSceneAllowance::GetMaxWaitingRequests()
+{
+	return VornicSceneLimits::MaxWaitingRequests.Get();
+}
+
 int64 FVornicSceneAllowance::GetMaxHeldBytes()
 {
 	return VornicSceneLimits::AnswerBytes.Get();
 }
 
+int64 FVornicSceneAllowance::GetCollectionBytes()
+{
+	return VornicSceneLimits::CollectionBytes.Get();
+}
+
+bool FVornicSceneAllowance::StartRequest(TFunction<void(TSharedPtr<FVornicRequestSlot>)> Start)
+{
+	{
+		std::lock_guard<std::mutex> Lock(Mutex);
+		if (!WaitingRequests.empty() || RequestsInFlight.load() >= GetMaxRequests())
+		{
+			if (int32(WaitingRequests.size()) >= GetMaxWaitingRequests())
+			{
+				return false;
+			}
+			WaitingRequests.push_back(MoveTemp(Start));
+			return true;
+		}
+		RequestsInFlight.fetch_add(1);
+	}
+	Start(MakeShared<FVornicRequestSlot>(AsShared()));
+	return true;
+}
+
 TSharedPtr<FVornicRequestSlot> FVornicSceneAllowance::TryStartRequest()
 {
-	const int32 Max = GetMaxRequests();
-	int32 InFlight = RequestsInFlight.load();
-	do
 	{
-		if (InFlight >= Max)
+		std::lock_guard<std::mutex> Lock(Mutex);
+		if (!WaitingRequests.empty() || RequestsInFlight.load() >= GetMaxRequests())
 		{
 			return nullptr;
 		}
-	} while (!RequestsInFlight.compare_exchange_weak(InFlight, InFlight + 1));
+		RequestsInFlight.fetch_add(1);
+	}
 	return MakeShared<FVornicRequestSlot>(AsShared());
+}
+
+int32 FVornicSceneAllowance::GetRequestsWaiting() const
+{
+	std::lock_guard<std::mutex> Lock(Mutex);
+	return int32(WaitingRequests.size());
+}
+
+void FVornicSceneAllowance::FinishSlot()
+{
+	TFunction<void(TSharedPtr<FVornicRequestSlot>)> Next;
+	{
+		std::lock_guard<std::mutex> Lock(Mutex);
+		RequestsInFlight.fetch_sub(1);
+		if (WaitingRequests.empty() || RequestsInFlight.load() >= GetMaxRequests())
+		{
+			return;
+		}
+		Next = MoveTemp(WaitingRequests.front());
+		WaitingRequests.pop_front();
+		RequestsInFlight.fetch_add(1);
+	}
+	// Started on the game thread, where requests are made; the slot is the one just freed.
+	AsyncTask(ENamedThreads::GameThread, [Weak = AsWeak(), Next = MoveTemp(Next)]() mutable {
+		if (const TSharedPtr<FVornicSceneAllowance, ESPMode::ThreadSafe> This = Weak.Pin())
+		{
+			Next(MakeShared<FVornicRequestSlot>(This.ToSharedRef()));
+		}
+	});
 }
 
 TSharedRef<FVornicAnswerHold> FVornicSceneAllowance::NewHold()
 {
 	return MakeShared<FVornicAnswerHold>(AsShared(), GetMaxHeldBytes());
+}
+
+bool FVornicSceneAllowance::TryChargeLocked(FVornicAnswerHold& Hold, int64 InBytes)
+{
+	const int64 Held = HeldBytes.load();
+	if (InBytes > Hold.MaxHeldBytes - Held)
+	{
+		return false;
+	}
+	const bool bOther = Hold.Ticket != 0 && !IsFirstLocked(Hold);
+	// The others in the line leave the first its reserve.
+	if (bOther && InBytes > Hold.MaxHeldBytes - Line[0]->Reserve - OthersInLine)
+	{
+		return false;
+	}
+	OthersInLine += bOther ? InBytes : 0;
+	HeldBytes.fetch_add(InBytes);
+	Hold.Bytes.fetch_add(InBytes);
+	ChargedSinceRoom += InBytes;
+	return true;
+}
+
+void FVornicSceneAllowance::LeaveLineLocked(FVornicAnswerHold& Hold)
+{
+	if (Hold.Ticket == 0)
+	{
+		return;
+	}
+	const bool bFirst = IsFirstLocked(Hold);
+	Line.Remove(&Hold);
+	Hold.Ticket = 0;
+	Hold.AskedRoomAt = -1;
+	if (!bFirst)
+	{
+		OthersInLine -= Hold.Bytes.load();
+	}
+	else if (!Line.IsEmpty())
+	{
+		OthersInLine -= Line[0]->Bytes.load();
+	}
+}
+
+void FVornicSceneAllowance::Wake(TArray<TFunction<void()>> Waiters, bool bQueueRoom)
+{
+	for (TFunction<void()>& Waiter : Waiters)
+	{
+		if (Waiter)
+		{
+			Waiter();
+		}
+	}
+	if (bQueueRoom)
+	{
+		QueueRoomMaking();
+	}
+}
+
+void FVornicSceneAllowance::QueueRoomMaking()
+{
+	AsyncTask(ENamedThreads::GameThread, [Weak = AsWeak()]() {
+		if (const TSharedPtr<FVornicSceneAllowance, ESPMode::ThreadSafe> This = Weak.Pin())
+		{
+			This->MakeRoom();
+		}
+	});
+}
+
+void FVornicSceneAllowance::SetRoomMaker(TFunction<void()> InRoomMaker)
+{
+	std::lock_guard<std::mutex> Lock(Mutex);
+	RoomMaker.Reset();
+	if (InRoomMaker)
+	{
+		RoomMaker = MakeShared<TFunction<void()>>(MoveTemp(InRoomMaker));
+	}
+}
+
+void FVornicSceneAllowance::MakeRoom()
+{
+	TSharedPtr<TFunction<void()>> Maker;
+	{
+		std::lock_guard<std::mutex> Lock(Mutex);
+		Maker = RoomMaker;
+	}
+	// What the scripts let go of gives its bytes back (and wakes what waits) as it goes.
+	if (Maker)
+	{
+		(*Maker)();
+	}
+	TArray<TFunction<void()>> Waiters;
+	{
+		std::lock_guard<std::mutex> Lock(Mutex);
+		++RoomMade;
+		bRoomQueued = false;
+		ChargedSinceRoom = 0;
+		Waiters = MoveTemp(WaitingForRoom);
+	}
+	Wake(MoveTemp(Waiters), false);
+}
+
+uint64 FVornicSceneAllowance::GetRoomMade() const
+{
+	std::lock_guard<std::mutex> Lock(Mutex);
+	return uint64(RoomMade);
 }

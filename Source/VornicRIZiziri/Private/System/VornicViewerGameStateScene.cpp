@@ -67,9 +67,10 @@ namespace
 		return GameInstance ? Cast<AVornicController>(GameInstance->GetFirstLocalPlayerController(State.GetWorld())) : nullptr;
 	}
 
-	UVornicCatalogItem* MakeCatalogItem(const FString& Location, UVornicCatalogItem* Parent)
+	// An item of the scene's catalogs, the scene's data's own.
+	UVornicCatalogItem* MakeCatalogItem(UObject* Outer, const FString& Location, UVornicCatalogItem* Parent)
 	{
-		UVornicCatalogItem* Item = NewObject<UVornicCatalogItem>(GetTransientPackage());
+		UVornicCatalogItem* Item = NewObject<UVornicCatalogItem>(Outer);
 		Item->Name = FPaths::GetBaseFilename(Location);
 		Item->ImageUrl = FPaths::ChangeExtension(Location, TEXT("png"));
 		Item->Url = Location;
@@ -384,7 +385,7 @@ void AVornicViewerGameState::ProcessCatalogs(TArray<FString> Catalogs)
 		const FString Extension = FPaths::GetExtension(Location);
 		if (Extension.Equals(TEXT("vrcatalog"), ESearchCase::IgnoreCase))
 		{
-			Items.Add(MakeCatalogItem(Location, VornicDataInstance->GetCatalogsRootNode()));
+			Items.Add(MakeCatalogItem(VornicDataInstance, Location, VornicDataInstance->GetCatalogsRootNode()));
 		}
 		else if (Extension.Equals(TEXT("vrcataloglist"), ESearchCase::IgnoreCase))
 		{
@@ -410,7 +411,7 @@ void AVornicViewerGameState::ProcessHelpCatalog(FString Url)
 	{
 		return;
 	}
-	UVornicCatalogItem* Item = MakeCatalogItem(Url, nullptr);
+	UVornicCatalogItem* Item = MakeCatalogItem(VornicDataInstance, Url, nullptr);
 	VornicDataInstance->SetRootHelpCatalogs(Item);
 	bool bNetwork = false;
 	const FString Resolved = FOnlineSubsystemVornicUtils::ResolveUrl(Item->Url, bNetwork);

@@ -246,7 +246,8 @@ void AVornicDrawingActor::CreateNewStroke(const FVector& Start)
 {
 	if (UVornicNote* Note = CurrentNote.Get())
 	{
-		UStroke* Stroke = NewObject<UStroke>(GetTransientPackage());
+		// The note's own: it goes with its note.
+		UStroke* Stroke = NewObject<UStroke>(Note);
 		Stroke->Points.Add(Start);
 		Note->Strokes.Add(Stroke);
 		++Note->StrokeChanges;

@@ -628,7 +628,7 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 		return;
 	}
 	// The upload's answer is a script's answer, within the same cap and the scene's allowance.
-	const TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> Answer = Request->CapAnswer(*Http);
+	const TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> Answer = Request->CapAnswer(Http);
 	if (!Answer.IsValid())
 	{
 		UE_LOG(LogVornicResources, Warning, TEXT("Upload of %s not sent: the scene has its most requests in flight"), *FileName);

@@ -529,7 +529,7 @@ void AVornicResourcesUtils::CaptureCameraToFile(AVornicVRCamera* Camera, const F
 
 	const bool bWasHidden = Camera->IsHidden();
 	Camera->SetActorHiddenInGame(true);
-	UTexture2D* Texture = Scenes->CaptureSceneToTexture2D(View, CameraRect, FOV);
+	UTexture2D* Texture = Scenes->CaptureSceneToTexture2D(View, CameraRect, FOV, this);
 	Camera->SetActorHiddenInGame(bWasHidden);
 
 	const FString Path = GetResourcePath(Name);
@@ -539,6 +539,11 @@ void AVornicResourcesUtils::CaptureCameraToFile(AVornicVRCamera* Camera, const F
 		IFileManager::Get().Delete(*Path, false, false, true);
 		IFileManager::Get().MakeDirectory(*FPaths::GetPath(Path), true);
 		bSuccess = Texture && UVornicData::SaveTextureToFile(Texture, Path) && IsWrittenFile(Path);
+	}
+	// The picture is the file's: the texture ends with this call.
+	if (Texture)
+	{
+		Texture->MarkAsGarbage();
 	}
 	AnswerFileNode(Name, bSuccess, InContextID);
 }

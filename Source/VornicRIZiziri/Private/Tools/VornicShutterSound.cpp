@@ -144,11 +144,13 @@ void FVornicShutterSound::Play(const UObject* WorldContext)
 	{
 		return;
 	}
-	USoundWaveProcedural* Wave = NewObject<USoundWaveProcedural>(GetTransientPackage());
-	if (!Wave)
+	// A 2D sound of the world, removed when it finishes, with its wave.
+	UAudioComponent* Component = NewObject<UAudioComponent>(World);
+	if (!Component)
 	{
 		return;
 	}
+	USoundWaveProcedural* Wave = NewObject<USoundWaveProcedural>(Component);
 	Wave->SampleRate = SampleRate;
 	Wave->NumChannels = 1;
 	Wave->Duration = INDEFINITELY_LOOPING_DURATION;
@@ -156,12 +158,6 @@ void FVornicShutterSound::Play(const UObject* WorldContext)
 	Wave->bLooping = false;
 	Wave->QueueAudio(ClickSamples.GetData(), ClickSamples.Num());
 
-	// A 2D sound of the world, removed when it finishes.
-	UAudioComponent* Component = NewObject<UAudioComponent>(World);
-	if (!Component)
-	{
-		return;
-	}
 	Component->bAllowSpatialization = false;
 	Component->bIsUISound = true;
 	Component->bAutoDestroy = true;

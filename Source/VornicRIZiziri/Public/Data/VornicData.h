@@ -311,6 +311,12 @@ public:
 
 	TArray<UTexture2D*> LoadedTextures;
 
+	// An object of the scene made where its outer cannot be the scene's (an action component before
+	// a node takes it: its outer decides its owner actor): marked for the collector when this data
+	// goes, if it lives then.
+	void KeepForScene(UObject* Object);
+	void BeginDestroy() override;
+
 	bool bAccuratePhysics = false;
 	bool bUseOldStandaloneLighting = false;
 	bool bEnableMultipleLightsOnStandaloneDevices = false;
@@ -322,6 +328,8 @@ public:
 	TArray<UVornicPackage*> Packages;
 
 private:
+	TArray<TWeakObjectPtr<UObject>> SceneObjects;
+
 	static FString TextureFileKey(const FString& Path);
 
 	TMultiMap<uint32, AVornicVariableWriterNode*> VariableWriters;

@@ -1,5 +1,6 @@
-// Engine objects as Lua values: a script holds an object weakly, calls its reflected functions with
-// method syntax (obj:Name(args)) and reads or writes its reflected properties (obj.Name). Arguments
+// Engine objects as Lua values: a script's value is one of the object's holds (ObjectHold.h, so that
+// an object made for scripts lives while a script refers to it). Scripts call an object's reflected
+// functions with method syntax (obj:Name(args)) and read or write its reflected properties (obj.Name). Arguments
 // are converted from Lua by the parameters' types; the result comes back first, followed by the out
 // parameters. A call on a dead object, or a missing argument, never raises a script error: the
 // function gets its parameter defaults and a dead object answers nil.
@@ -7,6 +8,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/CoreStructs.h"
+#include "UObject/ObjectHold.h"
 #include "UObject/WeakObjectPtr.h"
 
 #include <initializer_list>
@@ -81,7 +83,7 @@ namespace VornicLua
 	// One element; only the member of the array's element kind is used.
 	struct FArrayElement
 	{
-		FWeakObjectPtr Object;
+		FObjectHold Object;
 		FString Text;
 		int64 Integer = 0;
 		double Number = 0.0;
@@ -89,8 +91,9 @@ namespace VornicLua
 	};
 
 	// An engine array as scripts see it: a userdata of elements of one kind, counted from 1, with
-	// Num, Get, Set, Add, Remove, Clear and ToTable, # and indexing. Objects are held weakly: an
-	// object that is gone reads as nil. Object arrays take only objects of their class.
+	// Num, Get, Set, Add, Remove, Clear and ToTable, # and indexing. Objects are held (ObjectHold.h:
+	// an object made for scripts lives while an array keeps it); an object that is gone reads as nil.
+	// Object arrays take only objects of their class.
 	struct VORNICRIZIZIRI_API FArray
 	{
 		EArrayElement Kind = EArrayElement::Object;
@@ -105,7 +108,7 @@ namespace VornicLua
 			Array.Elements.Reserve(Objects.Num());
 			for (T* Object : Objects)
 			{
-				Array.Elements.AddDefaulted_GetRef().Object = FWeakObjectPtr(Object);
+				Array.Elements.AddDefaulted_GetRef().Object = Object;
 			}
 			return Array;
 		}

@@ -1,6 +1,7 @@
 // The server's book of execution contexts that wait for work done elsewhere: which client a
 // context's work was sent to, and how each context finished (on the server with its output values,
-// or on a client), handed on to the common finish handler.
+// or on a client), handed on to the common finish handler. A finish is kept only as long as its
+// owner: the context it finishes, or the script call that has not parked that context yet.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -77,8 +78,23 @@ public:
 	// can no longer come.
 	void HandleControllerLeft(AVornicController* Leaving);
 
-	// The last finish recorded for a context, null when none.
+	// A finish that came while a script call runs, for a context the call has not parked yet (the
+	// operation answered at once): kept until the call parks the context or ends. Null otherwise:
+	// the finish of a parked context is the context's, and one no context awaits is only told.
 	const FVornicFinishedExecution* FindFinished(int64 ContextID) const { return Finished.Find(ContextID); }
+
+	// While it lives a script call runs: finishes of contexts not parked yet are kept for it
+	// (FindFinished), and go once the outermost call ends. Scopes nest.
+	struct VORNICRIZIZIRI_API FCallScope
+	{
+		explicit FCallScope(UVornicLuaExecutionManager* InManager);
+		~FCallScope();
+		FCallScope(const FCallScope&) = delete;
+		FCallScope& operator=(const FCallScope&) = delete;
+
+	private:
+		TWeakObjectPtr<UVornicLuaExecutionManager> Manager;
+	};
 
 	// The common finish handler: the graph or script continues from here.
 	FVornicOnExecutionFinished OnExecutionFinished;
@@ -88,6 +104,7 @@ private:
 
 	TMap<int64, TArray<TWeakObjectPtr<AVornicController>>> ExpectedClients;
 	TMap<int64, FVornicFinishedExecution> Finished;
+	int32 CallDepth = 0;
 	TMap<int64, FVornicExecutionContextPtr> ExecutionContexts;
 	// Whether the context waits for the room's clients, and what the present ones reported.
 	bool WaitsForClients(const FVornicExecutionContextPtr& Context) const;

@@ -9,11 +9,13 @@
 #include "HttpFwd.h"
 #include "LuaHelpers/VornicLuaJsonObject.h"
 #include "UObject/Object.h"
+#include "UObject/ObjectHold.h"
 #include "UObject/ScriptDelegates.h"
 #include "VornicLuaHttpRequest.generated.h"
 
 class AVornicController;
 class FVornicAnswerHold;
+class FVornicRequestSlot;
 class IFileHandle;
 class FVornicScriptAnswer;
 class UVornicLuaHttpRequest;
@@ -54,7 +56,8 @@ struct VORNICRIZIZIRI_API FVornicLuaHttpRequestData
 	bool bSuccessful = false;
 	UPROPERTY()
 	UVornicLuaJsonObject* JsonRequest = nullptr;
-	// The last body parsed as a JSON object; made by GetResponse, dropped on every new outcome.
+	// The last body parsed as a JSON object; made by GetResponse, dropped on every new outcome (the
+	// wrapper lives on while a script still refers to it).
 	UPROPERTY()
 	UVornicLuaJsonObject* JsonResponse = nullptr;
 };
@@ -71,6 +74,8 @@ class VORNICRIZIZIRI_API UVornicLuaHttpRequest : public UObject
 public:
 	// Gives back what its answer holds of the scene's total.
 	void BeginDestroy() override;
+	// A script's request that nothing refers to any more (VornicScriptObject.h): its answer goes.
+	void OnLetGo() { ForgetAnswer(); }
 
 	UFUNCTION()
 	void SetEndpoint(const FString& InEndpoint);
@@ -122,12 +127,14 @@ public:
 	// What a script's answer may hold (Engine.ini [VornicScripts], a positive number each):
 	// HttpAnswerMaxBytes (16 MiB), so that a server cannot make the viewer hold its answer several
 	// times over; past it the request fails and the script is told why. Beside it, the scene's
-	// allowance (FVornicSceneAllowance) bounds the requests in flight and the bytes all the scene's
-	// answers hold (as they arrive, and their bytes, text and JSON while requests keep them).
+	// allowance (FVornicSceneAllowance) bounds the requests in flight (the others wait their turn)
+	// and the bytes all the scene's answers hold (as they arrive, and their bytes, text and JSON
+	// while requests keep them): answers that cannot all fit are held back while earlier ones
+	// complete.
 	static FDownloadLimits GetAnswerLimits();
 	// Makes the request keep its answer within GetAnswerLimits and the scene's allowance, as it
-	// arrives; null, with nothing attached, when the scene has its most requests in flight.
-	TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> CapAnswer(IHttpRequest& Request) const;
+	// arrives; null, with nothing attached, when the scene has no request slot free now.
+	TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> CapAnswer(const FHttpRequestRef& Request) const;
 	// The answer's bytes moved into the record (ResponseContent, and as UTF-8 text
 	// ResponseContentAsString, or Text when it was made and charged already), copied no more than
 	// that and kept within the scene's total; false, keeping nothing, past it.
@@ -141,19 +148,29 @@ public:
 		AVornicController* Controller);
 
 private:
+	struct FTransferOutcome;
+
 	FHttpRequestRef CreateRequest() const;
-	// Binds the completion (holding this object weakly) with the answer it brings. The text of a large
-	// answer, and its JSON, are made on a worker first, so that they do not hold a frame.
-	void BindCompletion(IHttpRequest& Request, const TSharedRef<FVornicScriptAnswer, ESPMode::ThreadSafe>& Answer, int64 ContextID,
-		AVornicController* Controller);
-	void CompleteWithAnswer(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID, bool bForUser,
-		AVornicController* Controller, const TSharedRef<FVornicScriptAnswer, ESPMode::ThreadSafe>& Answer, TSharedPtr<FString, ESPMode::ThreadSafe> Text,
-		TSharedPtr<FJsonObject> Json);
+	// The answer of a request with a slot, streamed within the limits as it arrives.
+	TSharedRef<FVornicScriptAnswer, ESPMode::ThreadSafe> StreamAnswer(const FHttpRequestRef& Request, TSharedPtr<FVornicRequestSlot> Slot) const;
+	// Sends the request once the scene has a slot for it (this object held while it waits and while
+	// it is in flight); a request the scene has no place for fails after the call.
+	void Send(const FHttpRequestRef& Request, int64 ContextID, AVornicController* Controller);
+	// Binds the completion, with the answer it brings, to the transfer's outcome.
+	void BindCompletion(IHttpRequest& Request, const TSharedRef<FVornicScriptAnswer, ESPMode::ThreadSafe>& Answer, int64 ContextID, bool bForUser,
+		TWeakObjectPtr<AVornicController> Controller);
+	// The outcome's next step on the request that is still held; its answer dropped when it is not.
+	static void ContinueTransfer(const TSharedRef<FTransferOutcome, ESPMode::ThreadSafe>& Outcome);
+	// The answer's text is charged (waiting in the line for room) and made, a large one's with its
+	// JSON on a worker, then the outcome is told.
+	void FinishTransfer(const TSharedRef<FTransferOutcome, ESPMode::ThreadSafe>& Outcome);
+	void Complete(const TSharedRef<FTransferOutcome, ESPMode::ThreadSafe>& Outcome);
 	// A request the scene has no slot for: not sent, failed after the call, and said on screen.
 	void RefuseForScene(int64 ContextID);
 	// Text read as a JSON object, when it is one and what it would hold fits the scene's total
-	// (charged to Hold); any thread.
-	static TSharedPtr<FJsonObject> ReadJson(const FString& Text, FVornicAnswerHold& Hold);
+	// (charged to Hold, which is given in OutCharged; on the game thread the scripts may first be
+	// asked for room); any thread.
+	static TSharedPtr<FJsonObject> ReadJson(const FString& Text, FVornicAnswerHold& Hold, bool bMakeRoom, int64* OutCharged = nullptr);
 	// Drops the answer the record keeps and what it holds of the scene's total.
 	void ForgetAnswer();
 	// The scene's screen and error listeners are told Error.
@@ -172,8 +189,12 @@ private:
 	TSharedPtr<FVornicScriptAnswer, ESPMode::ThreadSafe> ArrivedAnswer;
 	TSharedPtr<FString, ESPMode::ThreadSafe> ArrivedText;
 	TSharedPtr<FJsonObject> ArrivedJson;
-	// The kept answer's JSON read on a worker, until GetResponse wraps it; and what the kept answer
-	// holds of the scene's total.
+	TSharedPtr<FVornicAnswerHold> ArrivedJsonHold;
+	// The kept answer's JSON read on a worker, and what it holds of the scene's total, until
+	// GetResponse wraps them; what the kept answer's bytes and text hold; the wrapper GetResponse made
+	// (this request refers to it until the next outcome).
 	TSharedPtr<FJsonObject> PreparedJson;
+	TSharedPtr<FVornicAnswerHold> PreparedJsonHold;
 	TSharedPtr<FVornicAnswerHold> KeptHold;
+	TObjectHold<UVornicLuaJsonObject> ResponseHeld;
 };

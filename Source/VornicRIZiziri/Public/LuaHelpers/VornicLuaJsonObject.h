@@ -1,7 +1,10 @@
 // JSON as scripts see it: one value, an object and an array, each a thin engine object over the
 // engine's JSON data (shared, not copied, except where a list is said to be copied). Numbers cross
 // the script boundary as 32-bit floats, array positions count from 1, and a missing field, index or
-// argument gives an empty answer rather than an error.
+// argument gives an empty answer rather than an error. Wrappers are script objects
+// (VornicScriptObject.h): each lives while something refers to it, a wrapper made from another (a
+// field, an element) under the same outer and sharing its charge, so that it outlives the one it
+// came from.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -10,6 +13,7 @@
 #include "UObject/Object.h"
 #include "VornicLuaJsonObject.generated.h"
 
+class FVornicAnswerHold;
 class UVornicLuaJsonArray;
 class UVornicLuaJsonObject;
 
@@ -66,12 +70,17 @@ public:
 	UFUNCTION()
 	UVornicLuaJsonArray* AsJsonArray();
 
-	// Value wrappers (this wrapper their outer) for the elements of a list, empty slots left out;
-	// numbers rounded to float and nested lists rebuilt the same way at every depth.
+	// Value wrappers made from this one for the elements of a list, empty slots left out; numbers
+	// rounded to float and nested lists rebuilt the same way at every depth.
 	TArray<UVornicLuaJsonValue*> ParseJsonArray(const VornicLuaJson::FList& List, int32 Depth = 0);
 
 	// The held value; null only for a wrapper made for an empty slot.
 	TSharedPtr<FJsonValue> Value;
+	// What the JSON it shares holds of its scene's answers (set when it was read from an answer),
+	// shared by every wrapper made from it and given back with the last.
+	TSharedPtr<FVornicAnswerHold> Charge;
+	// Let go (VornicScriptObject.h): its data and charge go.
+	void OnLetGo();
 };
 
 UCLASS()
@@ -116,12 +125,16 @@ public:
 	// Pretty-printed JSON text.
 	UFUNCTION()
 	FString ToString() const;
-	// A new wrapper holding the parsed object; null when the text is not a JSON object.
+	// A new wrapper holding the parsed object; null when the text is not a JSON object. (Static: it
+	// belongs to no scene and lives while held.)
 	UFUNCTION()
 	static UVornicLuaJsonObject* FromString(const FString& InString);
 
 	// Null when the wrapper holds no object (a missing or non-object field, a non-object element).
 	TSharedPtr<FJsonObject> Object;
+	// As a value's.
+	TSharedPtr<FVornicAnswerHold> Charge;
+	void OnLetGo();
 
 private:
 	TSharedPtr<FJsonValue> FindField(const FString& FieldName) const;
@@ -170,6 +183,9 @@ public:
 
 	// Always a list; copies of it are taken where another wrapper stores it.
 	TSharedRef<VornicLuaJson::FList> List;
+	// As a value's.
+	TSharedPtr<FVornicAnswerHold> Charge;
+	void OnLetGo();
 
 private:
 	// The element at a 1-based position; null outside the array or for an empty slot.

@@ -93,6 +93,8 @@ public:
 	void SetHudHiddenFromOtherPlayers(AVornicTransformNode* HudNode, bool bHideFromOtherPlayers, AVornicController* OwnerController);
 	UFUNCTION()
 	AVornicController* GetFirstPlayerController();
+	// Script objects (VornicScriptObject.h): each lives while the script (or a run, or a request)
+	// refers to it, and at the latest with the scene.
 	UFUNCTION()
 	UVornicLuaHttpRequest* NewHttpRequest();
 	UFUNCTION()
@@ -263,7 +265,7 @@ private:
 	void OnLuaSocketMessageReceived(FString OutputString);
 
 	AVornicViewerGameState* GetGameState() const;
-	// Keeps a script object alive with the event manager's list of script objects.
+	// A script object of this scene, listed in the event manager's list of its script objects.
 	template <typename T>
 	T* NewScriptObject();
 };

@@ -46,8 +46,9 @@ public:
 	void CaputreSceneFromView(const FTransform& View, int32 State, int32 Mode);
 	// Pixels of the view at the rectangle's size; false when fewer than its area came back.
 	bool CaptureSceneToImage(const FTransform& View, TArray<FColor>& OutPixels, const FIntRect& Rect);
-	// A new transient texture of the view, null when the capture failed.
-	UTexture2D* CaptureSceneToTexture2D(const FTransform& View, const FIntRect& Rect, float FOV);
+	// A new texture of the view under Outer (what keeps it, so that it goes with that), null when the
+	// capture failed.
+	UTexture2D* CaptureSceneToTexture2D(const FTransform& View, const FIntRect& Rect, float FOV, UObject* Outer);
 	// Renders the material's preview into its PreviewTexture (made or emptied here) asynchronously.
 	void CaptureMaterailPreview(UVornicBasicMaterial* Material);
 	// Executed once the preview render asked for last has been written; the caller binds it before

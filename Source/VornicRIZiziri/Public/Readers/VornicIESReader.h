@@ -10,7 +10,8 @@ class UTextureLightProfile;
 class VORNICRIZIZIRI_API VornicIESReader
 {
 public:
-	explicit VornicIESReader(const FString& Path);
+	// The texture is made under Outer (what keeps it; the scene's data), else in the transient package.
+	explicit VornicIESReader(const FString& Path, UObject* Outer = nullptr);
 	~VornicIESReader();
 
 	// The profile texture; null when the file could not be used.
@@ -19,6 +20,7 @@ public:
 	void buildInternalData();
 
 	UTextureLightProfile* Texture = nullptr;
+	UObject* TextureOuter = nullptr;
 	TArray<float> VerticalAngles;
 	TArray<float> HorizontalAngles;
 	TArray<TArray<float>> Candela;

@@ -42,6 +42,7 @@ class FVornicReaderPackageManager;
 class UTexture2D;
 class UTextureCube;
 class UVornicActionComponent;
+class UVornicData;
 class UWorld;
 enum class EDynamicNodeKind : int8;
 struct FVornicLoaded3DNodeData;
@@ -155,6 +156,10 @@ public:
 	// Materials and textures.
 	UTexture2D* CreateTexture2D(FVornicLoadedTexture* Record);
 	UTextureCube* CreateTextureCube(FVornicLoadedTexture* Record);
+	// What the textures it makes belong to: the scene's data (else its game state, else this reader).
+	UObject* TextureOuter() const;
+	// The scene's data, when there is one.
+	UVornicData* SceneData() const;
 	AVornicVideoMaterial* CreateVideoMaterial(FVornicLoadedData* Record);
 
 	// Actions: one builder per kind; each takes its record and returns the component or null.

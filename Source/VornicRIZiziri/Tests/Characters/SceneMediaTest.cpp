@@ -1,6 +1,7 @@
 // Scene-logic steps on a user's machine: file names must be plain names of the resources folder,
 // and a step that is refused or cannot run finishes its waiting context as failed.
 #include "../Play/PlayTestWorld.h"
+#include "../LuaHelpers/FinishedRuns.h"
 
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "EventsSystems/VornicEventManager.h"
@@ -70,13 +71,14 @@ TEST(SceneMedia, RefusedOrUnavailableStepsFinishTheirContextAsFailed)
 	ASSERT_NE(Play.GameState->EventManagerActor, nullptr);
 	UVornicLuaExecutionManager* Manager = UVornicLuaExecutionManager::Get(Play.GameState->EventManagerActor);
 	ASSERT_NE(Manager, nullptr);
+	const VornicLuaTests::FFinishedRuns Runs(Manager);
 	int64 Context = 100;
 	auto Expect = [&]() {
 		Manager->ExpectClientResult(++Context, Player);
 		return Context;
 	};
 	auto FinishedAsFailed = [&](int64 Id) {
-		const FVornicFinishedExecution* Finished = Manager->FindFinished(Id);
+		const FVornicFinishedExecution* Finished = Runs.Find(Id);
 		return Finished && !Finished->bSuccess;
 	};
 
@@ -103,7 +105,7 @@ TEST(SceneMedia, RefusedOrUnavailableStepsFinishTheirContextAsFailed)
 	const int64 Exe = Expect();
 	Player->SaveScene(TEXT("exe"), Exe);
 	EXPECT_TRUE(FVornicVRPackageGameManager::Get().bSaving);
-	EXPECT_TRUE(VornicTests::PumpUntil([&] { return Manager->FindFinished(Exe) != nullptr; }, 20.0));
+	EXPECT_TRUE(VornicTests::PumpUntil([&] { return Runs.Find(Exe) != nullptr; }, 20.0));
 	const int64 Other = Expect();
 	Player->SaveScene(TEXT("zip"), Other);
 	EXPECT_TRUE(FinishedAsFailed(Other));
@@ -127,10 +129,11 @@ TEST(SceneMedia, AStandInsPackageSaveFinishesAtOnceWithTheSavesOutputs)
 	ASSERT_NE(Player, nullptr);
 	UVornicLuaExecutionManager* Manager = UVornicLuaExecutionManager::Get(Play.GameState->EventManagerActor);
 	ASSERT_NE(Manager, nullptr);
+	const VornicLuaTests::FFinishedRuns Runs(Manager);
 	Player->SetIsCollabProxy(true);
 	Player->Client_UserSaveVRPackage_Implementation(TEXT("copy"), 300);
 	Player->SetIsCollabProxy(false);
-	const FVornicFinishedExecution* Finished = Manager->FindFinished(300);
+	const FVornicFinishedExecution* Finished = Runs.Find(300);
 	ASSERT_NE(Finished, nullptr);
 	EXPECT_FALSE(Finished->bSuccess);
 	EXPECT_FALSE(Finished->bByClient);

@@ -425,6 +425,42 @@ TEST_F(EventGraphScript, AParkedRunResumesWhenTheServerReports)
 	EXPECT_EQ(Runs.Num(), Fired);
 }
 
+// A finish is kept only for the run that awaits it: an operation that answers at once, while the
+// script that asked still runs, is taken by the run parked as the call ends; one no run takes is
+// told and kept nowhere.
+TEST_F(EventGraphScript, AFinishIsKeptOnlyForTheRunThatAwaitsIt)
+{
+	UVornicLuaExecutionManager* Manager = UVornicLuaExecutionManager::Get(Graph.Events);
+	// FinishNow(Id): an operation that answers its run at once.
+	lua_pushlightuserdata(L, Manager);
+	lua_pushcclosure(
+		L,
+		[](lua_State* State) {
+			auto* Book = static_cast<UVornicLuaExecutionManager*>(lua_touserdata(State, lua_upvalueindex(1)));
+			Book->ServerFinishedExecutionContext(true, {MakeDynamicData<FExecutionData>(), Bool(true)}, int64(lua_tointeger(State, 1)));
+			return 0;
+		},
+		1);
+	lua_setglobal(L, "FinishNow");
+	UVornicDynamicResponseScript* Node = ScriptNode("function Begin(Exec, Park)\n"
+													"  Exec.bContinueExecution = not Park\n"
+													"  Exec.FunctionNameOverride = 'Done'\n"
+													"  Asked = Exec.ExecutionContextID\n"
+													"  FinishNow(Asked)\n"
+													"end\n"
+													"function Done(Exec, bOk) Exec.bContinueExecution = true return 'resumed:' .. tostring(bOk) end",
+		"Begin", {{EType::eBoolean}}, {{EType::eString, EPortDataSource::Script, 0}}, true);
+	Graph.SetUp();
+	FFirings Runs(Node, 0);
+	Start->TriggerWithValues({Bool(true)});
+	ASSERT_EQ(Runs.Num(), 1);
+	EXPECT_EQ(Describe(Runs.Contexts.Last()->NodeData.FindRef(Node->NodeGUID)), "[exec, 'resumed:true']");
+	Start->TriggerWithValues({Bool(false)});
+	EXPECT_EQ(Manager->FindFinished(std::stoll(Global("Asked"))), nullptr) << "the call went on without parking";
+	Manager->ServerFinishedExecutionContext(true, {MakeDynamicData<FExecutionData>()}, 424242);
+	EXPECT_EQ(Manager->FindFinished(424242), nullptr);
+}
+
 TEST_F(EventGraphScript, AResumedCallNamedAsTheNodesFunctionInAnyCaseIsValidatedAndTakesDeclaredTypes)
 {
 	UVornicLuaExecutionManager* Manager = UVornicLuaExecutionManager::Get(Graph.Events);
@@ -661,6 +697,21 @@ TEST_F(EventGraphScript, JsonValuesCrossAsWrappersSharingTheirData)
 	ASSERT_TRUE(Out[6] && Out[6]->GetType() == EType::eJsonObject);
 	EXPECT_EQ(static_cast<const FJsonObjectData&>(*Out[6]).Value->GetNumberField(TEXT("k")), 2.0);
 	EXPECT_EQ(Describe(Out[7]), "none");
+}
+
+// The wrapper a script node's call gets for a JSON value ends with the call: kept by the script it
+// reads as gone, and the graph's object is the graph's alone again.
+TEST_F(EventGraphScript, AJsonValuesWrapperEndsWithItsCall)
+{
+	ScriptNode("function Keep(O) Kept = O end", "Keep", {{EType::eJsonObject}}, {});
+	Graph.SetUp();
+	const TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
+	Object->SetNumberField(TEXT("x"), 1.0);
+	Start->TriggerWithValues({MakeDynamicData<FJsonObjectData>(Object)});
+	Graph.World.Tick();
+	Run("Gone = Kept:HasField('x') == nil");
+	EXPECT_EQ(Global("Gone"), "true");
+	EXPECT_EQ(Object.GetSharedReferenceCount(), 1);
 }
 
 TEST_F(EventGraphScript, SceneEntitiesCrossAsTheirObjectsAndComeBackAsTheirKeys)

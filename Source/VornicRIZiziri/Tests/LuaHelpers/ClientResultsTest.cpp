@@ -2,6 +2,7 @@
 // the user the request went to is taken, a report by anybody else for the same run is refused, and
 // each user's own share of a run kept for the room's reports is taken for that user only.
 #include "../Play/ViewerRoomFixture.h"
+#include "FinishedRuns.h"
 
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
@@ -27,12 +28,14 @@ namespace
 			Manager = UVornicLuaExecutionManager::Get(GameState->EventManagerActor);
 			ASSERT_NE(Manager, nullptr);
 			Manager->OnExecutionFinished.AddLambda([this](const FVornicFinishedExecution& Record) { Reports.Add(Record.ContextID); });
+			Runs.Listen(Manager);
 		}
 
 		UVornicGlobalRpcCaller* RelayOf(int32 Index) const { return ClientPlayer(Index)->GetGlobalRpcCaller(); }
 
 		UVornicLuaExecutionManager* Manager = nullptr;
 		TArray<int64> Reports;
+		VornicLuaTests::FFinishedRuns Runs;
 	};
 }
 
@@ -70,8 +73,8 @@ TEST_F(ClientResultsTest, TheAnswerOfTheUserAskedIsTakenAndAForgedOneRefused)
 		Case.Ask(*BobOnServer, Id);
 		Case.Forge(*RelayOf(Ada), Id);
 		// Bob's machine does the step (it has no microphone or scene here) and its answer is what the run gets.
-		ASSERT_TRUE(Session->TickUntil([&] { return Manager->FindFinished(Id) != nullptr; }));
-		const FVornicFinishedExecution* Record = Manager->FindFinished(Id);
+		ASSERT_TRUE(Session->TickUntil([&] { return Runs.Find(Id) != nullptr; }));
+		const FVornicFinishedExecution* Record = Runs.Find(Id);
 		EXPECT_EQ(Record->bSuccess, Case.bSuccess);
 		if (Case.bSuccess)
 		{
@@ -104,7 +107,7 @@ TEST_F(ClientResultsTest, EachUserReportsOnlyItsOwnShareOfAKeptRun)
 	ASSERT_TRUE(Session->TickUntil([&] { return Run->ClientResults.Num() == 1; }));
 	Session->TickFrames(3);
 	EXPECT_EQ(Run->ClientResults.FindRef(ServerPlayer(Ada)), true);
-	EXPECT_EQ(Manager->FindFinished(812), nullptr);
+	EXPECT_EQ(Runs.Find(812), nullptr);
 	// A later report of the same user replaces the earlier one.
 	RelayOf(Ada)->Server_ClientFinishedExecutionContext(nullptr, false, 811);
 	ASSERT_TRUE(Session->TickUntil([&] { return !Run->ClientResults.FindRef(ServerPlayer(Ada)); }));

@@ -46,6 +46,7 @@
 #include "Tests/GameThreadPump.h"
 #include "Tests/ScopedSetting.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UObjectIterator.h"
 #include "UnLua.h"
 #include "lua.hpp"
 
@@ -325,10 +326,11 @@ TEST_F(LuaScripting, DeadObjectsAnswerNil)
 
 TEST_F(LuaScripting, TheSceneKeepsOnlyTheScriptObjectsThatAreStillAlive)
 {
-	UVornicLuaJsonObject* Gone = Utils->NewJsonObject();
+	// One nothing refers to goes at the next collection; one a script refers to stays.
+	Utils->NewJsonObject();
 	UVornicLuaJsonObject* Kept = Utils->NewJsonObject();
+	VornicLua::SetGlobalObject(L, "Kept", Kept);
 	ASSERT_EQ(Events->LuaObjects.Num(), 2);
-	Gone->MarkAsGarbage();
 	CollectGarbage();
 	// The next object handed out finds the dead one's entry gone, not left to dangle.
 	UVornicLuaJsonArray* Next = Utils->NewJsonArray();
@@ -470,7 +472,7 @@ TEST_F(LuaScripting, HttpOutcomesByStatusVerbAndAddress)
 	};
 	for (const FCase& Case : Cases)
 	{
-		UVornicLuaHttpRequest* Request = Utils->NewHttpRequest();
+		const TObjectHold<UVornicLuaHttpRequest> Request(Utils->NewHttpRequest());
 		Request->SetEndpoint(Case.Url);
 		Request->SetVerb(Case.Verb);
 		// The record keeps the verb of the list, upper-cased ("GET" for any other word).
@@ -520,14 +522,14 @@ TEST_F(LuaScripting, HttpOutcomesByStatusVerbAndAddress)
 TEST_F(LuaScripting, HttpFailureContinuesTheWaitingContextWithTheRequest)
 {
 	VornicTest::FHttpTestServer Server;
-	UVornicLuaHttpRequest* Request = Utils->NewHttpRequest();
+	const TObjectHold<UVornicLuaHttpRequest> Request(Utils->NewHttpRequest());
 	Request->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/status/500").c_str()));
 	Request->ProcessRequest(12);
 	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
 	EXPECT_EQ(Finished[0].ContextID, 12);
 	EXPECT_FALSE(Finished[0].bSuccess);
 	ASSERT_EQ(Finished[0].Outputs.Num(), 3);
-	EXPECT_EQ(static_cast<const FGenericUObjectPointerData&>(*Finished[0].Outputs[1]).Object.Get(), Request);
+	EXPECT_EQ(static_cast<const FGenericUObjectPointerData&>(*Finished[0].Outputs[1]).Object.Get(), Request.Get());
 	EXPECT_FALSE(static_cast<const FBooleanData&>(*Finished[0].Outputs[2]).Value);
 	EXPECT_EQ(Request->GetResponseCode(), 500);
 }
@@ -550,7 +552,7 @@ TEST_F(LuaScripting, AScriptsAnswerPastItsCapFailsWithTheReason)
 	{
 		Errors.Reset();
 		Finished.Reset();
-		UVornicLuaHttpRequest* Request = Utils->NewHttpRequest();
+		const TObjectHold<UVornicLuaHttpRequest> Request(Utils->NewHttpRequest());
 		Request->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/pieces?n=" + std::to_string(Case.Size) + "&size=8192").c_str()));
 		Request->ProcessRequest(++ContextID);
 		ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; })) << Case.Size;
@@ -584,31 +586,35 @@ TEST_F(LuaScripting, ASceneKeepsItsRequestsInFlightAndWhatTheirAnswersHoldWithin
 	VornicTest::FHttpTestServer Server;
 	const TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> Allowance = FVornicSceneAllowance::For(State);
 	const auto Request = [&](const std::string& Path) {
-		UVornicLuaHttpRequest* Made = Utils->NewHttpRequest();
+		const TObjectHold<UVornicLuaHttpRequest> Made(Utils->NewHttpRequest());
 		Made->SetEndpoint(UTF8_TO_TCHAR(Server.Url(Path).c_str()));
 		return Made;
 	};
 	{
+		// Past the requests in flight the next waits its turn; past those waiting one is not sent.
 		VornicTests::FScopedSetting InFlight(TEXT("VornicScripts"), TEXT("MaxSceneRequests"), TEXT("2"));
-		for (const int64 Context : {51, 52, 53})
+		VornicTests::FScopedSetting Waiting(TEXT("VornicScripts"), TEXT("MaxSceneWaitingRequests"), TEXT("1"));
+		for (const int64 Context : {51, 52, 53, 54})
 		{
 			Request("/slow?ms=300")->ProcessRequest(Context);
 		}
 		EXPECT_EQ(Allowance->GetRequestsInFlight(), 2);
-		ASSERT_TRUE(PumpUntil([&] { return Finished.Num() == 3; }));
-		EXPECT_EQ(Finished[0].ContextID, 53) << "refused after the call, before the others end";
+		EXPECT_EQ(Allowance->GetRequestsWaiting(), 1);
+		ASSERT_TRUE(PumpUntil([&] { return Finished.Num() == 4; }));
+		EXPECT_EQ(Finished[0].ContextID, 54) << "refused after the call, before the others end";
 		EXPECT_FALSE(Finished[0].bSuccess);
-		EXPECT_TRUE(Finished[1].bSuccess && Finished[2].bSuccess);
+		EXPECT_EQ(Finished[3].ContextID, 53) << "sent once a slot was free";
+		EXPECT_TRUE(Finished[1].bSuccess && Finished[2].bSuccess && Finished[3].bSuccess);
 		EXPECT_EQ(Allowance->GetRequestsInFlight(), 0);
 		const FString Shown = VornicUITests::LatestScreenMessage(World.GetGameInstance()->GetUIManager());
-		EXPECT_TRUE(Shown.Contains(TEXT("the scene has 2 requests in flight"))) << TCHAR_TO_UTF8(*Shown);
+		EXPECT_TRUE(Shown.Contains(TEXT("the scene has 2 requests in flight and 1 waiting"))) << TCHAR_TO_UTF8(*Shown);
 	}
 
 	// A large answer is read as JSON on a worker before it completes: what it holds counts its JSON
 	// already (its text and a share for each value), and reading it later costs nothing more.
 	{
 		const std::string Large = "{\"s\":\"" + std::string(300000, 'x') + "\"}";
-		UVornicLuaHttpRequest* Echoed = Request("/echo");
+		const TObjectHold<UVornicLuaHttpRequest> Echoed = Request("/echo");
 		Echoed->SetVerb(TEXT("POST"));
 		Finished.Reset();
 		const int64 Before = Allowance->GetHeldBytes();
@@ -633,7 +639,7 @@ TEST_F(LuaScripting, ASceneKeepsItsRequestsInFlightAndWhatTheirAnswersHoldWithin
 	// not, arriving whole or not; forgetting one makes room.
 	VornicTests::FScopedSetting Total(TEXT("VornicScripts"), TEXT("SceneAnswerBytes"), TEXT("700000"));
 	const int64 HeldBefore = Allowance->GetHeldBytes();
-	TArray<UVornicLuaHttpRequest*> Kept;
+	TArray<TObjectHold<UVornicLuaHttpRequest>> Kept;
 	for (int32 Index = 0; Index < 3; ++Index)
 	{
 		Finished.Reset();
@@ -666,14 +672,14 @@ TEST_F(LuaScripting, ASceneKeepsItsRequestsInFlightAndWhatTheirAnswersHoldWithin
 	Many += TEXT("]}");
 	const FTCHARToUTF8 Utf8(*Many);
 	const TArray<uint8> Body(reinterpret_cast<const uint8*>(Utf8.Get()), Utf8.Length());
-	UVornicLuaHttpRequest* Json = Request("/echo");
+	const TObjectHold<UVornicLuaHttpRequest> Json = Request("/echo");
 	Json->SetVerb(TEXT("POST"));
 	Finished.Reset();
 	Json->ProcessRequestWithContent(Body, 72, nullptr);
 	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
 	ASSERT_TRUE(Finished[0].bSuccess);
 	EXPECT_EQ(Json->GetResponse(), nullptr);
-	for (UVornicLuaHttpRequest* Held : Kept)
+	for (const TObjectHold<UVornicLuaHttpRequest>& Held : Kept)
 	{
 		Held->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/status/500").c_str()));
 		Finished.Reset();
@@ -683,6 +689,183 @@ TEST_F(LuaScripting, ASceneKeepsItsRequestsInFlightAndWhatTheirAnswersHoldWithin
 	UVornicLuaJsonObject* Read = Json->GetResponse();
 	ASSERT_NE(Read, nullptr);
 	EXPECT_EQ(Read->GetArrayField(TEXT("v")).Num(), 2001);
+}
+
+// A script's objects live while it refers to them: a request dropped while in flight still answers
+// its run; once the script lets go of it, it goes with what its answer held; its JSON answer, kept,
+// outlives it with its own share of the scene's total, and a field of that outlives it in turn.
+TEST_F(LuaScripting, ScriptObjectsLiveWhileAScriptRefersToThem)
+{
+	VornicTest::FHttpTestServer Server;
+	const TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> Allowance = FVornicSceneAllowance::For(State);
+	const int64 Before = Allowance->GetHeldBytes();
+	lua_pushstring(L, Server.Url("/echo").c_str());
+	lua_setglobal(L, "Endpoint");
+	ASSERT_TRUE(Run(TEXT("local Body = VornicUtils:NewJsonObject()\n"
+						 "Body:SetObjectField('inner', VornicUtils:NewJsonObject():FromString('{\"n\": 1}'))\n"
+						 "local Request = VornicUtils:NewHttpRequest()\n"
+						 "Request:SetEndpoint(Endpoint)\n"
+						 "Request:SetVerb('POST')\n"
+						 "Request:SetRequestBody(Body)\n"
+						 "Request:ProcessRequest(90)\n")));
+	ASSERT_TRUE(Run(TEXT("collectgarbage()")));
+	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
+	ASSERT_TRUE(Finished[0].bSuccess);
+	UVornicLuaHttpRequest* Request = Cast<UVornicLuaHttpRequest>(static_cast<const FGenericUObjectPointerData&>(*Finished[0].Outputs[1]).Object.Get());
+	ASSERT_NE(Request, nullptr) << "held while in flight, and by its run's values";
+	const TWeakObjectPtr<UVornicLuaHttpRequest> WeakRequest(Request);
+	VornicLua::SetGlobalObject(L, "Answered", Request);
+	Finished.Reset();
+	Listen({TEXT("n")});
+	ASSERT_TRUE(Run(TEXT("Json = Answered:GetResponse() Inner = Json:GetObjectField('inner')")));
+	const TWeakObjectPtr<UVornicLuaJsonObject> WeakJson(Request->RequestData.JsonResponse);
+	ASSERT_TRUE(WeakJson.IsValid());
+	const int64 JsonBytes = Allowance->GetHeldBytes() - Before - 3 * int64(Request->RequestData.ResponseContent.Num());
+	EXPECT_GT(JsonBytes, 0);
+
+	ASSERT_TRUE(Run(TEXT("Answered = nil collectgarbage()")));
+	EXPECT_FALSE(WeakRequest.IsValid());
+	EXPECT_TRUE(WeakJson.IsValid());
+	EXPECT_EQ(Allowance->GetHeldBytes() - Before, JsonBytes) << "the JSON kept holds its own share";
+	ASSERT_TRUE(Run(TEXT("Json = nil collectgarbage() VornicUtils:TriggerCustomEvent('n', tostring(Inner:GetNumberField('n')))")));
+	EXPECT_FALSE(WeakJson.IsValid());
+	EXPECT_EQ(Raised.FindRef(TEXT("n")), TEXT("1.0")) << "a field outlives the object it came from";
+	EXPECT_EQ(Allowance->GetHeldBytes() - Before, JsonBytes) << "and shares what the JSON holds";
+	ASSERT_TRUE(Run(TEXT("Inner = nil collectgarbage()")));
+	EXPECT_EQ(Allowance->GetHeldBytes(), Before);
+}
+
+// The scene's answers ask its scripts for room as they grow: what a script let go of gives its bytes
+// back without the script collecting anything itself.
+TEST_F(LuaScripting, TheScenesAnswersAskItsScriptsForRoomAsTheyGrow)
+{
+	VornicTest::FHttpTestServer Server;
+	VornicTests::FScopedSetting Collect(TEXT("VornicScripts"), TEXT("ScriptCollectionBytes"), TEXT("100000"));
+	const TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> Allowance = FVornicSceneAllowance::For(State);
+	const int64 Before = Allowance->GetHeldBytes();
+	const uint64 RoomMade = Allowance->GetRoomMade();
+	lua_pushstring(L, Server.Url("/pieces?n=100000&size=8192").c_str());
+	lua_setglobal(L, "Endpoint");
+	ASSERT_TRUE(Run(TEXT("local Request = VornicUtils:NewHttpRequest() Request:SetEndpoint(Endpoint) Request:ProcessRequest(91)")));
+	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
+	EXPECT_TRUE(Finished[0].bSuccess);
+	Finished.Reset();
+	ASSERT_TRUE(PumpUntil([&] { return Allowance->GetHeldBytes() == Before; }));
+	EXPECT_GT(Allowance->GetRoomMade(), RoomMade);
+}
+
+// Answers that cannot all fit the scene's total wait while earlier ones complete: each costs 420,000
+// bytes with its text, six are asked for at once within 1,000,000, and every one completes.
+TEST_F(LuaScripting, AnswersThatCannotAllFitWaitWhileEarlierOnesComplete)
+{
+	VornicTest::FHttpTestServer Server;
+	VornicTests::FScopedSetting Cap(TEXT("VornicScripts"), TEXT("HttpAnswerMaxBytes"), TEXT("150000"));
+	VornicTests::FScopedSetting Total(TEXT("VornicScripts"), TEXT("SceneAnswerBytes"), TEXT("1000000"));
+	for (int64 Context = 100; Context < 106; ++Context)
+	{
+		// Dropped here: each lives while it waits, is in flight and is told.
+		UVornicLuaHttpRequest* Request = Utils->NewHttpRequest();
+		Request->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/pieces?n=140000&size=8192").c_str()));
+		Request->ProcessRequest(Context);
+	}
+	// A run's values hold its request (and so its answer) until the run has gone on: the records
+	// are let go as a script's run lets go of its values.
+	int32 Completed = 0;
+	int32 Told = 0;
+	UVornicLuaExecutionManager::Get(Events)->OnExecutionFinished.AddLambda([&](const FVornicFinishedExecution& Each) {
+		Completed += Each.bSuccess ? 1 : 0;
+		++Told;
+		Finished.Reset();
+	});
+	ASSERT_TRUE(PumpUntil([&] { return Told == 6; }));
+	EXPECT_EQ(Completed, 6);
+	EXPECT_TRUE(Errors.IsEmpty()) << TCHAR_TO_UTF8(*Errors[0]);
+}
+
+// The line of a scene's answers in flight: the first may take all the room, the others share what is
+// left beside the first's reserve and are held back past it, to hear when room may have come; the
+// first is refused only once the scripts were asked for room and still none came.
+TEST(LuaSceneAllowance, TheFirstAnswerInLineAlwaysHasRoomAndTheOthersWait)
+{
+	VornicTests::FScopedSetting Total(TEXT("VornicScripts"), TEXT("SceneAnswerBytes"), TEXT("1000"));
+	const TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> Allowance = MakeShared<FVornicSceneAllowance, ESPMode::ThreadSafe>();
+	TSharedPtr<FVornicAnswerHold> First = Allowance->NewHold();
+	const TSharedRef<FVornicAnswerHold> Second = Allowance->NewHold();
+	First->JoinLine(600);
+	Second->JoinLine(600);
+	int32 Woken = 0;
+	const auto Wake = [&Woken] { ++Woken; };
+	EXPECT_EQ(Second->ChargeOrWait(300, Wake), EVornicCharge::Charged);
+	EXPECT_EQ(Second->ChargeOrWait(200, Wake), EVornicCharge::HeldBack) << "the others keep the first's reserve free";
+	EXPECT_EQ(First->ChargeOrWait(700, Wake), EVornicCharge::Charged);
+	EXPECT_EQ(Woken, 0);
+	First->LeaveLine();
+	EXPECT_EQ(Woken, 1) << "a new first may take what it could not";
+	EXPECT_EQ(Second->ChargeOrWait(200, Wake), EVornicCharge::Refused) << "the first, no room and no one to ask";
+
+	// With the scene's scripts to ask: held back until they were asked, then charged as they gave
+	// back; refused when asking brings nothing.
+	Allowance->SetRoomMaker([&First] { First.Reset(); });
+	EXPECT_EQ(Second->ChargeOrWait(200, Wake), EVornicCharge::HeldBack);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Woken == 2; }));
+	EXPECT_EQ(Second->ChargeOrWait(200, Wake), EVornicCharge::Charged);
+	EXPECT_EQ(Second->ChargeOrWait(600, Wake), EVornicCharge::HeldBack);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Woken == 3; }));
+	EXPECT_EQ(Second->ChargeOrWait(600, Wake), EVornicCharge::Refused);
+	EXPECT_EQ(Allowance->GetHeldBytes(), 500);
+}
+
+// Five scenes whose script reads JSON answers, keeping the last, leave none of their script objects
+// behind.
+TEST(LuaScenes, FiveScenesLeaveNoScriptObjectBehind)
+{
+	FModuleManager::Get().LoadModule(TEXT("UnLua"));
+	VornicTest::FHttpTestServer Server;
+	const auto Alive = [] {
+		int32 Count = 0;
+		for (TObjectIterator<UVornicLuaJsonObject> It; It; ++It)
+		{
+			++Count;
+		}
+		for (TObjectIterator<UVornicLuaHttpRequest> It; It; ++It)
+		{
+			++Count;
+		}
+		return Count;
+	};
+	CollectGarbage();
+	const int32 Before = Alive();
+	for (int32 Scene = 0; Scene < 5; ++Scene)
+	{
+		FPlayWorld World;
+		AVornicEventManager* Events = World.GameState->EventManagerActor;
+		ASSERT_NE(Events, nullptr);
+		lua_State* L = Events->GetLuaState();
+		UVornicLuaManager* Utils = NewObject<UVornicLuaManager>(Events);
+		Utils->EventManager = Events;
+		Utils->GameState = World.GameState;
+		ASSERT_TRUE(VornicLua::SetGlobalObject(L, "VornicUtils", Utils));
+		int32 Answered = 0;
+		UVornicLuaExecutionManager::Get(Events)->OnExecutionFinished.AddLambda([&Answered](const FVornicFinishedExecution&) { ++Answered; });
+		lua_pushstring(L, Server.Url("/echo").c_str());
+		lua_setglobal(L, "Endpoint");
+		for (int32 Reading = 0; Reading < 6; ++Reading)
+		{
+			FString Error;
+			ASSERT_TRUE(UnLua::RunChunk(L, TEXT("Request = Request or VornicUtils:NewHttpRequest()\n"
+												"Request:SetEndpoint(Endpoint) Request:SetVerb('POST')\n"
+												"Request:SetRequestBody(VornicUtils:NewJsonObject():FromString('{\"k\": [1, 2, 3]}'))\n"
+												"Request:ProcessRequest(1)\n"),
+				Error))
+				<< TCHAR_TO_UTF8(*Error);
+			ASSERT_TRUE(PumpUntil([&] { return Answered == Reading + 1; }));
+			ASSERT_TRUE(UnLua::RunChunk(L, TEXT("Kept = Request:GetResponse() assert(Kept:GetFieldType('k') == 'Array')"), Error)) << TCHAR_TO_UTF8(*Error);
+			World.Tick();
+		}
+	}
+	CollectGarbage();
+	EXPECT_EQ(Alive(), Before);
+	FModuleManager::Get().UnloadModule(TEXT("UnLua"));
 }
 
 TEST(LuaHttpAnswers, TheCapIsSixteenMebibytesUnlessSet)
@@ -1057,13 +1240,13 @@ TEST_F(LuaScripting, ContentRequestsTellTheirUserOrTheirContext)
 	const TArray<uint8> Payload = {'a', 'b', 'c'};
 
 	// With a user: the user hears of the success and no context is continued.
-	UVornicLuaHttpRequest* ForUser = Utils->NewHttpRequest();
+	const TObjectHold<UVornicLuaHttpRequest> ForUser(Utils->NewHttpRequest());
 	ForUser->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/echo").c_str()));
 	ForUser->SetVerb(TEXT("PUT"));
 	int32 UserAnswers = 0;
 	ForUser->OnResponseWithUser.AddLambda([&](UVornicLuaHttpRequest* R, bool bOk, AVornicController* C) {
 		++UserAnswers;
-		EXPECT_EQ(R, ForUser);
+		EXPECT_EQ(R, ForUser.Get());
 		EXPECT_TRUE(bOk);
 		EXPECT_EQ(C, World.LocalController);
 	});
@@ -1073,7 +1256,7 @@ TEST_F(LuaScripting, ContentRequestsTellTheirUserOrTheirContext)
 	EXPECT_EQ(ForUser->GetResponseContentAsString(), TEXT("abc"));
 
 	// Without one: the context goes on; a GET sends no body.
-	UVornicLuaHttpRequest* ForContext = Utils->NewHttpRequest();
+	const TObjectHold<UVornicLuaHttpRequest> ForContext(Utils->NewHttpRequest());
 	ForContext->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/echo").c_str()));
 	ForContext->ProcessRequestWithContent(Payload, 41, nullptr);
 	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));

@@ -2,6 +2,7 @@
 // use, run-time type conversion, the material actor's parameter events on one machine and its texture
 // files in the scene's resources.
 #include "Async/TaskGraphInterfaces.h"
+#include "../LuaHelpers/FinishedRuns.h"
 #include "../Play/PlayTestWorld.h"
 
 #include "Dom/JsonObject.h"
@@ -1057,12 +1058,13 @@ namespace
 TEST_F(MaterialTextureFilesTest, SavedTexturesAreValidImagesInsideTheResourcesFolder)
 {
 	// The asking script hears, one tick later, the file name written and whether it was.
-	const UVornicLuaExecutionManager* Book = UVornicLuaExecutionManager::Get(World->GameState->EventManagerActor);
+	UVornicLuaExecutionManager* Book = UVornicLuaExecutionManager::Get(World->GameState->EventManagerActor);
 	ASSERT_NE(Book, nullptr);
+	const VornicLuaTests::FFinishedRuns Runs(Book);
 	auto ExpectReport = [&](int64 Context, const TCHAR* Name, bool bSaved) {
-		EXPECT_EQ(Book->FindFinished(Context), nullptr) << "reported on the next tick";
+		EXPECT_EQ(Runs.Find(Context), nullptr) << "reported on the next tick";
 		World->Tick();
-		const FVornicFinishedExecution* Report = Book->FindFinished(Context);
+		const FVornicFinishedExecution* Report = Runs.Find(Context);
 		ASSERT_NE(Report, nullptr) << Context;
 		EXPECT_TRUE(Report->bSuccess);
 		ASSERT_EQ(Report->Outputs.Num(), 3);

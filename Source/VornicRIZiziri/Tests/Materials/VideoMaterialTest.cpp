@@ -3,6 +3,7 @@
 // own decode, the restart of a stalled player, the error material and refused names, stream names
 // and the video's sound, and a dedicated server that plays nothing.
 #include "../Play/GeometryFixture.h"
+#include "../LuaHelpers/FinishedRuns.h"
 #include "../Play/PlayTestWorld.h"
 
 #include "EventsSystems/VornicEventManager.h"
@@ -211,6 +212,7 @@ TEST_F(VideoMaterialTest, MissingFilesShowTheErrorMaterialAndNamesStayInTheResou
 	ASSERT_TRUE(StepUntil([&] { return Screen->GetStaticMeshComponent()->GetMaterial(0) == Video->ErrorMat; }));
 	EXPECT_TRUE(Video->CommandQueue.IsEmpty());
 
+	const VornicLuaTests::FFinishedRuns Runs(UVornicLuaExecutionManager::Get(World->GameState->EventManagerActor));
 	// A name leaving the resources folder, or another scheme than http(s), changes nothing.
 	const FString Before = Video->GetFilename();
 	for (const TCHAR* Name : {TEXT("../scene/clip.mp4"), TEXT("/etc/passwd"), TEXT("httpx://example.com/v.mp4")})
@@ -234,13 +236,11 @@ TEST_F(VideoMaterialTest, MissingFilesShowTheErrorMaterialAndNamesStayInTheResou
 
 	// The script that asked learns of each change's end on the machine with authority, also of
 	// requests that changed nothing.
-	UVornicLuaExecutionManager* Book = UVornicLuaExecutionManager::Get(World->GameState->EventManagerActor);
-	ASSERT_NE(Book, nullptr);
-	ASSERT_TRUE(StepUntil([&] { return Book->FindFinished(3) && Book->FindFinished(4); }));
-	EXPECT_TRUE(Book->FindFinished(3)->bSuccess);
+	ASSERT_TRUE(StepUntil([&] { return Runs.Find(3) && Runs.Find(4); }));
+	EXPECT_TRUE(Runs.Find(3)->bSuccess);
 	for (const int64 Refused : {1, 2, 4, 5})
 	{
-		const FVornicFinishedExecution* Report = Book->FindFinished(Refused);
+		const FVornicFinishedExecution* Report = Runs.Find(Refused);
 		ASSERT_NE(Report, nullptr) << Refused;
 		EXPECT_FALSE(Report->bSuccess) << Refused;
 	}

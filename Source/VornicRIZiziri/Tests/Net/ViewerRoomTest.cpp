@@ -2,6 +2,7 @@
 // options, report their reading of the scene, are released together or by late join, use the
 // relays of their own controllers and keep to the host's room switches.
 #include "../Play/ViewerRoomFixture.h"
+#include "../LuaHelpers/FinishedRuns.h"
 
 #include "AI/VornicApiKeyManager.h"
 #include "Characters/VornicGlobalRpcCaller.h"
@@ -162,6 +163,7 @@ TEST_F(ViewerRoomTest, RelaysActForTheirOwnPlayerOnly)
 	// A screenshot was asked of Bob: Ada's report for it is refused, Bob's is taken.
 	UVornicLuaExecutionManager* Manager = UVornicLuaExecutionManager::Get(GameState->EventManagerActor);
 	ASSERT_NE(Manager, nullptr);
+	const VornicLuaTests::FFinishedRuns Runs(Manager);
 	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(GameState);
 	Room->bActive = true;
 	Room->OweResult(42);
@@ -170,11 +172,11 @@ TEST_F(ViewerRoomTest, RelaysActForTheirOwnPlayerOnly)
 	Manager->ExpectClientResult(42, BobOnServer);
 	AdaRelay->Server_AfterScreenshot(ClientPlayer(Ada), TEXT("/shots/fake.png"), true, 42);
 	Session->TickFrames(2);
-	EXPECT_EQ(Manager->FindFinished(42), nullptr);
+	EXPECT_EQ(Runs.Find(42), nullptr);
 	EXPECT_TRUE(Room->IsResultOwed(42));
 	BobRelay->Server_AfterScreenshot(ClientPlayer(Bob), TEXT("/shots/bob.png"), true, 42);
-	ASSERT_TRUE(Session->TickUntil([&] { return Manager->FindFinished(42) != nullptr; }));
-	EXPECT_TRUE(Manager->FindFinished(42)->bSuccess);
+	ASSERT_TRUE(Session->TickUntil([&] { return Runs.Find(42) != nullptr; }));
+	EXPECT_TRUE(Runs.Find(42)->bSuccess);
 	EXPECT_EQ(Settled, (TArray<FString>{TEXT("/shots/bob.png")}));
 }
 

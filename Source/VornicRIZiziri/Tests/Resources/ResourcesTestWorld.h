@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../Play/PlayTestWorld.h"
+#include "../LuaHelpers/FinishedRuns.h"
 
 #include "Async/TaskGraphInterfaces.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
@@ -45,6 +46,7 @@ namespace VornicResourcesTests
 			ASSERT_NE(Utils, nullptr);
 			Book = UVornicLuaExecutionManager::Get(World->GameState->EventManagerActor);
 			ASSERT_NE(Book, nullptr);
+			Runs.Listen(Book);
 		}
 		void TearDown() override
 		{
@@ -80,7 +82,7 @@ namespace VornicResourcesTests
 			}
 		}
 
-		const FVornicFinishedExecution* Finished(int64 ContextID) const { return Book->FindFinished(ContextID); }
+		const FVornicFinishedExecution* Finished(int64 ContextID) const { return Runs.Find(ContextID); }
 		static FString Text(const FVornicFinishedExecution& Record, int32 Index)
 		{
 			return Record.Outputs.IsValidIndex(Index) && Record.Outputs[Index] && Record.Outputs[Index]->GetType() == EDynamicPortDataType::eString
@@ -98,6 +100,7 @@ namespace VornicResourcesTests
 		std::unique_ptr<FPlayWorld> World;
 		AVornicResourcesUtils* Utils = nullptr;
 		UVornicLuaExecutionManager* Book = nullptr;
+		VornicLuaTests::FFinishedRuns Runs;
 	};
 
 	// The same world in another net mode.

@@ -3,6 +3,7 @@
 // written into the scene's resources folder as a PNG that pngcheck accepts and that shows the scene,
 // its floor drawn and lit.
 #include "../Loading/LoadingTestWorld.h"
+#include "../LuaHelpers/FinishedRuns.h"
 #include "../Readers/ReaderTestKit.h"
 
 #include "Engine/Engine.h"
@@ -70,15 +71,16 @@ TEST(SampleScreenshot, AScreenshotOfTheSampleSceneIsAPngThatShowsIt)
 		AVornicResourcesUtils* Resources = Scene.GameState()->GetResourcesUtils();
 		UVornicLuaExecutionManager* Book = UVornicLuaExecutionManager::Get(Scene.GameState()->EventManagerActor);
 		ASSERT_TRUE(Resources && Book);
+		const VornicLuaTests::FFinishedRuns Runs(Book);
 		GEngine->GameViewport = Scene.Play->Viewport;
 		Book->ExpectClientResult(3, User);
 		Resources->TakeScreenshotToFile(User, TEXT("sample"), 3);
-		for (int32 Frame = 0; Frame < 300 && !Book->FindFinished(3); ++Frame)
+		for (int32 Frame = 0; Frame < 300 && !Runs.Find(3); ++Frame)
 		{
 			Scene.Play->Tick(0.05f);
 		}
 		GEngine->GameViewport = nullptr;
-		const FVornicFinishedExecution* Answer = Book->FindFinished(3);
+		const FVornicFinishedExecution* Answer = Runs.Find(3);
 		ASSERT_NE(Answer, nullptr);
 		EXPECT_TRUE(Answer->bSuccess);
 

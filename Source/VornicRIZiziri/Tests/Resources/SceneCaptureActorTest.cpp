@@ -114,12 +114,12 @@ TEST_F(SceneCaptureActor, PicturesAreOpaqueAtTheRectanglesSizeAndHiddenActorsCou
 	}
 	// The target keeps its own size after the capture.
 	EXPECT_EQ(Scenes->GetCapturedSceneRenderTarget()->SizeX, AVornicSceneCapture2D::SceneTargetWidth);
-	UTexture2D* Texture = Scenes->CaptureSceneToTexture2D(FTransform::Identity, FIntRect(FIntPoint(0, 0), FIntPoint(20, 10)), 60.0f);
+	UTexture2D* Texture = Scenes->CaptureSceneToTexture2D(FTransform::Identity, FIntRect(FIntPoint(0, 0), FIntPoint(20, 10)), 60.0f, nullptr);
 	ASSERT_NE(Texture, nullptr);
 	EXPECT_EQ(Texture->GetSizeX(), 20);
 	EXPECT_EQ(Texture->GetSizeY(), 10);
 	EXPECT_TRUE(Texture->SRGB);
-	EXPECT_EQ(Scenes->CaptureSceneToTexture2D(FTransform::Identity, FIntRect(FIntPoint(5, 5), FIntPoint(5, 9)), 60.0f), nullptr) << "an empty rectangle";
+	EXPECT_EQ(Scenes->CaptureSceneToTexture2D(FTransform::Identity, FIntRect(FIntPoint(5, 5), FIntPoint(5, 9)), 60.0f, nullptr), nullptr) << "an empty rectangle";
 
 	AActor* Box = World->GetWorld()->SpawnActor<AActor>();
 	TArray<TObjectPtr<AActor>>& Hidden = Capture->GetCaptureComponent2D()->HiddenActors;

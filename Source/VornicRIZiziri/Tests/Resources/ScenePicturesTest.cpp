@@ -2,6 +2,7 @@
 // stored as a draco mesh file), lit, and taken as a camera capture and as a screenshot. Both are
 // PNG files that pngcheck accepts and that show the model, not an empty picture.
 #include "../Loading/LoadingTestWorld.h"
+#include "../LuaHelpers/FinishedRuns.h"
 #include "../Readers/ReaderTestKit.h"
 
 #include "Components/DirectionalLightComponent.h"
@@ -99,6 +100,7 @@ namespace
 			Resources = Scene->GameState()->GetResourcesUtils();
 			Book = UVornicLuaExecutionManager::Get(Scene->GameState()->EventManagerActor);
 			ASSERT_TRUE(Resources && Book);
+			Runs.Listen(Book);
 			// The capture actor's start-up mask rendering settles first.
 			Scene->Play->TickFor(0.3f);
 			ASSERT_TRUE(Scenes->GetSceneCapture()->IsMaterialMaskReady());
@@ -133,6 +135,7 @@ namespace
 		UVornicViewerSceneManager* Scenes = nullptr;
 		AVornicResourcesUtils* Resources = nullptr;
 		UVornicLuaExecutionManager* Book = nullptr;
+		VornicLuaTests::FFinishedRuns Runs;
 	};
 }
 
@@ -145,7 +148,7 @@ TEST_F(ScenePictures, ACameraCaptureToFileWritesAPictureOfTheScene)
 	Camera->SetCameraFOV(60.0f);
 
 	Camera->CaptureToFile(TEXT("  shots/front  "), 5);
-	const FVornicFinishedExecution* Answer = Book->FindFinished(5);
+	const FVornicFinishedExecution* Answer = Runs.Find(5);
 	ASSERT_NE(Answer, nullptr);
 	ASSERT_EQ(Answer->Outputs.Num(), 3);
 	EXPECT_EQ(static_cast<const FStringData&>(*Answer->Outputs[1]).Value, TEXT("front.png"));
@@ -166,7 +169,7 @@ TEST_F(ScenePictures, ACameraCaptureToFileWritesAPictureOfTheScene)
 	Model->SetActorHiddenInGame(true);
 	Camera->SetActorHiddenInGame(true);
 	Camera->CaptureToFile(TEXT("empty"), 6);
-	ASSERT_NE(Book->FindFinished(6), nullptr);
+	ASSERT_NE(Runs.Find(6), nullptr);
 	ASSERT_TRUE(ReadPicture(TEXT("empty.png"), Pixels, Width, Height));
 	EXPECT_LT(ShownShare(Pixels, Width, Height), 0.001);
 	EXPECT_TRUE(Camera->IsHidden()) << "a hidden camera stays hidden";
@@ -191,8 +194,8 @@ TEST_F(ScenePictures, CameraCapturesUseAUsableFieldOfViewAndNameTheirFiles)
 	// A jpeg keeps its extension; any other extension renders but is not saved.
 	EXPECT_TRUE(ReaderTest::fs::exists(Folder.Path / "scene" / "fov.jpg"));
 	Camera->CaptureToFile(TEXT("still.bmp"), 50);
-	ASSERT_NE(Book->FindFinished(50), nullptr);
-	EXPECT_FALSE(static_cast<const FBooleanData&>(*Book->FindFinished(50)->Outputs[2]).Value);
+	ASSERT_NE(Runs.Find(50), nullptr);
+	EXPECT_FALSE(static_cast<const FBooleanData&>(*Runs.Find(50)->Outputs[2]).Value);
 	EXPECT_FALSE(ReaderTest::fs::exists(Folder.Path / "scene" / "still.bmp"));
 
 	// An unnamed capture is named after the local time.
@@ -206,9 +209,9 @@ TEST_F(ScenePictures, CameraCapturesUseAUsableFieldOfViewAndNameTheirFiles)
 	// A camera that is gone answers failure with the name.
 	Camera->Destroy();
 	Resources->CaptureCameraToFile(nullptr, TEXT("gone"), 51);
-	ASSERT_NE(Book->FindFinished(51), nullptr);
-	EXPECT_EQ(static_cast<const FStringData&>(*Book->FindFinished(51)->Outputs[1]).Value, TEXT("gone.png"));
-	EXPECT_FALSE(static_cast<const FBooleanData&>(*Book->FindFinished(51)->Outputs[2]).Value);
+	ASSERT_NE(Runs.Find(51), nullptr);
+	EXPECT_EQ(static_cast<const FStringData&>(*Runs.Find(51)->Outputs[1]).Value, TEXT("gone.png"));
+	EXPECT_FALSE(static_cast<const FBooleanData&>(*Runs.Find(51)->Outputs[2]).Value);
 }
 
 TEST_F(ScenePictures, AScreenshotIsWrittenAndAnsweredThroughTheUsersRelay)
@@ -223,12 +226,12 @@ TEST_F(ScenePictures, AScreenshotIsWrittenAndAnsweredThroughTheUsersRelay)
 	GEngine->GameViewport = Scene->Play->Viewport;
 	Book->ExpectClientResult(7, User);
 	Resources->TakeScreenshotToFile(User, TEXT("view"), 7);
-	for (int32 Frame = 0; Frame < 300 && !Book->FindFinished(7); ++Frame)
+	for (int32 Frame = 0; Frame < 300 && !Runs.Find(7); ++Frame)
 	{
 		Scene->Play->Tick(0.05f);
 	}
 	GEngine->GameViewport = nullptr;
-	const FVornicFinishedExecution* Answer = Book->FindFinished(7);
+	const FVornicFinishedExecution* Answer = Runs.Find(7);
 	ASSERT_NE(Answer, nullptr);
 	EXPECT_TRUE(Answer->bSuccess);
 	const ReaderTest::fs::path File = Folder.Path / "scene" / "view.png";

@@ -3,6 +3,7 @@
 // user-joined events; the script interface to the game state; the move gizmo's scene target; the
 // AI agent's answer audio; the HUD's widgets and showroom.
 #include "../Scene/SceneTestSupport.h"
+#include "../LuaHelpers/FinishedRuns.h"
 
 #include "../AI/AiTestSupport.h"
 #include "AI/VornicAiAgent.h"
@@ -453,6 +454,7 @@ TEST_F(Services, ResourcesCompletionsReachTheWaitingContext)
 	ASSERT_NE(Resources, nullptr);
 	UVornicLuaExecutionManager* Book = UVornicLuaExecutionManager::Get(State->EventManagerActor);
 	ASSERT_NE(Book, nullptr);
+	const VornicLuaTests::FFinishedRuns Runs(Book);
 	Book->ExpectClientResult(41, World.LocalController);
 
 	// A screenshot that is not on disk at its last check answers through the user's relay.
@@ -460,16 +462,16 @@ TEST_F(Services, ResourcesCompletionsReachTheWaitingContext)
 	// The machine with authority answers downloads and blends with their outputs itself.
 	Resources->OnDownloadResourceComplete(TEXT("/res/scene/b.png"), true, 43);
 	Resources->BlendTwoTexturesExec(TEXT("c.png"), true, 44);
-	const FVornicFinishedExecution* Shot = Book->FindFinished(41);
+	const FVornicFinishedExecution* Shot = Runs.Find(41);
 	ASSERT_NE(Shot, nullptr);
 	EXPECT_FALSE(Shot->bSuccess);
 	EXPECT_EQ(Shot->Outputs.Num(), 3);
-	const FVornicFinishedExecution* Download = Book->FindFinished(43);
+	const FVornicFinishedExecution* Download = Runs.Find(43);
 	ASSERT_NE(Download, nullptr);
 	EXPECT_FALSE(Download->bByClient);
 	ASSERT_EQ(Download->Outputs.Num(), 3);
 	EXPECT_EQ(static_cast<const FStringData&>(*Download->Outputs[1]).Value, TEXT("b.png"));
-	const FVornicFinishedExecution* Blend = Book->FindFinished(44);
+	const FVornicFinishedExecution* Blend = Runs.Find(44);
 	ASSERT_NE(Blend, nullptr);
 	ASSERT_EQ(Blend->Outputs.Num(), 3);
 	EXPECT_TRUE(static_cast<const FBooleanData&>(*Blend->Outputs[1]).Value);
@@ -478,6 +480,6 @@ TEST_F(Services, ResourcesCompletionsReachTheWaitingContext)
 	// Work that was not sent to this player is not taken; a negative id is never answered.
 	Resources->OnScreenshotWritten(World.LocalController, TEXT("/shots/a.png"), 45, 100);
 	Resources->BlendTwoTexturesExec(TEXT("c.png"), true, -1);
-	EXPECT_EQ(Book->FindFinished(45), nullptr);
-	EXPECT_EQ(Book->FindFinished(-1), nullptr);
+	EXPECT_EQ(Runs.Find(45), nullptr);
+	EXPECT_EQ(Runs.Find(-1), nullptr);
 }

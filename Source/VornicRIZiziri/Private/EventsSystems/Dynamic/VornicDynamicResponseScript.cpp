@@ -13,7 +13,6 @@
 #include "Materials/VornicMaterial.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/Components/VornicSceneState.h"
-#include "UObject/Package.h"
 #include "Managers/VornicQueryManager.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Serialization/JsonReader.h"
@@ -321,6 +320,8 @@ void UVornicDynamicResponseScript::CallScript(const FVornicExecutionContextPtr& 
 	{
 		return;
 	}
+	// An operation that answers at once, before the run is parked below, keeps its answer for it.
+	const UVornicLuaExecutionManager::FCallScope Call(IsValid(LuaExecutionManager) ? LuaExecutionManager : nullptr);
 	const FString FunctionName = Context->FunctionNameOverride.IsEmpty() ? ScriptFunctionName : Context->FunctionNameOverride;
 	const bool bOwnFunction = FunctionName.Equals(ScriptFunctionName, ESearchCase::IgnoreCase);
 	if (bOwnFunction)
@@ -612,13 +613,14 @@ void UVornicDynamicResponseScript::PushData(lua_State* L, int32 InputIndex, cons
 	}
 	case EDynamicPortDataType::eJsonObject:
 	{
-		// The script works on the graph's own object through a wrapper kept for the call.
+		// The script works on the graph's own object through a wrapper kept for the call (this node's,
+		// marked for the collector once the call ends).
 		const TSharedPtr<FJsonObject>& Object = static_cast<const FJsonObjectData&>(*Value).Value;
 		if (!Object)
 		{
 			break;
 		}
-		UVornicLuaJsonObject* Wrapper = NewObject<UVornicLuaJsonObject>(GetTransientPackage());
+		UVornicLuaJsonObject* Wrapper = NewObject<UVornicLuaJsonObject>(this);
 		Wrapper->Object = Object;
 		TempLuaUObjects.Add(Wrapper);
 		VornicLua::PushObject(L, Wrapper);
@@ -631,7 +633,7 @@ void UVornicDynamicResponseScript::PushData(lua_State* L, int32 InputIndex, cons
 		{
 			break;
 		}
-		UVornicLuaJsonArray* Wrapper = NewObject<UVornicLuaJsonArray>(GetTransientPackage());
+		UVornicLuaJsonArray* Wrapper = NewObject<UVornicLuaJsonArray>(this);
 		Wrapper->List = List.ToSharedRef();
 		TempLuaUObjects.Add(Wrapper);
 		VornicLua::PushObject(L, Wrapper);
@@ -887,5 +889,13 @@ void UVornicDynamicResponseScript::ClearTempData()
 		TempLuaColors.Pop();
 	}
 	TempLuaTransforms.Empty();
+	// The call's wrappers end with it, and the graph's data they shared is theirs no longer.
+	for (UObject* Wrapper : TempLuaUObjects)
+	{
+		if (Wrapper)
+		{
+			Wrapper->MarkAsGarbage();
+		}
+	}
 	TempLuaUObjects.Empty();
 }

@@ -7,6 +7,7 @@
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "GameFramework/PlayerController.h"
+#include "UObject/ObjectHold.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicDynamicData.generated.h"
 
@@ -183,11 +184,13 @@ struct FPlayerControllerData : FVornicDynamicData
 	TWeakObjectPtr<APlayerController> Controller;
 };
 
+// An engine object, held (ObjectHold.h): an object made for a script (a request an operation
+// reports with) lives while a run's value keeps it.
 struct FGenericUObjectPointerData : FVornicDynamicData
 {
 	explicit FGenericUObjectPointerData(UObject* InObject = nullptr) : Object(InObject) {}
 	EDynamicPortDataType GetType() const override { return EDynamicPortDataType::eGenericUObjectPointer; }
-	TWeakObjectPtr<UObject> Object;
+	TObjectHold<UObject> Object;
 };
 
 // A list of values (elements may be empty).

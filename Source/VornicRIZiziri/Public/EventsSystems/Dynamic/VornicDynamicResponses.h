@@ -273,8 +273,9 @@ public:
 	// The built-in sources by node type name (compared ignoring case).
 	static const TMap<FString, FString>& InternalScripts();
 
-	// Temporary values of the current call: JSON wrappers, and the colours and transforms lent to the
-	// script (they read as nil in Lua once released).
+	// Temporary values of the current call: JSON wrappers (this node's, marked for the collector when
+	// the call ends), and the colours and transforms lent to the script (all read as nil in Lua once
+	// released).
 	UPROPERTY()
 	TArray<UObject*> TempLuaUObjects;
 	TArray<TSharedPtr<VornicLua::FStructValue>> TempLuaColors;

@@ -128,9 +128,10 @@ TSharedPtr<FCatalogNode> ReadCatalog(const FString& JsonText)
 	return ReadNode(Root, 0, VornicCatalogLimits::MaxCatalogDepth.Get(), Budget);
 }
 
-UVornicCatalogItem* MakeItems(const FCatalogNode& Node, UVornicCatalogItem* Parent)
+// Items of a tree are their parent's (the root Outer's), so that a tree goes with what holds it.
+UVornicCatalogItem* MakeItems(const FCatalogNode& Node, UVornicCatalogItem* Parent, UObject* Outer)
 {
-	UVornicCatalogItem* Item = NewObject<UVornicCatalogItem>(GetTransientPackage());
+	UVornicCatalogItem* Item = NewObject<UVornicCatalogItem>(Parent ? static_cast<UObject*>(Parent) : Outer);
 	Item->Name = Node.Name;
 	Item->ImageUrl = Node.Image;
 	Item->Url = Node.Url;
@@ -139,14 +140,15 @@ UVornicCatalogItem* MakeItems(const FCatalogNode& Node, UVornicCatalogItem* Pare
 	Item->Parent = Parent;
 	for (const TSharedPtr<FCatalogNode>& Child : Node.Children)
 	{
-		Item->Children.Add(MakeItems(*Child, Item));
+		Item->Children.Add(MakeItems(*Child, Item, Outer));
 	}
 	return Item;
 }
 
-UVornicCatalogItem* MakeTree(const FCatalogNode& Node, const FString& Location)
+// A catalog's tree under what asked for it (an item of the scene's catalogs), else unowned.
+UVornicCatalogItem* MakeTree(const FCatalogNode& Node, const FString& Location, UObject* Requester = nullptr)
 {
-	UVornicCatalogItem* Root = MakeItems(Node, nullptr);
+	UVornicCatalogItem* Root = MakeItems(Node, nullptr, Requester ? Requester : static_cast<UObject*>(GetTransientPackage()));
 	// The root's own location is where it was opened from when the catalog names none; its base is
 	// that location's folder.
 	if (Root->Url.IsEmpty())
@@ -264,7 +266,7 @@ void FVornicVRCatalogManager::RequestCatalogFromUrl(const FString& Url, UVornicC
 			Async(EAsyncExecution::ThreadPool, [Url, WeakRequester, Callback, Text]() {
 				const TSharedPtr<FCatalogNode> Node = ReadCatalog(Text);
 				FGameThreadQueue::Enqueue([Url, WeakRequester, Callback, Node]() {
-					Callback.ExecuteIfBound(Node.IsValid() ? 200 : -1, Node.IsValid() ? MakeTree(*Node, Url) : nullptr, WeakRequester.Get());
+					Callback.ExecuteIfBound(Node.IsValid() ? 200 : -1, Node.IsValid() ? MakeTree(*Node, Url, WeakRequester.Get()) : nullptr, WeakRequester.Get());
 				});
 			});
 		},
@@ -284,7 +286,7 @@ void FVornicVRCatalogManager::RequestCatalogFromFile(const FString& Path, UVorni
 		}
 		const TSharedPtr<FCatalogNode> Node = bRead ? ReadCatalog(Text) : nullptr;
 		FGameThreadQueue::Enqueue([File, WeakRequester, Callback, Node]() {
-			Callback.ExecuteIfBound(Node.IsValid() ? 0 : -1, Node.IsValid() ? MakeTree(*Node, File) : nullptr, WeakRequester.Get());
+			Callback.ExecuteIfBound(Node.IsValid() ? 0 : -1, Node.IsValid() ? MakeTree(*Node, File, WeakRequester.Get()) : nullptr, WeakRequester.Get());
 		});
 	});
 }
@@ -305,7 +307,7 @@ void FVornicVRCatalogManager::AddListEntries(const TArray<FString>& Entries, con
 			continue;
 		}
 		// A catalog of the list: an unloaded category whose own catalog is read when it is opened.
-		UVornicCatalogItem* Item = NewObject<UVornicCatalogItem>(GetTransientPackage());
+		UVornicCatalogItem* Item = NewObject<UVornicCatalogItem>(RootItem);
 		Item->Name = FPaths::GetBaseFilename(Entry);
 		Item->ImageUrl = FPaths::ChangeExtension(Entry, TEXT("png"));
 		Item->Url = Entry;

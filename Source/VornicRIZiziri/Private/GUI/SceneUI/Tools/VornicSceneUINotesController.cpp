@@ -326,7 +326,8 @@ UVornicNote* UVornicSceneUINotesController::NewDraft(const FString& CardName)
 	{
 		return nullptr;
 	}
-	UVornicNote* Note = NewObject<UVornicNote>(GetTransientPackage());
+	// The scene's data's own, as the scene's other notes: it goes with the scene.
+	UVornicNote* Note = NewObject<UVornicNote>(Data);
 	Data->AddNote(Note);
 	Note->Id = VornicSceneUINotesController::NewNoteId();
 	Note->bDraft = true;
@@ -670,7 +671,9 @@ UTexture2D* UVornicSceneUINotesController::CaptureScene(const UVornicNote* Note)
 	FVector Location;
 	FRotator Rotation;
 	Character->GetView(Location, Rotation);
-	return Scenes->CaptureSceneToTexture2D(FTransform(Rotation, Location, FVector::OneVector), FIntRect(0, 0, PhotoWidth, PhotoHeight), 90.f);
+	// The note's photo: it goes with the note.
+	return Scenes->CaptureSceneToTexture2D(FTransform(Rotation, Location, FVector::OneVector), FIntRect(0, 0, PhotoWidth, PhotoHeight), 90.f,
+		const_cast<UVornicNote*>(Note));
 }
 
 void UVornicSceneUINotesController::HandleCaptureShot()
@@ -2183,7 +2186,7 @@ void UVornicSceneUINotesController::HandleNoteRecordingDone(const TArray<uint8>&
 		}
 		else
 		{
-			UVoiceRecordings* Recording = NewObject<UVoiceRecordings>(GetTransientPackage());
+			UVoiceRecordings* Recording = NewObject<UVoiceRecordings>(Note);
 			Recording->SoundBytes.Append(Bytes.GetData(), Bytes.Num());
 			++Note->LastRecordingNumber;
 			Recording->Number = Note->LastRecordingNumber;
