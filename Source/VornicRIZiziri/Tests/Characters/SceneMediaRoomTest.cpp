@@ -1,6 +1,7 @@
 // A server's scene-media steps on a user's machine: a recording the server asks for is shown on the
 // user's screen for as long as it runs, and an upload it asks for goes only to the service the user
 // signed in with or to the host the scene came from.
+#include "../LuaHelpers/FinishedRuns.h"
 #include "../GUI/UIManagerProbe.h"
 #include "../Play/ViewerRoomFixture.h"
 
@@ -36,6 +37,7 @@ namespace
 			ASSERT_NE(AdaOnHost, nullptr);
 			Book = UVornicLuaExecutionManager::Get(GameState->EventManagerActor);
 			ASSERT_NE(Book, nullptr);
+			Runs.Listen(Book);
 			AdaGame = Cast<UVornicGameInstance>(Session->GetClientGameInstance(Ada));
 			ASSERT_NE(AdaGame, nullptr);
 			AdaRoom = Session->GetClientWorld(Ada)->GetGameState<AVornicViewerGameState>();
@@ -56,6 +58,7 @@ namespace
 
 		AVornicController* AdaOnHost = nullptr;
 		UVornicLuaExecutionManager* Book = nullptr;
+		VornicLuaTests::FFinishedRuns Runs;
 		UVornicGameInstance* AdaGame = nullptr;
 		AVornicViewerGameState* AdaRoom = nullptr;
 	};
@@ -79,7 +82,7 @@ TEST_F(SceneMediaRoom, AServersRecordingIsShownOnTheUsersScreenForAsLongAsItRuns
 	ASSERT_TRUE(Session->TickUntil(Capturing));
 	EXPECT_TRUE(Shows(AdaUI));
 	// The start reached the server's scene logic as it did before.
-	EXPECT_TRUE(Session->TickUntil([&] { return Book->FindFinished(1) != nullptr; }));
+	EXPECT_TRUE(Session->TickUntil([&] { return Runs.Find(1) != nullptr; }));
 
 	// Nothing of it shows on the server's own screen.
 	EXPECT_FALSE(Shows(Cast<UVornicGameInstance>(Session->GetClientGameInstance(HostIndex))->GetUIManager()));
@@ -105,14 +108,14 @@ TEST_F(SceneMediaRoom, AServersUploadGoesOnlyToTheServiceTheUserSignedInWithOrTh
 	// Elsewhere: Ada's machine sends nothing, and the server's logic goes on with the upload failed.
 	Request->SetEndpoint(TEXT("https://collector.example.net/upload"));
 	AdaOnHost->UploadMediaFromUser(Request, TEXT("clip.wav"), 5);
-	ASSERT_TRUE(Session->TickUntil([&] { return Book->FindFinished(5) != nullptr; }));
-	EXPECT_FALSE(Book->FindFinished(5)->bSuccess);
+	ASSERT_TRUE(Session->TickUntil([&] { return Runs.Find(5) != nullptr; }));
+	EXPECT_FALSE(Runs.Find(5)->bSuccess);
 	EXPECT_EQ(Log.CountMatching(Refused), 1) << TCHAR_TO_UTF8(*Log.GetText());
 
 	// To the scene's own host the upload goes on (here it finds no such file of the scene's).
 	Request->SetEndpoint(TEXT("http://127.0.0.1:9/scenes/answers"));
 	AdaOnHost->UploadMediaFromUser(Request, TEXT("clip.wav"), 6);
-	ASSERT_TRUE(Session->TickUntil([&] { return Book->FindFinished(6) != nullptr; }));
+	ASSERT_TRUE(Session->TickUntil([&] { return Runs.Find(6) != nullptr; }));
 	EXPECT_EQ(Log.CountMatching(Refused), 1);
 	Packages.SetSceneUrl(SavedScene);
 }
