@@ -258,6 +258,15 @@ TEST_F(OnlineServicesTest, PrivateChatsComeWithSenderBodyAndTheirTime)
 	EXPECT_EQ(Chats, TArray<FString>({TEXT("h-1|hello|Wed, 01 May 2024 10:20:30 GMT")}));
 	EXPECT_EQ(Kinds, TArray<FString>({TEXT("notice:scheduled_session"), TEXT("WEB_COLLAB_INVITE:0:h-1"), TEXT("notice:share"), TEXT("device:d-7"),
 		TEXT("notice:share")}));
+
+	// A chat goes to the user at this login's chat domain; an id that names an address of its own
+	// (another domain, a resource) is not sent.
+	EXPECT_FALSE(Manager->SendChat(TEXT("h-1@localhost"), TEXT("to an address")));
+	EXPECT_FALSE(Manager->SendChat(TEXT("h-1/desk"), TEXT("to a resource")));
+	EXPECT_TRUE(Manager->SendChat(TEXT("h-1"), TEXT("to the user")));
+	EXPECT_TRUE(Host.WaitFor([](const std::string& Line) { return Line.find("to the user") != std::string::npos; }, 10.0, [] { Frame(); }));
+	Frames(0.3);
+	EXPECT_FALSE(Host.WaitFor([](const std::string& Line) { return Line.find("to an address") != std::string::npos || Line.find("to a resource") != std::string::npos; }, 0.1));
 	Manager->ChatMessageEvent.Remove(ChatHandle);
 	Manager->WebCollabEvent.Remove(CollabHandle);
 	Manager->NotificationEvent.Remove(NoticeHandle);
