@@ -200,7 +200,8 @@ void UVornicCollabSceneSession::NoteForward(const FString& Family, const FString
 
 void UVornicCollabSceneSession::NoteForwardVariable(UEventsVariable* Variable)
 {
-	if (!IsValid(Variable))
+	// Only a session that is live in its room forwards what the scene's logic writes.
+	if (!bActive || !GetEventManager() || !IsValid(Variable))
 	{
 		return;
 	}

@@ -709,7 +709,8 @@ void UVornicCollabSceneSession::ApplyCueRows(const TArray<TSharedPtr<FJsonValue>
 		}
 		else if (Media.Equals(TEXT("video"), ESearchCase::IgnoreCase))
 		{
-			RunCue(Cast<AVornicVideoMaterial>(Target), Op, Seconds);
+			AVornicVideoMaterial* Video = Cast<AVornicVideoMaterial>(Target);
+			RunCue(IsValid(Video) && !Video->IsActorBeingDestroyed() ? Video : nullptr, Op, Seconds);
 		}
 	}
 }

@@ -457,9 +457,16 @@ void UVornicCollabSceneSession::TakeOffGearTheRoomTookOff()
 		{
 			return;
 		}
+		// The snapshot lists every gadget the room has on: one still worn here from before the join
+		// but not listed comes off, unless room input changed its wearing since the snapshot (then the
+		// room handed it over itself).
 		const FString Id = VornicCollab::NormGuid(NodeGuid(Node));
 		if (!RoomGear->Contains(Id) && !RoomTouchedGear.Contains(Id))
 		{
+			if (VornicCollab::IsTracing())
+			{
+				VornicCollab::Trace(FString::Printf(TEXT("gear %s off (the room took it off before the join)"), *VornicCollab::TraceText(Node->GetNodeName())));
+			}
 			Off.Add(Cast<AVornicEquippableNode>(Node));
 		}
 	});

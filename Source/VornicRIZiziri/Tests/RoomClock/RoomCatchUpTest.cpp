@@ -106,3 +106,54 @@ TEST(RoomCatchUp, ASnapshotWithoutAClockRowStillPrimesTheVariableWatchers)
 	EXPECT_EQ(Joiner.Score->GetIntegerValue(), 7);
 	EXPECT_TRUE(Watch->bLastResult);
 }
+
+// A room variable written by a chain that began before the joiner's snapshot goes to the room in that
+// chain's batch; one written by a later chain (every machine ran it) does not, nor one written while
+// the session is not live in its room.
+TEST(RoomCatchUp, OnlyAVariableAChainBegunBeforeTheSnapshotWritesIsForwarded)
+{
+	FTestWorld Engine;
+	FCatchUpMachine Host(1, true);
+	Host.Machine.Clock->BindVariables(Host.Machine.Variables());
+	FTestRelay Relay;
+	Relay.Join(Host.Session, 1);
+	Relay.Welcome(Host.Session, 1);
+	Relay.Deliver();
+	{
+		const UVornicRoomClock::FLineageScope First(Host.Machine.Events, false, true);
+	}
+	// The host gave its snapshot while chain 1 ran.
+	Host.Session->SnapshotLineage = 1;
+	const auto ForwardedVariables = [&Host] {
+		int32 Vars = 0;
+		for (const TPair<int32, UVornicCollabSceneSession::FForwardBatch>& Batch : Host.Session->GetPendingForwards())
+		{
+			Vars += Batch.Value.Vars.Num();
+		}
+		return Vars;
+	};
+	{
+		const UVornicRoomClock::FLineageScope Later(Host.Machine.Events, false, true);
+		ASSERT_EQ(Host.Machine.Clock->Lineage, 2);
+		Host.Score->SetIntegerValue(4);
+	}
+	EXPECT_EQ(ForwardedVariables(), 0) << "a chain begun after the snapshot";
+
+	Host.Machine.Clock->Lineage = 1;
+	Host.Session->bActive = false;
+	Host.Score->SetIntegerValue(5);
+	EXPECT_EQ(ForwardedVariables(), 0) << "a session not live in its room";
+
+	Host.Session->bActive = true;
+	Host.Score->SetIntegerValue(6);
+	ASSERT_EQ(Host.Session->GetPendingForwards().Num(), 1);
+	EXPECT_EQ(Host.Session->GetPendingForwards()[0].Key, 1);
+	EXPECT_EQ(ForwardedVariables(), 1);
+	Host.Machine.Frame(1.0f / 60.0f);
+	Relay.Deliver();
+	const TArray<TSharedPtr<FJsonObject>> Sent = Relay.Of(TEXT("fx"));
+	ASSERT_EQ(Sent.Num(), 1);
+	const TArray<TSharedPtr<FJsonValue>> Vars = Sent[0]->GetObjectField(TEXT("x"))->GetArrayField(TEXT("v"));
+	ASSERT_EQ(Vars.Num(), 1);
+	EXPECT_EQ(Vars[0]->AsArray()[0]->AsString(), UVornicRoomClock::Key(Host.Score->VariableGUID));
+}

@@ -481,14 +481,15 @@ bool FVornicXMPPManager::SendChatJson(const FString& UserId, const TSharedPtr<FJ
 {
 	TSharedPtr<IXmppConnection, ESPMode::ThreadSafe> Current = GetConnection();
 	FString Body;
-	if (!Current || UserId.IsEmpty() || !Json.IsValid() || !FVornicRestAPI::JSONToString(Json, Body, true))
+	// A user id is the user part of an address at this login's chat domain: one that names another
+	// domain or a resource would send the user's message elsewhere.
+	if (!Current || UserId.IsEmpty() || UserId.Contains(TEXT("@")) || UserId.Contains(TEXT("/")) || !Json.IsValid()
+		|| !FVornicRestAPI::JSONToString(Json, Body, true))
 	{
 		return false;
 	}
 	// The user at the chat domain of this login, without a resource.
-	const FString Domain = Current->GetServer().Domain;
-	const FString Recipient = UserId.Contains(TEXT("@")) || Domain.IsEmpty() ? UserId : UserId + TEXT("@") + Domain;
-	return Current->PrivateChat()->SendChat(Recipient, Body);
+	return Current->PrivateChat()->SendChat(UserId + TEXT("@") + Current->GetServer().Domain, Body);
 }
 
 bool FVornicXMPPManager::SendRoomBody(const TSharedPtr<FJsonObject>& Json)

@@ -35,15 +35,9 @@ template <typename ValueType>
 struct TExactStringKeyFuncs : TDefaultMapKeyFuncs<FString, ValueType, false>
 {
 	static bool Matches(const FString& A, const FString& B) { return A.Equals(B, ESearchCase::CaseSensitive); }
-	static uint32 GetKeyHash(const FString& Key)
-	{
-		uint32 Hash = 2166136261u;
-		for (const TCHAR C : Key)
-		{
-			Hash = (Hash ^ static_cast<uint32>(C)) * 16777619u;
-		}
-		return Hash;
-	}
+	// The text hash keyed per process (lobby ids come from outside); texts equal letter for letter
+	// are equal without regard to case too, so they share it.
+	static uint32 GetKeyHash(const FString& Key) { return GetTypeHash(Key); }
 };
 
 class ONLINESUBSYSTEMVORNIC_API FOnlinePartyJoinInfoVornic : public IOnlinePartyJoinInfo

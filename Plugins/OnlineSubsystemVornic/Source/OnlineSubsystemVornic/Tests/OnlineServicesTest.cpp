@@ -205,6 +205,65 @@ TEST_F(OnlineServicesTest, SignInLogsInToTheServiceAndTheChatAndReportsOnce)
 	}
 }
 
+// The credential type picks the sign-in request and what is remembered: the key and pair types are
+// told apart letter for letter, "Guest" and "KeepMe" in any case, the guest test before the
+// remember-me test; a guest's token is the invitation link and the address, split at its first comma.
+// (A paired sign-in is for headsets and phones: this desktop's web client sends none.)
+TEST_F(OnlineServicesTest, TheCredentialTypePicksTheSignInRequestAndWhatIsRemembered)
+{
+	const std::string Answer = R"({"status":true,"user_guid":"u-1","access_token":"tok-secret-1","jabber_user":"u-1@localhost","jabber_password":"u-1-pw"})";
+	for (const char* Target : {"/user/key/login", "/lobby/web/guest/login"})
+	{
+		Web->SetAnswer("POST", Target, 200, Answer);
+	}
+	struct FCase
+	{
+		const TCHAR* Type;
+		const TCHAR* Token;
+		std::string Target;
+		const TCHAR* Remembered;
+	};
+	const FCase Cases[] = {
+		{TEXT("Vornic-KeepMe"), TEXT("clear-pass-1"), "/user/v4/login", TEXT("clear-pass-1")},
+		{TEXT("Vornic-DontKeep"), TEXT("clear-pass-1"), "/user/v4/login", TEXT("")},
+		{TEXT("vornic-key"), TEXT("clear-pass-1"), "/user/v4/login", TEXT("")},
+		{TEXT("Vornic-Key"), TEXT("ignored"), "/user/key/login", TEXT("")},
+		{TEXT("Vornic-GUEST-KeepMe"), TEXT("https://example.com/inv/1,ann@example.com,x"), "/lobby/web/guest/login", TEXT("")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Type));
+		Logins.Reset();
+		const size_t Before = Web->Requests().size();
+		ASSERT_TRUE(Identity->Login(0, FOnlineAccountCredentials(Case.Type, TEXT("u-1"), Case.Token)));
+		ASSERT_TRUE(FramesUntil([this] { return Logins.Num() > 0; }));
+		EXPECT_EQ(Logins[0].Left(2), TEXT("1:")) << TCHAR_TO_UTF8(*Logins[0]);
+		const std::vector<VornicTest::FWebServiceRequest> Requests = Web->Requests();
+		std::vector<std::string> Sent;
+		for (size_t Index = Before; Index < Requests.size(); ++Index)
+		{
+			if (Requests[Index].Target != "/user/logout")
+			{
+				Sent.push_back(Requests[Index].Target);
+			}
+		}
+		ASSERT_FALSE(Sent.empty());
+		EXPECT_EQ(Sent.front(), Case.Target);
+		if (Case.Target == "/lobby/web/guest/login")
+		{
+			const std::string& Body = Requests[Requests.size() - Sent.size()].Body;
+			EXPECT_NE(Body.find("https://example.com/inv/1"), std::string::npos) << Body;
+			EXPECT_NE(Body.find("ann@example.com,x"), std::string::npos) << Body;
+		}
+		FString Guid;
+		TSharedPtr<FUserInfo> Row = MakeShared<FUserInfo>();
+		ASSERT_TRUE(FVornicDatabaseManager::Get()->GetActiveUser(Guid, false));
+		ASSERT_TRUE(FVornicDatabaseManager::Get()->GetUserInfo(Guid, Row));
+		EXPECT_EQ(FOnlineSubsystemVornicUtils::Decrypt(Row->Password, FOnlineIdentityVornic::GetRememberedPasswordKey()), Case.Remembered);
+		EXPECT_EQ(Row->IsActive != 0, !FString(Case.Remembered).IsEmpty());
+	}
+}
+
 TEST_F(OnlineServicesTest, ARefusedSignInIsReportedOnceAndStartsNoChatLogin)
 {
 	Web->SetAnswer("POST", "/user/v4/login", 200, R"({"status":false,"status_code":"E_001001"})");
@@ -258,6 +317,15 @@ TEST_F(OnlineServicesTest, PrivateChatsComeWithSenderBodyAndTheirTime)
 	EXPECT_EQ(Chats, TArray<FString>({TEXT("h-1|hello|Wed, 01 May 2024 10:20:30 GMT")}));
 	EXPECT_EQ(Kinds, TArray<FString>({TEXT("notice:scheduled_session"), TEXT("WEB_COLLAB_INVITE:0:h-1"), TEXT("notice:share"), TEXT("device:d-7"),
 		TEXT("notice:share")}));
+
+	// A chat goes to the user at this login's chat domain; an id that names an address of its own
+	// (another domain, a resource) is not sent.
+	EXPECT_FALSE(Manager->SendChat(TEXT("h-1@localhost"), TEXT("to an address")));
+	EXPECT_FALSE(Manager->SendChat(TEXT("h-1/desk"), TEXT("to a resource")));
+	EXPECT_TRUE(Manager->SendChat(TEXT("h-1"), TEXT("to the user")));
+	EXPECT_TRUE(Host.WaitFor([](const std::string& Line) { return Line.find("to the user") != std::string::npos; }, 10.0, [] { Frame(); }));
+	Frames(0.3);
+	EXPECT_FALSE(Host.WaitFor([](const std::string& Line) { return Line.find("to an address") != std::string::npos || Line.find("to a resource") != std::string::npos; }, 0.1));
 	Manager->ChatMessageEvent.Remove(ChatHandle);
 	Manager->WebCollabEvent.Remove(CollabHandle);
 	Manager->NotificationEvent.Remove(NoticeHandle);
