@@ -19,25 +19,36 @@ namespace UE::Core
 	};
 	extern CORE_API FHashKeys GHashKeys;
 
-	// A keyed hash of 32-bit words: the vector multiply-shift, ((sum of Key_i * Word_i) + Key_b) >> 32
-	// over 64-bit words with random keys, which is strongly universal: without the keys nobody can
-	// choose values that share a hash, or a bucket, more often than chance.
+	// The 64-bit finaliser of MurmurHash3: a bijection whose every output bit depends on every input bit.
+	FORCEINLINE uint64 MixBits64(uint64 X)
+	{
+		X ^= X >> 33;
+		X *= 0xff51afd7ed558ccdull;
+		X ^= X >> 33;
+		X *= 0xc4ceb9fe1a85ec53ull;
+		X ^= X >> 33;
+		return X;
+	}
+
+	// A keyed hash of 32-bit words: the sum of each word times a random 64-bit key, plus one more, which
+	// two different inputs make equal only by chance (nobody without the keys can aim at it), then mixed
+	// whole, so that any bits of the result (a bucket's low bits) spread even for inputs of a pattern.
 	FORCEINLINE uint32 KeyedHashOfWords(uint32 W0, uint32 W1)
 	{
 		const uint64* K = GHashKeys.Words;
-		return uint32((K[0] * W0 + K[1] * W1 + K[2]) >> 32);
+		return uint32(MixBits64(K[0] * W0 + K[1] * W1 + K[2]));
 	}
 	FORCEINLINE uint32 KeyedHashOfWords(uint32 W0, uint32 W1, uint32 W2, uint32 W3)
 	{
 		const uint64* K = GHashKeys.Words;
-		return uint32((K[0] * W0 + K[1] * W1 + K[3] * W2 + K[4] * W3 + K[2]) >> 32);
+		return uint32(MixBits64(K[0] * W0 + K[1] * W1 + K[3] * W2 + K[4] * W3 + K[2]));
 	}
 	// A hash table's bucket of a hash (its low bits): keyed too, so that hashes that differ only in their
 	// high bits (whole numbers that are multiples of a power of two, names numbered so) still spread.
 	FORCEINLINE uint32 KeyedBucketHash(uint32 Hash)
 	{
 		const uint64* K = GHashKeys.Words;
-		return uint32((K[5] * Hash + K[6]) >> 32);
+		return uint32(MixBits64((K[5] | 1) * Hash + K[6]));
 	}
 }
 
