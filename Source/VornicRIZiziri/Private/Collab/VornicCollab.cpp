@@ -308,6 +308,8 @@ namespace VornicCollab
 		(void)Line;
 	}
 
+	// Peers' names and values reach log lines through this too: a control or format character of
+	// theirs would break a line or forge another, so they go with the cut (which ends in an ellipsis).
 	FString TraceText(const FString& Text)
 	{
 		return FShownText::Plain(Text, 120);

@@ -714,19 +714,19 @@ void UVornicCollabManager::ApplyLobbyWho(const TSharedRef<FJsonObject>& Message,
 
 void UVornicCollabManager::ApplyLobbyAudio(const TSharedRef<FJsonObject>& Message, int32 From)
 {
-	TPair<bool, bool> Audio = PeerAudio.Contains(From) ? PeerAudio[From] : TPair<bool, bool>(true, true);
-	if (Message->HasField(TEXT("micOn")))
-	{
-		Audio.Key = VornicCollab::JsonBool(Message, TEXT("micOn"), Audio.Key);
-		PeerAudioTime.Add(From, FPlatformTime::Seconds());
-	}
-	if (Message->HasField(TEXT("speakerOn")))
-	{
-		Audio.Value = VornicCollab::JsonBool(Message, TEXT("speakerOn"), Audio.Value);
-	}
 	// Kept for listed peers only, so it is bounded as the list is.
 	if (IsListedPeer(From))
 	{
+		TPair<bool, bool> Audio = PeerAudio.Contains(From) ? PeerAudio[From] : TPair<bool, bool>(true, true);
+		if (Message->HasField(TEXT("micOn")))
+		{
+			Audio.Key = VornicCollab::JsonBool(Message, TEXT("micOn"), Audio.Key);
+			PeerAudioTime.Add(From, FPlatformTime::Seconds());
+		}
+		if (Message->HasField(TEXT("speakerOn")))
+		{
+			Audio.Value = VornicCollab::JsonBool(Message, TEXT("speakerOn"), Audio.Value);
+		}
 		PeerAudio.Add(From, Audio);
 	}
 	OnLobbyChanged.Broadcast();

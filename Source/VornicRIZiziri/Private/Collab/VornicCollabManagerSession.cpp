@@ -203,6 +203,8 @@ void UVornicCollabManager::HandleLaunchRecord(TSharedPtr<FVRPackageMetaData> Loc
 	{
 		return;
 	}
+	// An answer without a record is taken as a failure, so that the launch ends either way instead of
+	// keeping its key for ever.
 	if (Service.IsValid())
 	{
 		if (Local.IsValid())

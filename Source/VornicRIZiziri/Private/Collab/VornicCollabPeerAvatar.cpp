@@ -527,6 +527,8 @@ void AVornicCollabPeerAvatar::EndPlay(const EEndPlayReason::Type EndPlayReason)
 	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
 	Voice.OnParticipantChanged.Remove(VoiceParticipantHandle);
 	VoiceParticipantHandle.Reset();
+	// Only this avatar's own binding goes: a peer back on a new connection has a new avatar that
+	// took the same voice, and clearing it here would silence that one.
 	if (!Peer.Voice.IsEmpty() && Voice.GetSpeakerActor(Peer.Voice) == this)
 	{
 		Voice.ClearSpeakerActor(Peer.Voice);
@@ -899,10 +901,12 @@ void AVornicCollabPeerAvatar::MakeNameForms(const FString& Name, FString OutForm
 	OutForms[1] = Words.Num() >= 2 ? Words[0] : Name;
 	if (Words.Num() >= 2)
 	{
+		// Only a to z are raised: other letters stand as the name writes them.
 		FString Initials;
 		for (int32 I = 0; I < FMath::Min(3, Words.Num()); ++I)
 		{
-			Initials.AppendChar(FChar::ToUpper(Words[I][0]));
+			const TCHAR First = Words[I][0];
+			Initials.AppendChar(First >= TEXT('a') && First <= TEXT('z') ? TCHAR(First - TEXT('a') + TEXT('A')) : First);
 		}
 		OutForms[2] = Initials;
 	}

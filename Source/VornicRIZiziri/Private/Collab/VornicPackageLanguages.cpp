@@ -9,6 +9,7 @@
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Misc/CappedFile.h"
 #include "Misc/Compression.h"
 #include "Misc/FileHelper.h"
 #include "Misc/LimitSetting.h"
@@ -345,8 +346,15 @@ namespace VornicPackageLanguages
 		{
 			return false;
 		}
+		// A package's file is read up to the same cap as one taken out of a zip.
 		FString Text;
-		Out = FFileHelper::LoadFileToString(Text, *(Folder / TEXT("languages.lang"))) ? Parse(Text) : FVornicPackageLanguages();
+		const FString Path = Folder / TEXT("languages.lang");
+		const ECappedFileRead Read = FCappedFile::LoadText(Path, GetMaxFileBytes(), Text);
+		if (Read == ECappedFileRead::TooLarge)
+		{
+			UE_LOG(LogVornicPackageLanguages, Warning, TEXT("A package's languages are not read: %s"), *FCappedFile::Describe(Read, Path, GetMaxFileBytes()));
+		}
+		Out = Read == ECappedFileRead::Read ? Parse(Text) : FVornicPackageLanguages();
 		return true;
 	}
 

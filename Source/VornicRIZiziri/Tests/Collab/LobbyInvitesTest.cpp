@@ -35,17 +35,12 @@ namespace
 {
 	const TCHAR* OtherLobby = TEXT("1b2c3d4e-5f60-4172-8394-a5b6c7d8e9f1");
 
-	class LobbyInvites : public ::testing::Test
+	class LobbyInvites : public LobbyTests::FLobbyServiceTest
 	{
 	protected:
 		void SetUp() override
 		{
-			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
-			FVornicRestAPI::Get().SetCallbacksEnabled(true);
-			Game = Cast<UVornicGameInstance>(Engine.GetGameInstance());
-			Game->GetLoginManager()->SetSignedInUser(true, TEXT("me@example.com"), TEXT("Me"), TOptional<FDataOrganizationInfo>(), TEXT("u-1"));
-			Manager = Game->GetSubsystem<UVornicCollabManager>();
-			UI = Manager->GetUIManager();
+			FLobbyServiceTest::SetUp();
 			Notifications = Manager->GetNotificationManager();
 			Manager->OnInviteReceived.AddLambda([this](const FVornicCollabInvite& Invite) { Prompted.Add(Invite.LobbyGuid); });
 			FPlatformTime::EnableManualClock();
@@ -54,29 +49,7 @@ namespace
 		{
 			FPlatformTime::DisableManualClock();
 			Notifications->Notifications.Reset();
-			Manager->ResetLobbyState();
-			FVornicRestAPI::Get().SetServerHostURL(FString());
-			Game->GetLoginManager()->SetSignedInUser(false, FString(), FString(), TOptional<FDataOrganizationInfo>());
-		}
-
-		void EnterAsHost()
-		{
-			Manager->LobbyGuid = LobbyTests::LobbyGuid;
-			Manager->bIsHost = true;
-			Manager->HostUserGuid = TEXT("u-1");
-		}
-
-		std::vector<VornicTest::FWebServiceRequest> RequestsTo(const std::string& Target) const
-		{
-			std::vector<VornicTest::FWebServiceRequest> Out;
-			for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
-			{
-				if (Request.Target == Target)
-				{
-					Out.push_back(Request);
-				}
-			}
-			return Out;
+			FLobbyServiceTest::TearDown();
 		}
 
 		// A direct invitation from the host for a lobby.
@@ -100,11 +73,6 @@ namespace
 			return Item;
 		}
 
-		VornicTest::FWebServiceStandIn Service;
-		FTestWorld Engine{LobbyTests::ViewerInstance()};
-		UVornicGameInstance* Game = nullptr;
-		UVornicCollabManager* Manager = nullptr;
-		UVornicUIManager* UI = nullptr;
 		UVornicNotificationManager* Notifications = nullptr;
 		TArray<FString> Prompted;
 	};

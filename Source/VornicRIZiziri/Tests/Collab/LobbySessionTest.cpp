@@ -59,18 +59,7 @@ namespace
 			Game->GetLoginManager()->SetSignedInUser(false, FString(), FString(), TOptional<FDataOrganizationInfo>());
 		}
 
-		std::vector<VornicTest::FWebServiceRequest> RequestsTo(const std::string& Target) const
-		{
-			std::vector<VornicTest::FWebServiceRequest> Out;
-			for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
-			{
-				if (Request.Target == Target)
-				{
-					Out.push_back(Request);
-				}
-			}
-			return Out;
-		}
+		std::vector<VornicTest::FWebServiceRequest> RequestsTo(const std::string& Target) const { return LobbyTests::RequestsTo(Service, Target); }
 
 		void BecomeHostOfModel()
 		{

@@ -356,3 +356,34 @@ TEST_F(LobbyState, TalkingIsFollowedByVoiceIdentityInAnyCaseAndRedrawsTheLobbyOn
 	EXPECT_EQ(Changes, 1);
 	EXPECT_FALSE(Manager->GetParticipants()[1].bIsTalking);
 }
+
+// A peer's "collab:audio" starts from both switches on: a speaker change alone keeps the microphone
+// and its time, a microphone change stamps its time, and a peer the lobby does not list keeps nothing.
+TEST_F(LobbyState, APeersAudioStateChangesOnlyTheSwitchesItNames)
+{
+	SignIn(TEXT("Me"));
+	Manager->LobbyGuid = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
+	Manager->MyPeerId = 5;
+	Manager->Peers = {Peer(2, TEXT("Bo"), -1)};
+	const auto Audio = [this](const TCHAR* Json) {
+		const TSharedPtr<FJsonObject> Message = VornicCollab::FromJson(Json);
+		ASSERT_TRUE(Message.IsValid());
+		Manager->HandleLobbyMessage(Message.ToSharedRef());
+	};
+	Audio(TEXT(R"({"t":"ev","kind":"collab:audio","from":2,"speakerOn":false})"));
+	ASSERT_TRUE(Manager->PeerAudio.Contains(2));
+	EXPECT_TRUE(Manager->PeerAudio[2].Key);
+	EXPECT_FALSE(Manager->PeerAudio[2].Value);
+	EXPECT_FALSE(Manager->PeerAudioTime.Contains(2)) << "a speaker change says nothing of the microphone";
+	Audio(TEXT(R"({"t":"ev","kind":"collab:audio","from":2,"micOn":false})"));
+	EXPECT_FALSE(Manager->PeerAudio[2].Key);
+	EXPECT_FALSE(Manager->PeerAudio[2].Value) << "the speaker stays as it was";
+	EXPECT_TRUE(Manager->PeerAudioTime.Contains(2));
+	Audio(TEXT(R"({"t":"ev","kind":"collab:audio","from":9,"micOn":false,"speakerOn":false})"));
+	EXPECT_FALSE(Manager->PeerAudio.Contains(9));
+	EXPECT_FALSE(Manager->PeerAudioTime.Contains(9));
+	const TArray<FVornicCollabMember> List = Manager->GetParticipants();
+	ASSERT_EQ(List.Num(), 2);
+	EXPECT_FALSE(List[1].bMicOn);
+	EXPECT_FALSE(List[1].bSpeakerOn);
+}

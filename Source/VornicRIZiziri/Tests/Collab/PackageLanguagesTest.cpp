@@ -6,6 +6,7 @@
 
 #include "HAL/FileManager.h"
 #include "HAL/PlatformProcess.h"
+#include "Managers/VornicVRPackageManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "TestServers.h"
@@ -251,4 +252,36 @@ TEST(PackageLanguagesText, KeepsTaggedEntriesAndNamesUntitledOnesByTheirTag)
 		EXPECT_EQ(Languages.Voice.Num(), Case.Voice) << TCHAR_TO_UTF8(Case.Text);
 	}
 	EXPECT_EQ(VornicPackageLanguages::Parse(TEXT(R"({"Languages":[{"tag":"en"}]})")).Voice[0].Name, TEXT("en"));
+}
+
+// A package on this device: its folder under the data directory names it by GUID, and its file is
+// read up to the same cap as one out of a zip. A folder without the file reads as no languages.
+TEST(PackageLanguagesLocal, APackagesFolderGivesItsFileUpToTheCapAndOnlyAGuidNamesAFolder)
+{
+	FTestWorld Engine;
+	const FString Guid = TEXT("7c1d2e3f-4a5b-4c6d-8e7f-901a2b3c4d5e");
+	const FString Folder = FVornicVRPackageManager::Get().GetDataDirectory() / TEXT("Packages") / Guid;
+	ASSERT_TRUE(IFileManager::Get().MakeDirectory(*Folder, true));
+	FVornicPackageLanguages Untouched;
+	Untouched.Voice.Add(FVornicCollabLanguage{TEXT("kept"), TEXT("Kept")});
+	for (const FString& Id : {FString(), FString(TEXT("../Packages/") + Guid), FString(TEXT("8c1d2e3f-4a5b-4c6d-8e7f-901a2b3c4d5e"))})
+	{
+		FVornicPackageLanguages Out = Untouched;
+		EXPECT_FALSE(VornicPackageLanguages::ReadLocal(Id, Out)) << TCHAR_TO_UTF8(*Id);
+		EXPECT_EQ(Tags(Out.Voice), Tags(Untouched.Voice)) << "a refused id leaves the result as it was";
+	}
+	FVornicPackageLanguages Out = Untouched;
+	EXPECT_TRUE(VornicPackageLanguages::ReadLocal(Guid, Out));
+	EXPECT_TRUE(Out.Voice.IsEmpty() && Out.Written.IsEmpty()) << "a folder without the file";
+
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(UTF8_TO_TCHAR(LanguagesText), *(Folder / TEXT("languages.lang"))));
+	for (const bool bLowered : {false, true})
+	{
+		VornicTests::FScopedSetting Cap(TEXT("VornicPackages"), TEXT("MaxLanguagesFileBytes"), bLowered ? TEXT("10") : TEXT("4194304"));
+		Out = Untouched;
+		EXPECT_TRUE(VornicPackageLanguages::ReadLocal(Guid, Out));
+		EXPECT_EQ(Tags(Out.Written), bLowered ? TArray<FString>() : (TArray<FString>{TEXT("de-DE=Deutsch"), TEXT("fr-FR=fr-FR")})) << bLowered;
+		EXPECT_EQ(Tags(Out.Voice), bLowered ? TArray<FString>() : (TArray<FString>{TEXT("en-US=English")})) << bLowered;
+	}
+	IFileManager::Get().DeleteDirectory(*Folder, false, true);
 }

@@ -415,6 +415,7 @@ TEST_F(RoomPoses, AvatarSmoothingAndNamePlates)
 		{TEXT("Alexander"), TEXT("Alexander"), TEXT("Ale")},
 		{TEXT("bo"), TEXT("bo"), TEXT("bo")},
 		{TEXT("ann_lee.x"), TEXT("ann"), TEXT("ALX")},
+		{TEXT("\u00e9lodie martin"), TEXT("\u00e9lodie"), TEXT("\u00e9M")},
 		{TEXT(""), TEXT(""), TEXT("")},
 	};
 	for (const FName3& Case : Names)
@@ -423,7 +424,8 @@ TEST_F(RoomPoses, AvatarSmoothingAndNamePlates)
 		AVornicCollabPeerAvatar::MakeNameForms(Case.Name, Forms);
 		EXPECT_EQ(Forms[0], Case.Name);
 		EXPECT_EQ(Forms[1], Case.First) << TCHAR_TO_UTF8(Case.Name);
-		EXPECT_EQ(Forms[2], Case.Initials) << TCHAR_TO_UTF8(Case.Name);
+		// Letter case counts: only a to z are raised.
+		EXPECT_TRUE(Forms[2].Equals(Case.Initials, ESearchCase::CaseSensitive)) << TCHAR_TO_UTF8(Case.Name) << " gives " << TCHAR_TO_UTF8(*Forms[2]);
 	}
 	EXPECT_FLOAT_EQ(AVornicCollabPeerAvatar::NameTagGrow(500.0f), 1.0f);
 	EXPECT_FLOAT_EQ(AVornicCollabPeerAvatar::NameTagGrow(2200.0f), 2.0f);
