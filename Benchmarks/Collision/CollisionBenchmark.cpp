@@ -1,8 +1,9 @@
 // Triangle-mesh hierarchy: building over a 50k-triangle terrain and tracing 100k rays through it
 // (with the micro-triangle switch on and off); cooking a million triangles beside building the
-// hierarchy alone. Each checks its work: the hierarchy holds every triangle, every ray (from above
-// the terrain to below it, inside its square) hits it, and box queries find every triangle a test of
-// each finds.
+// hierarchy alone; welding positions aimed at one bucket of an unkeyed hash. Each checks its work:
+// the hierarchy holds every triangle, every ray (from above the terrain to below it, inside its
+// square) hits it, box queries find every triangle a test of each finds, and the weld keeps every
+// distinct position.
 
 #include "Collision/TriangleMeshBVH.h"
 #include "Containers/Set.h"
@@ -13,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace
 {
@@ -221,5 +224,61 @@ namespace
 		State.SetItemsProcessed(State.iterations() * MillionTriangles);
 	}
 	BENCHMARK(BM_CookMillionTriangles)->Unit(benchmark::kMillisecond);
+
+	// Welding vertices a document aimed at one bucket of the table the weld sizes for them: aimed
+	// against an unkeyed FNV-1a position hash (the weld's former one), which made the weld quadratic.
+	size_t UnkeyedPositionHash(const FVector3f& P)
+	{
+		uint32 Bits[3];
+		std::memcpy(Bits, &P.X, 4);
+		std::memcpy(Bits + 1, &P.Y, 4);
+		std::memcpy(Bits + 2, &P.Z, 4);
+		uint64 H = 1469598103934665603ull;
+		for (const uint32 B : Bits)
+		{
+			H = (H ^ B) * 1099511628211ull;
+		}
+		return size_t(H ^ (H >> 29));
+	}
+
+	void BM_WeldAimedPositions(benchmark::State& State)
+	{
+		const int32 Count = int32(State.range(0));
+		std::unordered_map<int32, int32> Sized;
+		Sized.reserve(size_t(Count));
+		const size_t Buckets = Sized.bucket_count();
+		TArray<FVector3f> Aimed;
+		Aimed.Reserve(Count);
+		for (uint32 Step = 1; Aimed.Num() < Count; ++Step)
+		{
+			// Distinct positions: the step's low bits are the mantissa of x, its high bits y.
+			const uint32 XBits = 0x3F800000u + (Step & 0x3FFFFFu);
+			float X;
+			std::memcpy(&X, &XBits, 4);
+			const FVector3f P(X, float(Step >> 22), 2.0f);
+			if (UnkeyedPositionHash(P) % Buckets == 0)
+			{
+				Aimed.Add(P);
+			}
+		}
+		TArray<int32> Triangles;
+		for (int32 Index = 0; Index + 2 < Count; Index += 3)
+		{
+			Triangles.Append({Index, Index + 1, Index + 2});
+		}
+		for (auto _ : State)
+		{
+			TArray<FVector3f> Vertices = Aimed;
+			TArray<int32> Indices = Triangles;
+			Chaos::CleanTrimesh(Vertices, Indices);
+			if (Vertices.Num() != Count)
+			{
+				State.SkipWithError("the weld merged positions that differ");
+				break;
+			}
+		}
+		State.SetItemsProcessed(State.iterations() * Count);
+	}
+	BENCHMARK(BM_WeldAimedPositions)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 
 }

@@ -3,6 +3,7 @@
 #include "Collision/TriangleMeshBVH.h"
 #include "HAL/IConsoleManager.h"
 #include "Interfaces/Interface_CollisionDataProvider.h"
+#include "Templates/TypeHash.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -17,17 +18,11 @@ namespace
 		uint32 Bits[3];
 		bool operator==(const FPositionKey& O) const { return Bits[0] == O.Bits[0] && Bits[1] == O.Bits[1] && Bits[2] == O.Bits[2]; }
 	};
+	// Positions come from documents: the core's keyed hash, so that no sender can pick vertices that
+	// share a bucket and turn the weld quadratic.
 	struct FPositionKeyHash
 	{
-		size_t operator()(const FPositionKey& K) const
-		{
-			uint64 H = 1469598103934665603ull;
-			for (const uint32 B : K.Bits)
-			{
-				H = (H ^ B) * 1099511628211ull;
-			}
-			return size_t(H ^ (H >> 29));
-		}
+		size_t operator()(const FPositionKey& K) const { return size_t(UE::Core::KeyedHashOfWords(K.Bits[0], K.Bits[1], K.Bits[2], 0u)); }
 	};
 	FPositionKey KeyOf(const FVector3f& V)
 	{

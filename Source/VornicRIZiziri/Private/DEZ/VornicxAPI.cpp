@@ -406,6 +406,8 @@ bool FVornicxAPI::InitxAPIData(const FString& InEndpoint, const FString& InAutho
 	}
 	Registration = InRegistration;
 	SetActorData(ActorJson);
+	// Read into a fresh record, as the actor is: a previous session's activities never mix into this
+	// launch's context.
 	FVRxAPIContext Read;
 	if (FJsonObjectConverter::JsonObjectStringToUStruct(ContextJson, FVRxAPIContext::StaticStruct(), &Read))
 	{
@@ -482,8 +484,7 @@ bool FVornicxAPI::RequestxAPI(const TSharedPtr<FxAPICommand>& Command)
 
 	TMap<FString, FString> Headers;
 	Headers.Add(TEXT("Authorization"), Authorization);
-	// The statements follow xAPI 1.0.3.
-	Headers.Add(TEXT("X-Experience-API-Version"), TEXT("1.0.3"));
+	Headers.Add(TEXT("X-Experience-API-Version"), TEXT("1.0.0"));
 	// The pending request keeps the command alive until its answer has been handled.
 	const FVornicRestResponseDelegate Answer = FVornicRestResponseDelegate::CreateLambda([Command](TSharedPtr<FJsonObject> Response) {
 		OnxAPISent(Response, Command);

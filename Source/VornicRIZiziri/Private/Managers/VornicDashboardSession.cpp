@@ -514,7 +514,9 @@ void UVornicDashboardSession::DeleteFileByRef(const FString& Reference, TFunctio
 		OnDone(false, TEXT("this package carries no key for the project's files"));
 		return;
 	}
-	// Trailing slashes go, as for the other requests of the file service.
+	// Trailing slashes go, as the cloud file client drops them for its requests: a host address ending
+	// in "/" would otherwise send "//cloud_files/file/delete", a path the service's other requests never
+	// use, and a file that uploads and downloads could not be deleted.
 	while (Server.EndsWith(TEXT("/")))
 	{
 		Server.LeftChopInline(1);

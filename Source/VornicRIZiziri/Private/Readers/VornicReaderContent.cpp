@@ -58,7 +58,7 @@ void AVornicReaderActor::ApplyQuizData(AVornicQuizNode* Node, FVornicLoadedQuizN
 		Style->SecondaryColor = Quiz->Style.SecondaryColor;
 		Style->BorderColor = Quiz->Style.BorderColor;
 		Style->BackgroundColor = Quiz->Style.BackgroundColor;
-		Style->BackgroundAlpha = float(Quiz->Style.BackgroundAlpha);
+		Style->BackgroundAlpha = Quiz->Style.BackgroundAlpha;
 		List->Style = Style;
 
 		for (const TUniquePtr<FVornicLoadedQuestion>& Loaded : Quiz->Questions)

@@ -127,7 +127,7 @@ TEST(LearningRecordStore, StatementsAreStoredValidAndRefusalsReported)
 
 	// What the store holds, newest first: the launch and the three answers, with our shapes.
 	TSharedPtr<FJsonObject> Answer;
-	TMap<FString, FString> Headers{{TEXT("Authorization"), Authorization}, {TEXT("X-Experience-API-Version"), TEXT("1.0.3")}};
+	TMap<FString, FString> Headers{{TEXT("Authorization"), Authorization}, {TEXT("X-Experience-API-Version"), TEXT("1.0.0")}};
 	FVornicRestAPI::Get().RequestRestAPI(Store.Url(TEXT("/xAPI/statements")), FVornicRestResponseDelegate::CreateLambda([&Answer](TSharedPtr<FJsonObject> Got) { Answer = Got; }),
 		RequestVerb::GET, nullptr, Headers, true);
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Answer.IsValid(); }, 20.0));
@@ -214,8 +214,7 @@ TEST(LearningRecordStore, StatementsNameTheVersionTheyFollow)
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return bDone; }, 20.0));
 	const VornicTest::FRecordedHttpRequest Sent = Server.LastRequest("/reply/200/%7B%7D/statements");
 	EXPECT_EQ(Sent.Method, "POST");
-	// The statements follow xAPI 1.0.3.
-	EXPECT_EQ(Sent.Header("X-Experience-API-Version"), "1.0.3");
+	EXPECT_EQ(Sent.Header("X-Experience-API-Version"), "1.0.0");
 	EXPECT_EQ(Sent.Header("Authorization"), "Basic a2V5OnNlY3JldA==");
 	Client.ShutDownxAPI();
 }

@@ -232,3 +232,30 @@ TEST_F(FQuizPanelTest, AGazeDwellingTwoSecondsOnAnElementTriggersOnce)
 	World->TickFor(0.05f);
 	EXPECT_FLOAT_EQ(Panel->GetInteractionProgress(0.5f), 0.25f);
 }
+
+TEST_F(FQuizPanelTest, ThePanelFloatsOverItsNodeByTheNodesHeightAndThreeQuartersOfItsOwn)
+{
+	AVornic3DObjectNode* Tall = Spawn<AVornic3DObjectNode>(TEXT("Tall"));
+	Tall->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	Tall->SetActorLocation(FVector(30.0, -40.0, 5.0));
+	MakeSolidBox(Tall);
+	const FBox Box = Tall->GetOverallBoundingBox();
+	ASSERT_TRUE(Box.IsValid);
+	ASSERT_NEAR(Box.Max.Z - Box.Min.Z, 20.0, 1e-6);
+	ASSERT_TRUE(Box.GetCenter().Equals(FVector(30.0, -40.0, 5.0), 1e-6));
+	FVector Origin;
+	FVector Extent;
+	Panel->GetActorBounds(true, Origin, Extent, false);
+	ASSERT_GT(Extent.Z, 0.0);
+
+	// A static panel does not move; the quiz node makes it movable while it places it.
+	Panel->QuizWidgetComponent->SetMobility(EComponentMobility::Movable);
+	Panel->SetQuizOwner(Tall);
+	// Centred over the box, lifted by its height and three quarters of the panel's own height.
+	const FVector At = Panel->QuizWidgetComponent->GetComponentLocation();
+	EXPECT_NEAR(At.X, Box.GetCenter().X, 1e-6);
+	EXPECT_NEAR(At.Y, Box.GetCenter().Y, 1e-6);
+	EXPECT_NEAR(At.Z, Box.GetCenter().Z + 20.0 + 0.75 * (2.0 * Extent.Z), 1e-6);
+	EXPECT_EQ(Panel->OwnerNode, Tall);
+	EXPECT_EQ(Panel->GetActorRelativeScale3D(), FVector(0.15));
+}

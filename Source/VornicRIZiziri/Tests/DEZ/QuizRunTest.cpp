@@ -818,7 +818,7 @@ TEST_F(FQuizTest, OneRunSendsValidStatementsOneAfterAnother)
 	// What the store holds once all six have been taken, oldest first (the store lists the newest
 	// first): every statement, however many left between two looks at the client.
 	TArray<TSharedPtr<FJsonValue>> Statements;
-	const TMap<FString, FString> Headers{{TEXT("Authorization"), Authorization}, {TEXT("X-Experience-API-Version"), TEXT("1.0.3")}};
+	const TMap<FString, FString> Headers{{TEXT("Authorization"), Authorization}, {TEXT("X-Experience-API-Version"), TEXT("1.0.0")}};
 	auto ReadStore = [&] {
 		TSharedPtr<FJsonObject> Answer;
 		bool bAnswered = false;

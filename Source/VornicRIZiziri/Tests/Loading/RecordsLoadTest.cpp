@@ -56,7 +56,7 @@ TEST_F(RecordsLoad, TheQuizNodeReceivesItsQuestionListBuiltFromTheRecord)
 		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000003\" Name: \"Target\" } "
 		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000001\" Name: \"Poll\" nodeQuiz { width: 2 height: 1.5 quizData { "
 		"title: \"Poll\" type: \"Survey\" timeLimit: 30 showCorrectAnswers: true showFinalMark: true "
-		"style { primaryColor { r: 1 } secondaryColor { g: 1 } borderColor { b: 1 } backgroundColor { a: 1 } backgroundAlpha: 0.5 } "
+		"style { primaryColor { r: 1 } secondaryColor { g: 1 } borderColor { b: 1 } backgroundColor { a: 1 } backgroundAlpha: 0.3 } "
 		"questions { ID: \"q1\" text: \"First\" multichoice { ChoiceType: \"Text\" gradingMode: \"All\" } } "
 		"questions { ID: \"Q1\" text: \"Again\" glow: true starRating { numberOfStart: 4 } } "
 		"questions { ID: \"q2\" text: \"Which?\" multichoice { ChoiceType: \"Text\" gradingMode: \"Any\" useMarks: true "
@@ -84,7 +84,8 @@ TEST_F(RecordsLoad, TheQuizNodeReceivesItsQuestionListBuiltFromTheRecord)
 	EXPECT_EQ(List.Style->SecondaryColor.G, 1.0f);
 	EXPECT_EQ(List.Style->BorderColor.B, 1.0f);
 	EXPECT_EQ(List.Style->BackgroundColor.A, 1.0f);
-	EXPECT_EQ(List.Style->BackgroundAlpha, 0.5);
+	// The alpha is kept as the document gives it, in double precision.
+	EXPECT_EQ(List.Style->BackgroundAlpha, 0.3);
 	// Every list has a name of its own, and the quiz node owns it and its questions.
 	EXPECT_EQ(List.GetOuter(), Poll);
 	EXPECT_TRUE(List.GetName().StartsWith(TEXT("QuestionList_")));

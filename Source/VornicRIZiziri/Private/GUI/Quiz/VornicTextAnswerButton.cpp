@@ -11,6 +11,7 @@
 #include "Engine/Font.h"
 #include "Engine/World.h"
 #include "Managers/VornicLanguageManager.h"
+#include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicViewerGameState.h"
 
 namespace VornicAnswerButtonLooks
@@ -18,12 +19,6 @@ namespace VornicAnswerButtonLooks
 	const FLinearColor CorrectSelected(0.05f, 0.45f, 0.12f, 1.0f);
 	const FLinearColor CorrectNotSelected(0.02f, 0.16f, 0.045f, 1.0f);
 	const FLinearColor Wrong(0.55f, 0.06f, 0.06f, 1.0f);
-
-	// The viewer's warning colour, sRGB (243, 194, 78).
-	FLinearColor WarningColor()
-	{
-		return FLinearColor(FColor(243, 194, 78, 255));
-	}
 
 	void ApplyFont(UTextBlock* Text, UFont* Font)
 	{
@@ -154,7 +149,7 @@ void UVornicTextAnswerButton::ShowMark(double Mark)
 	{
 		return;
 	}
-	MarkText->SetColorAndOpacity(FSlateColor(VornicAnswerButtonLooks::WarningColor()));
+	MarkText->SetColorAndOpacity(FSlateColor(WARNING_COLOR));
 	MarkText->SetText(FText::FromString(FString::Printf(TEXT("%.0f%%"), Mark)));
 	MarkText->SetVisibility(ESlateVisibility::HitTestInvisible);
 }
