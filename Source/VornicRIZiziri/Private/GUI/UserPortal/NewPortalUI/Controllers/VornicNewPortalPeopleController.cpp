@@ -305,6 +305,7 @@ void UVornicNewPortalPeopleController::ApplyContactsToRoot()
 			Row.Name = Source.GroupName;
 			for (const TPair<FString, TSharedRef<FOnlineFriendVornic>>& Member : Source.Members)
 			{
+				// A member without a display name goes by the e-mail, as that person's contact row does.
 				const FString Display = Member.Value->GetDisplayName(FString());
 				Row.Members.Add(Display.IsEmpty() ? Member.Value->GetEmail() : Display);
 				const FString MemberGuid = Member.Value->GetGUID();
