@@ -792,7 +792,7 @@ TEST_F(DesktopRoot, PushedCollaborationAndChatDataReachTheirWidgets)
 	Hello.TimeText = TEXT("now");
 	Root->PeopleDrawer->BuiltChatLines.Reset();
 	Root->SetChatHistory(TEXT("u:2"), {Hello});
-	EXPECT_TRUE(Root->PeopleDrawer->ChatHistory.Contains(TEXT("u:2")));
+	EXPECT_TRUE(Root->PeopleDrawer->ChatHistories.Contains(TEXT("u:2")));
 	EXPECT_TRUE(Root->PeopleDrawer->BuiltChatLines.IsEmpty());
 	Root->SetChatHistory(TEXT("U:1"), {Hello});
 	EXPECT_TRUE(Root->PeopleDrawer->BuiltChatLines.Contains(TEXT("msg:hello")));

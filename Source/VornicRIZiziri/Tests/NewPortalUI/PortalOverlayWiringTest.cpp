@@ -56,7 +56,7 @@ TEST_F(OverlayWiring, NewContactsAndSavedGroupsChangeTheRowsAndCarryTheirPayload
 	Root->SetPeopleData({}, {Team}, {});
 
 	Root->AddContactModal->OnContactsCommitted.Broadcast({{TEXT("a@x.org"), TEXT("team")}, {TEXT("b@x.org"), FString()}, {TEXT("c@x.org"), TEXT("Nobody")}});
-	EXPECT_EQ(Log.People.Last(), TEXT("Contacts.AddCommit=a@x.org|team,b@x.org,c@x.org|Nobody"));
+	EXPECT_EQ(Log.People.Last(), TEXT("Contacts.AddCommit=a@x.org|team,b@x.org|,c@x.org|Nobody")) << "every contact is written as e-mail|group, an empty group too";
 	EXPECT_EQ(CountOf(Root, TEXT("Team")), 3) << "the group matched in any case, once; an unknown group changes no row";
 	ASSERT_EQ(Root->Contacts.Num(), 3);
 	EXPECT_EQ(Root->Contacts[1].Name, TEXT("b@x.org"));
@@ -68,6 +68,9 @@ TEST_F(OverlayWiring, NewContactsAndSavedGroupsChangeTheRowsAndCarryTheirPayload
 	EXPECT_EQ(CountOf(Root, TEXT("Crew")), 2);
 	Root->GroupModal->OnGroupSaved.Broadcast(TEXT("crew"), TEXT("Deck"), {TEXT("a")});
 	EXPECT_EQ(CountOf(Root, TEXT("Deck")), 1);
+	const FVornicNewPortalGroup* Deck = Root->Groups.FindByPredicate([](const FVornicNewPortalGroup& G) { return G.Name == TEXT("Deck"); });
+	ASSERT_NE(Deck, nullptr);
+	EXPECT_EQ(Deck->Members, TArray<FString>({TEXT("a")})) << "the row lists the saved members until the service's lists arrive";
 	EXPECT_EQ(CountOf(Root, TEXT("Crew")), -1);
 	const int32 Rows = Root->Groups.Num();
 	Root->GroupModal->OnGroupSaved.Broadcast(TEXT("Ghosts"), TEXT("Spirits"), {});

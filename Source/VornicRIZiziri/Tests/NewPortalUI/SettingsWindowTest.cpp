@@ -880,7 +880,7 @@ TEST_F(SettingsWindow, APressInsideTheFrameKeepsItAndOneOnTheScrimClosesIt)
 TEST_F(SettingsWindow, TheCompactLayoutFillsTheScreenAndItsBackButtonSkipsTheGuard)
 {
 	UVornicNewPortalDesktopSettings* Compact = CreateWidget<UVornicNewPortalDesktopSettings>(Root, UVornicNewPortalDesktopSettings::StaticClass());
-	Compact->bCompactLayout = true;
+	Compact->bCompactOverlays = true;
 	ASSERT_TRUE(Compact->EnsureLayoutBuilt());
 	ASSERT_NE(Compact->BackButton, nullptr);
 	EXPECT_EQ(Settings->BackButton, nullptr);
@@ -893,13 +893,25 @@ TEST_F(SettingsWindow, TheCompactLayoutFillsTheScreenAndItsBackButtonSkipsTheGua
 	EXPECT_FALSE(bGuardAsked);
 	EXPECT_FALSE(Compact->IsOpen());
 	EXPECT_EQ(Closed, 1);
+	EXPECT_EQ(Compact->BackButton->GetGlyph(), FName(TEXT("chevron-left")));
+
+	// Under a right-to-left culture the back arrow points the other way.
+	const FString Saved = FInternationalization::Get().GetCurrentCulture()->GetName();
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("ar")));
+	UVornicNewPortalDesktopSettings* Mirrored = CreateWidget<UVornicNewPortalDesktopSettings>(Root, UVornicNewPortalDesktopSettings::StaticClass());
+	Mirrored->bCompactOverlays = true;
+	const bool bBuilt = Mirrored->EnsureLayoutBuilt();
+	FInternationalization::Get().SetCurrentCulture(Saved);
+	ASSERT_TRUE(bBuilt);
+	ASSERT_NE(Mirrored->BackButton, nullptr);
+	EXPECT_EQ(Mirrored->BackButton->GetGlyph(), FName(TEXT("chevron-right")));
 }
 
 TEST_F(SettingsWindow, OnTheCompactShellTheNameAndAboutFieldsLieUnderATouchGuard)
 {
 	FVornicNewPortalStyle::SetCompactShell(true);
 	UVornicNewPortalDesktopSettings* Compact = CreateWidget<UVornicNewPortalDesktopSettings>(Root, UVornicNewPortalDesktopSettings::StaticClass());
-	Compact->bCompactLayout = true;
+	Compact->bCompactOverlays = true;
 	ASSERT_TRUE(Compact->EnsureLayoutBuilt());
 	// A drag that starts on the field scrolls the page: the field shares an overlay with its guard.
 	// A second window builds its own four digit boxes, none of the first window's.

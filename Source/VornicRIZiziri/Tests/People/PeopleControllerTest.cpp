@@ -210,9 +210,9 @@ TEST_F(PeopleController, HistoryTimesAndOwnMessages)
 		R"({"sender_id":"u-ann1","message_text":"odd","created_date":"yesterday-ish"}]})");
 	const FString Key = Row(TEXT("ann1@x.com"))->Key;
 	Act(TEXT("Chat.Opened"), {Key});
-	ASSERT_TRUE(PumpUntil([&] { return Root->PeopleDrawer->ChatHistory.Contains(Key); }));
+	ASSERT_TRUE(PumpUntil([&] { return Root->PeopleDrawer->ChatHistories.Contains(Key); }));
 	EXPECT_NE(To("PUT", "/message/display")[0].Body.find("u-ann1"), std::string::npos);
-	const TArray<FVornicNewPortalChatMessage>& Thread = Root->PeopleDrawer->ChatHistory[Key];
+	const TArray<FVornicNewPortalChatMessage>& Thread = Root->PeopleDrawer->ChatHistories[Key];
 	ASSERT_EQ(Thread.Num(), 2);
 	EXPECT_EQ(Thread[1].TimeText, TEXT("yesterday-ish"));
 	EXPECT_EQ(Thread[1].Time, FDateTime());
@@ -286,8 +286,8 @@ TEST_F(PeopleController, LiveMessagesFromKnownUnblockedSendersOnly)
 	const FString Key = Row(TEXT("ann1@x.com"))->Key;
 	const FDateTime Before = UVornicNewPortalPeopleController::LocalNow() - FTimespan::FromSeconds(2.0);
 	People->HandleChatReceived(TEXT("U-ANN1"), TEXT("hi"), FString());
-	ASSERT_TRUE(Root->PeopleDrawer->ChatHistory.Contains(Key));
-	const FVornicNewPortalChatMessage& Live = Root->PeopleDrawer->ChatHistory[Key].Last();
+	ASSERT_TRUE(Root->PeopleDrawer->ChatHistories.Contains(Key));
+	const FVornicNewPortalChatMessage& Live = Root->PeopleDrawer->ChatHistories[Key].Last();
 	EXPECT_EQ(Live.Text, TEXT("hi"));
 	EXPECT_EQ(Live.TimeText, TEXT("now"));
 	EXPECT_GE(Live.Time, Before);
@@ -300,13 +300,13 @@ TEST_F(PeopleController, LiveMessagesFromKnownUnblockedSendersOnly)
 	Settle();
 	Web.ClearRequests();
 	People->HandleChatReceived(TEXT("u-bad"), TEXT("spam"), FString());
-	EXPECT_FALSE(Root->PeopleDrawer->ChatHistory.Contains(TEXT("b:u-bad")));
-	EXPECT_FALSE(Root->PeopleDrawer->ChatHistory.Contains(UVornicNewPortalPeopleController::UserKey(TEXT("u-bad"))));
+	EXPECT_FALSE(Root->PeopleDrawer->ChatHistories.Contains(TEXT("b:u-bad")));
+	EXPECT_FALSE(Root->PeopleDrawer->ChatHistories.Contains(UVornicNewPortalPeopleController::UserKey(TEXT("u-bad"))));
 	Settle();
 	EXPECT_TRUE(To("GET", "/message/display").empty());
 	// An unknown sender is not shown, but the conversations are read again.
 	People->HandleChatReceived(TEXT("u-stranger"), TEXT("hello"), FString());
-	EXPECT_FALSE(Root->PeopleDrawer->ChatHistory.Contains(UVornicNewPortalPeopleController::UserKey(TEXT("u-stranger"))));
+	EXPECT_FALSE(Root->PeopleDrawer->ChatHistories.Contains(UVornicNewPortalPeopleController::UserKey(TEXT("u-stranger"))));
 	ASSERT_TRUE(PumpUntil([&] { return !To("GET", "/message/display").empty(); }));
 }
 
@@ -330,9 +330,16 @@ TEST_F(PeopleController, ConversationsNameUnknownSendersApartFromContacts)
 
 	// Strangers from the conversations can be written to and are known by GUID.
 	EXPECT_EQ(People->FindContactNameByUserGuid(TEXT("u-y")), TEXT("Yuri"));
+	// A later answer with other sender text keeps the name the sender is already known by.
+	Web.SetAnswer("GET", "/message/display", 200,
+		R"({"status":true,"messages":[{"sender_id":"u-ann2","sender":"Whatever","count_messages":2},)"
+		R"({"sender_id":"u-x","sender":"Ann","count_messages":0},{"sender_id":"u-y","sender":"Yuri Renamed","count_messages":5}]})");
+	People->RefreshConversations();
+	ASSERT_TRUE(PumpUntil([&] { return Root->Conversations.Num() == 3 && Root->Conversations[2].MessageCount == 5; }));
+	EXPECT_EQ(Root->Conversations[2].Name, TEXT("Yuri"));
 	People->HandleChatReceived(TEXT("u-y"), TEXT("yo"), TEXT("Mon, 15 Jul 2024 10:00:00 GMT"));
-	ASSERT_TRUE(Root->PeopleDrawer->ChatHistory.Contains(Root->Conversations[2].Key));
-	EXPECT_EQ(Root->PeopleDrawer->ChatHistory[Root->Conversations[2].Key][0].TimeText, TEXT("Mon, 15 Jul 2024 10:00:00 GMT"));
+	ASSERT_TRUE(Root->PeopleDrawer->ChatHistories.Contains(Root->Conversations[2].Key));
+	EXPECT_EQ(Root->PeopleDrawer->ChatHistories[Root->Conversations[2].Key][0].TimeText, TEXT("Mon, 15 Jul 2024 10:00:00 GMT"));
 	// A stranger who becomes a contact goes by the contact's name, not the one the chat list gave.
 	std::vector<FFriendEntry> WithYuri = Address;
 	WithYuri.push_back({TEXT("u-y"), TEXT("c-y"), TEXT("Yves"), TEXT("y@x.com")});
@@ -367,7 +374,7 @@ TEST_F(PeopleController, AFailedSendIsMarkedUnsent)
 	Send.LocalId = 7;
 	Root->OnPeopleAction.Broadcast(Send);
 	ASSERT_TRUE(PumpUntil([&] { return Failed == 1; }));
-	EXPECT_TRUE(Root->PeopleDrawer->ChatHistory[Key][0].bUnsent);
+	EXPECT_TRUE(Root->PeopleDrawer->ChatHistories[Key][0].bUnsent);
 	// And the user is told.
 	EXPECT_EQ(Root->ToastText->GetText().ToString(), UVornicNewPortalController::LocalizedMessage(TEXT("MessageNotSent")));
 	const auto Sends = To("POST", "/message/send");

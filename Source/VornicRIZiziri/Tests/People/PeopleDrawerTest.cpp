@@ -15,6 +15,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "Components/VerticalBox.h"
 #include "Components/SizeBox.h"
+#include "Blueprint/WidgetTree.h"
 #include "Components/TextBlock.h"
 
 namespace
@@ -144,11 +145,11 @@ TEST_F(PeopleDrawer, ChatOverMidnightHoldToCopyAndAnUnsentEcho)
 	EXPECT_EQ(Actions[0].Action, TEXT("Chat.Send"));
 	EXPECT_EQ(Actions[0].Text, TEXT("hello | there"));
 	EXPECT_EQ(Actions[0].Keys, TArray<FString>({TEXT("u:1")}));
-	const TArray<FVornicNewPortalChatMessage>& Thread = Drawer->ChatHistory[TEXT("u:1")];
+	const TArray<FVornicNewPortalChatMessage>& Thread = Drawer->ChatHistories[TEXT("u:1")];
 	EXPECT_TRUE(Thread.Last().bMine);
 	EXPECT_EQ(Thread.Last().TimeText, TEXT("now"));
 	EXPECT_TRUE(Drawer->MarkMessageUnsent(TEXT("u:1"), Actions[0].LocalId));
-	EXPECT_TRUE(Drawer->ChatHistory[TEXT("u:1")].Last().bUnsent);
+	EXPECT_TRUE(Drawer->ChatHistories[TEXT("u:1")].Last().bUnsent);
 	EXPECT_FALSE(Drawer->MarkMessageUnsent(TEXT("u:2"), Actions[0].LocalId));
 	Drawer->SendChatMessage(TEXT("   "));
 	EXPECT_EQ(Actions.Num(), 1);
@@ -327,4 +328,22 @@ TEST_F(PeopleDrawer, RowsShowTicksOnlineDotsBadgesAndGlyphButtonsAndTheTabsUnder
 	TickSlate();
 	EXPECT_NE(Drawer->TabsRow->GetVisibility(), ESlateVisibility::Collapsed);
 	EXPECT_EQ(Drawer->ActiveTab, 2);
+}
+
+TEST_F(PeopleDrawer, GroupNamesAndTheirMembersEndInAnEllipsis)
+{
+	FVornicNewPortalGroup Team;
+	Team.Key = TEXT("g:1");
+	Team.Name = TEXT("A group whose name is far longer than its row");
+	Team.Members = {TEXT("A member whose name is far longer than the block")};
+	Team.MemberCount = 1;
+	Root->SetPeopleData({}, {Team}, {});
+	Drawer->ToggleGroupExpanded(TEXT("g:1"));
+	for (const TCHAR* Name : {TEXT("PeopleGroupName0"), TEXT("PeopleGroupMember0_0")})
+	{
+		const UTextBlock* Block = Drawer->WidgetTree->FindWidget<UTextBlock>(FName(Name));
+		ASSERT_NE(Block, nullptr) << TCHAR_TO_UTF8(Name);
+		ASSERT_TRUE(Block->TextOverflowPolicy.IsSet()) << TCHAR_TO_UTF8(Name);
+		EXPECT_EQ(Block->TextOverflowPolicy.GetValue(), ETextOverflowPolicy::Ellipsis) << TCHAR_TO_UTF8(Name);
+	}
 }

@@ -305,6 +305,7 @@ void UVornicNewPortalPeopleController::ApplyContactsToRoot()
 			Row.Name = Source.GroupName;
 			for (const TPair<FString, TSharedRef<FOnlineFriendVornic>>& Member : Source.Members)
 			{
+				// A member without a display name goes by the e-mail, as that person's contact row does.
 				const FString Display = Member.Value->GetDisplayName(FString());
 				Row.Members.Add(Display.IsEmpty() ? Member.Value->GetEmail() : Display);
 				const FString MemberGuid = Member.Value->GetGUID();
@@ -570,6 +571,8 @@ FDateTime UVornicNewPortalPeopleController::LocalNow()
 
 bool UVornicNewPortalPeopleController::ParseMessageTime(const FString& Text, FDateTime& OutLocal)
 {
+	// The offset of the message's own instant, not today's: a message written before a daylight
+	// saving change would otherwise show an hour off, and could land on the wrong day.
 	FDateTime Utc;
 	if (!VornicPortalPeople::ParseAnyDate(Text, Utc))
 	{
@@ -601,7 +604,8 @@ void UVornicNewPortalPeopleController::RefreshConversations()
 			Row.Key = UserKey(Header->sender_id);
 			const FEntry* Entry = FindEntry(Row.Key);
 			const bool bContact = Entry && !Entry->ContactGuid.IsEmpty();
-			Row.Name = bContact ? Entry->Name : DistinctSenderName(Header->sender_id, Header->sender.IsEmpty() ? Known : Header->sender);
+			// The name already known for the sender stands; the answer's sender text names a newcomer.
+			Row.Name = bContact ? Entry->Name : DistinctSenderName(Header->sender_id, Known.IsEmpty() ? Header->sender : Known);
 			Row.MessageCount = Header->count_messages;
 			KnownSenderNames.Add(VornicPortalPeople::Lower(Header->sender_id), Row.Name);
 			Conversations.Add(MoveTemp(Row));

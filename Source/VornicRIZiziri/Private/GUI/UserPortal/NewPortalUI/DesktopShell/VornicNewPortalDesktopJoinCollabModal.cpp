@@ -127,7 +127,7 @@ void UVornicNewPortalDesktopJoinCollabModal::HandleJoinTimeout()
 void UVornicNewPortalDesktopJoinCollabModal::PressSignIn()
 {
 	Close();
-	OnSignIn.Broadcast();
+	OnSignInRequested.Broadcast();
 }
 
 void UVornicNewPortalDesktopJoinCollabModal::PressJoinAsGuest()

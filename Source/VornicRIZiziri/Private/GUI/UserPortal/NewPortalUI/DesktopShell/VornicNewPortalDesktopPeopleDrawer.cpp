@@ -132,7 +132,7 @@ FString UVornicNewPortalDesktopPeopleDrawer::NameOfKey(const FString& Key) const
 
 void UVornicNewPortalDesktopPeopleDrawer::SignalUnread()
 {
-	OnUnreadMessagesChanged.Broadcast(VornicNewPortalHasUnread(Conversations));
+	OnUnreadChanged.Broadcast(VornicNewPortalHasUnread(Conversations));
 }
 
 UVornicNewPortalTextButton* UVornicNewPortalDesktopPeopleDrawer::NewDrawerButton(const TCHAR* Name, const FString& Label,
@@ -452,12 +452,12 @@ void UVornicNewPortalDesktopPeopleDrawer::SetData(const TArray<FVornicNewPortalC
 	Conversations = InConversations;
 	for (const FVornicNewPortalConversation& Conversation : Conversations)
 	{
-		if (!Conversation.Preview.IsEmpty() && !ChatHistory.Contains(Conversation.Key))
+		if (!Conversation.Preview.IsEmpty() && !ChatHistories.Contains(Conversation.Key))
 		{
 			FVornicNewPortalChatMessage Seed;
 			Seed.Text = Conversation.Preview;
 			Seed.TimeText = Conversation.TimeText;
-			ChatHistory.Add(Conversation.Key, {Seed});
+			ChatHistories.Add(Conversation.Key, {Seed});
 		}
 	}
 	if (PageSwitcher)
@@ -885,7 +885,8 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildGroupRows()
 		TextsWidth->SetWidthOverride(150.f);
 		TextsWidth->SetClipping(EWidgetClipping::ClipToBounds);
 		TextsWidth->SetContent(Texts);
-		AddTo(Texts, NewText(Group.Name, 12.f, FStyle::Text2(), TEXT("Bold")), HAlign_Left, VAlign_Top);
+		AddTo(Texts, ClipWithEllipsis(NewText(Group.Name, 12.f, FStyle::Text2(), TEXT("Bold"), *FString::Printf(TEXT("PeopleGroupName%d"), Index))),
+			HAlign_Left, VAlign_Top);
 		AddTo(Texts, NewText(VornicPeopleDrawer::Count(TEXT("MembersCount"), TEXT("{0} members"), Group.MemberCount), 10.f, FStyle::Text7()), HAlign_Left,
 			VAlign_Top, FMargin(0.f, 1.f, 0.f, 0.f));
 		AddTo(Line, TextsWidth, HAlign_Left, VAlign_Center);
@@ -911,11 +912,14 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildGroupRows()
 			{
 				AddTo(MembersBox, NewText(VornicNewPortalLoc(TEXT("NoMembersInGroup"), TEXT("No members yet")), 11.f, FStyle::Text7()));
 			}
-			for (const FString& MemberName : Group.Members)
+			for (int32 MemberIndex = 0; MemberIndex < Group.Members.Num(); ++MemberIndex)
 			{
 				UHorizontalBox* Member = NewWidget<UHorizontalBox>();
 				AddTo(Member, NewIcon(TEXT("user"), 12.f, FStyle::Text6()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-				AddTo(Member, NewText(MemberName, 11.f, FStyle::Text4()), HAlign_Left, VAlign_Center);
+				AddTo(Member,
+					ClipWithEllipsis(NewText(Group.Members[MemberIndex], 11.f, FStyle::Text4(), TEXT("Regular"),
+						*FString::Printf(TEXT("PeopleGroupMember%d_%d"), Index, MemberIndex))),
+					HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 				AddTo(MembersBox, Member, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
 			}
 			// Indented on the leading side; the layout mirrors it for right-to-left cultures.
@@ -1022,7 +1026,7 @@ void UVornicNewPortalDesktopPeopleDrawer::Back()
 void UVornicNewPortalDesktopPeopleDrawer::RebuildChat()
 {
 	BuiltChatLines.Reset();
-	const TArray<FVornicNewPortalChatMessage>* Thread = ChatHistory.Find(OpenConversationKey);
+	const TArray<FVornicNewPortalChatMessage>* Thread = ChatHistories.Find(OpenConversationKey);
 	if (ChatRowsBox)
 	{
 		ChatRowsBox->ClearChildren();
@@ -1105,7 +1109,7 @@ void UVornicNewPortalDesktopPeopleDrawer::NativeTick(const FGeometry& MyGeometry
 
 void UVornicNewPortalDesktopPeopleDrawer::AppendChatMessage(const FString& Key, const FVornicNewPortalChatMessage& Message)
 {
-	ChatHistory.FindOrAdd(Key).Add(Message);
+	ChatHistories.FindOrAdd(Key).Add(Message);
 	// The open chat only shows the message; its row, count and the unread signal stay.
 	if (Key == OpenConversationKey)
 	{
@@ -1156,7 +1160,7 @@ void UVornicNewPortalDesktopPeopleDrawer::SendChatMessage(const FString& Text)
 	Echo.TimeText = VornicNewPortalLoc(TEXT("Now"), TEXT("now"));
 	Echo.Time = VornicPeopleDrawer::LocalNow();
 	Echo.bMine = true;
-	TArray<FVornicNewPortalChatMessage>& Thread = ChatHistory.FindOrAdd(OpenConversationKey);
+	TArray<FVornicNewPortalChatMessage>& Thread = ChatHistories.FindOrAdd(OpenConversationKey);
 	const int32 LocalId = NextLocalId++;
 	EchoedMessages.Add(LocalId, TPair<FString, int32>(OpenConversationKey, Thread.Num()));
 	const FString Key = OpenConversationKey;
@@ -1168,7 +1172,7 @@ void UVornicNewPortalDesktopPeopleDrawer::SendChatMessage(const FString& Text)
 bool UVornicNewPortalDesktopPeopleDrawer::MarkMessageUnsent(const FString& Key, int32 LocalId)
 {
 	const TPair<FString, int32>* Echo = EchoedMessages.Find(LocalId);
-	TArray<FVornicNewPortalChatMessage>* Thread = Echo && Echo->Key == Key ? ChatHistory.Find(Key) : nullptr;
+	TArray<FVornicNewPortalChatMessage>* Thread = Echo && Echo->Key == Key ? ChatHistories.Find(Key) : nullptr;
 	if (!Thread || !Thread->IsValidIndex(Echo->Value) || !(*Thread)[Echo->Value].bMine)
 	{
 		return false;

@@ -295,7 +295,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	SettingsOverlay = CreateWidget<UVornicNewPortalDesktopSettings>(this, UVornicNewPortalDesktopSettings::StaticClass());
 	if (SettingsOverlay)
 	{
-		SettingsOverlay->bCompactLayout = UseCompactOverlays();
+		SettingsOverlay->bCompactOverlays = UseCompactOverlays();
 		FillRootSlot(RootOverlay->AddChild(SettingsOverlay));
 	}
 	ProfileModal = CreateLayer<UVornicNewPortalDesktopProfileModal>(RootOverlay);
@@ -478,7 +478,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	{
 		PeopleDrawer->OnPeopleEvent.AddUObject(this, &UVornicNewPortalDesktopRoot::RoutePeopleEvent);
 		PeopleDrawer->OnPeopleAction.AddWeakLambda(this, [this](const FVornicNewPortalPeopleAction& Action) { OnPeopleAction.Broadcast(Action); });
-		PeopleDrawer->OnUnreadMessagesChanged.AddWeakLambda(this, [this](bool bUnread)
+		PeopleDrawer->OnUnreadChanged.AddWeakLambda(this, [this](bool bUnread)
 		{
 			if (TopBar)
 			{
@@ -596,7 +596,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 				{
 					++Group->MemberCount;
 				}
-				Entries.Add(Added.Group.IsEmpty() ? Added.Email : FString::Printf(TEXT("%s|%s"), *Added.Email, *Added.Group));
+				Entries.Add(FString::Printf(TEXT("%s|%s"), *Added.Email, *Added.Group));
 			}
 			SetPeopleData(Contacts, Groups, Conversations);
 			OnPeopleEvent.Broadcast(TEXT("Contacts.AddCommit"), FString::Join(Entries, TEXT(",")));
@@ -613,6 +613,9 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 			if (Target)
 			{
 				Target->Name = NewName;
+				Target->Members = Members;
+				// The modal keeps each ticked name's row key beside it, in the same order.
+				Target->MemberKeys = GroupModal && GroupModal->SelectedKeys.Num() == Members.Num() ? GroupModal->SelectedKeys : TArray<FString>();
 				Target->MemberCount = Members.Num();
 			}
 			SetPeopleData(Contacts, Groups, Conversations);
@@ -688,7 +691,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (JoinCollabModal)
 	{
-		JoinCollabModal->OnSignIn.AddWeakLambda(this, [this]()
+		JoinCollabModal->OnSignInRequested.AddWeakLambda(this, [this]()
 		{
 			if (AuthModal)
 			{

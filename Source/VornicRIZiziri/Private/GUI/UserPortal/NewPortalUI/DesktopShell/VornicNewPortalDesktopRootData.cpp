@@ -242,7 +242,7 @@ void UVornicNewPortalDesktopRoot::SetChatHistory(const FString& Key, const TArra
 	{
 		return;
 	}
-	PeopleDrawer->ChatHistory.Add(Key, Messages);
+	PeopleDrawer->ChatHistories.Add(Key, Messages);
 	if (PeopleDrawer->OpenConversationKey.Equals(Key, ESearchCase::IgnoreCase))
 	{
 		PeopleDrawer->RebuildChat();

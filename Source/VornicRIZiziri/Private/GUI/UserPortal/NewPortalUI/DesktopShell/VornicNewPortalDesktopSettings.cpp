@@ -24,6 +24,8 @@
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformProcess.h"
 #include "Input/Events.h"
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
 #include "UObject/UObjectGlobals.h"
 #include "Misc/App.h"
 #include "Misc/ConfigCacheIni.h"
@@ -457,7 +459,7 @@ void UVornicNewPortalDesktopSettings::ClickSegment(UHorizontalBox* Box, int32 In
 void UVornicNewPortalDesktopSettings::BuildLayout()
 {
 	UBorder* Scrim = NewWidget<UBorder>(TEXT("SettingsScrim"));
-	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), bCompactLayout ? 20.f : 22.f, FVornicNewPortalStyle::Border(0.1f), 1.f, TEXT("SettingsFrame"));
+	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), bCompactOverlays ? 20.f : 22.f, FVornicNewPortalStyle::Border(0.1f), 1.f, TEXT("SettingsFrame"));
 	UHorizontalBox* Body = NewWidget<UHorizontalBox>(TEXT("SettingsBody"));
 	if (!Scrim || !DialogFrame || !Body || !WidgetTree)
 	{
@@ -467,8 +469,8 @@ void UVornicNewPortalDesktopSettings::BuildLayout()
 	FLinearColor Dim = FVornicNewPortalStyle::BgDeep();
 	Dim.A = 0.8f;
 	Scrim->SetBrush(FVornicNewPortalStyle::Plain(Dim));
-	Scrim->SetPadding(FMargin(bCompactLayout ? 14.f : 24.f));
-	if (bCompactLayout)
+	Scrim->SetPadding(FMargin(bCompactOverlays ? 14.f : 24.f));
+	if (bCompactOverlays)
 	{
 		Scrim->SetHorizontalAlignment(HAlign_Fill);
 		Scrim->SetVerticalAlignment(VAlign_Fill);
@@ -491,7 +493,7 @@ void UVornicNewPortalDesktopSettings::BuildLayout()
 	BuildSidebar(Body);
 	// Between the sidebar and the page: a full-height rule on the compact layout, a 620-long line
 	// centred on the desktop card.
-	if (bCompactLayout)
+	if (bCompactOverlays)
 	{
 		AddTo(Body, NewVerticalRule(0.06f), HAlign_Left, VAlign_Fill);
 	}
@@ -521,18 +523,21 @@ void UVornicNewPortalDesktopSettings::BuildSidebar(UHorizontalBox* Body)
 	Fill->SetPadding(FMargin(14.f, 18.f));
 	Size->SetContent(Fill);
 	Fill->SetContent(Column);
-	if (bCompactLayout)
+	if (bCompactOverlays)
 	{
 		BackButton = CreateWidget<UVornicNewPortalIconButton>(this);
 		if (BackButton)
 		{
-			BackButton->Configure(TEXT("chevron-left"), EVornicNewPortalIconButtonVariant::Outlined, 32.f, 15.f, VornicNewPortalLoc(TEXT("Back"), TEXT("Back")));
+			// Back points against the reading direction.
+			const bool bRightToLeft = FInternationalization::Get().GetCurrentCulture()->IsRightToLeft();
+			BackButton->Configure(bRightToLeft ? TEXT("chevron-right") : TEXT("chevron-left"), EVornicNewPortalIconButtonVariant::Outlined, 32.f, 15.f,
+				VornicNewPortalLoc(TEXT("Back"), TEXT("Back")));
 			BackButton->OnClicked.AddWeakLambda(this, [this]() { CloseNow(); });
 			AddTo(Header, BackButton, HAlign_Left, VAlign_Center);
 		}
 	}
 	AddTo(Header, NewHeading(VornicNewPortalLoc(TEXT("Settings"), TEXT("Settings")), 16.f, FVornicNewPortalStyle::Text(), TEXT("SettingsSidebarTitle")), HAlign_Left,
-		VAlign_Center, FMargin(bCompactLayout ? 41.f : 0.f, 0.f, 0.f, 0.f));
+		VAlign_Center, FMargin(bCompactOverlays ? 41.f : 0.f, 0.f, 0.f, 0.f));
 	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(4.f, 0.f, 0.f, 16.f));
 	AddTo(Scroll, CategoryButtonsBox);
 	AddTo(Column, Scroll, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
@@ -1096,7 +1101,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 	{
 		TileFrame->SetContent(NewIcon(TEXT("box"), 28.f, FVornicNewPortalStyle::VornicAccent()));
 	}
-	AddTo(Page, Tile, HAlign_Center, VAlign_Top, FMargin(0.f, bCompactLayout ? 16.f : 80.f, 0.f, 14.f));
+	AddTo(Page, Tile, HAlign_Center, VAlign_Top, FMargin(0.f, bCompactOverlays ? 16.f : 80.f, 0.f, 14.f));
 	AddTo(Page, NewHeading(TEXT("Vornic VR Viewer"), 17.f, FVornicNewPortalStyle::Text()), HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
 	VersionText = NewMonoText(VornicNewPortalLoc(TEXT("Version"), TEXT("Version {0}")).Replace(TEXT("{0}"), *ViewerVersion()), 11.f, FVornicNewPortalStyle::Text6(),
 		TEXT("SettingsAboutVersion"));

@@ -33,7 +33,7 @@ public:
 	// The guest join is under way: the fields and buttons wait, the close button does not.
 	bool IsJoining() const { return bJoining; }
 
-	FVornicDialogEvent OnSignIn;
+	FVornicDialogEvent OnSignInRequested;
 	FVornicJoinAsGuest OnJoinAsGuest;
 	FString Host;
 	FString Error;

@@ -72,8 +72,8 @@ public:
 
 	FVornicPeopleEvent OnPeopleEvent;
 	FVornicPeopleActionEvent OnPeopleAction;
-	FVornicPeopleUnreadChanged OnUnreadMessagesChanged;
-	TMap<FString, TArray<FVornicNewPortalChatMessage>> ChatHistory;
+	FVornicPeopleUnreadChanged OnUnreadChanged;
+	TMap<FString, TArray<FVornicNewPortalChatMessage>> ChatHistories;
 	// Number of each echoed message of the user's: (thread key, position in the thread).
 	TMap<int32, TPair<FString, int32>> EchoedMessages;
 	int32 NextLocalId = 1;

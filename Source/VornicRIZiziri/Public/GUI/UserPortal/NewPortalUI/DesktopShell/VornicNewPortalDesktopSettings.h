@@ -238,7 +238,7 @@ public:
 	FVornicSettingsClosed OnClosed;
 
 	// Set by the root before the tree is built: the full-screen compact layout.
-	bool bCompactLayout = false;
+	bool bCompactOverlays = false;
 	bool bSignedIn = true;
 	EVornicNewPortalSettingsCategory CurrentCategory = EVornicNewPortalSettingsCategory::General;
 
