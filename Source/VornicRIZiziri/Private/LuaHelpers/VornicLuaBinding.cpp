@@ -5,6 +5,7 @@
 #include "UObject/UObjectGlobals.h"
 #include "UObject/CoreStructs.h"
 #include "UObject/Object.h"
+#include "UObject/Package.h"
 #include "UObject/UnrealType.h"
 #include "UObject/WeakObjectPtr.h"
 #include "UnLua.h"
@@ -456,6 +457,23 @@ namespace
 			(P->HasAnyPropertyFlags(CPF_OutParm) && !P->HasAnyPropertyFlags(CPF_ConstParm));
 	}
 
+	// A class-level function (FromString, say) has no object of its own to keep what it makes, and
+	// the collector never frees the transient package: an object it returns from there is given to
+	// the object the script called it through, so that it ends with the scene as script objects do.
+	void KeepWithCaller(const UFunction* Function, const FProperty* Return, void* Parms, UObject* Caller)
+	{
+		const FObjectPropertyBase* ObjectReturn = CastField<FObjectPropertyBase>(Return);
+		if (!ObjectReturn || !Function->HasAnyFunctionFlags(FUNC_Static) || Caller->HasAnyFlags(RF_ClassDefaultObject))
+		{
+			return;
+		}
+		UObject* Made = ObjectReturn->GetObjectPropertyValue_InContainer(Parms);
+		if (IsValid(Made) && Made->GetOuter() == GetTransientPackage() && !Made->IsRooted())
+		{
+			Made->Rename(nullptr, Caller);
+		}
+	}
+
 	// obj:Function(...): arguments in parameter order (out parameters may be given or left out),
 	// results: the return value, then the out parameters.
 	int CallFunction(lua_State* L)
@@ -492,6 +510,7 @@ namespace
 
 			if (const FProperty* Return = Function->GetReturnProperty())
 			{
+				KeepWithCaller(Function, Return, Parms.Get(), Object);
 				PushValue(L, Return, Return->ContainerPtrToValuePtr<void>(Parms.Get()), BindingDepth());
 				++Results;
 			}

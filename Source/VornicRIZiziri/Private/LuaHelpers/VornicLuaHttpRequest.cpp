@@ -389,7 +389,9 @@ UVornicLuaJsonObject* UVornicLuaHttpRequest::GetResponse()
 	}
 	if (Parsed.IsValid())
 	{
-		RequestData.JsonResponse = NewObject<UVornicLuaJsonObject>(GetTransientPackage());
+		// Kept with the request (the transient package is never freed): the parsed answer ends with
+		// the request and its scene.
+		RequestData.JsonResponse = NewObject<UVornicLuaJsonObject>(this);
 		RequestData.JsonResponse->Object = MoveTemp(Parsed);
 	}
 	return RequestData.JsonResponse;
