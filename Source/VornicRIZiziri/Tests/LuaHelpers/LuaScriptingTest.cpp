@@ -339,6 +339,23 @@ TEST_F(LuaScripting, TheSceneKeepsOnlyTheScriptObjectsThatAreStillAlive)
 	EXPECT_EQ(Events->LuaObjects[1].Get(), Next);
 }
 
+TEST_F(LuaScripting, WhatAScriptParsesEndsWithTheScene)
+{
+	// A class-level parse has no object of its own: what it makes is kept by the object the script
+	// called it through, never by the transient package, which nothing frees.
+	ASSERT_TRUE(Run(TEXT("Parsed = VornicUtils:NewJsonObject():FromString('{\"a\": 1}')\n"
+						 "List = VornicUtils:NewJsonArray():FromString('[1, 2]')")))
+		<< (Errors.Num() ? TCHAR_TO_UTF8(*Errors.Last()) : "");
+	for (const char* Name : {"Parsed", "List"})
+	{
+		lua_getglobal(L, Name);
+		const UObject* Made = VornicLua::ToObject(L, -1);
+		lua_pop(L, 1);
+		ASSERT_NE(Made, nullptr) << Name;
+		EXPECT_TRUE(Made->IsIn(Utils)) << Name;
+	}
+}
+
 TEST_F(LuaScripting, ScriptsAskTheUserControllerWhoItIsAndSetItsTouchScreen)
 {
 	AVornicController* Me = World.LocalController;
@@ -437,8 +454,9 @@ TEST_F(LuaScripting, HttpPostSendsTheSharedJsonBodyAndKeepsTheAnswer)
 	ASSERT_NE(Answer, nullptr);
 	EXPECT_EQ(Answer->GetStringField(TEXT("greeting")), TEXT("hello"));
 	EXPECT_EQ(Answer->GetNumberField(TEXT("late")), 2.f);
-	// Parsed once per outcome.
+	// Parsed once per outcome, and kept with the request (so it ends with the scene).
 	EXPECT_EQ(Request->GetResponse(), Answer);
+	EXPECT_EQ(Answer->GetOuter(), Request);
 }
 
 TEST_F(LuaScripting, HttpOutcomesByStatusVerbAndAddress)

@@ -3,7 +3,7 @@
 // fires.
 #include "../EventGraph/GraphTestWorld.h"
 #include "Data/VornicPackage.h"
-#include "EventsSystems/Dynamic/VornicDynamicStateAssemblyLegacy.h"
+#include "EventsSystems/Dynamic/VornicDynamicStates.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "Managers/VornicAssemblySystemsManager.h"
 #include "Managers/VornicQueryManager.h"
@@ -50,7 +50,7 @@ namespace
 		}
 
 		template <typename T>
-		UVornicDynamicStateAssemblyLegacy* Make(const FVornicDynamicDataPtr& Input)
+		UVornicDynamicStateLegacy* Make(const FVornicDynamicDataPtr& Input)
 		{
 			return G.Node<T>(EDynamicNodeKind::State, {{EType::eSceneNode, Input}}, {{EType::eExecution}, {EType::eExecution}, {EType::eBoolean}});
 		}
@@ -69,7 +69,7 @@ namespace
 		std::string Outputs() const
 		{
 			std::string Out;
-			for (const UVornicDynamicStateAssemblyLegacy* State : States)
+			for (const UVornicDynamicStateLegacy* State : States)
 			{
 				Out += (Out.empty() ? "" : " ") + Describe(State->OutputPorts[2]->Data);
 			}
@@ -80,8 +80,29 @@ namespace
 		AVornicDocumentNode* Document = nullptr;
 		UVornicPackage* Package = nullptr;
 		AVornicTransformNode* Part = nullptr;
-		TArray<UVornicDynamicStateAssemblyLegacy*> States;
+		TArray<UVornicDynamicStateLegacy*> States;
 	};
+}
+
+TEST(StateNodeKinds, EachKindDerivesFromItsFamilysBase)
+{
+	const TPair<UClass*, UClass*> Kinds[] = {
+		{UVornicDynamicStateBooleanExpression::StaticClass(), UVornicDynamicState::StaticClass()},
+		{UVornicDynamicStateBooleanExpressionLegacy::StaticClass(), UVornicDynamicStateLegacy::StaticClass()},
+		{UVornicDynamicStateGrab::StaticClass(), UVornicDynamicState::StaticClass()},
+		{UVornicDynamicStateGrabLegacy::StaticClass(), UVornicDynamicStateLegacy::StaticClass()},
+		{UVornicDynamicStateNodeAssembledLegacy::StaticClass(), UVornicDynamicStateLegacy::StaticClass()},
+		{UVornicDynamicStateNodeDisassembledLegacy::StaticClass(), UVornicDynamicStateLegacy::StaticClass()},
+		{UVornicDynamicStateNodeCanAssembleLegacy::StaticClass(), UVornicDynamicStateLegacy::StaticClass()},
+		{UVornicDynamicStateNodeCanDisassembleLegacy::StaticClass(), UVornicDynamicStateLegacy::StaticClass()},
+		{UVornicDynamicStateOverlap::StaticClass(), UVornicDynamicState::StaticClass()},
+		{UVornicDynamicStateOverlapLegacy::StaticClass(), UVornicDynamicStateLegacy::StaticClass()},
+		{UVornicDynamicStateUserOverlapLegacy::StaticClass(), UVornicDynamicStateLegacy::StaticClass()},
+	};
+	for (const TPair<UClass*, UClass*>& Kind : Kinds)
+	{
+		EXPECT_EQ(Kind.Key->GetSuperClass(), Kind.Value) << TCHAR_TO_UTF8(*Kind.Key->GetName());
+	}
 }
 
 TEST(AssemblyState, FirstValuesFollowTheSystemsStartingState)
@@ -111,7 +132,7 @@ TEST(AssemblyState, FirstValuesFollowTheSystemsStartingState)
 TEST(AssemblyState, NoticesAboutTheWatchedNodePublishAndFireEachTime)
 {
 	FAssemblyGraph Graph({TEXT("Disassembled")});
-	UVornicDynamicStateAssemblyLegacy* Assembled = Graph.States[0];
+	UVornicDynamicStateLegacy* Assembled = Graph.States[0];
 	FFirings OnTrue(Assembled, 0);
 	FFirings OnFalse(Assembled, 1);
 	std::vector<std::string> Published;

@@ -24,6 +24,11 @@ AVornicController* UVornicDynamicStateUserOverlapLegacy::UserOf(AActor* Actor, i
 	return Controller;
 }
 
+void UVornicDynamicStateUserOverlapLegacy::FinalizeLoad()
+{
+	Super::FinalizeLoad();
+}
+
 void UVornicDynamicStateUserOverlapLegacy::StaticPass()
 {
 	Super::StaticPass();

@@ -20,6 +20,7 @@ class VORNICRIZIZIRI_API UVornicDynamicStateUserOverlapLegacy : public UVornicDy
 	GENERATED_BODY()
 
 public:
+	void FinalizeLoad() override;
 	void StaticPass() override;
 	void LivePass() override;
 

@@ -1,0 +1,29 @@
+// The legacy state whether one node of an assembly system can be assembled: it follows the assembly systems
+// manager's shared query of that condition; the node entering the query's set publishes true and
+// fires output 0, leaving it publishes false and fires output 1. The first value comes from the
+// node's system and that system's starting state.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "EventsSystems/Dynamic/VornicDynamicStateLegacy.h"
+#include "VornicDynamicStateNodeCanAssembleLegacy.generated.h"
+
+class AVornicTransformNode;
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicStateNodeCanAssembleLegacy : public UVornicDynamicStateLegacy
+{
+	GENERATED_BODY()
+
+public:
+	void FinalizeLoad() override;
+	void StaticPass() override;
+	void LivePass() override;
+
+	void OnNodeCanAssemble(AVornicTransformNode* Node);
+	void OnNodeCantAssemble(AVornicTransformNode* Node);
+	bool ResolveInitialValue() const;
+
+	// The node on input 0.
+	TWeakObjectPtr<AVornicTransformNode> WatchedNode;
+};
