@@ -381,8 +381,14 @@ TSharedPtr<FJsonValue> FJsonCompactDocument::MakeValue(int32 Place) const
 
 namespace
 {
-	// What the C library's allocator takes for a block: its 8-byte header, 16-byte steps, 32 at least.
-	SIZE_T HeapBlock(SIZE_T Bytes) { return FMath::Max<SIZE_T>(32, (Bytes + 8 + 15) & ~SIZE_T(15)); }
+	// What the C library's allocator takes for a block: its 8-byte header, 16-byte steps, 32 at least;
+	// a large block may be mapped on its own, in whole pages with a 16-byte header.
+	SIZE_T HeapBlock(SIZE_T Bytes)
+	{
+		constexpr SIZE_T MappedFrom = 128 * 1024;
+		constexpr SIZE_T Page = 4096;
+		return Bytes >= MappedFrom ? (Bytes + 16 + Page - 1) & ~(Page - 1) : FMath::Max<SIZE_T>(32, (Bytes + 8 + 15) & ~SIZE_T(15));
+	}
 
 	// A container's buffer: small ones are taken in 16-byte classes (the containers' block cache).
 	SIZE_T ContainerBlock(SIZE_T Bytes)
@@ -404,7 +410,8 @@ namespace
 	SIZE_T StringBytes(int32 Len) { return Len > 0 ? ContainerBlock(SIZE_T(Len + 1) * sizeof(TCHAR)) : 0; }
 
 	// An object's members as the model's builder reserves them: the elements, a slot each (three
-	// 32-bit words) and the buckets, at least eight.
+	// 32-bit words) and the buckets, at least eight, in an array grown from empty (room for sixteen
+	// at least).
 	SIZE_T MembersBytes(int32 Count)
 	{
 		if (Count == 0)
@@ -417,7 +424,8 @@ namespace
 			Buckets <<= 1;
 		}
 		using FMember = TMap<FString, TSharedPtr<FJsonValue>>::ElementType;
-		return ContainerBlock(SIZE_T(Count) * sizeof(FMember)) + ContainerBlock(SIZE_T(Count) * 3 * sizeof(int32)) + ContainerBlock(SIZE_T(Buckets) * sizeof(int32));
+		return ContainerBlock(SIZE_T(Count) * sizeof(FMember)) + ContainerBlock(SIZE_T(Count) * 3 * sizeof(int32))
+			+ ContainerBlock(SIZE_T(FMath::Max(Buckets, 16)) * sizeof(int32));
 	}
 }
 
