@@ -45,13 +45,19 @@ bool FVornicHeldEvents::Hold(int64 Key, const TSharedRef<FJsonObject>& Message, 
 
 TArray<TSharedRef<FJsonObject>> FVornicHeldEvents::TakeAll()
 {
+	TArray<TSharedRef<FJsonObject>> Messages = Peek();
+	Reset();
+	return Messages;
+}
+
+TArray<TSharedRef<FJsonObject>> FVornicHeldEvents::Peek() const
+{
 	TArray<TSharedRef<FJsonObject>> Messages;
 	Messages.Reserve(Held.Num());
 	for (const FHeld& Entry : Held)
 	{
 		Messages.Add(Entry.Message);
 	}
-	Reset();
 	return Messages;
 }
 

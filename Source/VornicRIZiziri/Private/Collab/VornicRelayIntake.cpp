@@ -39,6 +39,7 @@ FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 	static const TLimitSetting<int64> ReserveBytes(Section, TEXT("SmallFrameReserveBytes"), FVornicRelayIntake::SmallFrameReserveBytes, 1, MaxBytes);
 	static const TLimitSetting<int64> ReadAheadBytes(Section, TEXT("MaxReadAheadBytes"), FVornicRelayIntake::MaxReadAheadBytes, 1, MaxBytes);
 	static const TLimitSetting<double> BudgetSeconds(Section, TEXT("FrameBudgetSeconds"), FVornicRelayIntake::FrameBudgetSeconds, 0.0001, 1.0);
+	static const TLimitSetting<double> ModelPerChar(Section, TEXT("MaxModelBytesPerChar"), FVornicRelayIntake::MaxModelBytesPerChar, 1.0, 1e6);
 	FLimits Limits;
 	Limits.SenderBytesPerSecond = BytesPerSecond.Get();
 	Limits.SenderBurstBytes = BurstBytes.Get();
@@ -47,6 +48,7 @@ FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 	Limits.SmallFrameReserveBytes = ReserveBytes.Get();
 	Limits.MaxReadAheadBytes = ReadAheadBytes.Get();
 	Limits.FrameBudgetSeconds = BudgetSeconds.Get();
+	Limits.MaxModelBytesPerChar = ModelPerChar.Get();
 	return Limits;
 }
 
@@ -103,6 +105,9 @@ struct FVornicRelayIntake::FState
 		FReading Reading;
 		std::deque<FEntry> Read;
 		int64 ReadBytes = 0;
+		// What the frame this way handed over holds while its owner has it (0 between frames): it is
+		// made whole, and counted with what is read ahead.
+		int64 HandedBytes = 0;
 		// The read frame this way's thread makes whole now (0: none); it is not handed over meanwhile.
 		uint64 MakingSeq = 0;
 		// This way's frames handed over or shed once read: their memory goes on its reading thread,
@@ -153,12 +158,15 @@ struct FVornicRelayIntake::FState
 	int32 WaitingFrames = 0;
 	int64 WaitingBytes = 0;
 	int64 PeakWaitingBytes = 0;
+	// The most one way's read frames and the frame it handed over held at once.
+	int64 PeakReadAheadBytes = 0;
 	uint64 NextSeq = 1;
 	// The order numbers of the posted work not yet run, oldest first.
 	std::deque<uint64> PendingWork;
 	// A stretch of shedding is under way (said once).
 	bool bShedding = false;
 	TSet<int64> OverBudgetLogged;
+	TSet<int64> TooHeavyLogged;
 	// Moves on at every reset: what was taken before is dropped wherever it is.
 	uint32 Generation = 0;
 	bool bStop = false;
@@ -286,17 +294,42 @@ struct FVornicRelayIntake::FState
 	}
 
 	// Whether a read frame that holds Held (counted in the way's read-ahead when bInRead) may be made
-	// whole by its reading thread now: its model fits the read-ahead.
-	bool Fits(const FWay& W, int64 Held, int64 WholeBytes, bool bInRead) const
+	// whole by its reading thread now: its model fits the read-ahead beside what the way's frames
+	// hold, or it is to be handed over next (bFront) and nothing the way handed over is still held, so
+	// that a model longer than the read-ahead is made alone.
+	bool Fits(const FWay& W, int64 Held, int64 WholeBytes, bool bInRead, bool bFront) const
 	{
-		return W.ReadBytes - (bInRead ? Held : 0) + WholeBytes <= Limits.MaxReadAheadBytes;
+		return W.ReadBytes + W.HandedBytes - (bInRead ? Held : 0) + WholeBytes <= Limits.MaxReadAheadBytes || (bFront && W.HandedBytes == 0);
 	}
 
 	// Whether the reading thread makes the read frame whole before it is handed over: it was left
-	// compact, its owner does not keep it unread now, and it fits.
+	// compact, its owner does not keep it unread now, and it fits. No other frame is handed over
+	// compact: the one to go next always fits once the one before it is let go.
 	bool WillMake(const FWay& W, const FEntry& Entry, bool bKeepsUnread) const
 	{
-		return Entry.bCompact && !(Entry.bKept && bKeepsUnread) && Fits(W, Entry.Held, Entry.WholeBytes, true);
+		return Entry.bCompact && !(Entry.bKept && bKeepsUnread) && Fits(W, Entry.Held, Entry.WholeBytes, true, &Entry == &W.Read.front());
+	}
+
+	// A read frame whose model would hold more than MaxModelBytesPerChar for each character of its
+	// text (at least MinFrameCost of them) is no honest peer's: it is dropped before it is made
+	// (said once per sender). The relay's own frames are never.
+	bool IsTooHeavy(const FString& Label, const FEntry& Entry, int64 ModelBytes)
+	{
+		if (Entry.From == -1 || double(ModelBytes) <= Limits.MaxModelBytesPerChar * double(Entry.Chars))
+		{
+			return false;
+		}
+		if (!TooHeavyLogged.Contains(Entry.Key))
+		{
+			if (TooHeavyLogged.Num() >= Shares.Settings.MaxSenders)
+			{
+				TooHeavyLogged.Reset();
+			}
+			TooHeavyLogged.Add(Entry.Key);
+			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": peer %d sent a message of %lld characters whose parts would hold %lld bytes, more than %.0f for each: it is dropped, and any such message of that peer after it (said once per peer)"),
+				*Label, Entry.From, static_cast<long long>(Entry.Frame.Text.Len()), static_cast<long long>(ModelBytes), Limits.MaxModelBytesPerChar);
+		}
+		return true;
 	}
 
 	// The other way's frames of the peer are the sender Key's from now on; what they hold moves with
@@ -622,6 +655,12 @@ int64 FVornicRelayIntake::GetPeakWaitingBytes() const
 	return State->PeakWaitingBytes;
 }
 
+int64 FVornicRelayIntake::GetPeakReadAheadBytes() const
+{
+	FScopeLock Guard(&State->Lock);
+	return State->PeakReadAheadBytes;
+}
+
 int32 FVornicRelayIntake::NumReadFirst() const
 {
 	FScopeLock Guard(&State->Lock);
@@ -692,12 +731,14 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				// Counted whole from now on, so that what is read meanwhile finds the room taken.
 				W.MakingSeq = Made->Seq;
 				W.ReadBytes += Made->WholeBytes - Made->Held;
+				S.PeakReadAheadBytes = FMath::Max(S.PeakReadAheadBytes, W.ReadBytes + W.HandedBytes);
 				Made->Held = Made->WholeBytes;
 				Unkept = Made->Frame.Message;
 			}
 			else if (S.bHandOverWaits && !S.bPaused && !S.bHandOverPosted)
 			{
-				// The frame the hand-over waits for no longer fits: it goes compact.
+				// The frame the hand-over waits for is not to be made any more (it was shed, or is
+				// kept unread again): the hand-over goes on.
 				S.bHandOverWaits = false;
 				S.bHandOverPosted = true;
 				bPost = true;
@@ -766,6 +807,12 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			Next.bKept = Next.bCompact && KeptUnread(*Next.Frame.Message);
 			const double Now = FPlatformTime::Seconds();
 			FScopeLock Guard(&S.Lock);
+			if (W.Reading.bActive && !W.Reading.bShed && Next.Generation == S.Generation && bRead && S.IsTooHeavy(Label, Next, Held.Whole))
+			{
+				++NumTooHeavy;
+				W.Reading.bShed = true;
+				S.Uncount(WayIndex, W.Reading.Key, W.Reading.Bytes);
+			}
 			if (W.Reading.bActive && !W.Reading.bShed && Next.Generation == S.Generation)
 			{
 				const bool bProtected = WayIndex == FirstWay || Next.From == -1;
@@ -780,7 +827,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				}
 				// Made whole here when its model fits the read-ahead.
 				Next.Held = Bytes;
-				if (!W.Reading.bShed && Next.bCompact && !Next.bKept && S.Fits(W, Next.Held, Next.WholeBytes, false))
+				if (!W.Reading.bShed && Next.bCompact && !Next.bKept && S.Fits(W, Next.Held, Next.WholeBytes, false, W.Read.empty()))
 				{
 					Next.Held = Next.WholeBytes;
 					bMake = true;
@@ -803,6 +850,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			if (Next.Generation == S.Generation && !bShed)
 			{
 				W.ReadBytes += Next.Work ? 0 : Next.Held;
+				S.PeakReadAheadBytes = FMath::Max(S.PeakReadAheadBytes, W.ReadBytes + W.HandedBytes);
 				W.Read.push_back(MoveTemp(Next));
 				bPostRead = !S.bPaused && !S.bHandOverPosted;
 				S.bHandOverPosted = S.bHandOverPosted || bPostRead;
@@ -882,6 +930,7 @@ void FVornicRelayIntake::HandOver()
 			Entry = MoveTemp(Way->Read.front());
 			Way->Read.pop_front();
 			Way->ReadBytes -= Entry.Held;
+			Way->HandedBytes = Entry.Work ? 0 : Entry.Held;
 			WayIndex = Way == &S.Ways[FirstWay] ? FirstWay : OtherWay;
 			if (Entry.Work)
 			{
@@ -894,6 +943,7 @@ void FVornicRelayIntake::HandOver()
 				if (bDropped)
 				{
 					++NumOverBudget;
+					S.Ways[WayIndex].HandedBytes = 0;
 					S.Ways[WayIndex].Released.Add(MoveTemp(Entry.Frame));
 				}
 		}
@@ -918,6 +968,7 @@ void FVornicRelayIntake::HandOver()
 		// A long frame's text and message go on its way's reading thread.
 		{
 			FScopeLock Guard(&S.Lock);
+			S.Ways[WayIndex].HandedBytes = 0;
 			S.Ways[WayIndex].Released.Add(MoveTemp(Entry.Frame));
 		}
 		S.Ways[WayIndex].Wake->Trigger();

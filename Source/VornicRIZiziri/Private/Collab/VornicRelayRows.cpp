@@ -357,10 +357,12 @@ namespace VornicCollab
 		});
 		if (OutBytes)
 		{
-			// The waiting values' own blocks (with the allocator's header) and the document they share.
+			// The waiting values' own blocks (with the allocator's header), which stay once made, and the
+			// document they share.
 			constexpr int64 WaitingBlock = int64(sizeof(SharedPointerInternals::TIntrusiveReferenceController<FFrameFieldValue>)) + 16;
-			OutBytes->Whole = int64(Frame->ModelBytesOf(Frame->Root()));
-			OutBytes->Compact = NumWaiting == 0 ? OutBytes->Whole : OutBytes->Whole - WaitingModel + NumWaiting * WaitingBlock + int64(Frame->GetAllocatedSize());
+			const int64 Model = int64(Frame->ModelBytesOf(Frame->Root()));
+			OutBytes->Whole = Model + NumWaiting * WaitingBlock;
+			OutBytes->Compact = NumWaiting == 0 ? Model : Model - WaitingModel + NumWaiting * WaitingBlock + int64(Frame->GetAllocatedSize());
 		}
 		return Read;
 	}

@@ -3,6 +3,7 @@
 // lineage it has issued, so that chains up to that lineage are forwarded to the newcomer later; the
 // newcomer adopts the clock row and the values, and keeps the snapshot's lineage.
 #include "Managers/VornicCollabSceneSession.h"
+#include "Async/Async.h"
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
 
@@ -445,6 +446,7 @@ bool UVornicCollabSceneSession::CheckHostScene(const TSharedPtr<FJsonObject>& Sc
 void UVornicCollabSceneSession::SetHoldInbound(bool bHold)
 {
 	bHoldInbound = bHold;
+	bHoldEnding = false;
 	if (RelaySocket.IsValid())
 	{
 		RelaySocket->Intake->SetKeepsUnread(bHold);
@@ -479,6 +481,40 @@ void UVornicCollabSceneSession::HoldForSnapshot(const TSharedRef<FJsonObject>& E
 
 void UVornicCollabSceneSession::DrainHeld()
 {
+	TArray<TSharedRef<FJsonObject>> Compact = HeldInbound.Peek().FilterByPredicate([](const TSharedRef<FJsonObject>& Ev) { return !VornicCollab::IsWhole(*Ev); });
+	if (!Compact.IsEmpty())
+	{
+		// Made whole on a worker, while what comes meanwhile is held behind it (made whole by the
+		// intake from now on); the drain comes again once it is made.
+		bHoldEnding = true;
+		if (RelaySocket.IsValid())
+		{
+			RelaySocket->Intake->SetKeepsUnread(false);
+		}
+		if (!bMakingHeld)
+		{
+			bMakingHeld = true;
+			Async(EAsyncExecution::ThreadPool, [Compact = MoveTemp(Compact), Weak = TWeakObjectPtr<UVornicCollabSceneSession>(this)]() mutable {
+				for (const TSharedRef<FJsonObject>& Ev : Compact)
+				{
+					VornicCollab::MakeWhole(*Ev);
+				}
+				AsyncTask(ENamedThreads::GameThread, [Weak] {
+					UVornicCollabSceneSession* Self = Weak.Get();
+					if (!Self)
+					{
+						return;
+					}
+					Self->bMakingHeld = false;
+					if (Self->bHoldInbound && Self->bHoldEnding)
+					{
+						Self->DrainHeld();
+					}
+				});
+			});
+		}
+		return;
+	}
 	SetHoldInbound(false);
 	const int32 Shed = HeldInbound.NumShed();
 	TArray<TSharedRef<FJsonObject>> Held = HeldInbound.TakeAll();

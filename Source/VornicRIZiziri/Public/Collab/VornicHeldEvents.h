@@ -26,6 +26,8 @@ public:
 	// The messages held, in the order they came; nothing is held afterwards and the count of shed
 	// messages starts again.
 	TArray<TSharedRef<FJsonObject>> TakeAll();
+	// The messages held, in the order they came, held still.
+	TArray<TSharedRef<FJsonObject>> Peek() const;
 	// Drops what is held; the count of shed messages starts again.
 	void Reset();
 	// Frees the messages on a thread of the pool (those the caller alone holds).

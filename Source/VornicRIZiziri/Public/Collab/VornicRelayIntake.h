@@ -21,10 +21,13 @@
 // shed for another's. So a sender that sends less than the others loses nothing while a louder one
 // has frames waiting, however long its own frames are. A frame is read into its compact form
 // (VornicCollab::FromRelayText, a few bytes per character) and made whole on its way's reading
-// thread before it is handed over, so that the game thread does not build its model, when that
-// model fits the read-ahead: a frame whose model would not (a model may hold sixty times its text)
-// is handed over compact, and only what the game thread asks of it is made then. Frames the owner
-// keeps unread for a while (MayKeepUnread) stay compact too. It knows nothing of message types.
+// thread before it is handed over, so that the game thread never builds its model: while that
+// model fits the read-ahead, as soon as it is read; a model that does not (a model may hold fifty
+// times its text) is made when its frame is the next to go and the frame before it has been let
+// go, alone; a frame whose model would hold more than MaxModelBytesPerChar for each of its
+// characters is dropped once read. Only frames the owner keeps unread for a while (MayKeepUnread)
+// are handed over compact, for the owner to have made off the game thread before it reads them.
+// It knows nothing of message types.
 // Every limit is a setting of the section "VornicRelayLimits" of the engine's ini (the constants
 // below are the defaults; the window and the senders remembered are FVornicSenderShares').
 #pragma once
@@ -65,6 +68,7 @@ public:
 		int64 SmallFrameReserveBytes;
 		int64 MaxReadAheadBytes;
 		double FrameBudgetSeconds;
+		double MaxModelBytesPerChar;
 
 		static FLimits FromSettings();
 	};
@@ -99,6 +103,9 @@ public:
 	int32 NumWaiting() const;
 	int64 GetWaitingBytes() const;
 	int64 GetPeakWaitingBytes() const;
+	// The most one way's frames read ahead (their models with them) and the frame it handed over to
+	// its owner held at once.
+	int64 GetPeakReadAheadBytes() const;
 	// The host's frames read and not yet handed over.
 	int32 NumReadFirst() const;
 
@@ -124,9 +131,14 @@ public:
 	static constexpr int64 SmallFrameChars = 64 * 1024;
 	static constexpr int64 SmallFrameReserveBytes = 64ll * 1024 * 1024;
 	static constexpr int64 ReadBytesPerChar = 7;
-	// The frames each way has read and not handed over hold at most this, their models with them;
-	// a frame whose model would pass it stays compact.
+	// The frames each way has read and not handed over hold at most this, their models with them
+	// and with the frame its owner has; a frame whose model would pass it is made when it is the
+	// next to go and the one before it has been let go, alone.
 	static constexpr int64 MaxReadAheadBytes = 128ll * 1024 * 1024;
+	// A frame whose model would hold more than this for each character of its text is dropped once
+	// read, before it is made (an honest peer's holds less: rows of objects hold about 12, arrays of
+	// pairs of one-digit numbers about 37; "{}" by the thousand holds 59).
+	static constexpr double MaxModelBytesPerChar = 50.0;
 	// What one frame of the engine spends handing frames over (checked after each), and the time
 	// after the budget ran out when, without a new engine frame, it is given again.
 	static constexpr double FrameBudgetSeconds = 0.008;
@@ -138,6 +150,8 @@ public:
 	std::atomic<int32> NumShed{0};
 	// Frames dropped because their sender's budget could not pay them.
 	std::atomic<int32> NumOverBudget{0};
+	// Frames dropped once read because their model would hold too much for their length.
+	std::atomic<int32> NumTooHeavy{0};
 
 private:
 	struct FState;

@@ -898,7 +898,11 @@ public:
 	// loss of a wait is said to the user. Held frames stay in the relay's compact form (a few bytes
 	// per character) until they are applied: the relay socket's intake makes every other frame whole
 	// before the game thread gets it, and these only while no hold is under way (SetHoldInbound).
+	// When the wait ends, what is held compact is made whole on a worker first, the hold going on
+	// meanwhile (bHoldEnding), and applied in order once made: the game thread makes no frame.
 	bool bHoldInbound = false;
+	bool bHoldEnding = false;
+	bool bMakingHeld = false;
 	FVornicHeldEvents HeldInbound;
 	static constexpr int64 MaxHeldForSnapshotChars = 8ll * 1024 * 1024;
 	void SetHoldInbound(bool bHold);

@@ -4,6 +4,7 @@
 // the same rows read as JSON say.
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicRelayRows.h"
+#include "HeapHeld.h"
 
 #include <gtest/gtest.h>
 
@@ -234,5 +235,53 @@ TEST(RelayRows, AFrameReadAtOnceHoldsItsArraysOfNumbersAsNumbers)
 	for (const TCHAR* Refused : {TEXT(R"({"t":"pose","p":[1],"P":[2]})"), TEXT(R"({"t":"pose","p":[1,})"), TEXT("[1,2]")})
 	{
 		EXPECT_FALSE(VornicCollab::FromRelayTextAtOnce(Refused).IsValid()) << TCHAR_TO_UTF8(Refused);
+	}
+}
+
+// What a read frame is counted at (what the intake weighs it by) is never less than what it takes
+// from the heap, as read (its top level made, the rest compact) and once made whole, for the
+// heaviest shapes, a wide top level, strings, and a snapshot's transform rows.
+TEST(RelayRows, AReadFrameIsCountedAtNoLessThanItHoldsAsReadAndMadeWhole)
+{
+	if (!VornicTests::HeapHeldIsMeasured())
+	{
+		GTEST_SKIP() << "the sanitizers' allocator reports no heap in use";
+	}
+	const auto Repeated = [](const FString& Element, int32 Count) {
+		TArray<FString> Elements;
+		Elements.Init(Element, Count);
+		return FString::Join(Elements, TEXT(","));
+	};
+	const FString Row = TEXT("[\"6f9619ff-8b86-d011-b42d-00c04fc91234\",[1.25,1.5,0.75],[0,0,0.7071,0.7071],1,\"scene\",[1,1,1]]");
+	TArray<FString> Members;
+	for (int32 N = 0; N < 20000; ++N)
+	{
+		Members.Add(FString::Printf(TEXT("\"m%d\":%d"), N, N));
+	}
+	struct FCase
+	{
+		const char* What;
+		FString Text;
+	};
+	const FCase Cases[] = {
+		{"objects of a member", TEXT("{\"t\":\"ev\",\"d\":[") + Repeated(TEXT("{\"a\":0}"), 60000) + TEXT("],\"e\":{\"x\":[") + Repeated(TEXT("{}"), 30000) + TEXT("]}}")},
+		{"nesting", TEXT("{\"t\":\"ev\",\"d\":[") + Repeated(FString::ChrN(400, TEXT('[')) + FString::ChrN(400, TEXT(']')), 200) + TEXT("]}")},
+		{"arrays and strings", TEXT("{\"t\":\"ev\",\"a\":[") + Repeated(TEXT("[]"), 60000) + TEXT("],\"s\":[") + Repeated(TEXT("\"a string of some length\""), 20000) + TEXT("]}")},
+		{"a wide top level", TEXT("{\"t\":\"ev\",") + FString::Join(Members, TEXT(",")) + TEXT("}")},
+		{"transform rows", TEXT("{\"t\":\"sync\",\"state\":{\"lin\":3,\"xf\":[") + Repeated(Row, 20000) + TEXT("],\"vis\":[") + Repeated(TEXT("[\"6f9619ff-8b86-d011-b42d-00c04fc91234\",1]"), 20000) + TEXT("]}}")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		VornicCollab::FRelayFrameBytes Counted;
+		ASSERT_TRUE(VornicCollab::FromRelayText(Case.Text, nullptr, &Counted).IsValid()) << Case.What;
+		const int64 AsRead = VornicTests::HeapHeldBy([&Case] { return VornicCollab::FromRelayText(Case.Text); });
+		const int64 Whole = VornicTests::HeapHeldBy([&Case] {
+			const TSharedPtr<FJsonObject> Frame = VornicCollab::FromRelayText(Case.Text);
+			VornicCollab::MakeWhole(*Frame);
+			return Frame;
+		});
+		// Within a page: what the allocator's own books take.
+		EXPECT_GE(Counted.Compact + 4096, AsRead) << Case.What;
+		EXPECT_GE(Counted.Whole + 4096, Whole) << Case.What;
 	}
 }

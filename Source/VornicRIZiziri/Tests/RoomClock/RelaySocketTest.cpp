@@ -530,15 +530,17 @@ TEST(RelaySocket, FramesComeWholeToTheGameThreadExceptThoseItsOwnerKeepsUnread)
 	EXPECT_TRUE(Handed(TEXT("kept whole, kept whole, kept whole, kept whole")));
 }
 
-// A frame's model may hold sixty times its text ("{}", {"a":0} and "[]" by the hundred thousand,
-// arrays nested as deep as the reader takes): the intake makes a frame whole on its reading thread
-// only while its model fits the read-ahead, so that what waits holds what the cap counts. A frame of
-// strings fits and comes whole; each frame of the heaviest shapes comes compact, and reads as any
-// other once asked for on the game thread.
-TEST(RelaySocket, AFrameWhoseModelPassesTheReadAheadComesCompactAndReadsAsAnyOther)
+// A frame's model may hold nearly sixty times its text ("{}", {"a":0} and "[]" by the hundred
+// thousand, arrays nested as deep as the reader takes): the intake makes every frame whole on its
+// reading thread, a model longer than the read-ahead alone once the frame before it is let go, so
+// that the game thread makes nothing and what is made is counted. A frame of strings, of "[]" and
+// of nesting (26 and 48 bytes a character once made) comes whole, none two at once past the
+// read-ahead; "{}" and {"a":0} (59 and 52) are dropped once read, with one line for their sender.
+TEST(RelaySocket, AFrameWhoseModelPassesTheReadAheadIsMadeAloneAndOneTooHeavyForItsLengthIsDropped)
 {
-	// 16 MiB: a frame of a million characters of the heaviest shapes passes it once made whole.
-	FMemberWithLimit Joined(TEXT("MaxReadAheadBytes"), TEXT("16777216"));
+	// 16 MiB: a frame of a million characters of the heavy shapes passes it once made whole.
+	constexpr int64 ReadAhead = 16 * 1024 * 1024;
+	FMemberWithLimit Joined(TEXT("MaxReadAheadBytes"), *FString::Printf(TEXT("%lld"), ReadAhead));
 	ASSERT_NE(Joined.MemberId, -1);
 	FWatched& Member = Joined.Member;
 	ListAtWelcome(*Member.Socket->Intake, {3});
@@ -548,6 +550,7 @@ TEST(RelaySocket, AFrameWhoseModelPassesTheReadAheadComesCompactAndReadsAsAnyOth
 		Seen.Add(Handed && Handed->Message.IsValid() ? (VornicCollab::IsWhole(*Handed->Message) ? TEXT("whole") : TEXT("compact")) : TEXT("none"));
 		return false;
 	});
+	FScopedLogCapture Log;
 
 	// Each element repeated into a frame of a million characters, after the one before.
 	struct FShape
@@ -556,6 +559,7 @@ TEST(RelaySocket, AFrameWhoseModelPassesTheReadAheadComesCompactAndReadsAsAnyOth
 		int32 Count = 0;
 	};
 	std::vector<FShape> Shapes = {{"\"" + std::string(100, 's') + "\""}, {"{}"}, {"{\"a\":0}"}, {"[]"}, {std::string(1000, '[') + std::string(1000, ']')}};
+	int64 LongestModel = 0;
 	for (FShape& Shape : Shapes)
 	{
 		std::string Frame = "{\"from\":3,\"t\":\"ev\",\"d\":[";
@@ -563,17 +567,27 @@ TEST(RelaySocket, AFrameWhoseModelPassesTheReadAheadComesCompactAndReadsAsAnyOth
 		{
 			Frame += (Shape.Count ? "," : "") + Shape.Element;
 		}
-		Joined.Relay.SendAsIs("", Joined.MemberId, Frame + "]}");
+		Frame += "]}";
+		VornicCollab::FRelayFrameBytes Counted;
+		ASSERT_TRUE(VornicCollab::FromRelayText(UTF8_TO_TCHAR(Frame.c_str()), nullptr, &Counted).IsValid());
+		const bool bTooHeavy = Shape.Element[0] == '{';
+		ASSERT_GT(Counted.Whole, bTooHeavy || Shape.Element[0] == '"' ? 0 : ReadAhead) << Shape.Element.substr(0, 8);
+		LongestModel = FMath::Max(LongestModel, bTooHeavy ? 0 : Counted.Whole + 2 * int64(Frame.size()));
+		Joined.Relay.SendAsIs("", Joined.MemberId, Frame);
 	}
-	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.Num() == int32(Shapes.size()); }, 60.0));
-	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*FString::Join(Seen, TEXT(", ")))), "whole, compact, compact, compact, compact");
-	EXPECT_EQ(Member.Socket->Intake->NumShed.load(), 0);
+	const FVornicRelayIntake& Intake = *Member.Socket->Intake;
+	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.Num() + Intake.NumTooHeavy >= int32(Shapes.size()); }, 60.0));
+	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*FString::Join(Seen, TEXT(", ")))), "whole, whole, whole");
+	EXPECT_EQ(Intake.NumTooHeavy.load(), 2);
+	EXPECT_EQ(Intake.NumShed.load(), 0);
+	EXPECT_EQ(Log.CountMatching(TEXT("more than 50 for each")), 1) << TCHAR_TO_UTF8(*Log.GetText());
+	// Past the read-ahead, one model at a time: two of the heavy ones would hold more.
+	EXPECT_LE(Intake.GetPeakReadAheadBytes(), ReadAhead + LongestModel);
+	Shapes.erase(Shapes.begin() + 1, Shapes.begin() + 3);
 	for (int32 Index = 0; Index < int32(Shapes.size()); ++Index)
 	{
-		// Made here, then let go before the next.
-		const TSharedRef<FJsonObject> Message = MoveTemp(Member.Messages[Index]);
 		const TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
-		ASSERT_TRUE(Message->TryGetArrayField(TEXT("d"), Elements)) << Index;
+		ASSERT_TRUE(Member.Messages[Index]->TryGetArrayField(TEXT("d"), Elements)) << Index;
 		EXPECT_EQ(Elements->Num(), Shapes[Index].Count) << Index;
 	}
 }
