@@ -1,5 +1,6 @@
 #include "Dom/JsonCompactDocument.h"
 #include "HeapHeld.h"
+#include "JsonSameModel.h"
 #include "JsonTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -61,10 +62,48 @@ TEST(JsonModelBytes, TheModelsBytesAreFoundBeforeItIsMadeAndNeverTooFewOfThem)
 	{
 		const TSharedPtr<const FJsonCompactDocument> Compact = FJsonCompactDocument::Read(Case.Text);
 		ASSERT_TRUE(Compact.IsValid()) << U8(Case.Name);
-		const int64 Estimate = int64(Compact->ModelBytesOf(Compact->Root()));
-		const int64 Made = VornicTests::HeapHeldBy([&Compact] { return Compact->MakeValue(Compact->Root()); });
-		// Within a page: what the allocator's own books take.
-		EXPECT_GE(Estimate + 4096, Made) << U8(Case.Name);
-		EXPECT_LE(double(Estimate), 1.05 * double(Made)) << U8(Case.Name);
+		// The document as a whole (found as it was read), and its first element or member's value
+		// where that holds more (found from its words).
+		TArray<int32> Places = {Compact->Root()};
+		if (Compact->NumIn(Compact->Root()) > 0 && Compact->EndOf(Compact->Root() + 1) - Compact->Root() > 64)
+		{
+			Places.Add(Compact->KindOf(Compact->Root()) == EJson::Object ? Compact->Root() + 2 : Compact->Root() + 1);
+		}
+		for (const int32 Place : Places)
+		{
+			const int64 Estimate = int64(Compact->ModelBytesOf(Place));
+			const int64 Made = VornicTests::HeapHeldBy([&Compact, Place] { return Compact->MakeValue(Place); });
+			// Within a page: what the allocator's own books take.
+			EXPECT_GE(Estimate + 4096, Made) << U8(Case.Name) << " at " << Place;
+			EXPECT_LE(double(Estimate), 1.05 * double(Made)) << U8(Case.Name) << " at " << Place;
+		}
+	}
+}
+
+// A long value made by several threads together is the model one thread makes: arrays, objects
+// (a name given twice keeping its last value where the first stood), a long value under containers
+// of one element or member, and values too short to share.
+TEST(JsonModelBytes, AModelMadeByThreadsTogetherIsTheModelOneThreadMakes)
+{
+	const FString Long = Repeated(TEXT("[1,{\"a\":\"x\"},[],{}]"), 120000);
+	TArray<FString> Members;
+	for (int32 N = 0; N < 150000; ++N)
+	{
+		Members.Add(FString::Printf(TEXT("\"m%d\":[%d,\"%d\"]"), N % 100000, N, N));
+	}
+	const FString Cases[] = {
+		Long,
+		TEXT("{") + FString::Join(Members, TEXT(",")) + TEXT("}"),
+		TEXT("[[{\"only\":") + Long + TEXT("}]]"),
+		Repeated(FString::ChrN(300, TEXT('[')) + TEXT("7") + FString::ChrN(300, TEXT(']')), 3000),
+		TEXT("[1,2,3]"),
+		TEXT("\"text\""),
+	};
+	for (const FString& Text : Cases)
+	{
+		const TSharedPtr<const FJsonCompactDocument> Compact = FJsonCompactDocument::Read(Text);
+		ASSERT_TRUE(Compact.IsValid()) << U8(Text.Left(40));
+		std::string Where;
+		EXPECT_TRUE(JsonTest::SameModel(Compact->MakeValue(Compact->Root(), 4), Compact->MakeValue(Compact->Root()), &Where)) << U8(Text.Left(40)) << ": " << Where;
 	}
 }

@@ -6,6 +6,7 @@
 #include "CoreGlobals.h"
 #include "HAL/CriticalSection.h"
 #include "HAL/Event.h"
+#include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "HAL/Runnable.h"
@@ -25,6 +26,16 @@ namespace
 	constexpr int32 FirstWay = 0;
 	constexpr int32 OtherWay = 1;
 	constexpr int32 NumWays = 2;
+
+	// A long model: made by several threads together (a quiet frame behind it waits for it), up to
+	// four and half this machine's.
+	constexpr int64 LongModelBytes = 32ll * 1024 * 1024;
+
+	int32 MakersFor(int64 WholeBytes)
+	{
+		static const int32 Most = FMath::Clamp(FPlatformMisc::NumberOfCoresIncludingHyperthreads() / 2, 1, 4);
+		return WholeBytes >= LongModelBytes ? Most : 1;
+	}
 }
 
 FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
@@ -105,9 +116,10 @@ struct FVornicRelayIntake::FState
 		FReading Reading;
 		std::deque<FEntry> Read;
 		int64 ReadBytes = 0;
-		// What the frame this way handed over holds while its owner has it (0 between frames): it is
-		// made whole, and counted with what is read ahead.
-		int64 HandedBytes = 0;
+		// What the frames this way handed over (or shed once read) hold until this way's thread has
+		// freed them, counted with what is read ahead; and of those, what the frames in Released hold.
+		int64 ReleasingBytes = 0;
+		int64 ReleasedBytes = 0;
 		// The read frame this way's thread makes whole now (0: none); it is not handed over meanwhile.
 		uint64 MakingSeq = 0;
 		// This way's frames handed over or shed once read: their memory goes on its reading thread,
@@ -286,6 +298,8 @@ struct FVornicRelayIntake::FState
 		{
 			Uncount(OtherWay, Key, It->Bytes);
 			W.ReadBytes -= It->Held;
+			W.ReleasingBytes += It->Held;
+			W.ReleasedBytes += It->Held;
 			W.Released.Add(MoveTemp(It->Frame));
 			W.Read.erase(std::next(It).base());
 			return true;
@@ -294,20 +308,24 @@ struct FVornicRelayIntake::FState
 	}
 
 	// Whether a read frame that holds Held (counted in the way's read-ahead when bInRead) may be made
-	// whole by its reading thread now: its model fits the read-ahead beside what the way's frames
-	// hold, or it is to be handed over next (bFront) and nothing the way handed over is still held, so
-	// that a model longer than the read-ahead is made alone.
+	// whole by its reading thread now: its model fits the read-ahead beside what the way's read
+	// frames hold, or it is to be handed over next (bFront) and what the way handed over has been
+	// freed, so that a model longer than the read-ahead is made alone. What the frames let go hold
+	// until they are freed was in the read-ahead before, or was such a model.
 	bool Fits(const FWay& W, int64 Held, int64 WholeBytes, bool bInRead, bool bFront) const
 	{
-		return W.ReadBytes + W.HandedBytes - (bInRead ? Held : 0) + WholeBytes <= Limits.MaxReadAheadBytes || (bFront && W.HandedBytes == 0);
+		return W.ReadBytes - (bInRead ? Held : 0) + WholeBytes <= Limits.MaxReadAheadBytes || (bFront && W.ReleasingBytes == 0);
 	}
 
-	// Whether the reading thread makes the read frame whole before it is handed over: it was left
-	// compact, its owner does not keep it unread now, and it fits. No other frame is handed over
-	// compact: the one to go next always fits once the one before it is let go.
+	// Whether the read frame is to be made whole by its reading thread before it is handed over: it
+	// was left compact and its owner does not keep it unread now. No such frame is handed over
+	// compact: the one to go next always fits once the frames before it are freed.
+	static bool IsToBeMade(const FEntry& Entry, bool bKeepsUnread) { return Entry.bCompact && !(Entry.bKept && bKeepsUnread); }
+
+	// Whether the reading thread makes the read frame whole now: it is to be made, and it fits.
 	bool WillMake(const FWay& W, const FEntry& Entry, bool bKeepsUnread) const
 	{
-		return Entry.bCompact && !(Entry.bKept && bKeepsUnread) && Fits(W, Entry.Held, Entry.WholeBytes, true, &Entry == &W.Read.front());
+		return IsToBeMade(Entry, bKeepsUnread) && Fits(W, Entry.Held, Entry.WholeBytes, true, &Entry == &W.Read.front());
 	}
 
 	// A read frame whose model would hold more than MaxModelBytesPerChar for each character of its
@@ -693,7 +711,24 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 	FState::FWay& W = S.Ways[WayIndex];
 	while (true)
 	{
-		TArray<FVornicRelayFrame> Free;
+		// What was let go is freed once this round's frame is read or made, so that a frame behind a
+		// long one does not wait for its freeing; it is counted until then.
+		struct FLetGo
+		{
+			FState& S;
+			FState::FWay& W;
+			TArray<FVornicRelayFrame> Frames;
+			int64 Bytes = 0;
+			~FLetGo()
+			{
+				Frames.Reset();
+				if (Bytes != 0)
+				{
+					FScopeLock Guard(&S.Lock);
+					W.ReleasingBytes -= Bytes;
+				}
+			}
+		} Free{S, W};
 		TArray<FString> Unread;
 		FState::FEntry Next;
 		bool bHaveNext = false;
@@ -702,14 +737,17 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		// A read frame left compact that now is to be made whole first: its owner keeps it unread no
 		// longer, or its model fits now.
 		TSharedPtr<FJsonObject> Unkept;
+		int32 UnkeptMakers = 1;
 		{
 			FScopeLock Guard(&S.Lock);
 			if (S.bStop)
 			{
 				return;
 			}
-			Free = MoveTemp(W.Released);
+			Free.Frames = MoveTemp(W.Released);
+			Free.Bytes = W.ReleasedBytes;
 			W.Released.Reset();
+			W.ReleasedBytes = 0;
 			if (S.bPaused)
 			{
 				const FSteadyClock::time_point Now = FSteadyClock::now();
@@ -731,11 +769,12 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				// Counted whole from now on, so that what is read meanwhile finds the room taken.
 				W.MakingSeq = Made->Seq;
 				W.ReadBytes += Made->WholeBytes - Made->Held;
-				S.PeakReadAheadBytes = FMath::Max(S.PeakReadAheadBytes, W.ReadBytes + W.HandedBytes);
+				S.PeakReadAheadBytes = FMath::Max(S.PeakReadAheadBytes, W.ReadBytes + W.ReleasingBytes);
 				Made->Held = Made->WholeBytes;
 				Unkept = Made->Frame.Message;
+				UnkeptMakers = MakersFor(Made->WholeBytes);
 			}
-			else if (S.bHandOverWaits && !S.bPaused && !S.bHandOverPosted)
+			else if (S.bHandOverWaits && !S.bPaused && !S.bHandOverPosted && !(!W.Read.empty() && S.IsToBeMade(W.Read.front(), bKeeps)))
 			{
 				// The frame the hand-over waits for is not to be made any more (it was shed, or is
 				// kept unread again): the hand-over goes on.
@@ -755,11 +794,10 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		{
 			PostHandOver();
 		}
-		const bool bFreed = !Free.IsEmpty();
-		Free.Reset();
+		const bool bFreed = !Free.Frames.IsEmpty();
 		if (Unkept.IsValid())
 		{
-			VornicCollab::MakeWhole(*Unkept);
+			VornicCollab::MakeWhole(*Unkept, UnkeptMakers);
 			bool bPostMade = false;
 			{
 				FScopeLock Guard(&S.Lock);
@@ -836,7 +874,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		}
 		if (bMake)
 		{
-			VornicCollab::MakeWhole(*Next.Frame.Message);
+			VornicCollab::MakeWhole(*Next.Frame.Message, MakersFor(Next.WholeBytes));
 			Next.bCompact = false;
 		}
 		bool bPostRead = false;
@@ -850,7 +888,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			if (Next.Generation == S.Generation && !bShed)
 			{
 				W.ReadBytes += Next.Work ? 0 : Next.Held;
-				S.PeakReadAheadBytes = FMath::Max(S.PeakReadAheadBytes, W.ReadBytes + W.HandedBytes);
+				S.PeakReadAheadBytes = FMath::Max(S.PeakReadAheadBytes, W.ReadBytes + W.ReleasingBytes);
 				W.Read.push_back(MoveTemp(Next));
 				bPostRead = !S.bPaused && !S.bHandOverPosted;
 				S.bHandOverPosted = S.bHandOverPosted || bPostRead;
@@ -909,7 +947,7 @@ void FVornicRelayIntake::HandOver()
 				return;
 			}
 			const FState::FEntry& Front = Way->Read.front();
-			if (Front.Seq == Way->MakingSeq || S.WillMake(*Way, Front, bKeepsUnread.load()))
+			if (Front.Seq == Way->MakingSeq || S.IsToBeMade(Front, bKeepsUnread.load()))
 			{
 				// Its reading thread makes it whole and then queues the hand-over again.
 				S.bHandOverWaits = true;
@@ -930,7 +968,7 @@ void FVornicRelayIntake::HandOver()
 			Entry = MoveTemp(Way->Read.front());
 			Way->Read.pop_front();
 			Way->ReadBytes -= Entry.Held;
-			Way->HandedBytes = Entry.Work ? 0 : Entry.Held;
+			Way->ReleasingBytes += Entry.Work ? 0 : Entry.Held;
 			WayIndex = Way == &S.Ways[FirstWay] ? FirstWay : OtherWay;
 			if (Entry.Work)
 			{
@@ -943,7 +981,7 @@ void FVornicRelayIntake::HandOver()
 				if (bDropped)
 				{
 					++NumOverBudget;
-					S.Ways[WayIndex].HandedBytes = 0;
+					S.Ways[WayIndex].ReleasedBytes += Entry.Held;
 					S.Ways[WayIndex].Released.Add(MoveTemp(Entry.Frame));
 				}
 		}
@@ -968,7 +1006,7 @@ void FVornicRelayIntake::HandOver()
 		// A long frame's text and message go on its way's reading thread.
 		{
 			FScopeLock Guard(&S.Lock);
-			S.Ways[WayIndex].HandedBytes = 0;
+			S.Ways[WayIndex].ReleasedBytes += Entry.Held;
 			S.Ways[WayIndex].Released.Add(MoveTemp(Entry.Frame));
 		}
 		S.Ways[WayIndex].Wake->Trigger();

@@ -251,13 +251,16 @@ namespace
 
 		bool IsMade() const { return bMade.load(std::memory_order_acquire); }
 
+		// Made now, by up to Workers threads together where it is long.
+		void MakeWith(int32 Workers) const { Make(Workers); }
+
 	protected:
 		FString GetType() const override { return Type == EJson::Array ? TEXT("Array") : TEXT("Object"); }
 
 	private:
-		void Make() const
+		void Make(int32 Workers = 1) const
 		{
-			std::call_once(Made, [this] {
+			std::call_once(Made, [this, Workers] {
 				if (bState)
 				{
 					const FJsonCompactDocument& Kept = *Frame;
@@ -267,7 +270,7 @@ namespace
 				}
 				else
 				{
-					const TSharedPtr<FJsonValue> Whole = Frame->MakeValue(Place);
+					const TSharedPtr<FJsonValue> Whole = Frame->MakeValue(Place, Workers);
 					TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
 					const TSharedPtr<FJsonObject>* Made = nullptr;
 					if (Whole->TryGetArray(Array))
@@ -338,21 +341,22 @@ namespace VornicCollab
 			}
 			return nullptr;
 		}
-		// The model bytes of the arrays and objects left in the compact form, and how many there are.
+		// The model bytes of the arrays and objects left in the compact form, and how many there are;
+		// of the whole model, found member by member (the frame's words are walked once).
 		int64 WaitingModel = 0;
 		int32 NumWaiting = 0;
+		int64 Model = OutBytes ? int64(Frame->ShellBytesOf(Frame->Root())) : 0;
 		TSharedPtr<FJsonObject> Read = Frame->MakeObject(Frame->Root(), [&](const FString& Name, int32 Place) -> TSharedPtr<FJsonValue> {
 			const EJson Kind = Frame->KindOf(Place);
+			const int64 Member = OutBytes ? int64(Frame->ModelBytesOf(Place)) : 0;
+			Model += Member;
 			if ((Kind != EJson::Array && Kind != EJson::Object) || Frame->EndOf(Place) == Place + 1)
 			{
 				// Scalars and empty containers are made at once (and keep nothing of the frame).
 				return Frame->MakeValue(Place);
 			}
-			if (OutBytes)
-			{
-				WaitingModel += int64(Frame->ModelBytesOf(Place));
-				++NumWaiting;
-			}
+			WaitingModel += Member;
+			++NumWaiting;
 			return MakeShared<FFrameFieldValue>(Frame, Place, Kind == EJson::Object && Name.Equals(TEXT("state"), ESearchCase::IgnoreCase));
 		});
 		if (OutBytes)
@@ -360,7 +364,6 @@ namespace VornicCollab
 			// The waiting values' own blocks (with the allocator's header), which stay once made, and the
 			// document they share.
 			constexpr int64 WaitingBlock = int64(sizeof(SharedPointerInternals::TIntrusiveReferenceController<FFrameFieldValue>)) + 16;
-			const int64 Model = int64(Frame->ModelBytesOf(Frame->Root()));
 			OutBytes->Whole = Model + NumWaiting * WaitingBlock;
 			OutBytes->Compact = NumWaiting == 0 ? Model : Model - WaitingModel + NumWaiting * WaitingBlock + int64(Frame->GetAllocatedSize());
 		}
@@ -377,13 +380,19 @@ namespace VornicCollab
 		return Frame->MakeObject(Frame->Root(), [&Frame](const FString&, int32 Place) { return MakeAtOnce(*Frame, Place, true); });
 	}
 
-	void MakeWhole(const FJsonObject& Frame)
+	void MakeWhole(const FJsonObject& Frame, int32 Workers)
 	{
 		for (const TPair<FString, TSharedPtr<FJsonValue>>& Field : Frame.Values)
 		{
 			const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
 			const TSharedPtr<FJsonObject>* Object = nullptr;
-			if (Field.Value.IsValid() && !Field.Value->TryGetArray(Array))
+			if (const FFrameFieldValue* Waiting = Field.Value.IsValid() && (Field.Value->Type == EJson::Array || Field.Value->Type == EJson::Object)
+					? dynamic_cast<const FFrameFieldValue*>(Field.Value.Get())
+					: nullptr)
+			{
+				Waiting->MakeWith(Workers);
+			}
+			else if (Field.Value.IsValid() && !Field.Value->TryGetArray(Array))
 			{
 				Field.Value->TryGetObject(Object);
 			}

@@ -898,11 +898,15 @@ public:
 	// loss of a wait is said to the user. Held frames stay in the relay's compact form (a few bytes
 	// per character) until they are applied: the relay socket's intake makes every other frame whole
 	// before the game thread gets it, and these only while no hold is under way (SetHoldInbound).
-	// When the wait ends, what is held compact is made whole on a worker first, the hold going on
-	// meanwhile (bHoldEnding), and applied in order once made: the game thread makes no frame.
+	// When the wait ends, what is held applies in order, each event held compact made whole on a
+	// worker first, one at a time, the hold going on meanwhile (bHoldEnding): the game thread makes
+	// no frame. HeldApplied counts what applied so far; bHeldMadeApart says that the first event held
+	// was made on the worker (its model is let go with the heap's free pages given back).
 	bool bHoldInbound = false;
 	bool bHoldEnding = false;
 	bool bMakingHeld = false;
+	bool bHeldMadeApart = false;
+	int32 HeldApplied = 0;
 	FVornicHeldEvents HeldInbound;
 	static constexpr int64 MaxHeldForSnapshotChars = 8ll * 1024 * 1024;
 	void SetHoldInbound(bool bHold);
@@ -911,6 +915,7 @@ public:
 	static bool MayHoldForSnapshot(const FJsonObject& Message);
 	void HoldForSnapshot(const TSharedRef<FJsonObject>& Ev, int32 From);
 	void DrainHeld();
+	void ApplyHeld(TArray<TSharedRef<FJsonObject>>&& Held, bool bGiveBack);
 	bool bSpawnedApart = false;
 	// Room GUIDs of nodes whose transform the room changed (moved here by scene building, placed
 	// from the catalog, or arrived from a peer).

@@ -497,9 +497,9 @@ TEST(RoomArrival, WhatWaitsForTheSnapshotKeepsTheHostsEventsOverTheGuests)
 }
 
 // A newcomer's events held in the relay's compact form (as its socket hands over what it keeps
-// unread) are made whole on a worker before they apply, so the game thread makes none of them: the
-// snapshot's drain leaves them held until they are made, an event that comes meanwhile is held
-// behind them, and then all apply in the order they came.
+// unread) are made whole on a worker before they apply, one at a time, so the game thread makes
+// none of them: the snapshot's drain leaves them held until they are made, an event that comes
+// meanwhile is held behind them, and all apply in the order they came.
 TEST(RoomArrival, EventsHeldCompactAreMadeWholeOffTheGameThreadAndThenApplyInOrder)
 {
 	FTestWorld Engine{ViewerInstance()};
@@ -521,8 +521,9 @@ TEST(RoomArrival, EventsHeldCompactAreMadeWholeOffTheGameThreadAndThenApplyInOrd
 	EXPECT_TRUE(Late.Session->bCaughtUp);
 	EXPECT_TRUE(Late.Session->bHoldInbound) << "the held events are not made on the game thread";
 	EXPECT_TRUE(Room.Lamps[0]->IsViewerVisible());
-	// Made on a worker while the game thread runs nothing; the second lamp shown again meanwhile.
-	EXPECT_TRUE(VornicTests::WaitWithoutRunning([&] { return VornicCollab::IsWhole(*Compact[0]) && VornicCollab::IsWhole(*Compact[1]); }));
+	// The first made on a worker while the game thread runs nothing; the second lamp shown again
+	// meanwhile.
+	EXPECT_TRUE(VornicTests::WaitWithoutRunning([&] { return VornicCollab::IsWhole(*Compact[0]); }));
 	Room.From(7, FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"vis\",\"guid\":\"%s\",\"on\":1}"), *Second));
 	EXPECT_EQ(Late.Session->HeldInbound.Num(), 3);
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return !Late.Session->bHoldInbound; }));
