@@ -184,7 +184,7 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 		// Every frame handed to the session passes here first.
 		Socket->OnRawText.BindLambda([&Seen, Session, Raw = Socket.Get()](const FString& Text) {
 			Seen.Note(Text, Raw->GetHandedFrame());
-			return Session->TakeRawPose(Text);
+			return Session->TakeHandedPose();
 		});
 
 		const FVornicRelayIntake& Intake = *Socket->Intake;
@@ -223,7 +223,7 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 			BenchRelay::FRoomSessionMember::PaceFrom(NextFrame);
 		}
 		const double PeakMb = BenchMemory::PeakResidentMegabytes();
-		Socket->OnRawText.BindLambda([Session](const FString& Text) { return Session->TakeRawPose(Text); });
+		Socket->OnRawText.BindLambda([Session](const FString&) { return Session->TakeHandedPose(); });
 
 		State.counters["guests"] = double(Guests);
 		State.counters["shape"] = double(Shape);

@@ -544,6 +544,23 @@ void FVornicRelayIntake::Post(TUniqueFunction<void()> Work)
 	State->Ways[OtherWay].Wake->Trigger();
 }
 
+void FVornicRelayIntake::LetGo(TArray<TSharedRef<FJsonObject>>&& Messages)
+{
+	if (Messages.IsEmpty())
+	{
+		return;
+	}
+	{
+		FScopeLock Guard(&State->Lock);
+		for (TSharedRef<FJsonObject>& Message : Messages)
+		{
+			State->Ways[OtherWay].Released.Emplace_GetRef().Message = MoveTemp(Message);
+		}
+	}
+	StartReaders();
+	State->Ways[OtherWay].Wake->Trigger();
+}
+
 void FVornicRelayIntake::Reset()
 {
 	FScopeLock Guard(&State->Lock);

@@ -295,34 +295,6 @@ namespace
 		mutable TArray<TSharedPtr<FJsonValue>> Elements;
 		mutable TSharedPtr<FJsonObject> Object;
 	};
-
-	// The value at Place made at once, but an array of numbers only, held as numbers; the members of
-	// a top-level object (bTop) are made the same way.
-	TSharedPtr<FJsonValue> MakeAtOnce(const FJsonCompactDocument& Frame, int32 Place, bool bTop)
-	{
-		const EJson Kind = Frame.KindOf(Place);
-		const int32 End = Frame.EndOf(Place);
-		if (Kind == EJson::Array && End > Place + 1)
-		{
-			// A number is one place: an array of numbers only holds one place per element.
-			TArray<double> Numbers;
-			Numbers.Reserve(End - Place - 1);
-			for (int32 At = Place + 1; At < End; ++At)
-			{
-				if (Frame.KindOf(At) != EJson::Number)
-				{
-					return Frame.MakeValue(Place);
-				}
-				Numbers.Add(Frame.NumberOf(At));
-			}
-			return MakeShared<FVornicNumbersValue>(MoveTemp(Numbers));
-		}
-		if (Kind == EJson::Object && bTop)
-		{
-			return MakeShared<FJsonValueObject>(Frame.MakeObject(Place, [&Frame](const FString&, int32 ValuePlace) { return MakeAtOnce(Frame, ValuePlace, false); }));
-		}
-		return Frame.MakeValue(Place);
-	}
 }
 
 namespace VornicCollab
@@ -368,16 +340,6 @@ namespace VornicCollab
 			OutBytes->Compact = NumWaiting == 0 ? Model : Model - WaitingModel + NumWaiting * WaitingBlock + int64(Frame->GetAllocatedSize());
 		}
 		return Read;
-	}
-
-	TSharedPtr<FJsonObject> FromRelayTextAtOnce(const FString& Text)
-	{
-		const TSharedPtr<const FJsonCompactDocument> Frame = FJsonCompactDocument::Read(Text, FJsonCompactDocument::EReadFlags::RefuseNamesGivenTwice);
-		if (!Frame.IsValid() || Frame->KindOf(Frame->Root()) != EJson::Object)
-		{
-			return nullptr;
-		}
-		return Frame->MakeObject(Frame->Root(), [&Frame](const FString&, int32 Place) { return MakeAtOnce(*Frame, Place, true); });
 	}
 
 	void MakeWhole(const FJsonObject& Frame, int32 Workers)

@@ -207,8 +207,8 @@ void UVornicCollabSceneSession::ConnectRelay(const FString& Url)
 	Socket->OnOpened.BindWeakLambda(this, [this] { HandleOpened(); });
 	Socket->OnMessage.BindWeakLambda(this, [this](const TSharedRef<FJsonObject>& Message) { HandleMessage(Message); });
 	Socket->OnClosed.BindWeakLambda(this, [this](bool bWillRetry, const FString& Reason) { HandleClosed(bWillRetry, Reason); });
-	// Poses are kept unparsed until the frame takes the newest of each peer.
-	Socket->OnRawText.BindWeakLambda(this, [this](const FString& Text) { return TakeRawPose(Text); });
+	// Poses are kept as the intake read them until the frame applies the newest of each peer.
+	Socket->OnRawText.BindWeakLambda(this, [this](const FString&) { return TakeHandedPose(); });
 	// Room events held for the snapshot stay compact while they wait.
 	Socket->Intake->MayKeepUnread = &UVornicCollabSceneSession::MayHoldForSnapshot;
 	Socket->Intake->SetKeepsUnread(bHoldInbound);
@@ -274,7 +274,7 @@ void UVornicCollabSceneSession::HandleClosed(bool bWillRetry, const FString& Rea
 		}
 	}
 	RemoveAllPeers();
-	LatestRawPoses.Reset();
+	LatestPoses.Reset();
 	SetHoldInbound(false);
 	HeldInbound.Reset();
 	MyPeerId = -1;
@@ -371,7 +371,7 @@ void UVornicCollabSceneSession::Shutdown(bool bCloseSocket)
 		Link.Reset();
 	}
 	RemoveAllPeers();
-	LatestRawPoses.Reset();
+	LatestPoses.Reset();
 	LocalHolds.Reset();
 	HandHolds.Reset();
 	HandSequences.Reset();

@@ -87,6 +87,9 @@ public:
 	void Post(TUniqueFunction<void()> Work);
 	// Game thread: what waits (frames and posted work) is dropped and never handed over.
 	void Reset();
+	// Any thread: messages of frames it handed over that their owner kept a while (the newest
+	// poses), freed on a reading thread, as every frame it hands over is.
+	void LetGo(TArray<TSharedRef<FJsonObject>>&& Messages);
 	// Any thread: a frame naming a field twice was dropped (said once).
 	void NoteNamedTwice();
 	// Game thread: who sends, as the owner knows from the relay (at every change of its peers or of

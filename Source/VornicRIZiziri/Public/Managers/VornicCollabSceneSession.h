@@ -28,6 +28,7 @@ class AVornicController;
 class AVornicTransformNode;
 class AVornicViewerGameState;
 struct FVRPackageCache;
+struct FVornicRelayFrame;
 struct FVornicReadOperation;
 struct FVornicReaderEventData;
 
@@ -796,12 +797,14 @@ public:
 	const TMap<FString, FXfGlide>& GetGlides() const { return Glides; }
 
 	// Pose and motion streams ----------------------------------------------------------------------
-	// The relay socket's raw-text hook: a "pose" from a peer is kept unparsed as that peer's newest;
-	// true when the text was taken. A text longer than any pose is not: the frame would read it on
-	// the game thread, and the socket has read it off that thread already.
-	bool TakeRawPose(const FString& Text);
+	// The relay socket's raw-text hook, with the frame as its intake read it (off the game thread): a
+	// "pose" from a peer is kept as that peer's newest, to be applied by the engine frame; true when
+	// the frame was taken. A frame longer than any pose is not (it goes the way of every other).
+	bool TakeRawPose(const FVornicRelayFrame& Frame);
+	// The same for the frame the session's relay socket hands over now (its raw-text hook).
+	bool TakeHandedPose();
 	static constexpr int32 MaxRawPoseChars = 64 * 1024;
-	// Parses each peer's newest kept pose (at most one per peer per frame) and applies it.
+	// Applies each peer's newest kept pose (at most one per peer per frame), as it was read.
 	void ApplyLatestPoses();
 	// Applies one peer's pose to its avatar and stand-in controller.
 	void HandlePose(const TSharedRef<FJsonObject>& Msg);
@@ -841,7 +844,9 @@ public:
 	// The run number of the last stop of each sequence (by room name) that this machine announced.
 	TMap<FString, int32> SequenceStops;
 
-	TMap<int32, FString> LatestRawPoses;
+	TMap<int32, TSharedPtr<FJsonObject>> LatestPoses;
+	// Kept poses a newer one of the same peer replaced, let go with the frame's applied ones.
+	TArray<TSharedRef<FJsonObject>> PosesToLetGo;
 	double LastPoseSentAt = 0.0;
 	FVector LastPosePosition = FVector(3.402823466e38f);
 	FRotator LastPoseRotation = FRotator::ZeroRotator;

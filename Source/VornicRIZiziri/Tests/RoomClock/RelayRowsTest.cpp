@@ -1,6 +1,5 @@
-// Relay frames read with their snapshot's transform rows kept as numbers (and a pose read at once with
-// its arrays of numbers held as numbers): every reader still sees the document the JSON reader would
-// give, a frame that names a field twice is refused as before, and the rows read straight say what
+// Relay frames read with their snapshot's transform rows kept as numbers: every reader still sees the
+// document the JSON reader would give, a frame that names a field twice is refused as before, and the rows read straight say what
 // the same rows read as JSON say.
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicRelayRows.h"
@@ -209,33 +208,6 @@ TEST(RelayRows, RowsAskedForToChangeAreOnlyTheirJsonFromThen)
 	Elements->RemoveAt(0);
 	EXPECT_EQ(FVornicXfRowsValue::RowsOf(**Xf), nullptr) << "the read rows no longer say what the array holds";
 	EXPECT_EQ(VornicCollab::ToJson(Frame.ToSharedRef()), TEXT("{\"state\":{\"xf\":[[\"b\",[4,5,6]]]}}"));
-}
-
-// A frame read at once (a pose) is the JSON reader's document, refused where a relay frame is; its
-// arrays of numbers at the top level and in its top-level objects are held as numbers, and only those.
-TEST(RelayRows, AFrameReadAtOnceHoldsItsArraysOfNumbersAsNumbers)
-{
-	const FString Text = TEXT(R"({"t":"pose","p":[0.25,1,-3e2],"h":{"l":[1,2,3],"r":[4]},"x":{"y":{"z":[1,2]}},"m":[1,"a"],"e":[],"s":"a","from":3})");
-	const TSharedPtr<FJsonObject> Frame = VornicCollab::FromRelayTextAtOnce(Text);
-	ASSERT_TRUE(Frame.IsValid());
-	const auto Held = [](const TSharedPtr<FJsonObject>& Object, const TCHAR* Key) {
-		const TSharedPtr<FJsonValue> Value = Object->TryGetField(Key);
-		const TArray<double>* Numbers = Value.IsValid() ? FVornicNumbersValue::ItemsOf(*Value) : nullptr;
-		return Numbers ? FString::JoinBy(*Numbers, TEXT(","), [](double V) { return FString::Printf(TEXT("%g"), V); }) : FString(TEXT("not held"));
-	};
-	EXPECT_EQ(Held(Frame, TEXT("p")), TEXT("0.25,1,-300"));
-	EXPECT_EQ(Held(Frame->GetObjectField(TEXT("h")), TEXT("l")), TEXT("1,2,3"));
-	EXPECT_EQ(Held(Frame->GetObjectField(TEXT("h")), TEXT("r")), TEXT("4"));
-	EXPECT_EQ(Held(Frame->GetObjectField(TEXT("x"))->GetObjectField(TEXT("y")), TEXT("z")), TEXT("not held"));
-	EXPECT_EQ(Held(Frame, TEXT("m")), TEXT("not held"));
-	EXPECT_EQ(Held(Frame, TEXT("e")), TEXT("not held"));
-	EXPECT_EQ(VornicCollab::ToJson(Frame.ToSharedRef()), VornicCollab::ToJson(VornicCollab::FromJson(Text).ToSharedRef()));
-	EXPECT_EQ(Held(Frame, TEXT("p")), TEXT("0.25,1,-300")) << "read as JSON, the numbers are still held";
-
-	for (const TCHAR* Refused : {TEXT(R"({"t":"pose","p":[1],"P":[2]})"), TEXT(R"({"t":"pose","p":[1,})"), TEXT("[1,2]")})
-	{
-		EXPECT_FALSE(VornicCollab::FromRelayTextAtOnce(Refused).IsValid()) << TCHAR_TO_UTF8(Refused);
-	}
 }
 
 // What a read frame is counted at (what the intake weighs it by) is never less than what it takes
