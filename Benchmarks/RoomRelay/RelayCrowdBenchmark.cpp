@@ -13,8 +13,9 @@
 // unless every frame the crowd sent reached the session or was dropped by the member's count.
 // The row of "shape" 1 gives the guests the heaviest shapes to make whole instead ("{}",
 // {"a":0}, arrays nested as deep as the reader takes, "[]"; a shape a guest) in frames of 8 MB,
-// each guest spending its whole budget (a little under it) on events of a kind nobody handles, so
-// that the member reads every one: "member_peak_mb" has the goal 600 there. The row of "shape" 2
+// each guest spending its whole budget (a little under it) on events of a kind nobody handles (the
+// member reads each, makes none whole and drops those too heavy for their length):
+// "member_peak_mb" has the goal 600 there. The row of "shape" 2
 // has 4 guests send measures of 4 MB every 2 s (their share), whose end the measure's handler reads
 // holds arrays nested as deep as the reader takes: "longest_game_thread_ms" (the member's longest
 // frame; goal: 50), "member_peak_mb" (goal: 600) and "quiet_lag_ms", the longest time from the quiet

@@ -516,9 +516,11 @@ namespace
 // ("held_bytes_per_frame_byte"), and as simdjson's DOM of it holds it with a parser of its own
 // ("simdjson_bytes_per_frame_byte"). "intake_held_bytes_per_frame_byte" is what a relay intake holds
 // for the frame (its text with it) once its reading thread has read it, before the game thread
-// takes it; "counted_compact_over_held" and "counted_whole_over_held" are what the reading says the
-// frame holds (VornicCollab::FRelayFrameBytes, what the intake counts) over what the heap shows
-// (goal: 1 or a little above). Fails unless each reading read the frame.
+// takes it (made whole there), and "intake_dropped_too_heavy" 1 where it dropped the frame instead
+// as too heavy for its length; "counted_compact_over_held" and "counted_whole_over_held" are what the
+// reading says the frame holds (VornicCollab::FRelayFrameBytes, what the intake counts) over what
+// the heap shows (goal: 1 or a little above); "make_whole_ms" what making it whole costs once read.
+// Fails unless each reading read the frame.
 static void BM_HeaviestShapesMadeWhole(benchmark::State& State)
 {
 	const std::string Utf8 = HeaviestFrame(State.range(0));
@@ -550,6 +552,7 @@ static void BM_HeaviestShapesMadeWhole(benchmark::State& State)
 #endif
 		// The intake's own reading: the frame goes the host's way, whose read frames are counted.
 		int64 Intake = 0;
+		bool bTooHeavy = false;
 		{
 			BenchHeap::FHeldBytes Held;
 			const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Reader = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("bench"));
@@ -564,13 +567,14 @@ static void BM_HeaviestShapesMadeWhole(benchmark::State& State)
 				return;
 			}
 			const double Until = FPlatformTime::Seconds() + 60.0;
-			while (Reader->NumReadFirst() == 0 && FPlatformTime::Seconds() < Until)
+			while (Reader->NumReadFirst() == 0 && Reader->NumTooHeavy == 0 && FPlatformTime::Seconds() < Until)
 			{
 				FPlatformProcess::Sleep(0.001f);
 			}
-			if (Reader->NumReadFirst() != 1)
+			bTooHeavy = Reader->NumTooHeavy == 1;
+			if (Reader->NumReadFirst() != 1 && !bTooHeavy)
 			{
-				State.SkipWithError("the intake did not read the frame");
+				State.SkipWithError("the intake neither read the frame nor dropped it as too heavy");
 				return;
 			}
 			Intake = Held.Bytes() - Before;
@@ -598,6 +602,7 @@ static void BM_HeaviestShapesMadeWhole(benchmark::State& State)
 		State.counters["simdjson_bytes_per_frame_byte"] = double(Simdjson) / FrameBytes;
 		State.counters["intake_held_bytes_per_frame_byte"] = double(Intake) / FrameBytes;
 		State.counters["make_whole_ms"] = MakeSeconds * 1e3;
+		State.counters["intake_dropped_too_heavy"] = bTooHeavy ? 1.0 : 0.0;
 	}
 }
 BENCHMARK(BM_HeaviestShapesMadeWhole)->ArgName("shape")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -6,6 +6,7 @@
 #include "CoreGlobals.h"
 #include "HAL/CriticalSection.h"
 #include "HAL/Event.h"
+#include "HAL/PlatformMemory.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
@@ -92,6 +93,8 @@ struct FVornicRelayIntake::FState
 		// reading thread has made it whole; one that fits is not either.
 		bool bCompact = false;
 		bool bKept = false;
+		// Its owner reads nothing of it beyond its top level (ReadsFields): it is never made whole.
+		bool bUnread = false;
 		// Taken before the owner listed its sender: paid for when it is handed over.
 		bool bUnpaid = false;
 };
@@ -320,7 +323,7 @@ struct FVornicRelayIntake::FState
 	// Whether the read frame is to be made whole by its reading thread before it is handed over: it
 	// was left compact and its owner does not keep it unread now. No such frame is handed over
 	// compact: the one to go next always fits once the frames before it are freed.
-	static bool IsToBeMade(const FEntry& Entry, bool bKeepsUnread) { return Entry.bCompact && !(Entry.bKept && bKeepsUnread); }
+	static bool IsToBeMade(const FEntry& Entry, bool bKeepsUnread) { return Entry.bCompact && !Entry.bUnread && !(Entry.bKept && bKeepsUnread); }
 
 	// Whether the reading thread makes the read frame whole now: it is to be made, and it fits.
 	bool WillMake(const FWay& W, const FEntry& Entry, bool bKeepsUnread) const
@@ -726,6 +729,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 {
 	FState& S = *State;
 	FState::FWay& W = S.Ways[WayIndex];
+	bool bLongFreed = false;
 	while (true)
 	{
 		// What was let go is freed once this round's frame is read or made, so that a frame behind a
@@ -734,18 +738,20 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		{
 			FState& S;
 			FState::FWay& W;
+			bool& bLongFreed;
 			TArray<FVornicRelayFrame> Frames;
 			int64 Bytes = 0;
 			~FLetGo()
 			{
 				Frames.Reset();
+				bLongFreed = bLongFreed || Bytes >= LongModelBytes;
 				if (Bytes != 0)
 				{
 					FScopeLock Guard(&S.Lock);
 					W.ReleasingBytes -= Bytes;
 				}
 			}
-		} Free{S, W};
+		} Free{S, W, bLongFreed};
 		TArray<FString> Unread;
 		FState::FEntry Next;
 		bool bHaveNext = false;
@@ -844,6 +850,13 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		{
 			if (!bPost && !bFreed)
 			{
+				// Nothing to do: a long model freed since the last time is given back to the system
+				// now (while frames come, its memory serves the next).
+				if (bLongFreed)
+				{
+					bLongFreed = false;
+					FPlatformMemory::Trim();
+				}
 				W.Wake->Wait(WaitMs);
 			}
 			continue;
@@ -860,6 +873,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			Next.WholeBytes = TextBytes + (bRead ? Held.Whole : 0);
 			Next.bCompact = bRead && Held.Whole != Held.Compact;
 			Next.bKept = Next.bCompact && KeptUnread(*Next.Frame.Message);
+			Next.bUnread = Next.bCompact && ReadsFields && !ReadsFields(*Next.Frame.Message);
 			const double Now = FPlatformTime::Seconds();
 			FScopeLock Guard(&S.Lock);
 			if (W.Reading.bActive && !W.Reading.bShed && Next.Generation == S.Generation && bRead && S.IsTooHeavy(Label, Next, Held.Whole))
@@ -882,7 +896,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				}
 				// Made whole here when its model fits the read-ahead.
 				Next.Held = Bytes;
-				if (!W.Reading.bShed && Next.bCompact && !Next.bKept && S.Fits(W, Next.Held, Next.WholeBytes, false, W.Read.empty()))
+				if (!W.Reading.bShed && S.IsToBeMade(Next, true) && S.Fits(W, Next.Held, Next.WholeBytes, false, W.Read.empty()))
 				{
 					Next.Held = Next.WholeBytes;
 					bMake = true;

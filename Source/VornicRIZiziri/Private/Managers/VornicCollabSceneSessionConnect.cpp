@@ -209,8 +209,10 @@ void UVornicCollabSceneSession::ConnectRelay(const FString& Url)
 	Socket->OnClosed.BindWeakLambda(this, [this](bool bWillRetry, const FString& Reason) { HandleClosed(bWillRetry, Reason); });
 	// Poses are kept as the intake read them until the frame applies the newest of each peer.
 	Socket->OnRawText.BindWeakLambda(this, [this](const FString&) { return TakeHandedPose(); });
-	// Room events held for the snapshot stay compact while they wait.
+	// Room events held for the snapshot stay compact while they wait; frames of kinds the session
+	// does not handle are never made.
 	Socket->Intake->MayKeepUnread = &UVornicCollabSceneSession::MayHoldForSnapshot;
+	Socket->Intake->ReadsFields = &UVornicCollabSceneSession::HandlesKindOf;
 	Socket->Intake->SetKeepsUnread(bHoldInbound);
 	// The previous socket goes first: destroying it calls none of its delegates.
 	RelaySocket = Socket;

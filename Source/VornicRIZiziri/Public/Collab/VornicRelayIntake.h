@@ -26,7 +26,8 @@
 // times its text) is made when its frame is the next to go and the frame before it has been let
 // go, alone; a frame whose model would hold more than MaxModelBytesPerChar for each of its
 // characters is dropped once read. Only frames the owner keeps unread for a while (MayKeepUnread)
-// are handed over compact, for the owner to have made off the game thread before it reads them.
+// are handed over compact, for the owner to have made off the game thread before it reads them,
+// and those it reads nothing of beyond their top level (ReadsFields), which are never made.
 // It knows nothing of message types.
 // Every limit is a setting of the section "VornicRelayLimits" of the engine's ini (the constants
 // below are the defaults; the window and the senders remembered are FVornicSenderShares').
@@ -118,6 +119,10 @@ public:
 	// unread while it says so (SetKeepsUnread). Set before the first frame is taken; it must read
 	// nothing but the message and what is safe from any thread.
 	TFunction<bool(const FJsonObject&)> MayKeepUnread;
+	// Called on a reading thread with a read frame's top level: whether the owner reads anything of
+	// the frame beyond it (a frame of a kind it does not handle is not made whole, and is handed over
+	// as read). Unset: every frame is made whole. The same rules as MayKeepUnread.
+	TFunction<bool(const FJsonObject&)> ReadsFields;
 
 	// A sender's budget: it refills at this rate up to the burst (two of the longest frames, so a
 	// snapshot and its retry pass at once); each frame costs its length, at least MinFrameCost.

@@ -918,6 +918,9 @@ public:
 	// Any thread: whether a relay message, by its top level, is a room event that waits for the
 	// snapshot while a hold is under way.
 	static bool MayHoldForSnapshot(const FJsonObject& Message);
+	// Any thread: whether a relay message, by its top level, is of a type (and, for a room event, a
+	// kind) the session handles, so that it reads more of it.
+	static bool HandlesKindOf(const FJsonObject& Message);
 	void HoldForSnapshot(const TSharedRef<FJsonObject>& Ev, int32 From);
 	void DrainHeld();
 	void ApplyHeld(TArray<TSharedRef<FJsonObject>>&& Held, bool bGiveBack);

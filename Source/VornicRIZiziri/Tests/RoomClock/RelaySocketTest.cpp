@@ -459,7 +459,7 @@ TEST(RelaySocket, AQuietSendersLongFrameIsNotShedForLouderSendersShorterOnes)
 // Every frame is made whole on the intake's reading threads before the game thread gets it, except
 // those its owner keeps unread while it says so: they come in their compact form (and read as any
 // other once asked for); and those read while kept, handed over after the owner stopped keeping
-// them, are made whole first.
+// them, are made whole first. A frame its owner reads nothing of beyond its top level is never made.
 TEST(RelaySocket, FramesComeWholeToTheGameThreadExceptThoseItsOwnerKeepsUnread)
 {
 	FTestWorld Engine;
@@ -467,6 +467,7 @@ TEST(RelaySocket, FramesComeWholeToTheGameThreadExceptThoseItsOwnerKeepsUnread)
 	FWatched Member;
 	FVornicRelayIntake& Intake = *Member.Socket->Intake;
 	Intake.MayKeepUnread = [](const FJsonObject& Message) { return Message.HasField(TEXT("keep")); };
+	Intake.ReadsFields = [](const FJsonObject& Message) { return !Message.HasField(TEXT("unread")); };
 	const int32 MemberId = Member.Join(Relay);
 	ASSERT_NE(MemberId, -1);
 	constexpr int32 Host = 2;
@@ -478,7 +479,8 @@ TEST(RelaySocket, FramesComeWholeToTheGameThreadExceptThoseItsOwnerKeepsUnread)
 	Member.Socket->OnRawText.BindLambda([&Seen, Raw = &Member.Socket.Get()](const FString&) {
 		const FVornicRelayFrame* Handed = Raw->GetHandedFrame();
 		const TSharedPtr<FJsonObject> Message = Handed ? Handed->Message : nullptr;
-		Seen.Add(Message.IsValid() ? FString(Message->HasField(TEXT("keep")) ? TEXT("kept ") : TEXT("other ")) + (VornicCollab::IsWhole(*Message) ? TEXT("whole") : TEXT("compact")) : TEXT("none"));
+		const TCHAR* Kind = !Message.IsValid() ? TEXT("") : Message->HasField(TEXT("keep")) ? TEXT("kept ") : Message->HasField(TEXT("unread")) ? TEXT("unread ") : TEXT("other ");
+		Seen.Add(Message.IsValid() ? FString(Kind) + (VornicCollab::IsWhole(*Message) ? TEXT("whole") : TEXT("compact")) : TEXT("none"));
 		return false;
 	});
 	std::string Rows;
@@ -487,8 +489,8 @@ TEST(RelaySocket, FramesComeWholeToTheGameThreadExceptThoseItsOwnerKeepsUnread)
 		Rows += (Row ? ",{\"p\":[1,2,3],\"n\":" : "{\"p\":[1,2,3],\"n\":") + std::to_string(Row) + "}";
 	}
 	int32 Sent = 0;
-	const auto Send = [&](int32 From, bool bKeep) {
-		Relay.SendAsIs("", MemberId, "{\"from\":" + std::to_string(From) + ",\"t\":\"ev\"" + (bKeep ? ",\"keep\":1" : "") + ",\"rows\":[" + Rows + "]}");
+	const auto Send = [&](int32 From, bool bKeep, bool bUnread = false) {
+		Relay.SendAsIs("", MemberId, "{\"from\":" + std::to_string(From) + ",\"t\":\"ev\"" + (bKeep ? ",\"keep\":1" : "") + (bUnread ? ",\"unread\":1" : "") + ",\"rows\":[" + Rows + "]}");
 		++Sent;
 	};
 	// What was handed over, sorted (the host's frames may overtake the others).
@@ -500,11 +502,13 @@ TEST(RelaySocket, FramesComeWholeToTheGameThreadExceptThoseItsOwnerKeepsUnread)
 		return bAll && Got == Expected ? testing::AssertionSuccess() : testing::AssertionFailure() << TCHAR_TO_UTF8(*Got);
 	};
 
-	// Nothing kept: every frame comes whole, the kind the owner may keep too.
+	// Nothing kept: every frame comes whole, the kind the owner may keep too, but for one the owner
+	// reads nothing of.
 	Send(Guest, true);
 	Send(Guest, false);
 	Send(Host, true);
-	EXPECT_TRUE(Handed(TEXT("kept whole, kept whole, other whole")));
+	Send(Guest, false, true);
+	EXPECT_TRUE(Handed(TEXT("kept whole, kept whole, other whole, unread compact")));
 
 	// Kept: those frames come compact, the others whole.
 	Intake.SetKeepsUnread(true);
