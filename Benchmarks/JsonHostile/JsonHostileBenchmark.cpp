@@ -322,68 +322,26 @@ static void BM_QuietFrameBehindAnAimedFrame(benchmark::State& State)
 	const bool bAimed = State.range(0) != 0;
 	const FNameFrames& Frames = FramesAimedAt(JsonTest::EAimedHash::UnitBytes);
 	const std::string& Loud = bAimed ? Frames.AimedUtf8 : Frames.RandomUtf8;
+	// Both guests were there before the member: each has its whole budget.
+	FVornicRelaySenders Listed;
+	Listed.Welcome = 1;
+	Listed.Accounts.Add(HostileGuestId, -1);
+	Listed.Accounts.Add(QuietGuestId, -1);
 	double QuietSum = 0.0;
 	double QuietLongest = 0.0;
 	double LoudSum = 0.0;
 	for (auto _ : State)
 	{
-		FTestWorld Engine;
-		FPlatformTime::DisableManualClock();
-		VornicTest::FWebSocketRelayServer Relay;
-		const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Member = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("member"));
-		int32 MemberId = -1;
-		double LoudAt = -1.0;
-		double QuietAt = -1.0;
-		Member->OnMessage.BindLambda([&](const TSharedRef<FJsonObject>& Message) {
-			const FString Kind = VornicCollab::JsonString(Message, TEXT("k"), FString());
-			if (VornicCollab::JsonString(Message, TEXT("t"), FString()) == TEXT("welcome"))
-			{
-				MemberId = VornicCollab::JsonWhole(Message, TEXT("id"), -1);
-			}
-			else if (Kind == TEXT("names") && MembersOf(Message) == NameCount)
-			{
-				LoudAt = FPlatformTime::Seconds();
-			}
-			else if (Kind == TEXT("quiet"))
-			{
-				QuietAt = FPlatformTime::Seconds();
-			}
-		});
-		if (!BenchRelay::JoinRoom(Member, Relay.Url(), Room, [&MemberId] { return MemberId >= 0; }))
-		{
-			State.SkipWithError("the member was not welcomed");
-			return;
-		}
-		const double LoudSent = FPlatformTime::Seconds();
-		Relay.SendAsIs(Room, MemberId, Loud);
-		double QuietSent = -1.0;
-		double NextFrame = LoudSent;
-		while ((LoudAt < 0.0 || QuietAt < 0.0) && FPlatformTime::Seconds() - LoudSent < 60.0)
-		{
-			if (QuietSent < 0.0 && FPlatformTime::Seconds() - LoudSent >= 0.1)
-			{
-				QuietSent = FPlatformTime::Seconds();
-				Relay.SendAsIs(Room, MemberId, QuietFrame());
-			}
-			GFrameCounter.fetch_add(1);
-			FGameThreadQueue::RunFrame();
-			FTSTicker::GetCoreTicker().Tick(1.0f / 60.0f);
-			NextFrame = FMath::Max(NextFrame + 1.0 / 60.0, FPlatformTime::Seconds());
-			const double Rest = NextFrame - FPlatformTime::Seconds();
-			if (Rest > 0.0)
-			{
-				FPlatformProcess::Sleep(float(Rest));
-			}
-		}
-		Member->Close();
-		if (LoudAt < 0.0 || QuietAt < 0.0 || QuietSent < 0.0)
+		const auto IsNames = [](const TSharedRef<FJsonObject>& Message) { return BenchRelay::KindIs(Message, TEXT("names")) && MembersOf(Message) == NameCount; };
+		BenchRelay::FLoudThenQuiet Seen;
+		if (!BenchRelay::LoudThenQuiet(Room, Loud, QuietFrame(), TEXT("quiet"), &Listed, IsNames, [](const FVornicRelayIntake&) { return false; }, Seen))
 		{
 			State.SkipWithError("a frame was not handed over whole");
 			return;
 		}
-		QuietSum += QuietAt - QuietSent;
-		QuietLongest = FMath::Max(QuietLongest, QuietAt - QuietSent);
-		LoudSum += LoudAt - LoudSent;
+		QuietSum += Seen.QuietSeconds;
+		QuietLongest = FMath::Max(QuietLongest, Seen.QuietSeconds);
+		LoudSum += Seen.LoudSeconds;
 	}
 	const double Runs = double(State.iterations());
 	State.SetLabel(bAimed ? "aimed" : "random");

@@ -1,8 +1,9 @@
 // The poses' fast path taking a hostile peer's pose: the longest text it takes (64 KiB), of 4,360
-// short top-level names, as a room session's TakeRawPose reads its head on the game thread once per
-// arriving text. "pose_head_ms" is the mean time of one take (goal: at most 1 ms), beside the
-// engine's JSON reader on the same text ("reader_ms"). It fails unless every take kept the text
-// under its peer.
+// short top-level names, read as the relay socket's intake reads it (off the game thread), then
+// taken by a room session's TakeRawPose on the game thread, once per arriving frame. "pose_head_ms"
+// is the mean time of one take (goal: at most 1 ms), beside the intake's reading of the frame
+// ("intake_read_ms", not on the game thread) and the engine's JSON reader on the same text
+// ("reader_ms"). It fails unless every take kept the pose under its peer.
 #include "../../Source/VornicRIZiziri/Tests/RoomClock/RoomMachines.h"
 
 #include "Managers/VornicCollabSceneSession.h"
@@ -41,19 +42,23 @@ static void BM_PoseHeadOfManyShortNames(benchmark::State& State)
 	UVornicCollabSceneSession* Session = Machine.Session;
 	const FString Text = ManyNamesPose();
 	bool bTaken = true;
+	double IntakeSeconds = 0.0;
 	double TakeSeconds = 0.0;
 	double ReaderSeconds = 0.0;
 	for (auto _ : State)
 	{
+		const double Read = BenchPairs::ThreadSeconds();
+		const FVornicRelayFrame Frame = ReadAsTheIntake(Text);
 		const double Start = BenchPairs::ThreadSeconds();
-		bTaken = Session->TakeRawPose(Text) && bTaken;
+		bTaken = Session->TakeRawPose(Frame) && bTaken;
 		const double Taken = BenchPairs::ThreadSeconds();
+		IntakeSeconds += Start - Read;
 		TSharedPtr<FJsonObject> Object;
 		benchmark::DoNotOptimize(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Object));
 		ReaderSeconds += BenchPairs::ThreadSeconds() - Taken;
 		TakeSeconds += Taken - Start;
-		bTaken = bTaken && Session->LatestRawPoses.Num() == 1 && Session->LatestRawPoses.Contains(HostilePeer);
-		Session->LatestRawPoses.Reset();
+		bTaken = bTaken && Session->LatestPoses.Num() == 1 && Session->LatestPoses.Contains(HostilePeer);
+		Session->LatestPoses.Reset();
 	}
 	const double Runs = double(State.iterations());
 	State.counters["pose_chars"] = double(Text.Len());
@@ -61,6 +66,7 @@ static void BM_PoseHeadOfManyShortNames(benchmark::State& State)
 	State.counters["pose_head_ms"] = TakeSeconds / Runs * 1e3;
 	State.counters["pose_head_goal_ms"] = 1.0;
 	State.counters["reader_ms"] = ReaderSeconds / Runs * 1e3;
+	State.counters["intake_read_ms"] = IntakeSeconds / Runs * 1e3;
 	if (!bTaken || Text.Len() != UVornicCollabSceneSession::MaxRawPoseChars)
 	{
 		State.SkipWithError("the fast path did not keep the longest pose under its peer");

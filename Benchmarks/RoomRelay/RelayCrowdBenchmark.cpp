@@ -11,10 +11,16 @@
 // of those senders that never reached the session; "longest_frame_ms" (goal: 100); "member_peak_mb",
 // the most this process (the member's alone) held in RAM during the run (goal: 1,000). It fails
 // unless every frame the crowd sent reached the session or was dropped by the member's count.
-// The rows with "heavy" 1 give the guests the heaviest shapes to make whole instead ("{}",
+// The row of "shape" 1 gives the guests the heaviest shapes to make whole instead ("{}",
 // {"a":0}, arrays nested as deep as the reader takes, "[]"; a shape a guest) in frames of 8 MB,
-// each guest spending its whole budget (a little under it) on events of a kind nobody handles, so
-// that the member reads every one: "member_peak_mb" has the goal 600 there.
+// each guest spending its whole budget (a little under it) on events of a kind nobody handles (the
+// member reads each, makes none whole and drops those too heavy for their length):
+// "member_peak_mb" has the goal 600 there. The row of "shape" 2
+// has 4 guests send measures of 4 MB every 2 s (their share), whose end the measure's handler reads
+// holds arrays nested as deep as the reader takes: "longest_game_thread_ms" (the member's longest
+// frame; goal: 50), "member_peak_mb" (goal: 600) and "quiet_lag_ms", the longest time from the quiet
+// peer's sending of a frame to its handler (goal: 250). Rows and measures wait for the snapshot at
+// first, then are applied; the guests' frames dropped as too heavy for their length count as dropped.
 #include "../Common/RoomSessionMember.h"
 
 #include "Async/TaskGraphInterfaces.h"
@@ -69,6 +75,7 @@ namespace
 		int64 GuestsWhole = 0;
 		double HostLag = 0.0;
 		double HostLagFromSend = 0.0;
+		double QuietLagFromSend = 0.0;
 
 		void Note(const FString& Text, const FVornicRelayFrame* Frame)
 		{
@@ -92,6 +99,10 @@ namespace
 				break;
 			case ECrowdSender::Quiet:
 				++Quiet;
+				if (const int32 At = Text.Find(TEXT("\"qs\":")); At != INDEX_NONE)
+				{
+					QuietLagFromSend = FMath::Max(QuietLagFromSend, MonotonicSeconds() - FCString::Atod(*Text + At + 5));
+				}
 				break;
 			case ECrowdSender::Guest:
 				++Guests;
@@ -124,7 +135,9 @@ namespace
 static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 {
 	const int Guests = int(State.range(0));
-	const bool bHeavy = State.range(1) != 0;
+	const int64 Shape = State.range(1);
+	const bool bHeavy = Shape == 1;
+	const bool bMeasures = Shape == 2;
 	for (auto _ : State)
 	{
 		VornicTest::FVoiceMemberProcess Relay(VORNIC_TEST_RELAY_EXE, {"--deaf", "Host", "--deaf", "quiet", "--deaf", "guest"});
@@ -142,6 +155,13 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 			const std::vector<std::string> Heavy = {"--guest-shape", "heavy", "--guest-bytes", "8000000", "--nesting", std::to_string(UE::Json::GetMaxReadNesting()),
 				"--guest-rate", std::to_string(BudgetUse * FVornicRelayIntake::SenderBytesPerSecond), "--guest-burst", std::to_string(BudgetUse * FVornicRelayIntake::SenderBurstBytes)};
 			CrowdArgs.insert(CrowdArgs.end(), Heavy.begin(), Heavy.end());
+		}
+		if (bMeasures)
+		{
+			constexpr int64 MeasureBytes = 4000000;
+			const std::vector<std::string> Measures = {"--guest-shape", "meas", "--guest-bytes", std::to_string(MeasureBytes), "--nesting", std::to_string(UE::Json::GetMaxReadNesting()),
+				"--guest-rate", std::to_string(MeasureBytes / 2), "--guest-burst", std::to_string(MeasureBytes)};
+			CrowdArgs.insert(CrowdArgs.end(), Measures.begin(), Measures.end());
 		}
 		VornicTest::FVoiceMemberProcess Crowd(VORNIC_TEST_RELAY_CROWD_EXE, CrowdArgs);
 		if (Crowd.WaitForLine("ready", 60.0).empty())
@@ -168,12 +188,12 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 		// Every frame handed to the session passes here first.
 		Socket->OnRawText.BindLambda([&Seen, Session, Raw = Socket.Get()](const FString& Text) {
 			Seen.Note(Text, Raw->GetHandedFrame());
-			return Session->TakeRawPose(Text);
+			return Session->TakeHandedPose();
 		});
 
 		const FVornicRelayIntake& Intake = *Socket->Intake;
-		const int64 DroppedBefore = int64(Intake.NumShed) + Intake.NumOverBudget;
-		const auto Dropped = [&] { return int64(Intake.NumShed) + Intake.NumOverBudget - DroppedBefore; };
+		const int64 DroppedBefore = int64(Intake.NumShed) + Intake.NumOverBudget + Intake.NumTooHeavy;
+		const auto Dropped = [&] { return int64(Intake.NumShed) + Intake.NumOverBudget + Intake.NumTooHeavy - DroppedBefore; };
 		BenchMemory::ResetPeak();
 		const double StartMb = BenchMemory::ResidentMegabytes();
 		Crowd.Send("go");
@@ -207,10 +227,10 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 			BenchRelay::FRoomSessionMember::PaceFrom(NextFrame);
 		}
 		const double PeakMb = BenchMemory::PeakResidentMegabytes();
-		Socket->OnRawText.BindLambda([Session](const FString& Text) { return Session->TakeRawPose(Text); });
+		Socket->OnRawText.BindLambda([Session](const FString&) { return Session->TakeHandedPose(); });
 
 		State.counters["guests"] = double(Guests);
-		State.counters["heavy"] = bHeavy ? 1.0 : 0.0;
+		State.counters["shape"] = double(Shape);
 		State.counters["host_lag_ms"] = Seen.HostLag * 1e3;
 		State.counters["host_lag_goal_ms"] = 250.0;
 		State.counters["host_lag_from_send_ms"] = Seen.HostLagFromSend * 1e3;
@@ -220,14 +240,22 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 		State.counters["guest_frames_sent"] = double(SentGuests);
 		State.counters["guest_frames_whole"] = double(Seen.GuestsWhole);
 		State.counters["dropped"] = double(Dropped());
+		State.counters["too_heavy"] = double(Intake.NumTooHeavy);
 		State.counters["held_shed"] = double(MostHeldShed);
 		State.counters["longest_frame_ms"] = Longest * 1e3;
 		State.counters["longest_frame_goal_ms"] = 100.0;
+		if (bMeasures)
+		{
+			State.counters["longest_game_thread_ms"] = Longest * 1e3;
+			State.counters["longest_game_thread_goal_ms"] = 50.0;
+			State.counters["quiet_lag_ms"] = Seen.QuietLagFromSend * 1e3;
+			State.counters["quiet_lag_goal_ms"] = 250.0;
+		}
 		State.counters["mean_frame_ms"] = NumFrames ? Total / double(NumFrames) * 1e3 : 0.0;
 		State.counters["member_peak_mb"] = PeakMb;
 		State.counters["member_start_mb"] = StartMb;
 		State.counters["peak_waiting_held_mib"] = double(Intake.GetPeakWaitingBytes()) / (1024.0 * 1024.0);
-		State.counters["member_peak_goal_mb"] = bHeavy ? 600.0 : 1000.0;
+		State.counters["member_peak_goal_mb"] = bHeavy || bMeasures ? 600.0 : 1000.0;
 		if (!bSent || Seen.Host + Seen.Quiet + Seen.Guests + Dropped() != SentHost + SentQuiet + SentGuests || Seen.Host == 0)
 		{
 			State.SkipWithError("not every frame of the crowd reached the session or was dropped by the member's count");
@@ -236,11 +264,12 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 	}
 }
 BENCHMARK(BM_RoomCrowdThroughRealSockets)
-	->ArgNames({"guests", "heavy"})
+	->ArgNames({"guests", "shape"})
 	->Args({4, 0})
 	->Args({16, 0})
 	->Args({32, 0})
 	->Args({16, 1})
+	->Args({4, 2})
 	->Unit(benchmark::kSecond)
 	->Iterations(1)
 	->UseRealTime();

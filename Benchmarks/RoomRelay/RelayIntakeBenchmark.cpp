@@ -516,9 +516,11 @@ namespace
 // ("held_bytes_per_frame_byte"), and as simdjson's DOM of it holds it with a parser of its own
 // ("simdjson_bytes_per_frame_byte"). "intake_held_bytes_per_frame_byte" is what a relay intake holds
 // for the frame (its text with it) once its reading thread has read it, before the game thread
-// takes it; "counted_compact_over_held" and "counted_whole_over_held" are what the reading says the
-// frame holds (VornicCollab::FRelayFrameBytes, what the intake counts) over what the heap shows
-// (goal: 1 or a little above). Fails unless each reading read the frame.
+// takes it (made whole there), and "intake_dropped_too_heavy" 1 where it dropped the frame instead
+// as too heavy for its length; "counted_compact_over_held" and "counted_whole_over_held" are what the
+// reading says the frame holds (VornicCollab::FRelayFrameBytes, what the intake counts) over what
+// the heap shows (goal: 1 or a little above); "make_whole_ms" what making it whole costs once read.
+// Fails unless each reading read the frame.
 static void BM_HeaviestShapesMadeWhole(benchmark::State& State)
 {
 	const std::string Utf8 = HeaviestFrame(State.range(0));
@@ -550,6 +552,7 @@ static void BM_HeaviestShapesMadeWhole(benchmark::State& State)
 #endif
 		// The intake's own reading: the frame goes the host's way, whose read frames are counted.
 		int64 Intake = 0;
+		bool bTooHeavy = false;
 		{
 			BenchHeap::FHeldBytes Held;
 			const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Reader = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("bench"));
@@ -564,17 +567,26 @@ static void BM_HeaviestShapesMadeWhole(benchmark::State& State)
 				return;
 			}
 			const double Until = FPlatformTime::Seconds() + 60.0;
-			while (Reader->NumReadFirst() == 0 && FPlatformTime::Seconds() < Until)
+			while (Reader->NumReadFirst() == 0 && Reader->NumTooHeavy == 0 && FPlatformTime::Seconds() < Until)
 			{
 				FPlatformProcess::Sleep(0.001f);
 			}
-			if (Reader->NumReadFirst() != 1)
+			bTooHeavy = Reader->NumTooHeavy == 1;
+			if (Reader->NumReadFirst() != 1 && !bTooHeavy)
 			{
-				State.SkipWithError("the intake did not read the frame");
+				State.SkipWithError("the intake neither read the frame nor dropped it as too heavy");
 				return;
 			}
 			Intake = Held.Bytes() - Before;
 			Reader->Reset();
+		}
+		// What making the frame whole costs once read, on this thread.
+		double MakeSeconds = 0.0;
+		{
+			const TSharedPtr<FJsonObject> Read = RelayRead(Text);
+			const double MakeStart = BenchPairs::ThreadSeconds();
+			VornicCollab::MakeWhole(*Read);
+			MakeSeconds = BenchPairs::ThreadSeconds() - MakeStart;
 		}
 		// What the reading says the frame holds, as the intake counts it, over what the heap shows.
 		VornicCollab::FRelayFrameBytes Counted;
@@ -589,6 +601,56 @@ static void BM_HeaviestShapesMadeWhole(benchmark::State& State)
 		State.counters["held_bytes_per_frame_byte"] = double(Whole) / FrameBytes;
 		State.counters["simdjson_bytes_per_frame_byte"] = double(Simdjson) / FrameBytes;
 		State.counters["intake_held_bytes_per_frame_byte"] = double(Intake) / FrameBytes;
+		State.counters["make_whole_ms"] = MakeSeconds * 1e3;
+		State.counters["intake_dropped_too_heavy"] = bTooHeavy ? 1.0 : 0.0;
 	}
 }
 BENCHMARK(BM_HeaviestShapesMadeWhole)->ArgName("shape")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One frame of each heaviest shape (8 MB) through a member, its handler asking for the frame's array
+// as a handler reads its fields, and a quiet guest's small frame sent 0.1 s after it: the member is
+// the viewer's relay socket on a frame loop of 60 frames a second. "longest_game_thread_ms" is the
+// member's longest frame (goal: 50), "quiet_handed_over_ms" the longest time from the quiet frame's
+// sending to the handler (goal: 250), "member_extra_mb" the most this process held in RAM above
+// what it held before the frames came; "heavy_handed_over" says whether the heavy frame came (1) or
+// was dropped as too heavy for its length (0). Fails unless the quiet frame came and the heavy one
+// came whole or was dropped so.
+static void BM_AHeavyFrameAndAQuietOneThroughAMember(benchmark::State& State)
+{
+	const std::string Heavy = HeaviestFrame(State.range(0));
+	const std::string Quiet = "{\"from\":" + std::to_string(QuietGuestId) + ",\"t\":\"ev\",\"k\":\"quiet\",\"p\":[1.5,2.5,3.5]}";
+	// Both guests were there before the member: each has its whole budget.
+	FVornicRelaySenders Listed;
+	Listed.Welcome = 1;
+	Listed.Accounts.Add(4, -1);
+	Listed.Accounts.Add(QuietGuestId, -1);
+	double Longest = 0.0;
+	double QuietLongest = 0.0;
+	double ExtraMb = 0.0;
+	int32 Handed = 0;
+	for (auto _ : State)
+	{
+		// The heavy frame's array is asked for as a handler reads its fields.
+		const auto IsHeavy = [](const TSharedRef<FJsonObject>& Message) {
+			const TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
+			return BenchRelay::KindIs(Message, TEXT("bench")) && Message->TryGetArrayField(TEXT("d"), Elements) && Elements->Num() > 0;
+		};
+		BenchRelay::FLoudThenQuiet Seen;
+		if (!BenchRelay::LoudThenQuiet(Room, Heavy, Quiet, TEXT("quiet"), &Listed, IsHeavy, [](const FVornicRelayIntake& Intake) { return Intake.NumTooHeavy > 0; }, Seen))
+		{
+			State.SkipWithError("a frame was neither handed over whole nor dropped as too heavy");
+			return;
+		}
+		Longest = FMath::Max(Longest, Seen.LongestFrame);
+		QuietLongest = FMath::Max(QuietLongest, Seen.QuietSeconds);
+		ExtraMb = FMath::Max(ExtraMb, Seen.ExtraMb);
+		Handed += Seen.LoudSeconds >= 0.0 ? 1 : 0;
+	}
+	State.counters["longest_game_thread_ms"] = Longest * 1e3;
+	State.counters["longest_game_thread_goal_ms"] = 50.0;
+	State.counters["quiet_handed_over_ms"] = QuietLongest * 1e3;
+	State.counters["quiet_handed_over_goal_ms"] = 250.0;
+	State.counters["member_extra_mb"] = ExtraMb;
+	State.counters["heavy_handed_over"] = double(Handed) / double(State.iterations());
+}
+BENCHMARK(BM_AHeavyFrameAndAQuietOneThroughAMember)->ArgName("shape")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

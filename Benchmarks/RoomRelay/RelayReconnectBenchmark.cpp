@@ -73,7 +73,7 @@ static void BM_AGuestThatReconnectsAfterEveryTwoFrames(benchmark::State& State)
 				Delivered += Text.Len();
 				++FramesDelivered;
 			}
-			return Session->TakeRawPose(Text);
+			return Session->TakeHandedPose();
 		});
 		const FVornicRelayIntake& Intake = *Socket->Intake;
 		const int64 DroppedBefore = int64(Intake.NumShed) + Intake.NumOverBudget;
@@ -128,7 +128,7 @@ static void BM_AGuestThatReconnectsAfterEveryTwoFrames(benchmark::State& State)
 		}
 		bDone = true;
 		Guest.join();
-		Socket->OnRawText.BindLambda([Session](const FString& Text) { return Session->TakeRawPose(Text); });
+		Socket->OnRawText.BindLambda([Session](const FString&) { return Session->TakeHandedPose(); });
 
 		const double Budget = FVornicRelayIntake::SenderBurstBytes + ReconnectSeconds * FVornicRelayIntake::SenderBytesPerSecond;
 		State.counters["connections"] = double(Connections);

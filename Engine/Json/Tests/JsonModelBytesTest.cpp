@@ -1,79 +1,109 @@
 #include "Dom/JsonCompactDocument.h"
+#include "HeapHeld.h"
+#include "JsonSameModel.h"
 #include "JsonTestUtil.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-	template <typename ObjectType>
-	SIZE_T Block()
+	FString Repeated(const FString& Element, int32 Count)
 	{
-		return sizeof(SharedPointerInternals::TIntrusiveReferenceController<ObjectType>);
+		TArray<FString> Elements;
+		Elements.Init(Element, Count);
+		return TEXT("[") + FString::Join(Elements, TEXT(",")) + TEXT("]");
 	}
 
-	// What a made model holds as its own parts say: each value's shared block and what its
-	// containers and strings report, without the allocator's rounding (so at most what it holds).
-	SIZE_T Reported(const FJsonValue& Value)
+	FString ObjectOf(int32 Members, const TCHAR* Value)
 	{
-		const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
-		const TSharedPtr<FJsonObject>* Object = nullptr;
-		FString Text;
-		switch (Value.Type)
+		TArray<FString> Fields;
+		for (int32 N = 0; N < Members; ++N)
 		{
-		case EJson::String:
-			Value.TryGetString(Text);
-			return Block<FJsonValueString>() + Text.GetAllocatedSize();
-		case EJson::Number:
-			return Block<FJsonValueNumber>();
-		case EJson::Boolean:
-			return Block<FJsonValueBoolean>();
-		case EJson::Array:
-		{
-			Value.TryGetArray(Array);
-			SIZE_T Bytes = Block<FJsonValueArray>() + Array->GetAllocatedSize();
-			for (const TSharedPtr<FJsonValue>& Element : *Array)
-			{
-				Bytes += Reported(*Element);
-			}
-			return Bytes;
+			Fields.Add(FString::Printf(TEXT("\"m%d\":%s"), N, Value));
 		}
-		case EJson::Object:
-		{
-			Value.TryGetObject(Object);
-			SIZE_T Bytes = Block<FJsonValueObject>() + Block<FJsonObject>() + (*Object)->Values.GetAllocatedSize();
-			for (const TPair<FString, TSharedPtr<FJsonValue>>& Member : (*Object)->Values)
-			{
-				Bytes += Member.Key.GetAllocatedSize() + Reported(*Member.Value);
-			}
-			return Bytes;
-		}
-		default:
-			return Block<FJsonValueNull>();
-		}
+		return TEXT("{") + FString::Join(Fields, TEXT(",")) + TEXT("}");
 	}
 }
 
 // What a compact document says the model of a value will hold, before it is made, is never less
-// than what the made model's parts report, and not much more (the allocator's headers and steps),
-// for the shapes whose models hold the most and for rows of every kind of value.
-TEST(JsonModelBytes, TheModelsBytesAreFoundBeforeItIsMadeAndNotTooFewOfThem)
+// than what the made model takes from the heap (every block with the allocator's header and step),
+// and not much more, for the shapes whose models hold the most, objects of every size of members,
+// strings of every length and rows of every kind of value.
+TEST(JsonModelBytes, TheModelsBytesAreFoundBeforeItIsMadeAndNeverTooFewOfThem)
 {
-	const auto Repeated = [](const FString& Element, int32 Count) {
-		TArray<FString> Elements;
-		Elements.Init(Element, Count);
-		return TEXT("[") + FString::Join(Elements, TEXT(",")) + TEXT("]");
-	};
+	if (!VornicTests::HeapHeldIsMeasured())
+	{
+		GTEST_SKIP() << "the sanitizers' allocator reports no heap in use";
+	}
 	const FString Row = TEXT(R"({"guid":"6f9619ff-8b86-d011-b42d-00c04fc91234","name":"node \u00e9","p":[1.25,1.5,0.75],"on":true,"n":null,"e":"","o":{}})");
-	const FString Members = TEXT("{") + FString::JoinBy(TArray<int32>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), TEXT(","), [](int32 N) { return FString::Printf(TEXT("\"m%d\":%d"), N, N); }) + TEXT("}");
-	const FString Cases[] = {Repeated(TEXT("{}"), 3000), Repeated(TEXT("{\"a\":0}"), 3000), Repeated(FString::ChrN(500, TEXT('[')) + FString::ChrN(500, TEXT(']')), 4),
-		Repeated(TEXT("[]"), 3000), Repeated(Row, 500), Repeated(Members, 200), TEXT("\"a lone string\""), TEXT("7")};
+	struct FCase
+	{
+		const TCHAR* Name;
+		FString Text;
+	};
+	const FCase Cases[] = {
+		{TEXT("empty objects"), Repeated(TEXT("{}"), 60000)},
+		{TEXT("objects of one member"), Repeated(TEXT("{\"a\":0}"), 60000)},
+		{TEXT("objects of eight members"), Repeated(ObjectOf(8, TEXT("1")), 6000)},
+		{TEXT("objects of nine members"), Repeated(ObjectOf(9, TEXT("true")), 6000)},
+		{TEXT("objects of forty members"), Repeated(ObjectOf(40, TEXT("null")), 1500)},
+		{TEXT("one object of many members"), ObjectOf(50000, TEXT("\"v\""))},
+		{TEXT("long names"), Repeated(TEXT("{\"a name longer than the string's own room\":[],\"b\":{}}"), 20000)},
+		{TEXT("rows"), Repeated(Row, 6000)},
+		{TEXT("empty arrays"), Repeated(TEXT("[]"), 60000)},
+		{TEXT("arrays of numbers"), Repeated(TEXT("[1,2.5,3]"), 30000)},
+		{TEXT("nesting"), Repeated(FString::ChrN(500, TEXT('[')) + FString::ChrN(500, TEXT(']')), 200)},
+		{TEXT("nested objects"), Repeated(TEXT("{\"x\":{\"y\":{\"z\":{}}}}"), 20000)},
+		{TEXT("short strings"), Repeated(TEXT("\"abc\""), 60000)},
+		{TEXT("strings of every length"), Repeated(TEXT("\"") + FString::ChrN(7, TEXT('s')) + TEXT("\",\"") + FString::ChrN(8, TEXT('s')) + TEXT("\",\"") + FString::ChrN(130, TEXT('s')) + TEXT("\""), 8000)},
+		{TEXT("one long string"), TEXT("\"") + FString::ChrN(1 << 20, TEXT('s')) + TEXT("\"")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const TSharedPtr<const FJsonCompactDocument> Compact = FJsonCompactDocument::Read(Case.Text);
+		ASSERT_TRUE(Compact.IsValid()) << U8(Case.Name);
+		// The document as a whole (found as it was read), and its first element or member's value
+		// where that holds more (found from its words).
+		TArray<int32> Places = {Compact->Root()};
+		if (Compact->NumIn(Compact->Root()) > 0 && Compact->EndOf(Compact->Root() + 1) - Compact->Root() > 64)
+		{
+			Places.Add(Compact->KindOf(Compact->Root()) == EJson::Object ? Compact->Root() + 2 : Compact->Root() + 1);
+		}
+		for (const int32 Place : Places)
+		{
+			const int64 Estimate = int64(Compact->ModelBytesOf(Place));
+			const int64 Made = VornicTests::HeapHeldBy([&Compact, Place] { return Compact->MakeValue(Place); });
+			// Within a page: what the allocator's own books take.
+			EXPECT_GE(Estimate + 4096, Made) << U8(Case.Name) << " at " << Place;
+			EXPECT_LE(double(Estimate), 1.05 * double(Made)) << U8(Case.Name) << " at " << Place;
+		}
+	}
+}
+
+// A long value made by several threads together is the model one thread makes: arrays, objects
+// (a name given twice keeping its last value where the first stood), a long value under containers
+// of one element or member, and values too short to share.
+TEST(JsonModelBytes, AModelMadeByThreadsTogetherIsTheModelOneThreadMakes)
+{
+	const FString Long = Repeated(TEXT("[1,{\"a\":\"x\"},[],{}]"), 120000);
+	TArray<FString> Members;
+	for (int32 N = 0; N < 150000; ++N)
+	{
+		Members.Add(FString::Printf(TEXT("\"m%d\":[%d,\"%d\"]"), N % 100000, N, N));
+	}
+	const FString Cases[] = {
+		Long,
+		TEXT("{") + FString::Join(Members, TEXT(",")) + TEXT("}"),
+		TEXT("[[{\"only\":") + Long + TEXT("}]]"),
+		Repeated(FString::ChrN(300, TEXT('[')) + TEXT("7") + FString::ChrN(300, TEXT(']')), 3000),
+		TEXT("[1,2,3]"),
+		TEXT("\"text\""),
+	};
 	for (const FString& Text : Cases)
 	{
 		const TSharedPtr<const FJsonCompactDocument> Compact = FJsonCompactDocument::Read(Text);
 		ASSERT_TRUE(Compact.IsValid()) << U8(Text.Left(40));
-		const SIZE_T Estimate = Compact->ModelBytesOf(Compact->Root());
-		const SIZE_T Made = Reported(*Compact->MakeValue(Compact->Root()));
-		EXPECT_GE(Estimate, Made) << U8(Text.Left(40));
-		EXPECT_LE(double(Estimate), 1.6 * double(Made)) << U8(Text.Left(40));
+		std::string Where;
+		EXPECT_TRUE(JsonTest::SameModel(Compact->MakeValue(Compact->Root(), 4), Compact->MakeValue(Compact->Root()), &Where)) << U8(Text.Left(40)) << ": " << Where;
 	}
 }

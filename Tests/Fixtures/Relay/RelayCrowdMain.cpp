@@ -12,7 +12,11 @@
 // With --guest-shape heavy, each guest's frames are instead the heaviest shapes to make whole, one
 // shape a guest in turn: an event of a kind nobody handles ("bulk") whose array "d" holds "{}",
 // {"a":0}, arrays nested --nesting deep (the whole frame so deep, 1024 unless told), or "[]" by
-// the hundred thousand. With --guest-rate R (bytes a second) and --guest-burst B, each guest spends
+// the hundred thousand. With --guest-shape meas, each guest's frames are measures ("meas", a new id
+// each) whose first end "a" holds arrays nested --nesting deep (the whole frame so deep) by the
+// thousand, which the measure's handler reads. The quiet peer's frames say when they were sent
+// ("qs", seconds of the system's monotonic clock). With --guest-rate R (bytes a second) and
+// --guest-burst B, each guest spends
 // that budget instead of sending 25 frames a second: its burst at once, then a frame whenever the
 // rate pays for one. With --guest-name-chars N, each guest's hello gives a name of N characters.
 // With --filled-chars N, every machine's hello instead fills each of its five texts (name, avatar,
@@ -21,7 +25,7 @@
 // Afterwards it prints "sent <host> <quiet> <guests>" (the frames each kind sent) and "done", and
 // stays in the room until its input ends.
 //   VornicTestRelayCrowd URL ROOM --guests K --seconds S [--host-uid N] [--guest-bytes B]
-//                        [--quiet-bytes B] [--guest-shape rows|heavy] [--nesting D]
+//                        [--quiet-bytes B] [--guest-shape rows|heavy|meas] [--nesting D]
 //                        [--guest-rate R --guest-burst B] [--guest-name-chars N]
 //                        [--filled-chars N [--filled-text escapes|wide]]
 #include "TestServers.h"
@@ -63,8 +67,11 @@ namespace
 	// stamps its sender: the rows and, last, a pad that makes up the length.
 	std::string RowsFrame(const std::string& RowText, int Guest, int Number, size_t Bytes)
 	{
+		char Sent[64];
+		std::snprintf(Sent, sizeof(Sent), "%.6f", MonotonicSeconds());
 		std::string Text = "{\"t\":\"ev\",\"k\":\"vis\",\"guid\":\"5a1d0000-0000-4000-8000-" + std::to_string(100000000000 + Guest + 1)
-			+ "\",\"on\":1,\"g\":" + std::to_string(Guest) + ",\"n\":" + std::to_string(Number) + ",\"rows\":" + RowText + ",\"pad\":\"";
+			+ "\",\"on\":1,\"g\":" + std::to_string(Guest) + ",\"n\":" + std::to_string(Number) + (Guest < 0 ? std::string(",\"qs\":") + Sent : std::string())
+			+ ",\"rows\":" + RowText + ",\"pad\":\"";
 		Text.append(Bytes > Text.size() + 2 ? Bytes - Text.size() - 2 : 0, 'x');
 		return Text + "\"}";
 	}
@@ -76,6 +83,21 @@ namespace
 		const int Deep = std::max(1, Nesting - 2);
 		const std::string Element = Shape == 0 ? "{}" : Shape == 1 ? "{\"a\":0}" : Shape == 2 ? std::string(size_t(Deep), '[') + std::string(size_t(Deep), ']') : "[]";
 		std::string Text = "{\"t\":\"ev\",\"k\":\"bulk\",\"g\":" + std::to_string(Guest) + ",\"n\":" + std::to_string(Number) + ",\"d\":[";
+		Text.reserve(Bytes + Element.size());
+		for (bool bFirst = true; Text.size() + Element.size() + 3 <= Bytes; bFirst = false)
+		{
+			Text += bFirst ? Element : "," + Element;
+		}
+		return Text + "]}";
+	}
+
+	// A guest's measure, Bytes long before the relay stamps it: its end "a" holds arrays nested so
+	// that the frame is Nesting deep.
+	std::string MeasureFrame(int Guest, int Number, size_t Bytes, int Nesting)
+	{
+		const int Deep = std::max(1, Nesting - 2);
+		const std::string Element = std::string(size_t(Deep), '[') + std::string(size_t(Deep), ']');
+		std::string Text = "{\"t\":\"ev\",\"k\":\"meas\",\"id\":\"m-" + std::to_string(Guest) + "-" + std::to_string(Number) + "\",\"b\":[1,0,0],\"a\":[";
 		Text.reserve(Bytes + Element.size());
 		for (bool bFirst = true; Text.size() + Element.size() + 3 <= Bytes; bFirst = false)
 		{
@@ -130,6 +152,7 @@ int main(int Argc, char** Argv)
 	size_t GuestBytes = 66000;
 	size_t QuietBytes = 1000000;
 	bool bHeavy = false;
+	bool bMeasures = false;
 	int Nesting = 1024;
 	double GuestRate = 0.0;
 	double GuestBurst = 0.0;
@@ -163,6 +186,7 @@ int main(int Argc, char** Argv)
 		else if (Name == "--guest-shape")
 		{
 			bHeavy = std::string(Value) == "heavy";
+			bMeasures = std::string(Value) == "meas";
 		}
 		else if (Name == "--nesting")
 		{
@@ -262,7 +286,7 @@ int main(int Argc, char** Argv)
 	}
 	std::stable_sort(Sends.begin(), Sends.end(), [](const FSend& A, const FSend& B) { return A.At < B.At; });
 
-	const std::string GuestRows = bHeavy ? std::string() : Rows(GuestBytes - 256);
+	const std::string GuestRows = bHeavy || bMeasures ? std::string() : Rows(GuestBytes - 256);
 	const std::string QuietRows = Rows(QuietBytes - 256);
 	std::vector<std::string> HeavyFrames;
 	for (int Shape = 0; bHeavy && Shape < 4; ++Shape)
@@ -284,6 +308,10 @@ int main(int Argc, char** Argv)
 		else if (Send.Machine == 1)
 		{
 			Machines[1]->Send(RowsFrame(QuietRows, -1, Send.Number, QuietBytes));
+		}
+		else if (bMeasures)
+		{
+			Machines[size_t(Send.Machine)]->Send(MeasureFrame(Send.Machine - 2, Send.Number, GuestBytes, Nesting));
 		}
 		else if (bHeavy)
 		{

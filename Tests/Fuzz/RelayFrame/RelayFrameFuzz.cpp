@@ -84,7 +84,7 @@ void HandleFrames(const uint8_t* Data, size_t Size)
 		}
 		const FString Line(FUTF8ToTCHAR(Text + Start, int32(End - Start)).Get());
 		Start = End + 1;
-		if (!Guest.Session->TakeRawPose(Line))
+		if (!Guest.Session->TakeRawPose(ReadAsTheIntake(Line)))
 		{
 			if (const TSharedPtr<FJsonObject> ToGuest = Frame(Line, Host.PeerId))
 			{

@@ -4,8 +4,7 @@
 // notation, with the names of every object compared as the reader of names given twice compares
 // them. The frame is read alike (refused alike, a name given twice said so), makes the same model to
 // the letter when its values are asked for (twice, the second time from what was made), and the rows
-// read straight are exactly the rows of the snapshot's shape. Read at once (as a pose is), it is read
-// alike too, with exactly its arrays of numbers held as numbers. Its head (VornicCollab::RelayHeadOf,
+// read straight are exactly the rows of the snapshot's shape. Its head (VornicCollab::RelayHeadOf,
 // taken before anything is read) names the sender and type its read fields name, and is refused
 // exactly where the text is no JSON object, its "from" names no peer or some object of it names a
 // field twice (so the head takes no frame as the relay's own that the reading refuses). A refused
@@ -14,7 +13,6 @@
 // when read so again, and is taken by the head exactly where it is read. The input is the frame's
 // UTF-8 (as the socket gets it), or after a first byte 0x01 its UTF-16 units as they are (lone
 // surrogates and all).
-#include "Algo/AllOf.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicRelayPeerList.h"
@@ -201,50 +199,6 @@ void CheckPeerList(const FString& Text, bool bRead)
 		Differ("a text rewritten peer by peer is taken by the head otherwise than it is read, or names a sender", Text);
 	}
 }
-
-// Whether a value is held as numbers exactly where it is an array of numbers only.
-void CheckHeld(const TSharedPtr<FJsonValue>& Value, const TSharedPtr<FJsonValue>& Reference, const FString& Text)
-{
-	const TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
-	const bool bNumbers = Reference->TryGetArray(Elements) && !Elements->IsEmpty()
-		&& Algo::AllOf(*Elements, [](const TSharedPtr<FJsonValue>& Element) { return Element->Type == EJson::Number; });
-	if ((FVornicNumbersValue::ItemsOf(*Value) != nullptr) != bNumbers)
-	{
-		Differ(bNumbers ? "an array of numbers read at once is not held as numbers" : "a value held as numbers is no array of numbers", Text);
-	}
-}
-
-void CheckAtOnce(const FString& Text, const TSharedPtr<FJsonValue>& Reference, bool bRead)
-{
-	const TSharedPtr<FJsonObject> AtOnce = VornicCollab::FromRelayTextAtOnce(Text);
-	if (AtOnce.IsValid() != bRead)
-	{
-		Differ("a frame read at once is read otherwise than the frame", Text);
-	}
-	if (!AtOnce.IsValid())
-	{
-		return;
-	}
-	const TSharedPtr<FJsonObject>& Top = Reference->AsObject();
-	for (const TPair<FString, TSharedPtr<FJsonValue>>& Field : AtOnce->Values)
-	{
-		const TSharedPtr<FJsonValue> Expected = Top->TryGetField(Field.Key);
-		CheckHeld(Field.Value, Expected, Text);
-		const TSharedPtr<FJsonObject>* Inner = nullptr;
-		if (Field.Value->Type == EJson::Object && Field.Value->TryGetObject(Inner))
-		{
-			for (const TPair<FString, TSharedPtr<FJsonValue>>& Member : (*Inner)->Values)
-			{
-				CheckHeld(Member.Value, Expected->AsObject()->TryGetField(Member.Key), Text);
-			}
-		}
-	}
-	std::string Where;
-	if (!JsonTest::SameModel(MakeShared<FJsonValueObject>(AtOnce), Reference, &Where))
-	{
-		Differ("the model of the frame read at once differs from the slow reading's", Text, Where);
-	}
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
@@ -274,7 +228,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 	}
 	CheckHead(Text, bObject ? Reference->AsObject() : nullptr, bTwice);
 	CheckPeerList(Text, Read.IsValid());
-	CheckAtOnce(Text, Reference, Read.IsValid());
 	if (!Read.IsValid())
 	{
 		return 0;

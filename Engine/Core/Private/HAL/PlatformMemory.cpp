@@ -1,5 +1,7 @@
 #include "HAL/PlatformMemory.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -75,4 +77,11 @@ FPlatformMemoryStats FPlatformMemory::GetStats()
 		ReadKilobyteFields("/proc/self/status", Keys, Outs, 4);
 	}
 	return Stats;
+}
+
+void FPlatformMemory::Trim()
+{
+#if defined(__GLIBC__)
+	malloc_trim(0);
+#endif
 }

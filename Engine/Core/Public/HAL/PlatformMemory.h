@@ -29,4 +29,8 @@ struct CORE_API FPlatformMemory
 	// Figures that do not change while the process runs (read once).
 	static const FPlatformMemoryConstants& GetConstants();
 	static uint32 GetPhysicalGBRam() { return GetConstants().TotalPhysicalGB; }
+	// Gives the heap's free pages back to the system: the C library keeps what its threads' arenas
+	// freed, so a large model freed block by block keeps the process's resident set up otherwise.
+	// Costs a walk over the free blocks: for after large frees.
+	static void Trim();
 };

@@ -1,4 +1,5 @@
 #include "HAL/PlatformMemory.h"
+#include "HeapHeld.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
 #include "Misc/App.h"
@@ -7,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -301,6 +306,46 @@ TEST(PlatformMiscTest, MemoryStats)
 	EXPECT_GE(Stats.UsedVirtual, Stats.UsedPhysical);
 	EXPECT_GT(FPlatformMemory::GetConstants().PageSize, 0u);
 	EXPECT_GE(FPlatformMemory::GetPhysicalGBRam(), 1u);
+}
+
+// A thread's many small blocks, freed but for every 256th (so the freed ones are holes its arena
+// cannot hand back by itself), are given back to the system by a trim.
+TEST(PlatformMiscTest, ATrimGivesTheHeapsFreedPagesBack)
+{
+	if (!VornicTests::HeapHeldIsMeasured())
+	{
+		GTEST_SKIP() << "the sanitizers' allocator keeps freed blocks aside";
+	}
+	constexpr int32 Blocks = 1 << 20;
+	std::vector<void*> Kept;
+	std::thread([&Kept] {
+		std::vector<void*> Made(Blocks);
+		for (void*& Block : Made)
+		{
+			Block = std::malloc(96);
+			std::memset(Block, 1, 96);
+		}
+		for (int32 Index = 0; Index < Blocks; ++Index)
+		{
+			if (Index % 256 == 0)
+			{
+				Kept.push_back(Made[Index]);
+			}
+			else
+			{
+				std::free(Made[Index]);
+			}
+		}
+	}).join();
+	const uint64 Before = FPlatformMemory::GetStats().UsedPhysical;
+	FPlatformMemory::Trim();
+	const uint64 After = FPlatformMemory::GetStats().UsedPhysical;
+	for (void* Block : Kept)
+	{
+		std::free(Block);
+	}
+	// About 100 MB were freed.
+	EXPECT_GT(Before, After + 50ull * 1024 * 1024) << Before << " before, " << After << " after";
 }
 
 TEST(PlatformMiscTest, AppDefaults)

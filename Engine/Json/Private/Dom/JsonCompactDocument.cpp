@@ -3,8 +3,62 @@
 #include "Dom/JsonDomBuilder.h"
 #include "JsonNamesGivenTwice.h"
 #include "JsonScanner.h"
+#include "Algo/BinarySearch.h"
+
+#include <thread>
+#include <vector>
 
 using namespace UE::Json::Private;
+
+namespace
+{
+	// What the C library's allocator takes for a block: its 8-byte header, 16-byte steps, 32 at least;
+	// a large block may be mapped on its own, in whole pages with a 16-byte header.
+	SIZE_T HeapBlock(SIZE_T Bytes)
+	{
+		constexpr SIZE_T MappedFrom = 128 * 1024;
+		constexpr SIZE_T Page = 4096;
+		return Bytes >= MappedFrom ? (Bytes + 16 + Page - 1) & ~(Page - 1) : FMath::Max<SIZE_T>(32, (Bytes + 8 + 15) & ~SIZE_T(15));
+	}
+
+	// A container's buffer: small ones are taken in 16-byte classes (the containers' block cache).
+	SIZE_T ContainerBlock(SIZE_T Bytes)
+	{
+		if (Bytes == 0)
+		{
+			return 0;
+		}
+		return HeapBlock(Bytes <= UE::Core::Private::SmallBlockBytes ? (Bytes + 15) & ~SIZE_T(15) : Bytes);
+	}
+
+	// A value made by MakeShared: the object beside its counts.
+	template <typename ObjectType>
+	SIZE_T SharedBlock()
+	{
+		return HeapBlock(sizeof(SharedPointerInternals::TIntrusiveReferenceController<ObjectType>));
+	}
+
+	SIZE_T StringBytes(int32 Len) { return Len > 0 ? ContainerBlock(SIZE_T(Len + 1) * sizeof(TCHAR)) : 0; }
+
+	// An object's members as the model's builder reserves them: the elements, a slot each (three
+	// 32-bit words) and the buckets, at least eight, in an array grown from empty (room for sixteen
+	// at least).
+	SIZE_T MembersBytes(int32 Count)
+	{
+		if (Count == 0)
+		{
+			return 0;
+		}
+		int32 Buckets = 8;
+		while (Buckets < Count && Buckets < (1 << 30))
+		{
+			Buckets <<= 1;
+		}
+		using FMember = TMap<FString, TSharedPtr<FJsonValue>>::ElementType;
+		return ContainerBlock(SIZE_T(Count) * sizeof(FMember)) + ContainerBlock(SIZE_T(Count) * 3 * sizeof(int32))
+			+ ContainerBlock(SIZE_T(FMath::Max(Buckets, 16)) * sizeof(int32));
+	}
+}
 
 // Takes a document's parts from the scanner and writes them as words and units.
 class FJsonCompactDocumentBuilder
@@ -27,6 +81,7 @@ public:
 	bool Key(const TCHAR* Chars, int32 Len)
 	{
 		const int32 At = AddString(Chars, Len);
+		AddModel(StringBytes(Len), false);
 		if (bRefuseTwice && !Names.IsNew(Document.Chars.GetData(), At))
 		{
 			bNamedTwice = true;
@@ -35,17 +90,31 @@ public:
 		return true;
 	}
 
-	void String(const TCHAR* Chars, int32 Len) { AddString(Chars, Len); }
+	void String(const TCHAR* Chars, int32 Len)
+	{
+		AddString(Chars, Len);
+		AddModel(SharedBlock<FJsonValueString>() + StringBytes(Len), true);
+	}
 
 	void Number(double Value, const TCHAR*, const TCHAR*)
 	{
 		uint64 Word = 0;
 		std::memcpy(&Word, &Value, sizeof(Word));
 		Document.Words.Add(Word);
+		AddModel(SharedBlock<FJsonValueNumber>(), true);
 	}
 
-	void Boolean(bool bValue) { Document.Words.Add(FJsonCompactDocument::TagWord(bValue ? FJsonCompactDocument::ETag::True : FJsonCompactDocument::ETag::False, 0)); }
-	void Null() { Document.Words.Add(FJsonCompactDocument::TagWord(FJsonCompactDocument::ETag::Null, 0)); }
+	void Boolean(bool bValue)
+	{
+		Document.Words.Add(FJsonCompactDocument::TagWord(bValue ? FJsonCompactDocument::ETag::True : FJsonCompactDocument::ETag::False, 0));
+		AddModel(SharedBlock<FJsonValueBoolean>(), true);
+	}
+
+	void Null()
+	{
+		Document.Words.Add(FJsonCompactDocument::TagWord(FJsonCompactDocument::ETag::Null, 0));
+		AddModel(SharedBlock<FJsonValueNull>(), true);
+	}
 
 	// Gives back the room growth left unused, when it is much.
 	void Trim()
@@ -63,9 +132,18 @@ public:
 	bool bNamedTwice = false;
 
 private:
+	struct FOpen
+	{
+		int32 Place;
+		// What its model holds so far (its elements' or its members' and their names'), and how many
+		// elements or members it has.
+		SIZE_T Model = 0;
+		int32 Count = 0;
+	};
+
 	void Begin(bool bObject)
 	{
-		Open.Add(Document.Words.Num());
+		Open.Add({Document.Words.Num()});
 		Document.Words.Add(0);
 		if (bRefuseTwice && bObject)
 		{
@@ -75,12 +153,33 @@ private:
 
 	void End(FJsonCompactDocument::ETag Tag)
 	{
-		const int32 Place = Open.Pop(false);
-		Document.Words[Place] = FJsonCompactDocument::TagWord(Tag, uint64(Document.Words.Num()));
+		const FOpen Container = Open.Pop(false);
+		Document.Words[Container.Place] = FJsonCompactDocument::TagWord(Tag, uint64(Document.Words.Num()));
 		if (bRefuseTwice && Tag == FJsonCompactDocument::ETag::Object)
 		{
 			Names.EndObject();
 		}
+		const SIZE_T Model = Container.Model
+			+ (Tag == FJsonCompactDocument::ETag::Array ? SharedBlock<FJsonValueArray>() + ContainerBlock(SIZE_T(Container.Count) * sizeof(TSharedPtr<FJsonValue>))
+														: SharedBlock<FJsonValueObject>() + SharedBlock<FJsonObject>() + MembersBytes(Container.Count));
+		// The top level's and its containers' models are kept (a caller weighs a document by them).
+		if (Open.Num() == 1)
+		{
+			Document.MemberModels.Add({Container.Place, Model});
+		}
+		AddModel(Model, true);
+	}
+
+	// A value's model (bValue) or a member name's, in the open container's or as the document's.
+	void AddModel(SIZE_T Bytes, bool bValue)
+	{
+		if (Open.IsEmpty())
+		{
+			Document.RootModel = Bytes;
+			return;
+		}
+		Open.Last().Model += Bytes;
+		Open.Last().Count += bValue ? 1 : 0;
 	}
 
 	int32 AddString(const TCHAR* Chars, int32 Len)
@@ -100,8 +199,7 @@ private:
 
 	FJsonCompactDocument& Document;
 	const bool bRefuseTwice;
-	// The places of the open containers' words.
-	TArray<int32> Open;
+	TArray<FOpen> Open;
 	// The names are those kept in the document's units.
 	FJsonNamesGivenTwice Names;
 };
@@ -182,6 +280,12 @@ TSharedPtr<FJsonValue> FJsonCompactDocument::MakeValue(int32 Place) const
 	case ETag::String: return MakeShared<FJsonValueString>(StringOf(Place));
 	default: break;
 	}
+	// An empty container needs no builder.
+	if (EndOf(Place) == Place + 1)
+	{
+		return TagOf(Word) == ETag::Array ? TSharedPtr<FJsonValue>(MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>()))
+										  : TSharedPtr<FJsonValue>(MakeShared<FJsonValueObject>(MakeShared<FJsonObject>()));
+	}
 	// The words of a container are given to the model's builder in order, as the scanner gave them.
 	struct FFrame
 	{
@@ -259,49 +363,142 @@ TSharedPtr<FJsonValue> FJsonCompactDocument::MakeValue(int32 Place) const
 	return Builder.TakeRoot();
 }
 
-namespace
+TSharedPtr<FJsonValue> FJsonCompactDocument::MakeValue(int32 Place, int32 Workers) const
 {
-	// What the C library's allocator takes for a block: its 8-byte header, 16-byte steps, 32 at least.
-	SIZE_T HeapBlock(SIZE_T Bytes) { return FMath::Max<SIZE_T>(32, (Bytes + 8 + 15) & ~SIZE_T(15)); }
-
-	// A container's buffer: small ones are taken in 16-byte classes (the containers' block cache).
-	SIZE_T ContainerBlock(SIZE_T Bytes)
+	// Below this many words a model is made sooner than threads are started for it.
+	constexpr int32 WordsEach = 1 << 17;
+	const int32 Runs = FMath::Min(Workers, (EndOf(Place) - Place) / WordsEach);
+	if (Runs < 2)
 	{
-		if (Bytes == 0)
-		{
-			return 0;
-		}
-		return HeapBlock(Bytes <= UE::Core::Private::SmallBlockBytes ? (Bytes + 15) & ~SIZE_T(15) : Bytes);
+		return MakeValue(Place);
 	}
-
-	// A value made by MakeShared: the object beside its counts.
-	template <typename ObjectType>
-	SIZE_T SharedBlock()
+	// Down the containers of one element or member to the first of more (its parents are made
+	// around it afterwards, innermost first).
+	TArray<int32> Parents;
+	int32 Split = Place;
+	while ((KindOf(Split) == EJson::Array || KindOf(Split) == EJson::Object) && NumIn(Split) == 1)
 	{
-		return HeapBlock(sizeof(SharedPointerInternals::TIntrusiveReferenceController<ObjectType>));
+		Parents.Add(Split);
+		Split = KindOf(Split) == EJson::Object ? Split + 2 : Split + 1;
 	}
-
-	SIZE_T StringBytes(int32 Len) { return Len > 0 ? ContainerBlock(SIZE_T(Len + 1) * sizeof(TCHAR)) : 0; }
-
-	// An object's members as the model's builder reserves them: the elements, a slot each (three
-	// 32-bit words) and the buckets, at least eight.
-	SIZE_T MembersBytes(int32 Count)
+	const EJson Kind = KindOf(Split);
+	if (Kind != EJson::Array && Kind != EJson::Object)
 	{
-		if (Count == 0)
-		{
-			return 0;
-		}
-		int32 Buckets = 8;
-		while (Buckets < Count && Buckets < (1 << 30))
-		{
-			Buckets <<= 1;
-		}
-		using FMember = TMap<FString, TSharedPtr<FJsonValue>>::ElementType;
-		return ContainerBlock(SIZE_T(Count) * sizeof(FMember)) + ContainerBlock(SIZE_T(Count) * 3 * sizeof(int32)) + ContainerBlock(SIZE_T(Buckets) * sizeof(int32));
+		return MakeValue(Place);
 	}
+	// The places of its elements (of its members' values), and runs of them of about equal words.
+	const bool bObject = Kind == EJson::Object;
+	TArray<int32> Values;
+	Values.Reserve(NumIn(Split));
+	for (int32 At = Split + 1, End = EndOf(Split); At < End; At = EndOf(Values.Last()))
+	{
+		Values.Add(bObject ? At + 1 : At);
+	}
+	TArray<int32> RunEnds;
+	const int64 Words = EndOf(Split) - Split;
+	for (int32 Index = 0; Index < Values.Num(); ++Index)
+	{
+		const int64 Done = int64(EndOf(Values[Index]) - Split);
+		if (Done * Runs >= Words * (RunEnds.Num() + 1) || Index == Values.Num() - 1)
+		{
+			RunEnds.Add(Index + 1);
+		}
+	}
+	TArray<TSharedPtr<FJsonValue>> Made;
+	Made.SetNum(Values.Num());
+	const auto MakeRun = [&](int32 Run) {
+		for (int32 Index = Run == 0 ? 0 : RunEnds[Run - 1]; Index < RunEnds[Run]; ++Index)
+		{
+			Made[Index] = MakeValue(Values[Index]);
+		}
+	};
+	{
+		std::vector<std::thread> Others;
+		Others.reserve(size_t(RunEnds.Num() - 1));
+		for (int32 Run = 1; Run < RunEnds.Num(); ++Run)
+		{
+			Others.emplace_back(MakeRun, Run);
+		}
+		MakeRun(0);
+		for (std::thread& Other : Others)
+		{
+			Other.join();
+		}
+	}
+	// Put together as the model's builder does: a name given twice keeps its last value.
+	TSharedPtr<FJsonValue> Value;
+	if (bObject)
+	{
+		const TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
+		Object->Values.Reserve(Values.Num());
+		for (int32 Index = 0; Index < Values.Num(); ++Index)
+		{
+			Object->Values.Add(StringOf(Values[Index] - 1), MoveTemp(Made[Index]));
+		}
+		Value = MakeShared<FJsonValueObject>(Object);
+	}
+	else
+	{
+		Value = MakeShared<FJsonValueArray>(MoveTemp(Made));
+	}
+	for (int32 Index = Parents.Num() - 1; Index >= 0; --Index)
+	{
+		if (KindOf(Parents[Index]) == EJson::Object)
+		{
+			const TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
+			Object->Values.Reserve(1);
+			Object->Values.Add(StringOf(Parents[Index] + 1), MoveTemp(Value));
+			Value = MakeShared<FJsonValueObject>(Object);
+		}
+		else
+		{
+			TArray<TSharedPtr<FJsonValue>> One;
+			One.Reserve(1);
+			One.Add(MoveTemp(Value));
+			Value = MakeShared<FJsonValueArray>(MoveTemp(One));
+		}
+	}
+	return Value;
+}
+
+SIZE_T FJsonCompactDocument::ShellBytesOf(int32 Place) const
+{
+	const EJson Kind = KindOf(Place);
+	if (Kind == EJson::Array)
+	{
+		return SharedBlock<FJsonValueArray>() + ContainerBlock(SIZE_T(NumIn(Place)) * sizeof(TSharedPtr<FJsonValue>));
+	}
+	if (Kind != EJson::Object)
+	{
+		return 0;
+	}
+	int32 Count = 0;
+	SIZE_T Names = 0;
+	for (int32 At = Place + 1, End = EndOf(Place); At < End; At = EndOf(At + 1), ++Count)
+	{
+		int32 Len = 0;
+		CharsOf(At, Len);
+		Names += StringBytes(Len);
+	}
+	return SharedBlock<FJsonValueObject>() + SharedBlock<FJsonObject>() + MembersBytes(Count) + Names;
 }
 
 SIZE_T FJsonCompactDocument::ModelBytesOf(int32 Place) const
+{
+	// Found as the text was read for the top level and its containers.
+	if (Place == Root())
+	{
+		return RootModel;
+	}
+	const int32 Known = Algo::BinarySearchBy(MemberModels, Place, [](const TPair<int32, SIZE_T>& Member) { return Member.Key; });
+	if (Known != INDEX_NONE)
+	{
+		return MemberModels[Known].Value;
+	}
+	return WalkModelBytes(Place);
+}
+
+SIZE_T FJsonCompactDocument::WalkModelBytes(int32 Place) const
 {
 	// The places are walked as MakeValue walks them, so that a member's name is told from a value.
 	struct FOpen

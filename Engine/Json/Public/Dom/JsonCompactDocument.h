@@ -69,6 +69,10 @@ public:
 	int32 NumIn(int32 Place) const;
 	// The document model of the value at Place, standing on its own (it keeps nothing of this).
 	TSharedPtr<FJsonValue> MakeValue(int32 Place) const;
+	// The same model made by up to Workers threads together (the calling one among them) where it is
+	// long: the elements or members of the first container from Place down that has more than one
+	// are shared among them in runs of about equal length.
+	TSharedPtr<FJsonValue> MakeValue(int32 Place, int32 Workers) const;
 	// The object at Place made with its members' values made by MakeMember(NameText, ValuePlace)
 	// (null for one that is no object).
 	template <typename FMakeMember>
@@ -93,12 +97,16 @@ public:
 	}
 
 	// The heap bytes it holds.
-	SIZE_T GetAllocatedSize() const { return sizeof(*this) + Words.GetAllocatedSize() + Chars.GetAllocatedSize(); }
+	SIZE_T GetAllocatedSize() const { return sizeof(*this) + Words.GetAllocatedSize() + Chars.GetAllocatedSize() + MemberModels.GetAllocatedSize(); }
 	// The heap bytes the model of the value at Place (MakeValue) holds once made, found from its
 	// words alone: each value's shared block, each array's, object's and string's buffer, as the
 	// containers size them and the allocator rounds them (for a caller that decides whether to make
-	// it before it does).
+	// it before it does). Known at once for the top level and its arrays and objects (found as the
+	// text was read).
 	SIZE_T ModelBytesOf(int32 Place) const;
+	// Of those, what the container at Place holds of its own: its value's blocks, its buffer or its
+	// members and their names, without its elements' or members' values (0 for any other kind).
+	SIZE_T ShellBytesOf(int32 Place) const;
 
 private:
 	friend class FJsonCompactDocumentBuilder;
@@ -121,9 +129,14 @@ private:
 	static uint64 TagWord(ETag Tag, uint64 Payload) { return TagBits | (uint64(Tag) << 48) | Payload; }
 	static EJson KindOfTag(ETag Tag);
 
+	SIZE_T WalkModelBytes(int32 Place) const;
+
 	// The values' words, and every string as its length (two units, low first) and its units.
 	TArray<uint64> Words;
 	TArray<TCHAR> Chars;
+	// The model bytes of the top level, and of its arrays and objects by their places (in order).
+	SIZE_T RootModel = 0;
+	TArray<TPair<int32, SIZE_T>> MemberModels;
 };
 
 ENUM_CLASS_FLAGS(FJsonCompactDocument::EReadFlags);

@@ -1,6 +1,7 @@
 #include "Collab/VornicHeldEvents.h"
 
 #include "Async/Async.h"
+#include "HAL/PlatformMemory.h"
 #include "HAL/PlatformTime.h"
 
 FVornicHeldEvents::FVornicHeldEvents(int64 InMaxChars) : MaxChars(InMaxChars), Shares(FVornicSenderShares::FSettings::FromSettings(0.0, 0.0))
@@ -45,13 +46,38 @@ bool FVornicHeldEvents::Hold(int64 Key, const TSharedRef<FJsonObject>& Message, 
 
 TArray<TSharedRef<FJsonObject>> FVornicHeldEvents::TakeAll()
 {
+	TArray<TSharedRef<FJsonObject>> Messages = Peek();
+	Reset();
+	return Messages;
+}
+
+TArray<TSharedRef<FJsonObject>> FVornicHeldEvents::Peek() const
+{
 	TArray<TSharedRef<FJsonObject>> Messages;
 	Messages.Reserve(Held.Num());
 	for (const FHeld& Entry : Held)
 	{
 		Messages.Add(Entry.Message);
 	}
-	Reset();
+	return Messages;
+}
+
+TArray<TSharedRef<FJsonObject>> FVornicHeldEvents::TakeFirst(int32 Count)
+{
+	Count = FMath::Clamp(Count, 0, Held.Num());
+	TArray<TSharedRef<FJsonObject>> Messages;
+	Messages.Reserve(Count);
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		const FHeld& Entry = Held[Index];
+		if (!Entry.bFromHost)
+		{
+			Shares.Release(Entry.Key, Entry.Chars);
+		}
+		Chars -= Entry.Chars;
+		Messages.Add(Entry.Message);
+	}
+	Held.RemoveAt(0, Count);
 	return Messages;
 }
 
@@ -69,13 +95,19 @@ void FVornicHeldEvents::Reset()
 	Shares.ForgetHeld();
 }
 
-void FVornicHeldEvents::LetGo(TArray<TSharedRef<FJsonObject>>&& Messages)
+void FVornicHeldEvents::LetGo(TArray<TSharedRef<FJsonObject>>&& Messages, bool bGiveBack)
 {
 	if (Messages.IsEmpty())
 	{
 		return;
 	}
-	Async(EAsyncExecution::ThreadPool, [Messages = MoveTemp(Messages)]() mutable {
-		const TArray<TSharedRef<FJsonObject>> Freed = MoveTemp(Messages);
+	Async(EAsyncExecution::ThreadPool, [Messages = MoveTemp(Messages), bGiveBack]() mutable {
+		{
+			const TArray<TSharedRef<FJsonObject>> Freed = MoveTemp(Messages);
+		}
+		if (bGiveBack)
+		{
+			FPlatformMemory::Trim();
+		}
 	});
 }

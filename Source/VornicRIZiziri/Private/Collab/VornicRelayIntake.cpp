@@ -7,6 +7,8 @@
 #include "CoreGlobals.h"
 #include "HAL/CriticalSection.h"
 #include "HAL/Event.h"
+#include "HAL/PlatformMemory.h"
+#include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "HAL/Runnable.h"
@@ -26,6 +28,16 @@ namespace
 	constexpr int32 FirstWay = 0;
 	constexpr int32 OtherWay = 1;
 	constexpr int32 NumWays = 2;
+
+	// A long model: made by several threads together (a quiet frame behind it waits for it), up to
+	// four and half this machine's.
+	constexpr int64 LongModelBytes = 32ll * 1024 * 1024;
+
+	int32 MakersFor(int64 WholeBytes)
+	{
+		static const int32 Most = FMath::Clamp(FPlatformMisc::NumberOfCoresIncludingHyperthreads() / 2, 1, 4);
+		return WholeBytes >= LongModelBytes ? Most : 1;
+	}
 }
 
 FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
@@ -40,6 +52,7 @@ FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 	static const TLimitSetting<int64> ReserveBytes(Section, TEXT("SmallFrameReserveBytes"), FVornicRelayIntake::SmallFrameReserveBytes, 1, MaxBytes);
 	static const TLimitSetting<int64> ReadAheadBytes(Section, TEXT("MaxReadAheadBytes"), FVornicRelayIntake::MaxReadAheadBytes, 1, MaxBytes);
 	static const TLimitSetting<double> BudgetSeconds(Section, TEXT("FrameBudgetSeconds"), FVornicRelayIntake::FrameBudgetSeconds, 0.0001, 1.0);
+	static const TLimitSetting<double> ModelPerChar(Section, TEXT("MaxModelBytesPerChar"), FVornicRelayIntake::MaxModelBytesPerChar, 1.0, 1e6);
 	FLimits Limits;
 	Limits.SenderBytesPerSecond = BytesPerSecond.Get();
 	Limits.SenderBurstBytes = BurstBytes.Get();
@@ -48,6 +61,7 @@ FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 	Limits.SmallFrameReserveBytes = ReserveBytes.Get();
 	Limits.MaxReadAheadBytes = ReadAheadBytes.Get();
 	Limits.FrameBudgetSeconds = BudgetSeconds.Get();
+	Limits.MaxModelBytesPerChar = ModelPerChar.Get();
 	return Limits;
 }
 
@@ -80,6 +94,8 @@ struct FVornicRelayIntake::FState
 		// reading thread has made it whole; one that fits is not either.
 		bool bCompact = false;
 		bool bKept = false;
+		// Its owner reads nothing of it beyond its top level (ReadsFields): it is never made whole.
+		bool bUnread = false;
 		// Taken before the owner listed its sender: paid for when it is handed over.
 		bool bUnpaid = false;
 };
@@ -104,6 +120,10 @@ struct FVornicRelayIntake::FState
 		FReading Reading;
 		std::deque<FEntry> Read;
 		int64 ReadBytes = 0;
+		// What the frames this way handed over (or shed once read) hold until this way's thread has
+		// freed them, counted with what is read ahead; and of those, what the frames in Released hold.
+		int64 ReleasingBytes = 0;
+		int64 ReleasedBytes = 0;
 		// The read frame this way's thread makes whole now (0: none); it is not handed over meanwhile.
 		uint64 MakingSeq = 0;
 		// This way's frames handed over or shed once read: their memory goes on its reading thread,
@@ -154,12 +174,15 @@ struct FVornicRelayIntake::FState
 	int32 WaitingFrames = 0;
 	int64 WaitingBytes = 0;
 	int64 PeakWaitingBytes = 0;
+	// The most one way's read frames and the frame it handed over held at once.
+	int64 PeakReadAheadBytes = 0;
 	uint64 NextSeq = 1;
 	// The order numbers of the posted work not yet run, oldest first.
 	std::deque<uint64> PendingWork;
 	// A stretch of shedding is under way (said once).
 	bool bShedding = false;
 	TSet<int64> OverBudgetLogged;
+	TSet<int64> TooHeavyLogged;
 	// Moves on at every reset: what was taken before is dropped wherever it is.
 	uint32 Generation = 0;
 	bool bStop = false;
@@ -279,6 +302,8 @@ struct FVornicRelayIntake::FState
 		{
 			Uncount(OtherWay, Key, It->Bytes);
 			W.ReadBytes -= It->Held;
+			W.ReleasingBytes += It->Held;
+			W.ReleasedBytes += It->Held;
 			W.Released.Add(MoveTemp(It->Frame));
 			W.Read.erase(std::next(It).base());
 			return true;
@@ -287,17 +312,46 @@ struct FVornicRelayIntake::FState
 	}
 
 	// Whether a read frame that holds Held (counted in the way's read-ahead when bInRead) may be made
-	// whole by its reading thread now: its model fits the read-ahead.
-	bool Fits(const FWay& W, int64 Held, int64 WholeBytes, bool bInRead) const
+	// whole by its reading thread now: its model fits the read-ahead beside what the way's read
+	// frames hold, or it is to be handed over next (bFront) and what the way handed over has been
+	// freed, so that a model longer than the read-ahead is made alone. What the frames let go hold
+	// until they are freed was in the read-ahead before, or was such a model.
+	bool Fits(const FWay& W, int64 Held, int64 WholeBytes, bool bInRead, bool bFront) const
 	{
-		return W.ReadBytes - (bInRead ? Held : 0) + WholeBytes <= Limits.MaxReadAheadBytes;
+		return W.ReadBytes - (bInRead ? Held : 0) + WholeBytes <= Limits.MaxReadAheadBytes || (bFront && W.ReleasingBytes == 0);
 	}
 
-	// Whether the reading thread makes the read frame whole before it is handed over: it was left
-	// compact, its owner does not keep it unread now, and it fits.
+	// Whether the read frame is to be made whole by its reading thread before it is handed over: it
+	// was left compact and its owner does not keep it unread now. No such frame is handed over
+	// compact: the one to go next always fits once the frames before it are freed.
+	static bool IsToBeMade(const FEntry& Entry, bool bKeepsUnread) { return Entry.bCompact && !Entry.bUnread && !(Entry.bKept && bKeepsUnread); }
+
+	// Whether the reading thread makes the read frame whole now: it is to be made, and it fits.
 	bool WillMake(const FWay& W, const FEntry& Entry, bool bKeepsUnread) const
 	{
-		return Entry.bCompact && !(Entry.bKept && bKeepsUnread) && Fits(W, Entry.Held, Entry.WholeBytes, true);
+		return IsToBeMade(Entry, bKeepsUnread) && Fits(W, Entry.Held, Entry.WholeBytes, true, &Entry == &W.Read.front());
+	}
+
+	// A read frame whose model would hold more than MaxModelBytesPerChar for each character of its
+	// text (at least MinFrameCost of them) is no honest peer's: it is dropped before it is made
+	// (said once per sender). The relay's own frames are never.
+	bool IsTooHeavy(const FString& Label, const FEntry& Entry, int64 ModelBytes)
+	{
+		if (Entry.From == -1 || double(ModelBytes) <= Limits.MaxModelBytesPerChar * double(Entry.Chars))
+		{
+			return false;
+		}
+		if (!TooHeavyLogged.Contains(Entry.Key))
+		{
+			if (TooHeavyLogged.Num() >= Shares.Settings.MaxSenders)
+			{
+				TooHeavyLogged.Reset();
+			}
+			TooHeavyLogged.Add(Entry.Key);
+			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": peer %d sent a message of %lld characters whose parts would hold %lld bytes, more than %.0f for each: it is dropped, and any such message of that peer after it (said once per peer)"),
+				*Label, Entry.From, static_cast<long long>(Entry.Frame.Text.Len()), static_cast<long long>(ModelBytes), Limits.MaxModelBytesPerChar);
+		}
+		return true;
 	}
 
 	// The other way's frames of the peer are the sender Key's from now on; what they hold moves with
@@ -496,6 +550,23 @@ void FVornicRelayIntake::Post(TUniqueFunction<void()> Work)
 	State->Ways[OtherWay].Wake->Trigger();
 }
 
+void FVornicRelayIntake::LetGo(TArray<TSharedRef<FJsonObject>>&& Messages)
+{
+	if (Messages.IsEmpty())
+	{
+		return;
+	}
+	{
+		FScopeLock Guard(&State->Lock);
+		for (TSharedRef<FJsonObject>& Message : Messages)
+		{
+			State->Ways[OtherWay].Released.Emplace_GetRef().Message = MoveTemp(Message);
+		}
+	}
+	StartReaders();
+	State->Ways[OtherWay].Wake->Trigger();
+}
+
 void FVornicRelayIntake::Reset()
 {
 	FScopeLock Guard(&State->Lock);
@@ -625,6 +696,12 @@ int64 FVornicRelayIntake::GetPeakWaitingBytes() const
 	return State->PeakWaitingBytes;
 }
 
+int64 FVornicRelayIntake::GetPeakReadAheadBytes() const
+{
+	FScopeLock Guard(&State->Lock);
+	return State->PeakReadAheadBytes;
+}
+
 int32 FVornicRelayIntake::NumReadFirst() const
 {
 	FScopeLock Guard(&State->Lock);
@@ -655,9 +732,29 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 {
 	FState& S = *State;
 	FState::FWay& W = S.Ways[WayIndex];
+	bool bLongFreed = false;
 	while (true)
 	{
-		TArray<FVornicRelayFrame> Free;
+		// What was let go is freed once this round's frame is read or made, so that a frame behind a
+		// long one does not wait for its freeing; it is counted until then.
+		struct FLetGo
+		{
+			FState& S;
+			FState::FWay& W;
+			bool& bLongFreed;
+			TArray<FVornicRelayFrame> Frames;
+			int64 Bytes = 0;
+			~FLetGo()
+			{
+				Frames.Reset();
+				bLongFreed = bLongFreed || Bytes >= LongModelBytes;
+				if (Bytes != 0)
+				{
+					FScopeLock Guard(&S.Lock);
+					W.ReleasingBytes -= Bytes;
+				}
+			}
+		} Free{S, W, bLongFreed};
 		TArray<FString> Unread;
 		FState::FEntry Next;
 		bool bHaveNext = false;
@@ -666,14 +763,17 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		// A read frame left compact that now is to be made whole first: its owner keeps it unread no
 		// longer, or its model fits now.
 		TSharedPtr<FJsonObject> Unkept;
+		int32 UnkeptMakers = 1;
 		{
 			FScopeLock Guard(&S.Lock);
 			if (S.bStop)
 			{
 				return;
 			}
-			Free = MoveTemp(W.Released);
+			Free.Frames = MoveTemp(W.Released);
+			Free.Bytes = W.ReleasedBytes;
 			W.Released.Reset();
+			W.ReleasedBytes = 0;
 			if (S.bPaused)
 			{
 				const FSteadyClock::time_point Now = FSteadyClock::now();
@@ -695,12 +795,15 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				// Counted whole from now on, so that what is read meanwhile finds the room taken.
 				W.MakingSeq = Made->Seq;
 				W.ReadBytes += Made->WholeBytes - Made->Held;
+				S.PeakReadAheadBytes = FMath::Max(S.PeakReadAheadBytes, W.ReadBytes + W.ReleasingBytes);
 				Made->Held = Made->WholeBytes;
 				Unkept = Made->Frame.Message;
+				UnkeptMakers = MakersFor(Made->WholeBytes);
 			}
-			else if (S.bHandOverWaits && !S.bPaused && !S.bHandOverPosted)
+			else if (S.bHandOverWaits && !S.bPaused && !S.bHandOverPosted && !(!W.Read.empty() && S.IsToBeMade(W.Read.front(), bKeeps)))
 			{
-				// The frame the hand-over waits for no longer fits: it goes compact.
+				// The frame the hand-over waits for is not to be made any more (it was shed, or is
+				// kept unread again): the hand-over goes on.
 				S.bHandOverWaits = false;
 				S.bHandOverPosted = true;
 				bPost = true;
@@ -717,11 +820,10 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		{
 			PostHandOver();
 		}
-		const bool bFreed = !Free.IsEmpty();
-		Free.Reset();
+		const bool bFreed = !Free.Frames.IsEmpty();
 		if (Unkept.IsValid())
 		{
-			VornicCollab::MakeWhole(*Unkept);
+			VornicCollab::MakeWhole(*Unkept, UnkeptMakers);
 			bool bPostMade = false;
 			{
 				FScopeLock Guard(&S.Lock);
@@ -751,6 +853,13 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		{
 			if (!bPost && !bFreed)
 			{
+				// Nothing to do: a long model freed since the last time is given back to the system
+				// now (while frames come, its memory serves the next).
+				if (bLongFreed)
+				{
+					bLongFreed = false;
+					FPlatformMemory::Trim();
+				}
 				W.Wake->Wait(WaitMs);
 			}
 			continue;
@@ -767,8 +876,15 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			Next.WholeBytes = TextBytes + (bRead ? Held.Whole : 0);
 			Next.bCompact = bRead && Held.Whole != Held.Compact;
 			Next.bKept = Next.bCompact && KeptUnread(*Next.Frame.Message);
+			Next.bUnread = Next.bCompact && ReadsFields && !ReadsFields(*Next.Frame.Message);
 			const double Now = FPlatformTime::Seconds();
 			FScopeLock Guard(&S.Lock);
+			if (W.Reading.bActive && !W.Reading.bShed && Next.Generation == S.Generation && bRead && S.IsTooHeavy(Label, Next, Held.Whole))
+			{
+				++NumTooHeavy;
+				W.Reading.bShed = true;
+				S.Uncount(WayIndex, W.Reading.Key, W.Reading.Bytes);
+			}
 			if (W.Reading.bActive && !W.Reading.bShed && Next.Generation == S.Generation)
 			{
 				const bool bProtected = WayIndex == FirstWay || Next.From == -1;
@@ -783,7 +899,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				}
 				// Made whole here when its model fits the read-ahead.
 				Next.Held = Bytes;
-				if (!W.Reading.bShed && Next.bCompact && !Next.bKept && S.Fits(W, Next.Held, Next.WholeBytes, false))
+				if (!W.Reading.bShed && S.IsToBeMade(Next, true) && S.Fits(W, Next.Held, Next.WholeBytes, false, W.Read.empty()))
 				{
 					Next.Held = Next.WholeBytes;
 					bMake = true;
@@ -792,7 +908,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		}
 		if (bMake)
 		{
-			VornicCollab::MakeWhole(*Next.Frame.Message);
+			VornicCollab::MakeWhole(*Next.Frame.Message, MakersFor(Next.WholeBytes));
 			Next.bCompact = false;
 		}
 		bool bPostRead = false;
@@ -806,6 +922,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			if (Next.Generation == S.Generation && !bShed)
 			{
 				W.ReadBytes += Next.Work ? 0 : Next.Held;
+				S.PeakReadAheadBytes = FMath::Max(S.PeakReadAheadBytes, W.ReadBytes + W.ReleasingBytes);
 				W.Read.push_back(MoveTemp(Next));
 				bPostRead = !S.bPaused && !S.bHandOverPosted;
 				S.bHandOverPosted = S.bHandOverPosted || bPostRead;
@@ -864,7 +981,7 @@ void FVornicRelayIntake::HandOver()
 				return;
 			}
 			const FState::FEntry& Front = Way->Read.front();
-			if (Front.Seq == Way->MakingSeq || S.WillMake(*Way, Front, bKeepsUnread.load()))
+			if (Front.Seq == Way->MakingSeq || S.IsToBeMade(Front, bKeepsUnread.load()))
 			{
 				// Its reading thread makes it whole and then queues the hand-over again.
 				S.bHandOverWaits = true;
@@ -885,6 +1002,7 @@ void FVornicRelayIntake::HandOver()
 			Entry = MoveTemp(Way->Read.front());
 			Way->Read.pop_front();
 			Way->ReadBytes -= Entry.Held;
+			Way->ReleasingBytes += Entry.Work ? 0 : Entry.Held;
 			WayIndex = Way == &S.Ways[FirstWay] ? FirstWay : OtherWay;
 			if (Entry.Work)
 			{
@@ -897,6 +1015,7 @@ void FVornicRelayIntake::HandOver()
 				if (bDropped)
 				{
 					++NumOverBudget;
+					S.Ways[WayIndex].ReleasedBytes += Entry.Held;
 					S.Ways[WayIndex].Released.Add(MoveTemp(Entry.Frame));
 				}
 		}
@@ -921,6 +1040,7 @@ void FVornicRelayIntake::HandOver()
 		// A long frame's text and message go on its way's reading thread.
 		{
 			FScopeLock Guard(&S.Lock);
+			S.Ways[WayIndex].ReleasedBytes += Entry.Held;
 			S.Ways[WayIndex].Released.Add(MoveTemp(Entry.Frame));
 		}
 		S.Ways[WayIndex].Wake->Trigger();

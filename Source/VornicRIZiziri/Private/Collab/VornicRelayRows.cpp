@@ -251,13 +251,16 @@ namespace
 
 		bool IsMade() const { return bMade.load(std::memory_order_acquire); }
 
+		// Made now, by up to Workers threads together where it is long.
+		void MakeWith(int32 Workers) const { Make(Workers); }
+
 	protected:
 		FString GetType() const override { return Type == EJson::Array ? TEXT("Array") : TEXT("Object"); }
 
 	private:
-		void Make() const
+		void Make(int32 Workers = 1) const
 		{
-			std::call_once(Made, [this] {
+			std::call_once(Made, [this, Workers] {
 				if (bState)
 				{
 					const FJsonCompactDocument& Kept = *Frame;
@@ -267,7 +270,7 @@ namespace
 				}
 				else
 				{
-					const TSharedPtr<FJsonValue> Whole = Frame->MakeValue(Place);
+					const TSharedPtr<FJsonValue> Whole = Frame->MakeValue(Place, Workers);
 					TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
 					const TSharedPtr<FJsonObject>* Made = nullptr;
 					if (Whole->TryGetArray(Array))
@@ -292,34 +295,6 @@ namespace
 		mutable TArray<TSharedPtr<FJsonValue>> Elements;
 		mutable TSharedPtr<FJsonObject> Object;
 	};
-
-	// The value at Place made at once, but an array of numbers only, held as numbers; the members of
-	// a top-level object (bTop) are made the same way.
-	TSharedPtr<FJsonValue> MakeAtOnce(const FJsonCompactDocument& Frame, int32 Place, bool bTop)
-	{
-		const EJson Kind = Frame.KindOf(Place);
-		const int32 End = Frame.EndOf(Place);
-		if (Kind == EJson::Array && End > Place + 1)
-		{
-			// A number is one place: an array of numbers only holds one place per element.
-			TArray<double> Numbers;
-			Numbers.Reserve(End - Place - 1);
-			for (int32 At = Place + 1; At < End; ++At)
-			{
-				if (Frame.KindOf(At) != EJson::Number)
-				{
-					return Frame.MakeValue(Place);
-				}
-				Numbers.Add(Frame.NumberOf(At));
-			}
-			return MakeShared<FVornicNumbersValue>(MoveTemp(Numbers));
-		}
-		if (Kind == EJson::Object && bTop)
-		{
-			return MakeShared<FJsonValueObject>(Frame.MakeObject(Place, [&Frame](const FString&, int32 ValuePlace) { return MakeAtOnce(Frame, ValuePlace, false); }));
-		}
-		return Frame.MakeValue(Place);
-	}
 }
 
 namespace VornicCollab
@@ -338,50 +313,48 @@ namespace VornicCollab
 			}
 			return nullptr;
 		}
-		// The model bytes of the arrays and objects left in the compact form, and how many there are.
+		// The model bytes of the arrays and objects left in the compact form, and how many there are;
+		// of the whole model, found member by member (the frame's words are walked once).
 		int64 WaitingModel = 0;
 		int32 NumWaiting = 0;
+		int64 Model = OutBytes ? int64(Frame->ShellBytesOf(Frame->Root())) : 0;
 		TSharedPtr<FJsonObject> Read = Frame->MakeObject(Frame->Root(), [&](const FString& Name, int32 Place) -> TSharedPtr<FJsonValue> {
 			const EJson Kind = Frame->KindOf(Place);
+			const int64 Member = OutBytes ? int64(Frame->ModelBytesOf(Place)) : 0;
+			Model += Member;
 			if ((Kind != EJson::Array && Kind != EJson::Object) || Frame->EndOf(Place) == Place + 1)
 			{
 				// Scalars and empty containers are made at once (and keep nothing of the frame).
 				return Frame->MakeValue(Place);
 			}
-			if (OutBytes)
-			{
-				WaitingModel += int64(Frame->ModelBytesOf(Place));
-				++NumWaiting;
-			}
+			WaitingModel += Member;
+			++NumWaiting;
 			return MakeShared<FFrameFieldValue>(Frame, Place, Kind == EJson::Object && Name.Equals(TEXT("state"), ESearchCase::IgnoreCase));
 		});
 		if (OutBytes)
 		{
-			// The waiting values' own blocks (with the allocator's header) and the document they share.
+			// The waiting values' own blocks (with the allocator's header), which stay once made, and the
+			// document they share.
 			constexpr int64 WaitingBlock = int64(sizeof(SharedPointerInternals::TIntrusiveReferenceController<FFrameFieldValue>)) + 16;
-			OutBytes->Whole = int64(Frame->ModelBytesOf(Frame->Root()));
-			OutBytes->Compact = NumWaiting == 0 ? OutBytes->Whole : OutBytes->Whole - WaitingModel + NumWaiting * WaitingBlock + int64(Frame->GetAllocatedSize());
+			OutBytes->Whole = Model + NumWaiting * WaitingBlock;
+			OutBytes->Compact = NumWaiting == 0 ? Model : Model - WaitingModel + NumWaiting * WaitingBlock + int64(Frame->GetAllocatedSize());
 		}
 		return Read;
 	}
 
-	TSharedPtr<FJsonObject> FromRelayTextAtOnce(const FString& Text)
-	{
-		const TSharedPtr<const FJsonCompactDocument> Frame = FJsonCompactDocument::Read(Text, FJsonCompactDocument::EReadFlags::RefuseNamesGivenTwice);
-		if (!Frame.IsValid() || Frame->KindOf(Frame->Root()) != EJson::Object)
-		{
-			return nullptr;
-		}
-		return Frame->MakeObject(Frame->Root(), [&Frame](const FString&, int32 Place) { return MakeAtOnce(*Frame, Place, true); });
-	}
-
-	void MakeWhole(const FJsonObject& Frame)
+	void MakeWhole(const FJsonObject& Frame, int32 Workers)
 	{
 		for (const TPair<FString, TSharedPtr<FJsonValue>>& Field : Frame.Values)
 		{
 			const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
 			const TSharedPtr<FJsonObject>* Object = nullptr;
-			if (Field.Value.IsValid() && !Field.Value->TryGetArray(Array))
+			if (const FFrameFieldValue* Waiting = Field.Value.IsValid() && (Field.Value->Type == EJson::Array || Field.Value->Type == EJson::Object)
+					? dynamic_cast<const FFrameFieldValue*>(Field.Value.Get())
+					: nullptr)
+			{
+				Waiting->MakeWith(Workers);
+			}
+			else if (Field.Value.IsValid() && !Field.Value->TryGetArray(Array))
 			{
 				Field.Value->TryGetObject(Object);
 			}

@@ -3,6 +3,7 @@
 // lineage it has issued, so that chains up to that lineage are forwarded to the newcomer later; the
 // newcomer adopts the clock row and the values, and keeps the snapshot's lineage.
 #include "Managers/VornicCollabSceneSession.h"
+#include "Async/Async.h"
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
 
@@ -445,6 +446,9 @@ bool UVornicCollabSceneSession::CheckHostScene(const TSharedPtr<FJsonObject>& Sc
 void UVornicCollabSceneSession::SetHoldInbound(bool bHold)
 {
 	bHoldInbound = bHold;
+	bHoldEnding = false;
+	HeldApplied = bHold ? 0 : HeldApplied;
+	bHeldMadeApart = bHold ? false : bHeldMadeApart;
 	if (RelaySocket.IsValid())
 	{
 		RelaySocket->Intake->SetKeepsUnread(bHold);
@@ -479,18 +483,63 @@ void UVornicCollabSceneSession::HoldForSnapshot(const TSharedRef<FJsonObject>& E
 
 void UVornicCollabSceneSession::DrainHeld()
 {
+	// What is held applies in the order it came. The first event held still in the relay's compact
+	// form is made whole on a worker first, one at a time, while the hold goes on (what comes
+	// meanwhile waits behind it, compact as the intake keeps it): the game thread makes none, and
+	// what is made at once is one event's model.
+	bHoldEnding = true;
+	if (bMakingHeld)
+	{
+		return;
+	}
+	const TArray<TSharedRef<FJsonObject>> Held = HeldInbound.Peek();
+	const int32 FirstCompact = Held.IndexOfByPredicate([](const TSharedRef<FJsonObject>& Ev) { return !VornicCollab::IsWhole(*Ev); });
+	if (FirstCompact != INDEX_NONE)
+	{
+		ApplyHeld(HeldInbound.TakeFirst(FirstCompact), bHeldMadeApart);
+		bHeldMadeApart = true;
+		bMakingHeld = true;
+		Async(EAsyncExecution::ThreadPool, [Ev = Held[FirstCompact], Weak = TWeakObjectPtr<UVornicCollabSceneSession>(this)] {
+			VornicCollab::MakeWhole(*Ev);
+			AsyncTask(ENamedThreads::GameThread, [Weak] {
+				UVornicCollabSceneSession* Self = Weak.Get();
+				if (!Self)
+				{
+					return;
+				}
+				Self->bMakingHeld = false;
+				if (Self->bHoldInbound && Self->bHoldEnding)
+				{
+					Self->DrainHeld();
+				}
+			});
+		});
+		return;
+	}
 	SetHoldInbound(false);
 	const int32 Shed = HeldInbound.NumShed();
-	TArray<TSharedRef<FJsonObject>> Held = HeldInbound.TakeAll();
+	TArray<TSharedRef<FJsonObject>> Rest = HeldInbound.TakeAll();
 	if (Shed > 0)
 	{
-		UE_LOG(LogTemp, Warning, TEXT("Room: %d events that came while waiting for the room's state were dropped; %d are applied now"), Shed, Held.Num());
+		UE_LOG(LogTemp, Warning, TEXT("Room: %d events that came while waiting for the room's state were dropped; %d are applied"), Shed, HeldApplied + Rest.Num());
 	}
-	for (const TSharedRef<FJsonObject>& Ev : Held)
+	ApplyHeld(MoveTemp(Rest), bHeldMadeApart);
+	HeldApplied = 0;
+	bHeldMadeApart = false;
+}
+
+void UVornicCollabSceneSession::ApplyHeld(TArray<TSharedRef<FJsonObject>>&& Held, bool bGiveBack)
+{
 	{
-		HandleEv(Ev);
+		// Applied now, not held again, though the hold may go on for what came after them.
+		TGuardValue<bool> Applying(bHoldInbound, false);
+		for (const TSharedRef<FJsonObject>& Ev : Held)
+		{
+			HandleEv(Ev);
+		}
 	}
-	FVornicHeldEvents::LetGo(MoveTemp(Held));
+	HeldApplied += Held.Num();
+	FVornicHeldEvents::LetGo(MoveTemp(Held), bGiveBack);
 }
 
 void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& State)

@@ -207,10 +207,12 @@ void UVornicCollabSceneSession::ConnectRelay(const FString& Url)
 	Socket->OnOpened.BindWeakLambda(this, [this] { HandleOpened(); });
 	Socket->OnMessage.BindWeakLambda(this, [this](const TSharedRef<FJsonObject>& Message) { HandleMessage(Message); });
 	Socket->OnClosed.BindWeakLambda(this, [this](bool bWillRetry, const FString& Reason) { HandleClosed(bWillRetry, Reason); });
-	// Poses are kept unparsed until the frame takes the newest of each peer.
-	Socket->OnRawText.BindWeakLambda(this, [this](const FString& Text) { return TakeRawPose(Text); });
-	// Room events held for the snapshot stay compact while they wait.
+	// Poses are kept as the intake read them until the frame applies the newest of each peer.
+	Socket->OnRawText.BindWeakLambda(this, [this](const FString&) { return TakeHandedPose(); });
+	// Room events held for the snapshot stay compact while they wait; frames of kinds the session
+	// does not handle are never made.
 	Socket->Intake->MayKeepUnread = &UVornicCollabSceneSession::MayHoldForSnapshot;
+	Socket->Intake->ReadsFields = &UVornicCollabSceneSession::HandlesKindOf;
 	Socket->Intake->SetKeepsUnread(bHoldInbound);
 	// The previous socket goes first: destroying it calls none of its delegates.
 	RelaySocket = Socket;
@@ -274,7 +276,7 @@ void UVornicCollabSceneSession::HandleClosed(bool bWillRetry, const FString& Rea
 		}
 	}
 	RemoveAllPeers();
-	LatestRawPoses.Reset();
+	LatestPoses.Reset();
 	SetHoldInbound(false);
 	HeldInbound.Reset();
 	MyPeerId = -1;
@@ -371,7 +373,7 @@ void UVornicCollabSceneSession::Shutdown(bool bCloseSocket)
 		Link.Reset();
 	}
 	RemoveAllPeers();
-	LatestRawPoses.Reset();
+	LatestPoses.Reset();
 	LocalHolds.Reset();
 	HandHolds.Reset();
 	HandSequences.Reset();

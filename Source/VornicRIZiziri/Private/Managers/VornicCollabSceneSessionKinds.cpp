@@ -133,6 +133,18 @@ bool UVornicCollabSceneSession::MayHoldForSnapshot(const FJsonObject& Message)
 	return Row && !Row->Has(AtOnce);
 }
 
+bool UVornicCollabSceneSession::HandlesKindOf(const FJsonObject& Message)
+{
+	// As HandleMessage and HandleEv dispatch.
+	FString Type;
+	FString Kind;
+	if (!Message.TryGetStringField(TEXT("t"), Type) || !FindRelayKind(Type, true))
+	{
+		return false;
+	}
+	return !Type.Equals(VornicCollab::EvType, ESearchCase::IgnoreCase) || (Message.TryGetStringField(TEXT("k"), Kind) && FindRelayKind(Kind, false));
+}
+
 bool UVornicCollabSceneSession::IsOrderedInput(const FString& Kind)
 {
 	const FRelayKind* Row = FindRelayKind(Kind, false);

@@ -47,6 +47,6 @@ void UVornicCollabSceneSession::LeaveAfterAway()
 	{
 		RelaySocket->Close();
 	}
-	LatestRawPoses.Reset();
+	LatestPoses.Reset();
 	LeaveEndedScene(EVornicCollabEndReason::Left);
 }

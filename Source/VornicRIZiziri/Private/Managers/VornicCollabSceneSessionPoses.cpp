@@ -1,11 +1,10 @@
-// The room session's pose and motion streams: the own pose, the raw fast path that keeps only each
-// peer's newest pose text until the frame parses it, the peers' avatars following their poses,
-// carried nodes and hand-driven sequences, catalog placeholders, rest poses of thrown and knocked
-// bodies, the host's video sync and the glides of leavers.
+// The room session's pose and motion streams: the own pose, the fast path that keeps only each
+// peer's newest pose as the relay socket's intake read it until the frame applies it, the peers'
+// avatars following their poses, carried nodes and hand-driven sequences, catalog placeholders,
+// rest poses of thrown and knocked bodies, the host's video sync and the glides of leavers.
 #include "Managers/VornicCollabSceneSession.h"
 #include "Misc/LimitSetting.h"
 
-#include "Algo/AllOf.h"
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
@@ -17,6 +16,8 @@
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicCollabPeerAvatar.h"
+#include "Collab/VornicRelayIntake.h"
+#include "Collab/VornicRelaySocket.h"
 #include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicRelayRows.h"
 #include "Collab/VornicRelaySpace.h"
@@ -133,15 +134,6 @@ namespace VornicSessionPosesCpp
 			return {};
 		}
 		const auto Usable = [](double V) { return FMath::IsFinite(V) && FMath::Abs(V) <= 1.0e7; };
-		// An array held as numbers is read from there, without making its elements.
-		if (const TArray<double>* Read = FVornicNumbersValue::ItemsOf(*Field))
-		{
-			if (Read->Num() < Min || !Algo::AllOf(*Read, Usable))
-			{
-				return {};
-			}
-			return *Read;
-		}
 		const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
 		if (!Field->TryGetArray(Array) || !Array || Array->Num() < Min)
 		{
@@ -177,7 +169,7 @@ using namespace VornicSessionPosesCpp;
 
 // Receiving poses -----------------------------------------------------------------------------------
 
-bool UVornicCollabSceneSession::TakeRawPose(const FString& Text)
+bool UVornicCollabSceneSession::TakeRawPose(const FVornicRelayFrame& Frame)
 {
 	UVornicCollabManager* Manager = CollabManager.Get();
 	if (Manager && Manager->LeaveIfAwayTooLong())
@@ -185,33 +177,57 @@ bool UVornicCollabSceneSession::TakeRawPose(const FString& Text)
 		return true;
 	}
 	static const TLimitSetting<int32> MaxPoseChars(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxRawPoseChars"), MaxRawPoseChars, 1, 1 << 24);
-	// Kept raw only when its head is a peer's pose; anything else goes the parsing way.
-	VornicCollab::FVornicRelayHead Head;
-	if (Text.Len() > MaxPoseChars.Get() || !VornicCollab::RelayHeadOf(Text, Head) || Head.From == -1 || !Head.Type.Equals(VornicCollab::PoseType, ESearchCase::CaseSensitive))
+	// Kept only when it is a peer's pose; anything else (a frame that is no JSON object or names a
+	// field twice among them) goes the way of every other frame.
+	FString Type;
+	const int32 From = Frame.Message.IsValid() ? VornicRelayKinds::SenderOf(*Frame.Message) : -1;
+	if (Frame.Text.Len() > MaxPoseChars.Get() || From == -1 || !Frame.Message->TryGetStringField(TEXT("t"), Type)
+		|| !Type.Equals(VornicCollab::PoseType, ESearchCase::CaseSensitive))
 	{
 		return false;
 	}
-	LatestRawPoses.Add(Head.From, Text);
+	// A newer pose of the peer replaces the kept one, which goes with the frame's applied poses.
+	if (TSharedPtr<FJsonObject>* Kept = LatestPoses.Find(From))
+	{
+		PosesToLetGo.Add(MoveTemp(*Kept).ToSharedRef());
+		*Kept = Frame.Message;
+		return true;
+	}
+	LatestPoses.Add(From, Frame.Message);
 	return true;
+}
+
+bool UVornicCollabSceneSession::TakeHandedPose()
+{
+	const FVornicRelayFrame* Frame = RelaySocket.IsValid() ? RelaySocket->GetHandedFrame() : nullptr;
+	return Frame && TakeRawPose(*Frame);
 }
 
 void UVornicCollabSceneSession::ApplyLatestPoses()
 {
-	if (LatestRawPoses.IsEmpty())
+	if (LatestPoses.IsEmpty())
 	{
 		return;
 	}
-	const TMap<int32, FString> Taken = MoveTemp(LatestRawPoses);
-	LatestRawPoses.Reset();
-	for (const TPair<int32, FString>& Entry : Taken)
+	const TMap<int32, TSharedPtr<FJsonObject>> Taken = MoveTemp(LatestPoses);
+	LatestPoses.Reset();
+	TArray<TSharedRef<FJsonObject>> Applied = MoveTemp(PosesToLetGo);
+	PosesToLetGo.Reset();
+	for (const TPair<int32, TSharedPtr<FJsonObject>>& Entry : Taken)
 	{
-		// Refused as the socket refuses every other frame (a text that names a field twice goes), and
-		// read at once: its arrays of numbers are held as the numbers the pose is applied from.
-		const TSharedPtr<FJsonObject> Message = VornicCollab::FromRelayTextAtOnce(Entry.Value);
-		if (Message.IsValid() && VornicRelayKinds::SenderOf(*Message) == Entry.Key)
+		if (Entry.Value.IsValid() && VornicRelayKinds::SenderOf(*Entry.Value) == Entry.Key)
 		{
-			HandleMessage(Message.ToSharedRef());
+			HandleMessage(Entry.Value.ToSharedRef());
 		}
+		if (Entry.Value.IsValid())
+		{
+			Applied.Add(Entry.Value.ToSharedRef());
+		}
+	}
+	// Their models are freed off the game thread, where the intake frees every other frame's.
+	if (RelaySocket.IsValid())
+	{
+		RelaySocket->Intake->LetGo(MoveTemp(Applied));
 	}
 }
 
@@ -917,7 +933,7 @@ void UVornicCollabSceneSession::RunStreams(float DeltaSeconds)
 
 void UVornicCollabSceneSession::ForgetMotion()
 {
-	LatestRawPoses.Reset();
+	LatestPoses.Reset();
 	Settling.Reset();
 	MovingBeforeThrow.Reset();
 	KnockWindowEnd = 0.0;

@@ -31,15 +31,11 @@ namespace VornicCollab
 		int64 Whole = 0;
 	};
 	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice = nullptr, FRelayFrameBytes* OutBytes = nullptr);
-	// A relay frame read whole at once, for a frame that is handled as soon as it is read (a peer's
-	// newest pose): refused as FromRelayText refuses, the same model to every reader, its arrays of
-	// numbers (at the top level and in its top-level objects) held as numbers (FVornicNumbersValue)
-	// until their elements are asked for.
-	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayTextAtOnce(const FString& Text);
 	// Makes every array and object of a frame's top level that still waits in its compact form, on
 	// the calling thread (a thread that frees the frame too is best: building and freeing a large
-	// frame's model is most of its cost). Nothing for a frame that is whole.
-	VORNICRIZIZIRI_API void MakeWhole(const FJsonObject& Frame);
+	// frame's model is most of its cost), a long one with up to Workers threads together (the
+	// calling one among them). Nothing for a frame that is whole.
+	VORNICRIZIZIRI_API void MakeWhole(const FJsonObject& Frame, int32 Workers = 1);
 	// Any thread: whether nothing of the frame's top level waits in its compact form any more.
 	VORNICRIZIZIRI_API bool IsWhole(const FJsonObject& Frame);
 	// What a relay frame's text says of it before it is read: its sender and its message type.

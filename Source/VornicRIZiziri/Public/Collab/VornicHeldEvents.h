@@ -26,10 +26,16 @@ public:
 	// The messages held, in the order they came; nothing is held afterwards and the count of shed
 	// messages starts again.
 	TArray<TSharedRef<FJsonObject>> TakeAll();
+	// The messages held, in the order they came, held still.
+	TArray<TSharedRef<FJsonObject>> Peek() const;
+	// The first Count messages held, in the order they came; the others stay, and so does the count
+	// of shed messages.
+	TArray<TSharedRef<FJsonObject>> TakeFirst(int32 Count);
 	// Drops what is held; the count of shed messages starts again.
 	void Reset();
-	// Frees the messages on a thread of the pool (those the caller alone holds).
-	static void LetGo(TArray<TSharedRef<FJsonObject>>&& Messages);
+	// Frees the messages on a thread of the pool (those the caller alone holds); with bGiveBack, then
+	// gives the heap's free pages back to the system (after a long message's model).
+	static void LetGo(TArray<TSharedRef<FJsonObject>>&& Messages, bool bGiveBack = false);
 	int32 Num() const { return Held.Num(); }
 	int64 GetChars() const { return Chars; }
 	// Messages shed since the hold was last emptied.

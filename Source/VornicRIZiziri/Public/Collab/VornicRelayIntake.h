@@ -21,10 +21,14 @@
 // shed for another's. So a sender that sends less than the others loses nothing while a louder one
 // has frames waiting, however long its own frames are. A frame is read into its compact form
 // (VornicCollab::FromRelayText, a few bytes per character) and made whole on its way's reading
-// thread before it is handed over, so that the game thread does not build its model, when that
-// model fits the read-ahead: a frame whose model would not (a model may hold sixty times its text)
-// is handed over compact, and only what the game thread asks of it is made then. Frames the owner
-// keeps unread for a while (MayKeepUnread) stay compact too. It knows nothing of message types.
+// thread before it is handed over, so that the game thread never builds its model: while that
+// model fits the read-ahead, as soon as it is read; a model that does not (a model may hold fifty
+// times its text) is made when its frame is the next to go and the frame before it has been let
+// go, alone; a frame whose model would hold more than MaxModelBytesPerChar for each of its
+// characters is dropped once read. Only frames the owner keeps unread for a while (MayKeepUnread)
+// are handed over compact, for the owner to have made off the game thread before it reads them,
+// and those it reads nothing of beyond their top level (ReadsFields), which are never made.
+// It knows nothing of message types.
 // Every limit is a setting of the section "VornicRelayLimits" of the engine's ini (the constants
 // below are the defaults; the window and the senders remembered are FVornicSenderShares').
 #pragma once
@@ -65,6 +69,7 @@ public:
 		int64 SmallFrameReserveBytes;
 		int64 MaxReadAheadBytes;
 		double FrameBudgetSeconds;
+		double MaxModelBytesPerChar;
 
 		static FLimits FromSettings();
 	};
@@ -84,6 +89,9 @@ public:
 	void Post(TUniqueFunction<void()> Work);
 	// Game thread: what waits (frames and posted work) is dropped and never handed over.
 	void Reset();
+	// Any thread: messages of frames it handed over that their owner kept a while (the newest
+	// poses), freed on a reading thread, as every frame it hands over is.
+	void LetGo(TArray<TSharedRef<FJsonObject>>&& Messages);
 	// Any thread: a frame naming a field twice was dropped (said once).
 	void NoteNamedTwice();
 	// Game thread: who sends, as the owner knows from the relay (at every change of its peers or of
@@ -100,6 +108,9 @@ public:
 	int32 NumWaiting() const;
 	int64 GetWaitingBytes() const;
 	int64 GetPeakWaitingBytes() const;
+	// The most one way's frames read ahead (their models with them) and the frame it handed over to
+	// its owner held at once.
+	int64 GetPeakReadAheadBytes() const;
 	// The host's frames read and not yet handed over.
 	int32 NumReadFirst() const;
 
@@ -109,6 +120,10 @@ public:
 	// unread while it says so (SetKeepsUnread). Set before the first frame is taken; it must read
 	// nothing but the message and what is safe from any thread.
 	TFunction<bool(const FJsonObject&)> MayKeepUnread;
+	// Called on a reading thread with a read frame's top level: whether the owner reads anything of
+	// the frame beyond it (a frame of a kind it does not handle is not made whole, and is handed over
+	// as read). Unset: every frame is made whole. The same rules as MayKeepUnread.
+	TFunction<bool(const FJsonObject&)> ReadsFields;
 
 	// A sender's budget: it refills at this rate up to the burst (two of the longest frames, so a
 	// snapshot and its retry pass at once); each frame costs its length, at least MinFrameCost.
@@ -125,9 +140,14 @@ public:
 	static constexpr int64 SmallFrameChars = 64 * 1024;
 	static constexpr int64 SmallFrameReserveBytes = 64ll * 1024 * 1024;
 	static constexpr int64 ReadBytesPerChar = 7;
-	// The frames each way has read and not handed over hold at most this, their models with them;
-	// a frame whose model would pass it stays compact.
+	// The frames each way has read and not handed over hold at most this, their models with them
+	// and with the frame its owner has; a frame whose model would pass it is made when it is the
+	// next to go and the one before it has been let go, alone.
 	static constexpr int64 MaxReadAheadBytes = 128ll * 1024 * 1024;
+	// A frame whose model would hold more than this for each character of its text is dropped once
+	// read, before it is made (an honest peer's holds less: rows of objects hold about 12, arrays of
+	// pairs of one-digit numbers about 37; "{}" by the thousand holds 59).
+	static constexpr double MaxModelBytesPerChar = 50.0;
 	// What one frame of the engine spends handing frames over (checked after each), and the time
 	// after the budget ran out when, without a new engine frame, it is given again.
 	static constexpr double FrameBudgetSeconds = 0.008;
@@ -139,6 +159,8 @@ public:
 	std::atomic<int32> NumShed{0};
 	// Frames dropped because their sender's budget could not pay them.
 	std::atomic<int32> NumOverBudget{0};
+	// Frames dropped once read because their model would hold too much for their length.
+	std::atomic<int32> NumTooHeavy{0};
 
 private:
 	struct FState;

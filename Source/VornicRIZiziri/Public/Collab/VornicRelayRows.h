@@ -1,9 +1,8 @@
 // Arrays read straight from a relay frame into plain items instead of a tree of JSON values. A room
 // snapshot carries one transform row per moved node ([guid, p, r, rq, par, s]); a late joiner's
 // snapshot can hold tens of thousands of them. The relay text reader keeps the rows of a frame's
-// "state"."xf" as plain numbers and text, and the session applies them from there; a pose read at
-// once keeps its arrays of numbers as numbers. To every other reader they are ordinary JSON arrays,
-// made on first use.
+// "state"."xf" as plain numbers and text, and the session applies them from there. To every other
+// reader they are ordinary JSON arrays, made on first use.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -58,9 +57,8 @@ struct VORNICRIZIZIRI_API FVornicXfRow
 
 // An item read straight from a frame as the JSON value it was written as.
 inline TSharedPtr<FJsonValue> ItemJsonValue(const FVornicXfRow& Row) { return Row.ToJson(); }
-inline TSharedPtr<FJsonValue> ItemJsonValue(double Number) { return MakeShared<FJsonValueNumber>(Number); }
 
-// A JSON array that holds its elements read into plain items (transform rows, numbers). Asked for its
+// A JSON array that holds its elements read into plain items (transform rows). Asked for its
 // elements, it makes them once; asked for them to change, it gives up the read items for good (only
 // the elements then say what it holds). Used by one thread at a time, as a frame's handler uses it.
 template <typename ItemT>
@@ -125,6 +123,3 @@ public:
 
 	static const TArray<FVornicXfRow>* RowsOf(const FJsonValue& Value) { return ItemsOf(Value); }
 };
-
-// A JSON array of numbers that holds them as numbers.
-using FVornicNumbersValue = TVornicReadArrayValue<double>;

@@ -28,6 +28,7 @@ class AVornicController;
 class AVornicTransformNode;
 class AVornicViewerGameState;
 struct FVRPackageCache;
+struct FVornicRelayFrame;
 struct FVornicReadOperation;
 struct FVornicReaderEventData;
 
@@ -796,12 +797,14 @@ public:
 	const TMap<FString, FXfGlide>& GetGlides() const { return Glides; }
 
 	// Pose and motion streams ----------------------------------------------------------------------
-	// The relay socket's raw-text hook: a "pose" from a peer is kept unparsed as that peer's newest;
-	// true when the text was taken. A text longer than any pose is not: the frame would read it on
-	// the game thread, and the socket has read it off that thread already.
-	bool TakeRawPose(const FString& Text);
+	// The relay socket's raw-text hook, with the frame as its intake read it (off the game thread): a
+	// "pose" from a peer is kept as that peer's newest, to be applied by the engine frame; true when
+	// the frame was taken. A frame longer than any pose is not (it goes the way of every other).
+	bool TakeRawPose(const FVornicRelayFrame& Frame);
+	// The same for the frame the session's relay socket hands over now (its raw-text hook).
+	bool TakeHandedPose();
 	static constexpr int32 MaxRawPoseChars = 64 * 1024;
-	// Parses each peer's newest kept pose (at most one per peer per frame) and applies it.
+	// Applies each peer's newest kept pose (at most one per peer per frame), as it was read.
 	void ApplyLatestPoses();
 	// Applies one peer's pose to its avatar and stand-in controller.
 	void HandlePose(const TSharedRef<FJsonObject>& Msg);
@@ -841,7 +844,9 @@ public:
 	// The run number of the last stop of each sequence (by room name) that this machine announced.
 	TMap<FString, int32> SequenceStops;
 
-	TMap<int32, FString> LatestRawPoses;
+	TMap<int32, TSharedPtr<FJsonObject>> LatestPoses;
+	// Kept poses a newer one of the same peer replaced, let go with the frame's applied ones.
+	TArray<TSharedRef<FJsonObject>> PosesToLetGo;
 	double LastPoseSentAt = 0.0;
 	FVector LastPosePosition = FVector(3.402823466e38f);
 	FRotator LastPoseRotation = FRotator::ZeroRotator;
@@ -898,15 +903,27 @@ public:
 	// loss of a wait is said to the user. Held frames stay in the relay's compact form (a few bytes
 	// per character) until they are applied: the relay socket's intake makes every other frame whole
 	// before the game thread gets it, and these only while no hold is under way (SetHoldInbound).
+	// When the wait ends, what is held applies in order, each event held compact made whole on a
+	// worker first, one at a time, the hold going on meanwhile (bHoldEnding): the game thread makes
+	// no frame. HeldApplied counts what applied so far; bHeldMadeApart says that the first event held
+	// was made on the worker (its model is let go with the heap's free pages given back).
 	bool bHoldInbound = false;
+	bool bHoldEnding = false;
+	bool bMakingHeld = false;
+	bool bHeldMadeApart = false;
+	int32 HeldApplied = 0;
 	FVornicHeldEvents HeldInbound;
 	static constexpr int64 MaxHeldForSnapshotChars = 8ll * 1024 * 1024;
 	void SetHoldInbound(bool bHold);
 	// Any thread: whether a relay message, by its top level, is a room event that waits for the
 	// snapshot while a hold is under way.
 	static bool MayHoldForSnapshot(const FJsonObject& Message);
+	// Any thread: whether a relay message, by its top level, is of a type (and, for a room event, a
+	// kind) the session handles, so that it reads more of it.
+	static bool HandlesKindOf(const FJsonObject& Message);
 	void HoldForSnapshot(const TSharedRef<FJsonObject>& Ev, int32 From);
 	void DrainHeld();
+	void ApplyHeld(TArray<TSharedRef<FJsonObject>>&& Held, bool bGiveBack);
 	bool bSpawnedApart = false;
 	// Room GUIDs of nodes whose transform the room changed (moved here by scene building, placed
 	// from the catalog, or arrived from a peer).

@@ -1,9 +1,9 @@
-// Relay frames read with their snapshot's transform rows kept as numbers (and a pose read at once with
-// its arrays of numbers held as numbers): every reader still sees the document the JSON reader would
-// give, a frame that names a field twice is refused as before, and the rows read straight say what
+// Relay frames read with their snapshot's transform rows kept as numbers: every reader still sees the
+// document the JSON reader would give, a frame that names a field twice is refused as before, and the rows read straight say what
 // the same rows read as JSON say.
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicRelayRows.h"
+#include "HeapHeld.h"
 
 #include <gtest/gtest.h>
 
@@ -210,29 +210,50 @@ TEST(RelayRows, RowsAskedForToChangeAreOnlyTheirJsonFromThen)
 	EXPECT_EQ(VornicCollab::ToJson(Frame.ToSharedRef()), TEXT("{\"state\":{\"xf\":[[\"b\",[4,5,6]]]}}"));
 }
 
-// A frame read at once (a pose) is the JSON reader's document, refused where a relay frame is; its
-// arrays of numbers at the top level and in its top-level objects are held as numbers, and only those.
-TEST(RelayRows, AFrameReadAtOnceHoldsItsArraysOfNumbersAsNumbers)
+// What a read frame is counted at (what the intake weighs it by) is never less than what it takes
+// from the heap, as read (its top level made, the rest compact) and once made whole, for the
+// heaviest shapes, a wide top level, strings, and a snapshot's transform rows.
+TEST(RelayRows, AReadFrameIsCountedAtNoLessThanItHoldsAsReadAndMadeWhole)
 {
-	const FString Text = TEXT(R"({"t":"pose","p":[0.25,1,-3e2],"h":{"l":[1,2,3],"r":[4]},"x":{"y":{"z":[1,2]}},"m":[1,"a"],"e":[],"s":"a","from":3})");
-	const TSharedPtr<FJsonObject> Frame = VornicCollab::FromRelayTextAtOnce(Text);
-	ASSERT_TRUE(Frame.IsValid());
-	const auto Held = [](const TSharedPtr<FJsonObject>& Object, const TCHAR* Key) {
-		const TSharedPtr<FJsonValue> Value = Object->TryGetField(Key);
-		const TArray<double>* Numbers = Value.IsValid() ? FVornicNumbersValue::ItemsOf(*Value) : nullptr;
-		return Numbers ? FString::JoinBy(*Numbers, TEXT(","), [](double V) { return FString::Printf(TEXT("%g"), V); }) : FString(TEXT("not held"));
-	};
-	EXPECT_EQ(Held(Frame, TEXT("p")), TEXT("0.25,1,-300"));
-	EXPECT_EQ(Held(Frame->GetObjectField(TEXT("h")), TEXT("l")), TEXT("1,2,3"));
-	EXPECT_EQ(Held(Frame->GetObjectField(TEXT("h")), TEXT("r")), TEXT("4"));
-	EXPECT_EQ(Held(Frame->GetObjectField(TEXT("x"))->GetObjectField(TEXT("y")), TEXT("z")), TEXT("not held"));
-	EXPECT_EQ(Held(Frame, TEXT("m")), TEXT("not held"));
-	EXPECT_EQ(Held(Frame, TEXT("e")), TEXT("not held"));
-	EXPECT_EQ(VornicCollab::ToJson(Frame.ToSharedRef()), VornicCollab::ToJson(VornicCollab::FromJson(Text).ToSharedRef()));
-	EXPECT_EQ(Held(Frame, TEXT("p")), TEXT("0.25,1,-300")) << "read as JSON, the numbers are still held";
-
-	for (const TCHAR* Refused : {TEXT(R"({"t":"pose","p":[1],"P":[2]})"), TEXT(R"({"t":"pose","p":[1,})"), TEXT("[1,2]")})
+	if (!VornicTests::HeapHeldIsMeasured())
 	{
-		EXPECT_FALSE(VornicCollab::FromRelayTextAtOnce(Refused).IsValid()) << TCHAR_TO_UTF8(Refused);
+		GTEST_SKIP() << "the sanitizers' allocator reports no heap in use";
+	}
+	const auto Repeated = [](const FString& Element, int32 Count) {
+		TArray<FString> Elements;
+		Elements.Init(Element, Count);
+		return FString::Join(Elements, TEXT(","));
+	};
+	const FString Row = TEXT("[\"6f9619ff-8b86-d011-b42d-00c04fc91234\",[1.25,1.5,0.75],[0,0,0.7071,0.7071],1,\"scene\",[1,1,1]]");
+	TArray<FString> Members;
+	for (int32 N = 0; N < 20000; ++N)
+	{
+		Members.Add(FString::Printf(TEXT("\"m%d\":%d"), N, N));
+	}
+	struct FCase
+	{
+		const char* What;
+		FString Text;
+	};
+	const FCase Cases[] = {
+		{"objects of a member", TEXT("{\"t\":\"ev\",\"d\":[") + Repeated(TEXT("{\"a\":0}"), 60000) + TEXT("],\"e\":{\"x\":[") + Repeated(TEXT("{}"), 30000) + TEXT("]}}")},
+		{"nesting", TEXT("{\"t\":\"ev\",\"d\":[") + Repeated(FString::ChrN(400, TEXT('[')) + FString::ChrN(400, TEXT(']')), 200) + TEXT("]}")},
+		{"arrays and strings", TEXT("{\"t\":\"ev\",\"a\":[") + Repeated(TEXT("[]"), 60000) + TEXT("],\"s\":[") + Repeated(TEXT("\"a string of some length\""), 20000) + TEXT("]}")},
+		{"a wide top level", TEXT("{\"t\":\"ev\",") + FString::Join(Members, TEXT(",")) + TEXT("}")},
+		{"transform rows", TEXT("{\"t\":\"sync\",\"state\":{\"lin\":3,\"xf\":[") + Repeated(Row, 20000) + TEXT("],\"vis\":[") + Repeated(TEXT("[\"6f9619ff-8b86-d011-b42d-00c04fc91234\",1]"), 20000) + TEXT("]}}")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		VornicCollab::FRelayFrameBytes Counted;
+		ASSERT_TRUE(VornicCollab::FromRelayText(Case.Text, nullptr, &Counted).IsValid()) << Case.What;
+		const int64 AsRead = VornicTests::HeapHeldBy([&Case] { return VornicCollab::FromRelayText(Case.Text); });
+		const int64 Whole = VornicTests::HeapHeldBy([&Case] {
+			const TSharedPtr<FJsonObject> Frame = VornicCollab::FromRelayText(Case.Text);
+			VornicCollab::MakeWhole(*Frame);
+			return Frame;
+		});
+		// Within a page: what the allocator's own books take.
+		EXPECT_GE(Counted.Compact + 4096, AsRead) << Case.What;
+		EXPECT_GE(Counted.Whole + 4096, Whole) << Case.What;
 	}
 }

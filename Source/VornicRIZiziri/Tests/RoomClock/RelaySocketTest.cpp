@@ -459,7 +459,7 @@ TEST(RelaySocket, AQuietSendersLongFrameIsNotShedForLouderSendersShorterOnes)
 // Every frame is made whole on the intake's reading threads before the game thread gets it, except
 // those its owner keeps unread while it says so: they come in their compact form (and read as any
 // other once asked for); and those read while kept, handed over after the owner stopped keeping
-// them, are made whole first.
+// them, are made whole first. A frame its owner reads nothing of beyond its top level is never made.
 TEST(RelaySocket, FramesComeWholeToTheGameThreadExceptThoseItsOwnerKeepsUnread)
 {
 	FTestWorld Engine;
@@ -467,6 +467,7 @@ TEST(RelaySocket, FramesComeWholeToTheGameThreadExceptThoseItsOwnerKeepsUnread)
 	FWatched Member;
 	FVornicRelayIntake& Intake = *Member.Socket->Intake;
 	Intake.MayKeepUnread = [](const FJsonObject& Message) { return Message.HasField(TEXT("keep")); };
+	Intake.ReadsFields = [](const FJsonObject& Message) { return !Message.HasField(TEXT("unread")); };
 	const int32 MemberId = Member.Join(Relay);
 	ASSERT_NE(MemberId, -1);
 	constexpr int32 Host = 2;
@@ -478,7 +479,8 @@ TEST(RelaySocket, FramesComeWholeToTheGameThreadExceptThoseItsOwnerKeepsUnread)
 	Member.Socket->OnRawText.BindLambda([&Seen, Raw = &Member.Socket.Get()](const FString&) {
 		const FVornicRelayFrame* Handed = Raw->GetHandedFrame();
 		const TSharedPtr<FJsonObject> Message = Handed ? Handed->Message : nullptr;
-		Seen.Add(Message.IsValid() ? FString(Message->HasField(TEXT("keep")) ? TEXT("kept ") : TEXT("other ")) + (VornicCollab::IsWhole(*Message) ? TEXT("whole") : TEXT("compact")) : TEXT("none"));
+		const TCHAR* Kind = !Message.IsValid() ? TEXT("") : Message->HasField(TEXT("keep")) ? TEXT("kept ") : Message->HasField(TEXT("unread")) ? TEXT("unread ") : TEXT("other ");
+		Seen.Add(Message.IsValid() ? FString(Kind) + (VornicCollab::IsWhole(*Message) ? TEXT("whole") : TEXT("compact")) : TEXT("none"));
 		return false;
 	});
 	std::string Rows;
@@ -487,8 +489,8 @@ TEST(RelaySocket, FramesComeWholeToTheGameThreadExceptThoseItsOwnerKeepsUnread)
 		Rows += (Row ? ",{\"p\":[1,2,3],\"n\":" : "{\"p\":[1,2,3],\"n\":") + std::to_string(Row) + "}";
 	}
 	int32 Sent = 0;
-	const auto Send = [&](int32 From, bool bKeep) {
-		Relay.SendAsIs("", MemberId, "{\"from\":" + std::to_string(From) + ",\"t\":\"ev\"" + (bKeep ? ",\"keep\":1" : "") + ",\"rows\":[" + Rows + "]}");
+	const auto Send = [&](int32 From, bool bKeep, bool bUnread = false) {
+		Relay.SendAsIs("", MemberId, "{\"from\":" + std::to_string(From) + ",\"t\":\"ev\"" + (bKeep ? ",\"keep\":1" : "") + (bUnread ? ",\"unread\":1" : "") + ",\"rows\":[" + Rows + "]}");
 		++Sent;
 	};
 	// What was handed over, sorted (the host's frames may overtake the others).
@@ -500,11 +502,13 @@ TEST(RelaySocket, FramesComeWholeToTheGameThreadExceptThoseItsOwnerKeepsUnread)
 		return bAll && Got == Expected ? testing::AssertionSuccess() : testing::AssertionFailure() << TCHAR_TO_UTF8(*Got);
 	};
 
-	// Nothing kept: every frame comes whole, the kind the owner may keep too.
+	// Nothing kept: every frame comes whole, the kind the owner may keep too, but for one the owner
+	// reads nothing of.
 	Send(Guest, true);
 	Send(Guest, false);
 	Send(Host, true);
-	EXPECT_TRUE(Handed(TEXT("kept whole, kept whole, other whole")));
+	Send(Guest, false, true);
+	EXPECT_TRUE(Handed(TEXT("kept whole, kept whole, other whole, unread compact")));
 
 	// Kept: those frames come compact, the others whole.
 	Intake.SetKeepsUnread(true);
@@ -530,15 +534,17 @@ TEST(RelaySocket, FramesComeWholeToTheGameThreadExceptThoseItsOwnerKeepsUnread)
 	EXPECT_TRUE(Handed(TEXT("kept whole, kept whole, kept whole, kept whole")));
 }
 
-// A frame's model may hold sixty times its text ("{}", {"a":0} and "[]" by the hundred thousand,
-// arrays nested as deep as the reader takes): the intake makes a frame whole on its reading thread
-// only while its model fits the read-ahead, so that what waits holds what the cap counts. A frame of
-// strings fits and comes whole; each frame of the heaviest shapes comes compact, and reads as any
-// other once asked for on the game thread.
-TEST(RelaySocket, AFrameWhoseModelPassesTheReadAheadComesCompactAndReadsAsAnyOther)
+// A frame's model may hold nearly sixty times its text ("{}", {"a":0} and "[]" by the hundred
+// thousand, arrays nested as deep as the reader takes): the intake makes every frame whole on its
+// reading thread, a model longer than the read-ahead alone once the frame before it is let go, so
+// that the game thread makes nothing and what is made is counted. A frame of strings, of "[]" and
+// of nesting (26 and 48 bytes a character once made) comes whole, none two at once past the
+// read-ahead; "{}" and {"a":0} (59 and 52) are dropped once read, with one line for their sender.
+TEST(RelaySocket, AFrameWhoseModelPassesTheReadAheadIsMadeAloneAndOneTooHeavyForItsLengthIsDropped)
 {
-	// 16 MiB: a frame of a million characters of the heaviest shapes passes it once made whole.
-	FMemberWithLimit Joined(TEXT("MaxReadAheadBytes"), TEXT("16777216"));
+	// 16 MiB: a frame of a million characters of the heavy shapes passes it once made whole.
+	constexpr int64 ReadAhead = 16 * 1024 * 1024;
+	FMemberWithLimit Joined(TEXT("MaxReadAheadBytes"), *FString::Printf(TEXT("%lld"), ReadAhead));
 	ASSERT_NE(Joined.MemberId, -1);
 	FWatched& Member = Joined.Member;
 	ListAtWelcome(*Member.Socket->Intake, {3});
@@ -548,6 +554,7 @@ TEST(RelaySocket, AFrameWhoseModelPassesTheReadAheadComesCompactAndReadsAsAnyOth
 		Seen.Add(Handed && Handed->Message.IsValid() ? (VornicCollab::IsWhole(*Handed->Message) ? TEXT("whole") : TEXT("compact")) : TEXT("none"));
 		return false;
 	});
+	FScopedLogCapture Log;
 
 	// Each element repeated into a frame of a million characters, after the one before.
 	struct FShape
@@ -556,6 +563,7 @@ TEST(RelaySocket, AFrameWhoseModelPassesTheReadAheadComesCompactAndReadsAsAnyOth
 		int32 Count = 0;
 	};
 	std::vector<FShape> Shapes = {{"\"" + std::string(100, 's') + "\""}, {"{}"}, {"{\"a\":0}"}, {"[]"}, {std::string(1000, '[') + std::string(1000, ']')}};
+	int64 LongestModel = 0;
 	for (FShape& Shape : Shapes)
 	{
 		std::string Frame = "{\"from\":3,\"t\":\"ev\",\"d\":[";
@@ -563,17 +571,27 @@ TEST(RelaySocket, AFrameWhoseModelPassesTheReadAheadComesCompactAndReadsAsAnyOth
 		{
 			Frame += (Shape.Count ? "," : "") + Shape.Element;
 		}
-		Joined.Relay.SendAsIs("", Joined.MemberId, Frame + "]}");
+		Frame += "]}";
+		VornicCollab::FRelayFrameBytes Counted;
+		ASSERT_TRUE(VornicCollab::FromRelayText(UTF8_TO_TCHAR(Frame.c_str()), nullptr, &Counted).IsValid());
+		const bool bTooHeavy = Shape.Element[0] == '{';
+		ASSERT_GT(Counted.Whole, bTooHeavy || Shape.Element[0] == '"' ? 0 : ReadAhead) << Shape.Element.substr(0, 8);
+		LongestModel = FMath::Max(LongestModel, bTooHeavy ? 0 : Counted.Whole + 2 * int64(Frame.size()));
+		Joined.Relay.SendAsIs("", Joined.MemberId, Frame);
 	}
-	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.Num() == int32(Shapes.size()); }, 60.0));
-	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*FString::Join(Seen, TEXT(", ")))), "whole, compact, compact, compact, compact");
-	EXPECT_EQ(Member.Socket->Intake->NumShed.load(), 0);
+	const FVornicRelayIntake& Intake = *Member.Socket->Intake;
+	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.Num() + Intake.NumTooHeavy >= int32(Shapes.size()); }, 60.0));
+	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*FString::Join(Seen, TEXT(", ")))), "whole, whole, whole");
+	EXPECT_EQ(Intake.NumTooHeavy.load(), 2);
+	EXPECT_EQ(Intake.NumShed.load(), 0);
+	EXPECT_EQ(Log.CountMatching(TEXT("more than 50 for each")), 1) << TCHAR_TO_UTF8(*Log.GetText());
+	// Past the read-ahead, one model at a time: two of the heavy ones would hold more.
+	EXPECT_LE(Intake.GetPeakReadAheadBytes(), ReadAhead + LongestModel);
+	Shapes.erase(Shapes.begin() + 1, Shapes.begin() + 3);
 	for (int32 Index = 0; Index < int32(Shapes.size()); ++Index)
 	{
-		// Made here, then let go before the next.
-		const TSharedRef<FJsonObject> Message = MoveTemp(Member.Messages[Index]);
 		const TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
-		ASSERT_TRUE(Message->TryGetArrayField(TEXT("d"), Elements)) << Index;
+		ASSERT_TRUE(Member.Messages[Index]->TryGetArrayField(TEXT("d"), Elements)) << Index;
 		EXPECT_EQ(Elements->Num(), Shapes[Index].Count) << Index;
 	}
 }

@@ -9,6 +9,7 @@
 #include "Collab/VornicRelaySocket.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Misc/OutputDeviceMemory.h"
+#include "Tests/GameThreadPump.h"
 #include "Tests/ScopedSetting.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
@@ -493,6 +494,42 @@ TEST(RoomArrival, WhatWaitsForTheSnapshotKeepsTheHostsEventsOverTheGuests)
 	{
 		EXPECT_FALSE(Lamp->IsViewerVisible()) << "the host's events were kept and applied";
 	}
+}
+
+// A newcomer's events held in the relay's compact form (as its socket hands over what it keeps
+// unread) are made whole on a worker before they apply, one at a time, so the game thread makes
+// none of them: the snapshot's drain leaves them held until they are made, an event that comes
+// meanwhile is held behind them, and all apply in the order they came.
+TEST(RoomArrival, EventsHeldCompactAreMadeWholeOffTheGameThreadAndThenApplyInOrder)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FNewcomerWaiting Room(Engine.GetGameInstance(), {7});
+	FViewerMachine& Late = Room.Late;
+	ASSERT_TRUE(Late.Session->bHoldInbound);
+	const FString First = Late.Session->NodeGuid(Room.Lamps[0]);
+	const FString Second = Late.Session->NodeGuid(Room.Lamps[1]);
+	TArray<TSharedRef<FJsonObject>> Compact;
+	for (const FString& Guid : {First, Second})
+	{
+		const FString Text = FString::Printf(TEXT("{\"from\":7,\"t\":\"ev\",\"k\":\"vis\",\"guid\":\"%s\",\"on\":0,\"pad\":[[1,2],{\"a\":[3]}]}"), *Guid);
+		const TSharedPtr<FJsonObject> Read = VornicCollab::FromRelayText(Text);
+		ASSERT_TRUE(Read.IsValid() && !VornicCollab::IsWhole(*Read));
+		Compact.Add(Read.ToSharedRef());
+		ASSERT_TRUE(Late.Session->HeldInbound.Hold(7, Compact.Last(), Text.Len(), false));
+	}
+	Room.Relay.Deliver();
+	EXPECT_TRUE(Late.Session->bCaughtUp);
+	EXPECT_TRUE(Late.Session->bHoldInbound) << "the held events are not made on the game thread";
+	EXPECT_TRUE(Room.Lamps[0]->IsViewerVisible());
+	// The first made on a worker while the game thread runs nothing; the second lamp shown again
+	// meanwhile.
+	EXPECT_TRUE(VornicTests::WaitWithoutRunning([&] { return VornicCollab::IsWhole(*Compact[0]); }));
+	Room.From(7, FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"vis\",\"guid\":\"%s\",\"on\":1}"), *Second));
+	EXPECT_EQ(Late.Session->HeldInbound.Num(), 3);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return !Late.Session->bHoldInbound; }));
+	EXPECT_EQ(Late.Session->HeldInbound.Num(), 0);
+	EXPECT_FALSE(Room.Lamps[0]->IsViewerVisible());
+	EXPECT_TRUE(Room.Lamps[1]->IsViewerVisible());
 }
 
 // A page that a peer's rows name is opened only at a web address: a file of this machine, a script

@@ -1,5 +1,7 @@
 #include "RoomMachines.h"
 
+#include "Collab/VornicCollab.h"
+
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "EngineUtils.h"
@@ -40,6 +42,18 @@ namespace VornicRoomTests
 		Ticket.bHost = bHost;
 		Ticket.AccessToken = bHost ? TEXT("host-token") : TEXT("");
 		return Ticket;
+	}
+
+	FVornicRelayFrame ReadAsTheIntake(const FString& Text)
+	{
+		FVornicRelayFrame Frame;
+		Frame.Text = Text;
+		Frame.Message = VornicCollab::FromRelayText(Text, &Frame.bNamedTwice);
+		if (Frame.Message.IsValid())
+		{
+			VornicCollab::MakeWhole(*Frame.Message);
+		}
+		return Frame;
 	}
 
 	FTestWorld::FOptions ViewerInstance()

@@ -7,6 +7,7 @@
 #include "RoomRelay.h"
 
 #include "Collab/VornicCollabManager.h"
+#include "Collab/VornicRelayIntake.h"
 #include "Tests/EngineTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,10 @@ namespace VornicRoomTests
 
 	// Engine options whose game instance is the viewer's (it reads documents on its task queue).
 	FTestWorld::FOptions ViewerInstance();
+
+	// A relay frame's text as the relay socket's intake hands it over: read (no message for a text
+	// it refuses) and made whole.
+	FVornicRelayFrame ReadAsTheIntake(const FString& Text);
 
 	class FViewerMachine
 	{

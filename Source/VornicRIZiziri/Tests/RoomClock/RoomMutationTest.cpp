@@ -127,7 +127,7 @@ TEST(RoomMutation, MutatedFramesOfEveryKindCrashNothing)
 		ASSERT_TRUE(Message.IsValid()) << TCHAR_TO_UTF8(Text);
 		Message->SetNumberField(TEXT("from"), 1);
 		Guest.Session->HandleMessage(Message.ToSharedRef());
-		Guest.Session->TakeRawPose(Text);
+		Guest.Session->TakeRawPose(ReadAsTheIntake(Text));
 		Guest.Frame();
 	}
 	EXPECT_GT(Sent, 1000);

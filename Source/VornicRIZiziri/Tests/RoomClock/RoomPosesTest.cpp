@@ -1,5 +1,5 @@
-// Poses between the machines of a room: the raw fast path keeps only each peer's newest pose text and
-// leaves anything it cannot attribute to the parsing way; a pose moves the peer's avatar, its hands,
+// Poses between the machines of a room: the fast path keeps only each peer's newest pose as the
+// relay socket's intake read it and leaves anything it cannot attribute to the way of other frames; a pose moves the peer's avatar, its hands,
 // beams and tracked joints, tolerating partial fields; the own pose goes out on change or every 1.5 s;
 // three machines joined through the WebSocket relay see each other's avatars follow their users.
 #include "RoomMachines.h"
@@ -11,9 +11,7 @@
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabPeerAvatar.h"
 #include "Collab/VornicCollabPeerController.h"
-#include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicRelaySpace.h"
-#include "Math/RandomStream.h"
 #include "Components/StaticMeshComponent.h"
 #include "Components/WidgetComponent.h"
 #include "Engine/GameInstance.h"
@@ -111,106 +109,50 @@ TEST_F(RoomPoses, TheFastPathTakesOnlyPosesItCanAttributeAndKeepsTheNewestOfEach
 	};
 	for (const FCase& Case : Cases)
 	{
-		S->LatestRawPoses.Reset();
-		EXPECT_EQ(S->TakeRawPose(Case.Text), Case.bTaken) << TCHAR_TO_UTF8(Case.Text);
+		S->LatestPoses.Reset();
+		const FVornicRelayFrame Frame = ReadAsTheIntake(Case.Text);
+		EXPECT_EQ(S->TakeRawPose(Frame), Case.bTaken) << TCHAR_TO_UTF8(Case.Text);
 		if (Case.bTaken)
 		{
-			ASSERT_TRUE(S->LatestRawPoses.Contains(Case.Peer)) << TCHAR_TO_UTF8(Case.Text);
-			EXPECT_EQ(S->LatestRawPoses[Case.Peer], Case.Text);
+			ASSERT_TRUE(S->LatestPoses.Contains(Case.Peer)) << TCHAR_TO_UTF8(Case.Text);
+			EXPECT_EQ(S->LatestPoses[Case.Peer], Frame.Message) << "kept as the intake read it";
 		}
 		else
 		{
-			EXPECT_EQ(S->LatestRawPoses.Num(), 0) << TCHAR_TO_UTF8(Case.Text);
+			EXPECT_EQ(S->LatestPoses.Num(), 0) << TCHAR_TO_UTF8(Case.Text);
 		}
 	}
 
 	// A pose longer than any pose is not kept raw (the frame would read it on the game thread): it
 	// goes the way of every other frame, read off that thread.
-	S->LatestRawPoses.Reset();
+	S->LatestPoses.Reset();
 	const FString Padded = PoseText(FString::Printf(TEXT("\"p\":[0,1,0],\"pad\":\"%s\""), *FString::ChrN(UVornicCollabSceneSession::MaxRawPoseChars, TEXT('x'))), 3);
-	EXPECT_FALSE(S->TakeRawPose(Padded));
-	EXPECT_TRUE(S->LatestRawPoses.IsEmpty());
+	EXPECT_FALSE(S->TakeRawPose(ReadAsTheIntake(Padded)));
+	EXPECT_TRUE(S->LatestPoses.IsEmpty());
 
 	// Two poses of the host in one frame: only the second is parsed and applied (the first pose snaps
 	// the avatar, so its place shows which one came through).
-	S->LatestRawPoses.Reset();
-	ASSERT_TRUE(S->TakeRawPose(PoseText(TEXT("\"p\":[1,1,1]"), Host.PeerId)));
-	ASSERT_TRUE(S->TakeRawPose(PoseText(TEXT("\"p\":[2,1.5,-1]"), Host.PeerId)));
-	EXPECT_EQ(S->LatestRawPoses.Num(), 1);
+	S->LatestPoses.Reset();
+	ASSERT_TRUE(S->TakeRawPose(ReadAsTheIntake(PoseText(TEXT("\"p\":[1,1,1]"), Host.PeerId))));
+	ASSERT_TRUE(S->TakeRawPose(ReadAsTheIntake(PoseText(TEXT("\"p\":[2,1.5,-1]"), Host.PeerId))));
+	EXPECT_EQ(S->LatestPoses.Num(), 1);
 	S->ApplyLatestPoses();
-	EXPECT_TRUE(S->LatestRawPoses.IsEmpty());
+	EXPECT_TRUE(S->LatestPoses.IsEmpty());
 	AVornicCollabPeerAvatar* HostAvatar = AvatarOf(Guest, Host.PeerId);
 	ASSERT_NE(HostAvatar, nullptr);
 	EXPECT_TRUE(HostAvatar->GetActorLocation().Equals(VornicRelaySpace::ToUE(2, 1.5, -1), 1e-6)) << TCHAR_TO_UTF8(*HostAvatar->GetActorLocation().ToString());
-	// A text that is no JSON is dropped without a trace.
-	S->LatestRawPoses.Add(Host.PeerId, TEXT("{\"t\":\"pose\",\"p\":[9,9"));
+	// What is applied is the pose as the intake read it (off the game thread): its text is not read
+	// again.
+	FVornicRelayFrame Read = ReadAsTheIntake(PoseText(TEXT("\"p\":[2,1.5,-1],\"h\":{\"l\":[1,2,3,0,0,0,1]}"), Host.PeerId));
+	Read.Text = PoseText(TEXT("\"p\":[2,1.5,-1],\"h\":{\"l\":[7,7,7,0,0,0,1]}"), Host.PeerId);
+	ASSERT_TRUE(S->TakeRawPose(Read));
+	S->ApplyLatestPoses();
+	ASSERT_TRUE(HostAvatar->GetHandTarget(true).IsSet());
+	EXPECT_TRUE(HostAvatar->GetHandTarget(true)->GetLocation().Equals(VornicRelaySpace::ToUE(1, 2, 3), 1e-6));
+	// A pose kept under one peer that names another goes unapplied.
+	S->LatestPoses.Add(Host.PeerId, ReadAsTheIntake(PoseText(TEXT("\"p\":[9,9,9]"), 9)).Message);
 	S->ApplyLatestPoses();
 	EXPECT_TRUE(HostAvatar->GetActorLocation().Equals(VornicRelaySpace::ToUE(2, 1.5, -1), 1e-6));
-}
-
-// The fast path against the reader: over many mutations of pose texts (escapes, doubled and
-// re-cased names, nesting, stray characters), whatever the fast path files under a peer parses (its
-// head refuses what the reader refuses), as a pose of exactly that peer; and a kept text that names
-// another sender is not applied.
-TEST_F(RoomPoses, TheFastPathReadsTheSenderAsTheReaderDoes)
-{
-	UVornicCollabSceneSession* S = Guest.Session;
-	const TCHAR* const Seeds[] = {
-		TEXT("{\"t\":\"pose\",\"p\":[0,1,0],\"y\":1.5,\"h\":{\"l\":[1,2,3]},\"from\":3}"),
-		TEXT("{\"from\":12,\"t\":\"pose\",\"m\":\"w\",\"p\":[0.25,1,-3]}"),
-		TEXT("{ \"t\" : \"pose\" , \"s\":\"a b\", \"from\" : 7 }"),
-	};
-	const TCHAR* const Pieces[] = {TEXT("\""), TEXT("\\"), TEXT("\\u0066"), TEXT("\\u006f"), TEXT(","), TEXT(":"), TEXT("{"), TEXT("}"), TEXT("["),
-		TEXT("]"), TEXT(" "), TEXT("9"), TEXT("0"), TEXT("."), TEXT("e"), TEXT("-"), TEXT("\"from\":5,"), TEXT("\"FROM\":5,"), TEXT("\"From\":\"5\","),
-		TEXT("\"t\":\"ev\","), TEXT("\"T\":\"pose\","), TEXT("\"x\":{\"from\":4},"), TEXT("\"fr\\u006fm\":6,"), TEXT("\"k\":\"end\",")};
-	FRandomStream Random(20240501);
-	int32 Taken = 0;
-	int32 TakenAndParsed = 0;
-	for (int32 Round = 0; Round < 60000; ++Round)
-	{
-		FString Text = Seeds[Random.RandRange(0, UE_ARRAY_COUNT(Seeds) - 1)];
-		for (int32 Step = Random.RandRange(1, 3); Step > 0; --Step)
-		{
-			const int32 At = Random.RandRange(0, Text.Len());
-			switch (Random.RandRange(0, 3))
-			{
-			case 0: Text.InsertAt(At, Pieces[Random.RandRange(0, UE_ARRAY_COUNT(Pieces) - 1)]); break;
-			case 1: Text.RemoveAt(FMath::Min(At, Text.Len() - 1), 1); break;
-			case 2:
-			{
-				const int32 Char = FMath::Min(At, Text.Len() - 1);
-				Text[Char] = FChar::IsUpper(Text[Char]) ? FChar::ToLower(Text[Char]) : FChar::ToUpper(Text[Char]);
-				break;
-			}
-			default: Text.InsertAt(At, Text.Mid(Random.RandRange(0, Text.Len() - 1), Random.RandRange(1, 12))); break;
-			}
-		}
-		S->LatestRawPoses.Reset();
-		if (!S->TakeRawPose(Text))
-		{
-			continue;
-		}
-		++Taken;
-		ASSERT_EQ(S->LatestRawPoses.Num(), 1) << TCHAR_TO_UTF8(*Text);
-		const int32 Filed = S->LatestRawPoses.begin()->Key;
-		if (const TSharedPtr<FJsonObject> Parsed = VornicCollab::FromRelayText(Text))
-		{
-			++TakenAndParsed;
-			ASSERT_EQ(VornicRelayKinds::SenderOf(*Parsed), Filed) << TCHAR_TO_UTF8(*Text);
-			ASSERT_TRUE(VornicCollab::JsonString(Parsed, TEXT("t"), FString()).Equals(TEXT("pose"), ESearchCase::IgnoreCase)) << TCHAR_TO_UTF8(*Text);
-		}
-	}
-	EXPECT_GT(TakenAndParsed, 1000);
-	EXPECT_EQ(Taken, TakenAndParsed);
-
-	// A text kept under one peer that names another goes unapplied.
-	AVornicCollabPeerAvatar* HostAvatar = AvatarOf(Guest, Host.PeerId);
-	ASSERT_NE(HostAvatar, nullptr);
-	const FVector Before = HostAvatar->GetActorLocation();
-	S->LatestRawPoses.Reset();
-	S->LatestRawPoses.Add(Host.PeerId, PoseText(TEXT("\"p\":[5,5,5]"), 9));
-	S->ApplyLatestPoses();
-	EXPECT_TRUE(HostAvatar->GetActorLocation().Equals(Before, 1e-6));
 }
 
 TEST_F(RoomPoses, APoseMovesTheAvatarAndItsHandsAndToleratesPartialFields)
