@@ -8,10 +8,12 @@
 // alike too, with exactly its arrays of numbers held as numbers. Its head (VornicCollab::RelayHeadOf,
 // taken before anything is read) names the sender and type its read fields name, and is refused
 // exactly where the text is no JSON object, its "from" names no peer or it names "from" or "t" twice
-// at the top. The input is the frame's UTF-8 (as the socket gets it), or after a first byte 0x01 its
+// at the top; the relay's stamp the intake reads from the frame's opening names the head's sender, or
+// a frame the head refuses. The input is the frame's UTF-8 (as the socket gets it), or after a first byte 0x01 its
 // UTF-16 units as they are (lone surrogates and all).
 #include "Algo/AllOf.h"
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicRelayIntake.h"
 #include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicRelayRows.h"
 #include "JsonSameModel.h"
@@ -208,6 +210,25 @@ void CheckAtOnce(const FString& Text, const TSharedPtr<FJsonValue>& Reference, b
 		Differ("the model of the frame read at once differs from the slow reading's", Text, Where);
 	}
 }
+
+// The intake's reading of the relay's stamp (a sender past its budget is refused by its frame's
+// length before the head is read) names the sender the head names, or a frame the head refuses; the
+// socket's UTF-8 bytes are read alike.
+void CheckStamp(const uint8_t* Data, size_t Size, const FString& Text)
+{
+	int32 Stamped = -1;
+	const bool bStamped = FVornicRelayIntake::StampOf(*Text, SIZE_T(Text.Len()), Stamped);
+	VornicCollab::FVornicRelayHead Head;
+	if (bStamped && VornicCollab::RelayHeadOf(Text, Head) && Head.From != Stamped)
+	{
+		Differ("the stamp names another sender than the head", Text);
+	}
+	int32 FromBytes = -1;
+	if (Size > 0 && Data[0] != 0x01 && (FVornicRelayIntake::StampOf(reinterpret_cast<const char*>(Data), Size, FromBytes) != bStamped || FromBytes != Stamped))
+	{
+		Differ("the stamp of the frame's bytes differs from its text's", Text);
+	}
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
@@ -237,6 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 	}
 	CheckHead(Text, bObject ? Reference->AsObject() : nullptr);
 	CheckAtOnce(Text, Reference, Read.IsValid());
+	CheckStamp(Data, Size, Text);
 	if (!Read.IsValid())
 	{
 		return 0;

@@ -479,7 +479,7 @@ bool FVornicRelayIntake::Take(FString&& Text)
 	const int64 Chars = FMath::Max(int64(Text.Len()), int64(MinFrameCost));
 	// A sender past its budget is refused by the frame's length before its text is scanned.
 	int32 Stamped = -1;
-	if (StampedSender(*Text, SIZE_T(Text.Len()), Stamped) && RefusedByLength(Stamped, Chars))
+	if (StampOf(*Text, SIZE_T(Text.Len()), Stamped) && RefusedByLength(Stamped, Chars))
 	{
 		return false;
 	}
@@ -624,7 +624,17 @@ bool FVornicRelayIntake::RefusesUnread(const char* Utf8, SIZE_T Size)
 {
 	// Charged by the fewest characters its bytes can make (three bytes to a character at most).
 	int32 Stamped = -1;
-	return StampedSender(Utf8, Size, Stamped) && RefusedByLength(Stamped, FMath::Max(int64((Size + 2) / 3), int64(MinFrameCost)));
+	return StampOf(Utf8, Size, Stamped) && RefusedByLength(Stamped, FMath::Max(int64((Size + 2) / 3), int64(MinFrameCost)));
+}
+
+bool FVornicRelayIntake::StampOf(const TCHAR* Text, SIZE_T Len, int32& OutFrom)
+{
+	return StampedSender(Text, Len, OutFrom);
+}
+
+bool FVornicRelayIntake::StampOf(const char* Utf8, SIZE_T Size, int32& OutFrom)
+{
+	return StampedSender(Utf8, Size, OutFrom);
 }
 
 bool FVornicRelayIntake::RefusedByLength(int32 From, int64 Chars)

@@ -87,6 +87,11 @@ public:
 	// bytes make: it counts in NumOverBudget, and nothing is paid or counted for it (a frame that
 	// lies there about its sender is refused once scanned anyway).
 	bool RefusesUnread(const char* Utf8, SIZE_T Size);
+	// The sender a frame's opening names as the relay stamps it ({"from":<id>, read from at most its
+	// first 64 characters), for RefusesUnread and Take: false when the opening says nothing that plain.
+	// A frame whose stamp names a peer is that peer's, or is refused once its head is read.
+	static bool StampOf(const TCHAR* Text, SIZE_T Len, int32& OutFrom);
+	static bool StampOf(const char* Utf8, SIZE_T Size, int32& OutFrom);
 	// Game thread: Work runs on the game thread once everything taken before it has been handed over.
 	void Post(TUniqueFunction<void()> Work);
 	// Game thread: what waits (frames and posted work) is dropped and never handed over.
