@@ -675,12 +675,13 @@ void FVornicRelayIntake::SetSenders(FVornicRelaySenders Senders)
 	const bool bWelcome = Senders.Welcome != S.Senders.Welcome;
 	// A record the relay does not vouch for ends with its last peer (such a key is one peer's alone):
 	// the record of a peer gone goes to its own key with its frames still waiting, so that the next
-	// peer to name its account starts afresh, and is forgotten once they are gone.
+	// peer to name its account starts afresh, and is forgotten once they are gone. A new welcome
+	// lists afresh: every peer of the listing before it has gone from this machine's view.
 	for (const TPair<int32, int64>& Was : S.Senders.Accounts)
 	{
 		const int32 Peer = Was.Key;
 		const int64 Key = S.KeyOf(Peer);
-		if (Peer < 0 || Senders.Accounts.Contains(Peer) || (S.Senders.bVouched && Was.Value > 0))
+		if (Peer < 0 || (!bWelcome && Senders.Accounts.Contains(Peer)) || (S.Senders.bVouched && Was.Value > 0))
 		{
 			continue;
 		}
