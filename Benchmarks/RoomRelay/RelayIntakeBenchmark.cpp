@@ -8,7 +8,8 @@
 // applies every frame (it reads each row's place). Counters: the guests, the member's longest frame
 // (goal: under 100 ms), the most bytes that waited between the member's socket and its handler
 // (goal: the intake's cap and one longest frame), and the frames shed per guest: the most and
-// fewest of the loud guests' and the quiet guest's (goal: none). It fails unless every frame sent
+// fewest of the loud guests' and the quiet guest's (goal: none); "kept_spread", the most frames a
+// loud guest kept over the fewest another kept (goal: at most 2). It fails unless every frame sent
 // was applied whole or dropped by the member's count.
 // Beside it, a frame read as the member reads one (its sender found, then its text read) against
 // the engine's JSON reader alone on the same text, and against simdjson's DOM on the frame's UTF-8
@@ -299,6 +300,8 @@ static void BM_GuestsAtTheirBudget(benchmark::State& State)
 
 		int32 MostShed = 0;
 		int32 FewestShed = MAX_int32;
+		int32 MostKept = 0;
+		int32 FewestKept = MAX_int32;
 		std::map<int32, int32> SentTo;
 		for (const FSend& Send : Sends)
 		{
@@ -306,9 +309,12 @@ static void BM_GuestsAtTheirBudget(benchmark::State& State)
 		}
 		for (int Guest = 0; Guest < Guests; ++Guest)
 		{
-			const int32 Shed = SentTo[FirstGuestId + Guest] - Applied.PerGuest[FirstGuestId + Guest];
+			const int32 Kept = Applied.PerGuest[FirstGuestId + Guest];
+			const int32 Shed = SentTo[FirstGuestId + Guest] - Kept;
 			MostShed = FMath::Max(MostShed, Shed);
 			FewestShed = FMath::Min(FewestShed, Shed);
+			MostKept = FMath::Max(MostKept, Kept);
+			FewestKept = FMath::Min(FewestKept, Kept);
 		}
 		constexpr double MiB = 1024.0 * 1024.0;
 		State.counters["guests"] = double(Guests);
@@ -326,6 +332,12 @@ static void BM_GuestsAtTheirBudget(benchmark::State& State)
 		State.counters["applied"] = double(Applied.Frames.size());
 		State.counters["shed_most_per_guest"] = double(MostShed);
 		State.counters["shed_fewest_per_guest"] = double(FewestShed);
+		// Equal guests keep about equal shares: the most frames one kept over the fewest another did
+		// (a guest that kept none counts as one).
+		State.counters["kept_most_per_guest"] = double(MostKept);
+		State.counters["kept_fewest_per_guest"] = double(FewestKept);
+		State.counters["kept_spread"] = double(MostKept) / double(FMath::Max(1, FewestKept));
+		State.counters["kept_spread_goal"] = 2.0;
 		State.counters["shed_quiet_guest"] = double(SentTo[QuietGuestId] - Applied.PerGuest[QuietGuestId]);
 		State.counters["over_budget"] = double(Member->Intake->NumOverBudget - OverBefore);
 		State.counters["in_mb_per_s"] = double(Guests) * BudgetUse * FVornicRelayIntake::SenderBytesPerSecond / 1e6;

@@ -102,7 +102,9 @@ static void BM_AGuestThatReconnectsAfterEveryTwoFrames(benchmark::State& State)
 					break;
 				}
 				++Connections;
-				const int64 ReadBefore = FWebSocketsModule::GetTextBytesQueued();
+				// Read off the network: queued for the session, or refused by the socket unread.
+				const auto ReadOffTheNetwork = [] { return FWebSocketsModule::GetTextBytesQueued() + FWebSocketsModule::GetTextBytesFiltered(); };
+				const int64 ReadBefore = ReadOffTheNetwork();
 				for (int I = 0; I < 2; ++I)
 				{
 					Connection.Send(GuestFrame(Sent));
@@ -111,7 +113,7 @@ static void BM_AGuestThatReconnectsAfterEveryTwoFrames(benchmark::State& State)
 				// The connection goes once the member's socket has read both frames (the client's
 				// writes are its own thread's, and closing would cut them short).
 				const double Deadline = FPlatformTime::Seconds() + 10.0;
-				while (FWebSocketsModule::GetTextBytesQueued() - ReadBefore < int64(2 * ReconnectFrameBytes) && FPlatformTime::Seconds() < Deadline)
+				while (ReadOffTheNetwork() - ReadBefore < int64(2 * ReconnectFrameBytes) && FPlatformTime::Seconds() < Deadline)
 				{
 					FPlatformProcess::Sleep(0.001f);
 				}

@@ -44,8 +44,10 @@ using tcp = net::ip::tcp;
 
 namespace
 {
-	// Bytes of whole text messages read and queued for the game thread, by every socket.
+	// Bytes of whole text messages read and queued for the game thread, by every socket, and of those
+	// read and refused by their socket's filter.
 	std::atomic<int64> GTextBytesQueued{0};
+	std::atomic<int64> GTextBytesFiltered{0};
 
 	// What every socket has waiting for the game thread now.
 	const TSharedRef<FGameThreadInbox::FTally, ESPMode::ThreadSafe>& WaitingTally()
@@ -715,6 +717,10 @@ namespace
 						WholeText.Emplace(FromUtf8(TextSoFar));
 						WholeBytes = TextSoFar.size();
 					}
+					else
+					{
+						GTextBytesFiltered.fetch_add(int64(TextSoFar.size()), std::memory_order_release);
+					}
 					TextSoFar.clear();
 					if (TextSoFar.capacity() > 1024 * 1024)
 					{
@@ -1244,6 +1250,11 @@ FGameThreadInbox::FLimits FWebSocketsModule::GetWaitingLimits() const
 int64 FWebSocketsModule::GetTextBytesQueued()
 {
 	return GTextBytesQueued.load(std::memory_order_acquire);
+}
+
+int64 FWebSocketsModule::GetTextBytesFiltered()
+{
+	return GTextBytesFiltered.load(std::memory_order_acquire);
 }
 
 int64 FWebSocketsModule::GetBytesWaiting()

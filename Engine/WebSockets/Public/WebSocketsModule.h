@@ -38,6 +38,9 @@ public:
 	// Bytes of whole text messages that every socket of the process has read off the network and
 	// queued for the game thread so far: a test that must not run the queue yet waits on it.
 	static int64 GetTextBytesQueued();
+	// Bytes of whole text messages that every socket of the process has read off the network and its
+	// filter (IWebSocket::SetTextMessageFilter) refused so far: with those queued, all that was read.
+	static int64 GetTextBytesFiltered();
 	// What every socket of the process has waiting for the game thread now: bytes, and messages
 	// with the events among them.
 	static int64 GetBytesWaiting();

@@ -7,13 +7,15 @@
 // read straight are exactly the rows of the snapshot's shape. Its head (VornicCollab::RelayHeadOf,
 // taken before anything is read) names the sender and type its read fields name, and is refused
 // exactly where the text is no JSON object, its "from" names no peer or some object of it names a
-// field twice (so the head takes no frame as the relay's own that the reading refuses). A refused
-// frame read again peer by peer (VornicRelayPeerList, as the intake reads the relay's welcome and
-// join) is rewritten only where it was refused, and what it is rewritten as has nothing left out
-// when read so again, and is taken by the head exactly where it is read. The input is the frame's
-// UTF-8 (as the socket gets it), or after a first byte 0x01 its UTF-16 units as they are (lone
-// surrogates and all).
+// field twice (so the head takes no frame as the relay's own that the reading refuses); the relay's
+// stamp the intake reads from the frame's opening names the head's sender, or a frame the head
+// refuses. A refused frame read again peer by peer (VornicRelayPeerList, as the intake reads the
+// relay's welcome and join) is rewritten only where it was refused, and what it is rewritten as has
+// nothing left out when read so again, and is taken by the head exactly where it is read. The input
+// is the frame's UTF-8 (as the socket gets it), or after a first byte 0x01 its UTF-16 units as they
+// are (lone surrogates and all).
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicRelayIntake.h"
 #include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicRelayPeerList.h"
 #include "Collab/VornicRelayRows.h"
@@ -199,6 +201,25 @@ void CheckPeerList(const FString& Text, bool bRead)
 		Differ("a text rewritten peer by peer is taken by the head otherwise than it is read, or names a sender", Text);
 	}
 }
+
+// The intake's reading of the relay's stamp (a sender past its budget is refused by its frame's
+// length before the head is read) names the sender the head names, or a frame the head refuses; the
+// socket's UTF-8 bytes are read alike.
+void CheckStamp(const uint8_t* Data, size_t Size, const FString& Text)
+{
+	int32 Stamped = -1;
+	const bool bStamped = FVornicRelayIntake::StampOf(*Text, SIZE_T(Text.Len()), Stamped);
+	VornicCollab::FVornicRelayHead Head;
+	if (bStamped && VornicCollab::RelayHeadOf(Text, Head) && Head.From != Stamped)
+	{
+		Differ("the stamp names another sender than the head", Text);
+	}
+	int32 FromBytes = -1;
+	if (Size > 0 && Data[0] != 0x01 && (FVornicRelayIntake::StampOf(reinterpret_cast<const char*>(Data), Size, FromBytes) != bStamped || FromBytes != Stamped))
+	{
+		Differ("the stamp of the frame's bytes differs from its text's", Text);
+	}
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
@@ -228,6 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 	}
 	CheckHead(Text, bObject ? Reference->AsObject() : nullptr, bTwice);
 	CheckPeerList(Text, Read.IsValid());
+	CheckStamp(Data, Size, Text);
 	if (!Read.IsValid())
 	{
 		return 0;

@@ -12,23 +12,24 @@ bool FVornicHeldEvents::Hold(int64 Key, const TSharedRef<FJsonObject>& Message, 
 {
 	const double Now = FPlatformTime::Seconds();
 	const int64 Size = FMath::Max<int64>(1, InChars);
-	// Only the others' messages are the shares' to weigh: the host's never give way to them.
-	if (!bFromHost)
-	{
-		Shares.Arrive(Key, double(Size), Now);
-	}
+	// Only the others' messages are the shares' to weigh: the host's never give way to them. The
+	// newcomer's sender is weighed by what it kept before it, and a message shed counts nothing.
 	while (Chars + Size > MaxChars)
 	{
 		int64 Loudest = 0;
-		const bool bOther = Size <= MaxChars && Shares.FindLoudest(Now, Loudest) && (bFromHost || (Loudest != Key && Shares.GivesWayBefore(Loudest, Key, Now)));
-		const int32 Newest =
-			bOther ? Held.FindLastByPredicate([Loudest](const FHeld& Entry) { return !Entry.bFromHost && Entry.Key == Loudest; }) : INDEX_NONE;
+		const int32 Newest = Size <= MaxChars && Shares.FindLoudest(Now, Loudest)
+			? Held.FindLastByPredicate([Loudest](const FHeld& Entry) { return !Entry.bFromHost && Entry.Key == Loudest; })
+			: INDEX_NONE;
+		// The loudest gives up its newest message while it has kept more than Key even without it.
+		const bool bGivesWay = Newest != INDEX_NONE
+			&& (bFromHost || (Loudest != Key && Shares.GivesWayBefore(Loudest, Key, Now, Shares.Faded(double(Held[Newest].Chars), Held[Newest].At, Now), Held[Newest].Chars)));
 		++Shed;
-		if (Newest == INDEX_NONE)
+		if (!bGivesWay)
 		{
 			return false;
 		}
 		Shares.Release(Loudest, Held[Newest].Chars);
+		Shares.Uncount(Loudest, double(Held[Newest].Chars), Held[Newest].At, Now);
 		Chars -= Held[Newest].Chars;
 		TArray<TSharedRef<FJsonObject>> Gone;
 		Gone.Add(MoveTemp(Held[Newest].Message));
@@ -37,10 +38,11 @@ bool FVornicHeldEvents::Hold(int64 Key, const TSharedRef<FJsonObject>& Message, 
 	}
 	if (!bFromHost)
 	{
+		Shares.Count(Key, double(Size), Now);
 		Shares.Hold(Key, Size);
 	}
 	Chars += Size;
-	Held.Add(FHeld{Message, Key, Size, bFromHost});
+	Held.Add(FHeld{Message, Key, Size, bFromHost, Now});
 	return true;
 }
 

@@ -38,6 +38,54 @@ namespace
 		static const int32 Most = FMath::Clamp(FPlatformMisc::NumberOfCoresIncludingHyperthreads() / 2, 1, 4);
 		return WholeBytes >= LongModelBytes ? Most : 1;
 	}
+
+	// The sender a frame's opening names, read from at most its first MaxStampChars characters: the
+	// relay stamps its sender first ({"from":<id>,...), so a frame that opens with a "from" naming a
+	// peer by a plain whole number is that peer's, or is refused once scanned (it names "from" twice,
+	// or is no JSON object). False when the opening says nothing that plain (the full scan decides).
+	constexpr SIZE_T MaxStampChars = 64;
+	template <typename CharT>
+	bool StampedSender(const CharT* Text, SIZE_T Len, int32& OutFrom)
+	{
+		const SIZE_T End = FMath::Min(Len, MaxStampChars);
+		SIZE_T At = 0;
+		const auto SkipSpace = [&] {
+			while (At < End && (Text[At] == ' ' || Text[At] == '\t' || Text[At] == '\n' || Text[At] == '\r'))
+			{
+				++At;
+			}
+		};
+		const auto Expect = [&](const char* Literal) {
+			SkipSpace();
+			for (; *Literal; ++Literal, ++At)
+			{
+				if (At >= End || Text[At] != CharT(*Literal))
+				{
+					return false;
+				}
+			}
+			return true;
+		};
+		if (!Expect("{") || !Expect("\"from\"") || !Expect(":"))
+		{
+			return false;
+		}
+		SkipSpace();
+		const SIZE_T First = At;
+		int64 Value = 0;
+		for (; At < End && At - First < 10 && Text[At] >= '0' && Text[At] <= '9'; ++At)
+		{
+			Value = Value * 10 + int64(Text[At] - '0');
+		}
+		const SIZE_T Digits = At - First;
+		SkipSpace();
+		if (Digits == 0 || (Digits > 1 && Text[First] == '0') || Value > MAX_int32 || At >= End || (Text[At] != ',' && Text[At] != '}'))
+		{
+			return false;
+		}
+		OutFrom = int32(Value);
+		return true;
+	}
 }
 
 FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
@@ -110,6 +158,9 @@ struct FVornicRelayIntake::FState
 		int32 From = -1;
 		int64 Bytes = 0;
 		uint64 Seq = 0;
+		// What it counts in its sender's claim, since when.
+		int64 Chars = 0;
+		double TakenAt = 0.0;
 	};
 
 	// One way: taken and not yet read, being read, read and not yet handed over; read by a thread
@@ -238,14 +289,20 @@ struct FVornicRelayIntake::FState
 		Counted = Bytes;
 	}
 
-	// Takes the frame's cost from its sender's budget (and counts it in what the sender sent, unless
-	// bCounted); false (logged once per sender) when the budget cannot pay it.
-	bool PaySenderBudget(const FString& Label, int32 From, int64 Key, int64 Chars, double Now, bool bCounted = false)
+	// Takes the frame's cost from its sender's budget (what the sender kept is counted once the frame
+	// is kept); false (logged once per sender) when the budget cannot pay it.
+	bool PaySenderBudget(const FString& Label, int32 From, int64 Key, int64 Chars, double Now)
 {
-		if (bCounted ? Shares.Pay(Key, double(Chars), Now) : Shares.Arrive(Key, double(Chars), Now))
+		if (Shares.Pay(Key, double(Chars), Now))
 		{
 			return true;
 		}
+		NoteOverBudget(Label, From, Key);
+		return false;
+	}
+
+	void NoteOverBudget(const FString& Label, int32 From, int64 Key)
+	{
 		if (!OverBudgetLogged.Contains(Key))
 		{
 			if (OverBudgetLogged.Num() >= Shares.Settings.MaxSenders)
@@ -255,20 +312,22 @@ struct FVornicRelayIntake::FState
 			OverBudgetLogged.Add(Key);
 			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": peer %d sends more than its share; frames beyond it are dropped (said once per peer)"), *Label, From);
 		}
-		return false;
 	}
 
-	// Sheds until Needed more bytes fit under Cap: the loudest sender gives way while it sent more
-	// than Key; any other gives way to a protected frame (the host's or the relay's own). False when
-	// nobody gives way: the frame that needs the room is to be shed. Each frame shed, that one too,
-	// counts in NumShed.
+	// Sheds until Needed more bytes fit under Cap: the loudest sender gives way while, without the
+	// frame it gives up, it has kept more than Key (a newcomer is not counted in Key's claim yet); any
+	// other gives way to a protected frame (the host's or the relay's own). False when nobody gives
+	// way: the frame that needs the room is to be shed. Each frame shed, that one too, counts in
+	// NumShed; a frame shed here counts no more in its sender's claim.
 	bool MakeRoom(FVornicRelayIntake& Intake, int64 Key, bool bProtected, int64 Needed, int64 Cap, double Now, TArray<FString>& Unread)
 	{
 		while (WaitingBytes + Needed > Cap)
 		{
 			int64 Loudest = 0;
-			const bool bOther = Shares.FindLoudest(Now, Loudest) && (bProtected || (Loudest != Key && Shares.GivesWayBefore(Loudest, Key, Now)));
-			const bool bGaveWay = bOther && ShedNewestOf(Loudest, Unread);
+			const auto GivesWay = [&](int64 Chars, double TakenAt, int64 Bytes) {
+				return bProtected || (Loudest != Key && Shares.GivesWayBefore(Loudest, Key, Now, Shares.Faded(double(Chars), TakenAt, Now), Bytes));
+			};
+			const bool bGaveWay = Shares.FindLoudest(Now, Loudest) && ShedNewestOf(Loudest, Unread, Now, GivesWay);
 			++Intake.NumShed;
 			NoteShed(Intake.Label);
 			if (!bGaveWay)
@@ -279,28 +338,45 @@ struct FVornicRelayIntake::FState
 		return true;
 	}
 
-	// Sheds the newest waiting frame of the sender (of the other way): an unread one's text goes to
-	// Unread (to be let go outside the lock), a read one's to a reading thread.
-	bool ShedNewestOf(int64 Key, TArray<FString>& Unread)
+	// Sheds the newest waiting frame of the sender (of the other way) if GivesWay(its characters,
+	// when it was taken, the bytes it is counted at) says so: an unread one's text goes to Unread (to
+	// be let go outside the lock), a read one's to a reading thread.
+	template <typename FGivesWay>
+	bool ShedNewestOf(int64 Key, TArray<FString>& Unread, double Now, FGivesWay&& GivesWay)
 	{
 		FWay& W = Ways[OtherWay];
 		const auto IsFrom = [Key](const FEntry& Entry) { return !Entry.Work && Entry.Key == Key; };
 		if (const auto It = std::find_if(W.Taken.rbegin(), W.Taken.rend(), IsFrom); It != W.Taken.rend())
 		{
+			if (!GivesWay(It->Chars, It->Frame.TakenAt, It->Bytes))
+			{
+				return false;
+			}
 			Uncount(OtherWay, Key, It->Bytes);
+			Shares.Uncount(Key, double(It->Chars), It->Frame.TakenAt, Now);
 			Unread.Add(MoveTemp(It->Frame.Text));
 			W.Taken.erase(std::next(It).base());
 			return true;
 		}
 		if (W.Reading.bActive && !W.Reading.bShed && W.Reading.Key == Key)
 		{
+			if (!GivesWay(W.Reading.Chars, W.Reading.TakenAt, W.Reading.Bytes))
+			{
+				return false;
+			}
 			W.Reading.bShed = true;
 			Uncount(OtherWay, Key, W.Reading.Bytes);
+			Shares.Uncount(Key, double(W.Reading.Chars), W.Reading.TakenAt, Now);
 			return true;
 		}
 		if (const auto It = std::find_if(W.Read.rbegin(), W.Read.rend(), IsFrom); It != W.Read.rend())
 		{
+			if (!GivesWay(It->Chars, It->Frame.TakenAt, It->Bytes))
+			{
+				return false;
+			}
 			Uncount(OtherWay, Key, It->Bytes);
+			Shares.Uncount(Key, double(It->Chars), It->Frame.TakenAt, Now);
 			W.ReadBytes -= It->Held;
 			W.ReleasingBytes += It->Held;
 			W.ReleasedBytes += It->Held;
@@ -455,6 +531,13 @@ FVornicRelayIntake::~FVornicRelayIntake()
 
 bool FVornicRelayIntake::Take(FString&& Text)
 {
+	const int64 Chars = FMath::Max(int64(Text.Len()), int64(MinFrameCost));
+	// A sender past its budget is refused by the frame's length before its text is scanned.
+	int32 Stamped = -1;
+	if (StampOf(*Text, SIZE_T(Text.Len()), Stamped) && RefusedByLength(Stamped, Chars))
+	{
+		return false;
+	}
 	// The sender is known before anything of the frame is read: a frame that is dropped or shed on
 	// arrival costs the scan for its "from" and nothing more.
 	int32 From = -1;
@@ -470,7 +553,6 @@ bool FVornicRelayIntake::Take(FString&& Text)
 		return false;
 	}
 	const double Now = FPlatformTime::Seconds();
-	const int64 Chars = FMath::Max(int64(Text.Len()), int64(MinFrameCost));
 	// Texts shed unread are let go once the lock is released.
 	TArray<FString> Unread;
 	bool bTaken = false;
@@ -488,11 +570,7 @@ bool FVornicRelayIntake::Take(FString&& Text)
 		// yet) is paid for once the owner has said which budget is its own: when the frame is handed
 		// over, after the relay's frame that listed it.
 		const bool bUnpaid = From != -1 && !S.Senders.Accounts.Contains(From);
-		if (bUnpaid)
-		{
-			S.Shares.Count(Key, double(Chars), Now);
-		}
-		else if (From != -1 && !S.PaySenderBudget(Label, From, Key, Chars, Now))
+		if (!bUnpaid && From != -1 && !S.PaySenderBudget(Label, From, Key, Chars, Now))
 		{
 			++NumOverBudget;
 			return false;
@@ -500,8 +578,8 @@ bool FVornicRelayIntake::Take(FString&& Text)
 		const bool bReserve = bProtected || Text.Len() <= Limits.SmallFrameChars;
 		// Counted at the most it may hold once read, until it is.
 		const int64 Bytes = Chars * ReadBytesPerChar;
-		// Past the cap the loudest sender gives way, while it sent more than this one; the host's and
-		// the relay's own frames make any other give way.
+		// Past the cap the loudest sender gives way, while it kept more than this one; the host's and
+		// the relay's own frames make any other give way. A frame kept counts in its sender's claim.
 		const int32 ShedBefore = NumShed;
 		bTaken = S.MakeRoom(*this, Key, bProtected, Bytes, S.CapFor(bReserve), Now, Unread);
 		bShedAny = NumShed != ShedBefore;
@@ -520,6 +598,11 @@ bool FVornicRelayIntake::Take(FString&& Text)
 			Entry.Seq = S.NextSeq++;
 			Entry.Generation = S.Generation;
 			Entry.bReserve = bReserve;
+			// Counted in the claim first: a sender first heard of here is a new connection.
+			if (Key != 0)
+			{
+				S.Shares.Count(Key, double(Chars), Now);
+			}
 			S.Count(Way, Key, Bytes);
 		}
 	}
@@ -589,8 +672,18 @@ void FVornicRelayIntake::Reset()
 	S.WaitingFrames = 0;
 	S.WaitingBytes = 0;
 	S.PendingWork.clear();
-	// Budgets and claims outlive a reset; what is held does not, and the owner lists its peers again.
+	// What is held does not outlive a reset, and the owner lists its peers again; only the records of
+	// accounts the relay vouched for do: any other ended with this connection.
 	S.Shares.ForgetHeld();
+	TSet<int64> Vouched;
+	for (const TPair<int32, int64>& Listed : S.Senders.Accounts)
+	{
+		if (S.Senders.bVouched && Listed.Value > 0)
+		{
+			Vouched.Add(Listed.Value);
+		}
+	}
+	S.Shares.KeepOnly(Vouched);
 	S.Senders = FVornicRelaySenders();
 	S.bPaused = false;
 	S.bShedding = false;
@@ -599,6 +692,43 @@ void FVornicRelayIntake::Reset()
 	{
 		Way.Wake->Trigger();
 	}
+}
+
+bool FVornicRelayIntake::RefusesUnread(const char* Utf8, SIZE_T Size)
+{
+	// Charged by the fewest characters its bytes can make (three bytes to a character at most).
+	int32 Stamped = -1;
+	return StampOf(Utf8, Size, Stamped) && RefusedByLength(Stamped, FMath::Max(int64((Size + 2) / 3), int64(MinFrameCost)));
+}
+
+bool FVornicRelayIntake::StampOf(const TCHAR* Text, SIZE_T Len, int32& OutFrom)
+{
+	return StampedSender(Text, Len, OutFrom);
+}
+
+bool FVornicRelayIntake::StampOf(const char* Utf8, SIZE_T Size, int32& OutFrom)
+{
+	return StampedSender(Utf8, Size, OutFrom);
+}
+
+bool FVornicRelayIntake::RefusedByLength(int32 From, int64 Chars)
+{
+	FState& S = *State;
+	FScopeLock Guard(&S.Lock);
+	// A sender the owner has not listed is paid for once it is (its budget is not known yet).
+	if (!S.Senders.Accounts.Contains(From))
+	{
+		return false;
+	}
+	const int64 Key = S.KeyOf(From);
+	if (S.Shares.CouldPay(Key, double(Chars), FPlatformTime::Seconds()))
+	{
+		return false;
+	}
+	// Nothing is paid or counted: a frame lying about its sender here costs that sender nothing.
+	S.NoteOverBudget(Label, From, Key);
+	++NumOverBudget;
+	return true;
 }
 
 void FVornicRelayIntake::NoteNamedTwice()
@@ -617,6 +747,26 @@ void FVornicRelayIntake::SetSenders(FVornicRelaySenders Senders)
 	// Every peer of a new welcome's listing was here before this machine came; a peer first listed
 	// later has just come.
 	const bool bWelcome = Senders.Welcome != S.Senders.Welcome;
+	// A record the relay does not vouch for ends with its last peer (such a key is one peer's alone):
+	// the record of a peer gone goes to its own key with its frames still waiting, so that the next
+	// peer to name its account starts afresh, and is forgotten once they are gone. A new welcome
+	// lists afresh: every peer of the listing before it has gone from this machine's view.
+	for (const TPair<int32, int64>& Was : S.Senders.Accounts)
+	{
+		const int32 Peer = Was.Key;
+		const int64 Key = S.KeyOf(Peer);
+		if (Peer < 0 || (!bWelcome && Senders.Accounts.Contains(Peer)) || (S.Senders.bVouched && Was.Value > 0))
+		{
+			continue;
+		}
+		const int64 Own = FVornicSenderShares::PeerKey(Peer);
+		if (Key != Own)
+		{
+			S.Shares.Merge(Key, Own, Now, true);
+			S.Rekey(Peer, Own, Key);
+		}
+		S.Shares.End(Own);
+	}
 	for (const TPair<int32, int64>& Listed : Senders.Accounts)
 	{
 		const int32 Peer = Listed.Key;
@@ -813,7 +963,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				Next = MoveTemp(W.Taken.front());
 				W.Taken.pop_front();
 				bHaveNext = true;
-				W.Reading = {!Next.Work, false, Next.Key, Next.From, Next.Bytes, Next.Seq};
+				W.Reading = {!Next.Work, false, Next.Key, Next.From, Next.Bytes, Next.Seq, Next.Chars, Next.Frame.TakenAt};
 			}
 		}
 		if (bPost)
@@ -896,6 +1046,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				{
 					W.Reading.bShed = true;
 					S.Uncount(WayIndex, W.Reading.Key, W.Reading.Bytes);
+					S.Shares.Uncount(W.Reading.Key, double(W.Reading.Chars), W.Reading.TakenAt, Now);
 				}
 				// Made whole here when its model fits the read-ahead.
 				Next.Held = Bytes;
@@ -1011,9 +1162,12 @@ void FVornicRelayIntake::HandOver()
 			else
 			{
 				S.Uncount(WayIndex, Entry.Key, Entry.Bytes);
-				bDropped = Entry.bUnpaid && !S.PaySenderBudget(Label, Entry.From, Entry.Key, Entry.Chars, FPlatformTime::Seconds(), true);
+				const double PaidAt = FPlatformTime::Seconds();
+				bDropped = Entry.bUnpaid && !S.PaySenderBudget(Label, Entry.From, Entry.Key, Entry.Chars, PaidAt);
 				if (bDropped)
 				{
+					// Not kept after all: it counts nothing in its sender's claim.
+					S.Shares.Uncount(Entry.Key, double(Entry.Chars), Entry.Frame.TakenAt, PaidAt);
 					++NumOverBudget;
 					S.Ways[WayIndex].ReleasedBytes += Entry.Held;
 					S.Ways[WayIndex].Released.Add(MoveTemp(Entry.Frame));

@@ -91,6 +91,11 @@ void FVornicRelaySocket::Connect()
 			Taker->Take(MoveTemp(Text));
 		}
 	});
+	// A frame of a sender past its budget is dropped by its length, before it is made into text.
+	Socket->SetTextMessageFilter([WeakIntake = TWeakPtr<FVornicRelayIntake, ESPMode::ThreadSafe>(Intake)](const char* Utf8, SIZE_T Size) {
+		const TSharedPtr<FVornicRelayIntake, ESPMode::ThreadSafe> Taker = WeakIntake.Pin();
+		return Taker.IsValid() && !Taker->RefusesUnread(Utf8, Size);
+	});
 	// A welcome longer than that is long because of what the peers' hellos said of them: it is read
 	// as it comes with their fields cut, and taken as any frame. Anything else that long closes the
 	// connection (1009).

@@ -11,6 +11,7 @@ FVornicSenderShares::FSettings FVornicSenderShares::FSettings::FromSettings(doub
 	static const TLimitSetting<double> NewcomerStart(TEXT("VornicRelayLimits"), TEXT("NewcomerStartBytes"), DefaultNewcomerStartBytes, 0.0, 1e12);
 	static const TLimitSetting<double> NewcomersRate(TEXT("VornicRelayLimits"), TEXT("NewcomersBytesPerSecond"), DefaultNewcomersBytesPerSecond, 0.0, 1e12);
 	static const TLimitSetting<double> NewcomersBurst(TEXT("VornicRelayLimits"), TEXT("NewcomersBurstBytes"), DefaultNewcomersBurstBytes, 0.0, 1e15);
+	static const TLimitSetting<double> ShareOfStarts(TEXT("VornicRelayLimits"), TEXT("NewcomerShareOfStarts"), DefaultNewcomerShareOfStarts, 0.0, 1.0);
 	FSettings Settings;
 	Settings.WindowSeconds = WindowSeconds.Get();
 	Settings.MaxSenders = MaxSenders.Get();
@@ -21,6 +22,7 @@ FVornicSenderShares::FSettings FVornicSenderShares::FSettings::FromSettings(doub
 		Settings.NewcomerStartBytes = NewcomerStart.Get();
 		Settings.NewcomersBytesPerSecond = NewcomersRate.Get();
 		Settings.NewcomersBurstBytes = NewcomersBurst.Get();
+		Settings.NewcomerShareOfStarts = ShareOfStarts.Get();
 	}
 	return Settings;
 }
@@ -47,7 +49,7 @@ FVornicSenderShares::FSender& FVornicSenderShares::Find(int64 Key, double Now, d
 	FSender& Made = Senders.Add(Key, FSender());
 	Made.Budget = MakeBudget(Now, FMath::Max(0.0, Level));
 	Made.At = Now;
-	Made.bDrawsStart = Level < 0.0;
+	Made.StartLeft = Level < 0.0 ? Settings.NewcomerStartBytes : 0.0;
 	return Made;
 }
 
@@ -90,13 +92,33 @@ void FVornicSenderShares::ForgetIdle(double Now)
 
 bool FVornicSenderShares::Arrive(int64 Key, double Bytes, double Now)
 {
+	if (!Pay(Key, Bytes, Now))
+	{
+		return false;
+	}
 	Count(Key, Bytes, Now);
-	return Pay(Key, Bytes, Now);
+	return true;
 }
 
 void FVornicSenderShares::Count(int64 Key, double Bytes, double Now)
 {
 	Find(Key, Now).Claim += Bytes;
+}
+
+void FVornicSenderShares::Uncount(int64 Key, double Bytes, double At, double Now)
+{
+	if (FSender* Sender = Senders.Find(Key))
+	{
+		Age(*Sender, Now);
+		Sender->Claim = FMath::Max(0.0, Sender->Claim - Faded(Bytes, At, Now));
+	}
+}
+
+double FVornicSenderShares::StartFor(double StartLeft, double Level, double Bytes, double Now)
+{
+	const double Lacks = Bytes - Level;
+	const bool bGranted = Lacks > 0.0 && Bytes <= Settings.BudgetBurstBytes && Lacks <= StartLeft && Lacks <= Settings.NewcomerShareOfStarts * Newcomers.Available(Now);
+	return bGranted ? Lacks : 0.0;
 }
 
 bool FVornicSenderShares::Pay(int64 Key, double Bytes, double Now)
@@ -107,16 +129,33 @@ bool FVornicSenderShares::Pay(int64 Key, double Bytes, double Now)
 	}
 	FSender& Sender = Find(Key, Now);
 	const double Level = Sender.Budget.Available(Now);
-	if (Sender.bDrawsStart && Level < Bytes)
+	if (Level < Bytes)
 	{
-		// A new connection's first frame its earnings do not pay: its start comes from what all
-		// newcomers share.
-		Sender.bDrawsStart = false;
-		const double Granted = FMath::Clamp(Newcomers.Available(Now), 0.0, FMath::Max(0.0, FMath::Min(Settings.NewcomerStartBytes, Settings.BudgetBurstBytes - Level)));
+		// A new connection's frame its earnings do not pay: what it lacks comes from what all
+		// newcomers share, while its start and a draw's share of what they hold cover it; else it
+		// draws nothing.
+		const double Granted = StartFor(Sender.StartLeft, Level, Bytes, Now);
+		if (Granted <= 0.0)
+		{
+			return false;
+		}
+		Sender.StartLeft -= Granted;
 		Newcomers.PayOwed(Granted, Now);
 		Sender.Budget = MakeBudget(Now, Level + Granted);
 	}
 	return Sender.Budget.TryPay(Bytes, Now);
+}
+
+bool FVornicSenderShares::CouldPay(int64 Key, double Bytes, double Now)
+{
+	FSender* Sender = Settings.BudgetBytesPerSecond > 0.0 ? Senders.Find(Key) : nullptr;
+	if (!Sender)
+	{
+		// No budget, or one a new record would make (as Pay would).
+		return Settings.BudgetBytesPerSecond <= 0.0 || StartFor(Settings.NewcomerStartBytes, 0.0, Bytes, Now) > 0.0;
+	}
+	const double Level = Sender->Budget.Available(Now);
+	return Level >= Bytes || StartFor(Sender->StartLeft, Level, Bytes, Now) > 0.0;
 }
 
 void FVornicSenderShares::Admit(int64 Key, double Now)
@@ -128,14 +167,14 @@ void FVornicSenderShares::Begin(int64 Key, double Now)
 {
 	FSender& Sender = Find(Key, Now, 0.0);
 	Sender.Budget = MakeBudget(Now, 0.0);
-	Sender.bDrawsStart = true;
+	Sender.StartLeft = Settings.NewcomerStartBytes;
 }
 
 void FVornicSenderShares::Fill(int64 Key, double Now)
 {
 	FSender& Sender = Find(Key, Now, 0.0);
 	Sender.Budget = MakeBudget(Now, Settings.BudgetBurstBytes);
-	Sender.bDrawsStart = false;
+	Sender.StartLeft = 0.0;
 }
 
 void FVornicSenderShares::Hold(int64 Key, int64 Amount)
@@ -170,11 +209,16 @@ double FVornicSenderShares::ClaimOf(int64 Key, double Now) const
 	return Sender ? ClaimAt(*Sender, Now) : 0.0;
 }
 
-bool FVornicSenderShares::GivesWayBefore(int64 A, int64 B, double Now) const
+double FVornicSenderShares::Faded(double Bytes, double At, double Now) const
 {
-	const double ClaimA = ClaimOf(A, Now);
+	return Settings.WindowSeconds > 0.0 ? Bytes * std::exp(-FMath::Max(0.0, Now - At) / Settings.WindowSeconds) : 0.0;
+}
+
+bool FVornicSenderShares::GivesWayBefore(int64 A, int64 B, double Now, double GivesUp, int64 GivesUpHeld) const
+{
+	const double ClaimA = ClaimOf(A, Now) - GivesUp;
 	const double ClaimB = ClaimOf(B, Now);
-	return ClaimA != ClaimB ? ClaimA > ClaimB : HeldBy(A) > HeldBy(B);
+	return ClaimA != ClaimB ? ClaimA > ClaimB : HeldBy(A) - GivesUpHeld > HeldBy(B);
 }
 
 bool FVornicSenderShares::FindLoudest(double Now, int64& OutKey) const
@@ -218,7 +262,26 @@ void FVornicSenderShares::Merge(int64 From, int64 Into, double Now, bool bTakeBu
 	if (bTakeBudget)
 	{
 		Target.Budget = bMoved ? Moved.Budget : MakeBudget(Now, 0.0);
-		Target.bDrawsStart = !bMoved || Moved.bDrawsStart;
+		Target.StartLeft = bMoved ? Moved.StartLeft : Settings.NewcomerStartBytes;
+	}
+}
+
+void FVornicSenderShares::End(int64 Key)
+{
+	if (const FSender* Sender = Senders.Find(Key); Sender && Sender->Held == 0)
+	{
+		Senders.Remove(Key);
+	}
+}
+
+void FVornicSenderShares::KeepOnly(const TSet<int64>& Kept)
+{
+	for (auto It = Senders.CreateIterator(); It; ++It)
+	{
+		if (!Kept.Contains(It->Key))
+		{
+			It.RemoveCurrent();
+		}
 	}
 }
 

@@ -1,9 +1,10 @@
 // Relay messages a machine keeps unapplied until it may apply them (a newcomer's room events until
 // its snapshot is in). What they take together is bounded by the length of their texts as they came,
 // and shared fairly by sender as the relay socket's intake shares what waits (FVornicSenderShares):
-// past the bound, the sender that sent the most over the window gives way (its newest message goes),
-// unless the newcomer's sender sent as much, when the newcomer goes. So a sender that sends less
-// than the others keeps everything while a louder one has messages held, however long its own are.
+// past the bound, the sender that kept the most over the window gives way (its newest message goes)
+// while without it it has still kept more than the newcomer's sender, else the newcomer goes. So a
+// sender that has kept less than the others keeps everything while a louder one has messages held,
+// however long its own are, and equal senders keep about equal shares.
 // The host's messages are never shed for another's: one past the bound makes another sender give way
 // whatever it sent, and goes itself only when nothing but the host's is held.
 // What it lets go of (shed, or applied after TakeAll) is freed off the game thread: a long message's
@@ -51,6 +52,8 @@ private:
 		int64 Key = 0;
 		int64 Chars = 0;
 		bool bFromHost = false;
+		// When it was held (counted in its sender's claim).
+		double At = 0.0;
 	};
 
 	TArray<FHeld> Held;

@@ -3,9 +3,10 @@
 // anything of it is read: its sender is found (its share's key as the owner has listed it), the
 // sender's budget pays for it (bytes that refill with time, FVornicSenderShares: an account the relay
 // vouches for keeps its budget, any other sender's is its connection's, so a reconnection brings no
-// new burst; a frame its budget cannot pay is dropped unread; a frame of a sender the owner has not
-// listed yet is paid for when it is handed over; the relay's own frames cost nothing), and past the
-// cap on what waits it is shed or another is (below). The recognised host's
+// new burst; a frame its budget cannot pay is dropped unread, and one whose opening names a sender
+// past its budget is dropped by its length before its text is made or scanned (RefusesUnread); a
+// frame of a sender the owner has not listed yet is paid for when it is handed over; the relay's own
+// frames cost nothing), and past the cap on what waits it is shed or another is (below). The recognised host's
 // frames go a way of their own, ahead of the others: a thread of their own reads them, and the game
 // thread gets them first. Everything else is read by a second thread and handed over in the order it
 // was taken, the relay's own frames among it: a relay frame says who is who (a peer joined or left),
@@ -15,13 +16,14 @@
 // waits, from every sender together, is capped wherever it waits, by the heap bytes it holds as
 // read: an unread frame is counted at the most it may hold once read (ReadBytesPerChar), a read one
 // at what its text and its compact form hold; what the models of the frames made whole ahead hold
-// beside is bounded by each way's read-ahead. Past the cap, the sender that sent the most over the
-// window (FVornicSenderShares) gives way (its newest frame is shed) unless the newcomer's sender
-// sent as much, when the newcomer is shed instead; the host's and the relay's own frames are never
-// shed for another's. So a sender that sends less than the others loses nothing while a louder one
-// has frames waiting, however long its own frames are. A frame is read into its compact form
-// (VornicCollab::FromRelayText, a few bytes per character) and made whole on its way's reading
-// thread before it is handed over, so that the game thread never builds its model: while that
+// beside is bounded by each way's read-ahead. Past the cap, the sender that kept the most over the
+// window (FVornicSenderShares: a frame shed or dropped counts nothing) gives way (its newest frame
+// is shed) while without that frame it has still kept more than the newcomer's sender, else the
+// newcomer is shed; the host's and the relay's own frames are never shed for another's. So a sender
+// that has kept less than the others loses nothing while a louder one has frames waiting, however
+// long its own frames are, and equal senders keep about equal shares. A frame is read into its
+// compact form (VornicCollab::FromRelayText, a few bytes per character) and made whole on its way's
+// reading thread before it is handed over, so that the game thread never builds its model: while that
 // model fits the read-ahead, as soon as it is read; a model that does not (a model may hold fifty
 // times its text) is made when its frame is the next to go and the frame before it has been let
 // go, alone; a frame whose model would hold more than MaxModelBytesPerChar for each of its
@@ -85,6 +87,17 @@ public:
 	// its sender's budget) or shed at the cap. The relay's welcome or join refused for a field of a
 	// peer's is taken without that field (VornicRelayPeerList).
 	bool Take(FString&& Text);
+	// Any thread (the socket's network thread, before a frame of Size UTF-8 bytes is made into
+	// text): whether it is dropped by its length alone. Its opening names its sender as the relay
+	// stamps it, a peer the owner has listed whose budget cannot pay the fewest characters those
+	// bytes make: it counts in NumOverBudget, and nothing is paid or counted for it (a frame that
+	// lies there about its sender is refused once scanned anyway).
+	bool RefusesUnread(const char* Utf8, SIZE_T Size);
+	// The sender a frame's opening names as the relay stamps it ({"from":<id>, read from at most its
+	// first 64 characters), for RefusesUnread and Take: false when the opening says nothing that plain.
+	// A frame whose stamp names a peer is that peer's, or is refused once its head is read.
+	static bool StampOf(const TCHAR* Text, SIZE_T Len, int32& OutFrom);
+	static bool StampOf(const char* Utf8, SIZE_T Size, int32& OutFrom);
 	// Game thread: Work runs on the game thread once everything taken before it has been handed over.
 	void Post(TUniqueFunction<void()> Work);
 	// Game thread: what waits (frames and posted work) is dropped and never handed over.
@@ -166,6 +179,9 @@ private:
 	struct FState;
 	class FReader;
 
+	// Whether a frame of Chars whose opening names From is dropped past From's budget (as
+	// RefusesUnread).
+	bool RefusedByLength(int32 From, int64 Chars);
 	void StartReaders();
 	// A reading thread's loop, for one way.
 	void ReadFrames(int32 Way);

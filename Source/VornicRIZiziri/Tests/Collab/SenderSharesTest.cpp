@@ -4,11 +4,13 @@
 #include "Collab/VornicSenderShares.h"
 
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicHeldEvents.h"
 #include "Collab/VornicRelayAccounts.h"
 #include "Collab/VornicRelayIntake.h"
 #include "HAL/PlatformTime.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/ScopedSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +58,11 @@ TEST(SenderShares, TheSenderThatSentTheMostGivesWayFirstAndItsClaimFadesOverTheW
 	EXPECT_FALSE(Shares.FindLoudest(Start + 10.0, First));
 }
 
-// A new connection (a sender first heard of by its frames, or begun when listed) starts with what
-// the newcomers' budget, shared by all of them, grants it and earns the rest from then on; an
-// account the relay vouches for starts whole.
+// A new connection (a sender first heard of by its frames, or begun when listed) earns its budget
+// from then on; the frames its earnings do not pay draw what they lack from the newcomers' budget,
+// shared by all of them, up to its start in all and each draw at most a share of what that budget
+// holds; a frame that lacks more draws nothing. An account the relay vouches for starts whole, and
+// a frame not paid counts nothing in its sender's claim.
 // A record that goes to another key brings its claim and what it holds, and either leaves the other
 // key's budget as it was (an account vouched for) or hands it its own (a connection's budget); a key
 // that gets no budget with it starts empty.
@@ -67,13 +71,17 @@ TEST(SenderShares, ABudgetIsEarnedUnlessKnownWholeAndGoesWithItsRecordOnlyWhereT
 	FStoppedClock Clock;
 	const double Rate = 1000.0;
 	const double Burst = 4000.0;
-	// Each newcomer starts with 300, of 600 for all of them that refill at 100 a second.
-	FVornicSenderShares Shares(FVornicSenderShares::FSettings{10.0, Rate, Burst, 64, 300.0, 100.0, 600.0});
+	// Each newcomer may draw 300 in all, of 600 for all of them that refill at 100 a second; one
+	// draw takes at most half of what they hold.
+	FVornicSenderShares Shares(FVornicSenderShares::FSettings{10.0, Rate, Burst, 64, 300.0, 100.0, 600.0, 0.5});
 	const double Start = FPlatformTime::Seconds();
 	const int64 Heard = FVornicSenderShares::PeerKey(5);
 	EXPECT_LT(Heard, 0);
-	EXPECT_TRUE(Shares.Arrive(Heard, 256.0, Start)) << "of the 300 granted";
-	EXPECT_FALSE(Shares.Arrive(Heard, 256.0, Start)) << "nothing earned yet";
+	EXPECT_FALSE(Shares.Arrive(Heard, 301.0, Start)) << "more than its whole start draws nothing";
+	EXPECT_TRUE(Shares.Arrive(Heard, 256.0, Start));
+	EXPECT_FALSE(Shares.Arrive(Heard, 256.0, Start)) << "44 of its start left, nothing earned yet";
+	EXPECT_TRUE(Shares.Arrive(Heard, 44.0, Start));
+	EXPECT_FALSE(Shares.Arrive(Heard, 1.0, Start));
 	EXPECT_TRUE(Shares.Arrive(Heard, 2000.0, Start + 2.0));
 	Shares.Hold(Heard, 2000);
 	const int64 Vouched = 77;
@@ -84,23 +92,26 @@ TEST(SenderShares, ABudgetIsEarnedUnlessKnownWholeAndGoesWithItsRecordOnlyWhereT
 	Shares.Merge(Heard, Vouched, Start + 2.0, false);
 	EXPECT_EQ(Shares.HeldBy(Vouched), 2000);
 	EXPECT_EQ(Shares.HeldBy(Heard), 0);
-	EXPECT_NEAR(Shares.ClaimOf(Vouched, Start + 2.0), 2000.0 + 512.0 * std::exp(-0.2), 1.0) << "the frame it could not pay counts too";
+	EXPECT_NEAR(Shares.ClaimOf(Vouched, Start + 2.0), 2000.0 + 300.0 * std::exp(-0.2), 1.0) << "the frames it could not pay count nothing";
 	EXPECT_TRUE(Shares.Pay(Vouched, 1000.0, Start + 2.0));
 	EXPECT_FALSE(Shares.Pay(Vouched, 256.0, Start + 2.0));
 
-	// Newcomers at once: the first two to send get 300 each, the third nothing; a second later one
-	// gets 100.
+	// Newcomers at once, of 600: the first draws 300, the second not 300 but half of the 300 left,
+	// the third not 100 but 75; a second later (175) the fourth not 88 but 87.
 	const double Later = Start + 10.0;
 	for (int32 Peer = 10; Peer < 14; ++Peer)
 	{
 		Shares.Begin(FVornicSenderShares::PeerKey(Peer), Peer < 13 ? Later : Later + 1.0);
 	}
-	EXPECT_TRUE(Shares.Pay(FVornicSenderShares::PeerKey(10), 300.0, Later));
-	EXPECT_FALSE(Shares.Pay(FVornicSenderShares::PeerKey(10), 256.0, Later));
-	EXPECT_TRUE(Shares.Pay(FVornicSenderShares::PeerKey(11), 300.0, Later));
-	EXPECT_FALSE(Shares.Pay(FVornicSenderShares::PeerKey(12), 1.0, Later));
-	EXPECT_FALSE(Shares.Pay(FVornicSenderShares::PeerKey(13), 101.0, Later + 1.0));
-	EXPECT_TRUE(Shares.Pay(FVornicSenderShares::PeerKey(13), 100.0, Later + 1.0));
+	const auto Draws = [&](int32 Peer, double Bytes, double At) { return Shares.Pay(FVornicSenderShares::PeerKey(Peer), Bytes, At); };
+	EXPECT_TRUE(Draws(10, 300.0, Later));
+	EXPECT_FALSE(Draws(10, 1.0, Later));
+	EXPECT_FALSE(Draws(11, 300.0, Later));
+	EXPECT_TRUE(Draws(11, 150.0, Later));
+	EXPECT_FALSE(Draws(12, 100.0, Later));
+	EXPECT_TRUE(Draws(12, 75.0, Later));
+	EXPECT_FALSE(Draws(13, 88.0, Later + 1.0));
+	EXPECT_TRUE(Draws(13, 87.0, Later + 1.0));
 
 	// A connection's budget goes with it: four seconds earned it 4000, 3000 are left.
 	const int64 Connection = FVornicSenderShares::PeerKey(12);
@@ -200,6 +211,14 @@ namespace
 			}
 			return Settle() ? Handed.FindRef(From) - Before : -1;
 		}
+		// The relay's own small frame, taken and read: its reading thread holds it, and reads nothing
+		// more while the game thread does not run (under FExactCap).
+		bool HoldReading()
+		{
+			Intake->Take(TEXT("{\"t\":\"hold\"}"));
+			++Sent;
+			return VornicTests::WaitWithoutRunning([this] { return Intake->GetWaitingBytes() < int64(FVornicRelayIntake::MinFrameCost) * FVornicRelayIntake::ReadBytesPerChar; });
+		}
 		bool Settle()
 		{
 			return VornicTests::PumpUntil([this] {
@@ -220,6 +239,29 @@ namespace
 	};
 
 	constexpr int32 MiB = 1024 * 1024;
+
+	// Limits under which what waits is counted to the byte: no frame counts as small, no reserve
+	// beside the cap, and a reading thread holds at most the one frame it has read until the game
+	// thread runs (FListedIntake::HoldReading), so that every other frame waits unread at seven bytes
+	// a character.
+	struct FExactCap
+	{
+		explicit FExactCap(int64 MaxWaitingBytes)
+			: Waiting(TEXT("VornicRelayLimits"), TEXT("MaxWaitingBytes"), *FString::Printf(TEXT("%lld"), static_cast<long long>(MaxWaitingBytes))),
+			  Small(TEXT("VornicRelayLimits"), TEXT("SmallFrameChars"), TEXT("1")),
+			  Reserve(TEXT("VornicRelayLimits"), TEXT("SmallFrameReserveBytes"), TEXT("1")),
+			  ReadAhead(TEXT("VornicRelayLimits"), TEXT("MaxReadAheadBytes"), TEXT("1"))
+		{
+		}
+
+		// Room for Frames unread frames of Chars, beside the held frame.
+		static int64 RoomFor(int32 Frames, int32 Chars) { return int64(Frames) * Chars * FVornicRelayIntake::ReadBytesPerChar + 4096; }
+
+		const VornicTests::FScopedSetting Waiting;
+		const VornicTests::FScopedSetting Small;
+		const VornicTests::FScopedSetting Reserve;
+		const VornicTests::FScopedSetting ReadAhead;
+	};
 }
 
 // On a relay that lists peers as they say, a quiet guest (account 55) sends a frame of 1 MiB now and
@@ -302,4 +344,218 @@ TEST(SenderShares, AConnectionTheRelayDoesNotVouchForEarnsItsBudgetOverTheTimeIt
 		Owner.Welcome({bVouches ? TEXT(R"({"id":2,"uid":7,"verified":true})") : TEXT(R"({"id":2,"uid":7})")});
 		EXPECT_EQ(Owner.Send(2, 1, Frame), bVouches ? 0 : 1);
 	}
+}
+
+// On a relay that lists peers as they say, a loud guest keeps what waits for the game thread at its
+// cap. A flood's thirty frames that its connection's budget does not pay cost it no claim: its next
+// frame, once paid, is kept beside the loud guest's. And once the flood has gone, a quiet guest that
+// comes 8 s later under the flood's account starts afresh: all eleven of its frames are kept, as
+// under another account.
+TEST(SenderShares, AFrameNotPaidCostsNoClaimAndAClaimEndsWithItsPeer)
+{
+	constexpr int32 Quiet = 128 * 1024;
+	const FExactCap Cap(FExactCap::RoomFor(4, MiB));
+	for (const int32 QuietAccount : {55, 77})
+	{
+		SCOPED_TRACE(QuietAccount);
+		FStoppedClock Clock;
+		FTestWorld Engine;
+		FListedIntake Owner;
+		Owner.Welcome({TEXT(R"({"id":3,"uid":66,"name":"Loud"})")});
+		// The flood came after this machine: its budget is its connection's (nothing yet, on a
+		// stopped clock).
+		Owner.Join(TEXT(R"({"id":2,"uid":55,"name":"Flood"})"));
+		EXPECT_EQ(Owner.Send(2, 30, MiB), 0);
+		FPlatformTime::AdvanceManualClock(1.0);
+		ASSERT_TRUE(Owner.HoldReading());
+		for (int32 I = 0; I < 5; ++I)
+		{
+			Owner.Take(3, MiB);
+		}
+		Owner.Take(2, Quiet);
+		ASSERT_TRUE(Owner.Settle());
+		EXPECT_EQ(Owner.Handed.FindRef(2), 1);
+
+		Owner.Leave(2);
+		FPlatformTime::AdvanceManualClock(8.0);
+		Owner.Join(*FString::Printf(TEXT(R"({"id":4,"uid":%d,"name":"Quiet"})"), QuietAccount));
+		FPlatformTime::AdvanceManualClock(1.0);
+		ASSERT_TRUE(Owner.HoldReading());
+		for (int32 I = 0; I < 5; ++I)
+		{
+			Owner.Take(3, MiB);
+		}
+		for (int32 I = 0; I < 11; ++I)
+		{
+			Owner.Take(4, Quiet);
+		}
+		ASSERT_TRUE(Owner.Settle());
+		EXPECT_EQ(Owner.Handed.FindRef(4), 11);
+	}
+}
+
+// Sixteen equal guests send a frame each, round after round in the same order, while there is room
+// for eight (what was kept is taken between rounds): the guests that come last in a round do not
+// keep everything, each keeps about as many as another. Alike in a newcomer's hold of the room's
+// events.
+TEST(SenderShares, EqualSendersKeepAboutEqualShares)
+{
+	constexpr int32 Guests = 16;
+	constexpr int32 Rounds = 10;
+	constexpr int32 Chars = 64 * 1024;
+	const auto ExpectEven = [Rounds](const TMap<int64, int32>& Kept) {
+		int32 Most = 0;
+		int32 Fewest = MAX_int32;
+		for (int64 Guest = 1; Guest <= Guests; ++Guest)
+		{
+			Most = FMath::Max(Most, Kept.FindRef(Guest));
+			Fewest = FMath::Min(Fewest, Kept.FindRef(Guest));
+		}
+		EXPECT_EQ(Most + Fewest, Rounds) << "eight of sixteen kept each round";
+		EXPECT_LE(Most - Fewest, 1) << Most << " and " << Fewest;
+	};
+	{
+		SCOPED_TRACE("the relay socket's intake");
+		const FExactCap Cap(FExactCap::RoomFor(8, Chars));
+		FStoppedClock Clock;
+		FTestWorld Engine;
+		FListedIntake Owner;
+		Owner.Welcome({});
+		FVornicRelaySenders AtWelcome;
+		AtWelcome.Welcome = 2;
+		for (int32 Guest = 1; Guest <= Guests; ++Guest)
+		{
+			AtWelcome.Accounts.Add(Guest, -1);
+		}
+		Owner.Intake->SetSenders(AtWelcome);
+		for (int32 Round = 0; Round < Rounds; ++Round)
+		{
+			ASSERT_TRUE(Owner.HoldReading());
+			for (int32 Guest = 1; Guest <= Guests; ++Guest)
+			{
+				Owner.Take(Guest, Chars);
+			}
+			ASSERT_TRUE(Owner.Settle());
+		}
+		TMap<int64, int32> Kept;
+		for (const TPair<int32, int32>& Entry : Owner.Handed)
+		{
+			Kept.Add(Entry.Key, Entry.Value);
+		}
+		ExpectEven(Kept);
+	}
+	{
+		SCOPED_TRACE("a newcomer's hold");
+		FStoppedClock Clock;
+		FVornicHeldEvents Hold(8 * Chars);
+		TMap<int64, int32> Kept;
+		for (int32 Round = 0; Round < Rounds; ++Round)
+		{
+			for (int64 Guest = 1; Guest <= Guests; ++Guest)
+			{
+				const TSharedRef<FJsonObject> Event = MakeShared<FJsonObject>();
+				Event->SetNumberField(TEXT("g"), double(Guest));
+				Hold.Hold(Guest, Event, Chars, false);
+			}
+			for (const TSharedRef<FJsonObject>& Event : Hold.TakeAll())
+			{
+				++Kept.FindOrAdd(int64(Event->GetNumberField(TEXT("g"))));
+			}
+		}
+		ExpectEven(Kept);
+	}
+}
+
+// Two hundred connections come one after another, each with one first frame its earnings do not pay
+// (on a stopped clock they earn nothing), and go: of 70,000 characters, more than a start, which
+// draws nothing; or of 60,000, which draw what they lack while no draw takes more than a share of
+// what all newcomers hold. Ten honest newcomers after them still have their first frames of 20,000.
+TEST(SenderShares, AChurnOfNewConnectionsLeavesOthersTheirStart)
+{
+	for (const int32 ChurnChars : {70000, 60000})
+	{
+		SCOPED_TRACE(ChurnChars);
+		FStoppedClock Clock;
+		FTestWorld Engine;
+		FListedIntake Owner;
+		Owner.Welcome({});
+		int32 Churned = 0;
+		for (int32 Peer = 100; Peer < 300; ++Peer)
+		{
+			Owner.Join(*FString::Printf(TEXT(R"({"id":%d,"uid":%d})"), Peer, 5000 + Peer));
+			Churned += Owner.Send(Peer, 1, ChurnChars);
+			Owner.Leave(Peer);
+		}
+		EXPECT_LT(Churned, 200);
+		int32 Honest = 0;
+		for (int32 Peer = 300; Peer < 310; ++Peer)
+		{
+			Owner.Join(*FString::Printf(TEXT(R"({"id":%d,"uid":%d})"), Peer, 5000 + Peer));
+			Honest += Owner.Send(Peer, 1, 20000);
+		}
+		EXPECT_EQ(Honest, 10);
+	}
+}
+
+// A sender past its budget is refused by the frame's length before its text is scanned (and, on the
+// socket's thread, before it is made into text): when the frame opens with the relay's stamp, a
+// "from" naming the peer by a plain whole number. Peer 5 came after this machine and has no budget
+// for a frame of 1 MiB; peer 50 was here before and has its burst. Each frame is cut short (no JSON):
+// one refused by its length counts as over budget, one scanned is refused as no JSON. Any other
+// opening is left to the scan, which reads its "from" as every reader does (5e1 is peer 50). A frame
+// that opens with a peer's stamp and names "from" again is refused once scanned, and costs that peer
+// nothing.
+TEST(SenderShares, ASenderPastItsBudgetIsRefusedByTheFramesLengthBeforeItsTextIsRead)
+{
+	FStoppedClock Clock;
+	FTestWorld Engine;
+	FListedIntake Owner;
+	Owner.Welcome({TEXT(R"({"id":50})")});
+	Owner.Join(TEXT(R"({"id":5})"));
+	struct FCase
+	{
+		const char* Opening;
+		bool bByLength;
+	};
+	const FCase Cases[] = {
+		{R"({"from":5,)", true},
+		{" {\n\"from\" :\t5 ,", true},
+		{R"({"from":5})", true},
+		{R"({"from":50,)", false},
+		{R"({"from":5e1,)", false},
+		{R"({"from":5.0,)", false},
+		{R"({"from":05,)", false},
+		{R"({"from":-5,)", false},
+		{R"({"From":5,)", false},
+		{R"({"\u0066rom":5,)", false},
+		{R"({"t":"ev","from":5,)", false},
+		{R"({"from":2147483653,)", false},
+	};
+	FVornicRelayIntake& Intake = *Owner.Intake;
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Opening);
+		const std::string Text = std::string(Case.Opening) + "\"pad\":\"" + std::string(MiB, 'x');
+		const int32 Before = Intake.NumOverBudget;
+		EXPECT_FALSE(Intake.Take(UTF8_TO_TCHAR(Text.c_str())));
+		EXPECT_EQ(Intake.NumOverBudget - Before, Case.bByLength ? 1 : 0);
+		EXPECT_EQ(Intake.RefusesUnread(Text.data(), Text.size()), Case.bByLength);
+	}
+
+	const auto Whole = [](const char* Opening) {
+		const std::string Head = std::string(Opening) + "\"t\":\"ev\",\"pad\":\"";
+		return FString(UTF8_TO_TCHAR((Head + std::string(4 * MiB - Head.size() - 2, 'x') + "\"}").c_str()));
+	};
+	const int32 OverBefore = Intake.NumOverBudget;
+	EXPECT_TRUE(Intake.Take(Whole(R"({"from":5e1,)")));
+	for (int32 I = 0; I < 8; ++I)
+	{
+		EXPECT_FALSE(Intake.Take(Whole(R"({"from":50,"from":5,)")));
+	}
+	for (int32 I = 0; I < 3; ++I)
+	{
+		EXPECT_TRUE(Intake.Take(Whole(R"({"from":50,)")));
+	}
+	EXPECT_EQ(Intake.NumOverBudget, OverBefore);
+	EXPECT_TRUE(VornicTests::PumpUntil([&] { return Owner.Handed.FindRef(50) == 4; }));
 }

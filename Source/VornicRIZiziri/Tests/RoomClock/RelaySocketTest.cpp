@@ -85,6 +85,22 @@ namespace
 		int32 MemberId = -1;
 	};
 
+	// The manual clock, standing still unless a test moves it.
+	struct FStoppedClock
+	{
+		FStoppedClock() { FPlatformTime::EnableManualClock(); }
+		~FStoppedClock() { FPlatformTime::DisableManualClock(); }
+	};
+
+	// A member joined on the test relay.
+	struct FJoined
+	{
+		FTestWorld Engine;
+		VornicTest::FWebSocketRelayServer Relay;
+		FWatched Member;
+		const int32 MemberId = Member.Join(Relay);
+	};
+
 	// A local address where nothing listens (a privileged port no test server takes).
 	FString DeadUrl()
 	{
@@ -412,11 +428,7 @@ TEST(RelaySocket, WhatWaitsIsCappedBeforeTheGameThreadRunsAndAQuietSenderIsNotSh
 TEST(RelaySocket, AQuietSendersLongFrameIsNotShedForLouderSendersShorterOnes)
 {
 	// What the senders sent does not fade while the test sends.
-	struct FStoppedClock
-	{
-		FStoppedClock() { FPlatformTime::EnableManualClock(); }
-		~FStoppedClock() { FPlatformTime::DisableManualClock(); }
-	} Clock;
+	const FStoppedClock Clock;
 	FTestWorld Engine;
 	VornicTest::FWebSocketRelayServer Relay;
 	FWatched Member;
@@ -454,6 +466,43 @@ TEST(RelaySocket, AQuietSendersLongFrameIsNotShedForLouderSendersShorterOnes)
 	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.Num() + Intake.NumShed == Sent; }, 60.0));
 	const int32 QuietTaken = int32(Algo::CountIf(Member.Messages, [](const TSharedRef<FJsonObject>& Message) { return Message->GetNumberField(TEXT("from")) == Quiet; }));
 	EXPECT_EQ(QuietTaken, 1);
+}
+
+// A frame whose stamp names a sender past its budget is dropped on the socket's thread before it is
+// made into text: its bytes are refused by the socket's filter, nothing of it is queued, and it
+// counts as over budget. The sender's frame that its budget pays still comes.
+TEST(RelaySocket, AFrameOfASenderPastItsBudgetIsDroppedBeforeItIsMadeIntoText)
+{
+	const FStoppedClock Clock;
+	FJoined Joined;
+	ASSERT_NE(Joined.MemberId, -1);
+	FWatched& Member = Joined.Member;
+	const int32 MemberId = Joined.MemberId;
+	VornicTest::FWebSocketRelayServer& Relay = Joined.Relay;
+	// Peer 5 came after this machine: on a stopped clock its connection earns nothing, and a frame
+	// of 1 MiB lacks more than a newcomer's start.
+	FVornicRelaySenders Listed;
+	Listed.Accounts.Add(5, -1);
+	FVornicRelayIntake& Intake = *Member.Socket->Intake;
+	Intake.SetSenders(Listed);
+	const auto Frame = [](int32 Chars) {
+		const std::string Head = "{\"from\":5,\"t\":\"ev\",\"pad\":\"";
+		return Head + std::string(size_t(Chars) - Head.size() - 2, 'x') + "\"}";
+	};
+	constexpr int32 Long = 1024 * 1024;
+	const int64 FilteredBefore = FWebSocketsModule::GetTextBytesFiltered();
+	const int64 QueuedBefore = FWebSocketsModule::GetTextBytesQueued();
+	for (int32 I = 0; I < 4; ++I)
+	{
+		Relay.SendAsIs("", MemberId, Frame(Long));
+	}
+	Relay.SendAsIs("", MemberId, Frame(1000));
+	// The socket counts what it read once it has handed it on.
+	const auto Read = [&] { return FWebSocketsModule::GetTextBytesFiltered() - FilteredBefore + FWebSocketsModule::GetTextBytesQueued() - QueuedBefore; };
+	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.Num() == 1 && Read() == 4 * Long + 1000; }));
+	EXPECT_EQ(FWebSocketsModule::GetTextBytesFiltered() - FilteredBefore, 4 * Long);
+	EXPECT_EQ(FWebSocketsModule::GetTextBytesQueued() - QueuedBefore, 1000);
+	EXPECT_EQ(Intake.NumOverBudget.load(), 4);
 }
 
 // Every frame is made whole on the intake's reading threads before the game thread gets it, except
