@@ -7,6 +7,7 @@
 #include "Templates/Function.h"
 
 class FVornicSkeletonTable;
+struct FRenderMeshData;
 
 // Position table (entity type 30): one float triple a vertex and the bounding box of the positions.
 class VORNICRIZIZIRI_API FVornicPositionTable : public IVornicObject
@@ -209,6 +210,15 @@ public:
 	// Sets every UV of the channel to (0, 0).
 	static void GenerateZeroUVs(int32 Channel, FVornicUVsTable* UVs);
 
+	// Builds the vertex factory the renderer draws this geometry with (positions, normals, the UV
+	// channels and the triangles whose indices stay inside the vertex table) and starts the render
+	// resources of its tables. The reader calls it once the tables are attached; whoever changes the
+	// tables afterwards calls it again.
+	void InitVertexFactory();
+	bool IsVertexFactoryInitialised() const { return bVertexFactoryInitialised; }
+	// The vertex factory; null before InitVertexFactory and for a geometry that cannot be drawn.
+	const TSharedPtr<const FRenderMeshData>& GetVertexFactory() const { return VertexFactory; }
+
 	TSharedPtr<FVornicPositionTable> PositionTable;
 	TSharedPtr<FVornicTangentsTable> TangentsTable;
 	TSharedPtr<FVornicUVsTable> UVsTable;
@@ -220,4 +230,8 @@ public:
 	FBox LocalBox = FBox(ForceInit);
 	// The simple collision shapes of the mesh, when it has them.
 	TSharedPtr<class FVornicPhysicsCollisionTable> PhysicsCollisionTable;
+
+private:
+	TSharedPtr<const FRenderMeshData> VertexFactory;
+	bool bVertexFactoryInitialised = false;
 };
