@@ -1,5 +1,6 @@
 #include "Data/VornicGeometry.h"
 
+#include "Misc/App.h"
 #include "Misc/LimitSetting.h"
 #include "PrimitiveSceneProxy.h"
 
@@ -257,7 +258,24 @@ void FVornicGeometry::GenerateZeroUVs(int32 Channel, FVornicUVsTable* UVs)
 
 void FVornicGeometry::InitVertexFactory()
 {
-	bVertexFactoryInitialised = true;
+	if (FApp::CanEverRender())
+	{
+		BuildVertexFactory();
+	}
+}
+
+const TSharedPtr<const FRenderMeshData>& FVornicGeometry::GetOrBuildVertexFactory()
+{
+	if (!bVertexFactoryBuilt)
+	{
+		BuildVertexFactory();
+	}
+	return VertexFactory;
+}
+
+void FVornicGeometry::BuildVertexFactory()
+{
+	bVertexFactoryBuilt = true;
 	VertexFactory.Reset();
 	if (PositionTable)
 	{

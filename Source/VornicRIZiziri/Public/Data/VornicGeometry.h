@@ -213,11 +213,13 @@ public:
 	// Builds the vertex factory the renderer draws this geometry with (positions, normals, the UV
 	// channels and the triangles whose indices stay inside the vertex table) and starts the render
 	// resources of its tables. The reader calls it once the tables are attached; whoever changes the
-	// tables afterwards calls it again.
+	// tables afterwards calls it again. A process that never draws (a server, -nullrhi) builds
+	// nothing here.
 	void InitVertexFactory();
-	bool IsVertexFactoryInitialised() const { return bVertexFactoryInitialised; }
-	// The vertex factory; null before InitVertexFactory and for a geometry that cannot be drawn.
+	// The vertex factory; null before it is built and for a geometry that cannot be drawn.
 	const TSharedPtr<const FRenderMeshData>& GetVertexFactory() const { return VertexFactory; }
+	// For the renderer: the vertex factory, built now when it never was.
+	const TSharedPtr<const FRenderMeshData>& GetOrBuildVertexFactory();
 
 	TSharedPtr<FVornicPositionTable> PositionTable;
 	TSharedPtr<FVornicTangentsTable> TangentsTable;
@@ -232,6 +234,8 @@ public:
 	TSharedPtr<class FVornicPhysicsCollisionTable> PhysicsCollisionTable;
 
 private:
+	void BuildVertexFactory();
+
 	TSharedPtr<const FRenderMeshData> VertexFactory;
-	bool bVertexFactoryInitialised = false;
+	bool bVertexFactoryBuilt = false;
 };

@@ -11,6 +11,7 @@
 #include "Readers/VornicLoadedContent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
+#include "Misc/App.h"
 #include "PrimitiveSceneProxy.h"
 #include "Actions/VornicActionComponent.h"
 #include "Readers/VornicLoadedActions.h"
@@ -336,6 +337,13 @@ TEST(ReaderActor, BuiltNodesAreRegisteredHiddenUntilTheReadEndsAndBadLinksAreLef
 
 TEST(ReaderActor, MeshesAreBuiltOneAtATimeAndANodeDestroyedWhileWaitingStillLetsTheReadEnd)
 {
+	// A process that draws: the reader prepares each geometry's vertex factory.
+	struct FDrawingProcess
+	{
+		FDrawingProcess() { FApp::SetCanEverRender(true); }
+		~FDrawingProcess() { FApp::SetCanEverRender(bCouldRender); }
+		const bool bCouldRender = FApp::CanEverRender();
+	} Drawing;
 	FLoadingWorld World;
 	const int32 PackageID = World.Document->GetPackageID();
 	const FVornicGUID Positions(PackageID, FGuid(3, 0, 0, 1));

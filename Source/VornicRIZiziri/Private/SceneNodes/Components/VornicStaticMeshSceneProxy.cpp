@@ -65,11 +65,7 @@ TSharedPtr<const FRenderMeshData> FVornicStaticMeshSceneProxy::RenderMeshOf(cons
 	}
 	// The vertex factory is the geometry's, shared by every section and node that draws it; a
 	// geometry the reader did not prepare (made by a tool or in code) gets it here.
-	if (!Geometry->IsVertexFactoryInitialised())
-	{
-		Geometry->InitVertexFactory();
-	}
-	return Geometry->GetVertexFactory();
+	return Geometry->GetOrBuildVertexFactory();
 }
 
 int32 FVornicStaticMeshSceneProxy::GetEffectiveRenderState() const
