@@ -15,6 +15,7 @@
 #include "VornicBasicShapeObject.h"
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
+#include "VornicGeneralEntity.h"
 #include "VornicGeneralID.h"
 #include "VornicGeometry.h"
 #include "VornicHelper.h"
@@ -99,6 +100,13 @@ class RenderingInfo : public CVornicRenderingInfo
 {
 public:
 	CVornicString Type() override { return CVornicString(L"Test"); }
+};
+
+// The payload every annotation kind shares, on its own (the base leaves copying to the kinds).
+class BasicAnnotation : public CVornicBasicAnnotation
+{
+public:
+	CVornicBasicAnnotation* CreateCopy() override { return new BasicAnnotation(*this); }
 };
 
 CVornicDocument* Document()
@@ -285,6 +293,8 @@ std::vector<Gate> Gates()
 		{"texture", New<CVornicTexture>(), 10000},
 		{"annotation plane", New<CVornicPlane>(), 10200},
 		{"annotation style", New<CVornicAnnotationStyle>(), 10200},
+		{"basic annotation payload", New<BasicAnnotation>(), 10200},
+		{"general entity", [] { return Object(new CVornicGeneralEntity(nullptr)); }, 10260},
 		{"general material", New<CVornicBasicGeneralMaterial>(), 10000},
 		{"rendering information", New<RenderingInfo>(), 10000},
 		Gate{"iPad rendering information", New<CVornicRenderingInfoIPad>(), 10236}.Reads(IPadUnwrittenReads),
