@@ -281,8 +281,10 @@ double CVornicBasicShapePlane::getDepth() const
 
 bool CVornicBasicShapeTorus::ArchiveReadWrite(CVornicArchiveBase& archive)
 {
-	// The class exists from 10303 on; its ratio is stored from 13055.
-	if (archive.Version() < 10303 || !archive.OnBegin() || archive.Version() < 13055)
+	// The torus exists in the format from 13055 on: an older archive carries no payload for it (the
+	// pointer record's payload flag is false). Records of older versions with the flag set, as
+	// earlier writers made them, hold an empty payload and still read.
+	if (archive.Version() < 13055 || !archive.OnBegin())
 		return true;
 	return archive.ReadWrite(m_tubeRatio);
 }
@@ -352,7 +354,8 @@ double CVornicBasicShapeTorus::TubeRadius() const
 
 bool CVornicBasicShapeRoundedBox::ArchiveReadWrite(CVornicArchiveBase& archive)
 {
-	if (archive.Version() < 10303 || !archive.OnBegin() || archive.Version() < 13055)
+	// From 13055 on, as the torus.
+	if (archive.Version() < 13055 || !archive.OnBegin())
 		return true;
 	return archive.ReadWrite(m_depthRatio) && archive.ReadWrite(m_heightRatio) && archive.ReadWrite(m_cornerRatio);
 }

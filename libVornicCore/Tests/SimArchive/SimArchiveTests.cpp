@@ -926,11 +926,15 @@ TEST_F(SimArchive, EmptyContainerAndOlderVersions)
 	CVornicDocument* loaded = Load(Path("old.sim"));
 	ASSERT_NE(loaded, nullptr);
 	EXPECT_EQ(container->VersionOfLastSimFileReadFromArchive(), 12524u);
-	// The torus ratio is stored only from 13055, so it comes back at its default.
+	// The torus exists in the format only from 13055: its object comes back without a shape (the
+	// geometry travels with the object), while the box of version 10303 keeps its own.
 	auto* torus = dynamic_cast<CVornicBasicShapeObject*>(loaded->EntityAt(eEntityType_BASIC_SHAPE_OBJECT, 2));
 	ASSERT_NE(torus, nullptr);
-	ASSERT_NE(torus->BasicShape(), nullptr);
-	EXPECT_EQ(static_cast<CVornicBasicShapeTorus*>(torus->BasicShape())->TubeRadiusRatio(), 0.25);
+	EXPECT_EQ(torus->BasicShape(), nullptr);
+	EXPECT_NE(torus->Geometry(), nullptr);
+	auto* box = dynamic_cast<CVornicBasicShapeObject*>(loaded->EntityAt(eEntityType_BASIC_SHAPE_OBJECT, 1));
+	ASSERT_NE(box, nullptr);
+	EXPECT_NE(dynamic_cast<CVornicBasicShapeBox*>(box->BasicShape()), nullptr);
 	EXPECT_NE(Dump(loaded).find("Cube"), std::string::npos);
 }
 

@@ -127,6 +127,12 @@ FTextureResource* UTexture::GetResource()
 	return TextureResource;
 }
 
+void UTexture::ReleaseResource()
+{
+	delete TextureResource;
+	TextureResource = nullptr;
+}
+
 bool UTexture::DescribeResource(FRHITextureDesc& OutDesc) const
 {
 	OutDesc = FRHITextureDesc();

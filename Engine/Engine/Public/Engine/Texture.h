@@ -56,6 +56,9 @@ public:
 	// What the renderer binds of the texture: made on first use, its RHI texture kept in step with
 	// the texture's size and format (null texture when there is no data).
 	virtual class FTextureResource* GetResource();
+	// Frees what the renderer binds of the texture and its RHI texture; GetResource makes them
+	// again when the texture is drawn later.
+	virtual void ReleaseResource();
 	// The RHI description of the texture as it is now; false when it holds nothing to draw.
 	virtual bool DescribeResource(struct FRHITextureDesc& OutDesc) const;
 	~UTexture() override;

@@ -4,6 +4,7 @@
 #include "Engine/TextureCube.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "RHICommandList.h"
+#include "TextureResource.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -30,6 +31,21 @@ TEST(Textures, TransientTextureSizesAndRefusals)
 	UTextureCube* Cube = UTextureCube::CreateTransient(4);
 	ASSERT_NE(Cube, nullptr);
 	EXPECT_EQ(Cube->GetPlatformData()->Mips[0].BulkData.GetBulkDataSize(), 6 * 4 * 4 * 4);
+}
+
+TEST(Textures, AReleasedResourceLetsGoOfItsRHITextureAndIsMadeAgainWhenAskedFor)
+{
+	UTexture2D* T = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+	ASSERT_NE(T, nullptr);
+	const FTextureRHIRef Held = T->GetResource()->TextureRHI;
+	ASSERT_TRUE(Held.IsValid());
+	EXPECT_EQ(Held.GetRefCount(), 2u);
+	T->ReleaseResource();
+	EXPECT_EQ(Held.GetRefCount(), 1u) << "only this test still holds the RHI texture";
+	T->ReleaseResource();
+	FTextureResource* Again = T->GetResource();
+	ASSERT_NE(Again, nullptr);
+	EXPECT_EQ(Again->GetSizeX(), 4u);
 }
 
 TEST(Textures, LockWriteUnlockAndRegions)

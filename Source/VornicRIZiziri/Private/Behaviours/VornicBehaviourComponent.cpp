@@ -902,18 +902,14 @@ void UVornicBehaviourSimulatePhysics::Simulate3DPhysicsNode()
 	{
 		Parent->GetBaseComponent()->SetMobility(EComponentMobility::Movable);
 	}
-	// A physics node simulates its mesh as the actor's root and leads its own group.
-	const bool bAuthority = Physics->HasAuthority();
-	if (bSimulatePhysics)
-	{
-		Physics->UpdateHeirarchy(true);
-		Physics->SetPsuedoParent(true);
-	}
-	SwitchBody(Physics, bSimulatePhysics, bAuthority);
+	// A physics node leads its own group in both directions: its authority keeps publishing the
+	// mesh's pose and whether it simulates, so the other machines also learn that it stopped. The
+	// body switches first; then the mesh becomes the actor's root (or gives the root back).
+	Physics->SetPsuedoParent(true);
+	SwitchBody(Physics, bSimulatePhysics, Physics->HasAuthority());
+	Physics->UpdateHeirarchy(bSimulatePhysics);
 	if (!bSimulatePhysics)
 	{
-		Physics->UpdateHeirarchy(false);
-		Physics->SetPsuedoParent(false);
 		BackUnderInitialParent(Physics);
 	}
 }

@@ -192,11 +192,11 @@ bool AVornicDesktopCharacter::HandShown() const
 	return IsValid(MeshHand) && MeshHand->IsVisible();
 }
 
-void AVornicDesktopCharacter::SetHandShown(bool bShown)
+void AVornicDesktopCharacter::SetHandShown(bool bShown, bool bPropagateToChildren)
 {
 	if (MeshHand)
 	{
-		MeshHand->SetVisibility(bShown, false);
+		MeshHand->SetVisibility(bShown, bPropagateToChildren);
 	}
 	if (GrabComponent)
 	{
@@ -268,16 +268,21 @@ bool AVornicDesktopCharacter::TraceFromView(FHitResult& OutHit, bool bFromScreen
 	return World->LineTraceSingleByChannel(OutHit, Start, Start + Direction * HandReach, HandChannel, Query);
 }
 
+void AVornicDesktopCharacter::PlaceGrabComponentAt(const FHitResult& Hit)
+{
+	if (AVornicTransformNode* Node = Cast<AVornicTransformNode>(Hit.GetActor()); IsValid(Node) && InteractionHandler)
+	{
+		InteractionHandler->SetPreferredGrabNode(0, Node);
+	}
+	GrabComponent->SetWorldLocation(Hit.Location);
+}
+
 void AVornicDesktopCharacter::MoveGrabComponent()
 {
 	FHitResult Hit;
 	if (TraceFromView(Hit, false))
 	{
-		if (AVornicTransformNode* Node = Cast<AVornicTransformNode>(Hit.GetActor()); IsValid(Node) && InteractionHandler)
-		{
-			InteractionHandler->SetPreferredGrabNode(0, Node);
-		}
-		GrabComponent->SetWorldLocation(Hit.Location);
+		PlaceGrabComponentAt(Hit);
 		return;
 	}
 	if (InteractionHandler)
@@ -347,14 +352,20 @@ void AVornicDesktopCharacter::BeginInteraction(int32 InteractionId)
 	const bool bHit = TraceFromView(Hit, bFromTouch);
 	if (bHit)
 	{
-		// The hand goes to where the user points.
+		// The hand goes to where the user points, and the sphere reaches as it does every frame. A
+		// touch press keeps the sphere at the touched point instead: the reach traces the view's
+		// centre, so the hand would stand on the touched node while the sphere grabbed whatever lies
+		// ahead of the camera.
 		MeshHand->SetWorldLocation(Hit.Location);
 		MeshHand->SetRelativeRotation(FRotator::ZeroRotator);
-		if (AVornicTransformNode* Node = Cast<AVornicTransformNode>(Hit.GetActor()); IsValid(Node))
+		if (bFromTouch)
 		{
-			InteractionHandler->SetPreferredGrabNode(0, Node);
+			PlaceGrabComponentAt(Hit);
 		}
-		GrabComponent->SetWorldLocation(Hit.Location);
+		else
+		{
+			MoveGrabComponent();
+		}
 		Server_SendHandTransform(MeshHand->GetRelativeTransform());
 	}
 	bool bCanGrab = false;
@@ -603,7 +614,8 @@ void AVornicDesktopCharacter::Server_SendHandTransform_Implementation(FTransform
 
 void AVornicDesktopCharacter::OnRep_MeshHandVisiblity()
 {
-	SetHandShown(bServerMeshHandVisiblity);
+	// Other machines show and hide what the hand carries with it.
+	SetHandShown(bServerMeshHandVisiblity, true);
 	OnHandVisibilityChanged.Broadcast(this, bServerMeshHandVisiblity);
 }
 

@@ -91,6 +91,8 @@ void UVornic360ImageData::DestoryTexture2D(UTexture2D* Texture)
 	{
 		return;
 	}
+	// The renderer lets go of the texture before its pixels go.
+	Texture->ReleaseResource();
 	if (FTexturePlatformData* Platform = Texture->GetPlatformData(); Platform && Platform->Mips.Num() > 0)
 	{
 		Platform->Mips[0].BulkData.GetMutableData().Empty();

@@ -1,6 +1,8 @@
 #include "Data/VornicGeometry.h"
 
+#include "Misc/App.h"
 #include "Misc/LimitSetting.h"
+#include "PrimitiveSceneProxy.h"
 
 namespace
 {
@@ -10,6 +12,11 @@ const TLimitSetting<int64> MaxTableEntries(TEXT("VornicDocuments"), TEXT("MaxGeo
 uint32 CappedCount(uint64 Count)
 {
 	return Count > uint64(MaxTableEntries.Get()) ? 0u : uint32(Count);
+}
+
+FVector3f UnpackNormal(const FVornicPackedNormal& N)
+{
+	return FVector3f(float(N.X) / 127.f, float(N.Y) / 127.f, float(N.Z) / 127.f);
 }
 } // namespace
 
@@ -246,5 +253,95 @@ void FVornicGeometry::GenerateZeroUVs(int32 Channel, FVornicUVsTable* UVs)
 	for (uint32 Vertex = 0; Vertex < UVs->GetNumVertices(); ++Vertex)
 	{
 		UVs->SetUV(uint32(Channel), Vertex, FVector2f(0.f, 0.f));
+	}
+}
+
+void FVornicGeometry::InitVertexFactory()
+{
+	if (FApp::CanEverRender())
+	{
+		BuildVertexFactory();
+	}
+}
+
+const TSharedPtr<const FRenderMeshData>& FVornicGeometry::GetOrBuildVertexFactory()
+{
+	if (!bVertexFactoryBuilt)
+	{
+		BuildVertexFactory();
+	}
+	return VertexFactory;
+}
+
+void FVornicGeometry::BuildVertexFactory()
+{
+	bVertexFactoryBuilt = true;
+	VertexFactory.Reset();
+	if (PositionTable)
+	{
+		PositionTable->InitRHI();
+	}
+	if (TangentsTable)
+	{
+		TangentsTable->InitRHI();
+	}
+	if (UVsTable)
+	{
+		UVsTable->InitRHI();
+	}
+	if (IndexTable)
+	{
+		IndexTable->InitRHI();
+	}
+	if (!IsValidGeometry())
+	{
+		return;
+	}
+	const uint32 NumVertices = GetNumVertices();
+	const uint32 NumIndices = GetNumIndices() - GetNumIndices() % 3;
+	if (NumVertices > uint32(FRenderMeshData::MaxVertices) || NumIndices > uint32(FRenderMeshData::MaxIndices))
+	{
+		return;
+	}
+	TSharedPtr<FRenderMeshData> Mesh = MakeShared<FRenderMeshData>();
+	Mesh->Positions.Reserve(NumVertices);
+	for (uint32 Vertex = 0; Vertex < NumVertices; ++Vertex)
+	{
+		Mesh->Positions.Add((*PositionTable)[Vertex]);
+	}
+	if (TangentsTable && TangentsTable->GetNumVertices() == NumVertices)
+	{
+		Mesh->Normals.Reserve(NumVertices);
+		for (uint32 Vertex = 0; Vertex < NumVertices; ++Vertex)
+		{
+			Mesh->Normals.Add(UnpackNormal((*TangentsTable)[Vertex]).GetSafeNormal(1e-8f, FVector3f(0.f, 0.f, 1.f)));
+		}
+	}
+	if (UVsTable && UVsTable->GetNumVertices() == NumVertices)
+	{
+		const uint32 Channels = FMath::Min<uint32>(UVsTable->GetNumChannels(), FRenderMeshData::MaxUVChannels);
+		for (uint32 Channel = 0; Channel < Channels; ++Channel)
+		{
+			Mesh->UVs[Channel].Reserve(NumVertices);
+			for (uint32 Vertex = 0; Vertex < NumVertices; ++Vertex)
+			{
+				Mesh->UVs[Channel].Add(UVsTable->GetUV(Channel, Vertex));
+			}
+		}
+	}
+	// Triangles with an index outside the vertex table are dropped (the document is outside input).
+	const FVornicIndexTable& Indices = *IndexTable;
+	Mesh->Indices.Reserve(NumIndices);
+	for (uint32 First = 0; First < NumIndices; First += 3)
+	{
+		const uint32 A = Indices[First], B = Indices[First + 1], C = Indices[First + 2];
+		if (A < NumVertices && B < NumVertices && C < NumVertices)
+		{
+			Mesh->Indices.Append({A, B, C});
+		}
+	}
+	if (!Mesh->Indices.IsEmpty() && Mesh->Validate())
+	{
+		VertexFactory = MoveTemp(Mesh);
 	}
 }

@@ -198,6 +198,7 @@ void AVornicReaderActor::ApplyNode3DData(AVornic3DObjectNode* Node, FVornicLoade
 	{
 		Geometry->LocalBox = Positions->bBoundsValid ? FBox(Positions->BoundsMin, Positions->BoundsMax) : FBox(ForceInit);
 	}
+	Geometry->InitVertexFactory();
 	if (Record->PhysicsCollisionTable)
 	{
 		Geometry->PhysicsCollisionTable = Resolve<FVornicPhysicsCollisionTable>(Record->PhysicsCollisionTable);
@@ -259,6 +260,7 @@ void AVornicReaderActor::ApplyRiggedNode3DData(AVornic3DSkeletalObjectNode* Node
 	{
 		Geometry->LocalBox = Positions->bBoundsValid ? FBox(Positions->BoundsMin, Positions->BoundsMax) : FBox(ForceInit);
 	}
+	Geometry->InitVertexFactory();
 	// Both rigged kinds keep the geometry in their skinned mesh.
 	Node->SetGeometryWithoutUpdate(0, Geometry);
 	Node->DocumentFolder = Record->RigDirectory;

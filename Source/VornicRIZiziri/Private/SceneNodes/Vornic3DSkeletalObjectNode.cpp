@@ -263,6 +263,10 @@ FBox AVornic3DSkeletalObjectNode::GetSkeletalMeshBoundingBox()
 
 FBox AVornic3DSkeletalObjectNode::GetOverallBoundingBox()
 {
+	if (!GetSkinnedMeshComponent())
+	{
+		return FBox(ForceInit);
+	}
 	const FBox A = GetSkeletalMeshBoundingBox();
 	const FBox B = AVornicTransformNode::GetOverallBoundingBox();
 	if (A.IsValid && B.IsValid)
@@ -270,6 +274,29 @@ FBox AVornic3DSkeletalObjectNode::GetOverallBoundingBox()
 		return A + B;
 	}
 	return A.IsValid ? A : B;
+}
+
+// Materials -------------------------------------------------------------------------------------------
+
+AVornicMaterial* AVornic3DSkeletalObjectNode::GetMaterial_Internal(int32 Slot, bool bOwnOnly)
+{
+	return GetSkinnedMeshComponent() ? Super::GetMaterial_Internal(Slot, bOwnOnly) : nullptr;
+}
+
+void AVornic3DSkeletalObjectNode::SetBasicMaterial(int32 Slot, UVornicBasicMaterial* NewBasic)
+{
+	if (GetSkinnedMeshComponent())
+	{
+		Super::SetBasicMaterial(Slot, NewBasic);
+	}
+}
+
+void AVornic3DSkeletalObjectNode::SetShaderType(EVornicShaderType Type)
+{
+	if (GetSkinnedMeshComponent())
+	{
+		Super::SetShaderType(Type);
+	}
 }
 
 // Joints, highlight and visibility ------------------------------------------------------------------

@@ -40,8 +40,9 @@ public:
 	USkeletalMeshComponent* MeshHand = nullptr;
 	// The hand is shown.
 	bool HandShown() const;
-	// Shows or hides the virtual hand; the hand-visibility event hears of a change.
-	void SetHandShown(bool bShown);
+	// Shows or hides the virtual hand and switches the grab sphere's queries with it; the hand's
+	// children keep their own visibility unless bPropagateToChildren.
+	void SetHandShown(bool bShown, bool bPropagateToChildren = false);
 	// Shows a hidden hand in its rest pose, hides a shown one (ending a grab); never shows it while
 	// scene building is on or another interaction mode than the default is active.
 	virtual void ToggleHandShown();
@@ -232,6 +233,8 @@ public:
 protected:
 	// The view's trace on the hand's channel: from the camera (or the touch point) into the scene.
 	bool TraceFromView(FHitResult& OutHit, bool bFromScreenPoint) const;
+	// The grab sphere at the hit; its node, when it is one, becomes the preferred grab node.
+	void PlaceGrabComponentAt(const FHitResult& Hit);
 	void ReturnHandToRest();
 
 private:

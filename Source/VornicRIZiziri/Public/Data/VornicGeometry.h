@@ -7,6 +7,7 @@
 #include "Templates/Function.h"
 
 class FVornicSkeletonTable;
+struct FRenderMeshData;
 
 // Position table (entity type 30): one float triple a vertex and the bounding box of the positions.
 class VORNICRIZIZIRI_API FVornicPositionTable : public IVornicObject
@@ -209,6 +210,17 @@ public:
 	// Sets every UV of the channel to (0, 0).
 	static void GenerateZeroUVs(int32 Channel, FVornicUVsTable* UVs);
 
+	// Builds the vertex factory the renderer draws this geometry with (positions, normals, the UV
+	// channels and the triangles whose indices stay inside the vertex table) and starts the render
+	// resources of its tables. The reader calls it once the tables are attached; whoever changes the
+	// tables afterwards calls it again. A process that never draws (a server, -nullrhi) builds
+	// nothing here.
+	void InitVertexFactory();
+	// The vertex factory; null before it is built and for a geometry that cannot be drawn.
+	const TSharedPtr<const FRenderMeshData>& GetVertexFactory() const { return VertexFactory; }
+	// For the renderer: the vertex factory, built now when it never was.
+	const TSharedPtr<const FRenderMeshData>& GetOrBuildVertexFactory();
+
 	TSharedPtr<FVornicPositionTable> PositionTable;
 	TSharedPtr<FVornicTangentsTable> TangentsTable;
 	TSharedPtr<FVornicUVsTable> UVsTable;
@@ -220,4 +232,10 @@ public:
 	FBox LocalBox = FBox(ForceInit);
 	// The simple collision shapes of the mesh, when it has them.
 	TSharedPtr<class FVornicPhysicsCollisionTable> PhysicsCollisionTable;
+
+private:
+	void BuildVertexFactory();
+
+	TSharedPtr<const FRenderMeshData> VertexFactory;
+	bool bVertexFactoryBuilt = false;
 };

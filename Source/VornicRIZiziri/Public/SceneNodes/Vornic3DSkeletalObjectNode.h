@@ -26,12 +26,26 @@ public:
 	// Skinned nodes are never copied or instanced by the scene.
 	AVornicTransformNode* CreateNodeType() override { return nullptr; }
 	AVornicTransformNode* CopyNode(bool /*bCopyActions*/) override { return nullptr; }
-	// The skinned box merged with the transform node's overall box.
+	// The skinned box merged with the transform node's overall box; an invalid box for the base.
 	FBox GetOverallBoundingBox() override;
 	UPrimitiveComponent* GetValidBoundComponent() override { return nullptr; }
-	// The base owns no mesh: each kind answers with its skinned mesh component.
+	// The base owns no mesh: each kind answers with its skinned mesh component. The static and
+	// translucent components that come with the 3D node's construction stay empty: the mesh
+	// operations below store, build and clip nothing for the base.
 	UPrimitiveComponent* GetMeshComponent() const override { return nullptr; }
 	IVornicMeshComponent* GetIVornicMeshComponent() const override { return nullptr; }
+	bool SetGeometry(int32 /*Index*/, TSharedPtr<FVornicGeometry> /*Geometry*/, bool /*bEnableCollision*/) override { return false; }
+	bool SetGeometryWithoutUpdate(int32 /*Index*/, TSharedPtr<FVornicGeometry> /*Geometry*/) override { return false; }
+	TSharedPtr<FVornicGeometry> GetGeometry(int32 /*Index*/) const override { return nullptr; }
+	// The base builds nothing, so OnDone never runs; each kind builds its skinned mesh.
+	void UpdateVornicMeshAsync(FSimpleDelegate /*OnDone*/) override {}
+	void UpdateVornicMesh() override {}
+	void MakeClippableForPlane(int32 /*PlaneIndex*/) override {}
+	void Setup3DNodeCollision() override {}
+	// The 3D node's material operations on the kind's skinned mesh; none and nothing for the base.
+	AVornicMaterial* GetMaterial_Internal(int32 Slot, bool bOwnOnly) override;
+	void SetBasicMaterial(int32 Slot, UVornicBasicMaterial* NewBasic) override;
+	void SetShaderType(EVornicShaderType Type) override;
 
 	// The weight of the morph target with that table index.
 	virtual void SetMorphing(uint32 /*Index*/, double /*Weight*/) {}

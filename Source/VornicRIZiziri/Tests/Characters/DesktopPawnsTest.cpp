@@ -308,6 +308,62 @@ TEST_F(DesktopPawns, TheHandGrabsTheNodeAtTheHitAndReturnsToRestOnRelease)
 	EXPECT_FALSE(Desktop->HandShown());
 }
 
+// A touch press grabs what the finger touched: the grab sphere stays at the touched point, not at
+// what lies ahead of the view.
+TEST_F(DesktopPawns, ATouchPressGrabsTheTouchedNodeNotTheOneAheadOfTheView)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	Play->TickFor(0.3f);
+	int32 SizeX = 0;
+	int32 SizeY = 0;
+	Player->GetViewportSize(SizeX, SizeY);
+	ASSERT_GT(SizeX, 0);
+	Player->SetShowMouseCursor(true);
+	Player->GetLocalPlayer()->ViewportClient->SetMousePosition(FVector2D(SizeX * 0.8, SizeY * 0.5));
+	FVector Origin;
+	FVector Direction;
+	ASSERT_TRUE(Player->DeprojectMousePositionToWorld(Origin, Direction));
+	AVornicTransformNode* Ahead = GrabbableNode(Desktop->CameraComponent->GetComponentLocation() + Desktop->CameraComponent->GetForwardVector() * 300.0);
+	AVornicTransformNode* Touched = GrabbableNode(Origin + Direction * 250.0);
+	Player->bTouchInterfaceToggled = true;
+	Desktop->ToggleHandShown();
+	ASSERT_TRUE(Desktop->HandShown());
+	Play->Tick();
+	Press(Desktop->IAInteract0);
+	ASSERT_TRUE(Desktop->isGrabbing);
+	EXPECT_TRUE(Touched->FindComponentByClass<UVornicActionGrabComponent>()->IsGrabbingActive());
+	EXPECT_FALSE(Ahead->FindComponentByClass<UVornicActionGrabComponent>()->IsGrabbingActive());
+	Release();
+	Player->bTouchInterfaceToggled = false;
+}
+
+// On the other machines the hand shows and hides what it carries; the own machine's toggle leaves
+// the hand's children as they are.
+TEST_F(DesktopPawns, AnotherMachineShowsAndHidesTheHandWithWhatItCarries)
+{
+	AVornicDesktopCharacter* Pawn = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Pawn, nullptr);
+	USceneComponent* Carried = NewObject<USceneComponent>(Pawn);
+	Carried->SetupAttachment(Pawn->MeshHand);
+	Carried->RegisterComponent();
+	Carried->SetVisibility(false);
+	Pawn->bServerMeshHandVisiblity = true;
+	Pawn->OnRep_MeshHandVisiblity();
+	EXPECT_TRUE(Pawn->HandShown());
+	EXPECT_TRUE(Carried->IsVisible());
+	EXPECT_EQ(Pawn->GrabComponent->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
+	Pawn->bServerMeshHandVisiblity = false;
+	Pawn->OnRep_MeshHandVisiblity();
+	EXPECT_FALSE(Pawn->HandShown());
+	EXPECT_FALSE(Carried->IsVisible());
+	EXPECT_EQ(Pawn->GrabComponent->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+
+	Pawn->ToggleHandShown();
+	ASSERT_TRUE(Pawn->HandShown());
+	EXPECT_FALSE(Carried->IsVisible());
+}
+
 TEST_F(DesktopPawns, AnActionBoundAsAnInteractionBeginsItOnPressAndEndsItOnRelease)
 {
 	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);

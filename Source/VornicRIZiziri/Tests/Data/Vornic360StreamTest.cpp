@@ -4,6 +4,7 @@
 #include "Data/Vornic360TextureStream.h"
 #include "Engine/Texture2D.h"
 #include "HAL/PlatformProcess.h"
+#include "TextureResource.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -203,10 +204,16 @@ TEST_F(Vornic360Stream, SynchronousLoadMakesTexturesAndUnloadReleasesThem)
 	ASSERT_TRUE(FVornic360TextureStream::LoadTexture(Str(Dir / "pano.jpg"), Pixels, Width, Height));
 	EXPECT_EQ(Both->Texture360->GetPlatformData()->Mips[0].BulkData.GetData(), Pixels);
 	TWeakObjectPtr<UTexture2D> Panorama = Both->Texture360;
+	// What the renderer bound of each texture is let go of at once, before the collector comes.
+	const FTextureRHIRef PanoramaRHI = Both->Texture360->GetResource()->TextureRHI;
+	const FTextureRHIRef MaskRHI = Both->TextureMask->GetResource()->TextureRHI;
+	ASSERT_TRUE(PanoramaRHI.IsValid() && MaskRHI.IsValid());
 	Both->UnLoadTextures();
 	EXPECT_EQ(Both->Texture360, nullptr);
 	EXPECT_EQ(Both->TextureMask, nullptr);
 	EXPECT_FALSE(Panorama.IsValid()) << "a released texture goes to the collector";
+	EXPECT_EQ(PanoramaRHI.GetRefCount(), 1u);
+	EXPECT_EQ(MaskRHI.GetRefCount(), 1u);
 	Both->UnLoadTextures();
 	EXPECT_EQ(Both->Texture360, nullptr);
 

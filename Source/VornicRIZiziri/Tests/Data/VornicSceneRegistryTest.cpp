@@ -9,7 +9,9 @@
 #include "Engine/Texture2D.h"
 #include "Engine/TextureLightProfile.h"
 #include "Engine/World.h"
+#include "Misc/App.h"
 #include "Misc/Paths.h"
+#include "PrimitiveSceneProxy.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -204,6 +206,44 @@ TEST(VornicGeometryTest, CountsAndValidityFollowTheTables)
 	FVornicPositionTable Huge;
 	Huge.Init(0xffffffffu);
 	EXPECT_EQ(Huge.GetNumVertices(), 0u);
+}
+
+TEST(VornicGeometryTest, TheVertexFactoryCarriesTheTablesAndOnlyTrianglesInsideThem)
+{
+	FVornicGeometry Geometry;
+	Geometry.PositionTable = MakeShared<FVornicPositionTable>();
+	Geometry.PositionTable->Init(3);
+	(*Geometry.PositionTable)[1] = FVector3f(1.f, 0.f, 0.f);
+	(*Geometry.PositionTable)[2] = FVector3f(0.f, 1.f, 0.f);
+	Geometry.UVsTable = MakeShared<FVornicUVsTable>();
+	ASSERT_TRUE(Geometry.UVsTable->Init(3, 2));
+	Geometry.UVsTable->SetUV(1, 2, FVector2f(0.5f, 0.25f));
+	Geometry.IndexTable = MakeShared<FVornicIndexTable>();
+	Geometry.IndexTable->Init(7);
+	const uint32 Indices[] = {0, 1, 2, 0, 2, 9, 1};
+	for (uint32 k = 0; k < 7; ++k)
+	{
+		(*Geometry.IndexTable)[k] = Indices[k];
+	}
+	// A process that never draws builds nothing at the reader's call.
+	const bool bCouldRender = FApp::CanEverRender();
+	FApp::SetCanEverRender(false);
+	Geometry.InitVertexFactory();
+	EXPECT_FALSE(Geometry.GetVertexFactory().IsValid());
+	FApp::SetCanEverRender(true);
+	Geometry.InitVertexFactory();
+	FApp::SetCanEverRender(bCouldRender);
+	const TSharedPtr<const FRenderMeshData> Factory = Geometry.GetVertexFactory();
+	ASSERT_TRUE(Factory.IsValid());
+	EXPECT_EQ(Factory->GetNumVertices(), 3);
+	EXPECT_EQ(Factory->Indices, (TArray<uint32>{0, 1, 2})) << "the triangle naming vertex 9 and the odd index are dropped";
+	EXPECT_TRUE(Factory->Normals.IsEmpty()) << "no tangent table";
+	EXPECT_EQ(Factory->UVs[1][2], FVector2f(0.5f, 0.25f));
+	EXPECT_EQ(Geometry.GetOrBuildVertexFactory(), Factory) << "built once";
+
+	// Nothing to draw: no factory, also when the renderer asks.
+	FVornicGeometry Empty;
+	EXPECT_FALSE(Empty.GetOrBuildVertexFactory().IsValid());
 }
 
 TEST(VornicGeometryTest, UVChannelsTangentsRigWeightsAndMorphTargets)

@@ -10,6 +10,9 @@
 #include "../Readers/ReaderTestKit.h"
 #include "Readers/VornicLoadedContent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
+#include "Misc/App.h"
+#include "PrimitiveSceneProxy.h"
 #include "Actions/VornicActionComponent.h"
 #include "Readers/VornicLoadedActions.h"
 #include "SceneNodes/Vornic3DObjectNodeKinds.h"
@@ -334,6 +337,13 @@ TEST(ReaderActor, BuiltNodesAreRegisteredHiddenUntilTheReadEndsAndBadLinksAreLef
 
 TEST(ReaderActor, MeshesAreBuiltOneAtATimeAndANodeDestroyedWhileWaitingStillLetsTheReadEnd)
 {
+	// A process that draws: the reader prepares each geometry's vertex factory.
+	struct FDrawingProcess
+	{
+		FDrawingProcess() { FApp::SetCanEverRender(true); }
+		~FDrawingProcess() { FApp::SetCanEverRender(bCouldRender); }
+		const bool bCouldRender = FApp::CanEverRender();
+	} Drawing;
 	FLoadingWorld World;
 	const int32 PackageID = World.Document->GetPackageID();
 	const FVornicGUID Positions(PackageID, FGuid(3, 0, 0, 1));
@@ -370,6 +380,19 @@ TEST(ReaderActor, MeshesAreBuiltOneAtATimeAndANodeDestroyedWhileWaitingStillLets
 		const FVornicEntityRef* Ref = World.Package()->GetEntityRef(Key);
 		return Ref ? Cast<AVornic3DObjectNode>(Ref->GetUObject()) : nullptr;
 	};
+	// Each node's geometry has its vertex factory from the moment its data was applied, also while
+	// its build still waits: 64 triangles over 66 vertices.
+	for (const FVornicGUID& Key : Keys)
+	{
+		AVornic3DObjectNode* Built = Node(Key);
+		ASSERT_NE(Built, nullptr);
+		const TSharedPtr<FVornicGeometry> Geometry = Built->GetStaticMeshComponent()->GetSectionGeometry(0);
+		ASSERT_TRUE(Geometry.IsValid());
+		ASSERT_TRUE(Geometry->GetVertexFactory().IsValid());
+		EXPECT_EQ(Geometry->GetVertexFactory()->GetNumVertices(), 66);
+		EXPECT_EQ(Geometry->GetVertexFactory()->GetNumTriangles(), 64);
+	}
+	EXPECT_FALSE(Node(Keys[1])->IsMeshBuilt());
 	AVornic3DObjectNode* Waiting = Node(Keys[1]);
 	ASSERT_NE(Waiting, nullptr);
 	Waiting->Destroy();

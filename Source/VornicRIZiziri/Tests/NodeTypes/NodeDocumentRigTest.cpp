@@ -17,6 +17,7 @@
 #include "Materials/VornicMaterial.h"
 #include "SceneNodes/Components/VornicGltfSkeletalMeshComponent.h"
 #include "SceneNodes/Components/VornicSkeletalMeshComponent.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Vornic3DSkeletalObjectNodeProto.h"
 #include "SceneNodes/VornicSkeletalJointNode.h"
 #include "Tests/GameThreadPump.h"
@@ -626,9 +627,10 @@ TEST_F(NodeDocumentRigTest, MorphTargetsGetNamesThatNeverRepeatAndFollowTheTable
 	EXPECT_EQ(First->GetMorphing().Num(), 1);
 }
 
-// The skinned base alone is inert: no mesh of its own, so nothing to draw or collide with, and a mesh
-// visibility change that reaches it through the 3D node's callback only switches its own collision.
-TEST_F(NodeDocumentRigTest, TheSkinnedBaseOwnsNoMeshAndTakesTheMeshCallbackItself)
+// The skinned base alone is inert: no mesh of its own, so nothing to draw, build or collide with, and
+// a mesh visibility change that reaches it through the 3D node's callback only switches its own
+// collision.
+TEST_F(NodeDocumentRigTest, TheSkinnedBaseIsInertAndTakesTheMeshCallbackItself)
 {
 	AVornic3DSkeletalObjectNode* Base = Spawn<AVornic3DSkeletalObjectNode>(TEXT("Base"));
 	AVornic3DObjectNode* AsObject = Base;
@@ -639,9 +641,36 @@ TEST_F(NodeDocumentRigTest, TheSkinnedBaseOwnsNoMeshAndTakesTheMeshCallbackItsel
 	EXPECT_EQ(AsObject->GetCollisionComponent(), nullptr);
 	AsObject->Setup3DNodeCollision();
 	EXPECT_EQ(AsObject->GetCollisionComponent(), nullptr);
+	// Its mesh operations store, build and clip nothing, and its box stays invalid even over a
+	// child with a mesh.
+	EXPECT_FALSE(AsObject->SetGeometry(0, Strip(nullptr), true));
+	EXPECT_FALSE(AsObject->SetGeometryWithoutUpdate(0, Strip(nullptr)));
+	EXPECT_EQ(AsObject->GetGeometry(0), nullptr);
+	EXPECT_EQ(Base->GetStaticMeshComponent()->GetNumMeshSections(), 0);
+	int32 Built = 0;
+	AsObject->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&Built] { ++Built; }));
+	World->Tick();
+	EXPECT_EQ(Built, 0) << "the base builds nothing";
+	AsObject->MakeClippableForPlane(0);
+	AsObject->SetShaderType(EVornicShaderType::eClipping);
+	EXPECT_EQ(AsObject->GetShaderType(), EVornicShaderType::ePlain);
+	AVornicMaterial* Material = World->GetWorld()->SpawnActor<AVornicMaterial>();
+	AsObject->SetMaterial_Internal(0, Material);
+	EXPECT_EQ(AsObject->GetMaterial_Internal(0, false), nullptr);
+	AVornic3DObjectNode* Child = Spawn<AVornic3DObjectNode>(TEXT("Child"), Base);
+	ASSERT_TRUE(Child->SetGeometry(0, Strip(nullptr), true));
+	ASSERT_TRUE(Child->GetOverallBoundingBox().IsValid);
+	EXPECT_FALSE(AsObject->GetOverallBoundingBox().IsValid);
 
 	// Through the 3D node's virtual callback the document-rig kind's box follows its mesh.
 	AVornic3DSkeletalObjectNodeProto* Node = Build(Strip(nullptr));
+	// A kind keeps the 3D node's material and shader operations on its skinned mesh, and merges the
+	// boxes.
+	Node->SetMaterial_Internal(0, Material);
+	EXPECT_EQ(Node->GetMaterial_Internal(0, false), Material);
+	Node->SetShaderType(EVornicShaderType::eClipping);
+	EXPECT_EQ(Node->GetShaderType(), EVornicShaderType::eClipping);
+	EXPECT_TRUE(Node->GetOverallBoundingBox().IsValid);
 	Node->Setup3DNodeCollision();
 	UPrimitiveComponent* Box = Node->GetCollisionComponent();
 	ASSERT_NE(Box, nullptr);

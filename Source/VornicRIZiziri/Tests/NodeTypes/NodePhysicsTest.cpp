@@ -101,6 +101,7 @@ TEST_F(NodePhysicsTest, ASwitchedOnNodeFallsAndRestsOnTheFloorAndSwitchesBack)
 	EXPECT_EQ(Node->GetRootComponent(), Node->GetBaseComponent());
 	EXPECT_EQ(Node->StaticMeshComponent->GetAttachParent(), Node->GetBaseComponent());
 	EXPECT_NEAR(Node->StaticMeshComponent->GetComponentLocation().Z, 20.0, 1.0);
+	EXPECT_TRUE(Node->Rep3DPhysicsProperties.bIsPsuedoParent) << "it still leads its group";
 	// Standalone publishes nothing.
 	EXPECT_TRUE(Node->Rep3DPhysicsProperties.RepStaticMeshTransform.Equals(FTransform::Identity));
 }
@@ -280,6 +281,7 @@ TEST_F(NodePhysicsRoom, AClientEasesTowardsTheHostsBodyAndRestsWhereItRests)
 	EXPECT_NEAR(Rest.Z, 20.0, 1.0);
 	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->StaticMeshComponent->GetComponentLocation().Equals(Rest, 0.01); }));
 
+
 	// With a fixed target the client covers 40 % of what is left each frame: 40 %, then 64 %.
 	FTransform Target = OnAda->Rep3DPhysicsProperties.RepStaticMeshTransform;
 	const FVector Start = OnAda->StaticMeshComponent->GetComponentLocation();
@@ -290,4 +292,10 @@ TEST_F(NodePhysicsRoom, AClientEasesTowardsTheHostsBodyAndRestsWhereItRests)
 	EXPECT_NEAR(OnAda->StaticMeshComponent->GetComponentLocation().Z - Start.Z, 40.0, 1e-3);
 	OnAda->Tick(1.f / 60.f);
 	EXPECT_NEAR(OnAda->StaticMeshComponent->GetComponentLocation().Z - Start.Z, 64.0, 1e-3);
+
+	// Switched off, the host still publishes: the client learns that the body no longer simulates.
+	Node->SetActorTickEnabled(true);
+	Node->SetNodeSimulatePhysics(false);
+	EXPECT_TRUE(Session->TickUntil([&] { return !OnAda->Rep3DPhysicsProperties.bIsEnabledPhysics; }));
+	EXPECT_TRUE(OnAda->Rep3DPhysicsProperties.bIsPsuedoParent);
 }

@@ -398,6 +398,26 @@ TEST_F(StaticMeshComponentTest, AComponentWithoutSectionsHasARenderProxyThatDraw
 	EXPECT_TRUE(Draw(*Proxy, FVector(100, 0, 0), false).IsEmpty());
 }
 
+TEST_F(StaticMeshComponentTest, NodesSharingAGeometryDrawItsOneVertexFactory)
+{
+	const TSharedPtr<FVornicGeometry> Shared = MakeBoxGeometry(FVector(-1), FVector(1));
+	TArray<TSharedPtr<const FRenderMeshData>> Drawn;
+	for (int32 Copy = 0; Copy < 2; ++Copy)
+	{
+		UVornicStaticMeshComponent* Mesh = SpawnNode<AVornic3DObjectNode>()->GetStaticMeshComponent();
+		ASSERT_TRUE(Mesh->CreateMeshSection(0, Shared, false));
+		std::unique_ptr<FPrimitiveSceneProxy> Proxy(Mesh->CreateSceneProxy());
+		const TArray<FMeshBatch> Batches = Draw(*Proxy, FVector(100, 0, 0));
+		ASSERT_EQ(Batches.Num(), 1);
+		Drawn.Add(Batches[0].Mesh);
+	}
+	// A geometry made in code gets its vertex factory when first drawn; both nodes draw that one.
+	ASSERT_TRUE(Shared->GetVertexFactory().IsValid());
+	EXPECT_EQ(Drawn[0], Shared->GetVertexFactory());
+	EXPECT_EQ(Drawn[1], Shared->GetVertexFactory());
+	EXPECT_EQ(Drawn[0]->GetNumVertices(), int32(Shared->GetNumVertices()));
+}
+
 TEST_F(StaticMeshComponentTest, RenderStatesAndDetailCullingChooseWhatIsDrawn)
 {
 	AVornicMaterial::InitializeRenderStateMaterials(World->GameState);

@@ -36,7 +36,7 @@
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/Vornic3DLiquidNode.h"
 #include "SceneNodes/Vornic3DObjectNodeKinds.h"
-#include "SceneNodes/Vornic3DSkeletalObjectNode.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNodeProto.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "Managers/VornicQueryManager.h"
 #include "Managers/VornicAssemblySystemsManager.h"
@@ -352,7 +352,7 @@ TEST_F(DocumentWriter, SkinnedMeshesCarryTheirRigAndMorphTablesAndPlainMeshesDoN
 		Morph->AddMorphTarget(Index, Target);
 	}
 	Geometry->MorphingTable = Morph;
-	Node<AVornic3DSkeletalObjectNode>(TEXT("Skinned"))->SetGeometryWithoutUpdate(0, Geometry);
+	Node<AVornic3DSkeletalObjectNodeProto>(TEXT("Skinned"))->SetGeometryWithoutUpdate(0, Geometry);
 	Node<AVornic3DObjectNode>(TEXT("Plain"))->SetGeometryWithoutUpdate(0, Geometry);
 
 	const VornicProtoBuf::Document Doc = Write(TEXT("skinned.vrsim"));

@@ -13,7 +13,7 @@
 #include "Materials/VornicMaterial.h"
 #include "Data/VornicGeometry.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
-#include "SceneNodes/Vornic3DSkeletalObjectNode.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNodeProto.h"
 #include "SceneNodes/VornicLight.h"
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/Components/VornicSceneState.h"
@@ -179,9 +179,9 @@ TEST_F(SceneStates, SetUpKeepsTheLightsSlotZeroMaterialsAndSkinnedMorphsOfTheCov
 	FVornicGUID LightIn, MaterialIn, LightOut, MaterialOut;
 	Furnish(Box, LightIn, MaterialIn);
 	Furnish(Outside, LightOut, MaterialOut);
-	const TArray<FVornicGUID> SkinnedIn = Morphing(Spawn<AVornic3DSkeletalObjectNode>(TEXT("Skin")), Box, 2);
+	const TArray<FVornicGUID> SkinnedIn = Morphing(Spawn<AVornic3DSkeletalObjectNodeProto>(TEXT("Skin")), Box, 2);
 	const TArray<FVornicGUID> PlainIn = Morphing(Spawn<AVornic3DObjectNode>(TEXT("Plain")), Box, 1);
-	const TArray<FVornicGUID> SkinnedOut = Morphing(Spawn<AVornic3DSkeletalObjectNode>(TEXT("Skin")), Outside, 1);
+	const TArray<FVornicGUID> SkinnedOut = Morphing(Spawn<AVornic3DSkeletalObjectNodeProto>(TEXT("Skin")), Outside, 1);
 
 	AVornicSceneState* Covering = State(false);
 	Covering->ConsideredRoots.Add(Group->GetEntityGuid());

@@ -19,11 +19,6 @@ namespace
 			TEXT("1 = as authored; 2 = switch to the lower LOD at half the screen size."),
 		ECVF_RenderThreadSafe);
 
-	FVector3f UnpackNormal(const FVornicPackedNormal& N)
-	{
-		return FVector3f(float(N.X) / 127.f, float(N.Y) / 127.f, float(N.Z) / 127.f);
-	}
-
 	// Length of the transform's scale: each axis's row length (0 for a degenerate axis).
 	double ScaleLength(const FMatrix& M)
 	{
@@ -68,64 +63,9 @@ TSharedPtr<const FRenderMeshData> FVornicStaticMeshSceneProxy::RenderMeshOf(cons
 	{
 		return nullptr;
 	}
-	// Sections of one node often share a geometry (levels of detail, copies).
-	for (int32 Index = 0; Index < RenderMeshes.Num(); ++Index)
-	{
-		if ((*Sections)[Index].Geometry == Geometry && RenderMeshes[Index])
-		{
-			return RenderMeshes[Index];
-		}
-	}
-	const uint32 NumVertices = Geometry->GetNumVertices();
-	const uint32 NumIndices = Geometry->GetNumIndices() - Geometry->GetNumIndices() % 3;
-	if (NumVertices > uint32(FRenderMeshData::MaxVertices) || NumIndices > uint32(FRenderMeshData::MaxIndices))
-	{
-		return nullptr;
-	}
-	TSharedPtr<FRenderMeshData> Mesh = MakeShared<FRenderMeshData>();
-	Mesh->Positions.Reserve(NumVertices);
-	for (uint32 Vertex = 0; Vertex < NumVertices; ++Vertex)
-	{
-		Mesh->Positions.Add((*Geometry->PositionTable)[Vertex]);
-	}
-	const FVornicTangentsTable* Tangents = Geometry->TangentsTable.Get();
-	if (Tangents && Tangents->GetNumVertices() == NumVertices)
-	{
-		Mesh->Normals.Reserve(NumVertices);
-		for (uint32 Vertex = 0; Vertex < NumVertices; ++Vertex)
-		{
-			Mesh->Normals.Add(UnpackNormal((*Tangents)[Vertex]).GetSafeNormal(1e-8f, FVector3f(0.f, 0.f, 1.f)));
-		}
-	}
-	const FVornicUVsTable* UVs = Geometry->UVsTable.Get();
-	if (UVs && UVs->GetNumVertices() == NumVertices)
-	{
-		const uint32 Channels = FMath::Min<uint32>(UVs->GetNumChannels(), FRenderMeshData::MaxUVChannels);
-		for (uint32 Channel = 0; Channel < Channels; ++Channel)
-		{
-			Mesh->UVs[Channel].Reserve(NumVertices);
-			for (uint32 Vertex = 0; Vertex < NumVertices; ++Vertex)
-			{
-				Mesh->UVs[Channel].Add(UVs->GetUV(Channel, Vertex));
-			}
-		}
-	}
-	// Triangles with an index outside the vertex table are dropped (the document is outside input).
-	const FVornicIndexTable& Indices = *Geometry->IndexTable;
-	Mesh->Indices.Reserve(NumIndices);
-	for (uint32 First = 0; First < NumIndices; First += 3)
-	{
-		const uint32 A = Indices[First], B = Indices[First + 1], C = Indices[First + 2];
-		if (A < NumVertices && B < NumVertices && C < NumVertices)
-		{
-			Mesh->Indices.Append({A, B, C});
-		}
-	}
-	if (Mesh->Indices.IsEmpty() || !Mesh->Validate())
-	{
-		return nullptr;
-	}
-	return Mesh;
+	// The vertex factory is the geometry's, shared by every section and node that draws it; a
+	// geometry the reader did not prepare (made by a tool or in code) gets it here.
+	return Geometry->GetOrBuildVertexFactory();
 }
 
 int32 FVornicStaticMeshSceneProxy::GetEffectiveRenderState() const

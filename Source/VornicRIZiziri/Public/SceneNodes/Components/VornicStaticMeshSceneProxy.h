@@ -33,7 +33,7 @@ public:
 	static int32 ChooseLODSection(const FVornicMeshSection& First, int32 SectionCount, float ScreenSize, float Distance);
 
 private:
-	// The geometry drawn, in the renderer's form (made once per geometry for this proxy).
+	// The geometry drawn, in the renderer's form: the geometry's vertex factory.
 	TSharedPtr<const FRenderMeshData> RenderMeshOf(const TSharedPtr<FVornicGeometry>& Geometry) const;
 	UMaterialInterface* ChooseMaterial(int32 Section) const;
 

@@ -333,8 +333,8 @@ void UVornicNewPortalWidget::NativeTick(const FGeometry& MyGeometry, float InDel
 			SweepTouchScrollFriendly();
 		}
 	}
-UpdateFieldContentFonts();
 	UpdateFieldGuards();
+	UpdateFieldContentFonts();
 }
 
 void UVornicNewPortalWidget::EnableHyphenWrap(UTextBlock* Block)
