@@ -332,7 +332,7 @@ static void BM_AHostBesideAnOverBudgetReconnectingGuest(benchmark::State& State)
 				HostLagFromTaken = FMath::Max(HostLagFromTaken, Frame ? Now - Frame->TakenAt : 0.0);
 			}
 			GuestKept += Marked(Text, TEXT("guest")) ? 1 : 0;
-			return Session->TakeRawPose(Text);
+			return Session->TakeHandedPose();
 		});
 
 		std::atomic<bool> bStop{false};
@@ -395,7 +395,7 @@ static void BM_AHostBesideAnOverBudgetReconnectingGuest(benchmark::State& State)
 		bStop = true;
 		Lines.join();
 		Guest.join();
-		Socket->OnRawText.BindLambda([Session](const FString& Text) { return Session->TakeRawPose(Text); });
+		Socket->OnRawText.BindWeakLambda(Session, [Session](const FString&) { return Session->TakeHandedPose(); });
 
 		State.counters["connections"] = double(Connections);
 		State.counters["guest_frames_sent"] = double(GuestSent);
