@@ -1,6 +1,7 @@
 // The scripts' view of the scene: the utility object bound as VornicUtils in the scene's Lua state,
 // its JSON wrappers, vector and transform texts and HTTP requests, driven by script files that the
 // stock Lua compiler accepts too.
+#include "UObject/ObjectHold.h"
 #include "Rest/VornicWebSocket.h"
 #include "../GUI/UIManagerProbe.h"
 #include "../Play/PlayTestWorld.h"
@@ -341,18 +342,28 @@ TEST_F(LuaScripting, TheSceneKeepsOnlyTheScriptObjectsThatAreStillAlive)
 
 TEST_F(LuaScripting, WhatAScriptParsesEndsWithTheScene)
 {
-	// A class-level parse has no object of its own: what it makes is kept by the object the script
-	// called it through, never by the transient package, which nothing frees.
+	// A class-level parse has no object of its own: what it makes lives while the script refers to
+	// it (never for ever in the transient package, which nothing frees), and goes once it does not.
 	ASSERT_TRUE(Run(TEXT("Parsed = VornicUtils:NewJsonObject():FromString('{\"a\": 1}')\n"
 						 "List = VornicUtils:NewJsonArray():FromString('[1, 2]')")))
 		<< (Errors.Num() ? TCHAR_TO_UTF8(*Errors.Last()) : "");
+	TArray<TWeakObjectPtr<UObject>> Made;
 	for (const char* Name : {"Parsed", "List"})
 	{
 		lua_getglobal(L, Name);
-		const UObject* Made = VornicLua::ToObject(L, -1);
+		UObject* Object = VornicLua::ToObject(L, -1);
 		lua_pop(L, 1);
-		ASSERT_NE(Made, nullptr) << Name;
-		EXPECT_TRUE(Made->IsIn(Utils)) << Name;
+		ASSERT_NE(Object, nullptr) << Name;
+		EXPECT_TRUE(IsHeldObject(Object)) << Name;
+		Made.Add(Object);
+		lua_pushnil(L);
+		lua_setglobal(L, Name);
+	}
+	lua_gc(L, LUA_GCCOLLECT, 0);
+	CollectGarbage();
+	for (const TWeakObjectPtr<UObject>& Each : Made)
+	{
+		EXPECT_FALSE(Each.IsValid());
 	}
 }
 
@@ -454,9 +465,11 @@ TEST_F(LuaScripting, HttpPostSendsTheSharedJsonBodyAndKeepsTheAnswer)
 	ASSERT_NE(Answer, nullptr);
 	EXPECT_EQ(Answer->GetStringField(TEXT("greeting")), TEXT("hello"));
 	EXPECT_EQ(Answer->GetNumberField(TEXT("late")), 2.f);
-	// Parsed once per outcome, and kept with the request (so it ends with the scene).
+	// Parsed once per outcome, and the script's while it refers to it (under the request's outer, so
+	// that it outlives the request while referred to, and ends with the scene).
 	EXPECT_EQ(Request->GetResponse(), Answer);
-	EXPECT_EQ(Answer->GetOuter(), Request);
+	EXPECT_EQ(Answer->GetOuter(), Request->GetOuter());
+	EXPECT_TRUE(IsHeldObject(Answer));
 }
 
 TEST_F(LuaScripting, HttpOutcomesByStatusVerbAndAddress)
