@@ -7,6 +7,7 @@
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicTouchCharacter.h"
 #include "Characters/VornicVRCharacter.h"
+#include "Components/AudioComponent.h"
 #include "Engine/Texture2D.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
@@ -349,6 +350,69 @@ TEST_F(NotesController, ARecordingStartedForAnotherNoteDeliversTheRunningOneAndO
 	Notes->AudioActor->OnEndGenerateAction(TArray<float>());
 	EXPECT_EQ(First->VoiceRecordings.Num(), 2);
 	EXPECT_TRUE(Notes->RecordingKey.IsEmpty());
+}
+
+TEST_F(NotesController, OneRecordingPlaysAtATimeWithItsProgressAndASecondClickStopsIt)
+{
+	UVornicNote* Note = Draft();
+	// A second and a half of silence in the container the capture actor plays.
+	TArray64<uint8> Silence;
+	Silence.SetNumZeroed(48000);
+	const TArray<uint8> Wav = UVornicSceneUINotesController::WavFromPcm(Silence);
+	for (uint8 Number : {uint8(1), uint8(2)})
+	{
+		UVoiceRecordings* Clip = NewObject<UVoiceRecordings>(Note);
+		Clip->SoundBytes.Append(Wav.GetData(), Wav.Num());
+		Clip->Number = Number;
+		Note->VoiceRecordings.Add(Clip);
+	}
+	Notes->RefreshNotes();
+	const FString Key = Note->Key();
+	const auto Playing = [&] {
+		TArray<FString> Out;
+		for (const FVornicSceneUINoteRecording& R : Row(Note).Recordings)
+		{
+			if (R.bPlaying)
+			{
+				Out.Add(R.Id);
+			}
+		}
+		return Out;
+	};
+	const auto ShowsProgress = [&](const TCHAR* Id) {
+		return PumpUntil([&] {
+			World.Tick();
+			return Panel->RecordingText(Key, Id).EndsWith(TEXT(" / 00:01"));
+		});
+	};
+
+	Notes->HandlePlayRecording(Key, TEXT("1"));
+	EXPECT_EQ(Playing(), TArray<FString>{TEXT("1")});
+	ASSERT_TRUE(ShowsProgress(TEXT("1"))) << "elapsed / total while it plays";
+
+	// Another recording takes over: the first one's row shows its own duration again.
+	Notes->HandlePlayRecording(Key, TEXT("2"));
+	EXPECT_EQ(Playing(), TArray<FString>{TEXT("2")});
+	EXPECT_EQ(Panel->RecordingText(Key, TEXT("1")), TEXT("00:01"));
+	ASSERT_TRUE(ShowsProgress(TEXT("2")));
+
+	// A second click on the playing one stops it and starts nothing.
+	Notes->HandlePlayRecording(Key, TEXT("2"));
+	EXPECT_TRUE(Playing().IsEmpty());
+	EXPECT_TRUE(Notes->PlayingRecordingId.IsEmpty());
+	EXPECT_EQ(Panel->RecordingText(Key, TEXT("2")), TEXT("00:01"));
+	World.TickFor(0.5f);
+	EXPECT_FALSE(Notes->GetAudioActor()->AudioComponent->IsPlaying());
+
+	// Played to its end, the row is no longer marked playing.
+	Notes->HandlePlayRecording(Key, TEXT("1"));
+	ASSERT_TRUE(ShowsProgress(TEXT("1")));
+	EXPECT_TRUE(PumpUntil([&] {
+		World.Tick();
+		return Notes->PlayingRecordingId.IsEmpty();
+	}));
+	EXPECT_TRUE(Playing().IsEmpty());
+	EXPECT_EQ(Panel->RecordingText(Key, TEXT("1")), TEXT("00:01"));
 }
 
 TEST_F(NotesController, ThePoolComesBackAsEarlierAndOthersNotesWithSortedReplies)

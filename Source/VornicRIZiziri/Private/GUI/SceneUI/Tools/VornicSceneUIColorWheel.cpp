@@ -251,7 +251,8 @@ FReply UVornicSceneUIColorWheel::NativeOnMouseMove(const FGeometry& InGeometry, 
 	{
 		return Super::NativeOnMouseMove(InGeometry, InMouseEvent);
 	}
-	// A move report that did not move the pointer picks nothing new.
+	// A move report that did not move the pointer picks nothing new; picking on it would only send the
+	// same colour to the scene and the room once more.
 	if (!InMouseEvent.GetCursorDelta().IsNearlyZero())
 	{
 		PickFromPointer(InMouseEvent);

@@ -260,10 +260,7 @@ void UVornicSceneUIMaterialPanel::BuildPanelContent(UVerticalBox* Body)
 	}
 
 	// Captured materials.
-	USizeBox* Rule = NewWidget<USizeBox>();
-	Rule->SetHeightOverride(1.f);
-	Rule->AddChild(NewRoundedBorder(FVornicNewPortalStyle::Border(0.08f), 0.f, FLinearColor::Transparent, 0.f));
-	AddRow(Scroll, Rule, 13.f);
+	AddRow(Scroll, NewHorizontalRule(0.08f), 13.f);
 
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
 	AddTo(Header, NewSubHeader(VornicNewPortalLoc(TEXT("CapturedMaterials"), TEXT("Captured Materials"))), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);

@@ -326,7 +326,8 @@ UVornicNote* UVornicSceneUINotesController::NewDraft(const FString& CardName)
 	{
 		return nullptr;
 	}
-	// The scene's data's own, as the scene's other notes: it goes with the scene.
+	// Owned by the scene data, like the scene's other notes, so it goes with the scene: the collector
+	// frees only what is marked or whose outer dies, and a note in the transient package would stay.
 	UVornicNote* Note = NewObject<UVornicNote>(Data);
 	Data->AddNote(Note);
 	Note->Id = VornicSceneUINotesController::NewNoteId();
@@ -2186,6 +2187,7 @@ void UVornicSceneUINotesController::HandleNoteRecordingDone(const TArray<uint8>&
 		}
 		else
 		{
+			// Owned by its note, so it goes with the note rather than staying in the transient package.
 			UVoiceRecordings* Recording = NewObject<UVoiceRecordings>(Note);
 			Recording->SoundBytes.Append(Bytes.GetData(), Bytes.Num());
 			++Note->LastRecordingNumber;

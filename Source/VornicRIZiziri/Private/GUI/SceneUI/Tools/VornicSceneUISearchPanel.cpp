@@ -160,10 +160,7 @@ void UVornicSceneUISearchPanel::BuildPanelContent(UVerticalBox* Body)
 
 	// Footer: count, Show, Clear.
 	UVerticalBox* Footer = NewWidget<UVerticalBox>();
-	USizeBox* Rule = NewWidget<USizeBox>();
-	Rule->SetHeightOverride(1.f);
-	Rule->AddChild(NewRoundedBorder(FVornicNewPortalStyle::Border(0.08f), 0.f, FLinearColor::Transparent, 0.f));
-	AddRow(Footer, Rule, 0.f);
+	AddRow(Footer, NewHorizontalRule(0.08f), 0.f);
 	UHorizontalBox* FooterRow = NewWidget<UHorizontalBox>();
 	SelectedCountText = NewText(FString(), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"));
 	AddTo(FooterRow, SelectedCountText, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
