@@ -165,6 +165,8 @@ void AVornic360Character::UnPossessed()
 	Super::UnPossessed();
 }
 
+// The mapping goes to the pawn's own player: on a host, a remote user's pawn is possessed there too,
+// and resetting the first local player's mappings would take the host's own input away.
 void AVornic360Character::AddInputMappingContext()
 {
 	const APlayerController* Player = Cast<APlayerController>(GetController());
@@ -457,6 +459,8 @@ bool AVornic360Character::IsValidMaskHit() const
 	return GetPointerPosition(Pointer) && IsValidMaskHit(Pointer);
 }
 
+// A touch screen's pointer is its first touch on every platform (its clicks come from touches);
+// elsewhere the mouse, the viewport centre while the cursor is hidden.
 bool AVornic360Character::GetPointerPosition(FVector2D& OutScreen) const
 {
 	const AVornicController* Controller = GetSimController();
@@ -550,7 +554,8 @@ void AVornic360Character::HoverVRCameras(const FHitResult* Hit)
 		return;
 	}
 	// On a screen the current pointer's ray; in headset mode what points (the view centre on phones,
-	// else the pointing hand).
+	// else the pointing hand). A standalone headset points with its hands, so its hover tests the
+	// hand's direction as its pick does: the head's would light rings that a click then refuses.
 	const bool bValid = bVR360 ? IsValidMaskHit(LastHoverDirection) : IsValidMaskHit();
 	AVornicVRCamera* Camera = Cast<AVornicVRCamera>(Hit->GetActor());
 	if (!Camera || !(bValid || Camera->IgnoreMask()))
@@ -708,6 +713,8 @@ void AVornic360Character::UpdateTextureStream()
 	else if (Result->RequestKind == EVornic360Request::Enter)
 	{
 		MakeTextures();
+		// Only the viewpoint still active takes the sky: after a second move before the first one's
+		// image arrived, that image would show the wrong panorama.
 		if (!bPlayTransition && Owns(Active))
 		{
 			ShowOnSky();
