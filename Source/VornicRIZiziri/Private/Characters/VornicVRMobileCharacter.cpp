@@ -316,8 +316,8 @@ UVornicInteractionMode* AVornicVRMobileCharacter::GetInteractionMode() const
 	{
 		return nullptr;
 	}
-	// The free mode answers for itself; its sub-mode is reached through the free mode.
-	return Free->GetInteractionType() == EInteractionMode::Free ? Free : Free->GetFreeInternalMode();
+	// The sub-mode while one runs, else the free mode itself.
+	return Free->GetFreeInteractionModeType() == EInteractionMode::Free ? Free : Free->GetFreeInternalMode();
 }
 
 UWidgetInteractionComponent* AVornicVRMobileCharacter::GetWidgetInteraction(int32 /*PointerId*/) const

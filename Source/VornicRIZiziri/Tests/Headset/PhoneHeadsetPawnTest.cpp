@@ -106,16 +106,14 @@ TEST_F(FHeadsetTest, PhonePawnFromTheControllerRunsTheDwellModeWithItsMenu)
 	EXPECT_NEAR(Pawn->GetActorLocation().Z, 10.0, 1e-3);
 	EXPECT_NEAR(Pawn->GetRootComponent()->GetComponentRotation().Yaw, 45.0, 1e-3);
 
-	// The handler runs the free mode; the pawn switches its sub-modes and reports the sub-mode's
-	// type, while the mode it hands out stays the free mode.
+	// The handler runs the free mode; the pawn's accessors reach its sub-modes.
 	UVornicFreeInteractionMode* Free = Cast<UVornicFreeInteractionMode>(Pawn->InteractionHandler->GetFreeMode());
 	ASSERT_NE(Free, nullptr);
 	EXPECT_EQ(Pawn->GetInteractionModeType(), EInteractionMode::Free);
 	EXPECT_EQ(Pawn->GetInteractionMode(), Free);
 	Pawn->SetInteractionMode(EInteractionMode::LargeNavigation);
 	EXPECT_EQ(Pawn->GetInteractionModeType(), EInteractionMode::LargeNavigation);
-	ASSERT_NE(Free->GetFreeInternalMode(), nullptr);
-	EXPECT_EQ(Pawn->GetInteractionMode(), Free);
+	EXPECT_EQ(Pawn->GetInteractionMode(), Free->GetFreeInternalMode());
 
 	// The menu belongs to the controller, rides on the root and, when shown, turns to the view.
 	TWeakObjectPtr<AVornicFreeInteractionGUIActor> Menu = Pawn->FreeMenuActor;
