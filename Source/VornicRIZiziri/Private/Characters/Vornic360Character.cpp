@@ -482,9 +482,11 @@ bool AVornic360Character::GetPointerPosition(FVector2D& OutScreen) const
 	return true;
 }
 
+// The controller's screen hit test, as the pawn's own hit tests make it (HUD hit boxes stop it, its
+// reach is the controller's), with the ray's direction for the mask test.
 bool AVornic360Character::TraceScreen(const FVector2D& Screen, FHitResult& OutHit, FVector& OutDirection) const
 {
-	const AVornicController* Controller = GetSimController();
+	AVornicController* Controller = GetSimController();
 	FVector Origin;
 	FVector Direction;
 	if (!Controller || !Controller->GetScreenRay(Screen, Origin, Direction))
@@ -492,8 +494,7 @@ bool AVornic360Character::TraceScreen(const FVector2D& Screen, FHitResult& OutHi
 		return false;
 	}
 	OutDirection = Direction;
-	FCollisionQueryParams Query(FName(TEXT("360Pointer")), true, this);
-	return GetWorld()->LineTraceSingleByChannel(OutHit, Origin, Origin + Direction * ClickReach, ECC_Visibility, Query);
+	return Controller->GetHitAtScreenPos(OutHit, Screen);
 }
 
 void AVornic360Character::ReleaseHover()
