@@ -151,7 +151,7 @@ bool AVornicAprilTagPlacementActor::VerifyDeclaredMarkerMatches(int32 TagId) con
 		return true;
 	}
 	const FString Value = Marker->GetNodeAttribute(MarkerAttributeName).TrimStartAndEnd();
-	if (!Value.IsEmpty() && Value.IsNumeric() && !Value.Contains(TEXT(".")))
+	if (!Value.IsEmpty() && Value.IsNumeric())
 	{
 		if (FCString::Atoi(*Value) != TagId)
 		{

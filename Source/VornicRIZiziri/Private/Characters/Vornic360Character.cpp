@@ -165,6 +165,8 @@ void AVornic360Character::UnPossessed()
 	Super::UnPossessed();
 }
 
+// The mapping goes to the pawn's own player: on a host, a remote user's pawn is possessed there too,
+// and resetting the first local player's mappings would take the host's own input away.
 void AVornic360Character::AddInputMappingContext()
 {
 	const APlayerController* Player = Cast<APlayerController>(GetController());
@@ -457,6 +459,8 @@ bool AVornic360Character::IsValidMaskHit() const
 	return GetPointerPosition(Pointer) && IsValidMaskHit(Pointer);
 }
 
+// A touch screen's pointer is its first touch on every platform (its clicks come from touches);
+// elsewhere the mouse, the viewport centre while the cursor is hidden.
 bool AVornic360Character::GetPointerPosition(FVector2D& OutScreen) const
 {
 	const AVornicController* Controller = GetSimController();
@@ -478,9 +482,11 @@ bool AVornic360Character::GetPointerPosition(FVector2D& OutScreen) const
 	return true;
 }
 
+// The controller's screen hit test, as the pawn's own hit tests make it (HUD hit boxes stop it, its
+// reach is the controller's), with the ray's direction for the mask test.
 bool AVornic360Character::TraceScreen(const FVector2D& Screen, FHitResult& OutHit, FVector& OutDirection) const
 {
-	const AVornicController* Controller = GetSimController();
+	AVornicController* Controller = GetSimController();
 	FVector Origin;
 	FVector Direction;
 	if (!Controller || !Controller->GetScreenRay(Screen, Origin, Direction))
@@ -488,8 +494,7 @@ bool AVornic360Character::TraceScreen(const FVector2D& Screen, FHitResult& OutHi
 		return false;
 	}
 	OutDirection = Direction;
-	FCollisionQueryParams Query(FName(TEXT("360Pointer")), true, this);
-	return GetWorld()->LineTraceSingleByChannel(OutHit, Origin, Origin + Direction * ClickReach, ECC_Visibility, Query);
+	return Controller->GetHitAtScreenPos(OutHit, Screen);
 }
 
 void AVornic360Character::ReleaseHover()
@@ -550,7 +555,8 @@ void AVornic360Character::HoverVRCameras(const FHitResult* Hit)
 		return;
 	}
 	// On a screen the current pointer's ray; in headset mode what points (the view centre on phones,
-	// else the pointing hand).
+	// else the pointing hand). A standalone headset points with its hands, so its hover tests the
+	// hand's direction as its pick does: the head's would light rings that a click then refuses.
 	const bool bValid = bVR360 ? IsValidMaskHit(LastHoverDirection) : IsValidMaskHit();
 	AVornicVRCamera* Camera = Cast<AVornicVRCamera>(Hit->GetActor());
 	if (!Camera || !(bValid || Camera->IgnoreMask()))
@@ -708,6 +714,8 @@ void AVornic360Character::UpdateTextureStream()
 	else if (Result->RequestKind == EVornic360Request::Enter)
 	{
 		MakeTextures();
+		// Only the viewpoint still active takes the sky: after a second move before the first one's
+		// image arrived, that image would show the wrong panorama.
 		if (!bPlayTransition && Owns(Active))
 		{
 			ShowOnSky();

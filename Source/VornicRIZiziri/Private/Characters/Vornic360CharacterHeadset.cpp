@@ -38,6 +38,7 @@ bool AVornic360Character::IsMobile() const
 	return DeviceData.Platform == EOSPlatform::eIOS || DeviceData.Platform == EOSPlatform::eAndroid;
 }
 
+// The desktop rules: a Linux desktop is this build's desktop, so it counts with Windows.
 bool AVornic360Character::IsDesktopPlatform() const
 {
 	return DeviceData.Platform == EOSPlatform::eWindows || DeviceData.Platform == EOSPlatform::eLinux;

@@ -571,8 +571,9 @@ FVector AVornicVRCharacter::GetThumbValue(int32 HandId) const
 
 void AVornicVRCharacter::SetThumbAxis(int32 HandId, bool bY, float Value)
 {
-	// A stick reading that is not a number counts as centred.
-	const float Clean = FMath::IsFinite(Value) ? FMath::Clamp(Value, -1.0f, 1.0f) : 0.0f;
+	// A stick reading that is not a number counts as centred: the tick's walk, fly and turn
+	// arithmetic would otherwise carry it into the pawn's pose.
+	const float Clean = FMath::IsFinite(Value) ? Value : 0.0f;
 	(bY ? HandState(HandId).Thumb.Y : HandState(HandId).Thumb.X) = Clean;
 }
 

@@ -332,7 +332,9 @@ void UVornicInteractionHandler::RechooseOverlapActions(int32 OverlapID)
 	};
 	Choose(true);
 	Choose(false);
-	// A record pinned to a node keeps that node's grip action when no touched node gives one.
+	// A record pinned to a node keeps that node's grip action when no touched node gives one: pinning
+	// the same node again changes nothing, so a pinned node released by a grab would otherwise never
+	// offer its grab again.
 	FVornicOverlapData* Record = OverlapData.Find(OverlapID);
 	AVornicTransformNode* Pinned = Record ? Record->PreferredGrabNode.Get() : nullptr;
 	if (Record && !Record->GripAction.IsValid() && Record->bHasPreferredGrabNode && IsLiveNode(Pinned))
@@ -575,6 +577,7 @@ bool UVornicInteractionHandler::BeginGrab(int32 OverlapID)
 			Node->SetNodeMobility(EComponentMobility::Movable);
 			Grab->SimulateBeginGrabOnClient(Params);
 			Record = OverlapData.Find(OverlapID);
+			// A node pinned here (the desktop's aimed node, a script's node) is held without a touch.
 			const bool bPinnedHere = Record && Record->bHasPreferredGrabNode && Record->PreferredGrabNode.Get() == Node;
 			if (!Record || (Record->GripNodes.Num() == 0 && !bPinnedHere))
 			{

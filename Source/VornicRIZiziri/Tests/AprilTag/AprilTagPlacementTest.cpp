@@ -286,7 +286,10 @@ TEST_F(AprilTagPlacement, DeclaredMarkerMustNameTheTagSeen)
 	EXPECT_FALSE(Placement->bLocked) << "the marker names tag 7";
 	Acquire(7, FTransform(FVector(50, 0, 0)));
 	EXPECT_TRUE(Placement->bLocked);
-	// Letters or nothing never contradict a tag.
+	// A number is read as a decimal integer; letters or nothing never contradict a tag.
+	Scene->SetNodeAttribute(TEXT("AprilTag"), TEXT("8.0"));
+	EXPECT_TRUE(Placement->VerifyDeclaredMarkerMatches(8));
+	EXPECT_FALSE(Placement->VerifyDeclaredMarkerMatches(7));
 	Scene->SetNodeAttribute(TEXT("AprilTag"), TEXT("floor tag"));
 	EXPECT_TRUE(Placement->VerifyDeclaredMarkerMatches(8));
 }

@@ -550,6 +550,28 @@ TEST_F(Character360, HoveringAMaskIgnoringViewpointPreviewsItUntilThePointerLeav
 	EXPECT_EQ(B->GetTexture360(), nullptr);
 }
 
+// A HUD button over a ring stops the pointer as it does everywhere else: the ring behind it is
+// neither hovered nor picked.
+TEST_F(Character360, APointerOnAHudButtonNeitherHoversNorPicksTheRingBehindIt)
+{
+	const FVector Ring = B->Get360RingLocation();
+	Pawn->Pawn360Camera->SetWorldRotation((Ring - Pawn->Pawn360Camera->GetComponentLocation()).Rotation());
+	Play->Tick();
+	FVector2D Screen;
+	ASSERT_TRUE(Player->ProjectWorldLocationToScreen(Ring, Screen));
+	ASSERT_NE(Player->GetHUD(), nullptr);
+	Player->GetHUD()->AddHitBox(Screen - FVector2D(10, 10), FVector2D(20, 20), TEXT("Button"), true);
+	Player->InputTouch(0, ETouchType::Began, Screen, 1.0f, 0);
+	Play->Tick();
+	EXPECT_EQ(Pawn->HoveredVRCamera.Get(), nullptr);
+	Pawn->InputHandler->BeginClick(0);
+	Player->InputTouch(0, ETouchType::Ended, Screen, 1.0f, 0);
+	Pawn->InputHandler->EndClick(0);
+	Pawn->OnClick(0);
+	EXPECT_FALSE(Pawn->bPlayTransition);
+	EXPECT_EQ(Scenes->GetActiveVRCamera(), A.Get());
+}
+
 TEST_F(Character360, PanoramasGetNeutralPostProcessingUntilThePawnIsLeft)
 {
 	const auto LastCommand = []() {

@@ -31,7 +31,10 @@ TEST_F(FVRSessionTest, ThumbAxisHandlersStoreSinglePrecisionReadingsPerHandAndAx
 	EXPECT_EQ(Character->GetThumbValue(AVornicVRCharacter::RightHandId).X, 0.0);
 	EXPECT_EQ(Character->GetThumbValue(AVornicVRCharacter::LeftHandId).Y, double(-0.7f));
 
-	// A reading that is not a number counts as centred.
+	// The reading is stored as it comes, beyond the stick's usual range too; one that is not a
+	// number counts as centred.
+	Character->OnRightThumb_Y(FInputActionValue(1.5f));
+	EXPECT_EQ(Character->GetThumbValue(AVornicVRCharacter::RightHandId).Y, 1.5);
 	Character->OnLeftThumb_X(FInputActionValue(std::numeric_limits<float>::quiet_NaN()));
 	EXPECT_EQ(Character->GetThumbValue(AVornicVRCharacter::LeftHandId).X, 0.0);
 }
