@@ -104,6 +104,7 @@ public:
 	{
 		WorkEvent = FEventPool::GetSynchEventFromPool(false);
 		int32 Interval = 0;
+		// A wait of no time would keep the worker spinning: only a positive interval replaces the 50 ms.
 		if (GConfig != nullptr && GConfig->GetInt(TEXT("OnlineSubsystem"), TEXT("PollingIntervalInMs"), Interval, GEngineIni) &&
 			Interval > 0)
 		{

@@ -57,6 +57,8 @@ void UVornicLoginManager::OnAiKeyFailed(const FString& Error)
 
 void UVornicLoginManager::ChangeAIKey(const FString& CurrentKey, const FString& NewKey)
 {
+	// An empty key is no key: storing it would only replace the account's key with nothing, and the
+	// settings window removes a key through RemoveAIKey.
 	if (NewKey.Equals(AIKey, ESearchCase::CaseSensitive) || NewKey.IsEmpty())
 	{
 		return;

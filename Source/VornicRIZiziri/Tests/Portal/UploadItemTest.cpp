@@ -1,7 +1,8 @@
 // The upload of a library item against the web service's stand-in, which also plays the object
 // store: the thumbnail, then the archive (metadata file first, written in this user's 0700
 // temporary folder), then the content record, then the row marked as cloud content; a lesson is not
-// uploaded; a catalog sends its own new packages after it; an archive beyond 2 GiB keeps its size in the upload record.
+// uploaded; a catalog sends its own new packages after it; the library sends a local catalog above a
+// package before it; an archive beyond 2 GiB keeps its size in the upload record.
 #include "PortalTestWorld.h"
 
 #include "Async/TaskGraphInterfaces.h"
@@ -10,6 +11,7 @@
 #include "HAL/FileManager.h"
 #include "HAL/PlatformMisc.h"
 #include "Managers/Tasks/VornicUploadItemTask.h"
+#include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRPackageManager.h"
@@ -259,6 +261,73 @@ TEST_F(UploadItem, ACatalogInTheCloudSendsOnlyItsOwnNewPackagesInTitleOrderAndAF
 	EXPECT_EQ(IndexOf("pkg-cat-b.vrpackage"), -1);
 	ASSERT_EQ(UI->NumMessageBoxes(), 1);
 	EXPECT_EQ(UI->GetMessageModal(UI->GetMessageBoxGuids()[0])->GetTitleText(), UVornicNewPortalController::LocalizedMessage(TEXT("UploadingFailed")));
+}
+
+// The library's upload of an item: a local catalog directly above a package goes up as a task of its
+// own before the package, which alone shows its progress and success; the portal is told only once
+// the package is in the cloud. A catalog's upload is covered by its overlay however it ends.
+TEST_F(UploadItem, TheLibrarySendsALocalCatalogAboveAPackageFirstAndTellsThePortalOnlyAfterTheUpload)
+{
+	UVornicContentManager* Content = World->GetGameInstance()->GetContentManager();
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	ASSERT_TRUE(Content && UI);
+	const auto AddCatalog = [this](const TCHAR* Guid) {
+		TSharedPtr<FVRPackageMetaData> Catalog = MakeShared<FVRPackageMetaData>();
+		Catalog->Guid = Guid;
+		Catalog->Title = TEXT("Plant");
+		Catalog->ModelType = static_cast<int32>(EVRModelTypes::e_Catalog);
+		Catalog->Status = static_cast<int32>(EModelStatus::eSAVED);
+		Catalog->Category = EModelCategory::eUSER;
+		EXPECT_TRUE(Database->AddVRItem(Catalog, false));
+		return Catalog;
+	};
+	const auto StatusOf = [this](const TCHAR* Guid) {
+		TSharedPtr<FVRPackageMetaData> Row;
+		return Database->GetVRPackage(Guid, Row, EModelCategory::eNONE, FString()) && Row.IsValid() ? Row->Status : -1;
+	};
+	AddCatalog(TEXT("lib-cat-1"));
+	const TSharedPtr<FVRPackageMetaData> Package = MakePackage(TEXT("lib-pkg-1"));
+	ASSERT_TRUE(Database->AddCatalogItems(TEXT("lib-cat-1"), {{TEXT("lib-pkg-1"), FString()}}));
+
+	int32 Added = 0;
+	int32 PackageStatusWhenTold = -1;
+	Content->OnContentAdded.AddLambda([&](TSharedPtr<FVRPackageMetaData> Record) {
+		++Added;
+		PackageStatusWhenTold = Record.IsValid() && Record->Guid == TEXT("lib-pkg-1") ? StatusOf(TEXT("lib-pkg-1")) : -2;
+	});
+	Content->UploadItem(Package);
+	EXPECT_EQ(UI->NumLoadings(), 0) << "a package shows its own overlay once its archive is made";
+	ASSERT_TRUE(World->PumpQueue([&] {
+		FGameThreadQueue::Drain();
+		return Added > 0;
+	}, 30.0));
+	EXPECT_EQ(Added, 1);
+	EXPECT_EQ(PackageStatusWhenTold, 3) << "told once the package's row is cloud content";
+	EXPECT_EQ(StatusOf(TEXT("lib-cat-1")), 3) << "the catalog's own task marked its row";
+	EXPECT_GE(IndexOf("PUT /bk/users/u1/vrpackage/lib-pkg-1.vrpackage"), 0);
+	ASSERT_EQ(UI->NumMessageBoxes(), 1) << "only the package's success";
+	EXPECT_EQ(UI->GetMessageModal(UI->GetMessageBoxGuids()[0])->GetTitleText(), UVornicNewPortalController::LocalizedMessage(TEXT("SuccessModelAdd")));
+	EXPECT_EQ(UI->NumLoadings(), 0);
+
+	// A catalog whose record is refused: its overlay stands until the upload ends, and the portal
+	// hears nothing.
+	UI->ClearOverlay();
+	Added = 0;
+	Web.SetAnswer("POST", "/content/create", 200, R"({"status":false,"status_code":"E_CREATE"})");
+	Content->UploadItem(AddCatalog(TEXT("lib-cat-2")));
+	EXPECT_EQ(UI->NumLoadings(), 1) << "UploadingCatalog";
+	ASSERT_TRUE(World->PumpQueue([&] {
+		FGameThreadQueue::Drain();
+		return UI->NumLoadings() == 0;
+	}, 30.0));
+	World->PumpQueue([] {
+		FGameThreadQueue::Drain();
+		return false;
+	}, 0.3);
+	EXPECT_EQ(Added, 0);
+	EXPECT_EQ(StatusOf(TEXT("lib-cat-2")), static_cast<int32>(EModelStatus::eSAVED));
+	ASSERT_EQ(UI->NumMessageBoxes(), 1);
+	EXPECT_EQ(UI->GetMessageModal(UI->GetMessageBoxGuids()[0])->GetTitleText(), UVornicNewPortalController::LocalizedMessage(TEXT("AddingModelFailed")));
 }
 
 TEST(UploadArchive, AnArchiveBeyondTwoGibibytesKeepsItsSize)
