@@ -764,6 +764,8 @@ UVerticalBox* UVornicNewPortalLandscapeRoot::BuildCompactLibraryColumn()
 	CreateLibraryWidgets(true);
 	AddTo(Library, Header, HAlign_Fill, VAlign_Fill, FMargin(16.f, 12.f, 16.f, 6.f));
 	PillsScroll->SetOrientation(Orient_Horizontal);
+	// Pills that do not fit scroll under the wheel or a drag; a bar would add to the header's height.
+	PillsScroll->SetScrollBarVisibility(ESlateVisibility::Collapsed);
 	PillsScroll->AddChild(TabPillsBox);
 	FVornicTourAnchors::Register(VornicTourAnchor::Tabs, TabPillsBox);
 	AddTo(Header, PillsScroll, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f), 1.f);
