@@ -1,7 +1,9 @@
 // The compact shell: its rail for a signed-out and a signed-in user, the areas, the add button and
 // its menu in every context, the rail's safe-zone inset, and the account drawer's texts, buttons and
 // log-out confirmation.
+#include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/SizeBox.h"
 #include "Components/CanvasPanel.h"
 #include "Components/CanvasPanelSlot.h"
 #include "Components/Overlay.h"
@@ -51,6 +53,15 @@ TEST_F(CompactShell, TheRailFollowsTheSignInAndTheAreasSwitchPages)
 	EXPECT_FALSE(Shown(Root->RailPeopleBtn));
 	EXPECT_FALSE(Shown(Root->RailBellBtn));
 	EXPECT_FALSE(Shown(Root->AcctDrawer));
+	// Under the logo, the toolkit's divider: 32 wide, in the border token of weight 0.07.
+	const UPanelWidget* Rail = Root->RailLibraryBtn ? Root->RailLibraryBtn->GetParent() : nullptr;
+	ASSERT_NE(Rail, nullptr);
+	const USizeBox* Divider = Cast<USizeBox>(Rail->GetChildAt(1));
+	ASSERT_NE(Divider, nullptr);
+	EXPECT_FLOAT_EQ(Divider->WidthOverride, 32.f);
+	const UBorder* Fill = Cast<UBorder>(Divider->GetChildAt(0));
+	ASSERT_NE(Fill, nullptr);
+	EXPECT_EQ(Fill->Background.TintColor.GetSpecifiedColor(), FVornicNewPortalStyle::Border(0.07f));
 
 	Root->SetSignedIn(true);
 	EXPECT_TRUE(Shown(Root->RailAccountStack));

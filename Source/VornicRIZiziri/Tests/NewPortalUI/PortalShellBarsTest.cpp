@@ -12,6 +12,7 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
+#include "Engine/Engine.h"
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
@@ -282,6 +283,29 @@ TEST_F(ShellBars, TheSortDropdownAppliesOnlyANewChoice)
 	RowsOf(Toolbar->HandleGetSortMenu()).Buttons[1]->OnClicked.Broadcast();
 	EXPECT_EQ(Sorts.Last(), 1);
 	EXPECT_TRUE(Toolbar->GetSortButtonLabel().IsEmpty());
+}
+
+TEST_F(ShellBars, BothMenusBoundTheirListsInPortalUnitsOfTheViewport)
+{
+	ASSERT_NE(GEngine, nullptr);
+	UGameViewportClient* const Saved = GEngine->GameViewport;
+	GEngine->GameViewport = Viewport;
+	// 2160 pixels high at portal scale 2: 1080 units, less each menu's reserve.
+	Viewport->SetViewportSize(FVector2D(3840, 2160));
+	const auto ListLimit = [](UWidget* Menu)
+	{
+		TArray<USizeBox*> Boxes;
+		CollectAll(Menu, Boxes);
+		const USizeBox* const* Limit = Boxes.FindByPredicate([](const USizeBox* Box) { return Box->bOverride_MaxDesiredHeight; });
+		return Limit ? (*Limit)->MaxDesiredHeight : -1.f;
+	};
+	FToolbar* Normal = MakeToolbar(false);
+	FToolbar* Compact = MakeToolbar(true);
+	ASSERT_NE(Normal, nullptr);
+	ASSERT_NE(Compact, nullptr);
+	EXPECT_FLOAT_EQ(ListLimit(Normal->HandleGetSortMenu()), 1080.f - 160.f);
+	EXPECT_FLOAT_EQ(ListLimit(Compact->HandleGetSearchMenu()), 1080.f - 200.f);
+	GEngine->GameViewport = Saved;
 }
 
 TEST_F(ShellBars, TheCompactToolbarSearchesInAPopupThatKeepsItsQuery)
@@ -613,6 +637,30 @@ TEST_F(ShellBars, EveryScreensFieldsTakeThePortalFieldLookAndTheCompactRailItsIc
 	EXPECT_FALSE(Shown(Compact->AuthModal));
 	Compact->RailSignInBtn->OnClicked.Broadcast();
 	EXPECT_TRUE(Shown(Compact->AuthModal));
+}
+
+TEST_F(ShellBars, CompactTabPillsThatDoNotFitScrollWithoutABarTakingTheirHeight)
+{
+	UVornicNewPortalLandscapeRoot* Root = CreateWidget<UVornicNewPortalLandscapeRoot>(World(), UVornicNewPortalLandscapeRoot::StaticClass());
+	ASSERT_NE(Root, nullptr);
+	Root->EnsureLayoutBuilt();
+	TArray<FVornicNewPortalOrgTab> Many;
+	for (int32 Index = 0; Index < 30; ++Index)
+	{
+		Many.Add({FString::Printf(TEXT("org-%d"), Index), FString::Printf(TEXT("Organisation number %d"), Index)});
+	}
+	Root->SetOrganizationTabs(Many);
+	Show(Root);
+	TickSlate();
+	ASSERT_NE(Root->TabPillsBox, nullptr);
+	UScrollBox* Lane = Cast<UScrollBox>(Root->TabPillsBox->GetParent());
+	ASSERT_NE(Lane, nullptr);
+	ASSERT_GT(Root->TabPillsBox->GetChildrenCount(), 0);
+	EXPECT_GT(Lane->GetScrollOffsetOfEnd(), 0.f) << "the pills overflow their lane";
+	const float LaneHeight = Lane->GetCachedGeometry().GetLocalSize().Y;
+	const float PillHeight = Root->TabPillsBox->GetCachedGeometry().GetLocalSize().Y;
+	EXPECT_GT(PillHeight, 0.f);
+	EXPECT_FLOAT_EQ(LaneHeight, PillHeight) << "no scroll bar under the pills";
 }
 
 TEST_F(ShellBars, TypingInTheShownSearchFieldFiltersTheLibrary)

@@ -386,7 +386,7 @@ FString UVornicNewPortalLandscapePeople::AddLabelForActiveTab() const
 	switch (ActiveTab)
 	{
 	case PageGroups: return VornicNewPortalLoc(TEXT("NewGroup"), TEXT("New group"));
-	case PageMessages: return VornicNewPortalLoc(TEXT("NewMessage"), TEXT("New message"));
+	case PageMessages: return VornicNewPortalLoc(TEXT("NewMessageNP"), TEXT("New message"));
 	default: return VornicNewPortalLoc(TEXT("AddContact"), TEXT("Add Contact"));
 	}
 }

@@ -51,14 +51,6 @@ namespace VornicNewPortalLandscapeRootImpl
 		}
 	}
 
-	// The rail's divider colour.
-	FLinearColor WithAlphaBorder()
-	{
-		FLinearColor C = FStyle::Border(1.f);
-		C.A = 0.07f;
-		return C;
-	}
-
 	// Moves Value towards Target by Rate x the gap (Rate within 0..1); snaps within Snap.
 	float Approach(float Value, float Target, float Rate, float Snap)
 	{
@@ -141,14 +133,8 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 			AddTo(LogoBox, RailLogoImage, HAlign_Center, VAlign_Center);
 			AddTo(Rail, LogoBox, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
 		}
-		USizeBox* Divider = NewWidget<USizeBox>(TEXT("CompactRailDivider"));
-		UBorder* DividerFill = NewWidget<UBorder>();
-		if (Divider && DividerFill)
+		if (USizeBox* Divider = NewDivider(32.f, 1.f, 0.07f))
 		{
-			Divider->SetWidthOverride(32.f);
-			Divider->SetHeightOverride(1.5f);
-			DividerFill->SetBrush(FStyle::Plain(WithAlphaBorder()));
-			Divider->AddChild(DividerFill);
 			AddTo(Rail, Divider, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
 		}
 		TWeakObjectPtr<UVornicNewPortalLandscapeRoot> WeakThis(this);
@@ -764,6 +750,8 @@ UVerticalBox* UVornicNewPortalLandscapeRoot::BuildCompactLibraryColumn()
 	CreateLibraryWidgets(true);
 	AddTo(Library, Header, HAlign_Fill, VAlign_Fill, FMargin(16.f, 12.f, 16.f, 6.f));
 	PillsScroll->SetOrientation(Orient_Horizontal);
+	// Pills that do not fit scroll under the wheel or a drag; a bar would add to the header's height.
+	PillsScroll->SetScrollBarVisibility(ESlateVisibility::Collapsed);
 	PillsScroll->AddChild(TabPillsBox);
 	FVornicTourAnchors::Register(VornicTourAnchor::Tabs, TabPillsBox);
 	AddTo(Header, PillsScroll, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f), 1.f);

@@ -22,23 +22,10 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Rendering/SlateRenderer.h"
-#include "Engine/Engine.h"
-#include "Engine/GameViewportClient.h"
 
 namespace VornicNewPortalToolbarImpl
 {
 	using FStyle = FVornicNewPortalStyle;
-
-	// The height a popup's list may take: the viewport height less the reserve, at least 180.
-	float PopupMaxHeight(float Reserve)
-	{
-		FVector2D Size(0.0, 0.0);
-		if (GEngine && GEngine->GameViewport)
-		{
-			GEngine->GameViewport->GetViewportSize(Size);
-		}
-		return Size.Y <= 0.0 ? 320.f : FMath::Max(180.f, static_cast<float>(Size.Y) - Reserve);
-	}
 }
 
 FString UVornicNewPortalDesktopToolbar::SortLabel(int32 Order)
@@ -711,7 +698,7 @@ UWidget* UVornicNewPortalDesktopToolbar::HandleGetSortMenu()
 	Root->SetMinDesiredWidth(180.f);
 	Root->AddChild(Panel);
 	Panel->AddChild(Limit);
-	Limit->SetMaxDesiredHeight(VornicNewPortalToolbarImpl::PopupMaxHeight(160.f));
+	Limit->SetMaxDesiredHeight(PopupListMaxHeight(160.f));
 	Limit->AddChild(Scroll);
 	Scroll->AddChild(Rows);
 	TWeakObjectPtr<UVornicNewPortalMenuAnchor> WeakAnchor(SortMenuAnchor);
@@ -761,7 +748,7 @@ UWidget* UVornicNewPortalDesktopToolbar::HandleGetSearchMenu()
 
 	Section->SetVisibility(ESlateVisibility::Collapsed);
 	AddTo(Section, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Fill, FMargin(2.f, 8.f, 2.f, 6.f));
-	Limit->SetMaxDesiredHeight(VornicNewPortalToolbarImpl::PopupMaxHeight(200.f));
+	Limit->SetMaxDesiredHeight(PopupListMaxHeight(200.f));
 	Limit->AddChild(Scroll);
 	Scroll->AddChild(Rows);
 	AddTo(Section, Limit);
