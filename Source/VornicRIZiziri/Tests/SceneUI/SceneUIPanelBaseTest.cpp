@@ -11,6 +11,7 @@
 #include "Components/VerticalBoxSlot.h"
 #include "GUI/SceneUI/VornicSceneUINoticePill.h"
 #include "GUI/SceneUI/VornicSceneUIPanelBase.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTooltip.h"
 #include "GUI/SceneUI/VornicSceneUIScrim.h"
 #include "GUI/Tour/VornicTourAnchors.h"
@@ -62,8 +63,8 @@ TEST_F(SceneUIPanelBaseTest, TheFrameShowsTheUpperCaseTitleAndRaisesHelpAndClose
 	EXPECT_EQ(Close, 1);
 	EXPECT_EQ(Panel->GetHeaderButton(), nullptr);
 	// Both header buttons name themselves in the portal's tooltip.
-	const UVornicNewPortalTooltip* HelpTip = Cast<UVornicNewPortalTooltip>(Panel->GetHelpButton()->GetToolTip());
-	const UVornicNewPortalTooltip* CloseTip = Cast<UVornicNewPortalTooltip>(Panel->GetCloseButton()->GetToolTip());
+	const UVornicNewPortalTooltip* HelpTip = Cast<UVornicNewPortalTooltip>(Panel->GetHelpButton()->GetButton()->GetToolTip());
+	const UVornicNewPortalTooltip* CloseTip = Cast<UVornicNewPortalTooltip>(Panel->GetCloseButton()->GetButton()->GetToolTip());
 	ASSERT_NE(HelpTip, nullptr);
 	ASSERT_NE(CloseTip, nullptr);
 	EXPECT_EQ(HelpTip->GetTipText(), TEXT("How this panel works"));
@@ -145,6 +146,35 @@ TEST_F(SceneUIPanelBaseTest, AFieldIsARoundedSurfaceWhoseOutlineFollowsHoverAndF
 	EXPECT_EQ(Look.Padding, FMargin(14.f, 11.f));
 	EXPECT_EQ(Look.TextStyle.Font.Size, FStyle::Font(13.f, TEXT("Regular")).Size);
 	EXPECT_EQ(Look.ForegroundColor.GetSpecifiedColor(), FStyle::Text1());
+}
+
+TEST_F(SceneUIPanelBaseTest, TheHeaderButtonsAreGhostIconButtonsOfThirtyWithTheLayoutsGlyphs)
+{
+	struct FCase
+	{
+		bool bVR;
+		float GlyphSize;
+		const TCHAR* CloseGlyph;
+		const TCHAR* CloseTip;
+	};
+	for (const FCase& Case : {FCase{false, 16.f, TEXT("x"), TEXT("Close")}, FCase{true, 18.f, TEXT("chevron-up"), TEXT("Collapse")}})
+	{
+		USceneUITestPanel* Panel = Make<USceneUITestPanel>(Case.bVR);
+		ASSERT_TRUE(Panel->EnsureLayoutBuilt());
+		const UVornicNewPortalIconButton* Help = Panel->GetHelpButton();
+		const UVornicNewPortalIconButton* Close = Panel->GetCloseButton();
+		ASSERT_NE(Help, nullptr);
+		ASSERT_NE(Close, nullptr);
+		for (const UVornicNewPortalIconButton* Button : {Help, Close})
+		{
+			EXPECT_EQ(Button->Variant, EVornicNewPortalIconButtonVariant::Ghost) << Case.bVR;
+			EXPECT_EQ(Button->ButtonSize, 30.f) << Case.bVR;
+			EXPECT_EQ(Button->IconSize, Case.GlyphSize) << Case.bVR;
+		}
+		EXPECT_EQ(Help->GetGlyph(), FName(TEXT("circle-help")));
+		EXPECT_EQ(Close->GetGlyph(), FName(Case.CloseGlyph));
+		EXPECT_EQ(Close->GetTooltip(), Case.CloseTip);
+	}
 }
 
 TEST_F(SceneUIPanelBaseTest, TheVRLayoutIsFramelessAndItsWholeHeaderCollapses)

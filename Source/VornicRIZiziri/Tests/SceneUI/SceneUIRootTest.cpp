@@ -236,9 +236,11 @@ TEST_F(SceneUIRootTest, APressOnTheScrimClosesThePopup)
 	UVornicSceneUINoticePill* Popup = CreateWidget<UVornicSceneUINoticePill>(Root);
 	ASSERT_TRUE(Root->ShowAnchoredPopup(Anchor, Popup));
 	TickSlate();
-	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("SceneUIPopupScrim")));
+	// The press itself closes it, before any release.
+	ASSERT_TRUE(FWidgetAutomation::Press(TEXT("SceneUIPopupScrim")));
 	EXPECT_EQ(Root->GetActiveAnchoredPopup(), nullptr);
 	EXPECT_EQ(Anchor->GetRootPopupClosedCount(), 1);
+	FWidgetAutomation::Release(TEXT("SceneUIPopupScrim"));
 }
 
 TEST_F(SceneUIRootTest, ClosingSlidesEachPieceOfChromeToItsSideAndOpeningBringsItBack)

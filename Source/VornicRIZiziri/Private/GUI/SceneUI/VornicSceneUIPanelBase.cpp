@@ -13,7 +13,7 @@
 #include "GUI/SceneUI/VornicSceneUIStyle.h"
 #include "GUI/Tour/VornicTourAnchors.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
@@ -100,27 +100,18 @@ void UVornicSceneUIPanelBase::BuildLayout()
 	BuildPanelContent(Column);
 }
 
-UButton* UVornicSceneUIPanelBase::NewHeaderButton(const TCHAR* Name, const FName& Glyph, const FString& Tooltip, FSimpleMulticastDelegate& Raises)
+UVornicNewPortalIconButton* UVornicSceneUIPanelBase::NewHeaderButton(const TCHAR* Name, const FName& Glyph, const FString& Tooltip,
+	FSimpleMulticastDelegate& Raises)
 {
-	UButton* Button = NewWidget<UButton>(Name);
-	USizeBox* Box = NewWidget<USizeBox>(nullptr);
-	UVornicNewPortalGlyphIcon* Icon = NewIcon(Glyph, bVRLayout ? 18.f : 16.f, FVornicNewPortalStyle::Text5());
+	UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), Name);
 	if (!Button)
 	{
 		return nullptr;
 	}
-	StyleButton(Button, FLinearColor::Transparent, FVornicNewPortalStyle::ControlRadius);
-	SetPortalTooltip(Button, Tooltip);
-	if (Box && Icon)
-	{
-		Box->SetWidthOverride(30.f);
-		Box->SetHeightOverride(30.f);
-		Box->AddChild(Icon);
-		Button->AddChild(Box);
-	}
+	Button->Configure(Glyph, EVornicNewPortalIconButtonVariant::Ghost, 30.f, bVRLayout ? 18.f : 16.f, Tooltip);
 	TWeakObjectPtr<UVornicSceneUIPanelBase> WeakThis(this);
 	FSimpleMulticastDelegate* Event = &Raises;
-	UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Event]()
+	Button->OnClicked.AddWeakLambda(this, [WeakThis, Event]()
 	{
 		if (WeakThis.IsValid())
 		{

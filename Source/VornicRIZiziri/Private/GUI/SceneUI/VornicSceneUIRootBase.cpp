@@ -2,7 +2,6 @@
 
 #include "Components/AlignedPanelSlot.h"
 #include "Components/Border.h"
-#include "Components/Button.h"
 #include "Components/CanvasPanel.h"
 #include "Components/CanvasPanelSlot.h"
 #include "Components/Overlay.h"
@@ -24,7 +23,6 @@
 #include "GUI/SceneUI/Tools/VornicSceneUIMaterialPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISearchPanel.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Internationalization/Culture.h"
@@ -516,18 +514,12 @@ bool UVornicSceneUIRootBase::ShowAnchoredPopup(UVornicNewPortalMenuAnchor* Ancho
 	ForgetAnchoredPopup();
 
 	// The scrim: a press anywhere outside the popup closes it and reaches nothing below.
-	if (UButton* Scrim = NewWidget<UButton>(TEXT("SceneUIPopupScrim")))
+	if (UBorder* Scrim = NewWidget<UBorder>(TEXT("SceneUIPopupScrim")))
 	{
-		StyleButton(Scrim, FLinearColor::Transparent, 0.f);
+		Scrim->SetBrush(FVornicNewPortalStyle::Plain(FLinearColor::Transparent));
+		Scrim->SetPadding(FMargin(0.f));
+		Scrim->OnMouseButtonDownEvent.BindUFunction(this, TEXT("HandleAnchoredPopupScrimPressed"));
 		VornicSceneUIRootParts::StretchOverCanvas(AnchoredPopupCanvas->AddChildToCanvas(Scrim), 0);
-		TWeakObjectPtr<UVornicSceneUIRootBase> WeakThis(this);
-		UVornicNewPortalClickProxy::Bind(this, Scrim, [WeakThis]()
-		{
-			if (UVornicSceneUIRootBase* Self = WeakThis.Get())
-			{
-				Self->HandleAnchoredPopupScrimPressed(FGeometry(), FPointerEvent());
-			}
-		});
 	}
 	UCanvasPanelSlot* PopupSlot = AnchoredPopupCanvas->AddChildToCanvas(Popup);
 	if (PopupSlot)
@@ -580,12 +572,12 @@ void UVornicSceneUIRootBase::CloseAnchoredPopup()
 	ForgetAnchoredPopup();
 }
 
-FReply UVornicSceneUIRootBase::HandleAnchoredPopupScrimPressed(const FGeometry& Geometry, const FPointerEvent& MouseEvent)
+FEventReply UVornicSceneUIRootBase::HandleAnchoredPopupScrimPressed(FGeometry Geometry, const FPointerEvent& MouseEvent)
 {
 	(void)Geometry;
 	(void)MouseEvent;
 	CloseAnchoredPopup();
-	return FReply::Handled();
+	return FEventReply(true);
 }
 
 // ---- Tick ----

@@ -15,6 +15,7 @@ class USizeBox;
 class UTextBlock;
 class UVerticalBox;
 class UVerticalBoxSlot;
+class UVornicNewPortalIconButton;
 class UVornicNewPortalToggle;
 
 UCLASS()
@@ -36,8 +37,8 @@ public:
 	virtual FString PanelTitle() const { return FString(); }
 
 	UTextBlock* GetTitleText() const { return TitleText; }
-	UButton* GetHelpButton() const { return HelpButton; }
-	UButton* GetCloseButton() const { return CloseButton; }
+	UVornicNewPortalIconButton* GetHelpButton() const { return HelpButton; }
+	UVornicNewPortalIconButton* GetCloseButton() const { return CloseButton; }
 	// The VR header's full-size button that collapses the panel.
 	UButton* GetHeaderButton() const { return HeaderButton; }
 
@@ -60,14 +61,14 @@ protected:
 	virtual void BuildPanelContent(UVerticalBox* Body) { (void)Body; }
 
 private:
-	UButton* NewHeaderButton(const TCHAR* Name, const FName& Glyph, const FString& Tooltip, FSimpleMulticastDelegate& Raises);
+	UVornicNewPortalIconButton* NewHeaderButton(const TCHAR* Name, const FName& Glyph, const FString& Tooltip, FSimpleMulticastDelegate& Raises);
 
 	UPROPERTY(Transient)
 	UTextBlock* TitleText = nullptr;
 	UPROPERTY(Transient)
-	UButton* HelpButton = nullptr;
+	UVornicNewPortalIconButton* HelpButton = nullptr;
 	UPROPERTY(Transient)
-	UButton* CloseButton = nullptr;
+	UVornicNewPortalIconButton* CloseButton = nullptr;
 	UPROPERTY(Transient)
 	UButton* HeaderButton = nullptr;
 };

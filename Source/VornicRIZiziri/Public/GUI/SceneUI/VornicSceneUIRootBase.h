@@ -100,7 +100,8 @@ public:
 	bool ShowAnchoredPopup(UVornicNewPortalMenuAnchor* Anchor, UUserWidget* Popup);
 	void CloseAnchoredPopup();
 	// The scrim under the popup was pressed: closes the popup; the press is taken.
-	FReply HandleAnchoredPopupScrimPressed(const FGeometry& Geometry, const FPointerEvent& MouseEvent);
+	UFUNCTION()
+	FEventReply HandleAnchoredPopupScrimPressed(FGeometry Geometry, const FPointerEvent& MouseEvent);
 	UUserWidget* GetActiveAnchoredPopup() const { return ActiveAnchoredPopup; }
 	UCanvasPanel* GetAnchoredPopupCanvas() const { return AnchoredPopupCanvas; }
 

@@ -35,6 +35,8 @@ public:
 
 	UPROPERTY(Transient)
 	UBorder* Card = nullptr;
+	// The connection notice line under the header. Named apart from the base's NoticeText, the
+	// notice string it would otherwise hide.
 	UPROPERTY(Transient)
 	UTextBlock* NoticeLine = nullptr;
 	UPROPERTY(Transient)

@@ -1053,7 +1053,8 @@ FString UVornicNewPortalDesktopSettings::AboutLinkAddress(int32 Link)
 void UVornicNewPortalDesktopSettings::OpenAboutLink(int32 Link)
 {
 	// Every address is handed on as it is configured, an empty one too: the platform's call opens
-	// only what it can open as a web address.
+	// only what it can open as a web address. It is read at the click rather than kept by the
+	// button, so a deployment that changes the setting at run time needs no rebuilt page.
 	const FString Address = AboutLinkAddress(Link);
 	if (OpenAddress)
 	{

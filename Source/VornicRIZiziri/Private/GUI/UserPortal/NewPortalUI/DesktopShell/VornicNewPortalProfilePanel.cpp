@@ -282,7 +282,7 @@ UWidget* UVornicNewPortalProfilePanel::BuildPhotoSection()
 		PhotoImage->SetVisibility(ESlateVisibility::Collapsed);
 		AddTo(Layers, PhotoImage, HAlign_Fill, VAlign_Fill);
 	}
-	AddTo(Row, Badge, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 18.f, 0.f));
+	AddTo(Row, Badge, HAlign_Left, VAlign_Center, FlowMargin(0.f, 0.f, 18.f, 0.f));
 	AddTo(Column, NewText(VornicNewPortalLoc(TEXT("ProfilePhoto"), TEXT("Profile photo")), 12.f, FVornicNewPortalStyle::Text4(), TEXT("Bold")), HAlign_Left, VAlign_Top,
 		FMargin(0.f, 0.f, 0.f, 8.f));
 	// The two photo buttons, both without an icon.
@@ -322,7 +322,7 @@ void UVornicNewPortalProfilePanel::BuildLayout()
 	}
 	WidgetTree->RootWidget = Column;
 	PhotoSection = BuildPhotoSection();
-	AddTo(Column, PhotoSection, HAlign_Left, VAlign_Top);
+	AddTo(Column, PhotoSection);
 
 	NameSection = NewWidget<UVerticalBox>(TEXT("ProfileNameSection"));
 	if (NameSection)
