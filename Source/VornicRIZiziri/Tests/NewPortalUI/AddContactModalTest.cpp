@@ -95,7 +95,12 @@ TEST_F(AddContactModal, PendingChipsCarryTheirGroupAndTheirOwnRemoveButton)
 {
 	UVornicNewPortalDesktopAddContactModal* Modal = OpenModal({TEXT("Crew")});
 	TArray<FVornicNewPortalNewContact> Committed;
-	Modal->OnContactsCommitted.AddLambda([&Committed](const TArray<FVornicNewPortalNewContact>& Contacts) { Committed = Contacts; });
+	bool bOpenAtCommit = false;
+	Modal->OnContactsCommitted.AddLambda([&Committed, &bOpenAtCommit, Modal](const TArray<FVornicNewPortalNewContact>& Contacts)
+	{
+		Committed = Contacts;
+		bOpenAtCommit = Modal->IsOpen();
+	});
 	Type(Modal, TEXT("a@x.org"));
 	Modal->ChooseGroup(0);
 	Type(Modal, TEXT("b@x.org"));
@@ -118,5 +123,6 @@ TEST_F(AddContactModal, PendingChipsCarryTheirGroupAndTheirOwnRemoveButton)
 	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("AddContactCommit")));
 	ASSERT_EQ(Committed.Num(), 3);
 	EXPECT_EQ(Committed[2].Email, TEXT("d@x.org"));
+	EXPECT_TRUE(bOpenAtCommit) << "the contacts are handed on before the modal hides";
 	EXPECT_FALSE(Modal->IsOpen());
 }

@@ -3,6 +3,8 @@
 // downloads (progress in place, stale reports ignored, simulated downloads) and confirmation.
 #include "Components/Button.h"
 #include "Components/HorizontalBox.h"
+#include "Components/Image.h"
+#include "Engine/ContentRegistry.h"
 #include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
@@ -290,8 +292,43 @@ TEST_F(LaunchScreens, SimulatedDownloadsFinishOnTheTwelfthTick)
 	TickFor(0.2f * 10.f);
 	EXPECT_EQ(Events.Num(), 1) << "not yet after eleven ticks";
 	TickFor(0.2f);
-	EXPECT_EQ(Events.Last(), TEXT("Launch.VoiceDownloaded demo-2|French"));
+	// The key names the language with the letters of its row.
+	EXPECT_TRUE(Events.Last().Equals(TEXT("Launch.VoiceDownloaded demo-2|French"), ESearchCase::CaseSensitive)) << TCHAR_TO_UTF8(*Events.Last());
 	EXPECT_TRUE(Modal->IsVoiceDownloaded(TEXT("French")));
+}
+
+TEST_F(LaunchScreens, APressOnALanguagesFlagPicksItsRow)
+{
+	// The flags are content assets.
+	if (!FContentRegistry::Get().IsScanned())
+	{
+		FContentRegistry::Get().Scan();
+		FContentRegistry::Get().InstallAssetLoader();
+	}
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	FLangModal* Modal = Root->LaunchLangModal;
+	ASSERT_NE(Modal, nullptr);
+	Show(Root);
+	FVornicNewPortalLaunchLanguages Languages = Lists({TEXT("Fran\u00E7ais"), TEXT("Deutsch")}, {}, {});
+	Languages.WrittenLocales = {TEXT("fr"), TEXT("de")};
+	Root->OpenLaunchLanguages(ItemOf(TEXT("g1")), EVornicNewPortalItemAction::LaunchPrimary, Languages);
+	TickSlate();
+	TickSlate();
+	TArray<UImage*> Flags;
+	Modal->WidgetTree->ForEachWidget([&Flags](UWidget* Widget) {
+		if (UImage* Image = Cast<UImage>(Widget); Image && Image->GetBrush().GetResourceObject())
+		{
+			Flags.Add(Image);
+		}
+	});
+	ASSERT_EQ(Flags.Num(), 2);
+	const FGeometry& Geometry = Flags[1]->GetCachedGeometry();
+	const FVector2D Centre = Geometry.LocalToAbsolute(Geometry.GetLocalSize() * 0.5);
+	ASSERT_GT(Geometry.GetLocalSize().X, 1.0);
+	FSlateApplication::Get().ProcessMouseButtonDownEvent(FPointerEvent(0, Centre, EKeys::LeftMouseButton));
+	FSlateApplication::Get().ProcessMouseButtonUpEvent(FPointerEvent(0, Centre, EKeys::LeftMouseButton));
+	EXPECT_EQ(Modal->GetSelectedWritten(), TEXT("Deutsch"));
+	Root->RemoveFromParent();
 }
 
 TEST_F(LaunchScreens, APressOutsideTheCardDismissesTheLanguagesAndTheCardTakesFourFifthsOfTheHeight)

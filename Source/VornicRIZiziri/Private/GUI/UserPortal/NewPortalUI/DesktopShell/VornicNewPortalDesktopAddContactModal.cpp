@@ -278,9 +278,9 @@ void UVornicNewPortalDesktopAddContactModal::PressCommit()
 		const int32 Group = PendingGroups.IsValidIndex(Index) ? PendingGroups[Index] : INDEX_NONE;
 		Keyed[Index].Group = GroupKeys.IsValidIndex(Group) ? GroupKeys[Group] : FString();
 	}
-	Close();
 	OnContactsCommitted.Broadcast(Contacts);
 	OnCommitKeyed.Broadcast(Keyed);
+	Close();
 }
 
 // Group row, chips and menu ---------------------------------------------------------------------------

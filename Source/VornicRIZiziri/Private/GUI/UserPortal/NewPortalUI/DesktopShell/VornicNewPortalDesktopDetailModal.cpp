@@ -495,6 +495,8 @@ void UVornicNewPortalDesktopDetailModal::ApplyVersions()
 	if (bShow)
 	{
 		const TArray<EVornicNewPortalSyncState>& States = Item.VersionSyncStates;
+		// Show starts at the first version; a later redraw (the sharing list arriving) keeps the
+		// version the owner selected rather than showing the first again.
 		VersionDropdown->SetVersions(Item.VersionNames, States, SelectedVersion);
 	}
 }

@@ -211,8 +211,8 @@ UWidget* UVornicNewPortalDesktopLaunchLangModal::WrapRow(UWidget* Content, bool 
 	{
 		return Card;
 	}
-	// The whole card is one button; the card on top lets the presses through.
-	Card->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+	// The whole card is one button: the card on top, its flag included, lets the presses through.
+	Card->SetVisibility(ESlateVisibility::HitTestInvisible);
 	Target->CornerRadiusOverride = 10.f;
 	Target->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 0.f, 1, FMargin(0.f), 0.f, HAlign_Center, NAME_None);
 	Target->OnClicked.AddLambda(MoveTemp(OnClick));

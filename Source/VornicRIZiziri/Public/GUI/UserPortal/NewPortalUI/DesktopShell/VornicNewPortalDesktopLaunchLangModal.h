@@ -138,8 +138,9 @@ private:
 		TWeakObjectPtr<UVornicNewPortalTextButton> Button;
 		TWeakObjectPtr<UVornicNewPortalTextButton> DownloadButton;
 	};
-	// Case-blind keys: lower-cased before they are stored or looked up.
-	static FString KeyOf(const FString& Key) { return Key.ToLower(); }
+	// The string sets and maps already compare and hash without regard to case: a key keeps the
+	// letters it was made with, so a report names the language as its row shows it.
+	static FString KeyOf(const FString& Key) { return Key; }
 
 	FVornicNewPortalItemData Item;
 	EVornicNewPortalItemAction Action = EVornicNewPortalItemAction::LaunchPrimary;

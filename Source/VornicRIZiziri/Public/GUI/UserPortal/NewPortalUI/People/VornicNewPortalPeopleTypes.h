@@ -2,7 +2,9 @@
 // messages, contacts to invite, notifications and collaboration participants, and the structured
 // people action the people screens raise. Rows carry an opaque key made by the people controller;
 // screens hand the key back with an action and never name a person by display name, so names
-// holding "," or "|" and two people of one name stay apart.
+// holding "," or "|" and two people of one name stay apart. One set of records serves the lobby,
+// the share modal and the people drawer and notification screens; the fields carry the names
+// those screens read (TimeText, Preview, MessageCount, Members, kind Other).
 #pragma once
 
 #include "CoreMinimal.h"
