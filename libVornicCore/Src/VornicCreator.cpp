@@ -47,9 +47,12 @@ int Push(Tables& t, double x, double y, double z, double nx, double ny, double n
 // Segment counts beyond this would only exhaust memory; it also keeps indices well within 32 bits.
 constexpr int kMaxSegments = 2048;
 
-int Capped(int count)
+// A rounded box has (2 segments + 2)^2 vertices on each of its six faces: its roundings stop sooner.
+constexpr int kMaxRoundingSegments = 256;
+
+int Capped(int count, int bound = kMaxSegments)
 {
-	return count > kMaxSegments ? kMaxSegments : count;
+	return count > bound ? bound : count;
 }
 
 using Position = std::tuple<double, double, double>;
@@ -309,7 +312,7 @@ CVornicGeometry* CVornicCreator::CreateUnitRoundedBox(double sizeY, double sizeZ
 	double rr = radius >= 0 ? radius : 0.0;
 	rr = std::min(rr, limit);
 	const double inner[3] = {half[0] - rr, half[1] - rr, half[2] - rr};
-	const int s = segments >= 2 ? Capped(segments) : 1;
+	const int s = segments >= 2 ? Capped(segments, kMaxRoundingSegments) : 1;
 
 	std::vector<double> lists[3];
 	for (int axis = 0; axis < 3; ++axis)

@@ -215,7 +215,9 @@ int CVornicDocument::TableOf(enumEntityType type)
 
 void CVornicDocument::Initialize()
 {
-	// One default entity per table, in this order; tables that already hold entries keep them.
+	// One default entity per table, in this order. A table that already holds entries keeps them and
+	// gets none: the default entity is the one at index 0, and one appended behind real entries would be
+	// an ordinary entity (a stray root node in the scene, a second camera made the active one).
 	auto once = [this](enumEntityType type, auto create) {
 		if (TableSize(type) == 0)
 			create();

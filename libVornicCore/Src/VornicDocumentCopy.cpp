@@ -9,6 +9,8 @@ namespace Vornic
 
 CVornicDocument* CVornicDocument::CreateTreeCopy(bool resetTables) const
 {
+	// A document met again while its own copy is made (it places itself through instances) is not
+	// copied a second time: that copy would never end.
 	CVornicPlacementScope scope(this);
 	if (!scope)
 		return nullptr;

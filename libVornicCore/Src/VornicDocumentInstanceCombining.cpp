@@ -6,7 +6,6 @@
 #include "Vornic3DObjectInstanceLister.h"
 #include "VornicGeometry.h"
 #include "VornicInstanceCombiner.h"
-#include "VornicNodeVisitor.h"
 #include "VornicPolygonsTable.h"
 #include "VornicSceneNode.h"
 #include "VornicTextureCoordinatesTable.h"
@@ -23,19 +22,7 @@ namespace Vornic
 namespace
 {
 
-constexpr int kMaximumPathLength = 4096;
 constexpr int kMaximumDescent = 10000;
-
-// The nodes above the object, topmost first, climbing through document instances.
-std::vector<CVornicSceneNode*> PathAbove(const CVornicSceneNode* node)
-{
-	std::vector<CVornicSceneNode*> path;
-	std::set<const CVornicSceneNode*> seen{node};
-	for (CVornicSceneNode* up = node->Parent(true); up != nullptr && path.size() < kMaximumPathLength && seen.insert(up).second; up = up->Parent(true))
-		path.push_back(up);
-	std::reverse(path.begin(), path.end());
-	return path;
-}
 
 template <typename Entity>
 bool IsLive(const Entity* entity)
@@ -98,9 +85,11 @@ void CVornicDocument::CombineInstances(int minimumInstances, int maximumVertices
 		if (group.empty() || group.size() < static_cast<size_t>(static_cast<unsigned int>(minimumInstances)))
 			continue;
 		CVornic3DObject* first = group.front();
-		CVornicVerticeiseAndPolygonsAndPolyLinesCounter counter;
-		counter.Traverse(first, CVornicMatrix(), nullptr);
-		if (maximumVertices < 0 || counter.m_vertices > static_cast<uint64_t>(maximumVertices))
+		long vertices = 0;
+		long polygons = 0;
+		long polylines = 0;
+		first->VerticesAndPolygonsAndPolyLinesCount(vertices, polygons, polylines);
+		if (maximumVertices < 0 || vertices > static_cast<long>(maximumVertices))
 			continue;
 
 		// Attachment nodes: the first nodes of the paths, narrowed down while they agree.
@@ -108,7 +97,9 @@ void CVornicDocument::CombineInstances(int minimumInstances, int maximumVertices
 		std::set<CVornicSceneNode*> candidates;
 		for (CVornic3DObject* object : group)
 		{
-			const std::vector<CVornicSceneNode*> path = PathAbove(object);
+			// The nodes above the object, topmost first, climbing through document instances.
+			std::vector<CVornicSceneNode*> path;
+			object->NodePathToRoot(path, false);
 			pathNodes.insert(path.begin(), path.end());
 			candidates.insert(path.empty() ? nullptr : path.front());
 		}

@@ -38,7 +38,9 @@ void CVornicDocument::GenerateNormals(bool regenerate)
 	GenerateNormals(regenerate, done);
 }
 
-// Documents placed more than once are handled once per top-level call (done).
+// Documents placed more than once are handled once per top-level call (done). The document the
+// call began on is in done from the start, so one that is placed back inside its own scene does
+// not generate its normals a second time.
 void CVornicDocument::GenerateNormals(bool regenerate, std::set<CVornicDocument*>& done)
 {
 	CVornicPlacementScope scope(this);

@@ -82,7 +82,9 @@ void CVornicDocument::GenerateTextureCoordinatesForThoseWithNone(std::set<CVorni
 		CVornicVerticiesTable* vertices = geometry->VerticiesTable();
 		if (vertices == nullptr || vertices->Size() == 0)
 			continue;
-		// Texture coordinates exist when there is one per vertex.
+		// Texture coordinates exist when there is one per vertex: the mesh view's test, made on the
+		// tables themselves, since the mesh view creates every table it finds missing and would change
+		// an object that is then skipped.
 		if (table->Size() != 0 && table->Size() == vertices->Size())
 			continue;
 

@@ -98,26 +98,6 @@ private:
 	bool m_includeDeleted;
 };
 
-// The entities of one scene-node kind in a node's subtree (through placed documents), each once.
-class CKindCollector : public CVornicNodeVisitor
-{
-public:
-	explicit CKindCollector(enumEntityType type) : m_type(type) {}
-	bool Apply(CVornicSceneNode* node, CVornicMatrix&, CVornicSceneNode*) override
-	{
-		if (node == nullptr)
-			return false;
-		if (node->EntityType() == m_type && m_seen.insert(node).second)
-			m_found.push_back(node);
-		return true;
-	}
-	std::vector<CVornicSceneNode*> m_found;
-
-private:
-	enumEntityType m_type;
-	std::set<CVornicSceneNode*> m_seen;
-};
-
 // Groups the live 3D objects of a walk by their geometry definition key.
 class CVornicList3DObjectsSharingGeometyDefinitionIDVisitor : public CVornicNodeVisitor
 {
@@ -150,49 +130,22 @@ private:
 	bool m_skipDeleted = true;
 };
 
-// True when a live, shown 3D object of the subtree has vertices.
-class CVisibleVerticesFinder : public CVornicNodeVisitor
-{
-public:
-	bool Apply(CVornicSceneNode* node, CVornicMatrix&, CVornicSceneNode*) override
-	{
-		if (m_found || node == nullptr || node->IsDeleted() || node->IsHidden())
-			return false;
-		if (auto* object = dynamic_cast<CVornic3DObject*>(node))
-			if (CVornicGeometry* geometry = object->Geometry())
-				if (CVornicVerticiesTable* vertices = geometry->VerticiesTable(); vertices != nullptr && vertices->Size() > 0)
-					m_found = true;
-		return !m_found;
-	}
-	bool m_found = false;
-};
-
 template <typename Kind>
 void ListReferencedOfKind(const CVornicDocument* document, std::vector<Kind*>& out, bool skipDeleted, enumEntityType type)
 {
 	CVornicPlacementScope scope(document);
 	std::vector<CVornicSceneNode*> roots;
 	document->ListRootSceneNodes(roots);
-	std::vector<CVornicSceneNode*> working;
+	std::vector<CVornicEntity*> working;
 	for (CVornicSceneNode* root : roots)
 	{
-		// The entities of the kind below the root; the root itself is added last.
-		CKindCollector below(type);
-		CVornicMatrix identity;
-		std::vector<CVornicSceneNode*> children;
-		root->Children(children, false);
-		for (CVornicSceneNode* child : children)
-			if (child != nullptr)
-				below.Traverse(child, identity, root);
-		CVornicDocument* placed = CVornicNodeVisitor::PlacedDocument(root);
-		if (CVornicPlacementScope into(placed); into)
-			below.TraverseDocument(placed, identity, root);
-		working.insert(working.end(), below.m_found.begin(), below.m_found.end());
+		// The entities of the kind below the root (through placed documents); the root itself last.
+		root->ListAllReferencedEntities(working, static_cast<unsigned int>(type));
 		if (root->EntityType() == type && !(root->IsDeleted() && skipDeleted))
 			working.push_back(root);
 	}
-	for (CVornicSceneNode* node : working)
-		if (auto* entity = dynamic_cast<Kind*>(node); entity != nullptr && !(entity->IsDeleted() && skipDeleted))
+	for (CVornicEntity* found : working)
+		if (auto* entity = dynamic_cast<Kind*>(found); entity != nullptr && !(entity->IsDeleted() && skipDeleted))
 			out.push_back(entity);
 }
 
@@ -347,14 +300,8 @@ bool CVornicDocument::HasVisibleVerticies() const
 	std::vector<CVornicSceneNode*> roots;
 	ListRootSceneNodes(roots);
 	for (CVornicSceneNode* root : roots)
-	{
-		if (root->IsDeleted() || root->IsHidden())
-			continue;
-		CVisibleVerticesFinder finder;
-		finder.Traverse(root, CVornicMatrix(), nullptr);
-		if (finder.m_found)
+		if (!root->IsDeleted() && !root->IsHidden() && root->HasVisibleVerticies())
 			return true;
-	}
 	return false;
 }
 

@@ -22,21 +22,6 @@ CVornic3DVertex Origin(const CVornicMatrix& m)
 	return CVornic3DVertex(m.M(0, 3), m.M(1, 3), m.M(2, 3));
 }
 
-// A rotation by angle radians about the unit axis through the centre (column vectors).
-CVornicMatrix RotationAbout(double angle, const CVornic3DVertex& axis, const CVornic3DVertex& centre)
-{
-	const double c = std::cos(angle);
-	const double s = std::sin(angle);
-	const double t = 1.0 - c;
-	const double x = axis.X(), y = axis.Y(), z = axis.Z();
-	const CVornicMatrix rotation(t * x * x + c, t * x * y - s * z, t * x * z + s * y, 0.0,
-		t * x * y + s * z, t * y * y + c, t * y * z - s * x, 0.0,
-		t * x * z - s * y, t * y * z + s * x, t * z * z + c, 0.0,
-		0.0, 0.0, 0.0, 1.0);
-	return CVornicMatrix::CreateTranslation(centre.X(), centre.Y(), centre.Z()) * rotation *
-		CVornicMatrix::CreateTranslation(-centre.X(), -centre.Y(), -centre.Z());
-}
-
 CVornic3DVertex Carried(const CVornicMatrix& m, const CVornic3DVertex& p)
 {
 	return CVornic3DVertex(m.M(0, 0) * p.X() + m.M(0, 1) * p.Y() + m.M(0, 2) * p.Z() + m.M(0, 3),
@@ -130,7 +115,7 @@ bool CVornicMorphController::ApplyTransformChanges()
 			axis = CVornic3DVertex(0, 0, 1);
 		axis = axis / axis.Length();
 
-		const CVornicMatrix rotation = RotationAbout(angle, axis, type == eControllerType_FIRST ? q : p);
+		const CVornicMatrix rotation = CVornicMatrix::DefineByRotation(angle, axis, type == eControllerType_FIRST ? q : p);
 		CVornicMatrix shift;
 		if (type == eControllerType_FIRST)
 		{

@@ -2,6 +2,8 @@
 
 #include "Vornic3DVertex.h"
 
+#include <OpenNurbsLite/ON_Geometry.h>
+
 #include <cmath>
 
 namespace Vornic
@@ -143,15 +145,11 @@ CVornicQuaternion CVornicQuaternion::Squad(CVornicQuaternion q, double t) const
 
 void CVornicQuaternion::GetRotation(double& angle, CVornic3DVertex& axis)
 {
-	const double length = std::sqrt(x * x + y * y + z * z);
-	if (length == 0.0 || !std::isfinite(length))
-	{
-		angle = 0.0;
-		axis.SetXYZ(0.0, 0.0, 1.0);
-		return;
-	}
-	angle = 2.0 * std::atan2(length, w);
-	axis.SetXYZ(x / length, y / length, z / length);
+	// The kernel's quaternion reports the angle and unit axis; its success flag is not passed on
+	// (a quaternion without a vector part reports angle 0 about the z axis).
+	ON_3dVector unit;
+	ON_Quaternion(w, x, y, z).GetRotation(angle, unit);
+	axis.SetXYZ(unit.x, unit.y, unit.z);
 }
 
 } // namespace Vornic

@@ -188,7 +188,9 @@ CVornicBoundingBox CVornicSceneNode::BoundingBox(bool applyOwnTransform, int exc
 	bool any = false;
 	for (const CVornicBoundingBox& box : boxes)
 	{
-		// Include leaves the validity flag alone: the union is valid once a listed box is.
+		// Include leaves the validity flag alone and passes over invalid boxes: the union is valid once
+		// a listed box is. A listed box that is itself invalid (an empty geometry) adds no extent, so it
+		// does not make the union valid: a valid box with no extent would hand its empty limits out as a size.
 		result.Include(box);
 		any = any || box.IsValid();
 	}

@@ -328,6 +328,8 @@ bool CVornicSceneNodeQueryClause::ArchiveReadWrite(CVornicArchiveBase& archive)
 			return false;
 		}
 		ClearSubClauses();
+		// Absent or foreign elements are left out: evaluation, description and validation call every
+		// sub-clause of the list.
 		for (CVornicSceneNodeQueryClause* clause : read)
 			if (clause != nullptr)
 				m_subClauses.push_back(clause);

@@ -5,7 +5,6 @@
 #include "Vornic3DObject.h"
 #include "Vornic3DVertex.h"
 #include "VornicCamera.h"
-#include "VornicChar3D.h"
 #include "VornicBasicPath.h"
 #include "VornicDocument.h"
 #include "VornicDocumentInstance.h"
@@ -59,21 +58,6 @@ bool IsObjectKind(const CVornicSceneNode* node)
 CVornicSceneNode* DirectCopy(CVornicSceneNode* node, CVornicDocument* document)
 {
 	return node->CreateDirectCopy(document, true);
-}
-
-// The 3D characters of a copied subtree belong to the copies of their strings (or to none when
-// their string was not copied along).
-void AdoptCopiedCharacters(CVornicSceneNode* copy)
-{
-	std::vector<CVornicSceneNode*> nodes = copy->ListAllChildrenTrees();
-	nodes.insert(nodes.begin(), copy);
-	const std::map<CVornicID, CVornicID>& copies = CVornicString3D::String3DIDsMap();
-	for (CVornicSceneNode* node : nodes)
-		if (auto* character = dynamic_cast<CVornicChar3D*>(node))
-		{
-			const auto found = copies.find(character->OwnerString3DID());
-			character->SetOwnerString3DID(found != copies.end() ? found->second : CVornicID());
-		}
 }
 
 } // namespace
@@ -183,7 +167,7 @@ CVornicSceneNode* CVornicSceneNode::CopyTree(CVornicDocument* document, CVornicS
 	for (CVornicSceneNode* child : children)
 		child->CopyTree(document, copy, false);
 	if (resetTables)
-		AdoptCopiedCharacters(copy);
+		CVornicString3D::ChangeChars3DOwnerStrings3D(copy);
 	if (m_solidHint != nullptr)
 		copy->SolidHintSet(*m_solidHint);
 	if (!m_metaData.IsEmpty())

@@ -2,6 +2,8 @@
 
 #include "Vornic3DObject.h"
 #include "VornicArchiveBase.h"
+#include "VornicDocument.h"
+#include "VornicGeneralEntityProxy.h"
 #include "VornicGeometry.h"
 #include "VornicPolygonsTable.h"
 #include "VornicVerticiesTable.h"
@@ -10,7 +12,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 namespace Vornic
 {
@@ -18,37 +19,6 @@ namespace Vornic
 namespace
 {
 std::atomic<int> s_liveCount{0};
-
-// Live splat data in creation order, so that look-ups do not depend on addresses.
-struct LiveRegistry
-{
-	std::mutex lock;
-	std::vector<CVornicSplatData*> entries;
-	uint64_t nextSerial = 1;
-};
-
-LiveRegistry& Registry()
-{
-	static LiveRegistry registry;
-	return registry;
-}
-
-uint64_t Enter(CVornicSplatData* data)
-{
-	LiveRegistry& registry = Registry();
-	std::lock_guard<std::mutex> guard(registry.lock);
-	registry.entries.push_back(data);
-	return registry.nextSerial++;
-}
-
-void Leave(CVornicSplatData* data)
-{
-	LiveRegistry& registry = Registry();
-	std::lock_guard<std::mutex> guard(registry.lock);
-	auto found = std::find(registry.entries.begin(), registry.entries.end(), data);
-	if (found != registry.entries.end())
-		registry.entries.erase(found);
-}
 
 float ReadFloat(const unsigned char* bytes)
 {
@@ -66,7 +36,6 @@ CVornicSplatData::CVornicSplatData(CVornicDocument* document)
 	: CVornicGeneralEntity(document)
 {
 	++s_liveCount;
-	m_serial = Enter(this);
 }
 
 CVornicSplatData::CVornicSplatData(const CVornicSplatData& other)
@@ -77,12 +46,10 @@ CVornicSplatData::CVornicSplatData(const CVornicSplatData& other)
 	, m_payload(other.m_payload)
 {
 	++s_liveCount;
-	m_serial = Enter(this);
 }
 
 CVornicSplatData::~CVornicSplatData()
 {
-	Leave(this);
 	--s_liveCount;
 }
 
@@ -100,15 +67,11 @@ CVornicSplatData* CVornicSplatData::FindForObject(CVornic3DObject* object)
 {
 	if (object == nullptr || object->Document() == nullptr)
 		return nullptr;
-	std::vector<CVornicSplatData*> live;
-	{
-		LiveRegistry& registry = Registry();
-		std::lock_guard<std::mutex> guard(registry.lock);
-		live = registry.entries;
-	}
-	for (CVornicSplatData* data : live)
-		if (data->Document() == object->Document() && !data->IsDeleted() && data->Object() == object)
-			return data;
+	// The document's general entities in the order they were stored.
+	for (CVornicGeneralEntityProxy* proxy : object->Document()->GeneralEntityProxiesInOrder())
+		if (auto* data = dynamic_cast<CVornicSplatData*>(proxy != nullptr ? proxy->Entity() : nullptr))
+			if (!data->IsDeleted() && data->Object() == object)
+				return data;
 	return nullptr;
 }
 

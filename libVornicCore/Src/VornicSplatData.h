@@ -64,7 +64,6 @@ private:
 	ESplatFormat m_format = eSplatFormat_Packed32;
 	unsigned int m_count = 0;
 	std::vector<unsigned char> m_payload;
-	uint64_t m_serial = 0;
 };
 
 } // namespace Vornic

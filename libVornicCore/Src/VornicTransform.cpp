@@ -15,6 +15,8 @@ namespace Vornic
 namespace
 {
 
+// The matrix equality (every element within 1e-9), written so that a NaN element differs: the
+// matrix's own operator lets NaN pass its "> 1e-9" test and would call such data unchanged.
 bool SameMatrix(const CVornicMatrix& a, const CVornicMatrix& b)
 {
 	for (int row = 0; row < 4; ++row)

@@ -115,6 +115,21 @@ TEST(ON_Geometry, LengthScalesAndBoxIntersectionUsesSlabs)
 	EXPECT_DOUBLE_EQ(plane.DistanceTo(ON_3dPoint(5, 5, -1)), -2.0);
 }
 
+TEST(ON_Geometry, QuaternionRotationAngleRunsToTwoPiAndNeedsAVectorPart)
+{
+	double angle = -1;
+	ON_3dVector axis;
+	ASSERT_TRUE(ON_Quaternion(std::cos(2.5), 0, 0, std::sin(2.5)).GetRotation(angle, axis));
+	EXPECT_NEAR(angle, 5.0, 1e-12);
+	EXPECT_NEAR(axis.z, 1.0, 1e-12);
+	ASSERT_TRUE(ON_Quaternion(0, 0, 2, 0).GetRotation(angle, axis));
+	EXPECT_NEAR(angle, 3.141592653589793, 1e-12);
+	EXPECT_NEAR(axis.y, 1.0, 1e-12);
+	EXPECT_FALSE(ON_Quaternion(-1, 0, 0, 0).GetRotation(angle, axis));
+	EXPECT_EQ(angle, 0.0);
+	EXPECT_EQ(axis.z, 1.0);
+}
+
 TEST(ON_Mesh, CombineIdenticalVerticesRenumbersAndDropsDegenerateFaces)
 {
 	ON_Mesh mesh;

@@ -34,6 +34,21 @@ bool ON_3dVector::Unitize()
 	return true;
 }
 
+bool ON_Quaternion::GetRotation(double& angle, ON_3dVector& axis) const
+{
+	axis = ON_3dVector(b, c, d);
+	const double length = axis.Length();
+	if (!(length > 0.0) || !std::isfinite(length))
+	{
+		angle = 0.0;
+		axis = ON_3dVector(0.0, 0.0, 1.0);
+		return false;
+	}
+	angle = 2.0 * std::atan2(length, a);
+	axis = ON_3dVector(b / length, c / length, d / length);
+	return true;
+}
+
 double ON_DotProduct(const ON_3dVector& a, const ON_3dVector& b)
 {
 	return a.x * b.x + a.y * b.y + a.z * b.z;

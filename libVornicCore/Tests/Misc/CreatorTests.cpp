@@ -210,6 +210,25 @@ TEST_F(Creator, RoundedBoxLimits)
 	EXPECT_EQ(uv->At(0)->V(), 0.0);
 }
 
+// A client's segment count is cut (2,048; 256 for the roundings of a box, whose faces grow with its
+// square), so one call cannot ask for billions of vertices.
+TEST_F(Creator, SegmentCountsAreCutToTheirBound)
+{
+	const struct
+	{
+		const char* name;
+		std::function<CVornicGeometry*(CVornicDocument*)> build;
+		unsigned long vertices;
+	} cases[] = {
+		{"sphere", [](CVornicDocument* d) { return Make().CreateUnitSphere(d, 1 << 30, 1); }, 2049ul * 2},
+		{"cone", [](CVornicDocument* d) { return Make().CreateUnitCone(d, 1 << 30); }, 3ul * 2048 + 1},
+		{"torus", [](CVornicDocument* d) { return Make().CreateUnitTorus(0.25, d, nullptr, 1 << 30, 3); }, 2049ul * 4},
+		{"rounded box", [](CVornicDocument* d) { return Make().CreateUnitRoundedBox(1, 1, 0.1, d, nullptr, 1 << 30); }, 6ul * 514 * 514},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(c.build(m_doc)->VerticiesTable()->Size(), c.vertices) << c.name;
+}
+
 TEST_F(Creator, ProcessWideInstance)
 {
 	CVornicCreator* first = CVornicCreator::getInstace();

@@ -4,12 +4,14 @@
 #include "VornicArchivableFactory.h"
 #include "VornicBasicPathLineSegment.h"
 #include "VornicCamera.h"
+#include "VornicChar3D.h"
 #include "VornicDecal.h"
 #include "VornicHelper.h"
 #include "VornicLight.h"
 #include "VornicLinePath.h"
 #include "VornicMaterial.h"
 #include "VornicSolidHint.h"
+#include "VornicString3D.h"
 
 #include <limits>
 
@@ -101,6 +103,36 @@ TEST_F(SceneNodes, TreeCopyCopiesLiveNodesInOrder)
 
 // The copy tables pair originals with their copies by address: destroying a document empties them,
 // so that no destroyed node stays listed (nor a later node at its address taken for it).
+TEST_F(SceneNodes, TreeCopiesHandCharactersToTheCopiedStrings)
+{
+	CVornicTransformNode* root = Group();
+	CVornicString3D* text = CVornicString3D::Create(m_doc);
+	text->SetParent(root);
+	CVornicChar3D* own = CVornicChar3D::Create(m_doc);
+	own->SetOwnerString3DID(text->ID());
+	own->SetParent(text);
+	// A character whose string stays outside the copied subtree is owned by no string in the copy.
+	CVornicString3D* outside = CVornicString3D::Create(m_doc);
+	CVornicChar3D* stray = CVornicChar3D::Create(m_doc);
+	stray->SetOwnerString3DID(outside->ID());
+	stray->SetParent(root);
+
+	ASSERT_NE(root->CreateTreeCopy(nullptr, nullptr, true), nullptr);
+	std::map<CVornicSceneNode*, CVornicSceneNode*> nodes;
+	CVornicSceneNode::GetLastCopyData(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &nodes, nullptr);
+	auto* textCopy = dynamic_cast<CVornicString3D*>(nodes[text]);
+	auto* ownCopy = dynamic_cast<CVornicChar3D*>(nodes[own]);
+	auto* strayCopy = dynamic_cast<CVornicChar3D*>(nodes[stray]);
+	ASSERT_NE(textCopy, nullptr);
+	ASSERT_NE(ownCopy, nullptr);
+	ASSERT_NE(strayCopy, nullptr);
+	EXPECT_EQ(ownCopy->OwnerString3DID(), textCopy->ID());
+	EXPECT_TRUE(strayCopy->OwnerString3DID().IsDefault());
+	// The originals keep their owners.
+	EXPECT_EQ(own->OwnerString3DID(), text->ID());
+	EXPECT_EQ(stray->OwnerString3DID(), outside->ID());
+}
+
 TEST_F(SceneNodes, DestroyingADocumentEmptiesTheCopyTables)
 {
 	CVornicDocument* other = NewDocument();

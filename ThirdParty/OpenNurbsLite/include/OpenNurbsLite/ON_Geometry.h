@@ -22,6 +22,23 @@ struct ON_3dVector
 double ON_DotProduct(const ON_3dVector& a, const ON_3dVector& b);
 ON_3dVector ON_CrossProduct(const ON_3dVector& a, const ON_3dVector& b);
 
+// A quaternion a + bi + cj + dk.
+struct ON_Quaternion
+{
+	double a = 1.0;
+	double b = 0.0;
+	double c = 0.0;
+	double d = 0.0;
+
+	ON_Quaternion() = default;
+	ON_Quaternion(double qa, double qb, double qc, double qd) : a(qa), b(qb), c(qc), d(qd) {}
+
+	// The rotation of a unit quaternion: the angle in radians (0 to 2 pi) and the unit axis.
+	// Without a vector part (or with a non-finite one) there is no axis: angle 0, axis (0, 0, 1),
+	// and false.
+	bool GetRotation(double& angle, ON_3dVector& axis) const;
+};
+
 // A plane through an origin with a unit normal.
 class ON_Plane
 {
