@@ -515,7 +515,8 @@ QString CVornicCommandLineHandler::getUnrealViewerPath()
 		if (!QFileInfo::exists(path))
 			path = Branding(CVornicBranding::ViewerInstallPath);
 	}
-	// A path where nothing is installed is not worth a line: the caller says the viewer is missing.
+	// A path where nothing is installed is not written: here the last fallback is a macOS folder,
+	// which would only mislead; the caller says that the viewer is missing.
 	if (QFileInfo::exists(path))
 		qDebug() << path;
 	return path;

@@ -395,6 +395,9 @@ TEST_F(Paths, BsplineThroughDeBoorEvaluator)
 	EXPECT_NEAR(path.Length(), 3.0, 1e-12);
 	ExpectNear(path.Evaluate(0.5, false), 1.5, 0, 0, 1e-9);
 	ExpectNear(path.EvaluateDerivative(0.5, false), 1, 0, 0, 1e-6);
+	// New points without an update still answer at the next query, not the old curve.
+	path.SetControlPoints({End(0, 0, 0), End(0, 2, 0), End(0, 4, 0)}, false);
+	ExpectNear(path.Evaluate(0.5, false), 0, 2, 0, 1e-9);
 
 	// A curved spline stays inside its control polygon and is symmetric.
 	CVornicBsplinePath arch;
