@@ -348,6 +348,9 @@ MathExpr::Value MathExpr::eval(const char* expression, VariableMap* variables)
 			values.push(truth(equals(left, right)));
 		else if (op == "!=")
 			values.push(truth(!equals(left, right)));
+		else if (op == "!")
+			// Between two operands "!" negates the right one and ignores the left.
+			values.push(truth(right.toNumber() == 0.0f));
 		else
 		{
 			const std::string message = "Unknown operator: " + left.toString() + " " + op + " " + right.toString() + ".";

@@ -515,7 +515,8 @@ QString CVornicCommandLineHandler::getUnrealViewerPath()
 		if (!QFileInfo::exists(path))
 			path = Branding(CVornicBranding::ViewerInstallPath);
 	}
-	// A path where nothing is installed is not worth a line: the caller says the viewer is missing.
+	// A path where nothing is installed is not written: here the last fallback is a macOS folder,
+	// which would only mislead; the caller says that the viewer is missing.
 	if (QFileInfo::exists(path))
 		qDebug() << path;
 	return path;
@@ -605,6 +606,8 @@ void CVornicCommandLineHandler::SendCanDownload(QString url)
 		downloadAndLoadPackageFile(m_downloadUrl, false);
 		return;
 	}
+	// Only a leading scheme is taken off (in any case): a link that merely carries "vornicvr://"
+	// further on, in its query say, would otherwise lose the first characters of its own address.
 	if (url.startsWith("vornicvr://", Qt::CaseInsensitive))
 		url.remove(0, 11);
 	CVornicRestAPI* rest = CVornicRestAPI::getInstance(nullptr);
@@ -646,6 +649,7 @@ void CVornicCommandLineHandler::OnNetworkingError(QString message)
 void CVornicCommandLineHandler::downloadAndLoadPackageFile(QString url, bool)
 {
 	RepairLostColon(url);
+	// A leading scheme only, as for the can-download question.
 	if (url.startsWith("vornicvr://", Qt::CaseInsensitive))
 		url.remove(0, 11);
 	if (url.contains("?"))

@@ -109,25 +109,25 @@ CVornic3DVertex CVornicBasicPathArc::Center() const
 
 CVornic3DVertex CVornicBasicPathArc::GetPlaneNormal() const
 {
-	// The rotation of the frame without its translation, scale and shear: the columns made
-	// orthonormal in order, the z column being the rotated z axis.
-	if (m_origin.M(3, 3) == 0.0)
+	// The frame's rotation alone, rebuilt from its decomposed angles, turns the local Z axis.
+	ON_Xform xform = m_origin.Xform();
+	xform.m_xform[0][3] = 0.0;
+	xform.m_xform[1][3] = 0.0;
+	xform.m_xform[2][3] = 0.0;
+	const CVornicMatrix frame(xform);
+	CVornic3DVertex scale;
+	CVornic3DVertex shear;
+	CVornic3DVertex rotation;
+	CVornic3DVertex translation;
+	double perspective = 0.0;
+	if (!frame.DecomposeMatrix(&scale, &shear, &rotation, &translation, &perspective))
 		return CVornic3DVertex();
-	CVornic3DVertex x(m_origin.M(0, 0), m_origin.M(1, 0), m_origin.M(2, 0));
-	CVornic3DVertex y(m_origin.M(0, 1), m_origin.M(1, 1), m_origin.M(2, 1));
-	CVornic3DVertex z(m_origin.M(0, 2), m_origin.M(1, 2), m_origin.M(2, 2));
-	const double determinant = x * (y ^ z);
-	if (std::fabs(determinant) < 1e-300 || !std::isfinite(determinant))
-		return CVornic3DVertex();
-	x = x / x.Length();
-	y = y - x * (x * y);
-	y = y / y.Length();
-	z = z - x * (x * z) - y * (y * z);
-	z = z / z.Length();
-	if (determinant < 0.0)
-		z = z * -1.0;
-	z.FilterNearZero();
-	return z;
+	const CVornicMatrix turn = CVornicMatrix::CreateRotaionAroundX(rotation.X())
+		* CVornicMatrix::CreateRotaionAroundY(rotation.Y()) * CVornicMatrix::CreateRotaionAroundZ(rotation.Z());
+	CVornic3DVertex normal(0.0, 0.0, 1.0);
+	normal.ModifyByTransformAsVector(turn);
+	normal.FilterNearZero();
+	return normal;
 }
 
 double CVornicBasicPathArc::Length()

@@ -102,6 +102,7 @@ void CVornicBsplinePath::SetControlPoints(const std::vector<CVornicNormal>& poin
 	m_controlPoints = points;
 	m_tangents.assign(points.size(), CVornic3DVertex(0.0, 0.0, 1.0));
 	m_tangentApplied.assign(points.size(), 0);
+	// Stale in either case: a later query must not answer from the curve of the old points.
 	m_evaluated = false;
 	if (update)
 		UpdateTesselatedData(true);

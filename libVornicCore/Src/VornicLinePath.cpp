@@ -13,23 +13,6 @@
 namespace Vornic
 {
 
-namespace
-{
-
-// The frame at the origin with the given x and z axes (y = z x x), as a matrix whose columns are
-// the axes: it carries the standard frame onto this one.
-CVornicMatrix FrameMatrix(const CVornic3DVertex& origin, CVornic3DVertex x, CVornic3DVertex z)
-{
-	z.Normalize();
-	CVornic3DVertex y = z ^ x;
-	y.Normalize();
-	x = y ^ z;
-	return CVornicMatrix(x.X(), y.X(), z.X(), origin.X(), x.Y(), y.Y(), z.Y(), origin.Y(), x.Z(), y.Z(), z.Z(),
-		origin.Z(), 0, 0, 0, 1);
-}
-
-} // namespace
-
 CVornicLinePath* CVornicLinePath::Create(CVornicDocument* document)
 {
 	CVornicLinePath* path = new CVornicLinePath();
@@ -58,8 +41,9 @@ CVornicLinePath* CVornicLinePath::CreateFromBSpline(CVornicBSpline* bspline, CVo
 		const CVornic3DVertex centre = circle->Center();
 		CVornic3DVertex x = circle->ControlPointAt(1)->Point() - centre;
 		x.Normalize();
-		CVornicBasicPathArc* arc =
-			new CVornicBasicPathArc(FrameMatrix(centre, x, plane.Normal()), circle->Raduis(), 0.0, 6.283185307179586);
+		const CVornicMatrix origin = CVornicMatrix::CreateCoordinatesTransform(
+			centre, x, plane.Normal(), CVornic3DVertex(0, 0, 0), CVornic3DVertex(1, 0, 0), CVornic3DVertex(0, 0, 1), true);
+		CVornicBasicPathArc* arc = new CVornicBasicPathArc(origin, circle->Raduis(), 0.0, 6.283185307179586);
 		arc->SetApparentNormal(plane.Normal());
 		composite->PushSubPath(arc);
 	}

@@ -18,7 +18,8 @@ TEST(ShowroomMathExpr, NumbersAndOperators)
 	for (const Case& c : {Case {"1+2*3", 7}, Case {"(1+2)*3", 9}, Case {"2^3^2", 64}, Case {"-3^2", -9}, Case {"2*-3", -6},
 			 Case {"7/0", 0}, Case {"7/2", 3.5f}, Case {"5>>1", 2}, Case {"1<<4", 16}, Case {"1 < 2 && 2 < 3", 1}, Case {"!0", 1},
 			 Case {"!5", 0}, Case {"true + true", 2}, Case {"1 2", 2}, Case {"'3' == 3", 0}, Case {"3 == '3'", 1},
-			 Case {"1 + 'ab'", 1}, Case {"-(2+3)", -5}, Case {"+4", 4}, Case {"0x10 + 1", 17}, Case {"1 || 0", 1}, Case {"2 != 2", 0}})
+			 Case {"1 + 'ab'", 1}, Case {"-(2+3)", -5}, Case {"+4", 4}, Case {"0x10 + 1", 17}, Case {"1 || 0", 1}, Case {"2 != 2", 0},
+			 Case {"1 ! 0", 1}, Case {"0 ! 5", 0}})
 	{
 		MathExpr::Value result = engine.eval(c.text, &variables);
 		EXPECT_FLOAT_EQ(result.toNumber(), c.expected) << c.text;

@@ -242,6 +242,18 @@ TEST_F(Paths, ArcSpanSamplingAndFrame)
 	ExpectNear(turned.GetPlaneNormal(), 0, -1, 0, 1e-15);
 	CVornicBasicPathArc flat(CVornicMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1), 1.0, 0.0, kPi);
 	EXPECT_EQ(flat.GetPlaneNormal(), CVornic3DVertex());
+
+	// A turned, moved and evenly scaled frame: the turn alone decides the normal.
+	const CVornicMatrix spin = CVornicMatrix::DefineByRotation(0.7, 1.0, 2.0, 3.0);
+	CVornic3DVertex spunZ(0, 0, 1);
+	spunZ.ModifyByTransformAsVector(spin);
+	CVornicBasicPathArc spun(
+		CVornicMatrix::CreateTranslation(4, 5, 6) * spin * CVornicMatrix::CreateScalling(3, 3, 3), 1.0, 0.0, kPi);
+	ExpectNear(spun.GetPlaneNormal(), spunZ.X(), spunZ.Y(), spunZ.Z(), 1e-12);
+	// A frame stretched after its turn: the rows decompose into the turn of 45 degrees about X.
+	CVornicBasicPathArc stretched(
+		CVornicMatrix::CreateScalling(1, 2, 1) * CVornicMatrix::CreateRotaionAroundX(kPi / 4), 1.0, 0.0, kPi);
+	ExpectNear(stretched.GetPlaneNormal(), 0, -std::sqrt(0.5), std::sqrt(0.5), 1e-12);
 }
 
 TEST_F(Paths, ArcWithoutEvaluatorKeepsOnlyNormals)
@@ -383,6 +395,9 @@ TEST_F(Paths, BsplineThroughDeBoorEvaluator)
 	EXPECT_NEAR(path.Length(), 3.0, 1e-12);
 	ExpectNear(path.Evaluate(0.5, false), 1.5, 0, 0, 1e-9);
 	ExpectNear(path.EvaluateDerivative(0.5, false), 1, 0, 0, 1e-6);
+	// New points without an update still answer at the next query, not the old curve.
+	path.SetControlPoints({End(0, 0, 0), End(0, 2, 0), End(0, 4, 0)}, false);
+	ExpectNear(path.Evaluate(0.5, false), 0, 2, 0, 1e-9);
 
 	// A curved spline stays inside its control polygon and is symmetric.
 	CVornicBsplinePath arch;
