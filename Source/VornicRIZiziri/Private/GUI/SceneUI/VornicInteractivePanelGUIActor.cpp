@@ -1,6 +1,9 @@
 #include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
 
 #include "Blueprint/WidgetTree.h"
+#include "Characters/VornicCharacterInterface.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/CanvasPanel.h"
 #include "Components/CanvasPanelSlot.h"
 #include "Components/Image.h"
@@ -373,6 +376,28 @@ void AVornicInteractivePanelGUIActor::EndPlay(const EEndPlayReason::Type EndPlay
 }
 
 // Pointer --------------------------------------------------------------------------------------------
+
+AVornicController* AVornicInteractivePanelGUIActor::ResolveController() const
+{
+	if (AVornicController* Cached = CachedController.Get(); IsValid(Cached))
+	{
+		return Cached;
+	}
+	AVornicController* Found = GetOwningController().Get();
+	if (!IsValid(Found))
+	{
+		Found = Cast<AVornicController>(VornicLocalPlayer::GetController(GetWorld()));
+	}
+	CachedController = Found;
+	return IsValid(Found) ? Found : nullptr;
+}
+
+UWidgetInteractionComponent* AVornicInteractivePanelGUIActor::GetPointerInteraction(int32 InteractionID) const
+{
+	const AVornicController* Controller = ResolveController();
+	const IVornicCharacterInterface* Character = Controller ? Controller->GetSimCharacter() : nullptr;
+	return Character ? Character->GetWidgetInteraction(InteractionID) : nullptr;
+}
 
 bool AVornicInteractivePanelGUIActor::ClaimsHit(const FHitResult& Hit) const
 {
