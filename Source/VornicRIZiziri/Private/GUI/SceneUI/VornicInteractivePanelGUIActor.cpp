@@ -211,7 +211,9 @@ AVornicInteractivePanelGUIActor::AVornicInteractivePanelGUIActor()
 	SetRootComponent(CreateDefaultSubobject<USceneComponent>(TEXT("PanelRoot")));
 	GetRootComponent()->SetMobility(EComponentMobility::Movable);
 	// The page is drawn on a see-through quad in the world at its layout size; the node places the
-	// panel's root and sizes the page.
+	// panel's root and sizes the page. The node's placement sets the root's whole world transform
+	// (turn included, its scale carrying the page's pixel size), shared with the other node panels,
+	// so the page component keeps no scale or turn of its own below that root.
 	PanelWidgetComponent = CreateDefaultSubobject<UVornicPageWidgetComponent>(TEXT("InteractivePanelWidget"));
 	PanelWidgetComponent->SetupAttachment(GetRootComponent());
 	PanelWidgetComponent->SetMobility(EComponentMobility::Movable);
