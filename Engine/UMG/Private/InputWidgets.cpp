@@ -1,9 +1,10 @@
-// Widgets that take input besides buttons: check box, slider, editable text, multi-line text box
-// and menu anchor.
+// Widgets that take input besides buttons: check box, slider, editable text, multi-line text and
+// text box, and menu anchor.
 #include "Blueprint/UserWidget.h"
 #include "Components/CheckBox.h"
 #include "Components/EditableText.h"
 #include "Components/MenuAnchor.h"
+#include "Components/MultiLineEditableText.h"
 #include "Components/MultiLineEditableTextBox.h"
 #include "Components/PanelSlot.h"
 #include "Components/Slider.h"
@@ -356,6 +357,71 @@ void UEditableText::ReleaseSlateResources(bool bReleaseChildren)
 {
 	Super::ReleaseSlateResources(bReleaseChildren);
 	MyEditableText.Reset();
+}
+
+// Multi-line text -----------------------------------------------------------------------------------
+
+UMultiLineEditableText::UMultiLineEditableText() : WidgetStyle(FTextBlockStyle::GetDefault()) {}
+
+TSharedRef<SWidget> UMultiLineEditableText::RebuildWidget()
+{
+	FOnTextChanged Changed;
+	FOnTextCommitted Committed;
+	ForwardTextEvents(this, Changed, Committed);
+	MyMultiLineEditableText = SNew(SMultiLineEditableText).TextStyle(&WidgetStyle).OnTextChanged(Changed).OnTextCommitted(Committed);
+	return MyMultiLineEditableText.ToSharedRef();
+}
+
+void UMultiLineEditableText::SynchronizeProperties()
+{
+	Super::SynchronizeProperties();
+	if (MyMultiLineEditableText)
+	{
+		MyMultiLineEditableText->SetFont(WidgetStyle.Font);
+		MyMultiLineEditableText->SetColorAndOpacity(WidgetStyle.ColorAndOpacity);
+		MyMultiLineEditableText->SetText(Text);
+		MyMultiLineEditableText->SetHintText(HintText);
+		MyMultiLineEditableText->SetIsReadOnly(bIsReadOnly);
+		MyMultiLineEditableText->SetAutoWrapText(AutoWrapText);
+	}
+}
+
+FText UMultiLineEditableText::GetText() const
+{
+	return MyMultiLineEditableText ? MyMultiLineEditableText->GetText() : Text;
+}
+
+void UMultiLineEditableText::SetText(FText InText)
+{
+	Text = InText;
+	if (MyMultiLineEditableText)
+	{
+		MyMultiLineEditableText->SetText(Text);
+	}
+}
+
+void UMultiLineEditableText::SetHintText(FText InHintText)
+{
+	HintText = InHintText;
+	SynchronizeProperties();
+}
+
+void UMultiLineEditableText::SetIsReadOnly(bool bReadOnly)
+{
+	bIsReadOnly = bReadOnly;
+	SynchronizeProperties();
+}
+
+void UMultiLineEditableText::SetWidgetStyle(const FTextBlockStyle& InWidgetStyle)
+{
+	WidgetStyle = InWidgetStyle;
+	SynchronizeProperties();
+}
+
+void UMultiLineEditableText::ReleaseSlateResources(bool bReleaseChildren)
+{
+	Super::ReleaseSlateResources(bReleaseChildren);
+	MyMultiLineEditableText.Reset();
 }
 
 // Multi-line text box --------------------------------------------------------------------------------

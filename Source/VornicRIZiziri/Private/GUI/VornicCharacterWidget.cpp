@@ -183,6 +183,8 @@ bool UVornicCharacterWidget::IsSaveOffered() const
 	const AVornicViewerGameMode* GameMode = World ? World->GetAuthGameMode<AVornicViewerGameMode>() : nullptr;
 	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 	const UVornicFeatureManager* Features = State ? State->VornicFeatureManagerInstance : nullptr;
+	// The feature manager's whole saving rule, not the document's permission flag alone: "Save and
+	// exit" is offered only where the save can succeed (the scene's data loaded and writable, no room).
 	return GameMode && Features && Features->IsSavingEnabled() && GameMode->GetLearningGUID().IsEmpty();
 }
 

@@ -3,7 +3,7 @@
 #include "Components/Border.h"
 #include "Components/EditableText.h"
 #include "Components/EditableTextBox.h"
-#include "Components/MultiLineEditableTextBox.h"
+#include "Components/MultiLineEditableText.h"
 #include "Engine/World.h"
 #include "Styling/SlateColor.h"
 #include "System/VornicRIZiziriGlobals.h"
@@ -12,7 +12,7 @@ bool UVornicTextBoxWidget::Initialize()
 {
 	Super::Initialize();
 	UWidget* Field = GetWidgetFromName(TEXT("TextBox_0"));
-	if (Cast<UEditableText>(Field) || Cast<UMultiLineEditableTextBox>(Field) || Cast<UEditableTextBox>(Field))
+	if (Cast<UEditableText>(Field) || Cast<UMultiLineEditableText>(Field) || Cast<UEditableTextBox>(Field))
 	{
 		TextBox = Field;
 	}
@@ -33,12 +33,12 @@ void UVornicTextBoxWidget::ApplyStyle()
 		Style.ForegroundColor = FSlateColor(MAIN_COLOR);
 		Box->SetWidgetStyle(Style);
 	}
-	if (UMultiLineEditableTextBox* Lines = Cast<UMultiLineEditableTextBox>(GetWidgetFromName(TEXT("TextBox_0"))))
+	if (UMultiLineEditableText* Lines = Cast<UMultiLineEditableText>(GetWidgetFromName(TEXT("TextBox_0"))))
 	{
-		FTextBlockStyle Style = Lines->TextStyle;
+		FTextBlockStyle Style = Lines->WidgetStyle;
 		Style.ColorAndOpacity = FSlateColor(BACKGROUND_MAIN_COLOR);
 		Style.SelectedBackgroundColor = FSlateColor(PANELS_TITLE_BG_COLOR);
-		Lines->SetTextStyle(Style);
+		Lines->SetWidgetStyle(Style);
 	}
 	// A bare one-line field keeps its designed look.
 	if (UBorder* Frame = Cast<UBorder>(GetWidgetFromName(TEXT("Border_187"))))
@@ -54,7 +54,7 @@ void UVornicTextBoxWidget::NativeConstruct()
 		Line->OnTextCommitted.AddUniqueDynamic(this, &UVornicTextBoxWidget::TextCommited);
 		Line->OnTextChanged.AddUniqueDynamic(this, &UVornicTextBoxWidget::OnTextFieldContentChanged);
 	}
-	else if (UMultiLineEditableTextBox* Lines = Cast<UMultiLineEditableTextBox>(TextBox))
+	else if (UMultiLineEditableText* Lines = Cast<UMultiLineEditableText>(TextBox))
 	{
 		Lines->OnTextCommitted.AddUniqueDynamic(this, &UVornicTextBoxWidget::TextCommited);
 		Lines->OnTextChanged.AddUniqueDynamic(this, &UVornicTextBoxWidget::OnTextFieldContentChanged);
@@ -109,7 +109,7 @@ FText UVornicTextBoxWidget::GetText() const
 	{
 		return Line->GetText();
 	}
-	if (const UMultiLineEditableTextBox* Lines = Cast<UMultiLineEditableTextBox>(TextBox))
+	if (const UMultiLineEditableText* Lines = Cast<UMultiLineEditableText>(TextBox))
 	{
 		return Lines->GetText();
 	}
@@ -126,7 +126,7 @@ void UVornicTextBoxWidget::SetText(FText Text)
 	{
 		Line->SetText(Text);
 	}
-	else if (UMultiLineEditableTextBox* Lines = Cast<UMultiLineEditableTextBox>(TextBox))
+	else if (UMultiLineEditableText* Lines = Cast<UMultiLineEditableText>(TextBox))
 	{
 		Lines->SetText(Text);
 	}

@@ -104,8 +104,9 @@ public:
 	bool bBlocksMovement = true;
 
 protected:
-	// The owning character's widget interaction of a pointer id (null without one).
-	UWidgetInteractionComponent* GetPointerInteraction(int32 InteractionID) const;
+	// The owning character's widget interaction of a pointer id (null without one). A panel that
+	// finds its controller another way says so here.
+	virtual UWidgetInteractionComponent* GetPointerInteraction(int32 InteractionID) const;
 	// The common hover of a panel's page: a hit on Component that lies on one of its widgets goes to
 	// the pointer's widget interaction and is recorded for the id (true). A hit elsewhere, on the bare
 	// window or without the owner's character is not taken.

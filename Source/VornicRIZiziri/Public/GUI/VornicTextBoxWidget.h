@@ -1,5 +1,5 @@
 // A small text entry around one engine text field (the layout's "TextBox_0": a one-line field, a
-// multi-line box or a one-line box), styled with the interface palette. It raises its own events for
+// multi-line field or a one-line box), styled with the interface palette. It raises its own events for
 // focus, changes, Enter and the end of writing, whatever the field's type.
 #pragma once
 

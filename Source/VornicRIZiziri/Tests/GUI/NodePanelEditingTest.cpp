@@ -6,6 +6,7 @@
 #include "Characters/VornicDesktopCharacter.h"
 #include "Components/EditableText.h"
 #include "Components/EditableTextBox.h"
+#include "Components/MultiLineEditableText.h"
 #include "System/VornicRIZiziriGlobals.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "GUI/SceneUI/VornicVariableWriterGUIActor.h"
@@ -21,6 +22,7 @@
 #include "GUI/SceneUI/VornicSceneStateListerGUIActor.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "System/VornicViewerGameState.h"
+#include "TextBoxEventProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -387,6 +389,30 @@ TEST(TextBoxWidget, ABoxedFieldTakesThePaletteAndGivesUpTheKeyboardOnCommit)
 	EXPECT_EQ(Style.ForegroundColor.GetSpecifiedColor(), MAIN_COLOR);
 	Box->NativeConstruct();
 	EXPECT_TRUE(Field->ClearKeyboardFocusOnCommit);
+}
+
+TEST(TextBoxWidget, AMultiLineFieldIsFoundTakesThePaletteTextColoursAndForwardsItsEvents)
+{
+	UVornicTextBoxWidget* Box = NewObject<UVornicTextBoxWidget>();
+	Box->WidgetTree = NewObject<UWidgetTree>(Box);
+	UMultiLineEditableText* Field = Box->WidgetTree->ConstructWidget<UMultiLineEditableText>(UMultiLineEditableText::StaticClass(), TEXT("TextBox_0"));
+	Box->WidgetTree->RootWidget = Field;
+	ASSERT_TRUE(Box->Initialize());
+	EXPECT_EQ(Box->TextBox, Field);
+	EXPECT_EQ(Field->WidgetStyle.ColorAndOpacity.GetSpecifiedColor(), BACKGROUND_MAIN_COLOR);
+	EXPECT_EQ(Field->WidgetStyle.SelectedBackgroundColor.GetSpecifiedColor(), PANELS_TITLE_BG_COLOR);
+
+	Box->SetText(FText::FromString(TEXT("two\nlines")));
+	EXPECT_EQ(Box->GetText().ToString(), TEXT("two\nlines"));
+	Box->NativeConstruct();
+	UTextBoxEventProbe* Probe = NewObject<UTextBoxEventProbe>();
+	Box->OnTextChangedEvent.AddDynamic(Probe, &UTextBoxEventProbe::OnChanged);
+	Box->OnTextCommittedEvent.AddDynamic(Probe, &UTextBoxEventProbe::OnCommitted);
+	Field->OnTextChanged.Broadcast(FText::FromString(TEXT("typed")));
+	Field->OnTextCommitted.Broadcast(FText::FromString(TEXT("typed")), ETextCommit::OnUserMovedFocus);
+	Field->OnTextCommitted.Broadcast(FText::FromString(TEXT("typed")), ETextCommit::OnEnter);
+	EXPECT_EQ(Probe->Changed, TArray<FString>({TEXT("typed")}));
+	EXPECT_EQ(Probe->Commits, 1) << "only Enter commits";
 }
 
 TEST(VariableWriterWidget, TheKeyboardEventsAreReflectedForTheLayoutAndDoNothingNatively)

@@ -1,6 +1,7 @@
 // The raster scale of web pages on panels: quarter steps from 1 to 4 by the screen pixels a panel
 // covers, held for 0.3 s, 1 for a panel unseen for 5 s, and shrinking only below 80 % of the last.
 #include "GUI/Web/VornicPageRaster.h"
+#include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "Tests/EngineTestFixture.h"
@@ -56,4 +57,28 @@ TEST(PageRaster, AppliedScalesAreHeldUnseenPanelsFallBackAndHiddenWidgetsRecordT
 	Component->SetVisibility(false);
 	EXPECT_EQ(Raster.ScaleFor(*Component, FVector2D(1250, 704)), FVector2D(1250, 704));
 	EXPECT_FALSE(Raster.DrawSizeArrived(*Component));
+}
+
+TEST(PageWidgetComponent, AResizedPageGetsANewTargetAndTheReplacedOneIsLetGo)
+{
+	UVornicPageWidgetComponent* Component = NewObject<UVornicPageWidgetComponent>();
+	Component->UpdateRenderTarget(FIntPoint(200, 100));
+	UTextureRenderTarget2D* First = Component->GetRenderTarget();
+	ASSERT_NE(First, nullptr);
+	EXPECT_EQ(First->SizeX, 200);
+
+	// An unchanged or empty size keeps the target.
+	Component->UpdateRenderTarget(FIntPoint(200, 100));
+	Component->UpdateRenderTarget(FIntPoint(0, 50));
+	EXPECT_EQ(Component->GetRenderTarget(), First);
+	EXPECT_FALSE(First->IsGarbage());
+
+	Component->UpdateRenderTarget(FIntPoint(400, 200));
+	UTextureRenderTarget2D* Second = Component->GetRenderTarget();
+	ASSERT_NE(Second, nullptr);
+	EXPECT_NE(Second, First) << "a new target, not a resized one";
+	EXPECT_EQ(Second->SizeX, 400);
+	EXPECT_EQ(Second->SizeY, 200);
+	EXPECT_TRUE(First->IsGarbage()) << "the replaced target would live as long as the component";
+	EXPECT_FALSE(Second->IsGarbage());
 }

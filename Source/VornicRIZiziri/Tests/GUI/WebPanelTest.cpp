@@ -29,6 +29,7 @@
 #include "GUI/VornicWebBrowser.h"
 #include "GUI/VornicWebPageBridgeComponent.h"
 #include "MediaPlayer.h"
+#include "MediaTexture.h"
 #include "MediaSoundComponent.h"
 #include "Misc/OutputDeviceMemory.h"
 #include "SceneNodes/VornicInteractivePanelNode.h"
@@ -106,6 +107,22 @@ TEST_F(WebPanelTest, TheFirstPageIsGivenOnceAndLaterPagesWaitForTheBrowsersPage)
 		EXPECT_EQ(PageLoads, 1);
 		Panel->Destroy();
 	}
+}
+
+TEST_F(WebPanelTest, APanelWithoutOwnerDrivesThisMachinesViewerControllerAndFindsALaterOne)
+{
+	AVornicInteractivePanelGUIActor* Panel = InitPanel(TEXT(""));
+	ASSERT_NE(World->LocalController, nullptr);
+	EXPECT_FALSE(Panel->GetOwningController().IsValid()) << "spawned without an owner";
+	EXPECT_EQ(Panel->ResolveController(), World->LocalController);
+
+	// The controller goes; the one that comes later is found and kept.
+	World->Logout(World->LocalController);
+	World->LocalController = nullptr;
+	EXPECT_EQ(Panel->ResolveController(), nullptr);
+	AVornicController* Later = World->AddLocalPlayer(TEXT(""));
+	ASSERT_NE(Later, nullptr);
+	EXPECT_EQ(Panel->ResolveController(), Later);
 }
 
 TEST_F(WebPanelTest, OnlyPointsStrictlyInsideAHitMapRectangleClaimAPageWithoutPixels)
@@ -200,11 +217,18 @@ TEST_F(WebPanelTest, VideoCommandsFollowTheirDocumentAndTheStateReachesThePage)
 	EXPECT_TRUE(Browser->GetExecutedScripts().Last().Contains(TEXT("'k:1':[0,0.00,0.00,0,2,0],'k:2':[0,0.00,0.00,1,2,0],")));
 	EXPECT_EQ(First->Image->GetVisibility(), ESlateVisibility::Collapsed);
 
-	// Closing the last video: the next tick of the timer stops it and sends nothing.
+	// Closing the last video: the next tick of the timer stops it and sends nothing. What a video
+	// made goes with it (the panel lives on).
+	const UObject* Made[] = {First, First->Player, First->Texture, First->Image};
 	Panel->HandlePageVideo(TEXT("k:1"), TEXT("close"), TEXT(""));
 	Panel->HandlePageVideo(TEXT("k:2"), TEXT("close"), TEXT(""));
 	EXPECT_TRUE(Panel->Videos.IsEmpty());
 	EXPECT_EQ(First->Image, nullptr);
+	for (const UObject* Object : Made)
+	{
+		ASSERT_NE(Object, nullptr);
+		EXPECT_TRUE(Object->IsGarbage()) << TCHAR_TO_UTF8(*Object->GetName());
+	}
 	const int32 Sent = Browser->GetExecutedScripts().Num();
 	EXPECT_TRUE(Panel->IsVideoTimerActive());
 	World->TickFor(0.3f);

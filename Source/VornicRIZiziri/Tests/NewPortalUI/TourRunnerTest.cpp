@@ -180,6 +180,31 @@ TEST_F(Tours, StartDropsStepsWhoseAnchorIsOffScreenAndAnotherStartAbortsSilently
 	EXPECT_TRUE(FVornicTourStore::IsDone(TEXT("Test.NoOverlay")));
 }
 
+TEST_F(Tours, AnEnterActionThatEndsTheTourKeepsItsCapturesUntilItReturns)
+{
+	// Records the address of every copy of the action's captures that goes away.
+	struct FWatch
+	{
+		TArray<const void*>* Destroyed = nullptr;
+		~FWatch() { Destroyed->Add(this); }
+	};
+	TArray<const void*> Destroyed;
+	bool bOwnCapturesGone = true;
+	UVornicTourRunner* Runner = NewObject<UVornicTourRunner>(World());
+	FVornicTourStep Closing = Step(NAME_None, TEXT("closes"));
+	Closing.OnEnter = [Runner, Watch = FWatch{&Destroyed}, &Destroyed, &bOwnCapturesGone]()
+	{
+		const void* Own = &Watch;
+		Destroyed.Reset();
+		Runner->Abort();
+		bOwnCapturesGone = Destroyed.Contains(Own);
+	};
+	Runner->Start(TEXT("Test.EnterEnds"), {Closing}, ShowOverlay(), nullptr, 0);
+	EXPECT_FALSE(bOwnCapturesGone) << "the running action was freed by the tour it ended";
+	EXPECT_FALSE(Runner->IsRunning());
+	Closing.OnEnter = nullptr;
+}
+
 TEST_F(Tours, DotsShrinkFromElevenStepsAndEveryStepRunsItsEnterAction)
 {
 	UVornicTourOverlay* Overlay = ShowOverlay();

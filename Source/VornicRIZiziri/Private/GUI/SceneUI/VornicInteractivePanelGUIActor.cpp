@@ -1,6 +1,9 @@
 #include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
 
 #include "Blueprint/WidgetTree.h"
+#include "Characters/VornicCharacterInterface.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicLocalPlayer.h"
 #include "Components/CanvasPanel.h"
 #include "Components/CanvasPanelSlot.h"
 #include "Components/Image.h"
@@ -208,7 +211,9 @@ AVornicInteractivePanelGUIActor::AVornicInteractivePanelGUIActor()
 	SetRootComponent(CreateDefaultSubobject<USceneComponent>(TEXT("PanelRoot")));
 	GetRootComponent()->SetMobility(EComponentMobility::Movable);
 	// The page is drawn on a see-through quad in the world at its layout size; the node places the
-	// panel's root and sizes the page.
+	// panel's root and sizes the page. The node's placement sets the root's whole world transform
+	// (turn included, its scale carrying the page's pixel size), shared with the other node panels,
+	// so the page component keeps no scale or turn of its own below that root.
 	PanelWidgetComponent = CreateDefaultSubobject<UVornicPageWidgetComponent>(TEXT("InteractivePanelWidget"));
 	PanelWidgetComponent->SetupAttachment(GetRootComponent());
 	PanelWidgetComponent->SetMobility(EComponentMobility::Movable);
@@ -373,6 +378,28 @@ void AVornicInteractivePanelGUIActor::EndPlay(const EEndPlayReason::Type EndPlay
 }
 
 // Pointer --------------------------------------------------------------------------------------------
+
+AVornicController* AVornicInteractivePanelGUIActor::ResolveController() const
+{
+	if (AVornicController* Cached = CachedController.Get(); IsValid(Cached))
+	{
+		return Cached;
+	}
+	AVornicController* Found = GetOwningController().Get();
+	if (!IsValid(Found))
+	{
+		Found = Cast<AVornicController>(VornicLocalPlayer::GetController(GetWorld()));
+	}
+	CachedController = Found;
+	return IsValid(Found) ? Found : nullptr;
+}
+
+UWidgetInteractionComponent* AVornicInteractivePanelGUIActor::GetPointerInteraction(int32 InteractionID) const
+{
+	const AVornicController* Controller = ResolveController();
+	const IVornicCharacterInterface* Character = Controller ? Controller->GetSimCharacter() : nullptr;
+	return Character ? Character->GetWidgetInteraction(InteractionID) : nullptr;
+}
 
 bool AVornicInteractivePanelGUIActor::ClaimsHit(const FHitResult& Hit) const
 {

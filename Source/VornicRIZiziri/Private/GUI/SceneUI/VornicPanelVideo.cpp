@@ -212,7 +212,25 @@ void UVornicPanelVideo::Close()
 	{
 		Image->RemoveFromParent();
 	}
+	// The player, its picture and the overlay go with the video: their outers (the panel and its
+	// widget) live on, and a page that opens and closes videos again and again would pile them up.
+	if (Texture)
+	{
+		Texture->ReleaseResource();
+		Texture->MarkAsGarbage();
+		Texture = nullptr;
+	}
+	if (Player)
+	{
+		Player->MarkAsGarbage();
+		Player = nullptr;
+	}
+	if (Image)
+	{
+		Image->MarkAsGarbage();
+	}
 	Image = nullptr;
+	MarkAsGarbage();
 }
 
 FString UVornicPanelVideo::Refresh()

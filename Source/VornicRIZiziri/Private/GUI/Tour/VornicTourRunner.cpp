@@ -74,10 +74,11 @@ void UVornicTourRunner::ShowCurrent()
 	{
 		return;
 	}
-	const FVornicTourStep& Step = Steps[Index];
-	if (Step.OnEnter)
+	// A copy runs: the action may end the tour, which empties Steps and would free the callable
+	// while it runs.
+	if (const TFunction<void()> Enter = Steps[Index].OnEnter)
 	{
-		Step.OnEnter();
+		Enter();
 	}
 	// The step's action may have ended the tour.
 	if (Overlay && Steps.IsValidIndex(Index))

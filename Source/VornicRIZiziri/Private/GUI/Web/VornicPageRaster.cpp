@@ -78,7 +78,8 @@ float FVornicPageRaster::Next(const UWidgetComponent& Component, const FTransfor
 	{
 		return Fallback();
 	}
-	// The player's view projects the corners (the left eye's view when the headset renders stereo).
+	// The player camera's view projects the corners: the engine layer keeps no projection of each
+	// eye, and in a headset the centre view differs from an eye's only by the eye's small offset.
 	const double W = Size.X / 2.0;
 	const double H = Size.Y / 2.0;
 	const FVector Local3[4] = {FVector(0, -W, -H), FVector(0, W, -H), FVector(0, W, H), FVector(0, -W, H)};
@@ -155,6 +156,10 @@ void UVornicPageWidgetComponent::UpdateRenderTarget(FIntPoint DesiredSize)
 			MaterialInstance->SetTextureParameterValue(TEXT("SlateUI"), Fresh);
 		}
 		MarkRenderStateDirty();
+		// The old target's resource goes now, and the target itself is marked: its outer, this
+		// component, lives on, so it would otherwise keep every replaced page's pixels.
+		Old->ReleaseResource();
+		Old->MarkAsGarbage();
 	}
 	Super::UpdateRenderTarget(DesiredSize);
 }

@@ -11,12 +11,14 @@
 #include "UObject/WeakObjectPtr.h"
 #include "VornicInteractivePanelGUIActor.generated.h"
 
+class AVornicController;
 class AVornicInteractivePanelNode;
 class UCanvasPanel;
 class UImage;
 class UVornicPanelVideo;
 class UVornicWebBrowser;
 class UWidgetComponent;
+class UWidgetInteractionComponent;
 
 // Where a panel page has something to press: the page's viewport size and the rectangles of its
 // pressable elements, in page pixels, as the page reports them ("W,H;l,t,r,b,l,t,r,b,...").
@@ -126,6 +128,11 @@ public:
 	// The script PushVideoState runs in the page for these videos.
 	static FString BuildVideoStateScript(const TMap<FString, UVornicPanelVideo*>& InVideos);
 
+	// The controller whose character's pointers drive the page: the one found before while it
+	// lives, else the panel's owner, else this machine's viewer controller (a panel spawned before
+	// the local player's controller existed finds it later); kept once found.
+	AVornicController* ResolveController() const;
+
 	UWidgetComponent* GetWidgetComponent() const { return PanelWidgetComponent; }
 	UVornicWebBrowser* GetBrowser() const;
 	bool IsHeadUp() const { return bHeadUp; }
@@ -142,8 +149,13 @@ public:
 	// The page key of the document that owns Videos.
 	FString CurrentPageKey;
 
+protected:
+	UWidgetInteractionComponent* GetPointerInteraction(int32 InteractionID) const override;
+
 private:
 	void ApplyHeadUpSettings();
+
+	mutable TWeakObjectPtr<AVornicController> CachedController;
 
 	TWeakObjectPtr<AVornicInteractivePanelNode> OwnerNode;
 	// Interaction ids whose press began on the page and is not released yet.
