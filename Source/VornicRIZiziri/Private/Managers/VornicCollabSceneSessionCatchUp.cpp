@@ -559,7 +559,7 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	// The snapshot brings where the room's animations ended: running transform animations jump there.
 	UVornicBehaviourAnimateTransform::FinishAllRunning(GetWorld());
 	ApplySnapshotStates(*State);
-	// The room's variables first: every row after them, the users' last, meets the room's values.
+	// The room's variables first: every row after them meets the room's values.
 	AVornicEventManager* Events = GetEventManager();
 	TArray<FVornicPriorValue> Priors;
 	const TArray<TSharedPtr<FJsonValue>>* Vars = nullptr;
@@ -614,8 +614,27 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 			CatchUpRows = KeepCatchUpRows(*State);
 		}
 	}
-	ApplyToolRows(*State);
-	// The room's catalog models are read here one after another.
+	const TArray<TSharedPtr<FJsonValue>>* Seqs = nullptr;
+	if (State->TryGetArrayField(TEXT("seqs"), Seqs) && Seqs)
+	{
+		ApplySeqRows(*Seqs, 0.0);
+		// Sequences of models still to be made here take their rows once they register, aged by then.
+		SeqRowsTime = FPlatformTime::Seconds();
+		PendingSeqRows.Reset();
+		for (const TSharedPtr<FJsonValue>& Row : *Seqs)
+		{
+			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+			FString Id;
+			if (Row.IsValid() && Row->TryGetArray(Cells) && Cells && Cells->Num() >= 2 && (*Cells)[0].IsValid() && (*Cells)[0]->TryGetString(Id)
+				&& !FindSequence(Id))
+			{
+				PendingSeqRows.Add(Row);
+			}
+		}
+	}
+	// The room's made nodes are built before the rows that name them: a peer's claim, a logic flag
+	// or a deletion of a user's copy would otherwise find no node (and the deleted copy would be
+	// built afterwards). The catalog models are read one after another.
 	const TArray<TSharedPtr<FJsonValue>>* Made = nullptr;
 	if (State->TryGetArrayField(TEXT("made"), Made) && Made)
 	{
@@ -664,11 +683,12 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 			FString Kind;
 			const bool bGrab = Cells->Num() > 2 && (*Cells)[2].IsValid() && (*Cells)[2]->TryGetString(Kind) && Kind.Equals(TEXT("grab"), ESearchCase::IgnoreCase);
 			AVornicTransformNode* Node = FindNode(Id);
-			if (Holder == MyPeerId || !Peers.Contains(Holder) || !Node)
+			if (Holder == MyPeerId || !Peers.Contains(Holder))
 			{
 				continue;
 			}
-			if (bGrab)
+			// A node not here (yet) is held by the peer all the same: the hold is known when it comes.
+			if (bGrab && Node)
 			{
 				// A body a peer holds stops here as it stopped there, until its release arrives.
 				const FString Guid = VornicCollab::NormGuid(Id);
@@ -681,24 +701,23 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 				RemoteHolds.Add(Guid, FRemoteHold{Holder, false, bHand});
 				continue;
 			}
+			if (bGrab)
+			{
+				RemoteHolds.Add(VornicCollab::NormGuid(Id), FRemoteHold{Holder, false, false});
+				continue;
+			}
 			TakeSceneBuildHold(Holder, VornicCollab::NormGuid(Id));
 		}
 	}
-	const TArray<TSharedPtr<FJsonValue>>* Seqs = nullptr;
-	if (State->TryGetArrayField(TEXT("seqs"), Seqs) && Seqs)
+	const TArray<TSharedPtr<FJsonValue>>* Synced = nullptr;
+	if (State->TryGetArrayField(TEXT("mrsync"), Synced) && Synced)
 	{
-		ApplySeqRows(*Seqs, 0.0);
-		// Sequences of models still to be made here take their rows once they register, aged by then.
-		SeqRowsTime = FPlatformTime::Seconds();
-		PendingSeqRows.Reset();
-		for (const TSharedPtr<FJsonValue>& Row : *Seqs)
+		for (const TSharedPtr<FJsonValue>& Peer : *Synced)
 		{
-			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
-			FString Id;
-			if (Row.IsValid() && Row->TryGetArray(Cells) && Cells && Cells->Num() >= 2 && (*Cells)[0].IsValid() && (*Cells)[0]->TryGetString(Id)
-				&& !FindSequence(Id))
+			double Id = -1.0;
+			if (Peer.IsValid() && Peer->TryGetNumber(Id) && FMath::IsFinite(Id) && Id >= 0.0 && Id <= double(MAX_int32))
 			{
-				PendingSeqRows.Add(Row);
+				ApplyMRSync(static_cast<int32>(Id));
 			}
 		}
 	}
@@ -716,10 +735,43 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 		}
 	}
 	ApplySceneRows(*State);
-	const TArray<TSharedPtr<FJsonValue>>* Lights = nullptr;
-	if (State->TryGetArrayField(TEXT("lights"), Lights) && Lights)
+	const TArray<TSharedPtr<FJsonValue>>* KeyRows = nullptr;
+	const TArray<TSharedPtr<FJsonValue>>* ResultRows = nullptr;
+	State->TryGetArrayField(TEXT("rkeys"), KeyRows);
+	State->TryGetArrayField(TEXT("rres"), ResultRows);
+	ApplyResultRows(KeyRows, ResultRows);
+	for (const TPair<FGuid, int32>& Raise : Raises)
 	{
-		ApplyLightRows(*Lights);
+		int32& Counter = CounterData->DerivationCounters.FindOrAdd(Raise.Key);
+		Counter = FMath::Max(Counter, Raise.Value);
+	}
+	if (State->HasTypedField<EJson::Array>(TEXT("vids")))
+	{
+		const TSharedRef<FJsonObject> Sync = MakeShared<FJsonObject>();
+		Sync->SetField(TEXT("v"), State->TryGetField(TEXT("vids")));
+		ApplyVideoSync(Sync, FPlatformTime::Seconds());
+	}
+	const TArray<TSharedPtr<FJsonValue>>* Actions = nullptr;
+	if (State->TryGetArrayField(TEXT("ch1"), Actions) && Actions)
+	{
+		ApplyActionRows(*Actions);
+	}
+	const TArray<TSharedPtr<FJsonValue>>* Multi = nullptr;
+	if (State->TryGetArrayField(TEXT("multi"), Multi) && Multi)
+	{
+		ApplyMultiRows(*Multi);
+		// Rows of nodes still to be made here wait for them (a catalog model being read).
+		PendingMultiRows.Reset();
+		for (const TSharedPtr<FJsonValue>& Row : *Multi)
+		{
+			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+			FString Id;
+			if (Row.IsValid() && Row->TryGetArray(Cells) && Cells && Cells->Num() >= 3 && (*Cells)[0].IsValid() && (*Cells)[0]->TryGetString(Id)
+				&& !FindNode(Id))
+			{
+				PendingMultiRows.Add(Row);
+			}
+		}
 	}
 	const TArray<TSharedPtr<FJsonValue>>* Systems = nullptr;
 	if (State->TryGetArrayField(TEXT("sys"), Systems) && Systems)
@@ -742,65 +794,17 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	{
 		Events->RePrimeVariableWatchers();
 	}
-	const TArray<TSharedPtr<FJsonValue>>* Env = nullptr;
-	if (State->TryGetArrayField(TEXT("env"), Env) && Env)
-	{
-		ApplyEnvRows(*Env);
-	}
-	const TArray<TSharedPtr<FJsonValue>>* Synced = nullptr;
-	if (State->TryGetArrayField(TEXT("mrsync"), Synced) && Synced)
-	{
-		for (const TSharedPtr<FJsonValue>& Peer : *Synced)
-		{
-			double Id = -1.0;
-			if (Peer.IsValid() && Peer->TryGetNumber(Id) && FMath::IsFinite(Id) && Id >= 0.0 && Id <= double(MAX_int32))
-			{
-				ApplyMRSync(static_cast<int32>(Id));
-			}
-		}
-	}
-	const TArray<TSharedPtr<FJsonValue>>* Web = nullptr;
-	if (State->TryGetArrayField(TEXT("web"), Web) && Web)
-	{
-		ApplyWebRows(*Web);
-	}
-	const TArray<TSharedPtr<FJsonValue>>* Actions = nullptr;
-	if (State->TryGetArrayField(TEXT("ch1"), Actions) && Actions)
-	{
-		ApplyActionRows(*Actions);
-	}
-	const TArray<TSharedPtr<FJsonValue>>* KeyRows = nullptr;
-	const TArray<TSharedPtr<FJsonValue>>* ResultRows = nullptr;
-	State->TryGetArrayField(TEXT("rkeys"), KeyRows);
-	State->TryGetArrayField(TEXT("rres"), ResultRows);
-	ApplyResultRows(KeyRows, ResultRows);
-	const TArray<TSharedPtr<FJsonValue>>* Multi = nullptr;
-	if (State->TryGetArrayField(TEXT("multi"), Multi) && Multi)
-	{
-		ApplyMultiRows(*Multi);
-		// Rows of nodes still to be made here wait for them (a catalog model being read).
-		PendingMultiRows.Reset();
-		for (const TSharedPtr<FJsonValue>& Row : *Multi)
-		{
-			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
-			FString Id;
-			if (Row.IsValid() && Row->TryGetArray(Cells) && Cells && Cells->Num() >= 3 && (*Cells)[0].IsValid() && (*Cells)[0]->TryGetString(Id)
-				&& !FindNode(Id))
-			{
-				PendingMultiRows.Add(Row);
-			}
-		}
-	}
 	// Users' rows apply now and, with the other kept rows, once more when the clock's catch-up settles.
 	const TArray<TSharedPtr<FJsonValue>>* Users = nullptr;
 	if (State->TryGetArrayField(TEXT("users"), Users) && Users)
 	{
 		ApplyUserRows(*Users, TSet<FString>());
 	}
-	for (const TPair<FGuid, int32>& Raise : Raises)
+	ApplyToolRows(*State);
+	const TArray<TSharedPtr<FJsonValue>>* Env = nullptr;
+	if (State->TryGetArrayField(TEXT("env"), Env) && Env)
 	{
-		int32& Counter = CounterData->DerivationCounters.FindOrAdd(Raise.Key);
-		Counter = FMath::Max(Counter, Raise.Value);
+		ApplyEnvRows(*Env);
 	}
 }
 
