@@ -129,7 +129,8 @@ TEST_F(EnvironmentRoom, WhileOnlyTheHostMayInteractAGuestsEditIsDropped)
 	EXPECT_EQ(Host.Machine.GameState->SceneRenderInfo.ExposureOffset, Before);
 }
 
-// A peer's toggle may give its state as a JSON boolean; the background edit names the empty key.
+// A peer's toggle is read as a boolean (the number, the JSON boolean or the text "true"); the
+// background edit names the empty key.
 TEST_F(EnvironmentRoom, AToggleGivenAsABooleanSwitchesAndTheBackgroundEditNamesTheEmptyKey)
 {
 	FEnvironmentTool HostTool(Host);
@@ -139,7 +140,7 @@ TEST_F(EnvironmentRoom, AToggleGivenAsABooleanSwitchesAndTheBackgroundEditNamesT
 	const TSharedRef<FJsonObject> Toggle = MakeShared<FJsonObject>();
 	Toggle->SetStringField(TEXT("op"), TEXT("toggle"));
 	Toggle->SetStringField(TEXT("key"), TEXT("Env.Fog"));
-	Toggle->SetBoolField(TEXT("v"), true);
+	Toggle->SetStringField(TEXT("v"), TEXT("true"));
 	Host.Session->SendEv(TEXT("env"), Toggle);
 	Frames(12);
 	EXPECT_TRUE(Guest.Machine.GameState->SceneRenderInfo.bFogEnabled);
