@@ -131,6 +131,17 @@ void UVornicCollabSceneSession::ResolveMyScene()
 	}
 }
 
+AVornicController* UVornicCollabSceneSession::GetLocalController() const
+{
+	return Cast<AVornicController>(VornicLocalPlayer::GetController(GetWorld()));
+}
+
+AVornicViewerGameState* UVornicCollabSceneSession::GetGameState() const
+{
+	const UWorld* World = GetWorld();
+	return World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+}
+
 void UVornicCollabSceneSession::HandleSceneStarted()
 {
 	bSceneStarted = true;
@@ -176,8 +187,7 @@ void UVornicCollabSceneSession::Connect()
 	{
 		bIsRoomHost = Ticket.bHost;
 	}
-	const UWorld* World = GetWorld();
-	AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
+	AVornicController* Local = GetLocalController();
 	if (IsValid(Local))
 	{
 		if (AVornicPlayerState* State = Local->GetPlayerState<AVornicPlayerState>())
@@ -186,7 +196,7 @@ void UVornicCollabSceneSession::Connect()
 			State->VoiceIdentity = Ticket.ClientKey;
 		}
 	}
-	if (const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr)
+	if (const AVornicViewerGameState* GameState = GetGameState())
 	{
 		bPermInteract = GameState->bGuestsMayInteract;
 	}

@@ -210,6 +210,10 @@ public:
 	// The scene and launch this session stands for, from the ticket, the run's scene path and the
 	// running package; the host makes the launch tag.
 	void ResolveMyScene();
+	// The world's first local player controller when it is the viewer's, else null.
+	AVornicController* GetLocalController() const;
+	// The world's game state when it is the viewer's, else null.
+	AVornicViewerGameState* GetGameState() const;
 	void ClearConnectionNotice();
 	// The launch ticket the world began play with.
 	bool bHasTicket = false;
