@@ -35,6 +35,22 @@ namespace
 	const TLimitSetting<float> SnapshotGiveUpSeconds(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("SnapshotGiveUpSeconds"), 8.0f, 0.1f, 3600.0f);
 	const TLimitSetting<float> HostWaitSeconds(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("HostWaitSeconds"), 30.0f, 0.1f, 3600.0f);
 
+	// The rows of at least Min cells whose first cell names nothing here yet: kept for when it comes.
+	TArray<TSharedPtr<FJsonValue>> UnresolvedRows(const TArray<TSharedPtr<FJsonValue>>& Rows, int32 Min, TFunctionRef<bool(const FString&)> Resolves)
+	{
+		TArray<TSharedPtr<FJsonValue>> Kept;
+		for (const TSharedPtr<FJsonValue>& Row : Rows)
+		{
+			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+			FString Id;
+			if (Row.IsValid() && Row->TryGetArray(Cells) && Cells && Cells->Num() >= Min && (*Cells)[0].IsValid() && (*Cells)[0]->TryGetString(Id) && !Resolves(Id))
+			{
+				Kept.Add(Row);
+			}
+		}
+		return Kept;
+	}
+
 	int32 Whole(const TSharedPtr<FJsonObject>& Object, const TCHAR* Field, int32 Default)
 	{
 		const double Value = VornicCollab::JsonNumber(Object, Field, Default);
@@ -549,6 +565,10 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 		JoinLineage = 0;
 		return;
 	}
+	const auto RowsOf = [&State](const TCHAR* Key) {
+		const TArray<TSharedPtr<FJsonValue>>* Rows = nullptr;
+		return State->TryGetArrayField(Key, Rows) ? Rows : nullptr;
+	};
 	double Lin = 0.0;
 	JoinLineage = State->TryGetNumberField(TEXT("lin"), Lin) && FMath::IsFinite(Lin) ? static_cast<int32>(FMath::Clamp(Lin, 0.0, double(MAX_int32))) : 0;
 	// The room's gear list is the new snapshot's, once its rows are read.
@@ -614,23 +634,12 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 			CatchUpRows = KeepCatchUpRows(*State);
 		}
 	}
-	const TArray<TSharedPtr<FJsonValue>>* Seqs = nullptr;
-	if (State->TryGetArrayField(TEXT("seqs"), Seqs) && Seqs)
+	if (const TArray<TSharedPtr<FJsonValue>>* Seqs = RowsOf(TEXT("seqs")))
 	{
 		ApplySeqRows(*Seqs, 0.0);
 		// Sequences of models still to be made here take their rows once they register, aged by then.
 		SeqRowsTime = FPlatformTime::Seconds();
-		PendingSeqRows.Reset();
-		for (const TSharedPtr<FJsonValue>& Row : *Seqs)
-		{
-			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
-			FString Id;
-			if (Row.IsValid() && Row->TryGetArray(Cells) && Cells && Cells->Num() >= 2 && (*Cells)[0].IsValid() && (*Cells)[0]->TryGetString(Id)
-				&& !FindSequence(Id))
-			{
-				PendingSeqRows.Add(Row);
-			}
-		}
+		PendingSeqRows = UnresolvedRows(*Seqs, 2, [this](const FString& Id) { return FindSequence(Id) != nullptr; });
 	}
 	// The room's made nodes are built before the rows that name them: a peer's claim, a logic flag
 	// or a deletion of a user's copy would otherwise find no node (and the deleted copy would be
@@ -650,8 +659,7 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 		ApplyLogicCopies(*Made);
 	}
 	// Deleted nodes go before the queue is built, so a made row of a node deleted since is dropped.
-	const TArray<TSharedPtr<FJsonValue>>* Gone = nullptr;
-	if (State->TryGetArrayField(TEXT("gone"), Gone) && Gone)
+	if (const TArray<TSharedPtr<FJsonValue>>* Gone = RowsOf(TEXT("gone")))
 	{
 		ApplyGoneRows(*Gone);
 	}
@@ -660,14 +668,12 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 		ProcessMadeQueue();
 	}
 	// What the room's logic deleted is deleted here too.
-	const TArray<TSharedPtr<FJsonValue>>* Deleted = nullptr;
-	if (State->TryGetArrayField(TEXT("del"), Deleted) && Deleted)
+	if (const TArray<TSharedPtr<FJsonValue>>* Deleted = RowsOf(TEXT("del")))
 	{
 		ApplyDeleteRows(*Deleted);
 	}
 	// A known peer's scene-building target counts as held by that peer here.
-	const TArray<TSharedPtr<FJsonValue>>* Claims = nullptr;
-	if (State->TryGetArrayField(TEXT("claims"), Claims) && Claims)
+	if (const TArray<TSharedPtr<FJsonValue>>* Claims = RowsOf(TEXT("claims")))
 	{
 		for (const TSharedPtr<FJsonValue>& Row : *Claims)
 		{
@@ -687,7 +693,6 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 			{
 				continue;
 			}
-			// A node not here (yet) is held by the peer all the same: the hold is known when it comes.
 			if (bGrab && Node)
 			{
 				// A body a peer holds stops here as it stopped there, until its release arrives.
@@ -701,6 +706,7 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 				RemoteHolds.Add(Guid, FRemoteHold{Holder, false, bHand});
 				continue;
 			}
+			// A node not here (yet) is held by the peer all the same: the hold is known when it comes.
 			if (bGrab)
 			{
 				RemoteHolds.Add(VornicCollab::NormGuid(Id), FRemoteHold{Holder, false, false});
@@ -709,8 +715,7 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 			TakeSceneBuildHold(Holder, VornicCollab::NormGuid(Id));
 		}
 	}
-	const TArray<TSharedPtr<FJsonValue>>* Synced = nullptr;
-	if (State->TryGetArrayField(TEXT("mrsync"), Synced) && Synced)
+	if (const TArray<TSharedPtr<FJsonValue>>* Synced = RowsOf(TEXT("mrsync")))
 	{
 		for (const TSharedPtr<FJsonValue>& Peer : *Synced)
 		{
@@ -751,40 +756,25 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 		Sync->SetField(TEXT("v"), State->TryGetField(TEXT("vids")));
 		ApplyVideoSync(Sync, FPlatformTime::Seconds());
 	}
-	const TArray<TSharedPtr<FJsonValue>>* Actions = nullptr;
-	if (State->TryGetArrayField(TEXT("ch1"), Actions) && Actions)
+	if (const TArray<TSharedPtr<FJsonValue>>* Actions = RowsOf(TEXT("ch1")))
 	{
 		ApplyActionRows(*Actions);
 	}
-	const TArray<TSharedPtr<FJsonValue>>* Multi = nullptr;
-	if (State->TryGetArrayField(TEXT("multi"), Multi) && Multi)
+	if (const TArray<TSharedPtr<FJsonValue>>* Multi = RowsOf(TEXT("multi")))
 	{
 		ApplyMultiRows(*Multi);
 		// Rows of nodes still to be made here wait for them (a catalog model being read).
-		PendingMultiRows.Reset();
-		for (const TSharedPtr<FJsonValue>& Row : *Multi)
-		{
-			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
-			FString Id;
-			if (Row.IsValid() && Row->TryGetArray(Cells) && Cells && Cells->Num() >= 3 && (*Cells)[0].IsValid() && (*Cells)[0]->TryGetString(Id)
-				&& !FindNode(Id))
-			{
-				PendingMultiRows.Add(Row);
-			}
-		}
+		PendingMultiRows = UnresolvedRows(*Multi, 3, [this](const FString& Id) { return FindNode(Id) != nullptr; });
 	}
-	const TArray<TSharedPtr<FJsonValue>>* Systems = nullptr;
-	if (State->TryGetArrayField(TEXT("sys"), Systems) && Systems)
+	if (const TArray<TSharedPtr<FJsonValue>>* Systems = RowsOf(TEXT("sys")))
 	{
 		ApplySystemRows(*Systems);
 	}
-	const TArray<TSharedPtr<FJsonValue>>* Writers = nullptr;
-	if (State->TryGetArrayField(TEXT("wr"), Writers) && Writers)
+	if (const TArray<TSharedPtr<FJsonValue>>* Writers = RowsOf(TEXT("wr")))
 	{
 		ApplyWriterRows(*Writers);
 	}
-	const TArray<TSharedPtr<FJsonValue>>* Attrs = nullptr;
-	if (State->TryGetArrayField(TEXT("nattrs"), Attrs) && Attrs)
+	if (const TArray<TSharedPtr<FJsonValue>>* Attrs = RowsOf(TEXT("nattrs")))
 	{
 		ApplyAttrRows(*Attrs);
 	}
@@ -795,14 +785,12 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 		Events->RePrimeVariableWatchers();
 	}
 	// Users' rows apply now and, with the other kept rows, once more when the clock's catch-up settles.
-	const TArray<TSharedPtr<FJsonValue>>* Users = nullptr;
-	if (State->TryGetArrayField(TEXT("users"), Users) && Users)
+	if (const TArray<TSharedPtr<FJsonValue>>* Users = RowsOf(TEXT("users")))
 	{
 		ApplyUserRows(*Users, TSet<FString>());
 	}
 	ApplyToolRows(*State);
-	const TArray<TSharedPtr<FJsonValue>>* Env = nullptr;
-	if (State->TryGetArrayField(TEXT("env"), Env) && Env)
+	if (const TArray<TSharedPtr<FJsonValue>>* Env = RowsOf(TEXT("env")))
 	{
 		ApplyEnvRows(*Env);
 	}
