@@ -89,6 +89,8 @@ void UVornicDeviceGraphics::SetAutomatic()
 
 bool UVornicDeviceGraphics::CanRestartApp() const
 {
+	// Here the viewer can start itself again in place of this process, so a restart is offered
+	// wherever the platform layer says it can do one.
 	return FPlatformMisc::CanRestartApplication();
 }
 
