@@ -230,6 +230,8 @@ AVornicTransformNode* AVornicVRMaskNode::CopyNode(bool bCopyActions)
 	Mask->CharacterRelativeRotation = CharacterRelativeRotation;
 	Mask->CharacterRelativeLocation = CharacterRelativeLocation;
 	Mask->AppliedFovScale = AppliedFovScale;
+	// The field of view the pose was captured with goes along: with the scale already compensated
+	// by AppliedFovScale, a copy on a mechanical camera would otherwise lose its compensation.
 	Mask->CharacterRelativeFov = CharacterRelativeFov;
 	Mask->bHideFromOtherPlayers = bHideFromOtherPlayers;
 	Mask->HiddenFromOtherPlayersOwnerId = HiddenFromOtherPlayersOwnerId;
