@@ -109,6 +109,18 @@ protected:
 		}
 	}
 
+	// Moves an authored gadget under a group that doubles what it holds, keeping the gadget where and
+	// as large as it stands: the document's groups carry scales of their own.
+	void PutUnderDoublingGroup(AVornicTransformNode* Node)
+	{
+		AVornicTransformNode* Group = Gadget<AVornicTransformNode>(TEXT("Group"), FVector(0, 0, 0));
+		Group->SetActorScale3D(FVector(2.0));
+		Group->SetInitialGlobalTransform_Internal(Group->GetBaseComponent()->GetComponentTransform());
+		Node->SetParent_Internal(Group, FAttachmentTransformRules::KeepWorldTransform);
+		Node->SetInitialParent(Group);
+		Node->SetInitialGlobalTransform_Internal(Node->GetBaseComponent()->GetComponentTransform());
+	}
+
 	// The scene's start point and facing.
 	void SetStart(const FVector& Location, const FVector& Direction)
 	{
@@ -492,6 +504,21 @@ TEST_F(NodeHands, ALaterCharacterReusesTheOffsetOfTheFirstEquip)
 	EXPECT_TRUE(Glove->GetBaseComponent()->GetRelativeTransform().Equals(Captured, 1e-6));
 }
 
+TEST_F(NodeHands, HandsPutOnAgainAfterTakingThemOffKeepTheirSize)
+{
+	AVornicVRHandsNode* Glove = Hands(AVornicVRHandsNode::Right);
+	PutUnderDoublingGroup(Glove);
+	const FVector Authored = Glove->GetBaseComponent()->GetComponentScale();
+	AVornicVRCharacter* Player = VRCharacter(User(), FVector(0, 0, 0));
+	Glove->EquipToUser(User(), true, false);
+	const FVector Worn = Glove->GetBaseComponent()->GetComponentScale();
+	EXPECT_TRUE(Near(Worn, Authored, 1e-6));
+	Glove->UnEquip();
+	Glove->EquipToUser(User(), true, false);
+	EXPECT_EQ(Glove->GetBaseComponent()->GetAttachParent(), Player->RightHandController->GetRootComponent());
+	EXPECT_TRUE(Near(Glove->GetBaseComponent()->GetComponentScale(), Worn, 1e-6));
+}
+
 TEST_F(NodeHands, ADesktopWearerLeavesTheHandsHiddenWhereTheyAre)
 {
 	AVornicVRHandsNode* Glove = Hands(AVornicVRHandsNode::Right);
@@ -699,6 +726,37 @@ TEST_F(NodeMask, AnUnsuitablePawnLeavesTheMaskHiddenAndUnequippingPutsItBack)
 	Character<AVornicDesktopCharacter>(User(), FVector(0, 0, 0));
 	EXPECT_FALSE(Visor->IsNodeVisible());
 	EXPECT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Root->GetBaseComponent());
+}
+
+TEST_F(NodeMask, AMaskPutOnAgainAfterTakingItOffKeepsItsSizeOnEveryCamera)
+{
+	AVornicVRMaskNode* Visor = Mask();
+	PutUnderDoublingGroup(Visor);
+	const FVector Authored = Visor->GetBaseComponent()->GetComponentScale();
+	AVornicDesktopCharacter* Walker = Character<AVornicDesktopCharacter>(User(), FVector(0, 0, 0));
+	Visor->EquipToUser(User(), true, false);
+	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetComponentScale(), Authored, 1e-6));
+	Visor->UnEquip();
+	Visor->EquipToUser(User(), true, false);
+	EXPECT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Walker->CameraComponent);
+	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetComponentScale(), Authored, 1e-6));
+
+	// An orbit camera of the captured field of view, and a room peer's head, each after taking it off.
+	AVornicMechanicalCharacter* Orbit = Character<AVornicMechanicalCharacter>(nullptr, FVector(0, 0, 0));
+	ASSERT_NE(Orbit->GetMechanicalCamera(), nullptr);
+	Orbit->GetMechanicalCamera()->SetFieldOfView(Visor->CharacterRelativeFov);
+	Visor->UnEquip();
+	Visor->EquipToMechanical(Orbit);
+	ASSERT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Orbit->GetMechanicalCamera());
+	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetComponentScale(), Authored, 1e-6));
+	Visor->UnEquip();
+	AVornicController* Proxy = World->GetWorld()->SpawnActor<AVornicController>();
+	Proxy->SetIsCollabProxy(true);
+	AVornicCollabPeerAvatar* Avatar = World->GetWorld()->SpawnActor<AVornicCollabPeerAvatar>();
+	Proxy->Possess(Avatar);
+	Visor->EquipToUser(Proxy, true, false);
+	ASSERT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Avatar->HeadPivot);
+	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetComponentScale(), Authored, 1e-6));
 }
 
 TEST_F(NodeMask, ACopyOfAWornMaskTakesOverItsPoseAndSitsBeforeTheSameEyes)
