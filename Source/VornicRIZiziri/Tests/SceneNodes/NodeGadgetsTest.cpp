@@ -109,6 +109,17 @@ protected:
 		}
 	}
 
+	// A room peer as this machine sees it: a proxy controller possessing the peer's avatar, at At.
+	AVornicController* RoomPeer(AVornicCollabPeerAvatar*& OutAvatar, const FVector& At = FVector::ZeroVector)
+	{
+		AVornicController* Proxy = World->GetWorld()->SpawnActor<AVornicController>();
+		Proxy->SetIsCollabProxy(true);
+		OutAvatar = World->GetWorld()->SpawnActor<AVornicCollabPeerAvatar>();
+		OutAvatar->SetActorLocation(At);
+		Proxy->Possess(OutAvatar);
+		return Proxy;
+	}
+
 	// Moves an authored gadget under a group that doubles what it holds, keeping the gadget where and
 	// as large as it stands: the document's groups carry scales of their own.
 	void PutUnderDoublingGroup(AVornicTransformNode* Node)
@@ -357,11 +368,8 @@ TEST_F(NodeGadgets, AnAvatarCarriesTheAdjacentObjectOnItsYawPivotAlsoAfterASave)
 	SetStart(FVector::ZeroVector, FVector(1, 0, 0));
 	AVornicVRAdjacentObjectNode* Bag = Gadget<AVornicVRAdjacentObjectNode>(TEXT("Bag"), FVector(60, 0, 100));
 	Bag->Server_OnGameStarted();
-	AVornicController* Proxy = World->GetWorld()->SpawnActor<AVornicController>();
-	Proxy->SetIsCollabProxy(true);
-	AVornicCollabPeerAvatar* Avatar = World->GetWorld()->SpawnActor<AVornicCollabPeerAvatar>();
-	Avatar->SetActorLocation(FVector(0, 500, 0));
-	Proxy->Possess(Avatar);
+	AVornicCollabPeerAvatar* Avatar = nullptr;
+	AVornicController* Proxy = RoomPeer(Avatar, FVector(0, 500, 0));
 	Bag->EquipToUser(Proxy, true, false);
 	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), Avatar->YawPivot);
 	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(60, 500, 100 - 84.96), 1e-4));
@@ -531,10 +539,8 @@ TEST_F(NodeHands, ADesktopWearerLeavesTheHandsHiddenWhereTheyAre)
 TEST_F(NodeHands, AnAvatarsHandsAreHiddenAndTakenOffWhenUnequipped)
 {
 	AVornicVRHandsNode* Glove = Hands(AVornicVRHandsNode::Left);
-	AVornicController* Proxy = World->GetWorld()->SpawnActor<AVornicController>();
-	Proxy->SetIsCollabProxy(true);
-	AVornicCollabPeerAvatar* Avatar = World->GetWorld()->SpawnActor<AVornicCollabPeerAvatar>();
-	Proxy->Possess(Avatar);
+	AVornicCollabPeerAvatar* Avatar = nullptr;
+	AVornicController* Proxy = RoomPeer(Avatar);
 	Glove->EquipToUser(Proxy, true, false);
 	EXPECT_EQ(Glove->GetBaseComponent()->GetAttachParent(), Avatar->LeftController);
 	EXPECT_EQ(Avatar->GetGadgetSlot(Glove).Get(99), 1);
@@ -750,10 +756,8 @@ TEST_F(NodeMask, AMaskPutOnAgainAfterTakingItOffKeepsItsSizeOnEveryCamera)
 	ASSERT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Orbit->GetMechanicalCamera());
 	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetComponentScale(), Authored, 1e-6));
 	Visor->UnEquip();
-	AVornicController* Proxy = World->GetWorld()->SpawnActor<AVornicController>();
-	Proxy->SetIsCollabProxy(true);
-	AVornicCollabPeerAvatar* Avatar = World->GetWorld()->SpawnActor<AVornicCollabPeerAvatar>();
-	Proxy->Possess(Avatar);
+	AVornicCollabPeerAvatar* Avatar = nullptr;
+	AVornicController* Proxy = RoomPeer(Avatar);
 	Visor->EquipToUser(Proxy, true, false);
 	ASSERT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Avatar->HeadPivot);
 	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetComponentScale(), Authored, 1e-6));
@@ -788,11 +792,8 @@ TEST_F(NodeMask, ACopyOfAWornMaskTakesOverItsPoseAndSitsBeforeTheSameEyes)
 TEST_F(NodeMask, AnAvatarWearsTheMaskOnItsHeadAtThePoseFromTheStartEye)
 {
 	AVornicVRMaskNode* Visor = Mask();
-	AVornicController* Proxy = World->GetWorld()->SpawnActor<AVornicController>();
-	Proxy->SetIsCollabProxy(true);
-	AVornicCollabPeerAvatar* Avatar = World->GetWorld()->SpawnActor<AVornicCollabPeerAvatar>();
-	Avatar->SetActorLocation(FVector(0, 300, 0));
-	Proxy->Possess(Avatar);
+	AVornicCollabPeerAvatar* Avatar = nullptr;
+	AVornicController* Proxy = RoomPeer(Avatar, FVector(0, 300, 0));
 	Visor->EquipToUser(Proxy, true, false);
 	EXPECT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Avatar->HeadPivot);
 	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetRelativeLocation(), FVector(100, 10, 5), 1e-4));
