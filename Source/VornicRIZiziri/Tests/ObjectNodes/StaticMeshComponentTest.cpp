@@ -479,6 +479,14 @@ TEST_F(StaticMeshComponentTest, RenderStatesAndDetailCullingChooseWhatIsDrawn)
 	Gapped->UpdateMeshComp();
 	std::unique_ptr<FPrimitiveSceneProxy> GappedProxy(Gapped->CreateSceneProxy());
 	EXPECT_EQ(Draw(*GappedProxy, FVector(100, 0, 0)).Num(), 1);
+
+	// A proxy whose component lost or gained sections since it was made draws nothing until the
+	// new proxy replaces it.
+	std::unique_ptr<FPrimitiveSceneProxy> Stale(Gapped->CreateSceneProxy());
+	Gapped->MeshSections.SetNum(1);
+	EXPECT_TRUE(Draw(*Stale, FVector(100, 0, 0)).IsEmpty());
+	Gapped->CreateMeshSectionWithoutUpate(1, MakeBoxGeometry(FVector(2), FVector(3)));
+	EXPECT_TRUE(Draw(*Stale, FVector(100, 0, 0)).IsEmpty());
 }
 
 TEST_F(StaticMeshComponentTest, HasLodNodesTakeTheirLevelsFromTheSceneAttributesAndCopyNodes)
