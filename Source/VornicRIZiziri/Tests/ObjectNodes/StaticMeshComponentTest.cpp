@@ -127,6 +127,15 @@ TEST_F(StaticMeshComponentTest, AMeshWithoutSectionsStillBoundsItsNode)
 	const FBox Alone = Node->GetOverallBoundingBox();
 	ASSERT_TRUE(Alone.IsValid);
 	EXPECT_TRUE(Alone.Equals(FBox(FVector(1000, 0, 0), FVector(1000, 0, 0)), 1e-9)) << TCHAR_TO_UTF8(*Alone.ToString());
+	// Its build answers once, on a later tick like any other, never inside the call.
+	int32 Built = 0;
+	Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&Built] { ++Built; }));
+	EXPECT_EQ(Built, 0);
+	VornicTests::RunFramesUntil([&Built] { return Built != 0; }, [&] {
+		FGameThreadQueue::WaitForWork(0.01);
+		World->Tick();
+	});
+	EXPECT_EQ(Built, 1);
 
 	AVornic3DObjectNode* Child = SpawnNode<AVornic3DObjectNode>(FVector(1000, 0, 0));
 	ASSERT_TRUE(Child->SetGeometry(0, MakeBoxGeometry(FVector(50, -10, -10), FVector(70, 10, 10)), true));
