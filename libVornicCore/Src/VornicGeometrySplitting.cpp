@@ -415,7 +415,8 @@ CVornicGeometrySplitter::CVornicGeometrySplitter(CVornicMatrix plane, CVornicDoc
 {
 	if (document == nullptr)
 		return;
-	// Making a document activates it; the caller's active document stays active.
+	// Making a document activates it; the caller's active document stays active, or entities the
+	// caller then creates with no document would land in this scratch document and go with it.
 	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
 	CVornicDocument* active = container->ActiveDocument();
 	m_document = CVornicDocument::Create(true);

@@ -70,26 +70,23 @@ void CVornicLoop::UsedIndexes(std::vector<unsigned long>& indices) const
 	indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
 }
 
-// A uint edge count, then each edge's record.
-bool CVornicLoop::ArchiveReadWrite(CVornicArchiveBase& archive)
+bool CVornicLoop::WriteIntoArchive(CVornicArchiveBase* archive)
 {
-	if (archive.Version() < 10000 || !archive.OnBegin())
-		return true;
-	unsigned int count = static_cast<unsigned int>(m_edges.size());
-	if (!archive.ReadWrite(count))
+	if (!archive->WriteInt(Size()))
 		return false;
-	if (!archive.IsReaderArchive())
-	{
-		for (CVornicPtr<CVornicEdge>& edge : m_edges)
-			if (!edge->WriteIntoArchive(&archive))
-				return false;
-		return true;
-	}
-	if (static_cast<uint64_t>(count) * 4 > archive.RemainingBytes())
+	for (CVornicPtr<CVornicEdge>& edge : m_edges)
+		if (!edge->WriteIntoArchive(archive))
+			return false;
+	return true;
+}
+
+bool CVornicLoop::ReadFromArchive(CVornicArchiveBase* archive)
+{
+	unsigned int count = 0;
+	if (!archive->ReadInt(&count) || static_cast<uint64_t>(count) * 4 > archive->RemainingBytes())
 		return false;
-	// Edges already held stay in front of the ones read.
 	for (unsigned int i = 0; i < count; ++i)
-		if (!AddEdge()->ReadFromArchive(&archive))
+		if (!AddEdge()->ReadFromArchive(archive))
 			return false;
 	return true;
 }

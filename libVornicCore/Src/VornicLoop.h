@@ -16,7 +16,9 @@ public:
 	CVornicLoop(const CVornicLoop& other);
 	~CVornicLoop() override;
 
-	bool ArchiveReadWrite(CVornicArchiveBase& archive) override;
+	// A uint edge count, then each edge's record; read edges go after those already held.
+	bool ReadFromArchive(CVornicArchiveBase* archive) override;
+	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
 
 	CVornicEdge* AddEdge();
 	// The appending forms answer the new edge's position.

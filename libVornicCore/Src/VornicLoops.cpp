@@ -137,13 +137,13 @@ bool CVornicLoops::ReadFromArchive(CVornicArchiveBase* archive)
 	unsigned int count = 0;
 	if (!archive->ReadInt(&count) || count > archive->RemainingBytes())
 		return false;
-	// Loops already held stay in front of the ones read.
+	// Loops already held stay in front of the ones read; a loop is held before it reads, so a
+	// failed read keeps what it had read.
 	for (unsigned int i = 0; i < count; ++i)
 	{
-		CVornicPtr<CVornicLoop> loop(new CVornicLoop());
-		if (!loop->ArchiveReadWrite(*archive))
+		m_loops.emplace_back(new CVornicLoop());
+		if (!m_loops.back()->ArchiveReadWrite(*archive))
 			return false;
-		m_loops.push_back(loop);
 	}
 	return m_box.ReadFromArchive(archive);
 }

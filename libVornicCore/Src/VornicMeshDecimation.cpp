@@ -125,6 +125,8 @@ CVornicMeshDecimation* CVornicMeshDecimation::MeshReduction(TableCollection tabl
 	decimation->setCallBack(progress);
 	decimation->InitializeVariables(std::move(positions), std::move(normals), std::move(texCoords), std::move(triangles));
 	decimation->m_errorBound = ratio;
+	// The triangle target counts the triangles handed to the decimator: a quad split in two
+	// counts twice and a skipped polygon not at all, so the ratio holds for what is decimated.
 	decimation->m_targetVertices = static_cast<int>((1.0 - ratio) * vertexCount);
 	decimation->m_targetTriangles = static_cast<int>((1.0 - ratio) * triangleCount);
 	return decimation;
@@ -185,6 +187,7 @@ CVornic3DObject* CVornicMeshDecimation::MeshReduction(CVornic3DObject* object, d
 			source.GetTexelAt(i, texCoords[i].x, texCoords[i].y);
 	}
 	std::vector<Vec3i> triangles;
+	// As in the table form, the triangles handed to the decimator are what the fraction counts.
 	GatherTriangles(object->Geometry()->PolygonsTable(), positions.size(), triangles);
 	const int triangleCount = static_cast<int>(triangles.size());
 

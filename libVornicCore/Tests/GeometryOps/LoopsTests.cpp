@@ -1,5 +1,6 @@
 #include "../Foundation/MemoryArchive.h"
 #include "VornicBasicTable.h"
+#include "VornicBoundingBox.h"
 #include "VornicLoop.h"
 #include "VornicLoops.h"
 
@@ -135,4 +136,27 @@ TEST(Loops, ArchiveRoundTripAppendsAfterWhatIsHeld)
 	VornicTest::MemoryArchive loopIn(true, loopOut.Bytes());
 	ASSERT_TRUE(grown->ArchiveReadWrite(loopIn));
 	EXPECT_EQ(Edges(grown.get()), (E{{7, 7}, {0, 1}, {4, 5, 6}}));
+
+	// A loop reads and writes its record through its own routines as well.
+	VornicTest::MemoryArchive directOut(false);
+	ASSERT_TRUE(loop->WriteIntoArchive(&directOut));
+	EXPECT_EQ(directOut.Bytes(), loopOut.Bytes());
+	CVornicPtr<CVornicLoop> direct = new CVornicLoop();
+	VornicTest::MemoryArchive directIn(true, directOut.Bytes());
+	ASSERT_TRUE(direct->ReadFromArchive(&directIn));
+	EXPECT_EQ(Edges(direct.get()), (E{{0, 1}, {4, 5, 6}}));
+
+	// A set cut off inside its loop's last edge keeps the loop, with the edge it was reading.
+	VornicTest::MemoryArchive boxOut(false);
+	ASSERT_TRUE(CVornicBoundingBox().WriteIntoArchive(&boxOut));
+	const std::vector<uint8_t>& whole = out.Bytes();
+	const size_t lastIndexAndBox = 4 + boxOut.Bytes().size();
+	VornicTest::MemoryArchive cut(true, std::vector<uint8_t>(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(lastIndexAndBox)));
+	CVornicPtr<CVornicLoops> partial = new CVornicLoops(true);
+	EXPECT_FALSE(partial->ReadFromArchive(&cut));
+	std::vector<CVornicLoop*> kept;
+	partial->LoopsTable(kept);
+	ASSERT_EQ(kept.size(), 1u);
+	ASSERT_EQ(kept[0]->Size(), 2u);
+	EXPECT_EQ(Points(kept[0]->At(0)), (std::vector<unsigned int>{0, 1}));
 }
