@@ -150,6 +150,7 @@ bool CVornicPolygonsTable::WriteIntoArchive(CVornicArchiveBase* archive)
 	}
 	if (archive->Version() > 12524)
 	{
+		// A block that fails to write fails the record: nothing reports success after a failure.
 		CVornicZLIBArchiver zlib(archive);
 		if (!zlib.WritePolygonsTable(this))
 			return false;
@@ -184,6 +185,7 @@ bool CVornicPolygonsTable::ReadFromArchive(CVornicArchiveBase* archive)
 	}
 	if (archive->Version() > 12524)
 	{
+		// A damaged block fails the read instead of reading on past it as if it were whole.
 		CVornicZLIBArchiver zlib(archive);
 		const size_t before = m_polygons.size();
 		unsigned int largest = 0;
@@ -197,17 +199,15 @@ bool CVornicPolygonsTable::ReadFromArchive(CVornicArchiveBase* archive)
 		unsigned int count = 0;
 		if (!archive->ReadInt(&count) || count > archive->RemainingBytes())
 			return false;
+		// Each polygon is held before it reads, so a failed read keeps what it had read.
 		for (unsigned int i = 0; i < count; ++i)
 		{
-			auto* polygon = new CVornic3DPolygon();
-			if (!polygon->ReadFromArchive(archive))
-			{
-				delete polygon;
-				return false;
-			}
+			CVornic3DPolygon* polygon = AddPolygon();
+			const bool read = polygon->ReadFromArchive(archive);
 			for (unsigned int c = 0; c < polygon->NumberOfCorners(); ++c)
 				m_cornerSpanRead = std::max<uint64_t>(m_cornerSpanRead, uint64_t {polygon->VertexIndex(c)} + 1);
-			m_polygons.push_back(polygon);
+			if (!read)
+				return false;
 		}
 	}
 	return archive->ReadBool(&m_flag);

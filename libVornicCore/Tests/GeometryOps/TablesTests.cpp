@@ -114,6 +114,27 @@ TEST_F(GeometryOps, PolylineTablesAreArchivedFromVersion10219)
 	EXPECT_GT(written(10219), 0u);
 }
 
+TEST_F(GeometryOps, AnOldPolygonRecordCutOffKeepsThePolygonsItRead)
+{
+	// Before 12525 polygons are stored one by one; a record cut off inside its last polygon keeps
+	// the polygons before it and the one it was reading.
+	CVornicPolygonsTable* table = CVornicPolygonsTable::Create(m_doc);
+	table->AddPolygon(0, 1, 2);
+	table->AddPolygon(3, 4, 5);
+	VornicTest::MemoryArchive out(false);
+	out.SetVersion(12000);
+	ASSERT_TRUE(table->WriteIntoArchive(&out));
+	VornicTest::MemoryArchive flag(false);
+	ASSERT_TRUE(flag.WriteBool(true));
+	const std::vector<uint8_t>& whole = out.Bytes();
+	VornicTest::MemoryArchive in(true, std::vector<uint8_t>(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(4 + flag.Bytes().size())));
+	in.SetVersion(12000);
+	CVornicPolygonsTable* read = CVornicPolygonsTable::Create(m_doc);
+	EXPECT_FALSE(read->ReadFromArchive(&in));
+	ASSERT_EQ(read->Size(), 2u);
+	EXPECT_EQ(Corners(read->At(0)), (std::vector<unsigned int>{0, 1, 2}));
+}
+
 TEST_F(GeometryOps, AddingATriangleAnswersItsIndex)
 {
 	CVornicPolygonsTable* table = CVornicPolygonsTable::Create(m_doc);
