@@ -70,25 +70,15 @@ bool CVornicPlane::IntersectLine(CVornic3DVertex p0, CVornic3DVertex p1, CVornic
 	return true;
 }
 
+// One routine for both directions: the origin, the normal, the Y axis, then the X axis, each an
+// embedded vertex record. The plane's own ReadFromArchive and WriteIntoArchive stay the no-ops.
 bool CVornicPlane::ArchiveReadWrite(CVornicArchiveBase& archive)
 {
 	if (archive.Version() < 10200)
 		return true;
 	if (!archive.OnBegin())
 		return true;
-	return archive.IsReaderArchive() ? ReadFromArchive(&archive) : WriteIntoArchive(&archive);
-}
-
-bool CVornicPlane::ReadFromArchive(CVornicArchiveBase* archive)
-{
-	return m_origin.ReadFromArchive(archive) && m_normal.ReadFromArchive(archive) && m_yAxis.ReadFromArchive(archive) &&
-		m_xAxis.ReadFromArchive(archive);
-}
-
-bool CVornicPlane::WriteIntoArchive(CVornicArchiveBase* archive)
-{
-	return m_origin.WriteIntoArchive(archive) && m_normal.WriteIntoArchive(archive) &&
-		m_yAxis.WriteIntoArchive(archive) && m_xAxis.WriteIntoArchive(archive);
+	return archive.ReadWrite(m_origin) && archive.ReadWrite(m_normal) && archive.ReadWrite(m_yAxis) && archive.ReadWrite(m_xAxis);
 }
 
 } // namespace Vornic

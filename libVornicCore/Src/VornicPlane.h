@@ -18,8 +18,6 @@ public:
 	CVornicPlane& operator=(const CVornicPlane& other);
 	~CVornicPlane() override;
 
-	bool ReadFromArchive(CVornicArchiveBase* archive) override;
-	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
 	bool ArchiveReadWrite(CVornicArchiveBase& archive) override;
 
 	const CVornic3DVertex& Origin() const { return m_origin; }

@@ -111,6 +111,7 @@ bool CVornicTextureCoordinatesTable::WriteIntoArchive(CVornicArchiveBase* archiv
 		return false;
 	if (archive->Version() > 12524)
 	{
+		// A block that fails to write fails the record: nothing reports success after a failure.
 		CVornicZLIBArchiver zlib(archive);
 		if (!zlib.WriteTextureCoordinatesTable(BasicTable()))
 			return false;
@@ -127,6 +128,7 @@ bool CVornicTextureCoordinatesTable::ReadFromArchive(CVornicArchiveBase* archive
 		return false;
 	if (archive->Version() > 12524)
 	{
+		// A damaged block fails the read instead of reading on past it as if it were whole.
 		CVornicZLIBArchiver zlib(archive);
 		if (!zlib.ReadTextureCoordinatesFromArchive(BasicTable()))
 			return false;

@@ -122,3 +122,32 @@ TEST(Rectangles, ArchiveRoundTrip)
 	MemoryArchive shortReader(true, truncated);
 	EXPECT_FALSE(CVornicRect().ReadFromArchive(&shortReader));
 }
+
+TEST(Planes, ArchiveRecordHoldsOriginNormalYThenX)
+{
+	// Axes that the normal would not give, so that the record's own order shows.
+	const CVornicPlane plane(CVornic3DVertex(1, 2, 3), CVornic3DVertex(1, 0, 0), CVornic3DVertex(0, 1, 0));
+	MemoryArchive writer(false);
+	ASSERT_TRUE(CVornicPlane(plane).ArchiveReadWrite(writer));
+	MemoryArchive reader(true, writer.Bytes());
+	const std::vector<double> expected = {1, 2, 3, 0, 0, 1, 0, 1, 0, 1, 0, 0};
+	for (double value : expected)
+	{
+		double read = -7;
+		ASSERT_TRUE(reader.ReadDouble(&read));
+		EXPECT_EQ(read, value);
+	}
+	EXPECT_EQ(reader.RemainingBytes(), 0u);
+
+	MemoryArchive again(true, writer.Bytes());
+	CVornicPlane back;
+	ASSERT_TRUE(back.ArchiveReadWrite(again));
+	ExpectVertex(back.Origin(), 1, 2, 3);
+	ExpectVertex(back.YAxis(), 0, 1, 0);
+	ExpectVertex(back.XAxis(), 1, 0, 0);
+
+	// The plane's record goes through its one routine; the plain read and write are the base's.
+	MemoryArchive plain(false);
+	EXPECT_TRUE(CVornicPlane(plane).WriteIntoArchive(&plain));
+	EXPECT_TRUE(plain.Bytes().empty());
+}
