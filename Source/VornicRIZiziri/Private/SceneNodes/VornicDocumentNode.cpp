@@ -473,6 +473,8 @@ void AVornicDocumentNode::EndPlay(const EEndPlayReason::Type EndPlayReason)
 		AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 		UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
 		UVornicPackage* Own = Data ? Data->GetPackage(GetPackageID()) : nullptr;
+		// Only the package this node owns: a package that names another document node under the
+		// same id is that node's to end.
 		if (Own && Own->GetDocumentNode() == this)
 		{
 			Data->DestroyPackage(GetPackageID());
