@@ -136,9 +136,14 @@ void AVornicEventManager::InitScript()
 	VornicSceneLua::InstallPrint(L, &LuaReporter);
 }
 
-void AVornicEventManager::RunLuaScript(const FString& Script)
+bool AVornicEventManager::RunLuaScript(const FString& Script, const char* ChunkName)
 {
-	VornicSceneLua::RunChunk(GetLuaState(), Script, LuaReporter, "chunk");
+	return VornicSceneLua::RunChunk(GetLuaState(), Script, LuaReporter, ChunkName);
+}
+
+bool AVornicEventManager::CallLuaFunction(int NumArgs, int NumResults, FString* OutError)
+{
+	return VornicSceneLua::CallFunction(GetLuaState(), NumArgs, NumResults, LuaReporter, OutError);
 }
 
 int AVornicEventManager::ReportLuaCallError(lua_State* L)
