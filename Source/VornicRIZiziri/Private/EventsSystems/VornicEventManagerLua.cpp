@@ -128,8 +128,7 @@ void AVornicEventManager::InitScript()
 			VornicLua::PushObject(L, EnviromentManager);
 			VornicLua::PushObject(L, ResourcesUtils);
 			VornicLua::PushObject(L, LuaDashboard);
-			FString Ignored;
-			UnLua::ProtectedCall(L, 4, 0, Ignored);
+			VornicSceneLua::CallFunction(L, 4, 0, LuaReporter);
 		}
 		lua_settop(L, Top);
 	}
