@@ -1,4 +1,5 @@
 #include "SceneNodes/VornicDocumentNode.h"
+#include "Collab/VornicPackageLanguages.h"
 
 #include "Characters/VornicController.h"
 #include "Data/VornicData.h"
@@ -194,7 +195,7 @@ void AVornicDocumentNode::LoadDocumentFromGUID()
 		return;
 	}
 	FString LanguagesText;
-	FFileHelper::LoadFileToString(LanguagesText, *FPaths::Combine(Folder, TEXT("languages.lang")));
+	VornicPackageLanguages::LoadFileText(Folder, LanguagesText);
 	FVRPackageMetaData MetaData;
 	if (!MetaData.Deserialize(JsonText, LanguagesText))
 	{
