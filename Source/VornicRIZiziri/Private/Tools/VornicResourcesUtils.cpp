@@ -230,6 +230,21 @@ bool AVornicResourcesUtils::DeleteResource(const FString& FileName)
 
 // Downloads ---------------------------------------------------------------------------------------
 
+void AVornicResourcesUtils::DownloadResource(const FString& URL, int64 InContextID)
+{
+	Clients_DownloadResourceFromURL(URL, InContextID);
+}
+
+void AVornicResourcesUtils::DownloadResourceByName(const FString& URL, const FString& FileName, int64 InContextID)
+{
+	Clients_DownloadResourceByName(URL, FileName, InContextID);
+}
+
+void AVornicResourcesUtils::Clients_DownloadResourceFromURL_Implementation(const FString& URL, int64 InContextID)
+{
+	DownloadFromURL_Internal(URL, InContextID);
+}
+
 void AVornicResourcesUtils::Clients_DownloadResourceByName_Implementation(const FString& URL, const FString& FileName, int64 InContextID)
 {
 	const FString Target = GetResourcePath(BareFileName(FileName));
