@@ -377,7 +377,8 @@ FString AVornicResourcesUtils::GetFileNameFromContentDisposition(const FString& 
 FString AVornicResourcesUtils::GetContentTypeExtension(const FString& ContentType)
 {
 	// The subtype is the extension: image/png gives png, text/html; charset=utf-8 gives html,
-	// image/svg+xml gives svg+xml. Parameters never become part of it.
+	// image/svg+xml gives svg+xml. Parameters never become part of it: kept, they would carry
+	// blanks, ';' and '=' into the name of the file stored in the resources folder.
 	TArray<FString> Parts;
 	ContentType.ParseIntoArray(Parts, TEXT("/"), true);
 	if (Parts.Num() != 2)
