@@ -21,6 +21,7 @@
 #include "Materials/VornicMaterialUtils.h"
 #include "Misc/CappedFile.h"
 #include "Misc/Paths.h"
+#include "Networking/VornicAddressFilter.h"
 #include "Readers/VornicFileSystemReader.h"
 #include "Readers/VornicReaderPackage.h"
 #include "System/VornicViewerGameState.h"
@@ -279,10 +280,24 @@ void AVornicResourcesUtils::Clients_DownloadResourceByName_Implementation(const 
 
 void AVornicResourcesUtils::StartDownload(const FString& URL, int64 InContextID, FDownloadCompletion Completion)
 {
+	// On a client the address comes from the room's server: it is fetched from the public internet
+	// only, never from this machine or its network (checked again on each address connected to).
+	const bool bFromServer = GetNetMode() == NM_Client;
+	FString Refusal;
+	if (bFromServer && !VornicAddressFilter::IsAcceptableUrl(URL, &Refusal))
+	{
+		UE_LOG(LogVornicResources, Warning, TEXT("Download refused: the room's server named an address outside the public internet (%s)"), *Refusal);
+		NextTick([this, InContextID]() { OnDownloadResourceComplete(FString(), false, InContextID); });
+		return;
+	}
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(URL);
 	Request->SetHeader(TEXT("User-Agent"), UserAgent);
+	if (bFromServer)
+	{
+		Request->SetConnectAddressFilter(VornicAddressFilter::PublicAddressesOnly());
+	}
 	// The body goes to a hidden file of the resources folder as it arrives, within its cap.
 	const FString Folder = GetResourcesDirectory();
 	const TSharedPtr<FVornicResourcePart> Part = MakeShared<FVornicResourcePart>();

@@ -469,3 +469,28 @@ TEST_F(ResourceTransfers, AnUploadAnswersOnlyThroughItsController)
 	Frames(10);
 	EXPECT_EQ(Finished(12), nullptr);
 }
+
+namespace
+{
+	class ResourceTransfersOnAClient : public TResourcesTestIn<NM_Client>
+	{
+	protected:
+		VornicTest::FHttpTestServer LocalService;
+	};
+}
+
+TEST_F(ResourceTransfersOnAClient, TheRoomsServerCannotHaveThisMachineFetchFromItsOwnNetwork)
+{
+	// The test service is on this machine: both downloads a server orders are refused before any
+	// request leaves, and each answers failure.
+	const size_t Before = LocalService.Requests().size();
+	Utils->Clients_DownloadResourceFromURL_Implementation(ToF(LocalService.Url("/named/fetched.png")), 71);
+	Utils->Clients_DownloadResourceByName_Implementation(ToF(LocalService.Url("/bytes?n=4")), TEXT("named.bin"), 72);
+	for (const int64 Context : {71, 72})
+	{
+		ASSERT_TRUE(WaitFor([&] { return Finished(Context) != nullptr; })) << Context;
+		EXPECT_FALSE(Finished(Context)->bSuccess) << Context;
+	}
+	EXPECT_EQ(LocalService.Requests().size(), Before);
+	EXPECT_FALSE(fs::exists(Resources() / "named.bin"));
+}
