@@ -21,6 +21,7 @@
 #include "Materials/VornicMaterialUtils.h"
 #include "Misc/CappedFile.h"
 #include "Misc/Paths.h"
+#include "Networking/VornicAddressFilter.h"
 #include "Readers/VornicFileSystemReader.h"
 #include "Readers/VornicReaderPackage.h"
 #include "System/VornicViewerGameState.h"
@@ -230,6 +231,21 @@ bool AVornicResourcesUtils::DeleteResource(const FString& FileName)
 
 // Downloads ---------------------------------------------------------------------------------------
 
+void AVornicResourcesUtils::DownloadResource(const FString& URL, int64 InContextID)
+{
+	Clients_DownloadResourceFromURL(URL, InContextID);
+}
+
+void AVornicResourcesUtils::DownloadResourceByName(const FString& URL, const FString& FileName, int64 InContextID)
+{
+	Clients_DownloadResourceByName(URL, FileName, InContextID);
+}
+
+void AVornicResourcesUtils::Clients_DownloadResourceFromURL_Implementation(const FString& URL, int64 InContextID)
+{
+	DownloadFromURL_Internal(URL, InContextID);
+}
+
 void AVornicResourcesUtils::Clients_DownloadResourceByName_Implementation(const FString& URL, const FString& FileName, int64 InContextID)
 {
 	const FString Target = GetResourcePath(BareFileName(FileName));
@@ -264,10 +280,24 @@ void AVornicResourcesUtils::Clients_DownloadResourceByName_Implementation(const 
 
 void AVornicResourcesUtils::StartDownload(const FString& URL, int64 InContextID, FDownloadCompletion Completion)
 {
+	// On a client the address comes from the room's server: it is fetched from the public internet
+	// only, never from this machine or its network (checked again on each address connected to).
+	const bool bFromServer = GetNetMode() == NM_Client;
+	FString Refusal;
+	if (bFromServer && !VornicAddressFilter::IsAcceptableUrl(URL, &Refusal))
+	{
+		UE_LOG(LogVornicResources, Warning, TEXT("Download refused: the room's server named an address outside the public internet (%s)"), *Refusal);
+		NextTick([this, InContextID]() { OnDownloadResourceComplete(FString(), false, InContextID); });
+		return;
+	}
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(URL);
 	Request->SetHeader(TEXT("User-Agent"), UserAgent);
+	if (bFromServer)
+	{
+		Request->SetConnectAddressFilter(VornicAddressFilter::PublicAddressesOnly());
+	}
 	// The body goes to a hidden file of the resources folder as it arrives, within its cap.
 	const FString Folder = GetResourcesDirectory();
 	const TSharedPtr<FVornicResourcePart> Part = MakeShared<FVornicResourcePart>();
@@ -362,7 +392,8 @@ FString AVornicResourcesUtils::GetFileNameFromContentDisposition(const FString& 
 FString AVornicResourcesUtils::GetContentTypeExtension(const FString& ContentType)
 {
 	// The subtype is the extension: image/png gives png, text/html; charset=utf-8 gives html,
-	// image/svg+xml gives svg+xml. Parameters never become part of it.
+	// image/svg+xml gives svg+xml. Parameters never become part of it: kept, they would carry
+	// blanks, ';' and '=' into the name of the file stored in the resources folder.
 	TArray<FString> Parts;
 	ContentType.ParseIntoArray(Parts, TEXT("/"), true);
 	if (Parts.Num() != 2)

@@ -22,12 +22,12 @@ using namespace VornicPlayTests;
 
 namespace
 {
-	constexpr int32 Ada = 1;
 	const TCHAR* const RecordingLine = TEXT("recording your microphone");
 
 	class SceneMediaRoom : public FViewerRoomTest
 	{
 	protected:
+		static constexpr int32 Ada = 1;
 		void SetUp() override
 		{
 			OpenRoom(2);

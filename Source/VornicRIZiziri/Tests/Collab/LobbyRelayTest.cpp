@@ -26,12 +26,15 @@
 #include "Tests/GameThreadPump.h"
 #include "Tests/ScopedSetting.h"
 #include "UObject/UObjectGlobals.h"
+#include "Tests/StoppedClock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+using VornicTests::FStoppedClock;
 
 using VornicTests::PumpUntil;
 
@@ -649,12 +652,7 @@ TEST(LobbyRelay, AFieldOfAGuestsHelloTheReadersRefuseCostsThatGuestThatFieldAlon
 // coming; with time the share is back.
 TEST(LobbyRelay, OneGuestsLargeFramesCostTheOthersABoundedShare)
 {
-	// The shares refill only when the test moves the clock.
-	struct FStoppedClock
-	{
-		FStoppedClock() { FPlatformTime::EnableManualClock(); }
-		~FStoppedClock() { FPlatformTime::DisableManualClock(); }
-	} Clock;
+	VornicTests::FStoppedClock Clock;
 	FHostAdaAndEve Met;
 	ASSERT_TRUE(Met.bMet);
 	FMember& Host = Met.Host;
@@ -690,13 +688,6 @@ TEST(LobbyRelay, OneGuestsLargeFramesCostTheOthersABoundedShare)
 
 namespace
 {
-	// The shares and budgets refill only when the test moves the clock.
-	struct FStoppedClock
-	{
-		FStoppedClock() { FPlatformTime::EnableManualClock(); }
-		~FStoppedClock() { FPlatformTime::DisableManualClock(); }
-	};
-
 	// A frame of Eve's that the lobby knows nothing of, Chars long, marked with what it is.
 	FString BulkFrame(const TCHAR* Mark, int32 Chars)
 	{

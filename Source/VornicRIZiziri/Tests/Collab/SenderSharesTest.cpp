@@ -11,19 +11,13 @@
 #include "Tests/EngineTestFixture.h"
 #include "Tests/GameThreadPump.h"
 #include "Tests/ScopedSetting.h"
+#include "Tests/StoppedClock.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace
-{
-	struct FStoppedClock
-	{
-		FStoppedClock() { FPlatformTime::EnableManualClock(); }
-		~FStoppedClock() { FPlatformTime::DisableManualClock(); }
-	};
-}
+using VornicTests::FStoppedClock;
 
 // The sender that sent the most gives way first, whatever it holds; between equal claims the one
 // holding more; a sender holding nothing is never picked. A claim fades to about a third over the

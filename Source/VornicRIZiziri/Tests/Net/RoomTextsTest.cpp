@@ -17,13 +17,13 @@ using namespace VornicPlayTests;
 
 namespace
 {
-	constexpr int32 Ada = 1;
-	constexpr int32 Bob = 2;
 	const FName RoomTextsLog(TEXT("LogVornicRoomTexts"));
 
 	class RoomTexts : public FViewerRoomTest
 	{
 	protected:
+		static constexpr int32 Ada = 1;
+		static constexpr int32 Bob = 2;
 		void SetUp() override
 		{
 			OpenRoom(3);

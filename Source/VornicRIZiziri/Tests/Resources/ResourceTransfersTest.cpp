@@ -128,6 +128,27 @@ TEST_F(ResourceTransfers, SuccessfulAnswersAreStoredAndOthersFail)
 	EXPECT_EQ(Folder.Read("scene/range.plain"), "2345");
 }
 
+TEST_F(ResourceTransfers, ScriptsDownloadByAddressAndByNameThroughTheirOwnCalls)
+{
+	// Scripts reach the actor's downloads by name.
+	for (const TCHAR* Name : {TEXT("DownloadResource"), TEXT("DownloadResourceByName")})
+	{
+		const UFunction* Function = Utils->FindFunction(FName(Name));
+		ASSERT_NE(Function, nullptr) << TCHAR_TO_UTF8(Name);
+		EXPECT_TRUE(Function->HasAnyFunctionFlags(FUNC_BlueprintCallable)) << TCHAR_TO_UTF8(Name);
+	}
+	Utils->DownloadResource(ToF(Server.Url("/named/fetched.png")), 61);
+	ASSERT_TRUE(WaitFor([&] { return Finished(61) != nullptr; }));
+	EXPECT_TRUE(Finished(61)->bSuccess);
+	EXPECT_EQ(Text(*Finished(61), 1), TEXT("fetched.png"));
+	EXPECT_EQ(Folder.Read("scene/fetched.png"), "named body");
+
+	Utils->DownloadResourceByName(ToF(Server.Url("/bytes?n=4")), TEXT("named.bin"), 62);
+	ASSERT_TRUE(WaitFor([&] { return Finished(62) != nullptr; }));
+	EXPECT_TRUE(Finished(62)->bSuccess);
+	EXPECT_EQ(Folder.Read("scene/named.bin"), "xxxx");
+}
+
 TEST_F(ResourceTransfers, APresentNameIsAnsweredNextFrameWithoutTheNetwork)
 {
 	ASSERT_TRUE(Folder.Write("scene/have.png", "old"));
@@ -447,4 +468,29 @@ TEST_F(ResourceTransfers, AnUploadAnswersOnlyThroughItsController)
 	EXPECT_TRUE(WaitFor([&] { return Server.Requests().size() >= 2; }));
 	Frames(10);
 	EXPECT_EQ(Finished(12), nullptr);
+}
+
+namespace
+{
+	class ResourceTransfersOnAClient : public TResourcesTestIn<NM_Client>
+	{
+	protected:
+		VornicTest::FHttpTestServer LocalService;
+	};
+}
+
+TEST_F(ResourceTransfersOnAClient, TheRoomsServerCannotHaveThisMachineFetchFromItsOwnNetwork)
+{
+	// The test service is on this machine: both downloads a server orders are refused before any
+	// request leaves, and each answers failure.
+	const size_t Before = LocalService.Requests().size();
+	Utils->Clients_DownloadResourceFromURL_Implementation(ToF(LocalService.Url("/named/fetched.png")), 71);
+	Utils->Clients_DownloadResourceByName_Implementation(ToF(LocalService.Url("/bytes?n=4")), TEXT("named.bin"), 72);
+	for (const int64 Context : {71, 72})
+	{
+		ASSERT_TRUE(WaitFor([&] { return Finished(Context) != nullptr; })) << Context;
+		EXPECT_FALSE(Finished(Context)->bSuccess) << Context;
+	}
+	EXPECT_EQ(LocalService.Requests().size(), Before);
+	EXPECT_FALSE(fs::exists(Resources() / "named.bin"));
 }

@@ -17,10 +17,13 @@
 #include "Tests/GameThreadPump.h"
 #include "Tests/ScopedSetting.h"
 #include "WebSocketsModule.h"
+#include "Tests/StoppedClock.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using VornicTests::FStoppedClock;
 
 using VornicTests::PumpUntil;
 
@@ -83,13 +86,6 @@ namespace
 		VornicTest::FWebSocketRelayServer Relay;
 		FWatched Member;
 		int32 MemberId = -1;
-	};
-
-	// The manual clock, standing still unless a test moves it.
-	struct FStoppedClock
-	{
-		FStoppedClock() { FPlatformTime::EnableManualClock(); }
-		~FStoppedClock() { FPlatformTime::DisableManualClock(); }
 	};
 
 	// A member joined on the test relay.

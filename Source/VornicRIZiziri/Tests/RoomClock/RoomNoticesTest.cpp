@@ -27,6 +27,7 @@
 #include "HAL/PlatformTime.h"
 #include "Misc/OutputDeviceMemory.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/StoppedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -552,11 +553,7 @@ TEST_F(RoomNotices, TheOutboxKeepsTheLatestSequenceStateOfANodeLastEvenWhenFull)
 // held and what it refused, a stale one what it held, one whose connection was given up likewise.
 TEST_F(RoomNotices, ADroppedOutboxCountsTheEditsItLost)
 {
-	struct FStoppedClock
-	{
-		FStoppedClock() { FPlatformTime::EnableManualClock(); }
-		~FStoppedClock() { FPlatformTime::DisableManualClock(); }
-	} Clock;
+	VornicTests::FStoppedClock Clock;
 	struct FCase
 	{
 		const TCHAR* Why;

@@ -7,6 +7,9 @@
 #include "Components/CapsuleComponent.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformTime.h"
+#include "Tests/StoppedClock.h"
+
+using VornicTests::FStoppedClock;
 
 using namespace VornicVRTests;
 
@@ -21,13 +24,6 @@ namespace
 		Hand->TeleportLocation = Target;
 		Hand->TeleportRotation = FRotator(0.0, ExtraYaw, 0.0);
 	}
-
-	// The platform clock, stopped for the life of the guard.
-	struct FStoppedClock
-	{
-		FStoppedClock() { FPlatformTime::EnableManualClock(); }
-		~FStoppedClock() { FPlatformTime::DisableManualClock(); }
-	};
 }
 
 TEST_F(FVRSessionTest, ATeleportTurnsByTheArrowsYawWhereverTheHeadLooksAndLandsRaised)
