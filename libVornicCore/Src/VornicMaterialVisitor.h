@@ -12,7 +12,8 @@ class CVornicMaterial;
 
 // Collects the materials of a document: those its 3D objects use and, unless scene only is set,
 // every material of each walked document's material table (the default slot 0 excepted). Each
-// material is listed once, in the order first met.
+// material is listed once, in the order first met: an order by address would change from run to
+// run, and with it the order of the materials and textures that writers store from this list.
 class CVornicMaterialVisitor : public Vornic::CVornicNodeVisitor
 {
 public:
