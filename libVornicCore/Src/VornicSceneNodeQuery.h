@@ -35,7 +35,8 @@ public:
 	using Parameters = std::map<CVornicString, Parameter>;
 
 	CVornicSceneNodeQueryClause();
-	// A deep copy: the copy owns copies of the sub-clauses.
+	// A deep copy: the copy owns copies of the sub-clauses. A clause frees its sub-clauses, so a
+	// copy sharing them would free them a second time.
 	CVornicSceneNodeQueryClause(const CVornicSceneNodeQueryClause& other);
 	CVornicSceneNodeQueryClause& operator=(const CVornicSceneNodeQueryClause&) = delete;
 	~CVornicSceneNodeQueryClause() override;

@@ -544,6 +544,47 @@ TEST_F(SceneGraph, CameraNodeFollowsItsPlacement)
 	EXPECT_EQ(name.toStdString(), "DOF field stop");
 }
 
+// Every standard view orbits the camera about its target: the eye ends the target distance back
+// along the view's direction, with the view's up made perpendicular to it.
+TEST_F(SceneGraph, CameraStandardViewsOrbitAboutTheTarget)
+{
+	using View = void (CVornicCamera::*)();
+	const struct
+	{
+		const char* name;
+		View view;
+		CVornic3DVertex direction;
+		CVornic3DVertex up;
+	} cases[] = {
+		{"top", &CVornicCamera::ShowTopView, {0, 0, -1}, {0, 1, 0}},
+		{"bottom", &CVornicCamera::ShowBottomView, {0, 0, 1}, {0, 1, 0}},
+		{"left", &CVornicCamera::ShowLeftView, {1, 0, 0}, {0, 0, 1}},
+		{"right", &CVornicCamera::ShowRightView, {-1, 0, 0}, {0, 0, 1}},
+		{"front", &CVornicCamera::ShowFrontView, {0, 1, 0}, {0, 0, 1}},
+		{"back", &CVornicCamera::ShowBackView, {0, -1, 0}, {0, 0, 1}},
+		{"isometric", &CVornicCamera::ShowIsometricView, {-1, 1, -1}, {-1, 1, 1}},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		CVornicCamera* camera = CVornicCamera::Create(m_doc);
+		CVornicBasicCamera start;
+		start.SetLookAtAndPositionFromLookAtTarget(CVornic3DVertex(0, 0, 0), CVornic3DVertex(0, 0, 10), true);
+		camera->LoadBasicCamera(start, true);
+		(camera->*c.view)();
+		CVornic3DVertex direction = c.direction;
+		direction.Normalize();
+		// The view's up without its part along the direction.
+		CVornic3DVertex up = c.up - direction * (c.up * direction);
+		up.Normalize();
+		ExpectNear(camera->CamDir(), direction);
+		ExpectNear(camera->CamUp(), up);
+		ExpectNear(camera->Position(), direction * -10.0);
+		ExpectNear(camera->LookAt(), CVornic3DVertex(0, 0, 0));
+		EXPECT_NEAR(camera->DistanceFromTarget(), 10, 1e-9);
+	}
+}
+
 // A camera's copy carries the viewer's three camera settings over into its unnamed metadata group:
 // the orientation switch (with an empty value) and the two values, from whatever group holds them.
 TEST_F(SceneGraph, CameraCopiesTakeTheViewerSettingsOfTheMetadata)
