@@ -291,7 +291,8 @@ const CVornicActionAnnot3DScript* CVornicActionDataFinderAnnot3DScript::Handle(c
 	const std::wstring source = script->GetAnnot3DScript().toStdWString();
 	if (source.empty())
 		return script;
-	// The script lands in a double-quoted string of the page.
+	// The script lands in a double-quoted string of the page: a backslash or quote would end or
+	// change it, and a carriage return, like a line feed, may not stand inside such a string.
 	std::wstring escaped;
 	for (wchar_t c : source)
 	{
