@@ -257,6 +257,8 @@ void UVornicLuaHttpRequest::ContinueTransfer(const TSharedRef<FTransferOutcome, 
 	// The request is gone: its answer goes with it.
 	Outcome->Answer->Drop();
 	Outcome->Answer->EndFlight();
+	Outcome->Request.Reset();
+	Outcome->Response.Reset();
 }
 
 void UVornicLuaHttpRequest::FinishTransfer(const TSharedRef<FTransferOutcome, ESPMode::ThreadSafe>& Outcome)
@@ -327,8 +329,11 @@ void UVornicLuaHttpRequest::Complete(const TSharedRef<FTransferOutcome, ESPMode:
 	ArrivedText.Reset();
 	ArrivedJson.Reset();
 	ArrivedJsonHold.Reset();
-	// Told: the request lives on only while something else refers to it.
+	// Told: the request lives on only while something else refers to it. The HTTP request's
+	// completion holds the outcome, so the outcome lets go of the request and its response.
 	Outcome->Flight.Reset();
+	Outcome->Request.Reset();
+	Outcome->Response.Reset();
 }
 
 void UVornicLuaHttpRequest::BeginDestroy()
