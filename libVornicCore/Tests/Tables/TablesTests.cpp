@@ -461,6 +461,28 @@ TEST(BoundingBox, IncludeTransformAndFlatBoxes)
 	EXPECT_EQ(b.X(), CVornicBoundingBox::kEmpty);
 }
 
+// In the frame of u = x and v = y the ratio is the extent along y over that along x × y = z; the
+// box is narrowed along y to lower it and along z to raise it.
+TEST(BoundingBox, AspectRatioInAFrameAndNarrowingToAnother)
+{
+	const CVornic3DVertex u(1, 0, 0);
+	const CVornic3DVertex v(0, 1, 0);
+	const CVornicBoundingBox box({0, 0, 0}, {1, 2, 1});
+	EXPECT_DOUBLE_EQ(box.AspectRatio(u, v), 2.0);
+
+	CVornicBoundingBox lower(box);
+	lower.ModifyToHaveAspectRatio(1.0, u, v);
+	EXPECT_NEAR(lower.Max().Y(), 1.0, 1e-12);
+	EXPECT_NEAR(lower.Max().Z(), 1.0, 1e-12);
+	EXPECT_NEAR(lower.Max().X(), 1.0, 1e-12);
+
+	CVornicBoundingBox higher(box);
+	higher.ModifyToHaveAspectRatio(4.0, u, v);
+	EXPECT_NEAR(higher.Max().Z(), 0.5, 1e-12);
+	EXPECT_NEAR(higher.Max().Y(), 2.0, 1e-12);
+	EXPECT_NEAR(higher.AspectRatio(u, v), 4.0, 1e-12);
+}
+
 TEST_F(DocumentFixture, BoxTakesPathBoundsAndGrowsByAnnotationAndCamera)
 {
 	CVornicBoundingBox box({-10, -10, -10}, {10, 10, 10});
