@@ -125,6 +125,9 @@ TEST(Polygon, CornersArchiveAndMeasures)
 	// hi + lo/4 + 11·(mid/32), in 1024ths: (102400 + 0 + 35200) >> 10 and (102400 + 25600 + 35200) >> 10.
 	EXPECT_EQ(Fast_Distance_3D(CVornic3DVertex(100, -100, 0)), 134.0f);
 	EXPECT_EQ(Fast_Distance_3D(CVornic3DVertex(100, 100, 100)), 159.0f);
+	// Coordinates whose 1024ths pass 32 bits (geo-referenced scenes) still give their length.
+	EXPECT_NEAR(Fast_Distance_3D(CVornic3DVertex(-3e6, 0, 0)), 3e6, 1.0);
+	EXPECT_NEAR(Fast_Distance_3D(CVornic3DVertex(2e6, 2e6, 2e6)), 3.1e6, 0.1e6);
 
 	// Version 12524 carries the legacy prefix, 12525 does not.
 	CVornic3DPolygon triangle(1, 2, 3);
