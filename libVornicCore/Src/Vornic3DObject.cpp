@@ -381,8 +381,13 @@ void CVornic3DObject::SynchronizeWith(const CVornic3DObject* source)
 	m_portal = source->m_portal;
 	SetTextureCoordinatesTable(source->TextureCoordinatesTable());
 	SetBakingTextureCoordinatesTable(source->BakingTextureCoordinatesTable());
+	// The decal placement and coordinates are shared, as live references like the other stored
+	// IDs: a copied ID keeps the deleted mark of a new one, and deleting the source would then
+	// delete the placement this object still shows.
 	m_decalTransform = source->m_decalTransform;
+	m_decalTransform.MarkAsDeleted(false, false);
 	m_decalTexture = source->m_decalTexture;
+	m_decalTexture.MarkAsDeleted(false, false);
 	SetDecal(source->Decal(0));
 	m_processed = source->m_processed;
 	m_edgesHidden = source->m_edgesHidden;

@@ -88,6 +88,9 @@ public:
 	// before anything marks it leaves the decal). The slot is not used.
 	void SetDecal(CVornicDecal* decal, int slot = 0);
 	// The objects sharing this one's vertex table that pass an instance lister with these flags.
+	// The first flag asks for the same texture-coordinate table (the material is not compared):
+	// the texture projection asks without it, so that every object that shows the geometry counts
+	// and a geometry another object shows is made private before vertices are added to it.
 	void ListInstances(std::vector<CVornic3DObject*>& instances, bool sameTextureCoordinates, bool skipHidden, bool skipDeleted);
 	void SetLightBakeData(CVornicPtr<CVornicLightBakeData> data) { m_lightBake = data; }
 	CVornicPtr<CVornicLightBakeData> LightBakeData() const { return m_lightBake; }

@@ -9,22 +9,33 @@
 #include <mutex>
 #include <vector>
 #include <cmath>
+#include <cstdint>
 
 namespace Vornic
 {
 
+// In 64-bit integers: the same result as 32-bit ones wherever they hold the sum, and still a length
+// for coordinates whose 1024ths do not fit 32 bits (a narrowing past the range, or an overflowing
+// sum, would give a negative or wrapped length). Magnitudes beyond 2^52 1024ths are cut there; a
+// coordinate that is not a number counts as 0.
 float Fast_Distance_3D(CVornic3DVertex v)
 {
-	int a = static_cast<int>(std::fabs(v.X()) * 1024.0);
-	int b = static_cast<int>(std::fabs(v.Y()) * 1024.0);
-	int c = static_cast<int>(std::fabs(v.Z()) * 1024.0);
+	const auto fixed = [](double x) {
+		const double scaled = std::fabs(x) * 1024.0;
+		if (!(scaled >= 0.0))
+			return int64_t {0};
+		return scaled < 4503599627370496.0 ? static_cast<int64_t>(scaled) : int64_t {4503599627370496};
+	};
+	int64_t a = fixed(v.X());
+	int64_t b = fixed(v.Y());
+	int64_t c = fixed(v.Z());
 	if (a < b)
 		std::swap(a, b);
 	if (a < c)
 		std::swap(a, c);
 	if (b < c)
 		std::swap(b, c);
-	const int d = (a + (c >> 2) + (b >> 5) * 11) >> 10;
+	const int64_t d = (a + (c >> 2) + (b >> 5) * 11) >> 10;
 	return static_cast<float>(d);
 }
 

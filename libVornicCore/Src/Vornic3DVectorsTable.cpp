@@ -129,6 +129,7 @@ bool CVornic3DVectorsTable::WriteIntoArchive(CVornicArchiveBase* archive)
 {
 	if (!CVornicEntity::WriteIntoArchive(archive))
 		return false;
+	// A block that could not be compressed fails the save, so that no unreadable file is made.
 	if (archive->Version() > 12524)
 	{
 		CVornicZLIBArchiver zlib(archive);
@@ -144,6 +145,8 @@ bool CVornic3DVectorsTable::ReadFromArchive(CVornicArchiveBase* archive)
 {
 	if (!CVornicEntity::ReadFromArchive(archive))
 		return false;
+	// A damaged or unreadable block fails the read: the identifier sets after it could not be
+	// found in the stream, and a table read half would be taken for the document's geometry.
 	if (archive->Version() > 12524)
 	{
 		CVornicZLIBArchiver zlib(archive);

@@ -19,8 +19,10 @@
 namespace Vornic
 {
 
+class CVornic3DVertex;
 class CVornicColor;
 class CVornicID;
+class CVornicNormal;
 
 // The older entry points, kept for the classes that still archive through them.
 class CVornicArchiveBaseDepreciated
@@ -223,6 +225,30 @@ template <typename T>
 struct IsCountedHolder<CVornicPtr<T>> : std::true_type
 {
 };
+
+// The fewest bytes one stored element of T takes in an archive of this version: what a stated
+// count is held to, so that elements of many bytes cannot claim memory many times the bytes that
+// remain. Objects store nothing below version 10000; every element is taken to need a byte at
+// least, as before.
+template <typename T>
+uint64_t MinimumStoredBytes(unsigned int version)
+{
+	const bool objectsStored = version >= 10000;
+	if constexpr (std::is_same_v<T, int> || std::is_same_v<T, unsigned int> || std::is_same_v<T, CVornicString>)
+		return 4;
+	else if constexpr (std::is_same_v<T, double>)
+		return 8;
+	else if constexpr (std::is_same_v<T, CVornic3DVertex>)
+		return objectsStored ? 24 : 1;
+	else if constexpr (std::is_same_v<T, CVornicNormal>)
+		return objectsStored ? 48 : 1;
+	else if constexpr (std::is_same_v<T, CVornicID>)
+		return objectsStored ? 12 : 1;
+	else if constexpr (std::is_same_v<T, std::pair<double, CVornicColor>>)
+		return objectsStored ? 40 : 8;
+	else
+		return 1;
+}
 } // namespace ArchiveDetail
 
 template <typename T>
@@ -276,8 +302,7 @@ bool CVornicArchiveBase::PerformReadWrite(std::vector<T>& values)
 		return false;
 	if (count == 0)
 		return true;
-	// Every element takes at least one byte of the stream.
-	if (count > RemainingBytes())
+	if (count > RemainingBytes() / ArchiveDetail::MinimumStoredBytes<T>(m_version))
 		return false;
 	values.clear();
 	values.resize(count);

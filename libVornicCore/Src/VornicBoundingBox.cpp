@@ -317,6 +317,8 @@ void CVornicBoundingBox::PlaneNormal(CVornic3DVertex* normal, CVornic3DVertex* l
 	}
 	const double s2 = s.Length2();
 	const double l2 = l.Length2();
+	// The flat side's normal replaces the short edge also when no normal is asked for, so that the
+	// longest direction of a tiny box does not depend on whether the normal was asked too.
 	if (s2 < 1e-9)
 		s = l ^ m;
 	if (normal != nullptr)

@@ -592,6 +592,8 @@ bool CVornicDocumentsContainer::PerformReadFromArchive(CVornicArchiveBase* archi
 		return false;
 	for (unsigned int i = 0; i < count; ++i)
 	{
+		// Initialised only once it carries its stored UUID, so that the default entities of its
+		// tables name the document they are in.
 		CVornicDocument* document = CVornicDocument::Create(false);
 		m_readDocuments.push_back(document);
 		m_documents.erase(document->UUID());

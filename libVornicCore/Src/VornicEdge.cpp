@@ -159,11 +159,8 @@ bool CVornicEdge::FormLineStrip(std::vector<int>& points, const VornicSegmentSet
 	return true;
 }
 
-namespace
-{
-const float RAD20 = 0.348f;
-const float MY_ZERO = 1e-20f;
-} // namespace
+float RAD20 = 0.348f;
+float MY_ZERO = 1e-20f;
 
 void CVornicEdge::ConnectEdges(VornicRunMap& runs, VornicEdgeRunMap& edgeRuns, VornicVertexAdjacency& adjacency,
 	CVornicBasicVerticesTable* vertices, const VornicEdgePair& edge)

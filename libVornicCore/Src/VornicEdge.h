@@ -22,6 +22,11 @@ using VornicVertexAdjacency = std::map<int, std::vector<VornicEdgePair>>;
 using VornicRunMap = std::map<int, VornicSegmentSet>;
 using VornicEdgeRunMap = std::map<VornicEdgePair, int>;
 
+// Writable settings of the edge functions below: the angle (radians) under which two boundary
+// edges still continue one straight run, and the distance under which vertices are welded.
+extern float RAD20;
+extern float MY_ZERO;
+
 // One edge of a loop: a chain of vertex indices (at least two slots) and the number set.
 class CVornicEdge : public CVornicReferenced
 {

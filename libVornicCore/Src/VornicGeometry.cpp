@@ -255,6 +255,8 @@ bool CVornicGeometry::ArchiveReadWrite(CVornicArchiveBase& archive)
 	{
 		if (!archive.ReadWrite(static_cast<CVornicArchivable&>(m_lines)))
 			return false;
+		// Live like the other three: with the mark a read ID keeps, deleting another geometry
+		// that shares the polyline table would delete it under this one.
 		if (archive.IsReaderArchive())
 			m_lines.MarkAsDeleted(false, true);
 	}

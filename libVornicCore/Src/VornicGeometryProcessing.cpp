@@ -438,7 +438,8 @@ void SplitByAngle(ON_Mesh& mesh, double limit, CVornicVerticiesTable* vertices, 
 			{
 				chosen = next++;
 				list->second.push_back(chosen);
-				// The tables take exact copies of the source's values, not the mesh's floats.
+				// The tables take exact copies of the source's values, not the mesh's floats: a
+				// rounded copy would no longer meet its original in a double-precision table.
 				mesh.m_V.push_back(mesh.m_V[static_cast<size_t>(t)]);
 				const CVornic3DVertex position = *vertices->At(static_cast<unsigned long>(t));
 				vertices->PushBack(position.X(), position.Y(), position.Z());

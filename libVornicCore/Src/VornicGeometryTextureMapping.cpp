@@ -233,7 +233,8 @@ void CVornicGeometry::MakeTablesPrivate(bool skipMissingPolygons)
 	CVornicPolygonsTable* polygons = PolygonsTable();
 	if (polygons != nullptr && polygons->NumberOfGeometriesReferencingThisTable() > 1)
 	{
-		// Polygons are copied whole, quads and larger polygons with every corner.
+		// Polygons are copied whole, quads and larger polygons with every corner (a triangle of
+		// the first three corners would lose the rest of the face).
 		CVornicPolygonsTable* copy = CVornicPolygonsTable::Create(document);
 		for (unsigned int k = 0; k < polygons->Size(); ++k)
 			if (const CVornic3DPolygon* polygon = polygons->At(k))

@@ -63,6 +63,9 @@ CVornicID::CVornicID(CVornicString text)
 	m_index = uuid.IsValid() ? index : 0;
 }
 
+// Also outside a scene-file read: an ID read from any archive joins the IDs to resolve, and the
+// address of one destroyed before that set is next emptied would stay behind (the set would grow
+// with every record read outside a file load).
 CVornicID::~CVornicID()
 {
 	DropEntity();

@@ -224,7 +224,8 @@ void CVornicReferencedMediaManager::PrepareForPacking()
 	for (const auto& entry : m_registry)
 	{
 		auto* file = const_cast<CVornicReferencedMediaFile*>(entry.second);
-		// A file registered twice is renamed once.
+		// A file registered twice is renamed once: a second pass would record its packed name as
+		// its name before packing, and the undo could not give the old name back.
 		if (m_namesBeforePacking.count(file) != 0)
 			continue;
 		const CVornicString name = file->GetFileName();

@@ -175,7 +175,9 @@ bool CVornicUUID::ReadFromArchive(CVornicArchiveBase* archive)
 	if (!text.IsEmpty())
 		ParseText(text, *m_record);
 	// Only a container read gives the UUIDs of a file fresh values (so that one file can be
-	// loaded several times side by side); other readers keep what they read.
+	// loaded several times side by side). A record read back outside a file load (an undo step, a
+	// copied record) is restored into the document it came from: renewing its UUIDs there would
+	// make its IDs name a document that does not exist, so they are kept as read.
 	if (IsValid() && CVornicID::IsReadingSimFile())
 		*this = CVornicDocumentsContainer::DocumentsContainer()->ReplacedUUID(*this);
 	return true;

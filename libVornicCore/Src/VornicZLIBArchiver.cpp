@@ -194,8 +194,9 @@ bool PlausibleSizes(uint64_t compressed, uint64_t raw)
 	return raw <= CVornicZLIBArchiver::kMaxRawSize && raw <= compressed * CVornicZLIBArchiver::kMaxInflateRatio + 64;
 }
 
-// The zlib stream of in inflated into out, exactly size bytes or false (out then empty). out starts
-// with room for what the compressed bytes hold at a real mesh's ratio and doubles only once the
+// The zlib stream of in inflated into out, exactly size bytes or false (out then empty): a writer
+// states the size it compressed, so a stream of another length is a damaged block and none of its
+// numbers are taken. out starts with room for what the compressed bytes hold at a real mesh's ratio and doubles only once the
 // stream has filled it, so that memory grows with the bytes that come, never to the stated size
 // first. libdeflate decodes whole buffers (in about two thirds of zlib's time): a stream that
 // outgrows its room is decoded again into the doubled room, which at most doubles the work.

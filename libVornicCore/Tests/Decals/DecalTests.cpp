@@ -3,6 +3,7 @@
 
 #include "VornicDecal.h"
 #include "VornicTexture.h"
+#include "VornicTextureCoordinatesTable.h"
 
 using namespace Vornic;
 using SceneNodeTest::SameMatrix;
@@ -82,6 +83,28 @@ TEST_F(Decals, DeletingTheUserOfANewlySetDecalLeavesTheDecal)
 	object->MarkAsDeleted(false);
 	EXPECT_FALSE(decal->IsDeleted());
 	EXPECT_FALSE(placement->IsDeleted());
+}
+
+// A direct copy shares the source's decal placement and coordinates as live references: deleting
+// the source leaves them to the copy, and deleting the copy as well then deletes them.
+TEST_F(Decals, DirectCopySharesTheDecalPlacementAsALiveReference)
+{
+	CVornicDecal* decal = CVornicDecal::Create(m_doc);
+	CVornic3DObject* source = Box();
+	source->SetDecal(decal);
+	CVornic3DObject* copy = source->CreateDirectCopy(m_doc, false);
+	CVornicTransform* placement = copy->DecalTransform(decal);
+	CVornicTextureCoordinatesTable* coordinates = copy->DecalTextureCoordinatesTable(decal);
+	ASSERT_NE(placement, nullptr);
+	EXPECT_EQ(placement, source->DecalTransform(decal));
+	EXPECT_EQ(coordinates, source->DecalTextureCoordinatesTable(decal));
+
+	source->MarkAsDeleted(true);
+	EXPECT_FALSE(placement->IsDeleted());
+	EXPECT_FALSE(coordinates->IsDeleted());
+	copy->MarkAsDeleted(true);
+	EXPECT_TRUE(placement->IsDeleted());
+	EXPECT_TRUE(coordinates->IsDeleted());
 }
 
 TEST_F(Decals, ReferenceObjectPassesOnWithoutChangingTheModification)

@@ -244,6 +244,28 @@ TEST(Geometry2Edges, ConnectEdgesGroupsStraightRunsOnly)
 	EXPECT_EQ(Values(Runs({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 1, 0}}, {{0, 1}, {1, 2}, {1, 3}})).size(), 3u);
 }
 
+// The straight-run angle and the welding distance are settings a host may change.
+TEST_F(Geometry2Doc, EdgeThresholdsAreWritableSettings)
+{
+	EXPECT_EQ(RAD20, 0.348f);
+	EXPECT_EQ(MY_ZERO, 1e-20f);
+	const float angle = RAD20;
+	const float distance = MY_ZERO;
+	RAD20 = 2.0f;
+	const size_t rightAngleRuns = Values(Runs({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{0, 1}, {1, 2}})).size();
+	MY_ZERO = 1e-6f;
+	CVornicVerticiesTable* in = CVornicVerticiesTable::Create(m_doc, false);
+	in->PushBack(0, 0, 0);
+	in->PushBack(1e-12, 0, 0);
+	std::vector<CVornicPolygonsTable*> tables;
+	std::unique_ptr<CVornicBasicVerticesTable> out(CVornicBasicVerticesTable::Create());
+	CVornicEdge::CombineIdenticalVertices(out.get(), in, tables);
+	RAD20 = angle;
+	MY_ZERO = distance;
+	EXPECT_EQ(rightAngleRuns, 1u);
+	EXPECT_EQ(out->Size(), 1u);
+}
+
 TEST_F(Geometry2Doc, CombineIdenticalVerticesWeldsOnlyCoincidentVertices)
 {
 	CVornicVerticiesTable* in = CVornicVerticiesTable::Create(m_doc, false);

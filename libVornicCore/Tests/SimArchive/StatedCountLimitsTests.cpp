@@ -5,6 +5,9 @@
 #include "LargestAllocation.h"
 
 #include "Vornic3DPolygon.h"
+#include "Vornic3DVertex.h"
+#include "VornicColor.h"
+#include "VornicID.h"
 #include "VornicReadArchive.h"
 #include "VornicString.h"
 
@@ -29,7 +32,32 @@ std::vector<uint8_t> LyingCount()
 	bytes.resize(bytes.size() + 64, 0x11);
 	return bytes;
 }
+
+// The largest allocation while a vector of T reads a count of 2^20 elements followed by 2^20
+// bytes: a byte for each element, far fewer than each of these elements takes.
+template <typename T>
+size_t LargestAllocationReadingAShortVector()
+{
+	std::vector<uint8_t> bytes = {0x00, 0x00, 0x10, 0x00};
+	bytes.resize(bytes.size() + (size_t {1} << 20), 0x11);
+	MemoryArchive in(true, bytes);
+	std::vector<T> values;
+	VornicTest::ResetLargestAllocation();
+	EXPECT_FALSE(in.PerformReadWrite(values));
+	return VornicTest::LargestAllocation();
+}
 } // namespace
+
+// A vector's count is held to the bytes its elements take at the least, not to one byte each:
+// elements of many bytes cannot claim memory many times the file's size.
+TEST(StatedCountLimits, AVectorStatingMoreElementsThanTheBytesLeftHoldFailsWithoutAllocatingThem)
+{
+	EXPECT_LT(LargestAllocationReadingAShortVector<CVornic3DVertex>(), size_t {1} << 20);
+	EXPECT_LT(LargestAllocationReadingAShortVector<CVornicNormal>(), size_t {1} << 20);
+	EXPECT_LT(LargestAllocationReadingAShortVector<CVornicID>(), size_t {1} << 20);
+	EXPECT_LT((LargestAllocationReadingAShortVector<std::pair<double, CVornicColor>>()), size_t {1} << 20);
+	EXPECT_LT(LargestAllocationReadingAShortVector<int>(), size_t {1} << 20);
+}
 
 TEST(StatedCountLimits, APolygonStatingMoreCornersThanTheBytesLeftFailsWithoutAllocatingThem)
 {

@@ -125,6 +125,9 @@ TEST(Polygon, CornersArchiveAndMeasures)
 	// hi + lo/4 + 11·(mid/32), in 1024ths: (102400 + 0 + 35200) >> 10 and (102400 + 25600 + 35200) >> 10.
 	EXPECT_EQ(Fast_Distance_3D(CVornic3DVertex(100, -100, 0)), 134.0f);
 	EXPECT_EQ(Fast_Distance_3D(CVornic3DVertex(100, 100, 100)), 159.0f);
+	// Coordinates whose 1024ths pass 32 bits (geo-referenced scenes) still give their length.
+	EXPECT_NEAR(Fast_Distance_3D(CVornic3DVertex(-3e6, 0, 0)), 3e6, 1.0);
+	EXPECT_NEAR(Fast_Distance_3D(CVornic3DVertex(2e6, 2e6, 2e6)), 3.1e6, 0.1e6);
 
 	// Version 12524 carries the legacy prefix, 12525 does not.
 	CVornic3DPolygon triangle(1, 2, 3);
@@ -459,6 +462,28 @@ TEST(BoundingBox, IncludeTransformAndFlatBoxes)
 	EXPECT_TRUE(CVornicBoundingBox({0, 0, 0}, {1, 1, 1}).IntersectLine({-1, 0.5, 0.5}, {-0.5, 0.5, 0.5}, &a, &b));
 	EXPECT_EQ(a.X(), CVornicBoundingBox::kEmpty);
 	EXPECT_EQ(b.X(), CVornicBoundingBox::kEmpty);
+}
+
+// In the frame of u = x and v = y the ratio is the extent along y over that along x × y = z; the
+// box is narrowed along y to lower it and along z to raise it.
+TEST(BoundingBox, AspectRatioInAFrameAndNarrowingToAnother)
+{
+	const CVornic3DVertex u(1, 0, 0);
+	const CVornic3DVertex v(0, 1, 0);
+	const CVornicBoundingBox box({0, 0, 0}, {1, 2, 1});
+	EXPECT_DOUBLE_EQ(box.AspectRatio(u, v), 2.0);
+
+	CVornicBoundingBox lower(box);
+	lower.ModifyToHaveAspectRatio(1.0, u, v);
+	EXPECT_NEAR(lower.Max().Y(), 1.0, 1e-12);
+	EXPECT_NEAR(lower.Max().Z(), 1.0, 1e-12);
+	EXPECT_NEAR(lower.Max().X(), 1.0, 1e-12);
+
+	CVornicBoundingBox higher(box);
+	higher.ModifyToHaveAspectRatio(4.0, u, v);
+	EXPECT_NEAR(higher.Max().Z(), 0.5, 1e-12);
+	EXPECT_NEAR(higher.Max().Y(), 2.0, 1e-12);
+	EXPECT_NEAR(higher.AspectRatio(u, v), 4.0, 1e-12);
 }
 
 TEST_F(DocumentFixture, BoxTakesPathBoundsAndGrowsByAnnotationAndCamera)
