@@ -52,7 +52,7 @@ namespace AimedKeys
 		Names.Reserve(Count);
 		for (int32 Index = 1; Index <= Count; ++Index)
 		{
-			Names.Add(FName(*FString::Printf(TEXT("b_%d"), Index * 65536 - 1)));
+			Names.Add(FName(*FString::Printf(TEXT("b_%d"), int32(int64(Index) * 65536 - 1))));
 		}
 		return Names;
 	}

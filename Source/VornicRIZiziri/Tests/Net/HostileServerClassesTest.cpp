@@ -31,6 +31,13 @@ namespace
 			for (auto It = std::filesystem::recursive_directory_iterator(Root != nullptr ? Root : "", Error); !Error && It != std::filesystem::recursive_directory_iterator();
 				 It.increment(Error))
 			{
+				// A web panel's browser keeps its caches in a profile folder of its own in the temporary
+				// folder, removed with the browser: that is no file of the user's.
+				if (It->is_directory(Error) && It->path().filename().string().rfind("browser-profile-", 0) == 0)
+				{
+					It.disable_recursion_pending();
+					continue;
+				}
 				if (It->is_regular_file(Error))
 				{
 					Files[It->path().string()] = {It->file_size(Error), It->last_write_time(Error)};
@@ -105,5 +112,11 @@ TEST_F(HostileServerClassesTest, EveryActorClassOpenedByAHostileServerLeavesTheV
 		ResetEngineExitRequest();
 	}
 	EXPECT_GT(Refused, 0);
-	EXPECT_TRUE(PrivateFiles() == FilesBefore);
+	const auto FilesAfter = PrivateFiles();
+	for (const auto& [Path, Stamp] : FilesAfter)
+	{
+		const auto Before = FilesBefore.find(Path);
+		EXPECT_TRUE(Before != FilesBefore.end() && Before->second == Stamp) << "written: " << Path;
+	}
+	EXPECT_EQ(FilesAfter.size(), FilesBefore.size());
 }
