@@ -558,6 +558,39 @@ TEST(ShowroomPackageFiles, WriteThenReadRoundTrip)
 	EXPECT_TRUE(QFileInfo::exists(content + "/BackUp/pkg-roundtripBackUp.json"));
 }
 
+// The package file of a scene the viewer saved (Tests/Fixtures/Packages, which the viewer's own
+// tests write and read): the scene's bounds on its resource, corners as [X, Y, Z] arrays, are read
+// and written back as they stand, so the viewer finds them again in the file the showroom saves.
+TEST(ShowroomPackageFiles, TheBoundsOfAViewerSavedSceneComeBackAsTheViewerWroteThem)
+{
+	CVornicVRShowroomData* store = Store();
+	const QString content = store->GetContentDirectory();
+	const QByteArray saved = ReadFile(QString(VORNIC_SOURCE_DIR) + "/Tests/Fixtures/Packages/saved-scene.json");
+	ASSERT_FALSE(saved.isEmpty());
+	const QString id = "5A1E0000-0000-0000-0000-000000000001";
+	const QString folder = content + "/Shared Packages/" + id;
+	ASSERT_TRUE(WriteFile(folder + "/5CE00000-0000-0000-0000-000000000002.vrsim", "scene"));
+	ASSERT_TRUE(WriteFile(folder + "/1A6E0000-0000-0000-0000-000000000003.png", "png"));
+
+	CVornicJsonReader reader;
+	CVornicVRShowroomPackage package;
+	ASSERT_TRUE(reader.ReadcatPackages(saved, &package, content));
+	const FreeRecordsOf read(package);
+	ASSERT_EQ(package.GetPackageResources().size(), 2);
+	const CVornicVRShowroomResource* scene = package.GetPackageResources()[0];
+	ASSERT_TRUE(scene->IsResourceHaveMetaData());
+	EXPECT_EQ(scene->GetBoundingBoxMin(), (QList<QVariant> {1.5, -0.5, 0.0}));
+	EXPECT_EQ(scene->GetBoundingBoxMax(), (QList<QVariant> {-2.5, 1.0, 3.0}));
+	EXPECT_FALSE(package.GetPackageResources()[1]->IsResourceHaveMetaData());
+
+	CVornicJSONWriter writer;
+	ASSERT_TRUE(writer.WritePackage(&package, false));
+	const QJsonObject original = QJsonDocument::fromJson(saved).object();
+	const QJsonObject rewritten = QJsonDocument::fromJson(ReadFile(folder + "/" + id + ".json")).object();
+	EXPECT_EQ(rewritten.value("Resources"), original.value("Resources"));
+	EXPECT_FALSE(rewritten.contains("MetaData"));
+}
+
 TEST(ShowroomPackageFiles, ReaderUndoesMarkersAndFallsBackToId)
 {
 	App();

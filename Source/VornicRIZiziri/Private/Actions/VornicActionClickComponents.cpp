@@ -36,8 +36,15 @@ FInteractionPropagationResponse UVornicActionClickComponent::PropagateBeginInter
 
 FInteractionPropagationResponse UVornicActionClickComponent::PropagateEndInteraction(FInteractionPropagationParamaters Params, TriggerChannel /*InChannel*/)
 {
-	ShowHighlight(HighlightMode);
+	if (!bIdleAfterAct)
+	{
+		ShowHighlight(HighlightMode);
+	}
 	Act(Params);
+	if (bIdleAfterAct)
+	{
+		ShowHighlight(HighlightMode);
+	}
 	return HandledBy();
 }
 

@@ -29,6 +29,7 @@ namespace
 UVornicActionGrabSequenceComponent::UVornicActionGrabSequenceComponent()
 {
 	PrimaryComponentTick.bCanEverTick = true;
+	// The sequence moves the node while it is pulled: a node reset to static mobility would stay put.
 	bNeedsMovableNode = true;
 	HighlightMode = 1;
 	ActiveHighlightMode = 32;

@@ -148,6 +148,8 @@ FInteractionPropagationResponse UVornicActionMultiActionComponent::PropagateEndI
 			Sub->PropagateEndInteraction(Params, InChannel);
 		}
 	};
+	// The cursor moves before the chosen sub-action runs: a sub-action may end this action with its
+	// node (a scene load, a state that removes the node), and nothing touches it after the run.
 	if (Num > 0)
 	{
 		switch (TriggeringMode)

@@ -16,6 +16,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Readers/VornicPlacementActor.h"
@@ -139,15 +140,22 @@ void UVornicActionTeleportComponent::TeleportInteracting(const FInteractionPropa
 	Teleport(Actor ? Cast<AVornicController>(Actor->GetOwner()) : nullptr);
 }
 
-FInteractionPropagationResponse UVornicActionTeleportComponent::PropagateBeginInteraction(FInteractionPropagationParamaters /*Params*/, TriggerChannel /*InChannel*/)
+FInteractionPropagationResponse UVornicActionTeleportComponent::PropagateBeginInteraction(FInteractionPropagationParamaters Params, TriggerChannel /*InChannel*/)
 {
-	// Desktops here have no touch screen, so the teleport waits for the end of the press.
+	// A touch-screen desktop goes at the touch; everything else waits for the end of the press.
+	if (FVornicHardwareManager::GetDesktopHasTouchScreen())
+	{
+		TeleportInteracting(Params);
+	}
 	return HandledBy();
 }
 
 FInteractionPropagationResponse UVornicActionTeleportComponent::PropagateEndInteraction(FInteractionPropagationParamaters Params, TriggerChannel /*InChannel*/)
 {
-	TeleportInteracting(Params);
+	if (!FVornicHardwareManager::IsTouchScreenMode(true))
+	{
+		TeleportInteracting(Params);
+	}
 	return HandledBy();
 }
 

@@ -34,6 +34,8 @@ void UVornicBehaviourComponent::ForwardNodeTouch() const
 void UVornicBehaviourComponent::OnRegister()
 {
 	ForwardNodeTouch();
+	// A component registered again (its actor re-registers its components) keeps its start time, its
+	// place in the asked order and its work done once: a second start would move the node twice.
 	if (!bStarted)
 	{
 		const UWorld* World = GetWorld();
@@ -52,6 +54,9 @@ void UVornicBehaviourComponent::OnRegister()
 		Finish();
 		return;
 	}
+	// The work starts here rather than at begin-play. Nodes begin play as they spawn, so on a playing
+	// node both come at once; on a node of a world that has not begun play, the moves a reader or a
+	// response chains (a location read back right after it is set) must land at once, not all later.
 	Start();
 }
 
@@ -696,6 +701,8 @@ void UVornicBehaviourResetOrientation::PerformResetOrientation()
 		MarkFinished();
 		return;
 	}
+	// The node turns about the pivot as if it hung from a pivot actor at the visual centre with the
+	// node's rotation; the pose is computed directly instead of spawning that actor for each reset.
 	const FQuat Turn = Target.Quaternion() * Current.GetRotation().Inverse();
 	FTransform Next = Current;
 	Next.SetRotation((Turn * Current.GetRotation()).GetNormalized());

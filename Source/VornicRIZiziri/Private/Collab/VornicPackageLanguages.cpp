@@ -346,15 +346,26 @@ namespace VornicPackageLanguages
 		{
 			return false;
 		}
-		// A package's file is read up to the same cap as one taken out of a zip.
 		FString Text;
+		Out = LoadFileText(Folder, Text) ? Parse(Text) : FVornicPackageLanguages();
+		return true;
+	}
+
+	bool LoadFileText(const FString& Folder, FString& OutText)
+	{
+		// A package's file is read up to the same cap as one taken out of a zip.
+		OutText.Reset();
 		const FString Path = Folder / TEXT("languages.lang");
-		const ECappedFileRead Read = FCappedFile::LoadText(Path, GetMaxFileBytes(), Text);
+		const ECappedFileRead Read = FCappedFile::LoadText(Path, GetMaxFileBytes(), OutText);
 		if (Read == ECappedFileRead::TooLarge)
 		{
 			UE_LOG(LogVornicPackageLanguages, Warning, TEXT("A package's languages are not read: %s"), *FCappedFile::Describe(Read, Path, GetMaxFileBytes()));
 		}
-		Out = Read == ECappedFileRead::Read ? Parse(Text) : FVornicPackageLanguages();
+		if (Read != ECappedFileRead::Read)
+		{
+			OutText.Reset();
+			return false;
+		}
 		return true;
 	}
 

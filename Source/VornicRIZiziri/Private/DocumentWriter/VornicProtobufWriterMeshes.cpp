@@ -493,6 +493,8 @@ bool VornicProtobufWriter::ProcessLight(FVornicLight* Light, const FVornicGUID& 
 VornicProtoBuf::BasicLight* VornicProtobufWriter::ProcessBasicLight(ULightComponent* Component)
 {
 	auto* Out = new VornicProtoBuf::BasicLight();
+	// Rectangle lights are the area lights; a lightmass portal is no light component, so no light
+	// record holds one.
 	if (Cast<URectLightComponent>(Component))
 	{
 		Out->mutable_arealight();

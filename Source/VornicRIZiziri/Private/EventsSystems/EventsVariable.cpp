@@ -238,17 +238,11 @@ void UEventsVariable::ChangeVariableValue(const FString& NewExpression)
 	const FVornicVariableValue OldValue = Value;
 	const int Top = lua_gettop(L);
 	const FTCHARToUTF8 Chunk(*(TEXT("return ") + NewExpression));
-	if (luaL_loadbufferx(L, Chunk.Get(), size_t(Chunk.Length()), "=expression", "t") != LUA_OK)
+	// Under the budget of the script that asked for the write, when one runs. A chunk that does not
+	// load or run is reported by the scene's Lua environment (on screen and to its error listeners).
+	if (luaL_loadbufferx(L, Chunk.Get(), size_t(Chunk.Length()), "=expression", "t") != LUA_OK || UnLua::PCallWithBudget(L, 0, LUA_MULTRET) != LUA_OK)
 	{
-		UE_LOG(LogTemp, Warning, TEXT("Variable %s: %s"), *Name, UTF8_TO_TCHAR(lua_tostring(L, -1)));
-		lua_settop(L, Top);
-		return;
-	}
-	// Under the budget of the script that asked for the write, when one runs.
-	const int Status = UnLua::PCallWithBudget(L, 0, LUA_MULTRET);
-	if (Status != LUA_OK)
-	{
-		UE_LOG(LogTemp, Warning, TEXT("Variable %s: %s"), *Name, UTF8_TO_TCHAR(lua_tostring(L, -1)));
+		Events->ReportLuaCallError(L);
 		lua_settop(L, Top);
 		return;
 	}
@@ -632,7 +626,7 @@ void UEventsVariable::TraceChange(const FString& OldText, const FString& NewText
 		case EVariableType::INTEGER:
 			return Text;
 		default:
-			return TEXT("\"") + VornicCollab::TraceText(Text) + TEXT("\"");
+			return VornicCollab::TraceQuoted(Text);
 		}
 	};
 	VornicCollab::Trace(FString::Printf(TEXT("var %s: %s -> %s (%s)"), *VornicCollab::TraceText(Name), *Shown(OldText), *Shown(NewText), *Reason));

@@ -857,6 +857,8 @@ void UVornicEventVarConditionChanged::OnVariableChanged()
 	}
 	const bool bResult = Events->EvaluateCondition_Exprtk(Condition);
 	const bool bWasTrue = bLastResult;
+	// Noted before the firing: a response that changes a variable of the condition while it runs
+	// evaluates it again, and that later result must be the one that stands.
 	bLastResult = bResult;
 	if (bResult && !bWasTrue)
 	{

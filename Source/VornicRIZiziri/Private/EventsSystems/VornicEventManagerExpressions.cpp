@@ -32,7 +32,7 @@ Vornic::CVornicSymbolTable& AVornicEventManager::GetExprSymbolTable()
 		SymbolTable = MakeUnique<Vornic::CVornicSymbolTable>();
 		// The platform functions refresh their texts from this manager before each answer.
 		SymbolTable->PreAccessPlatformData = [this] { UpdatePlatformData(); };
-		ExprParser = MakeUnique<Vornic::CVornicParser>();
+		Parser = MakeUnique<Vornic::CVornicParser>();
 	}
 	return *SymbolTable;
 }
@@ -40,7 +40,7 @@ Vornic::CVornicSymbolTable& AVornicEventManager::GetExprSymbolTable()
 bool AVornicEventManager::CompileExpression(const FString& Text, Vornic::CVornicExpression& Expression)
 {
 	Expression.register_symbol_table(GetExprSymbolTable());
-	return ExprParser->compile(ToUtf8(Text), Expression);
+	return Parser->compile(ToUtf8(Text), Expression);
 }
 
 bool AVornicEventManager::EvaluateCondition_Exprtk(const FString& Text)
@@ -50,7 +50,7 @@ bool AVornicEventManager::EvaluateCondition_Exprtk(const FString& Text)
 	{
 		if (GEngine)
 		{
-			GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor::Red, FromUtf8(ExprParser->error()), true, FVector2D(1.0, 1.0));
+			GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor::Red, FromUtf8(Parser->error()), true, FVector2D(1.0, 1.0));
 		}
 		return false;
 	}

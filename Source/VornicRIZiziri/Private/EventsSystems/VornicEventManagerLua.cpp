@@ -128,17 +128,21 @@ void AVornicEventManager::InitScript()
 			VornicLua::PushObject(L, EnviromentManager);
 			VornicLua::PushObject(L, ResourcesUtils);
 			VornicLua::PushObject(L, LuaDashboard);
-			FString Ignored;
-			UnLua::ProtectedCall(L, 4, 0, Ignored);
+			VornicSceneLua::CallFunction(L, 4, 0, LuaReporter);
 		}
 		lua_settop(L, Top);
 	}
 	VornicSceneLua::InstallPrint(L, &LuaReporter);
 }
 
-void AVornicEventManager::RunLuaScript(const FString& Script)
+bool AVornicEventManager::RunLuaScript(const FString& Script, const char* ChunkName)
 {
-	VornicSceneLua::RunChunk(GetLuaState(), Script, LuaReporter, "chunk");
+	return VornicSceneLua::RunChunk(GetLuaState(), Script, LuaReporter, ChunkName);
+}
+
+bool AVornicEventManager::CallLuaFunction(int NumArgs, int NumResults, FString* OutError)
+{
+	return VornicSceneLua::CallFunction(GetLuaState(), NumArgs, NumResults, LuaReporter, OutError);
 }
 
 int AVornicEventManager::ReportLuaCallError(lua_State* L)

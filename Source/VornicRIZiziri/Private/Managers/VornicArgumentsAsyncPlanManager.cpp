@@ -25,6 +25,8 @@ void UVornicArgumentsAsyncPlanManager::Initialize(FSubsystemCollectionBase& Coll
 
 void UVornicArgumentsAsyncPlanManager::Deinitialize()
 {
+	// The login and content managers may outlive this one within the game instance's teardown: the
+	// plan's bindings are taken back so that no later event reaches it.
 	if (UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>())
 	{
 		GameInstance->OnPostParsingLaunchDataDelegate.RemoveAll(this);

@@ -466,9 +466,10 @@ void UVornicCollabSceneSession::NoteHold(TSet<FString>& Holds, AVornicTransformN
 		Holds.Add(Guid);
 		Settling.Remove(Guid);
 	}
-	else if (Holds.Remove(Guid) > 0)
+	else
 	{
-		NoteThrow(Guid, FPlatformTime::Seconds());
+		// Only a throw (a release of a simulating body, CaptureRelease) reports a rest pose.
+		Holds.Remove(Guid);
 	}
 }
 
@@ -476,8 +477,8 @@ void UVornicCollabSceneSession::NoteBrowserPage(const AVornicTransformNode* Node
 {
 	if (IsValid(Node))
 	{
-		Note(TEXT("page"), KeyOf(Node), const_cast<AVornicTransformNode*>(Node), true);
-		NoteForward(TEXT("web"), NodeGuid(Node));
-		NoteTouchedLive(TEXT("web"), NodeGuid(Node));
+		const FString Guid = NodeGuid(Node);
+		ForwardTouch(Node, TEXT("web"), Guid);
+		NoteTouchedLive(TEXT("web"), Guid);
 	}
 }

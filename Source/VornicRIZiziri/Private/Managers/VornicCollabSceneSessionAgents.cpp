@@ -198,7 +198,8 @@ void UVornicCollabSceneSession::SettleLeaverSpeech(int32 Peer)
 	{
 		SpeechInFlight.Remove(Key);
 	}
-	// The speaker's transcript keys, with or without the input they were asked in ("@peer.input").
+	// The speaker's transcript keys, with or without the input they were asked in ("@peer.input"): a
+	// wait for a key made inside an input would otherwise hang until the session ends.
 	const FString Awaited = FString::Printf(TEXT("aistt|%d"), Peer);
 	TArray<FString> Unanswered;
 	for (const FString& Key : Results.AwaitedKeys())

@@ -409,6 +409,7 @@ void UVornicCollabSceneSession::FinishRemoteImport(const FString& Guid, bool bSu
 	// Grabbable here as on the machine that placed it: grab traces hit it and its attribute says so.
 	Model->SetCollisionResponse(ECC_GameTraceChannel6, ECR_Block);
 	Model->SetNodeAttributeInCategory(TEXT(""), TEXT("Grabable"), TEXT("true"));
+	// Owned by the model, so that it goes with it (an object of the transient package lives for ever).
 	UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(Model, FName(TEXT("GrabComponent")));
 	Grab->SetChannel(TriggerChannel::Channel0);
 	Model->SetInteractionComponent(Grab, TriggerChannel::Channel0);

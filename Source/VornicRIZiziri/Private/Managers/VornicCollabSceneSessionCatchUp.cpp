@@ -35,6 +35,22 @@ namespace
 	const TLimitSetting<float> SnapshotGiveUpSeconds(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("SnapshotGiveUpSeconds"), 8.0f, 0.1f, 3600.0f);
 	const TLimitSetting<float> HostWaitSeconds(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("HostWaitSeconds"), 30.0f, 0.1f, 3600.0f);
 
+	// The rows of at least Min cells whose first cell names nothing here yet: kept for when it comes.
+	TArray<TSharedPtr<FJsonValue>> UnresolvedRows(const TArray<TSharedPtr<FJsonValue>>& Rows, int32 Min, TFunctionRef<bool(const FString&)> Resolves)
+	{
+		TArray<TSharedPtr<FJsonValue>> Kept;
+		for (const TSharedPtr<FJsonValue>& Row : Rows)
+		{
+			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+			FString Id;
+			if (Row.IsValid() && Row->TryGetArray(Cells) && Cells && Cells->Num() >= Min && (*Cells)[0].IsValid() && (*Cells)[0]->TryGetString(Id) && !Resolves(Id))
+			{
+				Kept.Add(Row);
+			}
+		}
+		return Kept;
+	}
+
 	int32 Whole(const TSharedPtr<FJsonObject>& Object, const TCHAR* Field, int32 Default)
 	{
 		const double Value = VornicCollab::JsonNumber(Object, Field, Default);
@@ -549,6 +565,10 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 		JoinLineage = 0;
 		return;
 	}
+	const auto RowsOf = [&State](const TCHAR* Key) {
+		const TArray<TSharedPtr<FJsonValue>>* Rows = nullptr;
+		return State->TryGetArrayField(Key, Rows) ? Rows : nullptr;
+	};
 	double Lin = 0.0;
 	JoinLineage = State->TryGetNumberField(TEXT("lin"), Lin) && FMath::IsFinite(Lin) ? static_cast<int32>(FMath::Clamp(Lin, 0.0, double(MAX_int32))) : 0;
 	// The room's gear list is the new snapshot's, once its rows are read.
@@ -559,7 +579,7 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	// The snapshot brings where the room's animations ended: running transform animations jump there.
 	UVornicBehaviourAnimateTransform::FinishAllRunning(GetWorld());
 	ApplySnapshotStates(*State);
-	// The room's variables first: every row after them, the users' last, meets the room's values.
+	// The room's variables first: every row after them meets the room's values.
 	AVornicEventManager* Events = GetEventManager();
 	TArray<FVornicPriorValue> Priors;
 	const TArray<TSharedPtr<FJsonValue>>* Vars = nullptr;
@@ -614,8 +634,16 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 			CatchUpRows = KeepCatchUpRows(*State);
 		}
 	}
-	ApplyToolRows(*State);
-	// The room's catalog models are read here one after another.
+	if (const TArray<TSharedPtr<FJsonValue>>* Seqs = RowsOf(TEXT("seqs")))
+	{
+		ApplySeqRows(*Seqs, 0.0);
+		// Sequences of models still to be made here take their rows once they register, aged by then.
+		SeqRowsTime = FPlatformTime::Seconds();
+		PendingSeqRows = UnresolvedRows(*Seqs, 2, [this](const FString& Id) { return FindSequence(Id) != nullptr; });
+	}
+	// The room's made nodes are built before the rows that name them: a peer's claim, a logic flag
+	// or a deletion of a user's copy would otherwise find no node (and the deleted copy would be
+	// built afterwards). The catalog models are read one after another.
 	const TArray<TSharedPtr<FJsonValue>>* Made = nullptr;
 	if (State->TryGetArrayField(TEXT("made"), Made) && Made)
 	{
@@ -631,8 +659,7 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 		ApplyLogicCopies(*Made);
 	}
 	// Deleted nodes go before the queue is built, so a made row of a node deleted since is dropped.
-	const TArray<TSharedPtr<FJsonValue>>* Gone = nullptr;
-	if (State->TryGetArrayField(TEXT("gone"), Gone) && Gone)
+	if (const TArray<TSharedPtr<FJsonValue>>* Gone = RowsOf(TEXT("gone")))
 	{
 		ApplyGoneRows(*Gone);
 	}
@@ -641,14 +668,12 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 		ProcessMadeQueue();
 	}
 	// What the room's logic deleted is deleted here too.
-	const TArray<TSharedPtr<FJsonValue>>* Deleted = nullptr;
-	if (State->TryGetArrayField(TEXT("del"), Deleted) && Deleted)
+	if (const TArray<TSharedPtr<FJsonValue>>* Deleted = RowsOf(TEXT("del")))
 	{
 		ApplyDeleteRows(*Deleted);
 	}
 	// A known peer's scene-building target counts as held by that peer here.
-	const TArray<TSharedPtr<FJsonValue>>* Claims = nullptr;
-	if (State->TryGetArrayField(TEXT("claims"), Claims) && Claims)
+	if (const TArray<TSharedPtr<FJsonValue>>* Claims = RowsOf(TEXT("claims")))
 	{
 		for (const TSharedPtr<FJsonValue>& Row : *Claims)
 		{
@@ -664,11 +689,11 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 			FString Kind;
 			const bool bGrab = Cells->Num() > 2 && (*Cells)[2].IsValid() && (*Cells)[2]->TryGetString(Kind) && Kind.Equals(TEXT("grab"), ESearchCase::IgnoreCase);
 			AVornicTransformNode* Node = FindNode(Id);
-			if (Holder == MyPeerId || !Peers.Contains(Holder) || !Node)
+			if (Holder == MyPeerId || !Peers.Contains(Holder))
 			{
 				continue;
 			}
-			if (bGrab)
+			if (bGrab && Node)
 			{
 				// A body a peer holds stops here as it stopped there, until its release arrives.
 				const FString Guid = VornicCollab::NormGuid(Id);
@@ -681,24 +706,23 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 				RemoteHolds.Add(Guid, FRemoteHold{Holder, false, bHand});
 				continue;
 			}
+			// A node not here (yet) is held by the peer all the same: the hold is known when it comes.
+			if (bGrab)
+			{
+				RemoteHolds.Add(VornicCollab::NormGuid(Id), FRemoteHold{Holder, false, false});
+				continue;
+			}
 			TakeSceneBuildHold(Holder, VornicCollab::NormGuid(Id));
 		}
 	}
-	const TArray<TSharedPtr<FJsonValue>>* Seqs = nullptr;
-	if (State->TryGetArrayField(TEXT("seqs"), Seqs) && Seqs)
+	if (const TArray<TSharedPtr<FJsonValue>>* Synced = RowsOf(TEXT("mrsync")))
 	{
-		ApplySeqRows(*Seqs, 0.0);
-		// Sequences of models still to be made here take their rows once they register, aged by then.
-		SeqRowsTime = FPlatformTime::Seconds();
-		PendingSeqRows.Reset();
-		for (const TSharedPtr<FJsonValue>& Row : *Seqs)
+		for (const TSharedPtr<FJsonValue>& Peer : *Synced)
 		{
-			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
-			FString Id;
-			if (Row.IsValid() && Row->TryGetArray(Cells) && Cells && Cells->Num() >= 2 && (*Cells)[0].IsValid() && (*Cells)[0]->TryGetString(Id)
-				&& !FindSequence(Id))
+			double Id = -1.0;
+			if (Peer.IsValid() && Peer->TryGetNumber(Id) && FMath::IsFinite(Id) && Id >= 0.0 && Id <= double(MAX_int32))
 			{
-				PendingSeqRows.Add(Row);
+				ApplyMRSync(static_cast<int32>(Id));
 			}
 		}
 	}
@@ -716,23 +740,41 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 		}
 	}
 	ApplySceneRows(*State);
-	const TArray<TSharedPtr<FJsonValue>>* Lights = nullptr;
-	if (State->TryGetArrayField(TEXT("lights"), Lights) && Lights)
+	const TArray<TSharedPtr<FJsonValue>>* KeyRows = nullptr;
+	const TArray<TSharedPtr<FJsonValue>>* ResultRows = nullptr;
+	State->TryGetArrayField(TEXT("rkeys"), KeyRows);
+	State->TryGetArrayField(TEXT("rres"), ResultRows);
+	ApplyResultRows(KeyRows, ResultRows);
+	for (const TPair<FGuid, int32>& Raise : Raises)
 	{
-		ApplyLightRows(*Lights);
+		int32& Counter = CounterData->DerivationCounters.FindOrAdd(Raise.Key);
+		Counter = FMath::Max(Counter, Raise.Value);
 	}
-	const TArray<TSharedPtr<FJsonValue>>* Systems = nullptr;
-	if (State->TryGetArrayField(TEXT("sys"), Systems) && Systems)
+	if (State->HasTypedField<EJson::Array>(TEXT("vids")))
+	{
+		const TSharedRef<FJsonObject> Sync = MakeShared<FJsonObject>();
+		Sync->SetField(TEXT("v"), State->TryGetField(TEXT("vids")));
+		ApplyVideoSync(Sync, FPlatformTime::Seconds());
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Actions = RowsOf(TEXT("ch1")))
+	{
+		ApplyActionRows(*Actions);
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Multi = RowsOf(TEXT("multi")))
+	{
+		ApplyMultiRows(*Multi);
+		// Rows of nodes still to be made here wait for them (a catalog model being read).
+		PendingMultiRows = UnresolvedRows(*Multi, 3, [this](const FString& Id) { return FindNode(Id) != nullptr; });
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Systems = RowsOf(TEXT("sys")))
 	{
 		ApplySystemRows(*Systems);
 	}
-	const TArray<TSharedPtr<FJsonValue>>* Writers = nullptr;
-	if (State->TryGetArrayField(TEXT("wr"), Writers) && Writers)
+	if (const TArray<TSharedPtr<FJsonValue>>* Writers = RowsOf(TEXT("wr")))
 	{
 		ApplyWriterRows(*Writers);
 	}
-	const TArray<TSharedPtr<FJsonValue>>* Attrs = nullptr;
-	if (State->TryGetArrayField(TEXT("nattrs"), Attrs) && Attrs)
+	if (const TArray<TSharedPtr<FJsonValue>>* Attrs = RowsOf(TEXT("nattrs")))
 	{
 		ApplyAttrRows(*Attrs);
 	}
@@ -742,65 +784,15 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	{
 		Events->RePrimeVariableWatchers();
 	}
-	const TArray<TSharedPtr<FJsonValue>>* Env = nullptr;
-	if (State->TryGetArrayField(TEXT("env"), Env) && Env)
-	{
-		ApplyEnvRows(*Env);
-	}
-	const TArray<TSharedPtr<FJsonValue>>* Synced = nullptr;
-	if (State->TryGetArrayField(TEXT("mrsync"), Synced) && Synced)
-	{
-		for (const TSharedPtr<FJsonValue>& Peer : *Synced)
-		{
-			double Id = -1.0;
-			if (Peer.IsValid() && Peer->TryGetNumber(Id) && FMath::IsFinite(Id) && Id >= 0.0 && Id <= double(MAX_int32))
-			{
-				ApplyMRSync(static_cast<int32>(Id));
-			}
-		}
-	}
-	const TArray<TSharedPtr<FJsonValue>>* Web = nullptr;
-	if (State->TryGetArrayField(TEXT("web"), Web) && Web)
-	{
-		ApplyWebRows(*Web);
-	}
-	const TArray<TSharedPtr<FJsonValue>>* Actions = nullptr;
-	if (State->TryGetArrayField(TEXT("ch1"), Actions) && Actions)
-	{
-		ApplyActionRows(*Actions);
-	}
-	const TArray<TSharedPtr<FJsonValue>>* KeyRows = nullptr;
-	const TArray<TSharedPtr<FJsonValue>>* ResultRows = nullptr;
-	State->TryGetArrayField(TEXT("rkeys"), KeyRows);
-	State->TryGetArrayField(TEXT("rres"), ResultRows);
-	ApplyResultRows(KeyRows, ResultRows);
-	const TArray<TSharedPtr<FJsonValue>>* Multi = nullptr;
-	if (State->TryGetArrayField(TEXT("multi"), Multi) && Multi)
-	{
-		ApplyMultiRows(*Multi);
-		// Rows of nodes still to be made here wait for them (a catalog model being read).
-		PendingMultiRows.Reset();
-		for (const TSharedPtr<FJsonValue>& Row : *Multi)
-		{
-			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
-			FString Id;
-			if (Row.IsValid() && Row->TryGetArray(Cells) && Cells && Cells->Num() >= 3 && (*Cells)[0].IsValid() && (*Cells)[0]->TryGetString(Id)
-				&& !FindNode(Id))
-			{
-				PendingMultiRows.Add(Row);
-			}
-		}
-	}
 	// Users' rows apply now and, with the other kept rows, once more when the clock's catch-up settles.
-	const TArray<TSharedPtr<FJsonValue>>* Users = nullptr;
-	if (State->TryGetArrayField(TEXT("users"), Users) && Users)
+	if (const TArray<TSharedPtr<FJsonValue>>* Users = RowsOf(TEXT("users")))
 	{
 		ApplyUserRows(*Users, TSet<FString>());
 	}
-	for (const TPair<FGuid, int32>& Raise : Raises)
+	ApplyToolRows(*State);
+	if (const TArray<TSharedPtr<FJsonValue>>* Env = RowsOf(TEXT("env")))
 	{
-		int32& Counter = CounterData->DerivationCounters.FindOrAdd(Raise.Key);
-		Counter = FMath::Max(Counter, Raise.Value);
+		ApplyEnvRows(*Env);
 	}
 }
 

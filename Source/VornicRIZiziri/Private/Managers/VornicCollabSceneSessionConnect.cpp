@@ -19,6 +19,7 @@
 #include "Engine/Engine.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicUIManager.h"
+#include "Managers/VornicUserQueryManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Package/VRPackageMetaData.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -60,7 +61,7 @@ void UVornicCollabSceneSession::OnWorldBeginPlay(UWorld& InWorld)
 	{
 		// The portal world never holds a room session.
 		const TSharedPtr<FLaunchData> Run = GameInstance->GetRunData();
-		if (Run.IsValid() && (Run->bPortalMode || Run->Scene.IsEmpty()))
+		if (Run.IsValid() && Run->bPortalMode)
 		{
 			return;
 		}
@@ -80,11 +81,28 @@ void UVornicCollabSceneSession::OnWorldBeginPlay(UWorld& InWorld)
 	{
 		return;
 	}
-	// The scene this session stands for, as snapshots of the room's host name theirs.
+	ResolveMyScene();
+	bPendingRoomConnection = true;
+	if (AVornicViewerGameState* GameState = InWorld.GetGameState<AVornicViewerGameState>())
+	{
+		if (GameState->IsSceneStarted())
+		{
+			HandleSceneStarted();
+			return;
+		}
+		BindSceneStart(GameState);
+	}
+}
+
+// The scene this session stands for, as snapshots of the room's host name theirs, and the launch
+// tag that tells this run of it from an earlier one in the same room.
+void UVornicCollabSceneSession::ResolveMyScene()
+{
 	SceneId = FSceneId();
 	SceneId.Guid = VornicCollab::NormGuid(Ticket.PackageGuid);
 	SceneId.Version = Ticket.PackageVersion;
-	UVornicGameInstance* RunInstance = Cast<UVornicGameInstance>(InWorld.GetGameInstance());
+	const UWorld* World = GetWorld();
+	UVornicGameInstance* RunInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
 	if (const TSharedPtr<FLaunchData> Run = RunInstance ? RunInstance->GetRunData() : nullptr; Run && !Run->Scene.IsEmpty())
 	{
 		const FString Scene = Run->Scene.TrimQuotes();
@@ -111,16 +129,17 @@ void UVornicCollabSceneSession::OnWorldBeginPlay(UWorld& InWorld)
 	{
 		LaunchTag = SceneId.Guid + TEXT(":") + FGuid::NewGuid().ToString(EGuidFormats::Digits).Left(8).ToLower();
 	}
-	bPendingRoomConnection = true;
-	if (AVornicViewerGameState* GameState = InWorld.GetGameState<AVornicViewerGameState>())
-	{
-		if (GameState->IsSceneStarted())
-		{
-			HandleSceneStarted();
-			return;
-		}
-		BindSceneStart(GameState);
-	}
+}
+
+AVornicController* UVornicCollabSceneSession::GetLocalController() const
+{
+	return Cast<AVornicController>(VornicLocalPlayer::GetController(GetWorld()));
+}
+
+AVornicViewerGameState* UVornicCollabSceneSession::GetGameState() const
+{
+	const UWorld* World = GetWorld();
+	return World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 }
 
 void UVornicCollabSceneSession::HandleSceneStarted()
@@ -168,8 +187,7 @@ void UVornicCollabSceneSession::Connect()
 	{
 		bIsRoomHost = Ticket.bHost;
 	}
-	const UWorld* World = GetWorld();
-	AVornicController* Local = Cast<AVornicController>(VornicLocalPlayer::GetController(World));
+	AVornicController* Local = GetLocalController();
 	if (IsValid(Local))
 	{
 		if (AVornicPlayerState* State = Local->GetPlayerState<AVornicPlayerState>())
@@ -178,7 +196,7 @@ void UVornicCollabSceneSession::Connect()
 			State->VoiceIdentity = Ticket.ClientKey;
 		}
 	}
-	if (const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr)
+	if (const AVornicViewerGameState* GameState = GetGameState())
 	{
 		bPermInteract = GameState->bGuestsMayInteract;
 	}
@@ -490,28 +508,34 @@ void UVornicCollabSceneSession::RemovePeer(int32 PeerId)
 	{
 		return;
 	}
-	LandLeaversGlides(PeerId);
-	AVornicController* Proxy = Removed.Controller.Get();
-	if (!IsValid(Proxy) || !Cast<AVornicCollabPeerController>(Proxy))
+	AVornicCollabPeerAvatar* Avatar = Removed.Avatar.Get();
+	if (IsValid(Avatar))
 	{
-		return;
+		Avatar->TakeOffAllGadgets();
 	}
-	if (APawn* Avatar = Proxy->GetPawn())
+	AVornicController* Proxy = Removed.Controller.Get();
+	if (IsValid(Proxy) && Cast<AVornicCollabPeerController>(Proxy))
 	{
-		if (AVornicCollabPeerAvatar* PeerAvatar = Cast<AVornicCollabPeerAvatar>(Avatar))
-		{
-			PeerAvatar->TakeOffAllGadgets();
-		}
 		Proxy->UnPossess();
+		// The stand-in's player state was made with it.
+		if (APlayerState* State = Proxy->PlayerState; IsValid(State) && !State->IsActorBeingDestroyed())
+		{
+			Proxy->PlayerState = nullptr;
+			State->Destroy();
+		}
+		Proxy->Destroy();
+	}
+	// The avatar goes with its entry, possessed or not.
+	if (IsValid(Avatar) && !Avatar->IsActorBeingDestroyed())
+	{
 		Avatar->Destroy();
 	}
-	// The stand-in's player state was made with it.
-	if (APlayerState* State = Proxy->PlayerState; IsValid(State) && !State->IsActorBeingDestroyed())
+	// User queries see the user gone.
+	const AVornicViewerGameState* GameState = FindGameState();
+	if (UVornicUserQueryManager* Queries = GameState ? GameState->VornicUserQueryManagerInstance : nullptr)
 	{
-		Proxy->PlayerState = nullptr;
-		State->Destroy();
+		Queries->TraverseAllUsers();
 	}
-	Proxy->Destroy();
 }
 
 void UVornicCollabSceneSession::RemoveAllPeers()

@@ -57,6 +57,7 @@ void UVornicCollabSceneSession::NotifyEnvBackground(int32 Chip)
 	}
 	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
 	Ev->SetStringField(TEXT("op"), TEXT("bg"));
+	Ev->SetStringField(TEXT("key"), FString());
 	Ev->SetNumberField(TEXT("v"), Chip);
 	NoteEnv(Ev);
 	SendEv(TEXT("env"), Ev);
@@ -191,7 +192,7 @@ bool UVornicCollabSceneSession::ApplyEnvEdit(const TSharedRef<FJsonObject>& Ev)
 	const FName Key(*VornicCollab::JsonString(Ev, TEXT("key"), FString()));
 	if (Op.Equals(TEXT("toggle"), ESearchCase::IgnoreCase))
 	{
-		Environment->HandleEnvToggle(Key, VornicCollab::JsonNumber(Ev, TEXT("v"), 0.0) != 0.0);
+		Environment->HandleEnvToggle(Key, VornicCollab::JsonBool(Ev, TEXT("v"), false));
 	}
 	else if (Op.Equals(TEXT("value"), ESearchCase::IgnoreCase))
 	{

@@ -365,6 +365,24 @@ void UVornicCollabSceneSession::ApplyGrab(const TSharedRef<FJsonObject>& Ev, int
 	}
 }
 
+void UVornicCollabSceneSession::FrameHostGrab(const TSharedRef<FJsonObject>& Ev, int32 From)
+{
+	// The host hands a peer's plain grab to the room in a clock frame of its own, in room order,
+	// before it applies the grab itself (it does not apply its own frames).
+	UVornicRoomClock* Clock = GetRoomClock();
+	if (!bIsRoomHost || From == -1 || bInRoomOrder || VornicCollab::JsonBool(Ev, TEXT("hand"), false) || !Clock || Clock->Mode != UVornicRoomClock::Host)
+	{
+		return;
+	}
+	const TSharedRef<FJsonObject> Input = MakeShared<FJsonObject>();
+	Input->SetStringField(TEXT("k"), TEXT("grabev"));
+	Input->SetStringField(TEXT("guid"), VornicCollab::JsonString(Ev, TEXT("guid"), FString()));
+	Input->SetBoolField(TEXT("on"), VornicCollab::JsonBool(Ev, TEXT("on"), false));
+	Input->SetNumberField(TEXT("f"), From);
+	const UVornicRoomClock::FChainPeerScope Peer(this, From);
+	Clock->Input(Input);
+}
+
 bool UVornicCollabSceneSession::IsStaleHolderPose(const FString& Guid, const TSharedPtr<FJsonObject>& Ev, UVornicRoomClock::FLogicPoint& OutPoint) const
 {
 	const UVornicRoomClock::FLogicPoint* Moved = GetLastRoomMoves().Find(Guid.ToLower());
@@ -390,17 +408,6 @@ void UVornicCollabSceneSession::RunGrabRules(AVornicTransformNode* Node, const F
 	if (!bPeerGrabRules || bIsRoomHost || bInRoomOrder || !Clock || Clock->Mode != UVornicRoomClock::Follower)
 	{
 		AVornicEventManager::BroadcastGrab(Node, User, bOn);
-		// The host hands a peer's grab rules to the room in its next clock frame, in room order.
-		if (bIsRoomHost && Clock && Clock->Mode == UVornicRoomClock::Host && From != MyPeerId && From != -1)
-		{
-			const TSharedRef<FJsonObject> Input = MakeShared<FJsonObject>();
-			Input->SetStringField(TEXT("k"), TEXT("grabev"));
-			Input->SetStringField(TEXT("guid"), Guid);
-			Input->SetBoolField(TEXT("on"), bOn);
-			Input->SetNumberField(TEXT("f"), From);
-			const UVornicRoomClock::FChainPeerScope Peer(this, From);
-			Clock->Input(Input);
-		}
 		return;
 	}
 	if (From != HostPeerId)
@@ -462,6 +469,7 @@ void UVornicCollabSceneSession::ReleaseLeaversGrabs(int32 PeerId)
 	{
 		// The scene's grab-end logic runs for the leaver on every machine.
 		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+		TGuardValue<int32> Input(CurrentInputPeer, PeerId);
 		const UVornicRoomClock::FChainPeerScope Peer(this, PeerId);
 		for (const FString& Guid : Released)
 		{
@@ -488,6 +496,8 @@ void UVornicCollabSceneSession::ResumeLeaversBodies(int32 PeerId)
 			continue;
 		}
 		const FString Guid = It->Key;
+		// Only a body the hold stopped simulates again: one that did not simulate when it was taken
+		// (a kinematic part, a body the scene keeps still) would otherwise start to fall.
 		if (RemoteSuspended.Remove(Guid) > 0)
 		{
 			if (AVornicTransformNode* Body = GrabPhysicsOwnerOf(FindNode(Guid)))

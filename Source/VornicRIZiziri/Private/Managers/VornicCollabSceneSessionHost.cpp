@@ -96,11 +96,9 @@ void UVornicCollabSceneSession::AnnounceHost()
 	{
 		Host->SetNumberField(Feature, 1);
 	}
-	// The scene the host is in, so that a machine on another scene does not take its state.
-	if (!SceneId.Guid.IsEmpty())
-	{
-		Host->SetObjectField(TEXT("scene"), SceneRow());
-	}
+	// The scene the host is in, so that a machine on another scene (or another copy of it) does not
+	// take its state.
+	Host->SetObjectField(TEXT("scene"), SceneRow());
 	SendEv(TEXT("host"), Host);
 	SetPermission(bPermInteract, bPermMic);
 	if (!Announcement.VoiceCommandsLanguageTag.IsEmpty() || !Announcement.WrittenLanguageTag.IsEmpty())

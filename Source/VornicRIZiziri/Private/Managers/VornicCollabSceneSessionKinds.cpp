@@ -246,6 +246,8 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 		Row->Handle(*this, Ev, From);
 		return;
 	}
+	// An event the room clock hands back in room order has been ordered already: held, it would be
+	// replayed outside room order, and a "grabev" would then be dropped.
 	if (bHoldInbound && !bInRoomOrder)
 	{
 		HoldForSnapshot(Ev, From);
@@ -265,6 +267,10 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 	if (Row->Has(Ordered) && !OrderInput(Kind, Ev, From))
 	{
 		return;
+	}
+	if (Kind.Equals(TEXT("grab"), ESearchCase::IgnoreCase))
+	{
+		FrameHostGrab(Ev, From);
 	}
 	ApplyInScope(*Row, Ev, From);
 }

@@ -491,7 +491,7 @@ void UVornicCollabSceneSession::RefreshMRSync()
 void UVornicCollabSceneSession::RegisterRuntimeNode(AVornicTransformNode* Node, const FString& Guid)
 {
 	const FString Key = VornicCollab::NormGuid(Guid);
-	if (IsValid(Node) && !Key.IsEmpty())
+	if (IsValid(Node) && !Node->IsActorBeingDestroyed() && !Key.IsEmpty())
 	{
 		RuntimeNodes.Add(Key, Node);
 		RuntimeNodeGuids.Add(Node, Key);

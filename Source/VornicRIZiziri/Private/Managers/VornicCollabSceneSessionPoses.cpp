@@ -176,6 +176,8 @@ bool UVornicCollabSceneSession::TakeRawPose(const FVornicRelayFrame& Frame)
 	{
 		return true;
 	}
+	// The relay socket's intake has read the frame off the game thread, where the sender's budget is
+	// counted; only the newest pose of each peer is kept here for the frame to apply.
 	static const TLimitSetting<int32> MaxPoseChars(TEXT("/Script/VornicRIZiziri.Collab"), TEXT("MaxRawPoseChars"), MaxRawPoseChars, 1, 1 << 24);
 	// Kept only when it is a peer's pose; anything else (a frame that is no JSON object or names a
 	// field twice among them) goes the way of every other frame.
@@ -235,12 +237,12 @@ void UVornicCollabSceneSession::HandlePose(const TSharedRef<FJsonObject>& Msg)
 {
 	using namespace VornicCollab;
 	const FPeer* User = Peers.Find(VornicRelayKinds::SenderOf(*Msg));
-	AVornicController* Proxy = User ? User->Controller.Get() : nullptr;
-	AVornicCollabPeerAvatar* Avatar = IsValid(Proxy) ? Cast<AVornicCollabPeerAvatar>(Proxy->GetPawn()) : nullptr;
+	AVornicCollabPeerAvatar* Avatar = User ? User->Avatar.Get() : nullptr;
 	if (!IsValid(Avatar) || Avatar->IsActorBeingDestroyed())
 	{
 		return;
 	}
+	AVornicController* Proxy = User->Controller.Get();
 	const TOptional<TArray<double>> P = NumbersOf(Msg, TEXT("p"), 3);
 	if (!P.IsSet())
 	{
@@ -259,7 +261,10 @@ void UVornicCollabSceneSession::HandlePose(const TSharedRef<FJsonObject>& Msg)
 	int32 Navigation = Mode == EVornicPeerMode::Mechanical ? 7 : (bHasJoints || bHasHands) ? 3 : 1;
 	Navigation = ClampedWhole(*Msg, TEXT("nav"), 12).Get(Navigation);
 	const int32 Device = ClampedWhole(*Msg, TEXT("dev"), 3).Get(1);
-	Proxy->SetProxyState(static_cast<ENavigationMode>(Navigation), static_cast<EDeviceCategory>(Device), JsonBool(Msg, TEXT("ht"), bHasJoints));
+	if (IsValid(Proxy) && !Proxy->IsActorBeingDestroyed())
+	{
+		Proxy->SetProxyState(static_cast<ENavigationMode>(Navigation), static_cast<EDeviceCategory>(Device), JsonBool(Msg, TEXT("ht"), bHasJoints));
+	}
 
 	TOptional<FTransform> Hands[2];
 	float BeamLength[2] = {0.0f, 0.0f};
@@ -822,9 +827,9 @@ void UVornicCollabSceneSession::LandLeaversGlides(int32 PeerId)
 			continue;
 		}
 		AVornicTransformNode* Node = FindNode(Hold.Key);
-		if (IsLiveNode(Node) && Node->GetRootComponent())
+		if (IsLiveNode(Node) && Node->GetBaseComponent())
 		{
-			Node->GetRootComponent()->SetWorldTransform(Glide.Target);
+			Node->GetBaseComponent()->SetWorldTransform(Glide.Target);
 		}
 	}
 }

@@ -72,14 +72,18 @@ void UVornicCollabSceneSession::Send(const TSharedRef<FJsonObject>& Message)
 {
 	FString Type;
 	Message->TryGetStringField(TEXT("t"), Type);
-	// A machine on its way to the host's other scene says nothing more in this one.
-	if (bOpeningHostScene && (Type == VornicCollab::EvType || Type == VornicCollab::PoseType))
+	// Only the launch's own traffic carries the launch tag.
+	if (Type.Equals(VornicCollab::EvType, ESearchCase::IgnoreCase) || Type.Equals(VornicCollab::PoseType, ESearchCase::IgnoreCase))
 	{
-		return;
-	}
-	if (!LaunchTag.IsEmpty())
-	{
-		Message->SetStringField(TEXT("lt"), LaunchTag);
+		// A machine on its way to the host's other scene says nothing more in this one.
+		if (bOpeningHostScene)
+		{
+			return;
+		}
+		if (!LaunchTag.IsEmpty())
+		{
+			Message->SetStringField(TEXT("lt"), LaunchTag);
+		}
 	}
 	if (Link.IsValid())
 	{
@@ -539,6 +543,8 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 	{
 		ShowPresenceToast(false, Known->Peer.Name);
 	}
+	// The leaver's nodes land where it last put them before the scene's grab-end logic sees them.
+	LandLeaversGlides(Id);
 	ReleaseLeaversGrabs(Id);
 	RemovePeer(Id);
 	ResumeLeaversBodies(Id);

@@ -292,6 +292,18 @@ void UVornicCollabSceneSession::ApplySceneRows(const FJsonObject& State)
 	{
 		ApplyVisRows(*Vis, true);
 	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Mats = Rows(State, TEXT("mats")))
+	{
+		ApplyMatRows(*Mats);
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Lights = Rows(State, TEXT("lights")))
+	{
+		ApplyLightRows(*Lights);
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Web = Rows(State, TEXT("web")))
+	{
+		ApplyWebRows(*Web);
+	}
 	if (const TArray<TSharedPtr<FJsonValue>>* Glow = Rows(State, TEXT("glow")))
 	{
 		for (const TSharedPtr<FJsonValue>& Value : *Glow)
@@ -314,21 +326,11 @@ void UVornicCollabSceneSession::ApplySceneRows(const FJsonObject& State)
 		const TArray<TSharedPtr<FJsonValue>>* ChainGlow = Rows(State, TEXT("cglow"));
 		KeepRoomGlows(ChainGlow ? *ChainGlow : TArray<TSharedPtr<FJsonValue>>(), TSet<FString>(), 0.0);
 	}
-	if (const TArray<TSharedPtr<FJsonValue>>* Mats = Rows(State, TEXT("mats")))
-	{
-		ApplyMatRows(*Mats);
-	}
 	const TArray<TSharedPtr<FJsonValue>>* GrabOn = Rows(State, TEXT("grabon"));
 	const TArray<TSharedPtr<FJsonValue>>* NoGrab = Rows(State, TEXT("nograb"));
 	if (GrabOn || NoGrab)
 	{
 		ApplyGrabRows(GrabOn, NoGrab);
-	}
-	if (State.HasTypedField<EJson::Array>(TEXT("vids")))
-	{
-		const TSharedRef<FJsonObject> Sync = MakeShared<FJsonObject>();
-		Sync->SetField(TEXT("v"), State.TryGetField(TEXT("vids")));
-		ApplyVideoSync(Sync, FPlatformTime::Seconds());
 	}
 }
 

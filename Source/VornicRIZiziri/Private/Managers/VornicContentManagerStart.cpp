@@ -1,6 +1,7 @@
 // Starting library packages: at once when the saved copy is current, otherwise after a download
 // behind a loading overlay; downloads under way are joined, not repeated.
 #include "Managers/VornicContentManager.h"
+#include "Collab/VornicPackageLanguages.h"
 
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLoadingOverlay.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
@@ -334,7 +335,7 @@ void UVornicContentManager::StartMultiResourcePackage(FString PackageGuid, FStri
 		return;
 	}
 	FString Languages;
-	FFileHelper::LoadFileToString(Languages, *(Folder / TEXT("languages.lang")));
+	VornicPackageLanguages::LoadFileText(Folder, Languages);
 	FVRPackageMetaData Parsed;
 	if (!Parsed.Deserialize(Json, Languages))
 	{

@@ -241,6 +241,7 @@ bool UVornicEnviromentManager::SaveVisualSettings(FString Name)
 	{
 		return false;
 	}
+	// Text files are written as UTF-8 (names and material texts need not be ASCII).
 	if (!FFileHelper::SaveStringToFile(VisualSettingsJson(*CachedGameState), *Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM))
 	{
 		UE_LOG(LogVornicEnvironment, Warning, TEXT("The visual settings could not be written to %s"), *Path);

@@ -131,6 +131,9 @@ void UVornicPartyManager::Initialize(FSubsystemCollectionBase& Collection)
 
 void UVornicPartyManager::Deinitialize()
 {
+	// The engine, the party interface and the chat client outlive the game instance: each binding
+	// made at start-up is taken back here, so no event reaches a manager that is gone and none piles
+	// up in those process-wide objects across game instances.
 	if (GEngine != nullptr)
 	{
 		GEngine->OnNetworkFailure().Remove(NetworkFailureHandle);

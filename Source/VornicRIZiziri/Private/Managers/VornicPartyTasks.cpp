@@ -97,6 +97,8 @@ void FVornicBackToPortalTask::Initialize()
 
 // ---- Join party ----
 
+// The join event is the manager's own JoinPartyEvent: the task raises it there (TriggerDelegates), so
+// it keeps no copy of it, and a manager gone before the answer has nobody left to tell.
 FVornicJoinPartyTask::FVornicJoinPartyTask(UVornicPartyManager* InManager, TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> InParties,
 	TSharedPtr<const FUniqueNetId> InLocalUserId, FString InLobbyGuid)
 	: FVornicAnchoredTask(VornicJoinPartySeconds()), Manager(InManager), Parties(MoveTemp(InParties)), LocalUserId(MoveTemp(InLocalUserId)),

@@ -280,7 +280,8 @@ FHandleURLResult UVornicURLProtocolsManager::HandleLocalPackageLink(const FStrin
 	{
 		return FHandleURLResult(false, false, TEXT("InvalidLinkTitle"), TEXT("ReadLinkDataFailed"));
 	}
-	// Outside a scene the portal's connect-to-computer dialog takes the address and connects.
+	// Outside a scene the portal's connect-to-computer dialog takes the address and connects; only
+	// once the portal has built that dialog, else the link would be dropped without a word.
 	UVornicGameInstance* GameInstance = GetVornicGameInstance();
 	UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr;
 	UVornicNewPortalController* Portal = GameInstance ? GameInstance->GetSubsystem<UVornicNewPortalController>() : nullptr;

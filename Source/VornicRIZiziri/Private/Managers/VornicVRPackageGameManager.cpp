@@ -124,15 +124,17 @@ namespace
 			FVornicVRPackageGameManager::AddThumbnail(Package, Info.PreviewPixels, Info.PreviewRect.Width(), Info.PreviewRect.Height(), Info.TempFolder);
 		}
 
+		// The record names the scene resource, whose entry carries the scene's bounds in metres.
 		FVRPackageMetaData MetaData;
 		FVRPackageResourcesData Scene;
 		Scene.Id = Info.SceneGuid;
+		MetaData.Guid = Info.SceneGuid;
 		MetaData.Resources.Add(TEXT("vrsim"), Scene);
 		const double ToMetres = double(0.01f);
-		const FBox Bounds = Info.SceneBounds.IsValid ? FBox(Info.SceneBounds.Min * ToMetres, Info.SceneBounds.Max * ToMetres) : Info.SceneBounds;
+		MetaData.BoundingBox = Info.SceneBounds.IsValid ? FBox(Info.SceneBounds.Min * ToMetres, Info.SceneBounds.Max * ToMetres) : Info.SceneBounds;
 		// A package without its description does not open again: that is a failed save.
 		FString Json;
-		Info.bWritten = FVornicVRPackageManager::SerializeVRPackageJson(PackageGuid, Package, MetaData, &Json, Bounds)
+		Info.bWritten = FVornicVRPackageManager::SerializeVRPackageJson(PackageGuid, Package, MetaData, &Json)
 			&& FFileHelper::SaveStringToFile(Json, *(Info.TempFolder / PackageGuid + TEXT(".json")), FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
 		const FString Languages = OpenSceneFolder.IsEmpty() ? FString() : OpenSceneFolder / TEXT("languages.lang");
 		if (!Languages.IsEmpty() && Files.FileExists(*Languages))

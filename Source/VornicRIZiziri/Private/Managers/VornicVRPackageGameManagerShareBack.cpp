@@ -48,6 +48,7 @@ void FVornicVRPackageGameManager::NewShareBackVersion(UWorld* InWorld, int64 Req
 {
 	AVornicController* Controller = FirstVornicController(InWorld);
 	// The later steps use the one ShareBackGuid: a second share-back would take the running one's.
+	// A refused request leaves World alone: the running save finishes and reports in its own world.
 	if (bSaving || bShareBackRunning)
 	{
 		UE_LOG(LogVornicShareBack, Warning, TEXT("Share-back refused: a save or another share-back is running"));

@@ -1,6 +1,7 @@
 // The start of a saved library package: its launch line from the library row and the package's
 // metadata, or the reason it cannot start yet.
 #include "Managers/VornicVRPackageGameManager.h"
+#include "Collab/VornicPackageLanguages.h"
 
 #include "Engine/World.h"
 #include "HAL/FileManager.h"
@@ -134,7 +135,7 @@ bool FVornicVRPackageGameManager::StartSavedModel(TSharedPtr<FStartSavedModelCom
 		return false;
 	}
 	FString Languages;
-	FFileHelper::LoadFileToString(Languages, *(Folder / TEXT("languages.lang")));
+	VornicPackageLanguages::LoadFileText(Folder, Languages);
 	TSharedPtr<FVRPackageMetaData> Meta = MakeShared<FVRPackageMetaData>();
 	if (!Meta->Deserialize(Json, Languages))
 	{

@@ -127,6 +127,8 @@ void UVornicViewerSceneManager::Load360StartCamera()
 		SetActiveVRCamera(Start);
 		return;
 	}
+	// The first registered camera that still exists: a destroyed one stays in the list until it is
+	// unregistered and is passed over.
 	const TArray<AVornicVRCamera*> Cameras = GetVRCameras();
 	if (Cameras.Num() > 0)
 	{

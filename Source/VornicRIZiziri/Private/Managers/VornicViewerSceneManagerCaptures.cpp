@@ -57,6 +57,8 @@ bool UVornicViewerSceneManager::CaptureSceneToImage(const FTransform& View, TArr
 UTexture2D* UVornicViewerSceneManager::CaptureSceneToTexture2D(const FTransform& View, const FIntRect& Rect, float FOV, UObject* Outer)
 {
 	AVornicSceneCapture2D* Capture = SceneCapture.Get();
+	// The texture is made only when there is a capture to fill it, and under an owner: one made in
+	// the transient package and dropped would never be freed.
 	if (!Capture)
 	{
 		return nullptr;

@@ -96,6 +96,8 @@ FVornicNetwork::~FVornicNetwork()
 
 bool FVornicNetwork::StartAsTCPServer(const FString& Description, const FString& InAddress, int32 InPort)
 {
+	// A channel that runs, or that was stopped but not yet released (its thread and sockets still
+	// held), does not start again: a second start would lose them.
 	if (Mode.load() != 0 || IsRunning())
 	{
 		return false;
@@ -145,6 +147,7 @@ bool FVornicNetwork::StartAsTCPServer(const FString& Description, const FString&
 
 bool FVornicNetwork::StartAsTCPClient(const FString& Description, const FString& InAddress, int32 InPort)
 {
+	// As for the server: never over a channel that still holds its thread and sockets.
 	if (Mode.load() != 0 || IsRunning())
 	{
 		return false;

@@ -102,7 +102,8 @@ namespace
 		return IsValid(Node) && !Node->IsActorBeingDestroyed();
 	}
 
-	// A replicated grab action named "GrabComponent" on the node's first channel.
+	// A replicated grab action named "GrabComponent" on the node's first channel, owned by the node so
+	// that it goes with it (one made in the transient package would never be freed).
 	void AddGrabComponent(AVornicTransformNode& Node)
 	{
 		UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(&Node, FName(TEXT("GrabComponent")));

@@ -313,6 +313,7 @@ void FVornicProtoSimReader::SendProgressWithin(int32 From, int32 To, int32 Index
 		return;
 	}
 	const int32 Done = FMath::Clamp(Index + 1, 0, Count);
+	// The product is taken in 64 bits: over a long list of items it would overflow 32.
 	const int32 Percent = From + int32((int64(To) - From) * Done / Count);
 	if (Percent == LastProgressStep)
 	{

@@ -59,8 +59,8 @@ void FVornicProtoSimReader::ProcessAnimSection(const VornicProtoBuf::AnimationSe
 			{
 				Key = FVornicGUID(PackageID, FVornicGUID::InitialSceneStateGUID);
 			}
+			// Only the main animation, the listed states and the sequences carry a sequence key.
 			TSharedPtr<FVornicLoadedSceneState> Record = Manager.CreateActorData<FVornicLoadedSceneState>(Key);
-			Record->SequenceGuid = Record->GUID;
 			ProcessSceneState(Record.Get(), States.initialscenestate());
 			Record->bIsInitial = true;
 			Package.InitialSceneState = Record;

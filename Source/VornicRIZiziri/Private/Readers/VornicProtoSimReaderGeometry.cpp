@@ -194,7 +194,7 @@ void FVornicProtoSimReader::ProcessGeomUVs(FVornicLoaded3DNodeData* Node, const 
 		if (const FVornicReadReferencePtr* Cached = PairReferences.Find(CacheKey))
 		{
 			// A node sharing another node's coordinate tables has the same bake channel, so its
-			// light map is loaded as well.
+			// light map is loaded as well (else only the first of them would show its light map).
 			Node->UVsTable = *Cached;
 			bHasBakeUVs = bHasBakeUVs || bBake;
 			return;

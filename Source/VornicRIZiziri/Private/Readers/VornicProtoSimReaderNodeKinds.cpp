@@ -258,7 +258,8 @@ void FVornicProtoSimReader::ProcessVRHandsNode(FVornicLoadedVRHandsData* Record,
 {
 	const VornicProtoBuf::NodeVRHands& Hands = Node.nodevrhands();
 	Record->bEquipOnSceneStart = Hands.equipped();
-	// Documents hold the hand offset with the first axis mirrored, as the writer writes it.
+	// Documents hold the hand offset with the first axis mirrored, as the writer writes it (read as
+	// stored, a hand would change sides on every save and reload).
 	Record->HandTranslation = Mirrored(Hands.handtranslation());
 	const int32 Side = int32(Hands.handside());
 	Record->HandSide = Side == 0 || Side == 1 ? Side : 0;

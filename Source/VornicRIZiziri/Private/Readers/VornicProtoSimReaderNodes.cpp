@@ -285,6 +285,8 @@ void FVornicProtoSimReader::ProcessSceneNode(FVornicLoadedNodeData* Record, cons
 	{
 		World = World * *ParentWorld;
 	}
+	// A node without a key takes no entry: under the invalid key it would stand in for the document
+	// node of a package that has no key of its own.
 	if (Record->GUID.IsValid())
 	{
 		NodeMatrices.Add(Record->GUID, World);

@@ -3,6 +3,7 @@
 #include "Actions/VornicActionComponent.h"
 #include "Actions/VornicActionDisassemblyComponent.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicJoiningPawn.h"
 #include "Characters/VornicLocalPlayer.h"
 #include "Components/SceneComponent.h"
 #include "Data/Vornic360ImageData.h"
@@ -493,7 +494,7 @@ void AVornicReaderActor::ApplyNodeData(AVornicTransformNode* Node, FVornicLoaded
 
 	if (const AVornicController* First = VornicLocalPlayer::GetController<AVornicController>(World))
 	{
-		if (First->IsVRMode() && First->GetPawn() && First->GetPawn()->GetClass()->GetName() == TEXT("VornicJoiningPawn"))
+		if (First->IsVRMode() && First->GetPawn() && First->GetPawn()->IsA<AVornicJoiningPawn>())
 		{
 			Node->HideGUIActor();
 		}

@@ -39,22 +39,6 @@ namespace
 	{
 		return Capacity > 0.0f ? Volume / Capacity : 0.0f;
 	}
-
-	// A number-like variable takes the value (an integer one without its fraction); text and
-	// boolean variables are left alone.
-	void WriteNumber(UEventsVariable* Variable, float Value)
-	{
-		switch (Variable->GetType())
-		{
-		case EVariableType::INTEGER:
-		case EVariableType::NUMBER:
-		case EVariableType::TIME:
-			Variable->ValueFromString(FString::Printf(TEXT("%.9g"), double(Value)));
-			break;
-		default:
-			break;
-		}
-	}
 }
 
 AVornic3DLiquidNode::AVornic3DLiquidNode()
@@ -170,7 +154,9 @@ void AVornic3DLiquidNode::UpdateFluid(float FillAmount)
 	if (UEventsVariable* Variable = BoundVariable.Get(); IsValid(Variable))
 	{
 		const float Held = FMath::Min(CurrentVolume, MaxVolume);
-		WriteNumber(Variable, Held > 0.0f ? Held / 1000.0f : 0.0f);
+		// Number-like variables take the litres (an integer one without its fraction); text
+		// variables keep their value.
+		Variable->SetNumberValue(double(Held > 0.0f ? Held / 1000.0f : 0.0f));
 	}
 }
 

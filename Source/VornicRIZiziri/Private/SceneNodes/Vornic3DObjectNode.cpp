@@ -704,11 +704,13 @@ int32 AVornic3DObjectNode::GetNumGeometries() const
 
 void AVornic3DObjectNode::UpdateVornicMeshAsync(FSimpleDelegate OnDone)
 {
-	if (!StaticMeshComponent || StaticMeshComponent->GetNumMeshSections() == 0)
+	if (!StaticMeshComponent)
 	{
 		OnDone.ExecuteIfBound();
 		return;
 	}
+	// A mesh without sections is rebuilt like any other: its (empty) cooking answers on a later
+	// tick, so a caller that queues builds one at a time never hears back inside its own call.
 	TWeakObjectPtr<AVornic3DObjectNode> WeakThis(this);
 	StaticMeshComponent->UpdateMeshCompAsync(FSimpleDelegate::CreateLambda([WeakThis, OnDone = MoveTemp(OnDone)]() {
 		if (AVornic3DObjectNode* Node = WeakThis.Get())

@@ -221,11 +221,10 @@ FBox AVornic3DSkeletalObjectNode::GetSkeletalMeshBoundingBox()
 		return FBox(ForceInit);
 	}
 	const FSkeletalMeshLODRenderData& LOD = RenderData->LODRenderData[0];
-	if (LOD.GetNumVertices() == 0)
+	if (LOD.GetNumVertices() == 0 || !LOD.StaticVertexBuffers.PositionVertexBuffer.GetAllowCPUAccess() || !LOD.SkinWeightVertexBuffer.GetNeedsCPUAccess())
 	{
-		// No skinned positions: an empty mesh has no box (the node's overall box then comes from
-		// the transform node alone).
-		return FBox(ForceInit);
+		// Nothing to skin on the CPU: the kind's box without a pose.
+		return GetUnskinnedBoundingBox(*Component);
 	}
 	const FTransform ComponentToWorld = Component->GetComponentTransform();
 	const TArray<FTransform>& Bones = Component->GetComponentSpaceTransforms();

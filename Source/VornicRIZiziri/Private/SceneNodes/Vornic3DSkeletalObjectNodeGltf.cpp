@@ -148,9 +148,12 @@ void AVornic3DSkeletalObjectNodeGltf::SetSkinnedRenderState(EVornicSceneRenderSt
 	}
 }
 
+FBox AVornic3DSkeletalObjectNodeGltf::GetUnskinnedBoundingBox(const USkeletalMeshComponent& Mesh) const
+{
+	return Mesh.Bounds.GetBox();
+}
+
 // Material ------------------------------------------------------------------------------------------
-
-
 
 void AVornic3DSkeletalObjectNodeGltf::MakeClippableForPlane(int32 PlaneIndex)
 {

@@ -1,4 +1,5 @@
 #include "SceneNodes/VornicDocumentNode.h"
+#include "Collab/VornicPackageLanguages.h"
 
 #include "Characters/VornicController.h"
 #include "Data/VornicData.h"
@@ -194,7 +195,7 @@ void AVornicDocumentNode::LoadDocumentFromGUID()
 		return;
 	}
 	FString LanguagesText;
-	FFileHelper::LoadFileToString(LanguagesText, *FPaths::Combine(Folder, TEXT("languages.lang")));
+	VornicPackageLanguages::LoadFileText(Folder, LanguagesText);
 	FVRPackageMetaData MetaData;
 	if (!MetaData.Deserialize(JsonText, LanguagesText))
 	{
@@ -473,6 +474,8 @@ void AVornicDocumentNode::EndPlay(const EEndPlayReason::Type EndPlayReason)
 		AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 		UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
 		UVornicPackage* Own = Data ? Data->GetPackage(GetPackageID()) : nullptr;
+		// Only the package this node owns: a package that names another document node under the
+		// same id is that node's to end.
 		if (Own && Own->GetDocumentNode() == this)
 		{
 			Data->DestroyPackage(GetPackageID());

@@ -226,6 +226,8 @@ void AVornicRopeNode::EnableCollision()
 		{
 			continue;
 		}
+		// Through the node's own mesh and collision components rather than the static mesh and box
+		// alone: a skinned end node collides through its skinned mesh, which those would miss.
 		for (UPrimitiveComponent* Component : {End->GetMeshComponent(), End->GetCollisionComponent()})
 		{
 			if (Component)

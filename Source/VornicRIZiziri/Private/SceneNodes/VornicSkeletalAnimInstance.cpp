@@ -10,6 +10,8 @@ FAnimInstanceProxy* UVornicSkeletalAnimInstance::CreateAnimInstanceProxy()
 
 void FVornicAnimInstanceProxy::Initialize(UAnimInstance* InAnimInstance)
 {
+	// The objects first, so that the skeleton is known; the base's initialisation comes last
+	// because it also initialises the root node, which must find the chain already linked.
 	FAnimInstanceProxy::InitializeObjects(InAnimInstance);
 	Root.Result.SetLinkNode(&ComponentToLocal);
 	ComponentToLocal.ComponentPose.SetLinkNode(nullptr);

@@ -318,6 +318,10 @@ void AVornicSurveillanceCameraNode::Capture(AVornic3DObjectNode* Object)
 	{
 		return;
 	}
+	// The still belongs to the material it is shown on (it goes with it), and replaces the still this
+	// node put there before, which every user of the material now leaves: a script that captures again
+	// and again holds one still a material, not one a capture.
+	Texture->Rename(nullptr, ObjectMaterial);
 	if (ObjectMaterial->BasicMaterial)
 	{
 		ObjectMaterial->BasicMaterial->SetTextureParameterValue(DiffuseTexture, Texture);
@@ -331,6 +335,19 @@ void AVornicSurveillanceCameraNode::Capture(AVornic3DObjectNode* Object)
 			Dynamic->SetTextureParameterValue(DiffuseTexture, Texture);
 		}
 	}
+	for (auto It = Stills.CreateIterator(); It; ++It)
+	{
+		if (!It->Key.IsValid() || !It->Value.IsValid())
+		{
+			It.RemoveCurrent();
+		}
+	}
+	TWeakObjectPtr<UTexture2D>& Shown = Stills.FindOrAdd(ObjectMaterial);
+	if (UTexture2D* Replaced = Shown.Get(); Replaced && Replaced != Texture)
+	{
+		Replaced->MarkAsGarbage();
+	}
+	Shown = Texture;
 }
 
 void AVornicSurveillanceCameraNode::Multicast_Capture_Implementation(AVornic3DObjectNode* Object)

@@ -91,8 +91,10 @@ void AVornicVRHandsNode::EquipToCharacter(AVornicVRCharacter* Character)
 	{
 		if (bHandOffsetCaptured)
 		{
-			const FVector Scale = GetBaseComponent() ? GetBaseComponent()->GetRelativeScale3D() : FVector::OneVector;
+			// The scale is read once the hand carries the gadget: relative to its document parent it
+			// would give the gadget that parent's size instead of its own.
 			AttachNodeTo(HandController->GetRootComponent(), FAttachmentTransformRules::KeepWorldTransform);
+			const FVector Scale = GetBaseComponent() ? GetBaseComponent()->GetRelativeScale3D() : FVector::OneVector;
 			SetNodeTransform_Internal(FTransform(VRActorRelativeRotation, VRActorRelativeLocation, Scale), true, true);
 		}
 		else

@@ -123,6 +123,8 @@ bool AVornicVRMaskNode::InitRelativeFromStartEye()
 	return true;
 }
 
+// Read once the mask hangs on its new camera or head: relative to its document parent the scale
+// would give the mask that parent's size instead of its own.
 FVector AVornicVRMaskNode::RelativeScaleWithoutFov() const
 {
 	const FVector Scale = GetBaseComponent() ? GetBaseComponent()->GetRelativeScale3D() : FVector::OneVector;
@@ -138,8 +140,8 @@ void AVornicVRMaskNode::PrepareLocationToCharacter(AVornicCommonCharacter* Chara
 	UCameraComponent* Camera = Character->CameraComponent;
 	if (bRelativeFromEyeReady)
 	{
-		const FVector Scale = RelativeScaleWithoutFov();
 		AttachNodeTo(Camera, FAttachmentTransformRules::KeepWorldTransform);
+		const FVector Scale = RelativeScaleWithoutFov();
 		SetNodeTransform_Internal(FTransform(CharacterRelativeRotation, CharacterRelativeLocation, Scale), true, true);
 		AppliedFovScale = 1.0f;
 		return;
@@ -182,9 +184,9 @@ void AVornicVRMaskNode::EquipToMechanical(AVornicMechanicalCharacter* Mechanical
 		return;
 	}
 	const double K = FovFactor(Camera->FieldOfView, CharacterRelativeFov);
-	const FVector Scale = RelativeScaleWithoutFov() * K;
 	const FVector Location(CharacterRelativeLocation.X, CharacterRelativeLocation.Y * K, CharacterRelativeLocation.Z * K);
 	AttachNodeTo(Camera, FAttachmentTransformRules::KeepWorldTransform);
+	const FVector Scale = RelativeScaleWithoutFov() * K;
 	SetNodeTransform_Internal(FTransform(CharacterRelativeRotation, Location, Scale), true, true);
 	AppliedFovScale = float(K);
 	SetVisibility(true, true);
@@ -200,8 +202,8 @@ void AVornicVRMaskNode::EquipToPeer(AVornicCollabPeerAvatar* Peer)
 	{
 		InitRelativeFromStartEye();
 	}
-	const FVector Scale = GetBaseComponent()->GetRelativeScale3D();
 	AttachNodeTo(Peer->HeadPivot, FAttachmentTransformRules::KeepWorldTransform);
+	const FVector Scale = GetBaseComponent()->GetRelativeScale3D();
 	SetNodeTransform_Internal(FTransform(CharacterRelativeRotation, CharacterRelativeLocation, Scale), true, true);
 	SetVisibility(true, true);
 	SetEquippedPeer(Peer);
@@ -230,6 +232,8 @@ AVornicTransformNode* AVornicVRMaskNode::CopyNode(bool bCopyActions)
 	Mask->CharacterRelativeRotation = CharacterRelativeRotation;
 	Mask->CharacterRelativeLocation = CharacterRelativeLocation;
 	Mask->AppliedFovScale = AppliedFovScale;
+	// The field of view the pose was captured with goes along: with the scale already compensated
+	// by AppliedFovScale, a copy on a mechanical camera would otherwise lose its compensation.
 	Mask->CharacterRelativeFov = CharacterRelativeFov;
 	Mask->bHideFromOtherPlayers = bHideFromOtherPlayers;
 	Mask->HiddenFromOtherPlayersOwnerId = HiddenFromOtherPlayersOwnerId;

@@ -283,6 +283,7 @@ AVornicTransformNode* AVornicWebBrowserNode::CopyNode(bool bCopyActions)
 		Browser->HTML = HTML;
 		Browser->bShowURL = bShowURL;
 		Browser->BrowserSize = BrowserSize;
+		// The copy's panel was spawned empty at its begin play: the page and the address bar reach it here.
 		Browser->FinalizeLoad();
 	}
 	return Copy;

@@ -3,6 +3,7 @@
 #include "Engine/Engine.h"
 #include "HAL/PlatformMisc.h"
 #include "Managers/VornicHardwareManager.h"
+#include "System/VornicMacViewController.h"
 
 #include <mutex>
 
@@ -89,6 +90,8 @@ void UVornicDeviceGraphics::SetAutomatic()
 
 bool UVornicDeviceGraphics::CanRestartApp() const
 {
+	// Here the viewer can start itself again in place of this process, so a restart is offered
+	// wherever the platform layer says it can do one.
 	return FPlatformMisc::CanRestartApplication();
 }
 
@@ -133,7 +136,7 @@ void FVornicMemoryReadout::Set(int64 MainBytes, int64 GraphicsBytes)
 	State->GraphicsBytes = GraphicsBytes;
 }
 
-void RequestAudioInputPermission()
+void VornicMacViewController::RequestMicPermission()
 {
 	// Desktop Linux has no per-application microphone authorisation: access counts as granted,
 	// reported like an authorised status.
@@ -142,4 +145,11 @@ void RequestAudioInputPermission()
 		GEngine->AddOnScreenDebugMessage(-1, 10.0f, FColor::Red, TEXT("Authorized"));
 	}
 	FVornicHardwareManager::Get()->OnAudioCapturePermissionGranted.Broadcast(true);
+}
+
+void RequestAudioInputPermission()
+{
+	// One for the rest of the process, made on the first request.
+	static VornicMacViewController Native;
+	Native.RequestMicPermission();
 }

@@ -99,10 +99,11 @@ TArray<FKeptEntry> LoadKept()
 	GConfig->GetArray(KeptSection, KeptKey, Lines, GGameUserSettingsIni);
 	for (const FString& Line : Lines)
 	{
-		FKeptEntry Kept;
-		if (Line.Split(TEXT("|"), &Kept.Guid, &Kept.Id) && !Kept.Guid.IsEmpty())
+		TArray<FString> Parts;
+		Line.ParseIntoArray(Parts, TEXT("|"), false);
+		if (Parts.Num() >= 2 && !Parts[0].IsEmpty())
 		{
-			Result.Add(Kept);
+			Result.Add(FKeptEntry{Parts[0], Parts[1]});
 		}
 	}
 	return Result;
@@ -350,7 +351,8 @@ void Open(UGameInstance* InGameInstance, const FVornicLocalPackageInfo& Info, bo
 
 void OnPackageDownloaded(UGameInstance* InGameInstance, const FString& ShareId, const FString& Guid, const FString& Dir)
 {
-	// The newest download of a share, so that opening the share again keeps or opens it.
+	// The newest download of a share, so that opening the share again keeps or opens it. The
+	// package manager keeps no record of it: it is written here, where the loading flow reports it.
 	if (GConfig != nullptr && !ShareId.IsEmpty() && !Guid.IsEmpty())
 	{
 		GConfig->SetString(LastSection, TEXT("Key"), *ShareId, GGameUserSettingsIni);

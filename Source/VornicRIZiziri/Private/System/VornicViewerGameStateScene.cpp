@@ -67,7 +67,9 @@ namespace
 		return GameInstance ? Cast<AVornicController>(GameInstance->GetFirstLocalPlayerController(State.GetWorld())) : nullptr;
 	}
 
-	// An item of the scene's catalogs, the scene's data's own.
+	// An item of the scene's catalogs, owned by the scene's data store so that it ends with the
+	// scene: an item in the transient package would live for the rest of the process, one more for
+	// every scene opened.
 	UVornicCatalogItem* MakeCatalogItem(UObject* Outer, const FString& Location, UVornicCatalogItem* Parent)
 	{
 		UVornicCatalogItem* Item = NewObject<UVornicCatalogItem>(Outer);

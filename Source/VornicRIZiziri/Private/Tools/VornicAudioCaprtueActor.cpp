@@ -104,6 +104,9 @@ void AVornicAudioCaprtueActor::StartRecording(const FString& DeviceName, int64 I
 	CloseCapture();
 	Captured.Reset();
 	RecordingId = Id;
+	// The microphone is read through the engine's audio capture and the file is written by the WAV
+	// writer every recorder shares: the audio kit here imports sounds but has no capturable wave,
+	// and what notes and peers read is the same mono 16 kHz WAV file either way.
 	Audio::FAudioCaptureDeviceParams Params;
 	const int32* Known = InputDevices.Find(DeviceName);
 	Params.DeviceIndex = Known ? *Known : -1;

@@ -30,6 +30,7 @@ bool UVornicAudioCaptureComponent::Init(int32& SampleRate)
 		return false;
 	}
 	bStreamOpen = Synth.OpenDefaultStream();
+	// The usage event goes to engine analytics only where it runs; this build has none.
 	return true;
 }
 

@@ -39,7 +39,7 @@ namespace
 	constexpr float RecentRenderTolerance = 0.25f;
 
 	// "MirrorTexture" for slot 0, "MirrorTexture2" for slot 2.
-	FName SlotParameter(const TCHAR* Base, int32 Slot)
+	FName SlotName(const TCHAR* Base, int32 Slot)
 	{
 		return Slot == 0 ? FName(Base) : FName(*FString::Printf(TEXT("%s%d"), Base, Slot));
 	}
@@ -894,11 +894,11 @@ void AVornicMirrorCaptures::ApplyPane(const FMirrorPane& Pane)
 		{
 			continue;
 		}
-		Material->SetTextureParameterValue(SlotParameter(TEXT("MirrorTexture"), Slot.Slot), Pane.Target.Get());
+		Material->SetTextureParameterValue(SlotName(TEXT("MirrorTexture"), Slot.Slot), Pane.Target.Get());
 		Material->SetScalarParameterValue(TEXT("MirrorCaptureAmount"), 1.f);
-		Material->SetVectorParameterValue(SlotParameter(TEXT("MirrorRight"), Slot.Slot), FLinearColor(Pane.MirrorRight.X, Pane.MirrorRight.Y, Pane.MirrorRight.Z, Pane.MirrorRight.W));
-		Material->SetVectorParameterValue(SlotParameter(TEXT("MirrorUp"), Slot.Slot), FLinearColor(Pane.MirrorUp.X, Pane.MirrorUp.Y, Pane.MirrorUp.Z, Pane.MirrorUp.W));
-		Material->SetVectorParameterValue(SlotParameter(TEXT("MirrorSize"), Slot.Slot), FLinearColor(Pane.MirrorSize.X, Pane.MirrorSize.Y, Pane.MirrorSize.Z, Pane.MirrorSize.W));
+		Material->SetVectorParameterValue(SlotName(TEXT("MirrorRight"), Slot.Slot), FLinearColor(Pane.MirrorRight.X, Pane.MirrorRight.Y, Pane.MirrorRight.Z, Pane.MirrorRight.W));
+		Material->SetVectorParameterValue(SlotName(TEXT("MirrorUp"), Slot.Slot), FLinearColor(Pane.MirrorUp.X, Pane.MirrorUp.Y, Pane.MirrorUp.Z, Pane.MirrorUp.W));
+		Material->SetVectorParameterValue(SlotName(TEXT("MirrorSize"), Slot.Slot), FLinearColor(Pane.MirrorSize.X, Pane.MirrorSize.Y, Pane.MirrorSize.Z, Pane.MirrorSize.W));
 		Material->SetVectorParameterValue(FName(*FString::Printf(TEXT("MirrorPlane%d"), Slot.Slot)),
 			FLinearColor(Pane.MirrorPlane.X, Pane.MirrorPlane.Y, Pane.MirrorPlane.Z, Pane.MirrorPlane.W));
 	}

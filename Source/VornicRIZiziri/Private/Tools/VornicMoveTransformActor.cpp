@@ -649,6 +649,8 @@ void AVornicMoveTransformActor::EndInteraction(int32 Id)
 		Record->Helper = nullptr;
 	}
 	OverlapState = 0;
+	// A move that ended with the box still inside something leaves no recovery to run: the box
+	// takes back the collision its shown handles give it, or it would stay unhittable.
 	SetShapeCollision(bHelpersVisible);
 	if (Node && Node->GetNodeHighlight() != 0)
 	{

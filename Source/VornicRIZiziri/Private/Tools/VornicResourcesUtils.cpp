@@ -230,6 +230,21 @@ bool AVornicResourcesUtils::DeleteResource(const FString& FileName)
 
 // Downloads ---------------------------------------------------------------------------------------
 
+void AVornicResourcesUtils::DownloadResource(const FString& URL, int64 InContextID)
+{
+	Clients_DownloadResourceFromURL(URL, InContextID);
+}
+
+void AVornicResourcesUtils::DownloadResourceByName(const FString& URL, const FString& FileName, int64 InContextID)
+{
+	Clients_DownloadResourceByName(URL, FileName, InContextID);
+}
+
+void AVornicResourcesUtils::Clients_DownloadResourceFromURL_Implementation(const FString& URL, int64 InContextID)
+{
+	DownloadFromURL_Internal(URL, InContextID);
+}
+
 void AVornicResourcesUtils::Clients_DownloadResourceByName_Implementation(const FString& URL, const FString& FileName, int64 InContextID)
 {
 	const FString Target = GetResourcePath(BareFileName(FileName));
@@ -362,7 +377,8 @@ FString AVornicResourcesUtils::GetFileNameFromContentDisposition(const FString& 
 FString AVornicResourcesUtils::GetContentTypeExtension(const FString& ContentType)
 {
 	// The subtype is the extension: image/png gives png, text/html; charset=utf-8 gives html,
-	// image/svg+xml gives svg+xml. Parameters never become part of it.
+	// image/svg+xml gives svg+xml. Parameters never become part of it: kept, they would carry
+	// blanks, ';' and '=' into the name of the file stored in the resources folder.
 	TArray<FString> Parts;
 	ContentType.ParseIntoArray(Parts, TEXT("/"), true);
 	if (Parts.Num() != 2)

@@ -389,6 +389,8 @@ FString AVornicResourcesUtils::BlendTwoTextures(const FString& BaseTexture, cons
 		return Name;
 	}
 	// The blend runs on a worker: its name is given now, its file is written when its turn comes.
+	// Decoding, blending and encoding pictures of millions of pixels takes far longer than a frame,
+	// and a script could ask for one every frame; on the game thread the scene would stall.
 	switch (StartBlend(BaseTexture, OverlayTexture, Name, -1, false))
 	{
 	case EBlendStart::Queued:

@@ -119,6 +119,9 @@ bool FVornicWaveManager::EncodeNormalised(const TArray<float>& Interleaved, int3
 	return true;
 }
 
+// The audio importer's sound-wave objects are not used here: each one lives in the transient
+// package, which is never emptied, so a recording made every few seconds would keep its samples for
+// good. The bytes are decoded by the same engine decoder the importer uses, mixed and resampled here.
 void FVornicWaveManager::WriteWaveFile(const FString& Path, const TArray<uint8>& Data, FVornicOnWaveFileWritten OnWritten)
 {
 	Async(EAsyncExecution::ThreadPool, [Path, Data, OnWritten = MoveTemp(OnWritten)]() mutable {

@@ -100,6 +100,7 @@ class VORNICRIZIZIRI_API UVornicActionPlaySequenceComponent : public UVornicActi
 	GENERATED_BODY()
 
 public:
+	UVornicActionPlaySequenceComponent() { bIdleAfterAct = true; }
 	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionPlaySequenceComponent>(Outer); }
 	void CopyDataFrom(const UVornicActionComponent* Source, ENetMode NetMode) override;
 	// A start-active action toggles its sequence once on the authority.
@@ -133,6 +134,7 @@ class VORNICRIZIZIRI_API UVornicActionPlayAnimationComponent : public UVornicAct
 	GENERATED_BODY()
 
 public:
+	UVornicActionPlayAnimationComponent() { bIdleAfterAct = true; }
 	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionPlayAnimationComponent>(Outer); }
 	void CopyDataFrom(const UVornicActionComponent* Source, ENetMode NetMode) override;
 	UFUNCTION()
@@ -158,6 +160,7 @@ class VORNICRIZIZIRI_API UVornicActionStopAnimationComponent : public UVornicAct
 	GENERATED_BODY()
 
 public:
+	UVornicActionStopAnimationComponent() { bIdleAfterAct = true; }
 	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionStopAnimationComponent>(Outer); }
 	void CopyDataFrom(const UVornicActionComponent* Source, ENetMode NetMode) override;
 	UFUNCTION()

@@ -33,10 +33,12 @@ public:
 	FInteractionPropagationResponse PropagateEndOverlap(FInteractionPropagationParamaters Params) override;
 
 protected:
-	// What the action does when the interaction ends, after the idle highlight.
+	// What the action does when the interaction ends, beside the idle highlight.
 	virtual void Act(const FInteractionPropagationParamaters& Params) { (void)Params; }
 	// Whether overlaps light the node (some kinds only answer them).
 	bool bOverlapHighlights = true;
+	// Whether the idle highlight follows the action's work rather than preceding it.
+	bool bIdleAfterAct = false;
 };
 
 UCLASS()

@@ -322,7 +322,8 @@ public:
 	// The node to switch; the owner when unset.
 	TWeakObjectPtr<AVornicTransformNode> TargetNode;
 	// Kept after its first switch (a physics node keeps one for all its switches) instead of
-	// destroying itself; SwitchAgain switches once more as bSimulatePhysics says.
+	// destroying itself; SwitchAgain switches once more as bSimulatePhysics says. A body switches
+	// off and on around every step of a move: one component serves them, not two new ones a step.
 	bool bKeepForReuse = false;
 
 	void SimulateTransformNodePhysics();

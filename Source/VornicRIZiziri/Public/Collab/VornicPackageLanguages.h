@@ -31,6 +31,9 @@ namespace VornicPackageLanguages
 	// False (Out untouched) for an empty id or a missing package folder; else the file's languages,
 	// empty when it is missing or unreadable.
 	VORNICRIZIZIRI_API bool ReadLocal(const FString& PackageId, FVornicPackageLanguages& Out);
+	// The text of the package folder's languages.lang, read up to GetMaxFileBytes (a larger one is
+	// said in one line); false and empty when it is missing, unreadable or too large.
+	VORNICRIZIZIRI_API bool LoadFileText(const FString& Folder, FString& OutText);
 	// Reads languages.lang out of the zip at Url with at most four range requests. OnDone runs once,
 	// on the game thread: at once for an empty Url, else later; false when it could not be read.
 	VORNICRIZIZIRI_API void ReadRemote(const FString& Url, TFunction<void(bool, const FVornicPackageLanguages&)> OnDone);

@@ -46,8 +46,12 @@ public:
 
 	// Primes the scene's Lua environment and makes the scene's script service objects.
 	void InitScript();
-	// Runs the text as a Lua chunk in the scene's Lua environment; errors go to OnScriptError.
-	void RunLuaScript(const FString& Script);
+	// Runs the text as a Lua chunk of that name in the scene's Lua environment; errors are shown and
+	// go to OnScriptError and OnLuaError. False on an error.
+	bool RunLuaScript(const FString& Script, const char* ChunkName = "chunk");
+	// Calls the function below the NumArgs arguments on top of the scene's Lua stack, reporting an
+	// error as RunLuaScript does (OutError takes its report). The results stay on the stack.
+	bool CallLuaFunction(int NumArgs, int NumResults, FString* OutError = nullptr);
 	// The state of the room's random generator in Lua; unset without a room generator.
 	TOptional<double> GetRoomRandomState() const;
 	// Seeds the room's random generator in Lua so that its state becomes floor(State).
@@ -222,7 +226,7 @@ private:
 	mutable FVornicLuaReporter LuaReporter;
 	mutable TUniquePtr<FLuaEnv> LuaEnv;
 	TUniquePtr<Vornic::CVornicSymbolTable> SymbolTable;
-	TUniquePtr<Vornic::CVornicParser> ExprParser;
+	TUniquePtr<Vornic::CVornicParser> Parser;
 	// Keyed by the lower-case name.
 	TMap<FString, TUniquePtr<FVornicDynamicCustomEvent>> DynamicCustomEvents;
 	// Keyed by the lower-case key.

@@ -73,7 +73,8 @@ class VORNICRIZIZIRI_API UVornicResponse : public UObject
 	GENERATED_BODY()
 
 public:
-	// Resolves the parameters to scene objects.
+	// Resolves the parameters to scene objects. Every kind overrides this and PerformResponse; the
+	// empty bodies make a kind that does not a response that does nothing, never a stopped program.
 	virtual void Setup() {}
 	// The server half of the kind's effect.
 	virtual void PerformResponse() {}

@@ -207,6 +207,13 @@ public:
 	void HandleClosed(bool bWillRetry, const FString& Reason);
 	// The "hello" that introduces this machine to the relay.
 	TSharedRef<FJsonObject> MakeHello() const;
+	// The scene and launch this session stands for, from the ticket, the run's scene path and the
+	// running package; the host makes the launch tag.
+	void ResolveMyScene();
+	// The world's first local player controller when it is the viewer's, else null.
+	AVornicController* GetLocalController() const;
+	// The world's game state when it is the viewer's, else null.
+	AVornicViewerGameState* GetGameState() const;
 	void ClearConnectionNotice();
 	// The launch ticket the world began play with.
 	bool bHasTicket = false;
@@ -249,7 +256,8 @@ public:
 	void AddSceneRows(FJsonObject& State) const;
 	// The snapshot with every key present in the fixed order ("clk" only when given).
 	static TSharedRef<FJsonObject> OrderSnapshot(const FJsonObject& State);
-	// A late joiner takes the scene rows of visibility, glow, grabbable switches and videos.
+	// A late joiner takes the scene rows of visibility and worn gear, materials, lights, web pages,
+	// glows and grabbable switches, in this order.
 	void ApplySceneRows(const FJsonObject& State);
 	// Row appliers shared by the snapshot and forwarded batches: transforms, visibility ([id, shown]
 	// or [id, shown, 0, own, viewer]), grabbable switches and logic glows.
@@ -531,6 +539,8 @@ public:
 	// brings its "grabev".
 	void RunGrabRules(AVornicTransformNode* Node, const FString& Guid, int32 From, AVornicController* User, bool bOn, const TSharedRef<FJsonObject>& Ev);
 	void ApplyGrabRules(const TSharedRef<FJsonObject>& Ev, int32 From, AVornicController* User);
+	// On the host: a peer's plain grab goes into the room clock's order as a "grabev".
+	void FrameHostGrab(const TSharedRef<FJsonObject>& Ev, int32 From);
 	// A leaver's grabs: their release rules run here; its holds end and their bodies resume.
 	void ReleaseLeaversGrabs(int32 PeerId);
 	void ResumeLeaversBodies(int32 PeerId);

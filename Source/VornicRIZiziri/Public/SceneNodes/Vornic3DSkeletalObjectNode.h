@@ -107,6 +107,9 @@ protected:
 	virtual USkeletalMeshComponent* GetSkinnedMeshComponent() const { return nullptr; }
 	virtual IVornicMeshComponent* GetSkinnedMeshInterface() const { return nullptr; }
 	virtual void SetSkinnedRenderState(EVornicSceneRenderState /*State*/) {}
+	// The skinned box when level 0 has no vertices or keeps none readable on the CPU: invalid here
+	// (an empty rig has no box; the overall box then comes from the transform node alone).
+	virtual FBox GetUnskinnedBoundingBox(const USkeletalMeshComponent& /*Mesh*/) const { return FBox(ForceInit); }
 	// The node's collision box around a local box of its geometry (an axis of size 0 gets 0.001):
 	// hidden, overlapping, keeping the root's world rotation, centred on the box, scale 1.
 	void MakeCollisionBox(const FBox& Local);

@@ -71,6 +71,8 @@ protected:
 	USkeletalMeshComponent* GetSkinnedMeshComponent() const override;
 	IVornicMeshComponent* GetSkinnedMeshInterface() const override;
 	void SetSkinnedRenderState(EVornicSceneRenderState State) override;
+	// The component's bounds as a box.
+	FBox GetUnskinnedBoundingBox(const USkeletalMeshComponent& Mesh) const override;
 
 private:
 	TSharedPtr<FVornicSkeletonTable> GetSkeletonTable() const;

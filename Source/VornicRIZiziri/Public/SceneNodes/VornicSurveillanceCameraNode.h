@@ -13,6 +13,8 @@ class AVornicVRCamera;
 class ASceneCapture2D;
 class UMaterial;
 class USceneCaptureComponent2D;
+class AVornicMaterial;
+class UTexture2D;
 class UTextureRenderTarget2D;
 
 UCLASS()
@@ -75,6 +77,9 @@ public:
 	ASceneCapture2D* SceneCaptureActor = nullptr;
 	UPROPERTY()
 	USceneCaptureComponent2D* CaptureComponent = nullptr;
+
+	// The still this node last put on each material (the material owns it).
+	TMap<TWeakObjectPtr<AVornicMaterial>, TWeakObjectPtr<UTexture2D>> Stills;
 	UPROPERTY()
 	UMaterial* Material = nullptr;
 	FTransform PlacedTransform = FTransform::Identity;

@@ -70,6 +70,15 @@ public:
 	bool DeleteResource(const FString& FileName);
 
 	// Downloads and uploads ---------------------------------------------------------------------------
+	// The scripts' downloads: called on the server (or alone) every machine of the room fetches the
+	// file into its own resources folder; called on a client, that client alone.
+	UFUNCTION(BlueprintCallable)
+	void DownloadResource(const FString& URL, int64 InContextID);
+	UFUNCTION(BlueprintCallable)
+	void DownloadResourceByName(const FString& URL, const FString& FileName, int64 InContextID);
+	// Every machine downloads the URL under the name its address or its answer gives.
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_DownloadResourceFromURL(const FString& URL, int64 InContextID);
 	// Every machine downloads the URL into its own resources folder under the file name; a name
 	// already present is not downloaded again.
 	UFUNCTION(NetMulticast, Reliable)

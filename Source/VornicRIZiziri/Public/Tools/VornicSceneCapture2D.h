@@ -69,6 +69,8 @@ public:
 	bool IsMaterialMaskReady() const { return bMaterialMaskReady; }
 
 protected:
+	// Both events carry a native body: the content's blueprints here only name their parent class and
+	// implement no events, so the class itself supplies the preview stage (a subclass may replace it).
 	// The preview model: material slot 0 wears the previewed material.
 	UFUNCTION(BlueprintNativeEvent)
 	UPrimitiveComponent* GetMaterialCaptureModel();

@@ -191,8 +191,17 @@ TEST_F(MultiAction, APlaySequenceActionTogglesItsSequence)
 
 	Play->SequenceGUID = Sequence->GetEntityGuid();
 	ASSERT_EQ(Play->GetAnimationSequence(World->GameState), Sequence);
+	// The node keeps its pressed highlight while the sequence starts; the idle one follows.
+	Sequence->SetPlayRange(10.f, 20.f);
+	int32 HighlightWhileStarting = -1;
+	const FDelegateHandle Watch =
+		Sequence->OnPlayRangeStartChanged.AddLambda([&](double) { HighlightWhileStarting = Button->GetNodeHighlight(); });
+	Play->PropagateBeginInteraction({}, TriggerChannel::Channel1);
 	Play->PropagateEndInteraction({}, TriggerChannel::Channel1);
+	Sequence->OnPlayRangeStartChanged.Remove(Watch);
 	EXPECT_TRUE(Sequence->IsPlaying());
+	EXPECT_EQ(HighlightWhileStarting, 37);
+	EXPECT_EQ(Button->GetNodeHighlight(), 4);
 	Play->PropagateEndInteraction({}, TriggerChannel::Channel1);
 	EXPECT_FALSE(Sequence->IsPlaying());
 	// A copy does not toggle at load, even of a start-active action.

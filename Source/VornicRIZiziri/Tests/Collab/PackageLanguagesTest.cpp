@@ -282,6 +282,10 @@ TEST(PackageLanguagesLocal, APackagesFolderGivesItsFileUpToTheCapAndOnlyAGuidNam
 		EXPECT_TRUE(VornicPackageLanguages::ReadLocal(Guid, Out));
 		EXPECT_EQ(Tags(Out.Written), bLowered ? TArray<FString>() : (TArray<FString>{TEXT("de-DE=Deutsch"), TEXT("fr-FR=fr-FR")})) << bLowered;
 		EXPECT_EQ(Tags(Out.Voice), bLowered ? TArray<FString>() : (TArray<FString>{TEXT("en-US=English")})) << bLowered;
+		// The saved package's start, its document node and the library read the file the same way.
+		FString Text = TEXT("left");
+		EXPECT_EQ(VornicPackageLanguages::LoadFileText(Folder, Text), !bLowered);
+		EXPECT_EQ(Text.IsEmpty(), bLowered);
 	}
 	IFileManager::Get().DeleteDirectory(*Folder, false, true);
 }

@@ -118,3 +118,60 @@ TEST(SavedModelStart, WithoutAWorldNothingStartsAMissingSceneFileFallsBackAndOnl
 	}
 	IFileManager::Get().DeleteDirectory(*Folder, false, true);
 }
+
+TEST(SavedModelStart, BothSceneKindsAskWhichTheChosenOneOpensWithoutLocalesAndSharedLessonsCarryTheirIds)
+{
+	FContentWorld Env;
+	const FString Guid = TEXT("SAVED-KIND-1");
+	const FString Folder = UVornicContentManager::GetPackageFolder(Guid);
+	const FString Json = FContentWorld::PackageJson(Guid, TEXT("img"), TEXT("png"), TEXT("img.png"),
+		TEXT(",{\"GUID\":\"pano\",\"Link\":\"pano.360sim\",\"Type\":\"360sim\",\"Version\":\"1\"}"));
+	FFileHelper::SaveStringToFile(Json, *(Folder / Guid + TEXT(".json")));
+	FFileHelper::SaveStringToFile(TEXT("{\"Languages\":[{\"tag\":\"en-US\",\"name\":\"English\"}]}"), *(Folder / TEXT("languages.lang")));
+	FFileHelper::SaveStringToFile(TEXT("doc"), *(Folder / Guid + TEXT(".vrsim")));
+	FFileHelper::SaveStringToFile(TEXT("pano"), *(Folder / TEXT("pano.360sim")));
+
+	auto Start = [&](const FString& Kind) {
+		TSharedPtr<FStartSavedModelCommand> Command = MakeShared<FStartSavedModelCommand>();
+		Command->PackageGuid = Guid;
+		Command->LessonGuid = TEXT("L1");
+		Command->LaunchOption1 = TEXT("-x");
+		Command->ResourceType = Kind;
+		Command->World = Env.World.Get().GetWorld();
+		Command->VCLocale = TEXT("en-US");
+		Command->WrittenLocale = TEXT("fr");
+		FVornicVRPackageGameManager::Get().StartSavedModel(Command);
+		Env.World.Get().Tick();
+		return Command;
+	};
+
+	const TSharedPtr<FLaunchData> Before = Env.GameInstance()->GetRunData();
+	EXPECT_EQ(Start(FString())->Result, EStartSavedModelResult::ChooseResource);
+	EXPECT_EQ(Env.GameInstance()->GetRunData(), Before) << "nothing started";
+
+	// A lesson shared with the user: its lesson and the row's own id follow the extra words, in order.
+	TSharedPtr<FVRPackageMetaData> Row = MakeShared<FVRPackageMetaData>();
+	Row->Guid = Guid;
+	Row->LessonGuid = TEXT("L1");
+	Row->Title = Guid;
+	Row->ModelType = int32(EVRModelTypes::e_Package) | int32(EVRModelTypes::e_LESSON);
+	Row->Category = EModelCategory::eSHARED;
+	ASSERT_TRUE(Env.Database()->AddVRItem(Row, false));
+	EXPECT_EQ(Start(TEXT("360sim"))->Result, 0);
+	TSharedPtr<FLaunchData> Run = Env.GameInstance()->GetRunData();
+	ASSERT_TRUE(Run.IsValid());
+	EXPECT_TRUE(Run->Scene.EndsWith(TEXT("/pano.360sim"))) << TCHAR_TO_UTF8(*Run->Scene);
+	const FString Lesson = FString::Printf(TEXT(" -x lesson_guid=\"L1\" learning_guid=\"%s\""), *Guid);
+	EXPECT_TRUE(Run->Arguments.EndsWith(Lesson)) << TCHAR_TO_UTF8(*Run->Arguments);
+	EXPECT_FALSE(Run->Arguments.Contains(TEXT("Locale"))) << "a 360 scene takes no locales";
+
+	EXPECT_EQ(Start(TEXT("vrsim"))->Result, 0);
+	Run = Env.GameInstance()->GetRunData();
+	EXPECT_TRUE(Run->Arguments.EndsWith(Lesson + TEXT(" -VCLocale=en-US -WrittenLocale=fr"))) << TCHAR_TO_UTF8(*Run->Arguments);
+	Env.Database()->DeleteVRPackage(Guid, EModelCategory::eNONE);
+
+	// A store package waits for a signed-in user.
+	FFileHelper::SaveStringToFile(Json.Replace(TEXT("\"Publisher\":\"P\""), TEXT("\"Publisher\":\"P\",\"IsVRStore\":true")), *(Folder / Guid + TEXT(".json")));
+	EXPECT_EQ(Start(TEXT("vrsim"))->Result, EStartSavedModelResult::LoginRequired);
+	IFileManager::Get().DeleteDirectory(*Folder, false, true);
+}

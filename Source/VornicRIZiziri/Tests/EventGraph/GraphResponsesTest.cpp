@@ -203,8 +203,9 @@ TEST(EventGraphFlow, BranchOnExpressionEvaluatesLuaInTheScenesEnvironment)
 	FGraphWorld Graph;
 	lua_State* L = Graph.Events->GetLuaState();
 	ASSERT_NE(L, nullptr);
+	// Errors reach the scene's Lua error listeners (the reporter also shows them on screen).
 	TArray<FString> Errors;
-	Graph.Events->OnScriptError.AddLambda([&](const FString& Error) { Errors.Add(Error); });
+	Graph.Events->OnLuaError.AddLambda([&](const FString& Error) { Errors.Add(Error); });
 	UVornicDynamicEvent* Start = Graph.Event({EType::eString});
 	UVornicDynamicResponseBranchOnExpression* Branch = FlowNode<UVornicDynamicResponseBranchOnExpression>(Graph, {EType::eString});
 	Graph.Connect(Start, 0, Branch, 0);

@@ -352,8 +352,9 @@ TEST_F(EventGraphScript, ResultsAreReadByTheOutputPortsType)
 
 TEST_F(EventGraphScript, ScriptErrorsAndMissingFunctionsEndTheRunAtTheNode)
 {
+	// Errors reach the scene's Lua error listeners, with the failing function in the traceback.
 	TArray<FString> Errors;
-	Graph.Events->OnScriptError.AddLambda([&](const FString& Error) { Errors.Add(Error); });
+	Graph.Events->OnLuaError.AddLambda([&](const FString& Error) { Errors.Add(Error); });
 	UVornicDynamicResponseScript* Node = ScriptNode("function Fails() error('broken') end", "Fails", {}, {});
 	Graph.SetUp();
 	FFirings Runs(Node, 0);
@@ -362,6 +363,7 @@ TEST_F(EventGraphScript, ScriptErrorsAndMissingFunctionsEndTheRunAtTheNode)
 	EXPECT_EQ(Runs.Num(), 0);
 	ASSERT_EQ(Errors.Num(), 1);
 	EXPECT_TRUE(Errors[0].Contains(TEXT("broken")));
+	EXPECT_TRUE(Errors[0].Contains(TEXT("Fails"))) << TCHAR_TO_UTF8(*Errors[0]);
 	// A source that does not compile is reported, and the call finds no function.
 	Node->Script = TEXT("function Missing( end");
 	Node->ScriptFunctionName = TEXT("NeverDefined");

@@ -133,6 +133,16 @@ TEST_F(SceneVariables, LuaGlobalsFollowTheValueAndScriptsReadThem)
 	Count->ChangeVariableValue(TEXT("Count + 1"));
 	EXPECT_EQ(Count->GetIntegerValue(), 4);
 	EXPECT_EQ(LuaGlobal("Count"), TEXT("4"));
+	// An expression that does not load or run is reported by the scene's Lua environment.
+	TArray<FString> Reports;
+	const FDelegateHandle Heard = Events->OnLuaError.AddLambda([&Reports](const FString& Report) { Reports.Add(Report); });
+	Count->ChangeVariableValue(TEXT("nil + 1"));
+	Count->ChangeVariableValue(TEXT("("));
+	Events->OnLuaError.Remove(Heard);
+	ASSERT_EQ(Reports.Num(), 2);
+	EXPECT_TRUE(Reports[0].Contains(TEXT("arithmetic"))) << TCHAR_TO_UTF8(*Reports[0]);
+	EXPECT_FALSE(Reports[1].IsEmpty());
+	EXPECT_EQ(Count->GetIntegerValue(), 4);
 	Label->ValueFromString(TEXT("shut"));
 	EXPECT_EQ(LuaGlobal("Label"), TEXT("shut"));
 	// A variable that was not adopted reaches no Lua state at all.

@@ -290,7 +290,7 @@ TEST(DocumentNode, APackageGuidIsReadOnlyWhenItIsGuidTextAndItsSceneAPlainName)
 		FPackageData Package;
 		Package.Resources.Add(FPackageResource{Scene, FString(), TEXT("vrsim"), TEXT("1")});
 		FString Json;
-		ASSERT_TRUE(FVornicVRPackageManager::SerializeVRPackageJson(TEXT("x"), Package, FVRPackageMetaData(), &Json, FBox(ForceInit)));
+		ASSERT_TRUE(FVornicVRPackageManager::SerializeVRPackageJson(TEXT("x"), Package, FVRPackageMetaData(), &Json));
 		ReaderTest::WriteBytes(Record, TCHAR_TO_UTF8(*Json));
 		ReaderTest::WriteBytes(Folder / (std::string(TCHAR_TO_UTF8(*Scene)) + ".vrsim"), "scene");
 	};

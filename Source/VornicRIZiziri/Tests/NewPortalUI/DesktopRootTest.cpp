@@ -614,7 +614,7 @@ TEST_F(DesktopRoot, TheShellSizesItsColumnsAndWiresTheBarsAndInspectorToTheChann
 	{
 		Unshares.Add(FString::Printf(TEXT("%s|%s|%s|%d"), *A, *B, *C, bFlag ? 1 : 0));
 	});
-	Root->TopBar->OnCloseWindowClicked.Broadcast();
+	Root->TopBar->OnCloseClicked.Broadcast();
 	Root->Toolbar->OnConnectClicked.Broadcast();
 	Root->Toolbar->OnLaunchLinkClicked.Broadcast();
 	Root->Inspector->OnUnshareRequested.Broadcast(TEXT("item"), TEXT("person"), TEXT("Ada"), true);

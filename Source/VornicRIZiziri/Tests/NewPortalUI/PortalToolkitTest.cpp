@@ -1042,6 +1042,15 @@ TEST_F(PortalToolkit, UnderARightToLeftCultureWidgetsFollowItAndTextsAreJustifie
 	EXPECT_EQ(Probe->NewWidget<UMultiLineEditableTextBox>()->Justification, ETextJustify::InvariantRight);
 	EXPECT_EQ(UVornicNewPortalWidget::FlowCorners(FVector4(1.f, 2.f, 3.f, 4.f)), FVector4(2.f, 1.f, 4.f, 3.f));
 	EXPECT_EQ(UVornicNewPortalWidget::FlowMargin(1.f, 2.f, 3.f, 4.f), FMargin(1.f, 2.f, 3.f, 4.f));
+	// A tooltip's text is marked once, whether it was set before its layout was built or after.
+	UVornicNewPortalWidget::SetPortalTooltip(Latin, TEXT("Model 3"));
+	UVornicNewPortalTooltip* Tip = Cast<UVornicNewPortalTooltip>(Latin->GetToolTip());
+	ASSERT_NE(Tip, nullptr);
+	Tip->TakeWidget();
+	ASSERT_NE(Tip->Label, nullptr);
+	EXPECT_EQ(Tip->Label->GetText().ToString(), FString(TEXT("\u200F\u2066Model 3\u2069")));
+	Tip->SetTipText(TEXT("Model 4"));
+	EXPECT_EQ(Tip->Label->GetText().ToString(), FString(TEXT("\u200F\u2066Model 4\u2069")));
 	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("en")));
 	UTextBlock* Plain = Probe->NewText(TEXT("Model 3"), 12.f, FLinearColor::White);
 	EXPECT_EQ(Plain->GetText().ToString(), TEXT("Model 3"));

@@ -10,6 +10,7 @@
 #include "Components/StaticMeshComponent.h"
 #include "Components/WidgetComponent.h"
 #include "Engine/Texture2D.h"
+#include "UObject/UObjectIterator.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "GUI/SceneUI/VornicSurveillanceCameraGUIActor.h"
 #include "Materials/VornicBasicMaterial.h"
@@ -274,6 +275,26 @@ TEST_F(NodeSurveillancePicture, AStillGoesOnTheObjectsMaterialAndOnEveryNodeUsin
 	AVornic3DObjectNode* Bare = Spawn<AVornic3DObjectNode>(TEXT("Bare"));
 	Screen->Capture(Bare);
 	EXPECT_EQ(DiffuseOf(Material->BasicMaterial), Still);
+
+	// The still is the material's, and a new one takes its place: captures again and again hold one.
+	EXPECT_EQ(Still->GetOuter(), Material);
+	const TWeakObjectPtr<UTexture2D> First = Still;
+	for (int32 Again = 0; Again < 3; ++Again)
+	{
+		Screen->Capture(Board);
+	}
+	UTexture2D* Last = Cast<UTexture2D>(DiffuseOf(Material->BasicMaterial));
+	ASSERT_NE(Last, nullptr);
+	EXPECT_NE(Last, Still);
+	EXPECT_EQ(DiffuseOf(TwinOwn), Last);
+	CollectGarbage();
+	EXPECT_FALSE(First.IsValid());
+	int32 Stills = 0;
+	for (TObjectIterator<UTexture2D> It; It; ++It)
+	{
+		Stills += It->GetOuter() == Material ? 1 : 0;
+	}
+	EXPECT_EQ(Stills, 1);
 }
 
 // A room ------------------------------------------------------------------------------------------------

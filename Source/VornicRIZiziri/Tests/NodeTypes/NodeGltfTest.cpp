@@ -238,6 +238,12 @@ TEST_F(NodeGltfTest, SimpleSkinBuildsASkinnedNodeThatRePosesWhenAJointMoves)
 	const FBox After = Node->GetSkeletalMeshBoundingBox();
 	EXPECT_EQ(Node->GetSkinnedBoundsComputations(), 2);
 	EXPECT_FALSE(After.Min.Equals(Before.Min, 1e-3) && After.Max.Equals(Before.Max, 1e-3));
+	// Weights no longer readable on the CPU: the component's bounds stand in for the skinned box.
+	Mesh->GetSkeletalMeshRenderData()->LODRenderData[0].SkinWeightVertexBuffer.SetNeedsCPUAccess(false);
+	const FBox Unskinned = Node->GetSkeletalMeshBoundingBox();
+	EXPECT_TRUE(Unskinned.IsValid);
+	EXPECT_EQ(Unskinned, Mesh->Bounds.GetBox());
+	EXPECT_EQ(Node->GetSkinnedBoundsComputations(), 2);
 
 	// Skinned nodes are never copied.
 	EXPECT_EQ(Node->CopyNode(true), nullptr);
@@ -503,7 +509,7 @@ TEST_F(NodeGltfTest, ARigWithoutJointsCollidesThroughOneBoxAroundTheDocumentGeom
 	EXPECT_EQ(Box->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics);
 	// Without a mesh the node's box is the transform node's.
 	EXPECT_FALSE(Node->GetSkeletalMeshBoundingBox().IsValid);
-	// A mesh whose level has no vertices has no skinned box either.
+	// A mesh whose level has no vertices has nothing to skin: the component's bounds are its box.
 	USkeletalMesh* NoVertices = NewObject<USkeletalMesh>();
 	{
 		FReferenceSkeletonModifier Modifier(NoVertices->GetRefSkeleton(), nullptr);
@@ -512,7 +518,9 @@ TEST_F(NodeGltfTest, ARigWithoutJointsCollidesThroughOneBoxAroundTheDocumentGeom
 	NoVertices->AllocateResourceForRendering();
 	NoVertices->GetResourceForRendering()->LODRenderData.Add(new FSkeletalMeshLODRenderData());
 	Node->SkeletalMeshComponent->SetSkeletalMesh(NoVertices, true);
-	EXPECT_FALSE(Node->GetSkeletalMeshBoundingBox().IsValid);
+	const FBox Unskinned = Node->GetSkeletalMeshBoundingBox();
+	EXPECT_TRUE(Unskinned.IsValid);
+	EXPECT_EQ(Unskinned, Node->SkeletalMeshComponent->Bounds.GetBox());
 }
 
 TEST_F(NodeGltfTest, HighlightsTheSeeThroughCopyAndVisibility)

@@ -128,3 +128,28 @@ TEST_F(EnvironmentRoom, WhileOnlyTheHostMayInteractAGuestsEditIsDropped)
 	Frames(12);
 	EXPECT_EQ(Host.Machine.GameState->SceneRenderInfo.ExposureOffset, Before);
 }
+
+// A peer's toggle is read as a boolean (the number, the JSON boolean or the text "true"); the
+// background edit names the empty key.
+TEST_F(EnvironmentRoom, AToggleGivenAsABooleanSwitchesAndTheBackgroundEditNamesTheEmptyKey)
+{
+	FEnvironmentTool HostTool(Host);
+	FEnvironmentTool GuestTool(Guest);
+	Frames(12);
+	ASSERT_FALSE(Guest.Machine.GameState->SceneRenderInfo.bFogEnabled);
+	const TSharedRef<FJsonObject> Toggle = MakeShared<FJsonObject>();
+	Toggle->SetStringField(TEXT("op"), TEXT("toggle"));
+	Toggle->SetStringField(TEXT("key"), TEXT("Env.Fog"));
+	Toggle->SetStringField(TEXT("v"), TEXT("true"));
+	Host.Session->SendEv(TEXT("env"), Toggle);
+	Frames(12);
+	EXPECT_TRUE(Guest.Machine.GameState->SceneRenderInfo.bFogEnabled);
+
+	Host.Session->NotifyEnvBackground(2);
+	Frames(2);
+	const TArray<TSharedPtr<FJsonObject>> Sent = Relay.Of(TEXT("env"));
+	ASSERT_FALSE(Sent.IsEmpty());
+	EXPECT_EQ(VornicCollab::JsonString(Sent.Last(), TEXT("op"), FString()), TEXT("bg"));
+	EXPECT_TRUE(Sent.Last()->HasTypedField<EJson::String>(TEXT("key")));
+	EXPECT_EQ(VornicCollab::JsonString(Sent.Last(), TEXT("key"), TEXT("?")), FString());
+}

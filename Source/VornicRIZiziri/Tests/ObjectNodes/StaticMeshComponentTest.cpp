@@ -127,6 +127,15 @@ TEST_F(StaticMeshComponentTest, AMeshWithoutSectionsStillBoundsItsNode)
 	const FBox Alone = Node->GetOverallBoundingBox();
 	ASSERT_TRUE(Alone.IsValid);
 	EXPECT_TRUE(Alone.Equals(FBox(FVector(1000, 0, 0), FVector(1000, 0, 0)), 1e-9)) << TCHAR_TO_UTF8(*Alone.ToString());
+	// Its build answers once, on a later tick like any other, never inside the call.
+	int32 Built = 0;
+	Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&Built] { ++Built; }));
+	EXPECT_EQ(Built, 0);
+	VornicTests::RunFramesUntil([&Built] { return Built != 0; }, [&] {
+		FGameThreadQueue::WaitForWork(0.01);
+		World->Tick();
+	});
+	EXPECT_EQ(Built, 1);
 
 	AVornic3DObjectNode* Child = SpawnNode<AVornic3DObjectNode>(FVector(1000, 0, 0));
 	ASSERT_TRUE(Child->SetGeometry(0, MakeBoxGeometry(FVector(50, -10, -10), FVector(70, 10, 10)), true));
@@ -479,6 +488,14 @@ TEST_F(StaticMeshComponentTest, RenderStatesAndDetailCullingChooseWhatIsDrawn)
 	Gapped->UpdateMeshComp();
 	std::unique_ptr<FPrimitiveSceneProxy> GappedProxy(Gapped->CreateSceneProxy());
 	EXPECT_EQ(Draw(*GappedProxy, FVector(100, 0, 0)).Num(), 1);
+
+	// A proxy whose component lost or gained sections since it was made draws nothing until the
+	// new proxy replaces it.
+	std::unique_ptr<FPrimitiveSceneProxy> Stale(Gapped->CreateSceneProxy());
+	Gapped->MeshSections.SetNum(1);
+	EXPECT_TRUE(Draw(*Stale, FVector(100, 0, 0)).IsEmpty());
+	Gapped->CreateMeshSectionWithoutUpate(1, MakeBoxGeometry(FVector(2), FVector(3)));
+	EXPECT_TRUE(Draw(*Stale, FVector(100, 0, 0)).IsEmpty());
 }
 
 TEST_F(StaticMeshComponentTest, HasLodNodesTakeTheirLevelsFromTheSceneAttributesAndCopyNodes)

@@ -854,10 +854,9 @@ namespace
 			PartyManagerTest::TearDown();
 		}
 
-		// The progress values the room heard from this viewer, once it heard Count of them.
-		TArray<int32> HeardProgress(int32 Count)
+		// The progress values of one kind the room heard from this viewer, once it heard Count of them.
+		TArray<int32> HeardProgress(int32 Count, const TCHAR* Kind = TEXT("lobby_vrpackage_download_progress"))
 		{
-			const TCHAR* Kind = TEXT("lobby_vrpackage_download_progress");
 			PumpServices([&] { return Watcher.HeardOfType(Kind).Num() >= Count; }, 10.0);
 			TArray<int32> Values;
 			for (const FXmppRoomWatcher::FMessage& Message : Watcher.HeardOfType(Kind))
@@ -904,6 +903,64 @@ TEST_F(PartyPackageDownload, TheRoomHearsTheStartAndTheEndOfAMembersDownload)
 	Manager->CurrentVRPackage = StoreRecord(TEXT("pkg-saved"), static_cast<int32>(EModelStatus::eSAVED));
 	ASSERT_TRUE(RunTask(new FOnlineAsyncTaskVornicDownloadVRPackage(Manager)));
 	EXPECT_EQ(HeardProgress(2), (TArray<int32>{0, 100}));
+}
+
+// The lobby follows how far this member has read the scene's document: only while the party plays a
+// game session, and -1 when this member's connection fails.
+TEST_F(PartyPackageDownload, TheRoomHearsTheReadingProgressOnlyInAGameSessionAndMinusOneWhenTheConnectionFails)
+{
+	const TCHAR* Kind = TEXT("lobby_vrpackage_read_progress");
+	Manager->OnReadDocumetUpdate(40);
+	Manager->HandleNetworkFailure(nullptr, nullptr, ENetworkFailure::ConnectionLost, TEXT("lost"));
+	EXPECT_EQ(HeardProgress(2, Kind), (TArray<int32>{40, -1}));
+
+	// Between game sessions nothing is sent; the next value once one runs again is all the room hears.
+	const TSharedRef<FOnlinePartyVornic> Lobby = Parties->GetOrCreateParty(FOnlinePartyIdVornic(TEXT("lob-7")));
+	Lobby->CurrentGameSessionId.Reset();
+	Manager->OnReadDocumetUpdate(60);
+	Manager->HandleNetworkFailure(nullptr, nullptr, ENetworkFailure::ConnectionLost, TEXT("lost"));
+	Lobby->CurrentGameSessionId = FUniqueNetIdVornic::Create(TEXT("gs-1"));
+	Manager->OnReadDocumetUpdate(100);
+	EXPECT_EQ(HeardProgress(1, Kind), (TArray<int32>{100}));
+}
+
+// A package change that comes while the game instance has no world (a map change) is tried again
+// every 0.2 s, at most 50 times, and handled at the first try that finds a world.
+TEST_F(PartyManagerTest, APackageChangeWithoutAWorldIsTriedAgainUntilOneIsThereAtMostFiftyTimes)
+{
+	EnterLobby(TEXT("lob-w"), TEXT("other"));
+	UPartyEventListener* Ready = NewObject<UPartyEventListener>();
+	Manager->VRPackageReadyEvent.AddDynamic(Ready, &UPartyEventListener::OnPackageReady);
+	FWorldContext* Context = World->GetGameInstance()->GetWorldContext();
+	ASSERT_NE(Context, nullptr);
+	UWorld* Level = Context->World();
+	FTSTicker& Ticker = FTSTicker::GetCoreTicker();
+
+	Context->SetCurrentWorld(nullptr);
+	Manager->HandleClientVRPackageChange();
+	EXPECT_EQ(Manager->WorldWaitRetries, 1);
+	Ticker.Tick(0.15f);
+	EXPECT_EQ(Manager->WorldWaitRetries, 1) << "not tried again before 0.2 s";
+	Ticker.Tick(0.1f);
+	EXPECT_EQ(Manager->WorldWaitRetries, 2);
+	Context->SetCurrentWorld(Level);
+	Ticker.Tick(0.25f);
+	EXPECT_EQ(Manager->WorldWaitRetries, 0) << "the try that finds a world handles the change";
+	ASSERT_TRUE(PumpServices([&] { return Ready->PackagesReady == 1; }));
+
+	// No world for good: fifty tries, then the change is dropped and queues nothing later.
+	Context->SetCurrentWorld(nullptr);
+	Manager->HandleClientVRPackageChange();
+	for (int32 Try = 0; Try < 60; ++Try)
+	{
+		Ticker.Tick(0.25f);
+	}
+	EXPECT_EQ(Manager->WorldWaitRetries, 50);
+	Context->SetCurrentWorld(Level);
+	Ticker.Tick(0.25f);
+	PumpServices([] { return false; }, 0.3);
+	EXPECT_EQ(Ready->PackagesReady, 1);
+	Manager->VRPackageReadyEvent.RemoveDynamic(Ready, &UPartyEventListener::OnPackageReady);
 }
 
 TEST_F(PartyManagerTest, SigningOutOfAGameSessionReturnsToThePortalUnlessATravelWaitsAndAlwaysForgetsTheParty)

@@ -167,7 +167,8 @@ TEST(AnimationRead, SceneStateElementsAndGroups)
 	ASSERT_EQ(States.Num(), 2);
 	EXPECT_TRUE(States[0]->bIsInitial);
 	EXPECT_EQ(Read.Package().InitialSceneState, States[0]);
-	EXPECT_EQ(States[0]->SequenceGuid, FVornicGUID(TestPackageID, FVornicGUID::InitialSceneStateGUID));
+	EXPECT_EQ(States[0]->GUID, FVornicGUID(TestPackageID, FVornicGUID::InitialSceneStateGUID));
+	EXPECT_FALSE(States[0]->SequenceGuid.IsValid());
 	EXPECT_FALSE(States[1]->bIsInitial);
 	EXPECT_TRUE(States[1]->bNewStateFormat);
 	EXPECT_EQ(States[1]->SequenceGuid, Key("f1000000-0000-0000-0000-000000000001"));

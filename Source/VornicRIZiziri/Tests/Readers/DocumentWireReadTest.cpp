@@ -3,7 +3,11 @@
 // take (a section's data stored twice) are parsed whole, and a GUID that is not UTF-8 or an overlong
 // tag or length fails the read.
 #include "Data/VornicGeometry.h"
+#include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "ReaderTestKit.h"
+#include "Readers/VornicLoadedLights.h"
+#include "Readers/VornicLoadedSceneLogic.h"
+#include "Readers/VornicLoadedTables.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +51,10 @@ std::string Doubles(std::initializer_list<double> Values)
 std::string Fixed64(uint32 Number, double Value)
 {
 	return Tag(Number, 1) + Doubles({Value});
+}
+std::string VarintField(uint32 Number, uint64 Value)
+{
+	return Tag(Number, 0) + Varint(Value);
 }
 
 const char* const TableGuid = "10000000-0000-0000-0000-000000000001";
@@ -185,4 +193,101 @@ TEST(DocumentWireRead, FieldsTheSchemaDoesNotKnowAreSkippedAtEveryLevel)
 	const FVornicLoadedDataPtr Record = Read.Manager->MapEntity(Key(PolygonGuid));
 	ASSERT_TRUE(Record && Record->Reference);
 	EXPECT_EQ(Record->Reference->Get<FVornicIndexTable>()->GetNumIndices(), 3u);
+}
+
+// Field numbers are the stored format: documents written elsewhere carry them. One document built by
+// hand from those numbers reaches a field of every schema file.
+TEST(DocumentWireRead, StoredFieldNumbersOfEverySchemaFile)
+{
+	FTempDir Folder;
+	const char* const TransformKey = "a0000000-0000-0000-0000-000000000001";
+	const char* const LightKey = "b0000000-0000-0000-0000-000000000001";
+	const char* const MaterialKey = "d0000000-0000-0000-0000-000000000001";
+	// Matrix: m00 1, m03 1, m11 6, m22 11, m33 16.
+	const std::string Matrix = Fixed64(1, 1) + Fixed64(4, 1) + Fixed64(6, 1) + Fixed64(11, 1) + Fixed64(16, 1);
+	const std::string Transform = Len(1, TransformKey) + Len(2, Matrix);
+	// Light: guid 1, basiclight 20 { LightPower 3, pointlight 9 }.
+	const std::string Light = Len(1, LightKey) + Len(20, Fixed64(3, 2) + Len(9, ""));
+	// Material: GUID 1, Data 2 { Name 1, GeneralData 2 { Alpha 5 } }.
+	const std::string Material = Len(1, MaterialKey) + Len(2, Len(1, "Red") + Len(2, Fixed64(5, 0.5)));
+	// SceneNode: GUID 1, Name 2, TransformGUID 3, nodeLight 12 { lightGuid 1 }, action 14 { basicaction 1
+	// { url 1 { url 1 } } }.
+	const std::string LampNode = Len(1, "c0000000-0000-0000-0000-000000000001") + Len(2, "Lamp") + Len(3, TransformKey) + Len(12, Len(1, LightKey)) +
+		Len(14, Len(1, Len(1, Len(1, "https://example.org"))));
+	// nodeQuiz 31 { quizData 1 { title 1, type 2 }, width 3 }.
+	const std::string QuizNode =
+		Len(1, "c0000000-0000-0000-0000-000000000002") + Len(2, "Quiz") + Len(31, Len(1, Len(1, "Safety") + Len(2, "Quiz")) + Fixed64(3, 2));
+	// SceneGraph: scenenodes 1, materials 2, transforms 3, lights 8, worldScaleFactor 22.
+	const std::string Graph = Len(2, Material) + Len(3, Transform) + Len(8, Light) + Len(1, LampNode) + Len(1, QuizNode) + Fixed64(22, 2);
+	// Section: Scenegraph 2, SceneRenderInfo 3 { vrinfo 19 { EnableFog 1 } }, Animation 4
+	// { theKeyFrameManager 1 { LastFrameNumber 5, name 8 } }, VRData 5 { eventsvariables 4 { UUID 1, Name 2,
+	// type 4 } }, Queries 6 { SceneNodeQueries 1 { guid 1, rootClause 2 { NodeType 1 } } }.
+	const std::string Sections = Len(4, Len(2, Graph)) + Len(4, Len(3, Len(19, VarintField(1, 1)))) +
+		Len(4, Len(4, Len(1, VarintField(5, 30) + Len(8, "Main")))) +
+		Len(4, Len(5, Len(4, Len(1, "e0000000-0000-0000-0000-000000000001") + Len(2, "Score") + VarintField(4, 2)))) +
+		Len(4, Len(6, Len(1, Len(1, "f0000000-0000-0000-0000-000000000001") + Len(2, VarintField(1, 2)))));
+	// Document: Version 5, documentSettings 7 { isVRMenuDisabled 19, VRHandOpacity 26 }, readOnly 8,
+	// Locales 10 { LocaleName 1, LocaleTag 2 }, PublisherID 11, DashboardProjectName 13.
+	const std::string Document = VarintField(5, 160005) + Len(7, VarintField(19, 1) + Fixed64(26, 0.5)) + VarintField(8, 1) +
+		Len(10, Len(1, "Deutsch") + Len(2, "de")) + VarintField(11, 9) + Len(13, "Plant") + Sections;
+	WriteBytes(Folder.Path / "numbers.vrsim", Document);
+	const FRead Read = ReadDocument(Folder.File("numbers.vrsim"));
+	ASSERT_TRUE(Read.Success());
+
+	const FVornicReaderPackage& P = Read.Package();
+	EXPECT_TRUE(P.bReadOnly);
+	EXPECT_EQ(P.PublisherID, 9);
+	EXPECT_EQ(P.DashboardProjectName, TEXT("Plant"));
+	EXPECT_EQ(P.Locales.FindRef(TEXT("de")), TEXT("Deutsch"));
+	ASSERT_TRUE(P.PermissionGUISettings);
+	EXPECT_FALSE(P.PermissionGUISettings->Settings.bVRMenuEnabled);
+	EXPECT_TRUE(P.PermissionGUISettings->Settings.bVRCatalogEnabled);
+	EXPECT_EQ(P.PermissionGUISettings->Settings.VRHandOpacity, 0.5f);
+	EXPECT_EQ(P.WorldScaleFactor, 2.0f);
+
+	const TSharedPtr<FVornicLoadedLightNodeData> Lamp = Read.Node<FVornicLoadedLightNodeData>(TEXT("Lamp"));
+	ASSERT_TRUE(Lamp);
+	ASSERT_EQ(Lamp->GetLoadedActorType(), EVornicLoadedActorKind::LightNode);
+	EXPECT_TRUE(Lamp->Light);
+	EXPECT_TRUE(Lamp->GlobalTransform.GetTranslation().Equals(FVector(-200, 0, 0)));
+	ASSERT_EQ(Lamp->Actions.Num(), 1);
+	ASSERT_EQ(Lamp->Actions[0]->GetActionType(), 3);
+	EXPECT_EQ(StaticCastSharedPtr<FVornicLoadedURLAction>(Lamp->Actions[0])->URL, TEXT("https://example.org"));
+	const TArray<FVornicLoadedDataPtr> Lights = Read.OfKind(EVornicLoadedKind::Light);
+	ASSERT_EQ(Lights.Num(), 1);
+	const TSharedPtr<FVornicLoadedBasicLight> Basic = StaticCastSharedPtr<FVornicLoadedLight>(Lights[0])->BasicLight;
+	ASSERT_TRUE(Basic);
+	EXPECT_EQ(Basic->LightType, FVornicLoadedBasicLight::Point);
+	EXPECT_FLOAT_EQ(Basic->AttenuationRadius, 20.0f);
+
+	const TSharedPtr<FVornicLoadedMaterial> Red = Read.Manager->MapEntity<FVornicLoadedMaterial>(Key(MaterialKey));
+	ASSERT_TRUE(Red && Red->BasicMaterial);
+	EXPECT_EQ(Red->Name, TEXT("Red"));
+	EXPECT_EQ(Red->BasicMaterial->ScalarParams.Last().Key, FName(TEXT("Alpha")));
+	EXPECT_EQ(Red->BasicMaterial->ScalarParams.Last().Value, 0.5f);
+
+	const TSharedPtr<FVornicLoadedQuizNodeData> Quiz = Read.Node<FVornicLoadedQuizNodeData>(TEXT("Quiz"));
+	ASSERT_TRUE(Quiz && Quiz->GetLoadedActorType() == EVornicLoadedActorKind::QuizNode && Quiz->QuizData);
+	EXPECT_EQ(Quiz->Width, 2.0);
+	EXPECT_EQ(Quiz->QuizData->Title, TEXT("Safety"));
+	EXPECT_EQ(Quiz->QuizData->QuizType, 0);
+
+	ASSERT_TRUE(P.RenderInfo);
+	EXPECT_TRUE(P.RenderInfo->RenderInfo.bFogEnabled);
+	ASSERT_TRUE(P.MainAnimation);
+	EXPECT_EQ(P.MainAnimation->Name, TEXT("Main"));
+	EXPECT_EQ(P.MainAnimation->LastFrameNumber, 30);
+
+	const TArray<FVornicLoadedDataPtr> Events = Read.OfKind(EVornicLoadedKind::VREventData);
+	ASSERT_EQ(Events.Num(), 1);
+	const FVornicLoadedVREventData& Logic = static_cast<const FVornicLoadedVREventData&>(*Events[0]);
+	ASSERT_EQ(Logic.Variables.Num(), 1);
+	EXPECT_EQ(Logic.Variables[0]->Name, TEXT("Score"));
+	EXPECT_EQ(Logic.Variables[0]->Type, EVariableType::INTEGER);
+
+	const TArray<FVornicLoadedDataPtr> Queries = Read.OfKind(EVornicLoadedKind::Query);
+	ASSERT_EQ(Queries.Num(), 1);
+	const FVornicSceneNodeQuery* Query = Queries[0]->Reference->Get<FVornicSceneNodeQuery>();
+	ASSERT_TRUE(Query && Query->RootClause);
+	EXPECT_EQ(Query->RootClause->NodeType, EQueryClauseNodeType::And);
 }

@@ -128,6 +128,27 @@ TEST_F(ResourceTransfers, SuccessfulAnswersAreStoredAndOthersFail)
 	EXPECT_EQ(Folder.Read("scene/range.plain"), "2345");
 }
 
+TEST_F(ResourceTransfers, ScriptsDownloadByAddressAndByNameThroughTheirOwnCalls)
+{
+	// Scripts reach the actor's downloads by name.
+	for (const TCHAR* Name : {TEXT("DownloadResource"), TEXT("DownloadResourceByName")})
+	{
+		const UFunction* Function = Utils->FindFunction(FName(Name));
+		ASSERT_NE(Function, nullptr) << TCHAR_TO_UTF8(Name);
+		EXPECT_TRUE(Function->HasAnyFunctionFlags(FUNC_BlueprintCallable)) << TCHAR_TO_UTF8(Name);
+	}
+	Utils->DownloadResource(ToF(Server.Url("/named/fetched.png")), 61);
+	ASSERT_TRUE(WaitFor([&] { return Finished(61) != nullptr; }));
+	EXPECT_TRUE(Finished(61)->bSuccess);
+	EXPECT_EQ(Text(*Finished(61), 1), TEXT("fetched.png"));
+	EXPECT_EQ(Folder.Read("scene/fetched.png"), "named body");
+
+	Utils->DownloadResourceByName(ToF(Server.Url("/bytes?n=4")), TEXT("named.bin"), 62);
+	ASSERT_TRUE(WaitFor([&] { return Finished(62) != nullptr; }));
+	EXPECT_TRUE(Finished(62)->bSuccess);
+	EXPECT_EQ(Folder.Read("scene/named.bin"), "xxxx");
+}
+
 TEST_F(ResourceTransfers, APresentNameIsAnsweredNextFrameWithoutTheNetwork)
 {
 	ASSERT_TRUE(Folder.Write("scene/have.png", "old"));

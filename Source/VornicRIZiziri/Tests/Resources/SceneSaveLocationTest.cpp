@@ -7,6 +7,8 @@
 #include "ResourcesTestWorld.h"
 #include "../Stereo/StereoTestHeadset.h"
 
+#include "../Play/GeometryFixture.h"
+
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "Data/VornicTransform.h"
@@ -25,6 +27,8 @@
 #include "Readers/VornicLoadedNodes.h"
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderPackage.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "ScopedTestConditions.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Serialization/JsonReader.h"
@@ -281,6 +285,62 @@ TEST_F(SceneSaveLocation, ASaveWhileOneRunsFailsForItsOwnRequestAndDefaultSavesA
 	EXPECT_EQ(Description->GetObjectField(TEXT("Package"))->GetStringField(TEXT("Title")), FString::FromInt(Number + 1));
 	std::error_code Error;
 	fs::remove_all(ToStd(FPaths::GetPath(First)), Error);
+}
+
+TEST_F(SceneSaveLocation, TheScenesBoundsRideOnItsResourceInMetresAndStayWhenItsRootIsGone)
+{
+	AVornic3DObjectNode* Crate = World->GetWorld()->SpawnActor<AVornic3DObjectNode>();
+	Crate->SetParentNode(nullptr, TEXT("KeepRelative"));
+	Crate->SetGeometryWithoutUpdate(0, MakeBoxGeometry(FVector(-150, -50, 0), FVector(250, 100, 300)));
+	Crate->GetStaticMeshComponent()->UpdateMeshComp();
+	Data->SceneNodes.Add(Crate);
+	UVornicViewerSceneManager* Scenes = World->GameState->GetSceneManager();
+	const FBox Bounds = Scenes->GetSceneBound();
+	ASSERT_TRUE(Bounds.IsValid);
+
+	// The package file holds the box on the scene's resource entry, in metres, X mirrored into the
+	// document's axes, as [X, Y, Z] corners.
+	const auto SavedBox = [&](const TCHAR* File, int64 Request) {
+		Book->ExpectClientResult(Request, Controller.Get());
+		FVornicVRPackageGameManager::Get().SaveScene(false, Request, World->GetWorld(), ToF(Resource(TCHAR_TO_UTF8(File))));
+		EXPECT_TRUE(WaitFor([&] { return Finished(Request) != nullptr; }));
+		TSharedPtr<FJsonObject> Description;
+		Reopen(ToF(Resource(TCHAR_TO_UTF8(File))), Description);
+		TArray<double> Corners;
+		const TArray<TSharedPtr<FJsonValue>>* Resources = nullptr;
+		if (!Description || !Description->TryGetArrayField(TEXT("Resources"), Resources))
+		{
+			return Corners;
+		}
+		EXPECT_FALSE(Description->HasField(TEXT("MetaData")));
+		for (const TSharedPtr<FJsonValue>& Entry : *Resources)
+		{
+			const TSharedPtr<FJsonObject> Resource = Entry->AsObject();
+			const TSharedPtr<FJsonObject>* Meta = nullptr;
+			if (!Resource->TryGetObjectField(TEXT("MetaData"), Meta))
+			{
+				continue;
+			}
+			EXPECT_EQ(Resource->GetStringField(TEXT("Type")), TEXT("vrsim"));
+			const TSharedPtr<FJsonObject> Box = (*Meta)->GetObjectField(TEXT("BoundingBox"));
+			for (const TCHAR* Corner : {TEXT("Min"), TEXT("Max")})
+			{
+				for (const TSharedPtr<FJsonValue>& Number : Box->GetArrayField(Corner))
+				{
+					Corners.Add(Number->AsNumber());
+				}
+			}
+		}
+		return Corners;
+	};
+	const double M = double(0.01f);
+	const TArray<double> Expected = {-Bounds.Min.X * M, Bounds.Min.Y * M, Bounds.Min.Z * M, -Bounds.Max.X * M, Bounds.Max.Y * M, Bounds.Max.Z * M};
+	EXPECT_EQ(SavedBox(TEXT("Crate.vrpackage"), 81), Expected);
+
+	// Without its root the scene keeps the bounds of its last save.
+	Crate->SetActorLocation(FVector(5000, 0, 0));
+	Scenes->SetTheScene(nullptr);
+	EXPECT_EQ(SavedBox(TEXT("Rootless.vrpackage"), 82), Expected);
 }
 
 TEST_F(SceneSaveLocation, AStandaloneHeadsetSavesWithoutThumbnailAndNoDialogIsAskedInStereo)

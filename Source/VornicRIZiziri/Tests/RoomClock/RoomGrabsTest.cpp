@@ -218,8 +218,17 @@ TEST(RoomGrabs, AGuestsGrabRulesRunOnTheHostAtOnceAndOnAnotherGuestOnceInTheHost
 	{
 		Lever[M]->OnNodeGrabbed.AddLambda([&Runs, M](AVornicTransformNode*, AVornicController*) { ++Runs[M]; });
 	}
+	// The host frames the grab for the room before its own rules run (what they set off follows it).
+	bool bFramedFirst = false;
+	Lever[0]->OnNodeGrabbed.AddLambda([&Room, &bFramedFirst](AVornicTransformNode*, AVornicController*) {
+		for (const std::pair<int32, FString>& Sent : Room.Relay.Queue)
+		{
+			bFramedFirst |= Sent.first == Room.Host.PeerId && Sent.second.Contains(TEXT("grabev"));
+		}
+	});
 	Room.Guest.Session->NotifyGrab(Lever[1], true);
 	Room.Relay.Deliver();
+	EXPECT_TRUE(bFramedFirst);
 	EXPECT_EQ(Runs[0], 1) << "the host runs them on arrival";
 	EXPECT_EQ(Runs[2], 0) << "the other guest waits for the host's frame";
 	EXPECT_TRUE(Room.Third.Session->IsNodeHeldByPeer(Lever[2])) << "the hold itself is taken at once";

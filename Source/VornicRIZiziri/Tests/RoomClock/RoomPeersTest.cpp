@@ -525,6 +525,74 @@ TEST_F(RoomPeers, ASnapshotCarriesEveryClaimAndGrabFlagAndKeepsRowsOfSequencesNo
 	Late.Session->ApplyPendingPartRows();
 	EXPECT_TRUE(Late.Session->PendingSeqRows.IsEmpty());
 	EXPECT_EQ(Sequence->GetCurrentFrame(), 30.0f);
+
+	// A claim of a node that is not here (yet) is taken all the same, so the hold is known when the
+	// node comes; a claim of this machine or of a machine it does not know is not.
+	const FString Later = TEXT("0f000000-0000-0000-0000-00000000cafe");
+	const FString Built = TEXT("0f000000-0000-0000-0000-00000000f00d");
+	const FString Stray = TEXT("0f000000-0000-0000-0000-00000000abba");
+	Late.Session->ApplySnapshot(Json(FString::Printf(TEXT(R"({"claims":[[%d,"%s","grab",1],[%d,"%s","build"],[%d,"%s","grab"],[9,"%s","grab"]]})"),
+		Bob.PeerId, *Later, Ada.PeerId, *Built, Late.PeerId, *Stray, *Stray)));
+	const TMap<FString, UVornicCollabSceneSession::FRemoteHold>& After = Late.Session->RemoteHolds;
+	ASSERT_TRUE(After.Contains(Later) && After.Contains(Built));
+	EXPECT_EQ(After[Later].Peer, Bob.PeerId);
+	EXPECT_FALSE(After[Later].bSceneBuild);
+	EXPECT_EQ(After[Built].Peer, Ada.PeerId);
+	EXPECT_TRUE(After[Built].bSceneBuild);
+	EXPECT_FALSE(After.Contains(Stray));
+}
+
+// The host's launch tag is its scene's GUID and eight hexadecimal digits of its own; a guest makes
+// none. Only the launch's own traffic ("ev", "pose") carries it, and the host names its scene in its
+// announcement even when it knows no GUID for it (the file still tells another copy apart).
+TEST_F(RoomPeers, TheHostsLaunchTagNamesItsSceneAndRidesOnlyTheLaunchsOwnTraffic)
+{
+	Relay.Deliver();
+	for (FViewerMachine* M : {&Host, &Ada})
+	{
+		M->Session->Ticket.PackageGuid = TEXT(" {ABCDEF01-2345-6789-ABCD-EF0123456789}");
+		M->Session->ResolveMyScene();
+		EXPECT_EQ(M->Session->SceneId.Guid, TEXT("abcdef01-2345-6789-abcd-ef0123456789"));
+	}
+	EXPECT_TRUE(Ada.Session->LaunchTag.IsEmpty());
+	const FString Tag = Host.Session->LaunchTag;
+	ASSERT_EQ(Tag.Len(), 45) << TCHAR_TO_UTF8(*Tag);
+	EXPECT_TRUE(Tag.StartsWith(TEXT("abcdef01-2345-6789-abcd-ef0123456789:")));
+	for (const TCHAR Digit : Tag.Right(8))
+	{
+		EXPECT_TRUE(FChar::IsDigit(Digit) || (Digit >= TEXT('a') && Digit <= TEXT('f'))) << TCHAR_TO_UTF8(*Tag);
+	}
+
+	Relay.Seen.Reset();
+	Host.Session->ProvideSnapshot(Bob.PeerId);
+	Host.Session->SendEv(TEXT("vis"), MakeShared<FJsonObject>());
+	Relay.Deliver();
+	int32 Syncs = 0;
+	for (const FString& Text : Relay.Seen)
+	{
+		const TSharedPtr<FJsonObject> Message = VornicCollab::FromJson(Text);
+		const FString Type = Message.IsValid() ? VornicCollab::JsonString(Message, TEXT("t"), FString()) : FString();
+		if (Type == TEXT("sync"))
+		{
+			++Syncs;
+			EXPECT_FALSE(Message->HasField(TEXT("lt"))) << "a snapshot acts whatever launch it comes from";
+		}
+		else if (Type == TEXT("ev"))
+		{
+			EXPECT_EQ(VornicCollab::JsonString(Message, TEXT("lt"), FString()), Tag);
+		}
+	}
+	EXPECT_EQ(Syncs, 1);
+
+	Host.Session->SceneId.Guid.Reset();
+	Host.Session->AnnounceHost();
+	Relay.Deliver();
+	const TArray<TSharedPtr<FJsonObject>> Announced = Relay.Of(TEXT("host"));
+	ASSERT_FALSE(Announced.IsEmpty());
+	const TSharedPtr<FJsonObject>* Scene = nullptr;
+	ASSERT_TRUE(Announced.Last()->TryGetObjectField(TEXT("scene"), Scene));
+	EXPECT_EQ(VornicCollab::JsonString(*Scene, TEXT("g"), TEXT("?")), FString());
+	EXPECT_EQ(VornicCollab::JsonString(*Scene, TEXT("l"), FString()), Tag);
 }
 
 // A scene whose launch a newer launch replaced before the scene started does not join the room; the

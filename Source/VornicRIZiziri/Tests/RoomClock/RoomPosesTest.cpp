@@ -549,18 +549,25 @@ TEST_F(RoomPoses, AHeldNodeStreamsWhileHeldAndLandsOnItsRestPoseWhenLetGo)
 	EXPECT_FALSE(VornicCollab::JsonBool(Sent.Last(), TEXT("fin"), false));
 	EXPECT_TRUE(Guest.Session->GetGlides().Contains(Guid)) << "a carried node glides on the peer";
 
-	// Let go: the node settles from here and its rest pose lands exactly.
+	// Let go: the release carries where the node was let go, and the peer lands it there exactly. A
+	// node that does not simulate was not thrown: no rest pose follows and no knock window opens.
 	CupOnHost->SetActorLocation(FVector(75, 10, 0));
 	S->NotifyGrab(CupOnHost, false);
 	EXPECT_FALSE(S->LocalHolds.Contains(Guid));
-	ASSERT_TRUE(S->Settling.Contains(Guid));
+	EXPECT_FALSE(S->Settling.Contains(Guid));
+	EXPECT_EQ(S->KnockWindowEnd, 0.0);
 	S->SendRestPoses(T0 + 0.1);
+	EXPECT_EQ(Xfs().Num(), 2);
+	EXPECT_FALSE(Guest.Session->GetGlides().Contains(Guid));
+	EXPECT_TRUE(CupOnGuest->GetActorLocation().Equals(FVector(75, 10, 0), 1e-3)) << TCHAR_TO_UTF8(*CupOnGuest->GetActorLocation().ToString());
+
+	// A settling body at rest is reported once, as a final transform.
+	S->NoteThrow(Guid, T0 + 0.1);
+	S->SendRestPoses(T0 + 0.15);
 	Sent = Xfs();
 	ASSERT_EQ(Sent.Num(), 3);
 	EXPECT_TRUE(VornicCollab::JsonBool(Sent.Last(), TEXT("fin"), false));
 	EXPECT_FALSE(S->Settling.Contains(Guid)) << "a body at rest is reported once";
-	EXPECT_FALSE(Guest.Session->GetGlides().Contains(Guid));
-	EXPECT_TRUE(CupOnGuest->GetActorLocation().Equals(FVector(75, 10, 0), 1e-3)) << TCHAR_TO_UTF8(*CupOnGuest->GetActorLocation().ToString());
 
 	// A rest pose reported by a peer ends this machine's own report of that body.
 	Guest.Session->NoteThrow(Guid, T0);
@@ -591,4 +598,48 @@ TEST_F(RoomPoses, APeerThatLeavesTakesItsStandInAvatarAndPlayerStateAlong)
 	EXPECT_EQ(Count(AVornicCollabPeerAvatar::StaticClass()), Avatars - 1);
 	EXPECT_EQ(Count(AVornicPlayerState::StaticClass()), States - 1);
 	EXPECT_EQ(Guest.PeerUser(Host.PeerId), nullptr);
+}
+
+// A leaver's carried node lands on the last target it sent before the scene's grab-end logic runs
+// for it; the leaver's avatar follows its poses and goes with its entry even when its stand-in no
+// longer possesses it.
+TEST_F(RoomPoses, ALeaversNodeLandsBeforeItsGrabEndsAndItsAvatarGoesWithItPossessedOrNot)
+{
+	AVornicTransformNode* CupOnHost = Host.Node(12);
+	AVornicTransformNode* CupOnGuest = Guest.Node(12);
+	for (AVornicTransformNode* Cup : {CupOnHost, CupOnGuest})
+	{
+		Cup->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	}
+	const FString Guid = Guest.Session->NodeGuid(CupOnGuest);
+	Guest.Session->NotifyGrab(CupOnGuest, true);
+	CupOnGuest->SetActorLocation(FVector(40, 10, 90));
+	Guest.Session->StreamCarries(700.0);
+	Relay.Deliver();
+	ASSERT_TRUE(Host.Session->RemoteHolds.Contains(Guid));
+	ASSERT_TRUE(Host.Session->GetGlides().Contains(Guid));
+	int32 Ends = 0;
+	FVector AtGrabEnd = FVector::ZeroVector;
+	Host.Machine.Events->OnNodeGrab.AddLambda([&](AVornicTransformNode* Node, AVornicController*, bool bOn) {
+		if (Node == CupOnHost && !bOn)
+		{
+			++Ends;
+			AtGrabEnd = Node->GetActorLocation();
+		}
+	});
+
+	AVornicController* Proxy = Host.PeerUser(Guest.PeerId);
+	AVornicCollabPeerAvatar* Avatar = AvatarOf(Host, Guest.PeerId);
+	ASSERT_TRUE(Proxy && Avatar);
+	Proxy->UnPossess();
+	const TSharedPtr<FJsonObject> Pose = VornicCollab::FromJson(PoseText(TEXT("\"p\":[1,1.6,2]"), Guest.PeerId));
+	ASSERT_TRUE(Pose.IsValid());
+	Host.Session->HandleMessage(Pose.ToSharedRef());
+	EXPECT_TRUE(Avatar->HasPose()) << "the avatar is the peer's, possessed or not";
+
+	const TWeakObjectPtr<AVornicCollabPeerAvatar> Gone(Avatar);
+	Relay.Leave(Guest.PeerId);
+	EXPECT_EQ(Ends, 1);
+	EXPECT_TRUE(AtGrabEnd.Equals(FVector(40, 10, 90), 1e-3)) << TCHAR_TO_UTF8(*AtGrabEnd.ToString());
+	EXPECT_TRUE(!Gone.IsValid() || Gone->IsActorBeingDestroyed());
 }

@@ -129,6 +129,35 @@ TEST_F(NodeCopies, AReplicatedCopyLoadsItsCopiedParentFirstAndAnUnknownSourceOnl
 	EXPECT_EQ(Orphan->GetNodeName(), FString(TEXT("Orphan")));
 }
 
+TEST_F(NodeCopies, AReplicatedRuntimeNodeLoadsItsRuntimeParentFirstWithARecordOfItsOwnOnce)
+{
+	// Pseudo-parents as they arrive by replication: keys, the record's parent and placement only.
+	AVornicTransformNode* Outer = Spawn(TEXT("Outer_GrabPseudoParent"));
+	Outer->SetIsPseudoParent(true);
+	AVornicTransformNode* Inner = Spawn(TEXT("Inner_GrabPseudoParent"));
+	Inner->SetIsPseudoParent(true);
+	Inner->RepProperties.RepParentGUID = Outer->GetEntityGuid();
+	Inner->RepProperties.RepMobility = EComponentMobility::Movable;
+	const FTransform Placed(FQuat::Identity, FVector(30.0, -40.0, 50.0));
+	Inner->RepProperties.RepTransform = Placed;
+
+	Inner->LoadRuntimeNode();
+	ASSERT_TRUE(Outer->IsLoadFinalized());
+	ASSERT_TRUE(Outer->GetVornicTransform());
+	ASSERT_TRUE(Inner->IsLoadFinalized());
+	EXPECT_EQ(Inner->GetParentNode(), Outer);
+	const TSharedPtr<FVornicTransform> Record = Inner->GetVornicTransform();
+	ASSERT_TRUE(Record);
+	EXPECT_TRUE(Record->GetTransform().Equals(Placed, 1e-6));
+	EXPECT_EQ(Record->GetEntityGuid().PackageID, Inner->GetEntityGuid().PackageID);
+	EXPECT_NE(Record->GetEntityGuid(), Outer->GetVornicTransform()->GetEntityGuid());
+	EXPECT_NE(Package->GetEntityRef(Record->GetEntityGuid()), nullptr);
+
+	// A second arrival changes nothing.
+	Inner->LoadRuntimeNode();
+	EXPECT_EQ(Inner->GetVornicTransform(), Record);
+}
+
 TEST_F(NodeCopies, DeletingANodeRaisesTheEventOnEveryNodeChildrenFirst)
 {
 	AVornicTransformNode* Top = Spawn(TEXT("Top"));

@@ -109,6 +109,29 @@ protected:
 		}
 	}
 
+	// A room peer as this machine sees it: a proxy controller possessing the peer's avatar, at At.
+	AVornicController* RoomPeer(AVornicCollabPeerAvatar*& OutAvatar, const FVector& At = FVector::ZeroVector)
+	{
+		AVornicController* Proxy = World->GetWorld()->SpawnActor<AVornicController>();
+		Proxy->SetIsCollabProxy(true);
+		OutAvatar = World->GetWorld()->SpawnActor<AVornicCollabPeerAvatar>();
+		OutAvatar->SetActorLocation(At);
+		Proxy->Possess(OutAvatar);
+		return Proxy;
+	}
+
+	// Moves an authored gadget under a group that doubles what it holds, keeping the gadget where and
+	// as large as it stands: the document's groups carry scales of their own.
+	void PutUnderDoublingGroup(AVornicTransformNode* Node)
+	{
+		AVornicTransformNode* Group = Gadget<AVornicTransformNode>(TEXT("Group"), FVector(0, 0, 0));
+		Group->SetActorScale3D(FVector(2.0));
+		Group->SetInitialGlobalTransform_Internal(Group->GetBaseComponent()->GetComponentTransform());
+		Node->SetParent_Internal(Group, FAttachmentTransformRules::KeepWorldTransform);
+		Node->SetInitialParent(Group);
+		Node->SetInitialGlobalTransform_Internal(Node->GetBaseComponent()->GetComponentTransform());
+	}
+
 	// The scene's start point and facing.
 	void SetStart(const FVector& Location, const FVector& Direction)
 	{
@@ -345,11 +368,8 @@ TEST_F(NodeGadgets, AnAvatarCarriesTheAdjacentObjectOnItsYawPivotAlsoAfterASave)
 	SetStart(FVector::ZeroVector, FVector(1, 0, 0));
 	AVornicVRAdjacentObjectNode* Bag = Gadget<AVornicVRAdjacentObjectNode>(TEXT("Bag"), FVector(60, 0, 100));
 	Bag->Server_OnGameStarted();
-	AVornicController* Proxy = World->GetWorld()->SpawnActor<AVornicController>();
-	Proxy->SetIsCollabProxy(true);
-	AVornicCollabPeerAvatar* Avatar = World->GetWorld()->SpawnActor<AVornicCollabPeerAvatar>();
-	Avatar->SetActorLocation(FVector(0, 500, 0));
-	Proxy->Possess(Avatar);
+	AVornicCollabPeerAvatar* Avatar = nullptr;
+	AVornicController* Proxy = RoomPeer(Avatar, FVector(0, 500, 0));
 	Bag->EquipToUser(Proxy, true, false);
 	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), Avatar->YawPivot);
 	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(60, 500, 100 - 84.96), 1e-4));
@@ -492,6 +512,21 @@ TEST_F(NodeHands, ALaterCharacterReusesTheOffsetOfTheFirstEquip)
 	EXPECT_TRUE(Glove->GetBaseComponent()->GetRelativeTransform().Equals(Captured, 1e-6));
 }
 
+TEST_F(NodeHands, HandsPutOnAgainAfterTakingThemOffKeepTheirSize)
+{
+	AVornicVRHandsNode* Glove = Hands(AVornicVRHandsNode::Right);
+	PutUnderDoublingGroup(Glove);
+	const FVector Authored = Glove->GetBaseComponent()->GetComponentScale();
+	AVornicVRCharacter* Player = VRCharacter(User(), FVector(0, 0, 0));
+	Glove->EquipToUser(User(), true, false);
+	const FVector Worn = Glove->GetBaseComponent()->GetComponentScale();
+	EXPECT_TRUE(Near(Worn, Authored, 1e-6));
+	Glove->UnEquip();
+	Glove->EquipToUser(User(), true, false);
+	EXPECT_EQ(Glove->GetBaseComponent()->GetAttachParent(), Player->RightHandController->GetRootComponent());
+	EXPECT_TRUE(Near(Glove->GetBaseComponent()->GetComponentScale(), Worn, 1e-6));
+}
+
 TEST_F(NodeHands, ADesktopWearerLeavesTheHandsHiddenWhereTheyAre)
 {
 	AVornicVRHandsNode* Glove = Hands(AVornicVRHandsNode::Right);
@@ -504,10 +539,8 @@ TEST_F(NodeHands, ADesktopWearerLeavesTheHandsHiddenWhereTheyAre)
 TEST_F(NodeHands, AnAvatarsHandsAreHiddenAndTakenOffWhenUnequipped)
 {
 	AVornicVRHandsNode* Glove = Hands(AVornicVRHandsNode::Left);
-	AVornicController* Proxy = World->GetWorld()->SpawnActor<AVornicController>();
-	Proxy->SetIsCollabProxy(true);
-	AVornicCollabPeerAvatar* Avatar = World->GetWorld()->SpawnActor<AVornicCollabPeerAvatar>();
-	Proxy->Possess(Avatar);
+	AVornicCollabPeerAvatar* Avatar = nullptr;
+	AVornicController* Proxy = RoomPeer(Avatar);
 	Glove->EquipToUser(Proxy, true, false);
 	EXPECT_EQ(Glove->GetBaseComponent()->GetAttachParent(), Avatar->LeftController);
 	EXPECT_EQ(Avatar->GetGadgetSlot(Glove).Get(99), 1);
@@ -701,6 +734,35 @@ TEST_F(NodeMask, AnUnsuitablePawnLeavesTheMaskHiddenAndUnequippingPutsItBack)
 	EXPECT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Root->GetBaseComponent());
 }
 
+TEST_F(NodeMask, AMaskPutOnAgainAfterTakingItOffKeepsItsSizeOnEveryCamera)
+{
+	AVornicVRMaskNode* Visor = Mask();
+	PutUnderDoublingGroup(Visor);
+	const FVector Authored = Visor->GetBaseComponent()->GetComponentScale();
+	AVornicDesktopCharacter* Walker = Character<AVornicDesktopCharacter>(User(), FVector(0, 0, 0));
+	Visor->EquipToUser(User(), true, false);
+	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetComponentScale(), Authored, 1e-6));
+	Visor->UnEquip();
+	Visor->EquipToUser(User(), true, false);
+	EXPECT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Walker->CameraComponent);
+	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetComponentScale(), Authored, 1e-6));
+
+	// An orbit camera of the captured field of view, and a room peer's head, each after taking it off.
+	AVornicMechanicalCharacter* Orbit = Character<AVornicMechanicalCharacter>(nullptr, FVector(0, 0, 0));
+	ASSERT_NE(Orbit->GetMechanicalCamera(), nullptr);
+	Orbit->GetMechanicalCamera()->SetFieldOfView(Visor->CharacterRelativeFov);
+	Visor->UnEquip();
+	Visor->EquipToMechanical(Orbit);
+	ASSERT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Orbit->GetMechanicalCamera());
+	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetComponentScale(), Authored, 1e-6));
+	Visor->UnEquip();
+	AVornicCollabPeerAvatar* Avatar = nullptr;
+	AVornicController* Proxy = RoomPeer(Avatar);
+	Visor->EquipToUser(Proxy, true, false);
+	ASSERT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Avatar->HeadPivot);
+	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetComponentScale(), Authored, 1e-6));
+}
+
 TEST_F(NodeMask, ACopyOfAWornMaskTakesOverItsPoseAndSitsBeforeTheSameEyes)
 {
 	AVornicVRMaskNode* Visor = Mask();
@@ -730,11 +792,8 @@ TEST_F(NodeMask, ACopyOfAWornMaskTakesOverItsPoseAndSitsBeforeTheSameEyes)
 TEST_F(NodeMask, AnAvatarWearsTheMaskOnItsHeadAtThePoseFromTheStartEye)
 {
 	AVornicVRMaskNode* Visor = Mask();
-	AVornicController* Proxy = World->GetWorld()->SpawnActor<AVornicController>();
-	Proxy->SetIsCollabProxy(true);
-	AVornicCollabPeerAvatar* Avatar = World->GetWorld()->SpawnActor<AVornicCollabPeerAvatar>();
-	Avatar->SetActorLocation(FVector(0, 300, 0));
-	Proxy->Possess(Avatar);
+	AVornicCollabPeerAvatar* Avatar = nullptr;
+	AVornicController* Proxy = RoomPeer(Avatar, FVector(0, 300, 0));
 	Visor->EquipToUser(Proxy, true, false);
 	EXPECT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Avatar->HeadPivot);
 	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetRelativeLocation(), FVector(100, 10, 5), 1e-4));

@@ -9,9 +9,11 @@
 #include "Components/StaticMeshComponent.h"
 #include "Data/Vornic360ImageData.h"
 #include "Engine/Texture2D.h"
+#include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Misc/ConfigCacheIni.h"
 #include "SceneNodes/VornicVRCamera.h"
 
 using namespace VornicNodeTests;
@@ -211,4 +213,16 @@ TEST_F(NodeVRCamera, ItsTeleportActionPreviewsOnHoverAndMovesTheUserOnRelease)
 	Teleport->PropagateEndInteraction(Params, TriggerChannel::Channel3);
 	EXPECT_NEAR(FRotator::NormalizeAxis(World->LocalController->GetControlRotation().Yaw),
 		FRotator::NormalizeAxis(Lens->GetTeleportRotationUE().Yaw), 1e-3);
+
+	// A viewer in touch-screen mode does not go at the end of the press.
+	GConfig->SetString(TEXT("/Script/VornicCore.VornicHardwareManager"), TEXT("DeviceCategory"), TEXT("eTouchScreen"), GGameIni);
+	*FVornicHardwareManager::Get() = FVornicHardwareManager();
+	FVornicHardwareManager::Get()->Init();
+	GConfig->RemoveKey(TEXT("/Script/VornicCore.VornicHardwareManager"), TEXT("DeviceCategory"), GGameIni);
+	ASSERT_TRUE(FVornicHardwareManager::IsTouchScreenMode(true));
+	Walker->SetActorLocation(FVector(-300, 0, 0));
+	EXPECT_TRUE(Teleport->PropagateBeginInteraction(Params, TriggerChannel::Channel3).bHandled);
+	EXPECT_TRUE(Teleport->PropagateEndInteraction(Params, TriggerChannel::Channel3).bHandled);
+	EXPECT_NEAR(Walker->GetActorLocation().X, -300.0, 1.0);
+	*FVornicHardwareManager::Get() = FVornicHardwareManager();
 }

@@ -111,6 +111,15 @@ namespace
 		const TArray<FKeptEntry> Kept = VornicLocalPackage::LoadKept();
 		ASSERT_EQ(Kept.Num(), 1);
 		EXPECT_EQ(Kept[0].Id, TEXT("share-2"));
+
+		// A value is split at every "|": its first part is the package, its second the share; values
+		// without both parts or without a package are skipped.
+		GConfig->SetArray(VornicLocalPackage::KeptSection, VornicLocalPackage::KeptKey,
+			{TEXT("g1|s1|later"), TEXT("g2|"), TEXT("|s3"), TEXT("g4")}, GGameUserSettingsIni);
+		const TArray<FKeptEntry> Read = VornicLocalPackage::LoadKept();
+		ASSERT_EQ(Read.Num(), 2);
+		EXPECT_EQ(Read[0].Guid + TEXT("/") + Read[0].Id, TEXT("g1/s1"));
+		EXPECT_EQ(Read[1].Guid + TEXT("/") + Read[1].Id, TEXT("g2/"));
 	}
 
 	TEST_F(StoredPackageTest, DownloadInsideTheLibraryFolderIsRecordedWithoutCopying)

@@ -192,6 +192,7 @@ bool UAndroidCamera2Subsystem::InitializeCamera(const FString& CameraId, EAndroi
 	EAndroidCamera2AWBMode /*AWBMode*/, EAndroidCamera2ControlMode /*ControlMode*/, EAndroidCamera2RotationMode /*RotMode*/, int32 previewWidth,
 	int32 previewHeight, int32 /*targetFPS*/)
 {
+	// A camera started before is closed first: a new start never leaves an earlier device open.
 	StopCamera();
 	RequestedCameraId = CameraId;
 	InitTimeLeft = CameraTimeOut;

@@ -22,6 +22,8 @@ void UAudioGeneratorSynthComponent::SetAudioGenerator(UAudioGenerator* audioGene
 
 void UAudioGeneratorSynthComponent::BeginDestroy()
 {
+	// The generator's block function holds this component: it is taken back before the component
+	// goes, so no block reaches it from the generator's thread afterwards.
 	SetAudioGenerator(nullptr);
 	Super::BeginDestroy();
 }

@@ -28,6 +28,8 @@ struct VAVUVEROVEDE_API FSTUCaptureDeviceInfo
 	bool SupportsHardwareAEC = false;
 };
 
+// Static functions on a plain object, as the engine layer's own function libraries are (it has no
+// separate library base, and nothing here needs one).
 UCLASS()
 class VAVUVEROVEDE_API UVavuveRoVedeFunctionLibrary : public UObject
 {

@@ -83,6 +83,8 @@ enum class ESTLFuzzyMatchMethod : uint8
 	QuickRatio = 9,
 };
 
+// Static functions on a plain object, as the engine layer's own function libraries are (it has no
+// separate library base, and nothing here needs one).
 UCLASS()
 class VAVUVEROVEDE_API UVavuveRoVedeResultFunctionLibrary : public UObject
 {

@@ -203,6 +203,8 @@ bool FVavuveRoVedeVoskSession::RunRecognition()
 		{
 			continue;
 		}
+		// An utterance that ended with this chunk is answered by the recogniser's result: the final
+		// result call would end the utterance a second time and answer an empty one.
 		const FString Answer = Utf8Answer(Accepted == 1 ? vosk_recognizer_result(Recognizer) : vosk_recognizer_partial_result(Recognizer));
 		FSessionRecognitionResult Batch;
 		if (!Answer.IsEmpty() && VoskSession::ParseJson(Answer, Batch.Results))

@@ -810,6 +810,10 @@ const FVornicAudioDevice* FVornicVoiceManager::FindInput(const FString& Id) cons
 	return InputDevices.FindByPredicate([&Id](const FVornicAudioDevice& Device) { return Device.Id.Equals(Id, ESearchCase::IgnoreCase); });
 }
 
+// The input queries read the devices afresh rather than the watch's list of up to 3 s ago: a
+// recording (the agent's, a voice note, speech commands) opens the device these name at once, and
+// one unplugged since the last watch would fail to open and lose the recording. The watch compares
+// with what it saw itself (WatchedDevices), so a query in between hides no change from it.
 TArray<FVornicAudioDevice> FVornicVoiceManager::GetAudioInputDevices()
 {
 	RefreshInputDevices();

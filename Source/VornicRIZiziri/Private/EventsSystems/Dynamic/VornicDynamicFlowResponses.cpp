@@ -57,14 +57,11 @@ void UVornicDynamicResponseBranchOnExpression::Execute(const FVornicExecutionCon
 	}
 	const FTCHARToUTF8 Utf8(**Expression, Expression->Len());
 	lua_pushlstring(L, Utf8.Get(), size_t(Utf8.Length()));
+	// The scene's error reporter shows the error and tells the scene's error listeners.
 	FString Error;
-	if (!UnLua::ProtectedCall(L, 1, 1, Error))
+	if (IsValid(EventManager) ? !EventManager->CallLuaFunction(1, 1, &Error) : !UnLua::ProtectedCall(L, 1, 1, Error))
 	{
 		UE_LOG(LogTemp, Warning, TEXT("Branch on expression: %s"), *Error);
-		if (IsValid(EventManager))
-		{
-			EventManager->OnScriptError.Broadcast(Error);
-		}
 		lua_settop(L, Top);
 		return;
 	}

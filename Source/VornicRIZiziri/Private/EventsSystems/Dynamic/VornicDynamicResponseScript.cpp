@@ -42,14 +42,10 @@ namespace
 		return Text ? FString(FUTF8ToTCHAR(Text, int32(Length)).Get()) : FString();
 	}
 
-	// A script error: one log line and the event manager's error report.
-	void ReportScriptError(AVornicEventManager* EventManager, const FString& Node, const FString& Error)
+	// A script error reported without the scene's environment (no event manager): one log line.
+	void ReportScriptError(const FString& Node, const FString& Error)
 	{
 		UE_LOG(LogTemp, Warning, TEXT("Script response %s: %s"), *Node, *Error);
-		if (IsValid(EventManager))
-		{
-			EventManager->OnScriptError.Broadcast(Error);
-		}
 	}
 
 	template <typename T>
@@ -250,11 +246,13 @@ void UVornicDynamicResponseScript::Execute(const FVornicExecutionContextPtr& Con
 	bool bRan = false;
 	{
 		const FVornicExecutionContext::FScriptScope Numbering(this);
-		bRan = UnLua::RunChunk(L, Script, Error, TCHAR_TO_UTF8(*ScriptFunctionName));
+		// The scene's environment shows an error and tells the scene's error listeners.
+		bRan = IsValid(EventManager) ? EventManager->RunLuaScript(Script, TCHAR_TO_UTF8(*ScriptFunctionName))
+									 : UnLua::RunChunk(L, Script, Error, TCHAR_TO_UTF8(*ScriptFunctionName));
 	}
-	if (!bRan)
+	if (!bRan && !IsValid(EventManager))
 	{
-		ReportScriptError(EventManager, NodeName, Error);
+		ReportScriptError(NodeName, Error);
 	}
 
 	const TArray<FVornicDynamicDataPtr> Inputs = ResolveDynamicData(Context);
@@ -375,12 +373,12 @@ void UVornicDynamicResponseScript::CallScript(const FVornicExecutionContextPtr& 
 	bool bCalled = false;
 	{
 		const FVornicExecutionContext::FScriptScope Numbering(this);
-		bCalled = UnLua::ProtectedCall(L, NumArgs, LUA_MULTRET, Error);
+		bCalled = IsValid(EventManager) ? EventManager->CallLuaFunction(NumArgs, LUA_MULTRET, &Error) : UnLua::ProtectedCall(L, NumArgs, LUA_MULTRET, Error);
 	}
 	if (!bCalled)
 	{
 		ClearTempData();
-		ReportScriptError(EventManager, NodeName, Error);
+		UE_LOG(LogTemp, Warning, TEXT("Script response %s: %s"), *NodeName, *Error);
 		lua_settop(L, Base);
 		return;
 	}

@@ -170,6 +170,8 @@ void UVornicDynamicResponseLoop::OnRoundDelayTimer(uint64 LoopNumber)
 	{
 		FireOutput(0, Next);
 	}
+	// The loop is gone before its completion fires, so that nothing the completion runs meets a
+	// loop that has ended.
 	if (FLoopData* Ending = ActiveLoops.Find(LoopNumber))
 	{
 		Ending->RoundCallback.Unbind();

@@ -215,6 +215,37 @@ bool RunChunk(lua_State* L, const FString& Text, const FVornicLuaReporter& Repor
 	return Status == LUA_OK;
 }
 
+bool CallFunction(lua_State* L, int NumArgs, int NumResults, const FVornicLuaReporter& Reporter, FString* OutError)
+{
+	if (L == nullptr || lua_gettop(L) < NumArgs + 1)
+	{
+		return false;
+	}
+	// The message handler goes below the function, so that it reports the error where it happened.
+	const int Handler = lua_gettop(L) - NumArgs;
+	FRunContext Context;
+	Context.Reporter = &Reporter;
+	lua_pushlightuserdata(L, &Context);
+	lua_pushcclosure(L, &ReportingMessageHandler, 1);
+	lua_insert(L, Handler);
+	const int Status = UnLua::PCallWithBudget(L, NumArgs, NumResults, Handler);
+	if (Status != LUA_OK)
+	{
+		if (OutError)
+		{
+			*OutError = LuaText(L, -1);
+		}
+		if (!Context.bReported)
+		{
+			ReportOutsideRun(L, Context);
+		}
+		lua_settop(L, Handler - 1);
+		return false;
+	}
+	lua_remove(L, Handler);
+	return true;
+}
+
 TOptional<double> GetRoomRandomState(lua_State* L)
 {
 	if (L == nullptr)

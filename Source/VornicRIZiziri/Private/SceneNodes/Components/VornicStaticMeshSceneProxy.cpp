@@ -173,6 +173,12 @@ void FVornicStaticMeshSceneProxy::GetDynamicMeshElements(const TArray<const FSce
 		return;
 	}
 
+	// The component's sections changed since this proxy was made (a new proxy follows): nothing is
+	// drawn from a list whose entries no longer match the meshes read at creation.
+	if (SectionCount == 0 || SectionCount != Sections->Num())
+	{
+		return;
+	}
 	for (int32 Section = 0; Section < SectionCount; ++Section)
 	{
 		if (!RenderMeshes[Section])

@@ -31,6 +31,10 @@ namespace VornicSceneLua
 	// Runs the text as one chunk of that name; a compile or run error goes to ReportLuaCallError.
 	// False on an error. The stack is left as it was.
 	VORNICRIZIZIRI_API bool RunChunk(lua_State* L, const FString& Text, const FVornicLuaReporter& Reporter, const char* ChunkName = "chunk");
+	// Calls the function below the NumArgs arguments on top of the stack, with the results left in
+	// their place. An error goes to ReportLuaCallError (with the failing frames in its traceback),
+	// its report text to OutError, and leaves the stack as it was below the function. False then.
+	VORNICRIZIZIRI_API bool CallFunction(lua_State* L, int NumArgs, int NumResults, const FVornicLuaReporter& Reporter, FString* OutError = nullptr);
 	// With the error value on top: shows it (a table: each value as its own message; a string: Lua's
 	// traceback of it) in the error colour, broadcasts the report text and pops the value. Returns 0.
 	VORNICRIZIZIRI_API int ReportLuaCallError(lua_State* L, const FVornicLuaReporter& Reporter);

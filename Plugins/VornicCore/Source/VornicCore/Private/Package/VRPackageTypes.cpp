@@ -160,13 +160,45 @@ bool ReadVector(const TSharedPtr<FJsonValue>& Value, FVector& Out)
 	return false;
 }
 
-TSharedPtr<FJsonValue> VectorValue(const FVector& Vector)
+// A corner of the scene's box as the package file holds it: [X, Y, Z] in the document's axes, whose X
+// runs opposite to the engine's.
+TSharedPtr<FJsonValue> CornerValue(const FVector& Corner)
 {
-	TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
-	Object->SetNumberField(TEXT("X"), Vector.X);
-	Object->SetNumberField(TEXT("Y"), Vector.Y);
-	Object->SetNumberField(TEXT("Z"), Vector.Z);
-	return MakeShared<FJsonValueObject>(Object);
+	return MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{
+		MakeShared<FJsonValueNumber>(-Corner.X), MakeShared<FJsonValueNumber>(Corner.Y), MakeShared<FJsonValueNumber>(Corner.Z)});
+}
+
+// The resource entry's "MetaData"."BoundingBox" when the entry is the scene's (its GUID is the
+// metadata record's) and the record has bounds.
+void AddSceneBounds(FJsonObject& Entry, const FString& ResourceGuid, const FVRPackageMetaData& MetaData)
+{
+	if (!MetaData.BoundingBox.IsValid || MetaData.Guid.IsEmpty() || ResourceGuid != MetaData.Guid)
+	{
+		return;
+	}
+	TSharedPtr<FJsonObject> Box = MakeShared<FJsonObject>();
+	Box->SetField(TEXT("Max"), CornerValue(MetaData.BoundingBox.Max));
+	Box->SetField(TEXT("Min"), CornerValue(MetaData.BoundingBox.Min));
+	TSharedPtr<FJsonObject> Meta = MakeShared<FJsonObject>();
+	Meta->SetObjectField(TEXT("BoundingBox"), Box);
+	Entry.SetObjectField(TEXT("MetaData"), Meta);
+}
+
+// The box of a "MetaData" object's "BoundingBox"; invalid when it has none or a corner does not read.
+FBox ReadBoundingBox(const FJsonObject& Holder)
+{
+	const TSharedPtr<FJsonObject>* MetaData = nullptr;
+	const TSharedPtr<FJsonObject>* Box = nullptr;
+	if (!Holder.TryGetObjectField(TEXT("MetaData"), MetaData) || !MetaData || !MetaData->IsValid() ||
+		!(*MetaData)->TryGetObjectField(TEXT("BoundingBox"), Box) || !Box || !Box->IsValid())
+	{
+		return FBox(ForceInit);
+	}
+	FVector Min;
+	FVector Max;
+	const TSharedPtr<FJsonValue>* MinValue = (*Box)->Values.Find(TEXT("Min"));
+	const TSharedPtr<FJsonValue>* MaxValue = (*Box)->Values.Find(TEXT("Max"));
+	return MinValue && MaxValue && ReadVector(*MinValue, Min) && ReadVector(*MaxValue, Max) ? FBox(Min, Max) : FBox(ForceInit);
 }
 
 TArray<TSharedPtr<FJsonValue>> StringValues(const TArray<FString>& Texts)
@@ -237,23 +269,17 @@ bool DeserializeVRPackageMetaData(FVRPackageMetaData& OutMeta, FVRPackageJsonDat
 			Resource.Link = StringField(**Entry, TEXT("Link"));
 			Resource.Version = StringField(**Entry, TEXT("Version"));
 			OutMeta.Resources.Add(Type, Resource);
-		}
-	}
-	const TSharedPtr<FJsonObject>* MetaData = nullptr;
-	if (Root->TryGetObjectField(TEXT("MetaData"), MetaData) && MetaData && MetaData->IsValid())
-	{
-		const TSharedPtr<FJsonObject>* Box = nullptr;
-		if ((*MetaData)->TryGetObjectField(TEXT("BoundingBox"), Box) && Box && Box->IsValid())
-		{
-			FVector Min;
-			FVector Max;
-			const TSharedPtr<FJsonValue>* MinValue = (*Box)->Values.Find(TEXT("Min"));
-			const TSharedPtr<FJsonValue>* MaxValue = (*Box)->Values.Find(TEXT("Max"));
-			if (MinValue && MaxValue && ReadVector(*MinValue, Min) && ReadVector(*MaxValue, Max))
+			// The scene's bounds ride on its resource entry; the first entry that has them gives them.
+			if (!Json.BoundingBox.IsValid)
 			{
-				Json.BoundingBox = FBox(Min, Max);
+				Json.BoundingBox = ReadBoundingBox(**Entry);
 			}
 		}
+	}
+	if (!Json.BoundingBox.IsValid)
+	{
+		// Packages saved by earlier builds of this viewer hold them once beside "Resources".
+		Json.BoundingBox = ReadBoundingBox(*Root);
 	}
 	if (const TSharedPtr<FJsonObject> Languages = ParseObject(LanguagesText))
 	{
@@ -285,7 +311,7 @@ int32 GetVRPackageMetaDataType(const FVRPackageMetaData& Meta)
 }
 
 bool FVornicVRPackageManager::SerializeVRPackageJson(const FString& PackageGuid, const FPackageData& Package, const FVRPackageMetaData& MetaData,
-	FString* OutJson, const FBox& BoundingBox)
+	FString* OutJson)
 {
 	TSharedPtr<FJsonObject> Item = MakeShared<FJsonObject>();
 	Item->SetStringField(TEXT("Description"), Package.Description);
@@ -310,6 +336,7 @@ bool FVornicVRPackageManager::SerializeVRPackageJson(const FString& PackageGuid,
 		Entry->SetStringField(TEXT("Link"), Resource.Link);
 		Entry->SetStringField(TEXT("Type"), Resource.Type);
 		Entry->SetStringField(TEXT("Version"), Resource.Version);
+		AddSceneBounds(*Entry, Resource.Guid, MetaData);
 		Resources.Add(MakeShared<FJsonValueObject>(Entry));
 	}
 	if (Package.Resources.Num() == 0)
@@ -322,21 +349,13 @@ bool FVornicVRPackageManager::SerializeVRPackageJson(const FString& PackageGuid,
 			Entry->SetStringField(TEXT("Link"), Pair.Value.Link);
 			Entry->SetStringField(TEXT("Type"), Pair.Key);
 			Entry->SetStringField(TEXT("Version"), Pair.Value.Version);
+			AddSceneBounds(*Entry, Pair.Value.Id, MetaData);
 			Resources.Add(MakeShared<FJsonValueObject>(Entry));
 		}
 	}
 	TSharedPtr<FJsonObject> Root = MakeShared<FJsonObject>();
 	Root->SetObjectField(TEXT("Package"), Item);
 	Root->SetArrayField(TEXT("Resources"), Resources);
-	TSharedPtr<FJsonObject> Meta = MakeShared<FJsonObject>();
-	if (BoundingBox.IsValid)
-	{
-		TSharedPtr<FJsonObject> Box = MakeShared<FJsonObject>();
-		Box->SetField(TEXT("Min"), VectorValue(BoundingBox.Min));
-		Box->SetField(TEXT("Max"), VectorValue(BoundingBox.Max));
-		Meta->SetObjectField(TEXT("BoundingBox"), Box);
-	}
-	Root->SetObjectField(TEXT("MetaData"), Meta);
 
 	FString Text;
 	TSharedRef<TJsonWriter<TCHAR, TPrettyJsonPrintPolicy<TCHAR>>> Writer = TJsonWriterFactory<TCHAR, TPrettyJsonPrintPolicy<TCHAR>>::Create(&Text);

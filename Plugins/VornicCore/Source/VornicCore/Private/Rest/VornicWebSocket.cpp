@@ -40,6 +40,8 @@ void FVornicWebSocket::CreateSocket(const FString& InUrl, bool bInAutoHandleLua)
 	Socket->OnMessageSent().AddRaw(this, &FVornicWebSocket::OnSocketMessageSent);
 	Socket->OnConnected().AddRaw(this, &FVornicWebSocket::OnSocketConnected);
 	Socket->OnConnectionError().AddRaw(this, &FVornicWebSocket::OnSocketConnectionFailed);
+	// Closing is watched too: a scene's socket count is capped, and a socket the server closed must
+	// give its place back (IsOpenOrOpening), or a script that reconnects would soon open none.
 	Socket->OnClosed().AddRaw(this, &FVornicWebSocket::OnSocketClosed);
 	bOpenOrOpening = false;
 }

@@ -132,9 +132,10 @@ public:
 	// those that no live process holds. Only entries that carry the manager's claim file are touched.
 	void CleanTempEntries(bool bThisRun);
 
-	// Writes the package JSON text ("Package" object, "Resources", "MetaData"."BoundingBox").
+	// Writes the package JSON text ("Package" object and "Resources"); the resource whose GUID is
+	// MetaData's carries MetaData's bounds as "MetaData"."BoundingBox".
 	static bool SerializeVRPackageJson(const FString& PackageGuid, const FPackageData& Package, const FVRPackageMetaData& MetaData,
-		FString* OutJson, const FBox& BoundingBox = FBox(ForceInit));
+		FString* OutJson);
 
 	// Object-store transfers. Every callback of the command runs on the game thread.
 	// Downloads the command's package: a demo item with the demo access of the configuration, any

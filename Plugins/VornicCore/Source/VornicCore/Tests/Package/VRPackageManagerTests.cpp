@@ -10,6 +10,8 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Guid.h"
 #include "Package/VRPackageTypes.h"
+#include "Policies/CondensedJsonPrintPolicy.h"
+#include "Serialization/JsonSerializer.h"
 #include "VornicZipInside.h"
 #include "ZipDirectory/CraftedZip.h"
 
@@ -345,9 +347,11 @@ TEST(PackageMetaDataTest, SerializedPackageJsonReadsBackAsAPackageOutsideTheStor
 	Package.IsVRStore = true;
 	Package.Likes = 5;
 	Package.Resources.Add({TEXT("scene"), TEXT("scene.vrsim"), TEXT("vrsim"), TEXT("2")});
+	FVRPackageMetaData Scene;
+	Scene.Guid = TEXT("scene");
+	Scene.BoundingBox = FBox(FVector(0, 0, 0), FVector(1, 2, 3));
 	FString Text;
-	ASSERT_TRUE(FVornicVRPackageManager::SerializeVRPackageJson(F(PackageGuid), Package, FVRPackageMetaData(), &Text,
-		FBox(FVector(0, 0, 0), FVector(1, 2, 3))));
+	ASSERT_TRUE(FVornicVRPackageManager::SerializeVRPackageJson(F(PackageGuid), Package, Scene, &Text));
 	EXPECT_NE(Text.Find(TEXT("\n")), INDEX_NONE);
 	FVRPackageMetaData Meta;
 	FVRPackageJsonData Json;
@@ -356,7 +360,61 @@ TEST(PackageMetaDataTest, SerializedPackageJsonReadsBackAsAPackageOutsideTheStor
 	EXPECT_EQ(Meta.Resources.Find(TEXT("vrsim"))->Link, FString(TEXT("scene.vrsim")));
 	EXPECT_FALSE(Json.IsVRStore);
 	EXPECT_NE(Text.Find(TEXT("\"Likes\": 0")), INDEX_NONE) << S(*Text);
-	EXPECT_EQ(Json.BoundingBox.Max, FVector(1, 2, 3));
+	// Read back in the document's axes, X mirrored.
+	EXPECT_EQ(Json.BoundingBox.Min, FVector(0, 0, 0));
+	EXPECT_EQ(Json.BoundingBox.Max, FVector(-1, 2, 3));
+}
+
+// The package file of a saved scene as both programs keep it (Tests/Fixtures/Packages): the desktop
+// showroom's tests read and rewrite the same file.
+TEST(PackageMetaDataTest, SceneBoundsRideOnTheSceneResourceAsTheShowroomReadsAndWritesThem)
+{
+	const std::string Fixture = ReadFile(fs::path(VORNIC_SOURCE_DIR) / "Tests/Fixtures/Packages/saved-scene.json");
+	ASSERT_FALSE(Fixture.empty());
+	const auto Condensed = [](const FString& Text) {
+		TSharedPtr<FJsonObject> Object;
+		EXPECT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Object)) << S(Text);
+		FString Out;
+		if (Object)
+		{
+			FJsonSerializer::Serialize(Object.ToSharedRef(), TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Out));
+		}
+		return Out;
+	};
+
+	// What a save hands the writer: the scene resource and its thumbnail, the record naming the
+	// scene with the scene's bounds in metres.
+	const FString Pkg = TEXT("5A1E0000-0000-0000-0000-000000000001");
+	const FString SceneGuid = TEXT("5CE00000-0000-0000-0000-000000000002");
+	const FString ImageGuid = TEXT("1A6E0000-0000-0000-0000-000000000003");
+	FPackageData Package;
+	Package.Guid = Pkg;
+	Package.Title = TEXT("Harbour");
+	Package.Version = TEXT("0.1");
+	Package.ImageId = ImageGuid;
+	Package.ResourcesId = {SceneGuid};
+	Package.Resources.Add({SceneGuid, TEXT("Shared Packages/") + Pkg + TEXT("/") + SceneGuid + TEXT(".vrsim"), TEXT("vrsim"), TEXT("160005")});
+	Package.Resources.Add({ImageGuid, TEXT("Shared Packages/") + Pkg + TEXT("/") + ImageGuid + TEXT(".png"), TEXT("png"), TEXT("0.1")});
+	FVRPackageMetaData Scene;
+	Scene.Guid = SceneGuid;
+	Scene.Resources.Add(TEXT("vrsim"), FVRPackageResourcesData{SceneGuid, FString(), FString()});
+	Scene.BoundingBox = FBox(FVector(-1.5, -0.5, 0), FVector(2.5, 1, 3));
+	FString Written;
+	ASSERT_TRUE(FVornicVRPackageManager::SerializeVRPackageJson(Pkg, Package, Scene, &Written));
+	EXPECT_EQ(S(Condensed(Written)), S(Condensed(F(Fixture))));
+
+	// The file the showroom writes back reads with the scene's bounds; so does one of an earlier
+	// build of this viewer, which held them once beside "Resources".
+	FVRPackageMetaData Read;
+	ASSERT_TRUE(Read.Deserialize(F(Fixture), FString()));
+	ASSERT_TRUE(Read.BoundingBox.IsValid);
+	EXPECT_EQ(Read.BoundingBox.Min, FVector(1.5, -0.5, 0));
+	EXPECT_EQ(Read.BoundingBox.Max, FVector(-2.5, 1, 3));
+	FVRPackageMetaData Earlier;
+	ASSERT_TRUE(Earlier.Deserialize(TEXT("{\"Package\":{\"GUID\":\"p\"},\"Resources\":[{\"GUID\":\"s\",\"Type\":\"vrsim\"}],")
+										TEXT("\"MetaData\":{\"BoundingBox\":{\"Min\":{\"X\":-1,\"Y\":0,\"Z\":0},\"Max\":{\"X\":1,\"Y\":2,\"Z\":3}}}}"),
+		FString()));
+	EXPECT_EQ(Earlier.BoundingBox, FBox(FVector(-1, 0, 0), FVector(1, 2, 3)));
 }
 
 TEST(PackageMetaDataTest, PackageExtensions)

@@ -21,6 +21,7 @@ bool FVornicFieldSubmit::Submit(UWidget* Field)
 		Text->OnTextCommitted.Broadcast(Text->GetText(), ETextCommit::OnEnter);
 		return true;
 	}
+	// The engine layer has no multi-line editable text without its box, so no screen can make one.
 	if (UMultiLineEditableTextBox* MultiLine = Cast<UMultiLineEditableTextBox>(Field))
 	{
 		MultiLine->OnTextCommitted.Broadcast(MultiLine->GetText(), ETextCommit::OnEnter);

@@ -25,7 +25,7 @@ void UVornicNewPortalTooltip::SetTipText(const FString& Text)
 void UVornicNewPortalTooltip::BuildLayout()
 {
 	UBorder* Card = NewWidget<UBorder>();
-	Label = NewText(FlowText(TipText), 12.f, FVornicNewPortalStyle::Text3(), TEXT("Regular"));
+	Label = NewText(TipText, 12.f, FVornicNewPortalStyle::Text3(), TEXT("Regular"));
 	if (!Card || !Label)
 	{
 		return;

@@ -615,6 +615,8 @@ void UVornicNewPortalWidget::ProcessHyphenWrap(FFitTextEntry& Entry, UTextBlock*
 		return;
 	}
 	const FString Current = Block->GetText().ToString();
+	// Compared with letter case: a text set from outside that differs from the wrapped one only in
+	// case is new, and wrapping the old source would put the old letters back.
 	if (Current.Equals(Entry.HyphenResult))
 	{
 		if (FMath::Abs(Width - Entry.LastWidth) <= 0.5f)

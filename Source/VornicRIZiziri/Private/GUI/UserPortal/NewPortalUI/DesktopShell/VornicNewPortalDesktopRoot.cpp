@@ -107,7 +107,7 @@ void UVornicNewPortalDesktopRoot::BuildLayout()
 	}
 	WidgetTree->RootWidget = RootOverlay;
 	BuildShell(RootOverlay);
-	FirstModalSlot = RootOverlay->GetChildrenCount();
+	ShellChildCount = RootOverlay->GetChildrenCount();
 	BuildOverlays(RootOverlay);
 
 	TourLayer = NewWidget<UOverlay>(TEXT("PortalTourLayer"));
@@ -153,7 +153,7 @@ void UVornicNewPortalDesktopRoot::BuildShell(UOverlay* RootOverlay)
 	{
 		TopBar->OnTabChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleTabChanged);
 		TopBar->OnOrgTabChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleOrgTabChanged);
-		TopBar->OnCloseWindowClicked.AddWeakLambda(this, [this]() { OnWindowCloseRequested.Broadcast(); });
+		TopBar->OnCloseClicked.AddWeakLambda(this, [this]() { OnWindowCloseRequested.Broadcast(); });
 		TopBar->SetOrganizationTabs(OrgTabs);
 		AddTo(Column, TopBar, HAlign_Fill, VAlign_Top);
 	}
@@ -335,7 +335,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 			{
 				return false;
 			}
-			for (int32 Index = Self->FirstModalSlot; Index < LobbyIndex; ++Index)
+			for (int32 Index = Self->ShellChildCount; Index < LobbyIndex; ++Index)
 			{
 				if (IsRootLayerShown(Root->GetChildAt(Index)))
 				{
@@ -810,7 +810,7 @@ bool UVornicNewPortalDesktopRoot::IsAnyOverlayOpen() const
 	{
 		return false;
 	}
-	for (int32 Index = FirstModalSlot; Index < Root->GetChildrenCount(); ++Index)
+	for (int32 Index = ShellChildCount; Index < Root->GetChildrenCount(); ++Index)
 	{
 		const UWidget* Child = Root->GetChildAt(Index);
 		if (!Child || Child == ToastHost || Child == TourLayer || Child == PopupCanvas || Child == ExternalPopupLayer)

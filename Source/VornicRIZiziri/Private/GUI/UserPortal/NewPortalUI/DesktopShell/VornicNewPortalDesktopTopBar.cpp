@@ -124,7 +124,7 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 			WindowControls = CreateWidget<UVornicNewPortalWindowControls>(this, UVornicNewPortalWindowControls::StaticClass(), TEXT("TopBarWindowControls"));
 			if (WindowControls)
 			{
-				WindowControls->OnCloseRequested.AddWeakLambda(this, [this]() { OnCloseWindowClicked.Broadcast(); });
+				WindowControls->OnCloseRequested.AddWeakLambda(this, [this]() { OnCloseClicked.Broadcast(); });
 				AddTo(Actions, WindowControls, HAlign_Fill, VAlign_Center);
 			}
 		}

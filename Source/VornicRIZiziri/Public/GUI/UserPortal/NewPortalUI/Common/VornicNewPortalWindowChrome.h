@@ -18,6 +18,8 @@ struct VORNICRIZIZIRI_API FVornicNewPortalWindowChrome
 {
 	// The window has the system's title bar unless it is shown full screen (the mode the FULLSCREEN
 	// command chose, kept also while nothing is on screen) or the desktop draws no border around it.
+	// Windows here can lack one (a borderless start, full screen), and without it the user could not
+	// move, maximise or close the viewer: the portal then draws its own.
 	static bool UsesOSTitleBar();
 	// Whether the game window is maximised; false without an engine, game viewport or window.
 	static bool IsMaximized();

@@ -95,7 +95,7 @@ public:
 	// Whether the web service at Address answers: the server badge's tooltip says so, and an empty
 	// library says that it cannot be reached rather than that there are no models.
 	void SetServiceReachable(bool bReachable, const FString& Address);
-	int32 GetShellChildCount() const { return FirstModalSlot; }
+	int32 GetShellChildCount() const { return ShellChildCount; }
 
 	// --- Overlays, popups and toasts ---
 	void ShowToast(const FString& Text);
@@ -450,7 +450,7 @@ private:
 	void ShowSampleInvitation(const FVornicNewPortalItemData& Item);
 	void ConfirmLogOut();
 
-	int32 FirstModalSlot = 0;
+	int32 ShellChildCount = 0;
 	TWeakObjectPtr<UVornicNewPortalMenuAnchor> ActivePopupAnchor;
 	FTimerHandle ToastTimer;
 	FTimerHandle UploadPreviewTimer;

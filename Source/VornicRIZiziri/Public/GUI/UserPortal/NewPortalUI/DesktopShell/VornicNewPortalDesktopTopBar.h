@@ -36,7 +36,7 @@ public:
 	// Declared for the root's subscription; no control of the bar raises it.
 	FVornicTopBarAction OnLoadPackageRequested;
 	// The window controls' close button (shown while the window has no title bar of the system's).
-	FVornicTopBarAction OnCloseWindowClicked;
+	FVornicTopBarAction OnCloseClicked;
 
 	// Setters of the desktop root; each skips widgets not built yet (the build applies the stored
 	// values), and none raises an event except a tab rebuild that loses the highlighted tab.
