@@ -161,6 +161,24 @@ TEST(Placement, SceneScriptsReachTheUsersPlacementViewAndMediaStepsByName)
 	User.Player->ProcessEvent(Where, Parms.GetData());
 	EXPECT_TRUE(Where->GetReturnProperty()->ContainerPtrToValuePtr<FVector>(Parms.GetData())->Equals(Direct, 1e-6));
 	Where->DestroyParms(Parms.GetData());
+
+	// Any pawn answers where its user looks from, by name, as its own view does.
+	AVornicDesktopCharacter* Pawn = User.Pawn.Get();
+	Pawn->SetActorRotation(FRotator(0, 35, 0));
+	User.Player->SetControlRotation(FRotator(-10, 35, 0));
+	User.Play.Tick();
+	UFunction* View = Pawn->FindFunction(FName(TEXT("GetView")));
+	ASSERT_NE(View, nullptr);
+	Parms.SetNumZeroed(FMath::Max<int32>(View->ParmsSize, 1));
+	View->InitializeParms(Parms.GetData());
+	Pawn->ProcessEvent(View, Parms.GetData());
+	FVector Eye;
+	FRotator Look;
+	Pawn->GetView(Eye, Look);
+	EXPECT_TRUE(View->GetOwnProperties()[0]->ContainerPtrToValuePtr<FVector>(Parms.GetData())->Equals(Eye, 1e-6));
+	EXPECT_TRUE(View->GetOwnProperties()[1]->ContainerPtrToValuePtr<FRotator>(Parms.GetData())->Equals(Look, 1e-6));
+	EXPECT_NEAR(Look.Yaw, 35.0, 1e-3);
+	View->DestroyParms(Parms.GetData());
 }
 
 TEST(Placement, EachModeLowersARequestedEyePositionByItsEyeHeight)
