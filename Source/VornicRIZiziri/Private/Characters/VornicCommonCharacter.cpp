@@ -1017,34 +1017,28 @@ namespace
 		Right
 	};
 
-	// A grip of the user of this machine is this frame's local input of a relay room, and a hand's
-	// grip is told to the room; then the scene logic hears of it.
+	// A grip of the user of this machine is this frame's local input of a relay room; the scene
+	// logic hears of it, then the room hears of a hand's grip (as of a key, after the logic had it).
 	void RaiseGrip(AVornicCommonCharacter& Character, EGripHand Hand, bool bPressed)
 	{
-		if (Character.IsLocallyControlled())
+		UVornicCollabSceneSession* Session = Character.IsLocallyControlled() ? UVornicCollabSceneSession::GetActive(&Character) : nullptr;
+		if (Session)
 		{
-			if (Hand == EGripHand::Any)
-			{
-				if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(&Character))
-				{
-					Session->OpenLocalInput();
-				}
-			}
-			else
-			{
-				UVornicCollabSceneSession::NoteLocalGrip(&Character, Hand == EGripHand::Left, bPressed);
-			}
+			Session->OpenLocalInput();
 		}
 		UWorld* World = Character.GetWorld();
 		AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
-		if (!IsValid(GameState))
+		if (IsValid(GameState))
 		{
-			return;
+			FVornicControllerEvent& Event = Hand == EGripHand::Left ? (bPressed ? GameState->LeftGripPressed : GameState->LeftGripReleased)
+				: Hand == EGripHand::Right                          ? (bPressed ? GameState->RightGripPressed : GameState->RightGripReleased)
+																	: (bPressed ? GameState->GripPressed : GameState->GripReleased);
+			Event.Broadcast(Character.GetSimController());
 		}
-		FVornicControllerEvent& Event = Hand == EGripHand::Left ? (bPressed ? GameState->LeftGripPressed : GameState->LeftGripReleased)
-			: Hand == EGripHand::Right                          ? (bPressed ? GameState->RightGripPressed : GameState->RightGripReleased)
-																: (bPressed ? GameState->GripPressed : GameState->GripReleased);
-		Event.Broadcast(Character.GetSimController());
+		if (Session && Hand != EGripHand::Any)
+		{
+			Session->NotifyGrip(Hand == EGripHand::Left, bPressed);
+		}
 	}
 }
 

@@ -387,6 +387,7 @@ void AVornicController::PostNetInit()
 
 void AVornicController::EndPlay(const EEndPlayReason::Type Reason)
 {
+	Super::EndPlay(Reason);
 	UnbindLogin();
 	// A departing user's character leaves with them.
 	if (HasAuthority())
@@ -396,5 +397,4 @@ void AVornicController::EndPlay(const EEndPlayReason::Type Reason)
 			MyPawn->Destroy();
 		}
 	}
-	Super::EndPlay(Reason);
 }

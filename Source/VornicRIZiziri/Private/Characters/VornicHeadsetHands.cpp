@@ -46,7 +46,7 @@ void VornicHeadsetHands::SpawnMissing(APawn& Owner, const FDeviceData& Device,
 				FAttachmentTransformRules(EAttachmentRule::SnapToTarget, EAttachmentRule::SnapToTarget, EAttachmentRule::KeepWorld, false));
 		}
 		Hand->SetupForHMD(Device, FName(Side.Name));
-		Hand->SetBeamColor(Side.Trim);
+		Hand->SetTrimColor(Side.Trim);
 		Done(Hand, Side.Hand);
 	}
 }

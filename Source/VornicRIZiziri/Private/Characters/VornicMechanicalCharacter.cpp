@@ -222,9 +222,12 @@ void AVornicMechanicalCharacter::Tick(float DeltaSeconds)
 	}
 	const UWorld* World = GetWorld();
 	const float Now = World ? float(World->GetTimeSeconds()) : 0.0f;
-	if (Now - LastMovementSendTime > MovementSendInterval)
+	// A camera that stands still sends nothing: the call is reliable and must not flood the link.
+	if (Now - LastMovementSendTime > MovementSendInterval && (!bMovementSent || !Move.Equals(LastSentMovement, MovementSendTolerance)))
 	{
 		LastMovementSendTime = Now;
+		LastSentMovement = Move;
+		bMovementSent = true;
 		++MovementSends;
 		SendMechMovement(Move);
 	}

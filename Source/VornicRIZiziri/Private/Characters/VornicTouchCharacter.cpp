@@ -83,10 +83,11 @@ void AVornicTouchCharacter::ToggleTouchInterface(bool bEnable)
 		if (Controller)
 		{
 			Controller->bTouchInterfaceToggled = true;
+			// The controller shows the joysticks on a touch screen only.
+			Controller->SetTouchJoysticksVisible(true);
 		}
 		if (Hud)
 		{
-			Hud->SetTouchJoysticksVisible(true);
 			Hud->SetupViewerWidgets();
 			Hud->ShowMobileGUI(true);
 		}
@@ -100,12 +101,9 @@ void AVornicTouchCharacter::ToggleTouchInterface(bool bEnable)
 		}
 		return;
 	}
-	if (Hud)
-	{
-		Hud->SetTouchJoysticksVisible(false);
-	}
 	if (Controller)
 	{
+		Controller->SetTouchJoysticksVisible(false);
 		Controller->bTouchInterfaceToggled = false;
 	}
 	ToggleMouse(false);
@@ -407,7 +405,7 @@ void AVornicTouchCharacter::ToggleInteractionButton()
 	}
 	if (!bReleased)
 	{
-		SetHandShown(!MeshHand->IsVisible());
+		SetHandShown(!MeshHand->IsVisible(), true);
 	}
 	const bool bShown = MeshHand->IsVisible();
 	if (bShown)
@@ -463,7 +461,7 @@ void AVornicTouchCharacter::ReleaseMobileGrab()
 		{
 			HandMaterial->SetScalarParameterValue(TEXT("Opacity"), 1.0f);
 		}
-		SetHandShown(false);
+		SetHandShown(false, true);
 		MeshHand->SetRelativeLocationAndRotation(HandRestLocation, FRotator::ZeroRotator);
 		Server_SendHandVisible(false);
 		Server_SendHandTransform(MeshHand->GetRelativeTransform());

@@ -242,15 +242,6 @@ void UVornicCollabSceneSession::NotifyGrip(bool bLeftHand, bool bOn)
 	SendLocalInputAtFrameEnd(TEXT("grip"), Ev);
 }
 
-void UVornicCollabSceneSession::NoteLocalGrip(const UObject* Context, bool bLeftHand, bool bOn)
-{
-	if (UVornicCollabSceneSession* Session = GetActive(Context))
-	{
-		Session->OpenLocalInput();
-		Session->NotifyGrip(bLeftHand, bOn);
-	}
-}
-
 bool UVornicCollabSceneSession::ShareHover(AVornicTransformNode* Node, AVornicController* Controller, bool bOn)
 {
 	if (!bActive)

@@ -106,7 +106,8 @@ public:
 		(void)InteractionId;
 		return false;
 	}
-	// The location and rotation the pawn's user looks from.
+	// The location and rotation the pawn's user looks from; scripts ask any pawn for it by name.
+	UFUNCTION(BlueprintCallable)
 	virtual void GetView(FVector& OutLocation, FRotator& OutRotation) const = 0;
 	virtual void SetCameraFOV(float FOV) { (void)FOV; }
 	virtual float GetCameraFOV() const { return 65.0f; }

@@ -94,6 +94,7 @@ public:
 	// Binds the action's press (Started) to BeginInteraction and its release (Completed) to
 	// EndInteraction, both with the interaction id; subclasses' overrides are the ones called.
 	void AddInteractionBinding(UInputComponent* PlayerInputComponent, const UInputAction* Action, int32 InteractionId);
+	UFUNCTION(BlueprintCallable)
 	virtual void OnMouseWheel(float Value);
 
 	UPROPERTY()

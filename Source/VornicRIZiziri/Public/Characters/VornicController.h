@@ -58,6 +58,7 @@ public:
 	// A VR navigation mode (eVR, eVRFPS, eVRMobile, eVROculusMobile) on a device with a headset.
 	static bool IsVRMode(const FDeviceData& Device, ENavigationMode Mode);
 	// The current mode is a VR mode on a device with a headset, or the device is a standalone headset.
+	UFUNCTION(BlueprintPure)
 	bool IsVRMode() const;
 	// Resets the column and row of the next player's spawn offset.
 	static void ResetPlayerNumbers();
@@ -116,8 +117,10 @@ public:
 	// Placement -------------------------------------------------------------------------------------
 	// Eye positions: the pawn goes the mode's eye height below them. Document ("Vornic") coordinates
 	// unless the name ends in UE; a flying character is lifted by FlightLift.
+	UFUNCTION(BlueprintCallable)
 	void TeleportToView(FVector InEyePosition, FRotator InView);
 	void TeleportToViewUE(FVector InEyePosition, FRotator InView);
+	UFUNCTION(BlueprintCallable)
 	void TeleportToLocation(FVector InEyePosition);
 	// Moves the pawn to the eye position (engine space), keeping the way the player faces.
 	void TeleportToLocationUE(FVector InEyePosition);
@@ -129,12 +132,17 @@ public:
 	static constexpr double FlightLift = 84.96;
 	// Where the user's feet are; setting it moves the pawn so that they end there.
 	FVector GetUserStandingLocationUE() const;
+	UFUNCTION(BlueprintPure)
 	FVector GetUserStandingLocation() const;
+	UFUNCTION(BlueprintCallable)
 	void SetUserStandingLocation(FVector InLocation);
+	UFUNCTION(BlueprintPure)
 	FVector GetUserLocation() const;
+	UFUNCTION(BlueprintPure)
 	FRotator GetUserRotation() const;
 	// The view saved as a package's preview, and the camera in document coordinates.
 	FTransform GetCharacterPreviewTransform();
+	UFUNCTION(BlueprintCallable)
 	FTransform GetCameraTransform();
 
 	// Screen hit tests --------------------------------------------------------------------------------
@@ -151,9 +159,9 @@ public:
 	float TraceDistance = 100000.0f;
 
 	// Attachment to a moving node: the character rides on it until detached.
-	UFUNCTION(Server, Reliable)
+	UFUNCTION(Server, Reliable, BlueprintCallable)
 	void UserAttach(AVornicTransformNode* InNewNode);
-	UFUNCTION(Server, Reliable)
+	UFUNCTION(Server, Reliable, BlueprintCallable)
 	void UserDetach();
 	UFUNCTION(Server, Reliable)
 	void OnRep_AttachedState();
@@ -343,9 +351,9 @@ public:
 
 	// The user's direction arrow, on the owning machine: spawned once and aimed at the node; a null
 	// or dying node removes it. Nothing for a controller that stands in for a room peer.
-	UFUNCTION(Client, Reliable)
+	UFUNCTION(Client, Reliable, BlueprintCallable)
 	void PointToNode(AVornicTransformNode* InNewNode);
-	UFUNCTION(Client, Reliable)
+	UFUNCTION(Client, Reliable, BlueprintCallable)
 	void RemovePointToNode();
 	// Weak: the arrow may be destroyed with its level or by the scene while this controller lives.
 	TWeakObjectPtr<class AVornicDirectionArrowActor> DirectionArrowActor;
@@ -513,12 +521,18 @@ public:
 	// runs (UVornicSoundRecordingComp::ShowWhileCapturing); a screenshot stays in the scene's
 	// resources unless it is uploaded so.
 	static bool IsServerUploadAddress(const FString& Endpoint, const FString& SignedInService, const FString& SceneUrl);
+	UFUNCTION(BlueprintCallable)
 	void TakeScreenshotToFile(const FString& FileName, int64 InContextID);
+	UFUNCTION(BlueprintCallable)
 	void RecordSound(int64 InContextID);
+	UFUNCTION(BlueprintCallable)
 	void StopSoundRecording(const FString& FileName, int64 InContextID);
+	UFUNCTION(BlueprintCallable)
 	void UploadMediaFromUser(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID);
+	UFUNCTION(BlueprintCallable)
 	void UserSaveVRPackage(const FString& FileName, int64 InContextID);
 	// "VRPackage" or "Exe" (any case); other types send nothing.
+	UFUNCTION(BlueprintCallable)
 	void SaveScene(const FString& bAsExe, int64 InContextID);
 	UFUNCTION(Client, Reliable)
 	void Client_TakeScreenshotToFile(const FString& FileName, int64 InContextID);

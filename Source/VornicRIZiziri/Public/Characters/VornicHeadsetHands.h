@@ -13,7 +13,8 @@ struct FDeviceData;
 namespace VornicHeadsetHands
 {
 	// Spawns each of the two hands that is not there yet, owned by the pawn, seated on its motion
-	// controller, set up for the headset and given its trim as beam colour (green right, blue left).
+	// controller, set up for the headset and given its controller's trim colour (green right, blue
+	// left); the beam keeps its own colour.
 	// The hand reports its set-up to VR characters only, so Done is called with each new hand and its side.
 	void SpawnMissing(APawn& Owner, const FDeviceData& Device,
 		AVornicVRActor* Right, UMotionControllerComponent* RightController,

@@ -184,6 +184,10 @@ public:
 	float LastLogTime = -1.0f;
 	int32 MovementSends = 0;
 	static constexpr float MovementSendInterval = 0.01f;
+	// The camera last sent to the server; a camera within this of it (per component) is not sent.
+	FTransform LastSentMovement;
+	bool bMovementSent = false;
+	static constexpr double MovementSendTolerance = 0.0001;
 
 	// A zoom step never carries the camera farther than this from the world origin (cm).
 	static constexpr double MaxZoomDistanceFromOrigin = 1069000.0;

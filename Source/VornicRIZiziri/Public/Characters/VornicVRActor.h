@@ -307,6 +307,8 @@ private:
 
 	UPROPERTY()
 	UVornicOpenXRHandComponent* OpenXRHandComponent = nullptr;
+	// Filled on each machine for the traces it runs itself (the owner's own avatar hand only on the
+	// owning machine): not replicated, since the server's copy would overwrite those entries.
 	TArray<TWeakObjectPtr<AActor>> IgnoredActors;
 	UPROPERTY(Replicated)
 	TWeakObjectPtr<AVornicVRHandsNode> VRHandNode;

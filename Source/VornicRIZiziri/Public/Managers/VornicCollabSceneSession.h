@@ -411,9 +411,6 @@ public:
 	// with the frame's input number.
 	void NotifyKey(const FString& Key, bool bOn);
 	void NotifyGrip(bool bLeftHand, bool bOn);
-	// A grip of the local user in the context's world: opens the frame's input and reports the grip;
-	// nothing without an active session.
-	static void NoteLocalGrip(const UObject* Context, bool bLeftHand, bool bOn);
 	// Sends the local input events of the frame, each marked with whether its input ran scene logic.
 	void FlushLocalInputEvs();
 	// Sends the events held behind the own input, in order.

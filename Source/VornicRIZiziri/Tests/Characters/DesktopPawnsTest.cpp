@@ -956,20 +956,36 @@ TEST_F(DesktopPawns, TheTouchButtonShowsTheHandReleasesAndSwitchesTheToolsBetwee
 	AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
 	ASSERT_NE(Hud, nullptr);
 	Play->TickFor(0.3f);
-	// The touch interface goes on once; the second request changes nothing.
+	// On a desktop the touch interface goes on without the joysticks, which the controller shows on a
+	// touch screen only.
 	Touch->ToggleTouchInterface(true);
 	EXPECT_TRUE(Player->bTouchInterfaceToggled);
-	EXPECT_TRUE(Hud->AreTouchJoysticksVisible());
+	EXPECT_FALSE(Hud->AreTouchJoysticksVisible());
 	EXPECT_TRUE(Hud->IsMobileGUIShown());
 	EXPECT_EQ(Player->GetLocalPlayer()->ViewportClient->GetMouseCaptureMode(), EMouseCaptureMode::NoCapture);
+	// On a touch screen it goes on with them and off without them; a second request changes nothing.
+	Player->DeviceData.DeviceCategory = EDeviceCategory::eTouchScreen;
+	Touch->ToggleTouchInterface(false);
+	EXPECT_FALSE(Player->bTouchInterfaceToggled);
+	Touch->ToggleTouchInterface(true);
+	EXPECT_TRUE(Hud->AreTouchJoysticksVisible());
+	Touch->ToggleTouchInterface(false);
+	EXPECT_FALSE(Hud->AreTouchJoysticksVisible());
+	Touch->ToggleTouchInterface(true);
 	Hud->SetTouchJoysticksVisible(false);
 	Touch->ToggleTouchInterface(true);
 	EXPECT_FALSE(Hud->AreTouchJoysticksVisible());
+	Player->DeviceData.DeviceCategory = EDeviceCategory::eDesktopComputer;
 
-	// The button shows the hand beside the camera, and hides it again; presses closer than 0.15 s
-	// count once.
+	// The button shows the hand beside the camera, with what rides on it, and hides it again;
+	// presses closer than 0.15 s count once.
+	USceneComponent* OnHand = NewObject<USceneComponent>(Touch);
+	OnHand->SetupAttachment(Touch->MeshHand);
+	OnHand->RegisterComponent();
+	OnHand->SetVisibility(false);
 	Touch->ToggleInteractionButton();
 	ASSERT_TRUE(Touch->HandShown());
+	EXPECT_TRUE(OnHand->IsVisible());
 	EXPECT_TRUE(Touch->MeshHand->GetRelativeLocation().Equals(AVornicDesktopCharacter::HandRestLocation, 1e-6));
 	EXPECT_EQ(Hud->GetTouchInteractionButton(), ETouchInteractionButtonType::eTouchInteractionType_GrabHide);
 	Touch->ToggleInteractionButton();
@@ -977,6 +993,7 @@ TEST_F(DesktopPawns, TheTouchButtonShowsTheHandReleasesAndSwitchesTheToolsBetwee
 	Play->TickFor(0.2f);
 	Touch->ToggleInteractionButton();
 	EXPECT_FALSE(Touch->HandShown());
+	EXPECT_FALSE(OnHand->IsVisible());
 	EXPECT_EQ(Hud->GetTouchInteractionButton(), ETouchInteractionButtonType::eTouchInteractionType_GrabLock);
 
 	// In drawing mode the button switches between drawing and erasing; touches then erase (id 2).

@@ -259,6 +259,10 @@ TEST_F(JoiningPawnHeadset, HandsComeWithTheHeadsetAndGoWithIt)
 	EXPECT_TRUE(Right->WidgetInteraction->IsActive());
 	EXPECT_EQ(Pawn->GetWidgetInteraction(4), Left->WidgetInteraction);
 	EXPECT_TRUE(Pawn->GetActorLocation().Equals(FVector(0, 0, 180)));
+	// The hands' colours are their controllers' trim: the beams keep the colour every hand starts with.
+	const FLinearColor FreshBeam = AVornicVRActor::StaticClass()->GetDefaultObject<AVornicVRActor>()->GetBeamColor();
+	EXPECT_TRUE(Right->GetBeamColor().Equals(FreshBeam));
+	EXPECT_TRUE(Left->GetBeamColor().Equals(FreshBeam));
 
 	// A press with an id of neither hand only stops the right hand.
 	Right->bIsInteracting = true;

@@ -5,12 +5,14 @@
 
 #include "Camera/CameraComponent.h"
 #include "Camera/PlayerCameraManager.h"
+#include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Components/BoxComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "UObject/UnrealType.h"
 #include "Engine/CollisionProfile.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/HUD.h"
@@ -123,6 +125,60 @@ TEST(Placement, EyePositionsPutTheDesktopPawnAtItsEyeHeightAndFlyingLiftsIt)
 	EXPECT_NEAR(User.Pawn->GetActorLocation().Z - Walking, AVornicController::FlightLift, 1e-3);
 	User.Player->TeleportToLocationUE(FVector(0, 0, 250));
 	EXPECT_NEAR(User.Pawn->GetActorLocation().Z - Walking, AVornicController::FlightLift, 1e-3);
+}
+
+TEST(Placement, SceneScriptsReachTheUsersPlacementViewAndMediaStepsByName)
+{
+	FDesktopUser User;
+	ASSERT_TRUE(User.Pawn.IsValid());
+	UClass* Class = AVornicController::StaticClass();
+	for (const TCHAR* Name : {TEXT("IsVRMode"), TEXT("TeleportToView"), TEXT("TeleportToLocation"), TEXT("GetUserStandingLocation"),
+			 TEXT("SetUserStandingLocation"), TEXT("GetUserLocation"), TEXT("GetUserRotation"), TEXT("GetCameraTransform"), TEXT("PointToNode"),
+			 TEXT("RemovePointToNode"), TEXT("UserAttach"), TEXT("UserDetach"), TEXT("TakeScreenshotToFile"), TEXT("RecordSound"),
+			 TEXT("StopSoundRecording"), TEXT("UploadMediaFromUser"), TEXT("UserSaveVRPackage"), TEXT("SaveScene")})
+	{
+		EXPECT_NE(Class->FindFunctionByName(FName(Name)), nullptr) << TCHAR_TO_UTF8(Name);
+	}
+	EXPECT_NE(AVornicCommonCharacter::StaticClass()->FindFunctionByName(FName(TEXT("OnMouseWheel"))), nullptr);
+
+	// A call by name places the pawn as the direct call does, and a query by name answers as it.
+	UFunction* Teleport = Class->FindFunctionByName(FName(TEXT("TeleportToLocation")));
+	UFunction* Where = Class->FindFunctionByName(FName(TEXT("GetUserLocation")));
+	ASSERT_TRUE(Teleport && Where);
+	TArray<uint8> Parms;
+	Parms.SetNumZeroed(FMath::Max<int32>(Teleport->ParmsSize, 1));
+	Teleport->InitializeParms(Parms.GetData());
+	*Teleport->GetOwnProperties()[0]->ContainerPtrToValuePtr<FVector>(Parms.GetData()) = FVector(120, 250, -40);
+	User.Player->ProcessEvent(Teleport, Parms.GetData());
+	Teleport->DestroyParms(Parms.GetData());
+	const FVector Direct = User.Player->GetUserLocation();
+	User.Player->TeleportToLocation(FVector(0, 0, 0));
+	EXPECT_FALSE(User.Player->GetUserLocation().Equals(Direct, 1e-3));
+	User.Player->TeleportToLocation(FVector(120, 250, -40));
+	EXPECT_TRUE(User.Player->GetUserLocation().Equals(Direct, 1e-3));
+	Parms.SetNumZeroed(FMath::Max<int32>(Where->ParmsSize, 1));
+	Where->InitializeParms(Parms.GetData());
+	User.Player->ProcessEvent(Where, Parms.GetData());
+	EXPECT_TRUE(Where->GetReturnProperty()->ContainerPtrToValuePtr<FVector>(Parms.GetData())->Equals(Direct, 1e-6));
+	Where->DestroyParms(Parms.GetData());
+
+	// Any pawn answers where its user looks from, by name, as its own view does.
+	AVornicDesktopCharacter* Pawn = User.Pawn.Get();
+	Pawn->SetActorRotation(FRotator(0, 35, 0));
+	User.Player->SetControlRotation(FRotator(-10, 35, 0));
+	User.Play.Tick();
+	UFunction* View = Pawn->FindFunction(FName(TEXT("GetView")));
+	ASSERT_NE(View, nullptr);
+	Parms.SetNumZeroed(FMath::Max<int32>(View->ParmsSize, 1));
+	View->InitializeParms(Parms.GetData());
+	Pawn->ProcessEvent(View, Parms.GetData());
+	FVector Eye;
+	FRotator Look;
+	Pawn->GetView(Eye, Look);
+	EXPECT_TRUE(View->GetOwnProperties()[0]->ContainerPtrToValuePtr<FVector>(Parms.GetData())->Equals(Eye, 1e-6));
+	EXPECT_TRUE(View->GetOwnProperties()[1]->ContainerPtrToValuePtr<FRotator>(Parms.GetData())->Equals(Look, 1e-6));
+	EXPECT_NEAR(Look.Yaw, 35.0, 1e-3);
+	View->DestroyParms(Parms.GetData());
 }
 
 TEST(Placement, EachModeLowersARequestedEyePositionByItsEyeHeight)

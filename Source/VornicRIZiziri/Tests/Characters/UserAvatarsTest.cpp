@@ -259,6 +259,18 @@ namespace
 
 		static bool GoneOn(const TWeakObjectPtr<AActor>& Actor) { return !Actor.IsValid() || Actor->IsActorBeingDestroyed(); }
 
+		// The host switches the connected user to the orbiting pawn; its copy on the host.
+		AVornicMechanicalCharacter* Orbiting(int32 User) const
+		{
+			AVornicController* OnHost = ServerPlayer(User);
+			if (!OnHost)
+			{
+				return nullptr;
+			}
+			OnHost->Server_SetNavigationType(ENavigationMode::eMechanical, FVector(0, 0, 92), FQuat::Identity);
+			return Cast<AVornicMechanicalCharacter>(OnHost->GetPawn());
+		}
+
 		static FString NameShownBy(const AVornicCommonCharacter* Character)
 		{
 			return Character && Character->AvatarNameWidget ? Character->AvatarNameWidget->GetShownName() : FString(TEXT("<no tag>"));
@@ -359,10 +371,7 @@ TEST_F(UserAvatarsRoom, AnOrbitingUserIsASphereAtTheCameraForTheOthers)
 {
 	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));
 	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
-	AVornicController* AdaOnHost = ServerPlayer(Ada);
-	ASSERT_NE(AdaOnHost, nullptr);
-	AdaOnHost->Server_SetNavigationType(ENavigationMode::eMechanical, FVector(0, 0, 92), FQuat::Identity);
-	AVornicMechanicalCharacter* AdaPawn = Cast<AVornicMechanicalCharacter>(AdaOnHost->GetPawn());
+	AVornicMechanicalCharacter* AdaPawn = Orbiting(Ada);
 	ASSERT_NE(AdaPawn, nullptr);
 	AVornicMechanicalCharacter* AdaOnBob = nullptr;
 	ASSERT_TRUE(Session->TickUntil([&] { return (AdaOnBob = CopyOn(Bob, AdaPawn)) != nullptr; }));
@@ -376,6 +385,25 @@ TEST_F(UserAvatarsRoom, AnOrbitingUserIsASphereAtTheCameraForTheOthers)
 		EXPECT_EQ(Copy->TempCharacterHead->GetAttachParent(), Copy->GetMechanicalCamera());
 		EXPECT_EQ(Copy->TempCharacterHead->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
 	}
+}
+
+TEST_F(UserAvatarsRoom, AnOrbitingUsersCameraGoesToTheServerOnlyWhenItMoves)
+{
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicMechanicalCharacter* AdaPawn = Orbiting(Ada);
+	ASSERT_NE(AdaPawn, nullptr);
+	AVornicMechanicalCharacter* AdaOnAda = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (AdaOnAda = CopyOn(Ada, AdaPawn)) != nullptr && AdaOnAda->MovementSends > 0; }));
+	// A camera that holds still is not sent again, however many frames pass.
+	Session->TickFrames(10);
+	const int32 Sent = AdaOnAda->MovementSends;
+	Session->TickFrames(30);
+	EXPECT_EQ(AdaOnAda->MovementSends, Sent);
+	// A move is sent, and reaches the server.
+	const FVector Moved = AdaOnAda->GetActorLocation() + FVector(0, 0, 150);
+	AdaOnAda->SetActorLocation(Moved);
+	ASSERT_TRUE(Session->TickUntil([&] { return AdaPawn->GetActorLocation().Equals(Moved, 1e-3); }));
+	EXPECT_GT(AdaOnAda->MovementSends, Sent);
 }
 
 TEST_F(UserAvatarsRoom, AFlyingUserShowsNoBodyAndItsNameTagFloatsOverTheEyeOnEveryMachine)
