@@ -10,6 +10,7 @@
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Characters/VornicVRCharacter.h"
+#include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/PlayerInput.h"
@@ -421,7 +422,8 @@ void AVornicController::DeactivateQRDetection()
 
 void AVornicController::OnQRCodeDetected(const TArray<FQRDetection>& QRCodesDetected, const FTransform& NewTrans)
 {
-	if (QRCodesDetected.Num() > 0)
+	// A detection that arrives while the engine shuts down goes nowhere.
+	if (GEngine && QRCodesDetected.Num() > 0)
 	{
 		QRCodeDetectedEvent.Broadcast(QRCodesDetected[0].Text, NewTrans);
 	}
