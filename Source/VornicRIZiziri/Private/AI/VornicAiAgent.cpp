@@ -286,7 +286,9 @@ void AVornicAiAgent::AppendUserMessage(const FString& Text)
 
 void AVornicAiAgent::TrimChatHistory()
 {
-	// The system message stays, and so does the newest message; the oldest others give way.
+	// The answers and transcripts come from outside and an agent lives as long as its scene: the
+	// memory the conversation holds is bounded. The system message stays, and so does the newest
+	// message; the oldest others give way.
 	const int64 MaxChars = VornicAiLimits::MaxHistoryChars();
 	int64 Chars = 0;
 	for (int32 Index = 1; Index < ChatHistory.Num(); ++Index)

@@ -799,17 +799,19 @@ void UVornicWebPageBridgeComponent::BuildVariableSnapshot()
 		return;
 	}
 	ListenedVariableCount = Events->Variables.Num();
-	TWeakObjectPtr<UVornicWebPageBridgeComponent> Weak(this);
+	for (const TPair<TWeakObjectPtr<UEventsVariable>, FDelegateHandle>& Listened : VariableListeners)
+	{
+		if (UEventsVariable* Variable = Listened.Key.Get())
+		{
+			Variable->Listeners.Remove(Listened.Value);
+		}
+	}
+	VariableListeners.Reset();
 	for (UEventsVariable* Variable : Events->Variables)
 	{
 		if (IsValid(Variable))
 		{
-			Variable->Listeners.Add(FSimpleDelegate::CreateLambda([Weak] {
-				if (UVornicWebPageBridgeComponent* Self = Weak.Get())
-				{
-					Self->bVariablesDirty = true;
-				}
-			}));
+			VariableListeners.Emplace(Variable, Variable->Listeners.AddUObject(this, &UVornicWebPageBridgeComponent::MarkVariablesDirty));
 		}
 	}
 	RefreshVariableSnapshot();

@@ -171,7 +171,11 @@ private:
 	bool OwnerHasAuthority() const;
 	// The room and authority rule shared by the page actions; false when the action is dropped.
 	bool RouteToRoom(bool bUser, const FString& Action, const FString& Id, const TSharedPtr<class FJsonValue>& Payload);
+	void MarkVariablesDirty() { bVariablesDirty = true; }
 	bool bPageLoaded = false;
+	// The change listeners this page has on the scene's variables: taken off before they are set
+	// again, so that a variable count that keeps changing does not stack them up.
+	TArray<TPair<TWeakObjectPtr<UEventsVariable>, FDelegateHandle>> VariableListeners;
 	// The kinds of refused opening requests already logged (each once).
 	FSaidOnce LoggedRefusals{8};
 };

@@ -266,6 +266,31 @@ TEST_F(SceneVariables, RePrimingRefreshesConditionsAndPagesAfterSilentWrites)
 	EXPECT_EQ(PageValue(), TEXT("9"));
 }
 
+// A page listens once to each variable however often the scene's variables grow in number (each
+// instance of a template adds some), and a write still reaches it on the next tick.
+TEST_F(SceneVariables, APageListensOnceToEachVariableAsVariablesAreAdded)
+{
+	UEventsVariable* Score = Variable(TEXT("Score"), EVariableType::INTEGER, TEXT("1"));
+	const int32 Before = Score->Listeners.Num();
+	AVornicTransformNode* Panel = Spawn(TEXT("Panel"));
+	UVornicWebPageBridgeComponent* Bridge = NewObject<UVornicWebPageBridgeComponent>(Panel);
+	Bridge->RegisterComponent();
+	Bridge->FinalizeLoad();
+	for (const TCHAR* Name : {TEXT("A"), TEXT("B"), TEXT("C")})
+	{
+		Variable(Name, EVariableType::STRING);
+		Bridge->TickComponent(0.f, LEVELTICK_All, nullptr);
+	}
+	EXPECT_EQ(Bridge->RepVariables.Num(), 4);
+	EXPECT_EQ(Score->Listeners.Num(), Before + 1);
+
+	Score->ValueFromString(TEXT("7"));
+	Bridge->TickComponent(0.f, LEVELTICK_All, nullptr);
+	const FVornicPageVariableEntry* Entry = Bridge->RepVariables.FindByPredicate([](const FVornicPageVariableEntry& Each) { return Each.Name == TEXT("Score"); });
+	ASSERT_NE(Entry, nullptr);
+	EXPECT_EQ(Entry->Value, TEXT("7"));
+}
+
 // Standalone, the platform answers come from the first local player's device.
 TEST_F(SceneVariables, PlatformAnswersFollowTheLocalPlayersDevice)
 {
