@@ -16,14 +16,14 @@ namespace
 {
 	using RoomPageActions = FHostAndGuestRoom;
 
-	UVornicWebPageBridgeComponent* PageOn(AVornicTransformNode* Node)
+	UVornicWebPageBridgeComponent* PageActionsBridgeOn(AVornicTransformNode* Node)
 	{
 		UVornicWebPageBridgeComponent* Bridge = NewObject<UVornicWebPageBridgeComponent>(Node, TEXT("PageBridge"));
 		Bridge->RegisterComponent();
 		return Bridge;
 	}
 
-	void Record(FViewerMachine& On, TArray<FString>& Into)
+	void PageActionsRecordDoor(FViewerMachine& On, TArray<FString>& Into)
 	{
 		On.Machine.Events->GetOrCreateDynamicCustomEvent(TEXT("OpenDoor")).AddLambda([&Into](const FString& Value) { Into.Add(Value); });
 	}
@@ -31,12 +31,12 @@ namespace
 
 TEST_F(RoomPageActions, WhatThePageDidByItselfTravelsFromTheHostOnlyAndWhatTheUserDidFromAnyone)
 {
-	UVornicWebPageBridgeComponent* HostPage = PageOn(Host.Node(1));
-	UVornicWebPageBridgeComponent* GuestPage = PageOn(Guest.Node(1));
+	UVornicWebPageBridgeComponent* HostPage = PageActionsBridgeOn(Host.Node(1));
+	UVornicWebPageBridgeComponent* GuestPage = PageActionsBridgeOn(Guest.Node(1));
 	TArray<FString> OnHost;
 	TArray<FString> OnGuest;
-	Record(Host, OnHost);
-	Record(Guest, OnGuest);
+	PageActionsRecordDoor(Host, OnHost);
+	PageActionsRecordDoor(Guest, OnGuest);
 	Relay.Deliver();
 	const int32 Before = Relay.Of(TEXT("panel")).Num();
 
