@@ -206,6 +206,8 @@ CVornicCircularPath::CVornicCircularPath(const CVornicCircularPath& other)
 
 CVornicCircularPath::~CVornicCircularPath() = default;
 
+// A copy stays a circular path: the line path recognises circles by their class when it turns
+// them into arcs, and a copy made as a plain B-spline path would no longer be one.
 CVornicBasicPath* CVornicCircularPath::CreateCopy()
 {
 	return new CVornicCircularPath(*this);

@@ -692,9 +692,16 @@ TArray<FString> AVornicAprilTagPlacementActor::LogPhysicsHierarchy(AActor* Targe
 	TArray<FString> Lines;
 	for (const AActor* Actor : TargetAndAttached(Target))
 	{
-		if (const AVornicTransformNode* Node = Cast<const AVornicTransformNode>(Actor); Node && Node->NodeHasAttribute(TEXT("SimulatePhysics")))
+		if (const AVornicTransformNode* Node = Cast<const AVornicTransformNode>(Actor))
 		{
-			Lines.Add(FString::Printf(TEXT("attribute SimulatePhysics on '%s'"), *Actor->GetName()));
+			if (Node->NodeHasAttribute(TEXT("SimulatePhysics")))
+			{
+				Lines.Add(FString::Printf(TEXT("attribute SimulatePhysics on '%s'"), *Actor->GetName()));
+			}
+			if (Node->IsNodeSimulatingPhysics())
+			{
+				Lines.Add(FString::Printf(TEXT("node '%s' simulates physics"), *Actor->GetName()));
+			}
 		}
 		ForEachRegisteredPrimitive(Actor, [&](UPrimitiveComponent* Primitive) {
 			if (Primitive->IsSimulatingPhysics())

@@ -64,6 +64,8 @@ void AVornicGUIActor::BeginPlay()
 
 void AVornicGUIActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
+	// The actor's own end of play (its listeners, its components) runs while it is still counted.
+	Super::EndPlay(EndPlayReason);
 	bGUIActive = false;
 	ReportActivation(false);
 	bPlaying = false;
@@ -71,7 +73,6 @@ void AVornicGUIActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
 	{
 		Manager->UnregisterGUIActor(this);
 	}
-	Super::EndPlay(EndPlayReason);
 }
 
 void AVornicGUIActor::ActivateGUI()

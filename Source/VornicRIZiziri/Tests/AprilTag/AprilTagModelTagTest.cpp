@@ -225,3 +225,20 @@ TEST_F(AprilTagModelTag, BoundsLeaveOutPointLikeComponents)
 	Body->DestroyComponent();
 	EXPECT_FALSE(Placement->MeasureWorldBounds(Scene, Bounds)) << "a point alone is nothing to measure";
 }
+
+// The first placement's report names the nodes that simulate physics, beside the attributes and
+// the simulating components.
+TEST_F(AprilTagModelTag, ThePhysicsReportNamesTheNodesThatSimulate)
+{
+	AVornicTransformNode* Falling = TagNode(FVector(0, 0, 50), FVector(10, 10, 10));
+	Falling->Tags.Add(FName(TEXT("SimulatePhysics")));
+	Falling->SetNodeSimulatePhysics(true);
+	ASSERT_TRUE(Falling->IsNodeSimulatingPhysics());
+	AVornicTransformNode* Resting = TagNode(FVector(100, 0, 50), FVector(10, 10, 10));
+	const TArray<FString> Lines = NewPlacement()->LogPhysicsHierarchy(Scene);
+	const auto Names = [&Lines](const AActor* Node) {
+		return Lines.Contains(FString::Printf(TEXT("node '%s' simulates physics"), *Node->GetName()));
+	};
+	EXPECT_TRUE(Names(Falling));
+	EXPECT_FALSE(Names(Resting));
+}

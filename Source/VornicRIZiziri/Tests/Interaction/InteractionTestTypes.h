@@ -1,10 +1,12 @@
-// Reflected helpers of the interaction tests: a node action that counts what reaches it and an
-// in-world panel that counts its pointer input.
+// Reflected helpers of the interaction tests: a node action that counts what reaches it, an
+// in-world panel that counts its pointer input and a component that notes the active panels when
+// its actor ends play.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Actions/VornicActionComponent.h"
 #include "GUI/VornicGUIActor.h"
+#include "Managers/VornicViewerSceneManager.h"
 #include "InteractionTestTypes.generated.h"
 
 UCLASS()
@@ -93,4 +95,20 @@ public:
 	int32 HitEnds = 0;
 	int32 Presses = 0;
 	int32 Releases = 0;
+};
+
+UCLASS()
+class UPanelEndPlayWatch : public UActorComponent
+{
+	GENERATED_BODY()
+
+public:
+	void EndPlay(const EEndPlayReason::Type Reason) override
+	{
+		ActivePanelsSeen = Manager ? Manager->GetActiveGUIActorCount() : -1;
+		Super::EndPlay(Reason);
+	}
+
+	const UVornicViewerSceneManager* Manager = nullptr;
+	int32 ActivePanelsSeen = -1;
 };

@@ -257,6 +257,10 @@ TEST_F(PanelBaseTest, TheBaseTakesNoHoverAndAPanelEndingPlayActiveLeavesTheCount
 	Panel->ActivateGUI();
 	Panel->ActivateGUI();
 	EXPECT_EQ(Manager->GetActiveGUIActorCount(), Before + 1) << "counted once";
+	UPanelEndPlayWatch* Watch = NewObject<UPanelEndPlayWatch>(Panel);
+	Watch->Manager = Manager;
+	Watch->RegisterComponent();
 	Panel->Destroy();
+	EXPECT_EQ(Watch->ActivePanelsSeen, Before + 1) << "the panel's components end their play while it is still counted";
 	EXPECT_EQ(Manager->GetActiveGUIActorCount(), Before) << "ending play active takes the count back";
 }

@@ -189,6 +189,53 @@ TEST(ReaderActor, FailuresAreReportedWithTheReadersCode)
 	}
 }
 
+// A scene read sets the document's flags, publisher and dashboard; an import only adds flags and
+// leaves the rest as the scene set it.
+TEST(ReaderActor, AnImportNeverClearsTheScenesFlagsAndLeavesItsPublisherAndDashboardAlone)
+{
+	FLoadingWorld World;
+	UVornicData* Data = World.GameState()->GetVornicData();
+	ASSERT_NE(Data, nullptr);
+	struct FDocumentFlags
+	{
+		bool bViewerOnly;
+		bool bReadOnly;
+		int32 Publisher;
+		const TCHAR* Project;
+	};
+	auto Read = [&World](const FDocumentFlags& Flags, bool bImport) {
+		FScriptedReader::Reset();
+		return World
+			.ReadScripted(
+				[Flags](FVornicReaderPackageManager& Manager) {
+					FVornicReaderPackage& Package = *Manager.Package;
+					Package.bViewerOnly = Flags.bViewerOnly;
+					Package.bReadOnly = Flags.bReadOnly;
+					Package.PublisherID = Flags.Publisher;
+					Package.DashboardProjectGuid = Flags.Project;
+				},
+				bImport)
+			.NumFinished;
+	};
+	ASSERT_EQ(Read({true, false, 7, TEXT("scene")}, false), 1);
+	EXPECT_TRUE(Data->GetViewerOnly());
+	EXPECT_FALSE(Data->GetVornicReadOnly());
+	EXPECT_EQ(Data->GetPublisherID(), 7);
+
+	ASSERT_EQ(Read({false, true, 9, TEXT("import")}, true), 1);
+	EXPECT_TRUE(Data->GetViewerOnly()) << "an import does not clear the scene's viewer-only flag";
+	EXPECT_TRUE(Data->GetVornicReadOnly()) << "an import that is read-only makes the scene read-only";
+	EXPECT_EQ(Data->GetPublisherID(), 7);
+	EXPECT_EQ(Data->GetDashboardProjectGuid(), TEXT("scene"));
+
+	// The next scene read sets them all as its document says.
+	ASSERT_EQ(Read({false, false, 0, TEXT("")}, false), 1);
+	EXPECT_FALSE(Data->GetViewerOnly());
+	EXPECT_FALSE(Data->GetVornicReadOnly());
+	EXPECT_EQ(Data->GetPublisherID(), 0);
+	EXPECT_TRUE(Data->GetDashboardProjectGuid().IsEmpty());
+}
+
 TEST(ReaderActor, AReadStartedBeforePlayBeganRunsItsReaderOnlyWhenItInitialised)
 {
 	for (const bool bInit : {false, true})

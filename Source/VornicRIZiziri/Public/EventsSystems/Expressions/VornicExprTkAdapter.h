@@ -1,5 +1,7 @@
 // The expression classes that scene logic uses: an expression, a parser and a symbol table with
-// the system's own functions (rand, the platform texts, IsNearlyEqual). Texts are UTF-8.
+// the system's own functions (rand, the platform texts, IsNearlyEqual). Texts are UTF-8. They are
+// built into the viewer's module rather than a module of their own: such a module would start and
+// stop nothing and only add a library to build and load.
 #pragma once
 
 #include "CoreMinimal.h"

@@ -165,23 +165,6 @@ void UVornicNewPortalLaunchController::BindRoot(UVornicNewPortalDesktopRoot* Roo
 			Self->HandleScanQr();
 		}
 	});
-	Root->SetQrScanAvailable(IsQrScanSupported());
-	// The link launcher offers a scan only while this device can scan: asked again at each opening.
-	Root->OnUrlLauncherOpened.AddLambda([WeakThis]()
-	{
-		UVornicNewPortalLaunchController* Self = WeakThis.Get();
-		if (UVornicNewPortalDesktopRoot* Shown = Self ? Self->GetRoot() : nullptr)
-		{
-			Shown->SetQrScanAvailable(IsQrScanSupported());
-		}
-	});
-	Root->OnConnectClosed.AddLambda([WeakThis]()
-	{
-		if (UVornicNewPortalLaunchController* Self = WeakThis.Get())
-		{
-			++Self->ConnectGeneration;
-		}
-	});
 	Root->OnConnectComputerRequested.AddLambda([WeakThis]()
 	{
 		if (UVornicNewPortalLaunchController* Self = WeakThis.Get())
@@ -203,6 +186,23 @@ void UVornicNewPortalLaunchController::BindRoot(UVornicNewPortalDesktopRoot* Roo
 		if (UVornicNewPortalLaunchController* Self = WeakThis.Get())
 		{
 			Self->OpenLocalPackage(false);
+		}
+	});
+	Root->OnConnectClosed.AddLambda([WeakThis]()
+	{
+		if (UVornicNewPortalLaunchController* Self = WeakThis.Get())
+		{
+			++Self->ConnectGeneration;
+		}
+	});
+	Root->SetQrScanAvailable(IsQrScanSupported());
+	// The link launcher offers a scan only while this device can scan: asked again at each opening.
+	Root->OnUrlLauncherOpened.AddLambda([WeakThis]()
+	{
+		UVornicNewPortalLaunchController* Self = WeakThis.Get();
+		if (UVornicNewPortalDesktopRoot* Shown = Self ? Self->GetRoot() : nullptr)
+		{
+			Shown->SetQrScanAvailable(IsQrScanSupported());
 		}
 	});
 }
@@ -580,6 +580,8 @@ void UVornicNewPortalLaunchController::HandleLaunchStart(const FVornicNewPortalI
 
 TSharedPtr<FProcessVoiceModelCommand> UVornicNewPortalLaunchController::MakeVoiceModelCommand(const FString& Tag, const FString& DownloadKey)
 {
+	// The modal's progress rows are keyed by item and language ("item|language"), so a download
+	// still running for another item never shows on this item's row of the same language.
 	TSharedPtr<FProcessVoiceModelCommand> Command = MakeShared<FProcessVoiceModelCommand>();
 	Command->LanguageCode = Tag;
 	TWeakObjectPtr<UVornicNewPortalLaunchController> WeakThis(this);
