@@ -14,6 +14,123 @@
 #include "VornicMessage.h"
 #include "VornicMessageManager.h"
 
+namespace
+{
+
+// The frame both forms share: the host strip of a fixed height with its outer row, and a frame in
+// that row carrying the inner row, named as the forms name them.
+QHBoxLayout* VornicFormStrip(QWidget* host, const char* name, QSize size, QSizePolicy::Policy vertical, QFrame*& frame, QHBoxLayout*& outer)
+{
+	if (host->objectName().isEmpty())
+		host->setObjectName(name);
+	host->resize(size);
+	host->setSizePolicy(QSizePolicy::MinimumExpanding, vertical);
+	host->setMinimumSize(0, size.height());
+	host->setMaximumSize(16777215, size.height());
+	outer = new QHBoxLayout(host);
+	outer->setObjectName("horizontalLayout");
+	outer->setSpacing(0);
+	outer->setContentsMargins(0, 0, 0, 0);
+	frame = new QFrame(host);
+	frame->setObjectName("horizontalFrame");
+	auto* inner = new QHBoxLayout(frame);
+	inner->setObjectName("horizontalLayout_2");
+	return inner;
+}
+
+// A flat tool button of the title bar with its image.
+QToolButton* VornicFormToolButton(QFrame* frame, const char* name, const char* icon)
+{
+	auto* button = new QToolButton(frame);
+	button->setObjectName(name);
+	button->setStyleSheet("QToolButton::hover {background-color: #222222;}");
+	button->setIcon(QIcon(icon));
+	button->setAutoRaise(true);
+	return button;
+}
+
+} // namespace
+
+void Ui_CVornicCustomizedTitleBar::setupUi(QWidget* bar)
+{
+	horizontalLayout_2 = VornicFormStrip(bar, "CVornicCustomizedTitleBar", QSize(442, 30), QSizePolicy::MinimumExpanding, horizontalFrame, horizontalLayout);
+	bar->setStyleSheet("background-color: #1a1e24;");
+	horizontalLayout_2->setSpacing(9);
+	horizontalLayout_2->setContentsMargins(0, 0, 0, 0);
+
+	closeToolButton = VornicFormToolButton(horizontalFrame, "closeToolButton", ":/VornicCustomizedUI/Resources/SmallClose.png");
+	horizontalLayout_2->addWidget(closeToolButton);
+	horizontalLayout_2->addItem(new QSpacerItem(5, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+	horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+
+	header = new QLabel(horizontalFrame);
+	header->setObjectName("header");
+	header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+	header->setMinimumSize(0, 0);
+	header->setMaximumSize(16777215, 16777215);
+	QFont font = header->font();
+	font.setPointSize(12);
+	font.setWeight(QFont::Normal);
+	header->setFont(font);
+	header->setStyleSheet("color : #e2b639;");
+	header->setScaledContents(true);
+	header->setAlignment(Qt::AlignCenter);
+	horizontalLayout_2->addWidget(header);
+	horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+
+	label = new QLabel(horizontalFrame);
+	label->setObjectName("label");
+	horizontalLayout_2->addWidget(label);
+
+	infoToolButton = VornicFormToolButton(horizontalFrame, "infoToolButton", ":/CVornicTessary/Resources/help_general.png");
+	horizontalLayout_2->addWidget(infoToolButton);
+	horizontalLayout->addWidget(horizontalFrame);
+
+	retranslateUi(bar);
+	QMetaObject::connectSlotsByName(bar);
+}
+
+void Ui_CVornicCustomizedTitleBar::retranslateUi(QWidget* bar)
+{
+	bar->setWindowTitle(QCoreApplication::translate("CVornicCustomizedTitleBar", "CVornicCustomizedTitleBar"));
+	closeToolButton->setText(QString());
+	header->setText(QString());
+	label->setText(QCoreApplication::translate("CVornicCustomizedTitleBar", "TextLabel"));
+	infoToolButton->setToolTip(QCoreApplication::translate("CVornicCustomizedTitleBar", "Help"));
+	infoToolButton->setText(QString());
+}
+
+void Ui_CVornicResizeWidget::setupUi(QWidget* strip)
+{
+	horizontalLayout_2 = VornicFormStrip(strip, "CVornicResizeWidget", QSize(258, 16), QSizePolicy::Fixed, horizontalFrame, horizontalLayout);
+	strip->setStyleSheet(QString());
+	horizontalFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+	horizontalLayout_2->setSpacing(0);
+	horizontalLayout_2->setContentsMargins(1, 1, 1, 1);
+	horizontalLayout_2->addItem(new QSpacerItem(40, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));
+	resizeLabel = new QLabel(horizontalFrame);
+	resizeLabel->setObjectName("resizeLabel");
+	resizeLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+	resizeLabel->setFixedSize(8, 8);
+	resizeLabel->setCursor(Qt::SizeFDiagCursor);
+	resizeLabel->setMouseTracking(true);
+	resizeLabel->setStyleSheet(QString());
+	resizeLabel->setPixmap(QPixmap(":/VornicCustomizedUI/Resources/resizeArrow.png"));
+	resizeLabel->setScaledContents(true);
+	resizeLabel->setAlignment(Qt::AlignCenter);
+	horizontalLayout_2->addWidget(resizeLabel);
+	horizontalLayout->addWidget(horizontalFrame);
+
+	retranslateUi(strip);
+	QMetaObject::connectSlotsByName(strip);
+}
+
+void Ui_CVornicResizeWidget::retranslateUi(QWidget* strip)
+{
+	// The grip's label keeps its arrow image: a text, even an empty one, would replace it.
+	strip->setWindowTitle(QString());
+}
+
 namespace Vornic
 {
 
@@ -37,71 +154,14 @@ const wchar_t* CVornicCustomizedTitleBar::VisibilityMessageName()
 CVornicCustomizedTitleBar::CVornicCustomizedTitleBar(QWidget* parent, QString title, bool closeButton, bool helpButton, QString titleColor)
 	: QWidget(parent)
 {
-	if (objectName().isEmpty())
-		setObjectName("CVornicCustomizedTitleBar");
-	resize(442, 30);
-	setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-	setMinimumSize(0, 30);
-	setMaximumSize(16777215, 30);
-	setStyleSheet("background-color: #1a1e24;");
-	setWindowTitle(QCoreApplication::translate("CVornicCustomizedTitleBar", "CVornicCustomizedTitleBar"));
-
-	auto* outer = new QHBoxLayout(this);
-	outer->setObjectName("horizontalLayout");
-	outer->setSpacing(0);
-	outer->setContentsMargins(0, 0, 0, 0);
-	auto* frame = new QFrame(this);
-	frame->setObjectName("horizontalFrame");
-	m_innerLayout = new QHBoxLayout(frame);
-	m_innerLayout->setObjectName("horizontalLayout_2");
-	m_innerLayout->setSpacing(9);
-	m_innerLayout->setContentsMargins(0, 0, 0, 0);
-
-	m_closeToolButton = new QToolButton(frame);
-	m_closeToolButton->setObjectName("closeToolButton");
-	m_closeToolButton->setStyleSheet("QToolButton::hover {background-color: #222222;}");
-	m_closeToolButton->setIcon(QIcon(":/VornicCustomizedUI/Resources/SmallClose.png"));
-	m_closeToolButton->setAutoRaise(true);
-	m_innerLayout->addWidget(m_closeToolButton);
-	m_innerLayout->addItem(new QSpacerItem(5, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-	m_innerLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-
-	m_header = new QLabel(frame);
-	m_header->setObjectName("header");
-	m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-	QFont font = m_header->font();
-	font.setPointSize(12);
-	font.setWeight(QFont::Normal);
-	m_header->setFont(font);
-	m_header->setScaledContents(true);
-	m_header->setAlignment(Qt::AlignCenter);
-	m_innerLayout->addWidget(m_header);
-	m_innerLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-
-	m_label = new QLabel(frame);
-	m_label->setObjectName("label");
-	m_label->setText(QCoreApplication::translate("CVornicCustomizedTitleBar", "TextLabel"));
-	m_innerLayout->addWidget(m_label);
-
-	m_infoToolButton = new QToolButton(frame);
-	m_infoToolButton->setObjectName("infoToolButton");
-	m_infoToolButton->setStyleSheet("QToolButton::hover {background-color: #222222;}");
-	m_infoToolButton->setIcon(QIcon(":/CVornicTessary/Resources/help_general.png"));
-	m_infoToolButton->setAutoRaise(true);
-	m_infoToolButton->setToolTip(QCoreApplication::translate("CVornicCustomizedTitleBar", "Help"));
-	m_innerLayout->addWidget(m_infoToolButton);
-	outer->addWidget(frame);
-
-	connect(m_closeToolButton, &QToolButton::clicked, this, &CVornicCustomizedTitleBar::on_closeToolButton_clicked);
-	connect(m_infoToolButton, &QToolButton::clicked, this, &CVornicCustomizedTitleBar::on_infoToolButton_clicked);
-
-	m_header->setStyleSheet(QString("color: %0").arg(titleColor));
-	m_header->setText(title);
+	m_form.setupUi(this);
+	m_form.header->setStyleSheet(QString("color: %0").arg(titleColor));
+	m_form.header->setText(title);
 	m_target = parent;
 	if (!closeButton)
-		m_closeToolButton->hide();
-	m_infoToolButton->hide();
-	m_label->hide();
+		m_form.closeToolButton->hide();
+	m_form.infoToolButton->hide();
+	m_form.label->hide();
 	if (helpButton)
 		createHelpButton();
 
@@ -119,7 +179,7 @@ void CVornicCustomizedTitleBar::setupHelpButton(QString link)
 {
 	if (link.isEmpty())
 		return;
-	m_infoToolButton->show();
+	m_form.infoToolButton->show();
 	m_helpLink = link;
 }
 
@@ -127,13 +187,13 @@ void CVornicCustomizedTitleBar::setupInformativeText(QString text)
 {
 	if (text.isEmpty())
 		return;
-	m_label->show();
-	m_label->setText(text);
+	m_form.label->show();
+	m_form.label->setText(text);
 }
 
 void CVornicCustomizedTitleBar::setHeaderTitle(QString title)
 {
-	m_header->setText(title);
+	m_form.header->setText(title);
 }
 
 void CVornicCustomizedTitleBar::showHelpButton(bool show)
@@ -147,9 +207,9 @@ void CVornicCustomizedTitleBar::createHelpButton()
 	if (!VornicCustomizedUI::CVornicTooltipContentMapper::isAdvancedTooltipEnabled() || m_helpButton)
 		return;
 	m_helpButton = new VornicCustomizedUI::CVornicToolButton(this, true, VornicCustomizedUI::CVornicToolButton::eButtonMode_TooltipOnClick);
-	m_helpButton->setObjectName(m_header->text());
+	m_helpButton->setObjectName(m_form.header->text());
 	m_helpButton->setIcon(QIcon(":/CVornicTessary/Resources/tooltips/icons/helpTooltip.png"));
-	m_innerLayout->insertWidget(1, m_helpButton);
+	m_form.horizontalLayout_2->insertWidget(1, m_helpButton);
 }
 
 void CVornicCustomizedTitleBar::OnMessage(CVornicMessage& message)
@@ -214,41 +274,13 @@ void CVornicCustomizedTitleBar::mouseReleaseEvent(QMouseEvent* event)
 
 CVornicResizeWidget::CVornicResizeWidget(QWidget* parent) : QWidget(parent), m_target(parent)
 {
-	if (objectName().isEmpty())
-		setObjectName("CVornicResizeWidget");
-	resize(258, 16);
-	setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
-	setMinimumSize(0, 16);
-	setMaximumSize(16777215, 16);
-	auto* outer = new QHBoxLayout(this);
-	outer->setObjectName("horizontalLayout");
-	outer->setSpacing(0);
-	outer->setContentsMargins(0, 0, 0, 0);
-	auto* frame = new QFrame(this);
-	frame->setObjectName("horizontalFrame");
-	frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-	auto* inner = new QHBoxLayout(frame);
-	inner->setObjectName("horizontalLayout_2");
-	inner->setSpacing(0);
-	inner->setContentsMargins(1, 1, 1, 1);
-	inner->addItem(new QSpacerItem(40, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));
-	m_resizeLabel = new QLabel(frame);
-	m_resizeLabel->setObjectName("resizeLabel");
-	m_resizeLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-	m_resizeLabel->setFixedSize(8, 8);
-	m_resizeLabel->setCursor(Qt::SizeFDiagCursor);
-	m_resizeLabel->setMouseTracking(true);
-	m_resizeLabel->setPixmap(QPixmap(":/VornicCustomizedUI/Resources/resizeArrow.png"));
-	m_resizeLabel->setScaledContents(true);
-	m_resizeLabel->setAlignment(Qt::AlignCenter);
-	inner->addWidget(m_resizeLabel);
-	outer->addWidget(frame);
+	m_form.setupUi(this);
 }
 
 void CVornicResizeWidget::mousePressEvent(QMouseEvent* event)
 {
-	const QPoint inGrip = m_resizeLabel->mapFrom(this, event->position().toPoint());
-	if (m_resizeLabel->rect().contains(inGrip))
+	const QPoint inGrip = m_form.resizeLabel->mapFrom(this, event->position().toPoint());
+	if (m_form.resizeLabel->rect().contains(inGrip))
 		m_pressedOnGrip = true;
 	if (m_target && m_pressedOnGrip)
 	{
@@ -284,6 +316,8 @@ CVornicCustomizedDialog::CVornicCustomizedDialog(QWidget* parent) : QDialog(null
 void CVornicCustomizedDialog::SetupVornicDialog(QWidget* widget, QString title, bool border, bool resizeGrip, bool closeButton,
 	bool helpButton, QString titleColor)
 {
+	// With the window flags: a bare setParent drops the window type and would leave the dialog a
+	// child widget drawn inside its parent.
 	setParent(m_parent, Qt::Tool | Qt::FramelessWindowHint);
 	if (widget)
 	{

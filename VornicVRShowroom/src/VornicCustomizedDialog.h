@@ -13,6 +13,35 @@ class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
+// The child widgets of the title bar and of the resize grip, built the way a designer form is:
+// setupUi makes and lays them out on the given widget, retranslateUi sets their texts.
+class Ui_CVornicCustomizedTitleBar
+{
+public:
+	QHBoxLayout* horizontalLayout = nullptr;
+	QFrame* horizontalFrame = nullptr;
+	QHBoxLayout* horizontalLayout_2 = nullptr;
+	QToolButton* closeToolButton = nullptr;
+	QLabel* header = nullptr;
+	QLabel* label = nullptr;
+	QToolButton* infoToolButton = nullptr;
+
+	void setupUi(QWidget* bar);
+	void retranslateUi(QWidget* bar);
+};
+
+class Ui_CVornicResizeWidget
+{
+public:
+	QHBoxLayout* horizontalLayout = nullptr;
+	QFrame* horizontalFrame = nullptr;
+	QHBoxLayout* horizontalLayout_2 = nullptr;
+	QLabel* resizeLabel = nullptr;
+
+	void setupUi(QWidget* strip);
+	void retranslateUi(QWidget* strip);
+};
+
 namespace Vornic
 {
 
@@ -32,11 +61,11 @@ public:
 	void createHelpButton();
 	void OnMessage(CVornicMessage& message);
 
-	QToolButton* closeButton() const { return m_closeToolButton; }
-	QToolButton* infoButton() const { return m_infoToolButton; }
+	QToolButton* closeButton() const { return m_form.closeToolButton; }
+	QToolButton* infoButton() const { return m_form.infoToolButton; }
 	QToolButton* helpButton() const { return m_helpButton; }
-	QLabel* header() const { return m_header; }
-	QLabel* informativeLabel() const { return m_label; }
+	QLabel* header() const { return m_form.header; }
+	QLabel* informativeLabel() const { return m_form.label; }
 
 	static const wchar_t* VisibilityMessageName();
 
@@ -53,11 +82,7 @@ protected:
 	void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-	QHBoxLayout* m_innerLayout = nullptr;
-	QToolButton* m_closeToolButton = nullptr;
-	QLabel* m_header = nullptr;
-	QLabel* m_label = nullptr;
-	QToolButton* m_infoToolButton = nullptr;
+	Ui_CVornicCustomizedTitleBar m_form;
 	bool m_dragging = false;
 	QString m_helpLink;
 	QPoint m_pressOffset;
@@ -71,7 +96,7 @@ class CVornicResizeWidget : public QWidget
 	Q_OBJECT
 public:
 	explicit CVornicResizeWidget(QWidget* parent);
-	QLabel* grip() const { return m_resizeLabel; }
+	QLabel* grip() const { return m_form.resizeLabel; }
 	bool isResizing() const { return m_resizing; }
 
 protected:
@@ -80,7 +105,7 @@ protected:
 	void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-	QLabel* m_resizeLabel = nullptr;
+	Ui_CVornicResizeWidget m_form;
 	bool m_resizing = false;
 	bool m_pressedOnGrip = false;
 	QPoint m_startPosition;

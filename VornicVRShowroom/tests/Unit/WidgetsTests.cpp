@@ -69,6 +69,44 @@ TEST(ShowroomDialogShell, TitleBarBorderAndButtons)
 	bare.setupHelp("x");
 }
 
+TEST(ShowroomDialogShell, FormsLayOutTheirChildrenInOrderUnderTheirNames)
+{
+	App();
+	QWidget bar;
+	Ui_CVornicCustomizedTitleBar form;
+	form.setupUi(&bar);
+	EXPECT_EQ(bar.objectName(), "CVornicCustomizedTitleBar");
+	EXPECT_EQ(bar.maximumHeight(), 30);
+	ASSERT_NE(form.horizontalLayout_2, nullptr);
+	// Close button, a fixed and a stretching gap, the title, a stretching gap, the text and the info button.
+	QLayout* row = form.horizontalLayout_2;
+	ASSERT_EQ(row->count(), 7);
+	EXPECT_EQ(row->itemAt(0)->widget(), form.closeToolButton);
+	ASSERT_NE(row->itemAt(1)->spacerItem(), nullptr);
+	EXPECT_EQ(row->itemAt(1)->spacerItem()->sizeHint(), QSize(5, 20));
+	EXPECT_EQ(row->itemAt(1)->spacerItem()->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+	EXPECT_NE(row->itemAt(2)->spacerItem(), nullptr);
+	EXPECT_EQ(row->itemAt(3)->widget(), form.header);
+	EXPECT_NE(row->itemAt(4)->spacerItem(), nullptr);
+	EXPECT_EQ(row->itemAt(5)->widget(), form.label);
+	EXPECT_EQ(row->itemAt(6)->widget(), form.infoToolButton);
+	EXPECT_EQ(form.header->font().pointSize(), 12);
+	EXPECT_EQ(form.label->text(), "TextLabel");
+	EXPECT_EQ(form.infoToolButton->toolTip(), "Help");
+
+	// A widget that already has a name keeps it.
+	QWidget strip;
+	strip.setObjectName("grip");
+	Ui_CVornicResizeWidget gripForm;
+	gripForm.setupUi(&strip);
+	EXPECT_EQ(strip.objectName(), "grip");
+	EXPECT_EQ(strip.maximumHeight(), 16);
+	ASSERT_NE(gripForm.resizeLabel, nullptr);
+	EXPECT_EQ(gripForm.resizeLabel->objectName(), "resizeLabel");
+	EXPECT_EQ(gripForm.resizeLabel->size(), QSize(8, 8));
+	EXPECT_EQ(gripForm.resizeLabel->cursor().shape(), Qt::SizeFDiagCursor);
+}
+
 TEST(ShowroomDialogShell, DraggingTheTitleBarMovesTheWindow)
 {
 	App();

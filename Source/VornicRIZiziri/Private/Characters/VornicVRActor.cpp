@@ -623,7 +623,8 @@ void AVornicVRActor::UpdateHandBeamLocation()
 	}
 	else if (AVornicVRCharacter* Character = GetVRCharacter(); Character && bHandTrackingEnabled)
 	{
-		// The tracked hand went away: drop the aim and what the hands hold.
+		// The tracked hand went away: drop the aim and what the hands hold. Only a hand in tracked-hand
+		// mode does so: in controller mode this would end the controllers' own grabs every frame.
 		DeactivateTeleporter();
 		if (UVornicInteractionHandler* Handler = Character->InteractionHandler)
 		{

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Blueprint/UserWidget.h"
+#include "GUI/VornicUserWidget.h"
 #include "VornicShotGUI.generated.h"
 
 class UWidgetAnimation;
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicShotGUI : public UUserWidget
+class VORNICRIZIZIRI_API UVornicShotGUI : public UVornicUserWidget
 {
 	GENERATED_BODY()
 

@@ -3,6 +3,7 @@
 #include "LogicTestWorld.h"
 
 #include "Async/TaskGraphInterfaces.h"
+#include "EventsSystems/VornicLogicContext.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "EventsSystems/VornicTemplateDublicationContext.h"
 #include "GameFramework/Pawn.h"
@@ -407,4 +408,107 @@ TEST_F(LegacyResponseEffects, InARoomEquipmentGoesToTheUserWhoseInputStartedTheC
 		}
 		EXPECT_EQ(Mask->GetEquippedUser(), Case.Expected) << Case.ChainPeer;
 	}
+}
+
+TEST_F(LegacyResponseEffects, ShowingAHiddenRevealZoneLeadsOrFollowsTheRevealByTheClocksRole)
+{
+	if (!Events->RoomClock)
+	{
+		Events->RoomClock = NewObject<UVornicRoomClock>(Events);
+		Events->RoomClock->Owner = Events;
+	}
+	UVornicRoomClock* Clock = Events->RoomClock;
+	struct FCase
+	{
+		const char* Name;
+		uint8 Mode;
+		bool bStretch;        // host: inside a logic stretch; follower: an open reveal scope from the host
+		bool bZone;           // the node is a reveal zone of the clock
+		bool bNodeHidden;     // the node itself is hidden before the response
+		bool bChildHidden;    // only a descendant is hidden
+		bool bShow;
+		int32 Replaying;      // follower: catch-up replays under way
+		uint8 Role;           // the role seen during the visibility change
+	};
+	const FCase Cases[] = {
+		{"solo, hidden zone", UVornicRoomClock::Solo, false, true, true, false, true, 0, 1},
+		{"host in a stretch, hidden descendant", UVornicRoomClock::Host, true, true, false, true, true, 0, 1},
+		{"host outside a stretch", UVornicRoomClock::Host, false, true, true, false, true, 0, 0},
+		{"fully visible zone", UVornicRoomClock::Host, true, true, false, false, true, 0, 0},
+		{"hiding a zone", UVornicRoomClock::Host, true, true, false, false, false, 0, 0},
+		{"not a reveal zone", UVornicRoomClock::Solo, false, false, true, false, true, 0, 0},
+		{"follower with the host's open reveal", UVornicRoomClock::Follower, true, true, true, false, true, 0, 2},
+		{"follower replaying a catch-up", UVornicRoomClock::Follower, true, true, true, false, true, 1, 0},
+		{"follower without the host's reveals", UVornicRoomClock::Follower, false, true, true, false, true, 0, 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		AVornicTransformNode* Zone = Spawn(TEXT("Zone"));
+		AVornicTransformNode* Inside = Spawn(TEXT("Inside"), Zone);
+		Zone->SetVisibility(!Case.bNodeHidden, true);
+		if (Case.bChildHidden)
+		{
+			Inside->SetVisibility(false, true);
+		}
+		const FString Key = VornicLogic::KeyText(Zone->GetEntityGuid());
+		Clock->Mode = Case.Mode;
+		Clock->RevealZones.Reset();
+		if (Case.bZone)
+		{
+			Clock->RevealZones.Add(Key);
+		}
+		Clock->HostStretch.Reset();
+		Clock->FollowStretches.Reset();
+		Clock->bHostReveals = Case.Mode == UVornicRoomClock::Follower && Case.bStretch;
+		Clock->ReplayDepth = Case.Replaying;
+		if (Case.Mode == UVornicRoomClock::Host && Case.bStretch)
+		{
+			Clock->HostStretch.Emplace();
+		}
+		if (Case.Mode == UVornicRoomClock::Follower && Case.bStretch)
+		{
+			UVornicRoomClock::FFollowStretch& Open = Clock->FollowStretches.AddDefaulted_GetRef();
+			Open.Reveals.Add(UVornicRoomClock::FRevealEntry(Key, TArray<FString>()));
+			Open.Followed.Add(false);
+		}
+
+		UVornicResponseShowHide* Show = Response<UVornicResponseShowHide>();
+		Show->NodeGUID = Zone->GetEntityGuid();
+		Show->bShow = Case.bShow;
+		Show->Setup();
+		TOptional<uint8> SeenRole;
+		AVornicTransformNode* SeenNode = nullptr;
+		Zone->OnNodeVisibilityChanged.AddLambda([&](bool) {
+			SeenRole = UVornicResponseShowHide::RevealingRole;
+			SeenNode = UVornicResponseShowHide::RevealingNode;
+		});
+		Show->PerformResponse();
+
+		ASSERT_TRUE(SeenRole.IsSet());
+		EXPECT_EQ(*SeenRole, Case.Role);
+		// A show that reveals names its node whatever the role; any other change names none.
+		const bool bReveals = Case.bShow && Case.bZone && (Case.bNodeHidden || Case.bChildHidden);
+		EXPECT_EQ(SeenNode, bReveals ? Zone : nullptr);
+		EXPECT_EQ(Zone->IsVisible(false), Case.bShow);
+		// Nothing outlives the change.
+		EXPECT_EQ(UVornicResponseShowHide::RevealingRole, 0);
+		EXPECT_EQ(UVornicResponseShowHide::RevealingNode, nullptr);
+		if (Clock->HostStretch.IsSet())
+		{
+			// A led reveal is recorded in the stretch, and its scope is closed again after the change.
+			EXPECT_EQ(Clock->HostStretch->Reveals.Num(), Case.Role == 1 ? 1 : 0);
+			EXPECT_TRUE(Clock->HostStretch->OpenReveals.IsEmpty());
+		}
+		if (!Clock->FollowStretches.IsEmpty())
+		{
+			EXPECT_EQ(Clock->FollowStretches[0].Followed[0], Case.Role == 2) << "the follower reports the host's reveal as followed";
+		}
+	}
+	Clock->Mode = UVornicRoomClock::Solo;
+	Clock->HostStretch.Reset();
+	Clock->FollowStretches.Reset();
+	Clock->RevealZones.Reset();
+	Clock->bHostReveals = false;
+	Clock->ReplayDepth = 0;
 }

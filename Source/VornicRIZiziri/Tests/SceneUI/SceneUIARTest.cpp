@@ -19,6 +19,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/VornicShotGUI.h"
+#include "GUI/VornicUserWidget.h"
 #include "HAL/FileManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Misc/FileHelper.h"
@@ -334,6 +335,8 @@ TEST_F(SceneUIARTest, CapturesAreNamedApartAndOnlyOurOwnProcessedScreenshotShows
 	ASSERT_NE(Binder->CaptureWidget, nullptr);
 	EXPECT_TRUE(Binder->CaptureWidget->IsInViewport());
 	UVornicShotGUI* Shot = Binder->CaptureWidget;
+	// A classic interface widget: text scaling, and show and hide that leave a headset's panel alone.
+	EXPECT_TRUE(Shot->IsA<UVornicUserWidget>());
 
 	// The next capture within the same second gets its own file; the shot widget is reused.
 	Binder->HandleCapture();

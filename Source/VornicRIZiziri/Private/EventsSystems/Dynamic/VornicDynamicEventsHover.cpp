@@ -69,7 +69,9 @@ namespace VornicHoverEvents
 		Node->RemoveFakeActionComponentRef(Event.GetUniqueID());
 	}
 
-	// Placeholder references still held are released with the event.
+	// Placeholder references still held are released with the event: a placeholder left behind would
+	// keep the node answering hovers for an event that is gone, so hover propagation would stop there
+	// for good and never reach the actions of the node's parents.
 	template <typename TEvent>
 	void Release(TEvent& Event)
 	{
