@@ -492,14 +492,20 @@ int32 FGameThreadQueue::RunFrame()
 
 int32 FGameThreadQueue::RunAtExit()
 {
-	const double Until = FPlatformTime::Seconds() + GameThreadQueueLimits::ExitDrain.Get();
+	// Counted in whole clock ticks: a sum of seconds taken as doubles falls short of the span or
+	// passes it depending on where the clock stands.
+	const double Drain = GameThreadQueueLimits::ExitDrain.Get();
+	const uint64 Start = FPlatformTime::Cycles64();
+	const uint64 Span = FPlatformTime::SecondsToCycles64(Drain);
 	int32 Total = 0;
 	int32 Ran = 0;
 	do
 	{
-		Ran = RunFrame(Until - FPlatformTime::Seconds());
+		const uint64 Now = FPlatformTime::Cycles64();
+		const uint64 Spent = Now >= Start ? Now - Start : 0;
+		Ran = RunFrame(Spent < Span ? FPlatformTime::ToSeconds64(Span - Spent) : 0.0);
 		Total += Ran;
-	} while (Ran > 0 && FPlatformTime::Seconds() < Until);
+	} while (Ran > 0 && !FPlatformTime::HasSecondsPassed(Start, Drain));
 	return Total;
 }
 

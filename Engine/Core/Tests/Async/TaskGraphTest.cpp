@@ -175,8 +175,14 @@ TEST_F(GameThreadQueueTest, AFrameAndTheExitRunTheQueueForTheSecondsOfTheirSetti
 			GConfig->RemoveKey(TEXT("GameThreadQueue"), TEXT("ExitDrainSeconds"), GEngineIni);
 		}
 	} Settings;
-	// Starts of whole seconds at which sums of 4 ms, taken as seconds, fall short of 8 and 20 ms.
-	for (const double Start : {0.0, 4.0, 1000.0, 1000003.0, 1048577.0})
+	// Starts of whole seconds at which sums of 4 ms, taken as seconds, fall short of 8 and 20 ms, the
+	// real clock's, and a spread of clock readings up to a few weeks of uptime.
+	std::vector<double> Starts = {0.0, 4.0, 1000.0, 1000003.0, 1048577.0};
+	for (int32 Step = 1; Step <= 400; ++Step)
+	{
+		Starts.push_back(double(Step) * 4099.0);
+	}
+	for (const double Start : Starts)
 	{
 		SCOPED_TRACE(Start);
 		if (Start == 0.0)
