@@ -350,24 +350,7 @@ namespace
 	{
 		explicit FScriptGraph(const char* Source, const char* Function, TArray<VornicGraphTests::FIn> Values = {})
 		{
-			using namespace VornicGraphTests;
-			TArray<FIn> Inputs{{EType::eExecution}};
-			Inputs.Append(Values);
-			UVornicDynamicResponseScript* Node = Graph.Node<UVornicDynamicResponseScript>(EDynamicNodeKind::Response, Inputs, {{EType::eExecution}}, TEXT("Scripted"));
-			Node->Script = UTF8_TO_TCHAR(Source);
-			Node->ScriptFunctionName = UTF8_TO_TCHAR(Function);
-			Node->bScriptControlExecution = true;
-			TArray<EType> EventOutputs;
-			for (const FIn& Each : Values)
-			{
-				EventOutputs.Add(Each.Type);
-			}
-			Start = Graph.Event(EventOutputs);
-			Graph.Connect(Start, 0, Node, 0);
-			for (int32 Index = 0; Index < Values.Num(); ++Index)
-			{
-				Graph.Connect(Start, Index + 1, Node, Index + 1);
-			}
+			Graph.ScriptFedByEvent(Source, Function, MoveTemp(Values), {}, true, Start);
 			Graph.SetUp();
 			L = Graph.Events->GetLuaState();
 		}

@@ -51,33 +51,10 @@ namespace
 			return Out;
 		}
 
-		// A script node fed by an event: inputs [execution, then one per value type], outputs
-		// [execution, then the given ones].
+		// A script node fed by an event of its own (Start).
 		UVornicDynamicResponseScript* ScriptNode(const char* Source, const char* Function, TArray<FIn> Values, TArray<FOut> Outputs, bool bControl = false)
 		{
-			TArray<FIn> Inputs{{EType::eExecution}};
-			Inputs.Append(Values);
-			TArray<FOut> AllOutputs{{EType::eExecution}};
-			AllOutputs.Append(Outputs);
-			UVornicDynamicResponseScript* Node = Graph.Node<UVornicDynamicResponseScript>(EDynamicNodeKind::Response, Inputs, AllOutputs, TEXT("Scripted"));
-			Node->Script = UTF8_TO_TCHAR(Source);
-			Node->ScriptFunctionName = UTF8_TO_TCHAR(Function);
-			Node->bScriptControlExecution = bControl;
-			TArray<EType> EventOutputs;
-			for (const FIn& Each : Values)
-			{
-				EventOutputs.Add(Each.Type);
-			}
-			Start = Graph.Event(EventOutputs);
-			Graph.Connect(Start, 0, Node, 0);
-			for (int32 Index = 0; Index < Values.Num(); ++Index)
-			{
-				if (!Values[Index].Value)
-				{
-					Graph.Connect(Start, Index + 1, Node, Index + 1);
-				}
-			}
-			return Node;
+			return Graph.ScriptFedByEvent(Source, Function, MoveTemp(Values), MoveTemp(Outputs), bControl, Start);
 		}
 
 		// A user query kept by the scene's user query manager, with these members.

@@ -8,6 +8,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicConnection.h"
 #include "EventsSystems/Dynamic/VornicDynamicEvents.h"
 #include "EventsSystems/Dynamic/VornicDynamicNode.h"
+#include "EventsSystems/Dynamic/VornicDynamicResponses.h"
 #include "EventsSystems/Dynamic/VornicExecutionContext.h"
 #include "EventsSystems/VornicEventManager.h"
 
@@ -141,6 +142,36 @@ namespace VornicGraphTests
 				Outputs.Add({Type});
 			}
 			return Node<UVornicDynamicEvent>(EDynamicNodeKind::Event, {}, Outputs);
+		}
+
+		// A script response fed by a new event (OutStart): inputs [execution, then one per value type],
+		// outputs [execution, then the given ones]; a value without a fixed one comes from the event.
+		UVornicDynamicResponseScript* ScriptFedByEvent(const char* Source, const char* Function, TArray<FIn> Values, TArray<FOut> Outputs, bool bControl,
+			UVornicDynamicEvent*& OutStart)
+		{
+			TArray<FIn> Inputs{{EType::eExecution}};
+			Inputs.Append(Values);
+			TArray<FOut> AllOutputs{{EType::eExecution}};
+			AllOutputs.Append(Outputs);
+			UVornicDynamicResponseScript* Script = Node<UVornicDynamicResponseScript>(EDynamicNodeKind::Response, Inputs, AllOutputs, TEXT("Scripted"));
+			Script->Script = UTF8_TO_TCHAR(Source);
+			Script->ScriptFunctionName = UTF8_TO_TCHAR(Function);
+			Script->bScriptControlExecution = bControl;
+			TArray<EType> EventOutputs;
+			for (const FIn& Each : Values)
+			{
+				EventOutputs.Add(Each.Type);
+			}
+			OutStart = Event(EventOutputs);
+			Connect(OutStart, 0, Script, 0);
+			for (int32 Index = 0; Index < Values.Num(); ++Index)
+			{
+				if (!Values[Index].Value)
+				{
+					Connect(OutStart, Index + 1, Script, Index + 1);
+				}
+			}
+			return Script;
 		}
 
 		// A node with live outputs that the test changes by hand (as a state node does).
