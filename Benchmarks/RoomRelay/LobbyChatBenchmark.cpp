@@ -1,6 +1,6 @@
 // What one lobby member keeps of the chat of ten guests over thirty seconds. Each guest sends lines
-// of 8 MB as fast as its budget at the member lets them through (a sender's burst at once, then its
-// rate: FVornicRelayIntake's SenderBurstBytes and SenderBytesPerSecond), nine lines each; the
+// of 8 MB, nine lines each (what a burst of 16 MiB and thirty seconds of 2 MiB a second of
+// characters pay; a sender's budget at the member pays them, FVornicRelayIntake's); the
 // member's manager takes each line as its socket hands it over (read from the frame's text, as the
 // intake reads it). Counters: the lines listed, the characters the chat keeps, and the growth of the
 // member's resident memory over the run once the allocator has handed back what is free (goal: under
@@ -40,7 +40,7 @@ namespace
 
 	int32 LinesEachGuestAffords()
 	{
-		const double Budget = FVornicRelayIntake::SenderBurstBytes + RunSeconds * FVornicRelayIntake::SenderBytesPerSecond;
+		const double Budget = 16.0 * 1024 * 1024 + RunSeconds * 2.0 * 1024 * 1024;
 		return int32(Budget / double(LineBytes + 100));
 	}
 }

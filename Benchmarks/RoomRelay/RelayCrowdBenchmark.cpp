@@ -13,8 +13,9 @@
 // unless every frame the crowd sent reached the session or was dropped by the member's count.
 // The row of "shape" 1 gives the guests the heaviest shapes to make whole instead ("{}",
 // {"a":0}, arrays nested as deep as the reader takes, "[]"; a shape a guest) in frames of 8 MB,
-// each guest spending its whole budget (a little under it) on events of a kind nobody handles (the
-// member reads each, makes none whole and drops those too heavy for their length):
+// each guest as often as a budget of 2 MiB a second and a burst of 16 MiB of characters lets it (a
+// little under) on events of a kind nobody handles (the member reads each, makes none whole and
+// drops those too heavy for their length or past their sender's budget):
 // "member_peak_mb" has the goal 600 there. The row of "shape" 2
 // has 4 guests send measures of 4 MB every 2 s (their share), whose end the measure's handler reads
 // holds arrays nested as deep as the reader takes: "longest_game_thread_ms" (the member's longest
@@ -34,6 +35,7 @@
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
 #include "VoiceMemberProcess.h"
+#include "../Common/RelayCrowd.h"
 #include "../Common/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -140,20 +142,13 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 	const bool bMeasures = Shape == 2;
 	for (auto _ : State)
 	{
-		VornicTest::FVoiceMemberProcess Relay(VORNIC_TEST_RELAY_EXE, {"--deaf", "Host", "--deaf", "quiet", "--deaf", "guest"});
-		const std::string Url = Relay.WaitForLine("ws://", 20.0);
-		if (Url.empty())
-		{
-			State.SkipWithError("the relay did not start");
-			return;
-		}
 		// The crowd is in the room first: the relay names its host to the member for its catch-up.
-		std::vector<std::string> CrowdArgs = {Url, CrowdRoom, "--guests", std::to_string(Guests), "--seconds", std::to_string(CrowdSeconds), "--host-uid", std::to_string(HostAccount)};
+		std::vector<std::string> CrowdArgs = {"--guests", std::to_string(Guests), "--seconds", std::to_string(CrowdSeconds), "--host-uid", std::to_string(HostAccount)};
 		if (bHeavy)
 		{
 			constexpr double BudgetUse = 0.95;
 			const std::vector<std::string> Heavy = {"--guest-shape", "heavy", "--guest-bytes", "8000000", "--nesting", std::to_string(UE::Json::GetMaxReadNesting()),
-				"--guest-rate", std::to_string(BudgetUse * FVornicRelayIntake::SenderBytesPerSecond), "--guest-burst", std::to_string(BudgetUse * FVornicRelayIntake::SenderBurstBytes)};
+				"--guest-rate", std::to_string(BudgetUse * 2.0 * 1024 * 1024), "--guest-burst", std::to_string(BudgetUse * 16.0 * 1024 * 1024)};
 			CrowdArgs.insert(CrowdArgs.end(), Heavy.begin(), Heavy.end());
 		}
 		if (bMeasures)
@@ -163,15 +158,15 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 				"--guest-rate", std::to_string(MeasureBytes / 2), "--guest-burst", std::to_string(MeasureBytes)};
 			CrowdArgs.insert(CrowdArgs.end(), Measures.begin(), Measures.end());
 		}
-		VornicTest::FVoiceMemberProcess Crowd(VORNIC_TEST_RELAY_CROWD_EXE, CrowdArgs);
-		if (Crowd.WaitForLine("ready", 60.0).empty())
+		BenchRelay::FCrowdProcesses Room;
+		if (!Room.Start(State, {"--deaf", "Host", "--deaf", "quiet", "--deaf", "guest"}, CrowdRoom, CrowdArgs))
 		{
-			State.SkipWithError(("the crowd did not join: " + Crowd.Output()).c_str());
 			return;
 		}
+		VornicTest::FVoiceMemberProcess& Crowd = *Room.Crowd;
 
 		FTestWorld Engine;
-		BenchRelay::FRoomSessionMember Member(Engine.GetEngine(), Url, UTF8_TO_TCHAR(CrowdRoom), TEXT("crowd-lobby"), HostAccount);
+		BenchRelay::FRoomSessionMember Member(Engine.GetEngine(), Room.Url, UTF8_TO_TCHAR(CrowdRoom), TEXT("crowd-lobby"), HostAccount);
 		UVornicCollabSceneSession* const Session = Member.Session;
 		const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = Member.Join([&] { return Session->MyPeerId != -1 && Session->NumPeers() == 2 + Guests; });
 		if (!Socket.IsValid())

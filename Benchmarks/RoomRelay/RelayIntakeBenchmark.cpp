@@ -1,6 +1,6 @@
 // What guests within the relay's limits cost a member. 6, 16 or 32 guests each spend their whole
-// budget (a sender's 16 MiB burst at once, then its 2 MiB/s; a little under both), in frames of 8 MB
-// or of 66 KB (just over what counts as a small frame); beside them a quiet guest sends ten frames
+// budget (a sender's burst at once, then its rate, each frame costing what its model holds; a little
+// under both), in frames of 8 MB or of 66 KB (just over what counts as a small frame); beside them a quiet guest sends ten frames
 // of 66 KB over the run, far under its share. The relay hands the member each frame as it relays
 // one, stamped with its guest's id (the guests' copies of each other's frames cost the relay, not
 // the member, and are left out). The member is the viewer's relay socket on a frame loop of 60
@@ -17,10 +17,13 @@
 // of the frame. Goals: at least 100 MB/s on the rows, 50 MB/s on the nested arrays, at least half
 // the engine reader's speed, and at most 8 bytes held per byte of frame. And for the heaviest
 // shapes to make whole, what a frame holds read, made whole, in simdjson's DOM and in an intake.
+// And a member beside guests whose frames cost it much (BM_AMemberBesideGuestsOfCostlyFrames).
 #include "TestServers.h"
+#include "../Common/RelayCrowd.h"
 
 #include "Async/TaskGraphInterfaces.h"
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicRelayAccounts.h"
 #include "Collab/VornicRelaySocket.h"
 #include "Containers/Ticker.h"
 #include "HAL/PlatformProcess.h"
@@ -144,17 +147,26 @@ namespace
 		int Number;
 	};
 
+	// What a frame costs its sender at the member once read: what its model holds, where that is more
+	// than its length.
+	double CostOf(const std::string& Frame)
+	{
+		VornicCollab::FRelayFrameBytes Held;
+		VornicCollab::FromRelayText(UTF8_TO_TCHAR(Frame.c_str()), nullptr, &Held);
+		return FMath::Max(double(Frame.size()), double(Held.Whole));
+	}
+
 	// Each loud guest spends its budget as fast as the member's count allows (a little under it, so that
-	// the network's timing does not put a frame over): its burst at once, then a frame whenever the
-	// refill pays for one. The quiet guest's ten frames are spread over the run.
-	std::vector<FSend> Schedule(int Guests, size_t Bytes, double RunSeconds)
+	// the network's timing does not put a frame over), each frame costing Cost: its burst at once, then
+	// a frame whenever the refill pays for one. The quiet guest's ten frames are spread over the run.
+	std::vector<FSend> Schedule(int Guests, double Cost, double RunSeconds)
 	{
 		const double Rate = BudgetUse * FVornicRelayIntake::SenderBytesPerSecond;
 		const double Burst = BudgetUse * FVornicRelayIntake::SenderBurstBytes;
 		std::vector<FSend> Sends;
 		for (int Number = 0;; ++Number)
 		{
-			const double At = FMath::Max(0.0, (double(Number + 1) * double(Bytes) - Burst) / Rate);
+			const double At = FMath::Max(0.0, (double(Number + 1) * Cost - Burst) / Rate);
 			if (At > RunSeconds)
 			{
 				break;
@@ -238,7 +250,8 @@ static void BM_GuestsAtTheirBudget(benchmark::State& State)
 		Member->Intake->SetSenders(Listed);
 
 		// The guests' sends, on a thread of their own, each at its time.
-		const std::vector<FSend> Sends = Schedule(Guests, Bytes, RunSeconds);
+		const double Cost = CostOf(GuestFrame(Rows, FirstGuestId, 0, Bytes));
+		const std::vector<FSend> Sends = Schedule(Guests, Cost, RunSeconds);
 		std::atomic<int> Sent{0};
 		std::atomic<bool> bStop{false};
 		const int64 ReadBefore = FWebSocketsModule::GetTextBytesQueued();
@@ -340,7 +353,7 @@ static void BM_GuestsAtTheirBudget(benchmark::State& State)
 		State.counters["kept_spread_goal"] = 2.0;
 		State.counters["shed_quiet_guest"] = double(SentTo[QuietGuestId] - Applied.PerGuest[QuietGuestId]);
 		State.counters["over_budget"] = double(Member->Intake->NumOverBudget - OverBefore);
-		State.counters["in_mb_per_s"] = double(Guests) * BudgetUse * FVornicRelayIntake::SenderBytesPerSecond / 1e6;
+		State.counters["in_mb_per_s"] = double(Guests) * BudgetUse * FVornicRelayIntake::SenderBytesPerSecond / Cost * double(Bytes) / 1e6;
 		if (Sent != Expected || int(Applied.Frames.size()) + Dropped() != Expected || Applied.Broken != 0 || Applied.PlaceSum <= 0.0)
 		{
 			State.SkipWithError("not every guest's frame was applied whole or dropped by the member's count");
@@ -625,8 +638,8 @@ BENCHMARK(BM_HeaviestShapesMadeWhole)->ArgName("shape")->DenseRange(0, 3)->Unit(
 // member's longest frame (goal: 50), "quiet_handed_over_ms" the longest time from the quiet frame's
 // sending to the handler (goal: 250), "member_extra_mb" the most this process held in RAM above
 // what it held before the frames came; "heavy_handed_over" says whether the heavy frame came (1) or
-// was dropped as too heavy for its length (0). Fails unless the quiet frame came and the heavy one
-// came whole or was dropped so.
+// was dropped as too heavy for its length or past its sender's budget once read (0). Fails unless
+// the quiet frame came and the heavy one came whole or was dropped so.
 static void BM_AHeavyFrameAndAQuietOneThroughAMember(benchmark::State& State)
 {
 	const std::string Heavy = HeaviestFrame(State.range(0));
@@ -648,7 +661,7 @@ static void BM_AHeavyFrameAndAQuietOneThroughAMember(benchmark::State& State)
 			return BenchRelay::KindIs(Message, TEXT("bench")) && Message->TryGetArrayField(TEXT("d"), Elements) && Elements->Num() > 0;
 		};
 		BenchRelay::FLoudThenQuiet Seen;
-		if (!BenchRelay::LoudThenQuiet(Room, Heavy, Quiet, TEXT("quiet"), &Listed, IsHeavy, [](const FVornicRelayIntake& Intake) { return Intake.NumTooHeavy > 0; }, Seen))
+		if (!BenchRelay::LoudThenQuiet(Room, Heavy, Quiet, TEXT("quiet"), &Listed, IsHeavy, [](const FVornicRelayIntake& Intake) { return Intake.NumTooHeavy > 0 || Intake.NumOverBudget > 0; }, Seen))
 		{
 			State.SkipWithError("a frame was neither handed over whole nor dropped as too heavy");
 			return;
@@ -666,3 +679,180 @@ static void BM_AHeavyFrameAndAQuietOneThroughAMember(benchmark::State& State)
 	State.counters["heavy_handed_over"] = double(Handed) / double(State.iterations());
 }
 BENCHMARK(BM_AHeavyFrameAndAQuietOneThroughAMember)->ArgName("shape")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+namespace
+{
+	const char* const CostlyRoom = "costly-bench";
+	constexpr double CostlySeconds = 20.0;
+
+	double SteadySeconds()
+	{
+		return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+	}
+
+	// A member that is the viewer's relay socket and nothing else: it lists the relay's peers to its
+	// intake as the lobby and the room do (the crowd was there before it, the machine named "Host" its
+	// host), and its handler takes every frame made whole (it sets no ReadsFields). Frames it is handed
+	// are noted by sender: the host's and the quiet peer's with how late they came after their sending.
+	struct FCostlyMember
+	{
+		FCostlyMember()
+		{
+			Socket->OnMessage.BindLambda([this](const TSharedRef<FJsonObject>& Message) {
+				const TArray<TSharedPtr<FJsonValue>>* Listed = nullptr;
+				if (VornicCollab::JsonString(Message, TEXT("t"), FString()) != TEXT("welcome") || !Message->TryGetArrayField(TEXT("peers"), Listed))
+				{
+					return;
+				}
+				Id = VornicCollab::JsonWhole(Message, TEXT("id"), -1);
+				Accounts.Reset();
+				TArray<FVornicRelayPeer> Peers;
+				for (const TSharedPtr<FJsonValue>& Value : *Listed)
+				{
+					const TSharedPtr<FJsonObject>* Object = nullptr;
+					if (Value->TryGetObject(Object))
+					{
+						const FString Name = VornicCollab::JsonString(*Object, TEXT("name"), FString());
+						Peers.Add(Accounts.ReadPeer(*Object));
+						Kinds.Add(Peers.Last().Id, Name == TEXT("Host") ? 1 : Name == TEXT("quiet") ? 2 : 3);
+						HostId = Name == TEXT("Host") ? Peers.Last().Id : HostId;
+					}
+				}
+				Socket->Intake->SetSenders(Accounts.SendersOf(Peers, [](const FVornicRelayPeer& Peer) -> const FVornicRelayPeer& { return Peer; }, HostId));
+			});
+			Socket->OnRawText.BindLambda([this](const FString& Text) {
+				int32 From = -1;
+				if (FVornicRelayIntake::StampOf(*Text, SIZE_T(Text.Len()), From))
+				{
+					const int32 Kind = Kinds.FindRef(From);
+					const auto LagOf = [&Text](const TCHAR* Field) {
+						const int32 At = Text.Find(Field);
+						return At == INDEX_NONE ? 0.0 : SteadySeconds() - FCString::Atod(*Text + At + FCString::Strlen(Field));
+					};
+					if (Kind == 1)
+					{
+						++Host;
+						HostLag = FMath::Max(HostLag, LagOf(TEXT("\"at\":")));
+					}
+					else if (Kind == 2)
+					{
+						++Quiet;
+						QuietLag = FMath::Max(QuietLag, LagOf(TEXT("\"qs\":")));
+					}
+					Guests += Kind == 3 ? 1 : 0;
+				}
+				return false;
+			});
+		}
+		~FCostlyMember() { Socket->Close(); }
+
+		const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("member"));
+		FVornicRelayAccounts Accounts;
+		// 1: the host, 2: the quiet peer, 3: a guest.
+		TMap<int32, int32> Kinds;
+		int32 Id = -1;
+		int32 HostId = -1;
+		int64 Host = 0;
+		int64 Quiet = 0;
+		int64 Guests = 0;
+		double HostLag = 0.0;
+		double QuietLag = 0.0;
+	};
+}
+
+// A member beside guests whose frames cost it much, each machine of the room in a process of its own
+// (the test relay and the crowd, VornicTestRelayCrowd; the member alone in this one). The room's host
+// sends its permissions every 0.5 s and the quiet peer a pose every 0.25 s, each stamped with its
+// sending time; 4, 8 or 16 guests send for 20 s frames of 8 MiB whose models hold just under the most
+// the member takes for their length (arrays nested 1,000 deep at about 48 bytes a character, or rows
+// of {"a":[]} at 48; a shape a guest), as often as a budget of 2 MiB a second and a burst of 16 MiB
+// of characters lets them (a little under). The member is the viewer's relay socket on a frame loop
+// of 60 frames a second whose handler takes every frame made whole (FCostlyMember).
+// Counters: "host_lag_ms" and "quiet_lag_ms", the longest time from a host's or the quiet peer's
+// frame's sending to the member's handler (goal: 250 each); "member_peak_mb", the most this process
+// held in RAM during the run (goal: 600); the frames sent and handed over, and those the member
+// dropped by its count. Fails unless every host and quiet frame came, and every guest frame came or
+// was dropped by the member's count.
+static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
+{
+	const int Guests = int(State.range(0));
+	// The relay's stamp fits beside the frame.
+	const size_t GuestBytes = VornicTest::FWebSocketRelayServer::MaxFrameBytes - 64;
+	for (auto _ : State)
+	{
+		BenchRelay::FCrowdProcesses Room;
+		if (!Room.Start(State, {"--deaf", "Host", "--deaf", "quiet", "--deaf", "guest"}, CostlyRoom,
+				{"--guests", std::to_string(Guests), "--seconds", std::to_string(CostlySeconds), "--guest-bytes", std::to_string(GuestBytes), "--quiet-shape", "pose", "--quiet-every",
+					"0.25", "--guest-shape", "dense", "--guest-rate", std::to_string(0.95 * 2.0 * 1024 * 1024), "--guest-burst", std::to_string(0.95 * 16.0 * 1024 * 1024)}))
+		{
+			return;
+		}
+		VornicTest::FVoiceMemberProcess& Crowd = *Room.Crowd;
+		const std::string& Url = Room.Url;
+
+		FTestWorld Engine;
+		FPlatformTime::DisableManualClock();
+		FCostlyMember Member;
+		if (!BenchRelay::JoinRoom(Member.Socket, Url, CostlyRoom, [&Member] { return Member.Id >= 0; }) || Member.HostId == -1 || Member.Kinds.Num() != 2 + Guests)
+		{
+			State.SkipWithError("the member was not welcomed among the crowd");
+			return;
+		}
+		const FVornicRelayIntake& Intake = *Member.Socket->Intake;
+		const int64 DroppedBefore = int64(Intake.NumShed) + Intake.NumOverBudget + Intake.NumTooHeavy;
+		const auto Dropped = [&] { return int64(Intake.NumShed) + Intake.NumOverBudget + Intake.NumTooHeavy - DroppedBefore; };
+		BenchMemory::ResetPeak();
+		const double StartMb = BenchMemory::ResidentMegabytes();
+		Crowd.Send("go");
+		const double Start = FPlatformTime::Seconds();
+		long long SentHost = 0;
+		long long SentQuiet = 0;
+		long long SentGuests = 0;
+		bool bSent = false;
+		double Longest = 0.0;
+		double NextFrame = Start;
+		while (FPlatformTime::Seconds() - Start < CostlySeconds + 90.0)
+		{
+			if (!bSent)
+			{
+				bSent = std::sscanf(Crowd.WaitForLine("sent ", 0.0).c_str(), "sent %lld %lld %lld", &SentHost, &SentQuiet, &SentGuests) == 3;
+				// The host's claim of the room comes before its permissions.
+				SentHost += bSent ? 1 : 0;
+			}
+			if (bSent && Member.Host >= SentHost && Member.Quiet >= SentQuiet && Member.Guests + Dropped() >= SentGuests)
+			{
+				break;
+			}
+			Longest = FMath::Max(Longest, BenchRelay::RunPacedFrame(NextFrame));
+		}
+		const double PeakMb = BenchMemory::PeakResidentMegabytes();
+
+		State.counters["guests"] = double(Guests);
+		State.counters["host_lag_ms"] = Member.HostLag * 1e3;
+		State.counters["host_lag_goal_ms"] = 250.0;
+		State.counters["quiet_lag_ms"] = Member.QuietLag * 1e3;
+		State.counters["quiet_lag_goal_ms"] = 250.0;
+		State.counters["member_peak_mb"] = PeakMb;
+		State.counters["member_peak_goal_mb"] = 600.0;
+		State.counters["member_start_mb"] = StartMb;
+		State.counters["longest_frame_ms"] = Longest * 1e3;
+		State.counters["guest_frames_sent"] = double(SentGuests);
+		State.counters["guest_frames_handed"] = double(Member.Guests);
+		State.counters["over_budget"] = double(Intake.NumOverBudget);
+		State.counters["too_heavy"] = double(Intake.NumTooHeavy);
+		State.counters["shed"] = double(Intake.NumShed);
+		if (!bSent || Member.Host != SentHost || Member.Quiet != SentQuiet || Member.Guests + Dropped() != SentGuests)
+		{
+			State.SkipWithError("not every host and quiet frame came, or a guest frame neither came nor was dropped by the member's count");
+			return;
+		}
+	}
+}
+BENCHMARK(BM_AMemberBesideGuestsOfCostlyFrames)
+	->ArgName("guests")
+	->Arg(4)
+	->Arg(8)
+	->Arg(16)
+	->Unit(benchmark::kSecond)
+	->Iterations(1)
+	->UseRealTime();

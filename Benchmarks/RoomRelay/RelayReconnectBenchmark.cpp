@@ -5,12 +5,14 @@
 // their hellos say, the guest naming the same account (9) on every connection ("way" 0) or a new
 // one each time (1); a relay that checks tokens and vouches for none of the guest's connections (2).
 // Counters: the connections, the frames sent and handed to the session, the characters handed over
-// ("delivered_mchars"), what one sender's budget pays over the run (its burst and twenty seconds of
-// its rate, "budget_mchars") and the one over the other (goal: at most 1.25). It fails unless every
-// frame sent was handed over or dropped by the member's count.
+// ("delivered_mchars") and what they cost the member ("delivered_cost_mb", each its model's bytes),
+// what one sender's budget pays over the run (its burst and twenty seconds of its rate,
+// "budget_mb") and the one over the other (goal: at most 1.25). It fails unless every frame sent was
+// handed over or dropped by the member's count.
 #include "../Common/RoomSessionMember.h"
 
 #include "Async/TaskGraphInterfaces.h"
+#include "Collab/VornicCollab.h"
 #include "Collab/VornicRelayIntake.h"
 #include "Collab/VornicRelaySocket.h"
 #include "HAL/PlatformProcess.h"
@@ -133,12 +135,18 @@ static void BM_AGuestThatReconnectsAfterEveryTwoFrames(benchmark::State& State)
 		Socket->OnRawText.BindLambda([Session](const FString&) { return Session->TakeHandedPose(); });
 
 		const double Budget = FVornicRelayIntake::SenderBurstBytes + ReconnectSeconds * FVornicRelayIntake::SenderBytesPerSecond;
+		// A frame costs what its model holds (more than its length: its pad's characters, two bytes each).
+		VornicCollab::FRelayFrameBytes Held;
+		const std::string Stamped = "{\"from\":7," + GuestFrame(0).substr(1);
+		VornicCollab::FromRelayText(UTF8_TO_TCHAR(Stamped.c_str()), nullptr, &Held);
+		const double DeliveredCost = double(FramesDelivered) * FMath::Max(double(Stamped.size()), double(Held.Whole));
 		State.counters["connections"] = double(Connections);
 		State.counters["frames_sent"] = double(Sent);
 		State.counters["frames_delivered"] = double(FramesDelivered);
 		State.counters["delivered_mchars"] = double(Delivered) / 1e6;
-		State.counters["budget_mchars"] = Budget / 1e6;
-		State.counters["delivered_over_budget"] = double(Delivered) / Budget;
+		State.counters["delivered_cost_mb"] = DeliveredCost / 1e6;
+		State.counters["budget_mb"] = Budget / 1e6;
+		State.counters["delivered_over_budget"] = DeliveredCost / Budget;
 		State.counters["delivered_over_budget_goal"] = 1.25;
 		if (Connections < 2 || FramesDelivered + Dropped() != Sent)
 		{

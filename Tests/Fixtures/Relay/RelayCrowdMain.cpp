@@ -15,18 +15,22 @@
 // the hundred thousand. With --guest-shape meas, each guest's frames are measures ("meas", a new id
 // each) whose first end "a" holds arrays nested --nesting deep (the whole frame so deep) by the
 // thousand, which the measure's handler reads. The quiet peer's frames say when they were sent
-// ("qs", seconds of the system's monotonic clock). With --guest-rate R (bytes a second) and
-// --guest-burst B, each guest spends
-// that budget instead of sending 25 frames a second: its burst at once, then a frame whenever the
-// rate pays for one. With --guest-name-chars N, each guest's hello gives a name of N characters.
+// ("qs", seconds of the system's monotonic clock). With --guest-shape dense, each guest's frames hold
+// models just under the most a member takes for their length, one shape a guest in turn: arrays
+// nested 1,000 deep, or rows of {"a":[]}, in "d" of an event of a kind nobody handles ("bulk"). With
+// --guest-rate R (bytes a second) and --guest-burst B, each guest spends that budget instead of
+// sending 25 frames a second: its burst at once, then a frame whenever the rate pays for one. With --quiet-shape pose, the quiet peer's frames
+// are instead poses of a few hundred bytes ("t":"pose", with "qs"), one every --quiet-every seconds
+// (2 unless told). With --guest-name-chars N, each guest's hello gives a name of N characters.
 // With --filled-chars N, every machine's hello instead fills each of its five texts (name, avatar,
 // hands, voice) with N characters, written as --filled-text says: "escapes" (each "\u0041", six
 // bytes) or "wide" (each a four-byte UTF-8 letter).
 // Afterwards it prints "sent <host> <quiet> <guests>" (the frames each kind sent) and "done", and
 // stays in the room until its input ends.
 //   VornicTestRelayCrowd URL ROOM --guests K --seconds S [--host-uid N] [--guest-bytes B]
-//                        [--quiet-bytes B] [--guest-shape rows|heavy|meas] [--nesting D]
+//                        [--quiet-bytes B] [--guest-shape rows|heavy|meas|dense] [--nesting D]
 //                        [--guest-rate R --guest-burst B] [--guest-name-chars N]
+//                        [--quiet-shape rows|pose] [--quiet-every S]
 //                        [--filled-chars N [--filled-text escapes|wide]]
 #include "TestServers.h"
 
@@ -91,6 +95,28 @@ namespace
 		return Text + "]}";
 	}
 
+	// A guest's event of a dense shape (0: arrays nested 1,000 deep; 1: rows of {"a":[]}), Bytes long
+	// before the relay stamps it.
+	std::string DenseFrame(int Shape, size_t Bytes)
+	{
+		const std::string Element = Shape == 0 ? std::string(1000, '[') + std::string(1000, ']') : std::string("{\"a\":[]}");
+		std::string Text = "{\"t\":\"ev\",\"k\":\"bulk\",\"g\":0,\"n\":0,\"d\":[";
+		Text.reserve(Bytes + Element.size());
+		for (bool bFirst = true; Text.size() + Element.size() + 3 <= Bytes; bFirst = false)
+		{
+			Text += bFirst ? Element : "," + Element;
+		}
+		return Text + "]}";
+	}
+
+	// The quiet peer's pose, with its number and its sending time.
+	std::string QuietPose(int Number)
+	{
+		char Sent[64];
+		std::snprintf(Sent, sizeof(Sent), "%.6f", MonotonicSeconds());
+		return "{\"t\":\"pose\",\"n\":" + std::to_string(Number) + ",\"qs\":" + Sent + ",\"h\":[0.5,1.7,2.25,0,90,0],\"l\":[0.2,1.2,2.1,0,0,0],\"r\":[0.8,1.2,2.1,0,0,0]}";
+	}
+
 	// A guest's measure, Bytes long before the relay stamps it: its end "a" holds arrays nested so
 	// that the frame is Nesting deep.
 	std::string MeasureFrame(int Guest, int Number, size_t Bytes, int Nesting)
@@ -153,6 +179,9 @@ int main(int Argc, char** Argv)
 	size_t QuietBytes = 1000000;
 	bool bHeavy = false;
 	bool bMeasures = false;
+	bool bDense = false;
+	bool bQuietPoses = false;
+	double QuietEvery = 2.0;
 	int Nesting = 1024;
 	double GuestRate = 0.0;
 	double GuestBurst = 0.0;
@@ -187,7 +216,17 @@ int main(int Argc, char** Argv)
 		{
 			bHeavy = std::string(Value) == "heavy";
 			bMeasures = std::string(Value) == "meas";
+			bDense = std::string(Value) == "dense";
 		}
+		else if (Name == "--quiet-shape")
+		{
+			bQuietPoses = std::string(Value) == "pose";
+		}
+		else if (Name == "--quiet-every")
+		{
+			QuietEvery = std::max(0.01, std::atof(Value));
+		}
+
 		else if (Name == "--nesting")
 		{
 			Nesting = std::max(3, std::atoi(Value));
@@ -261,9 +300,9 @@ int main(int Argc, char** Argv)
 	{
 		Sends.push_back({0.05 + Number * 0.5, 0, Number});
 	}
-	for (int Number = 0; Number * 2.0 < Seconds; ++Number)
+	for (int Number = 0; Number * QuietEvery < Seconds; ++Number)
 	{
-		Sends.push_back({0.25 + Number * 2.0, 1, Number});
+		Sends.push_back({0.25 + Number * QuietEvery, 1, Number});
 	}
 	for (int Guest = 0; Guest < Guests; ++Guest)
 	{
@@ -286,12 +325,16 @@ int main(int Argc, char** Argv)
 	}
 	std::stable_sort(Sends.begin(), Sends.end(), [](const FSend& A, const FSend& B) { return A.At < B.At; });
 
-	const std::string GuestRows = bHeavy || bMeasures ? std::string() : Rows(GuestBytes - 256);
+	const std::string GuestRows = bHeavy || bMeasures || bDense ? std::string() : Rows(GuestBytes - 256);
 	const std::string QuietRows = Rows(QuietBytes - 256);
 	std::vector<std::string> HeavyFrames;
 	for (int Shape = 0; bHeavy && Shape < 4; ++Shape)
 	{
 		HeavyFrames.push_back(HeavyFrame(Shape, 0, 0, GuestBytes, Nesting));
+	}
+	for (int Shape = 0; bDense && Shape < 2; ++Shape)
+	{
+		HeavyFrames.push_back(DenseFrame(Shape, GuestBytes));
 	}
 	long long Sent[3] = {0, 0, 0};
 	Machines[0]->Send("{\"t\":\"ev\",\"k\":\"host\",\"on\":1}");
@@ -307,17 +350,17 @@ int main(int Argc, char** Argv)
 		}
 		else if (Send.Machine == 1)
 		{
-			Machines[1]->Send(RowsFrame(QuietRows, -1, Send.Number, QuietBytes));
+			Machines[1]->Send(bQuietPoses ? QuietPose(Send.Number) : RowsFrame(QuietRows, -1, Send.Number, QuietBytes));
 		}
 		else if (bMeasures)
 		{
 			Machines[size_t(Send.Machine)]->Send(MeasureFrame(Send.Machine - 2, Send.Number, GuestBytes, Nesting));
 		}
-		else if (bHeavy)
+		else if (bHeavy || bDense)
 		{
 			// The shapes are made once; each frame differs only in its guest and number.
 			const int Guest = Send.Machine - 2;
-			std::string Frame = HeavyFrames[size_t(Guest % 4)];
+			std::string Frame = HeavyFrames[size_t(Guest) % HeavyFrames.size()];
 			const std::string Head = "{\"t\":\"ev\",\"k\":\"bulk\",\"g\":0,\"n\":0,";
 			Frame.replace(0, Head.size(), "{\"t\":\"ev\",\"k\":\"bulk\",\"g\":" + std::to_string(Guest) + ",\"n\":" + std::to_string(Send.Number) + ",");
 			Machines[size_t(Send.Machine)]->Send(Frame);

@@ -10,6 +10,10 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace
 {
@@ -48,6 +52,24 @@ namespace
 			Out.append(Buf, N);
 		}
 		return Out;
+	}
+
+	// How much nicer than the thread that made it a thread of a priority below normal runs, so that the
+	// scheduler gives the game thread (and other threads of normal priority) the processor first.
+	// Normal and higher priorities run as their maker: raising a thread above it needs privileges.
+	int NicenessOf(EThreadPriority Priority)
+	{
+		switch (Priority)
+		{
+		case TPri_SlightlyBelowNormal:
+			return 1;
+		case TPri_BelowNormal:
+			return 5;
+		case TPri_Lowest:
+			return 10;
+		default:
+			return 0;
+		}
 	}
 
 	class FRunnableThreadPThread final : public FRunnableThread
@@ -125,8 +147,9 @@ namespace
 
 		void SetThreadPriority(EThreadPriority NewPriority) override
 		{
-			// Kept for callers that read it back; the scheduler's priorities need privileges here.
+			// Back up to its maker's niceness only where the system lets it (lowering needs privileges).
 			ThreadPriority = NewPriority;
+			ApplyPriority();
 		}
 
 		bool SetThreadAffinity(uint64 AffinityMask) override
@@ -160,9 +183,22 @@ namespace
 			return pthread_setaffinity_np(Thread, sizeof(Set), &Set) == 0;
 		}
 
+		void ApplyPriority()
+		{
+			if (ThreadID != 0 && BaseNiceness != NoNiceness)
+			{
+				setpriority(PRIO_PROCESS, id_t(ThreadID), std::min(19, BaseNiceness + NicenessOf(ThreadPriority)));
+			}
+		}
+
 		void Main()
 		{
 			ThreadID = FPlatformTLS::GetCurrentThreadId();
+			// A new thread starts as nice as its maker.
+			errno = 0;
+			const int Inherited = getpriority(PRIO_PROCESS, id_t(ThreadID));
+			BaseNiceness = errno == 0 ? Inherited : NoNiceness;
+			ApplyPriority();
 			GCurrentRunnableThread = this;
 			if (!SystemName.empty())
 			{
@@ -183,8 +219,11 @@ namespace
 			GCurrentRunnableThread = nullptr;
 		}
 
+		static constexpr int NoNiceness = 1000;
+
 		pthread_t Handle{};
 		std::string SystemName;
+		int BaseNiceness = NoNiceness;
 		FEvent* InitDoneEvent = nullptr;
 		std::mutex JoinMutex;
 		bool bStarted = false;

@@ -15,12 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 TEST(EventTest, TimesOutWhenNotTriggered)
 {
@@ -249,6 +251,7 @@ namespace
 			pthread_getname_np(pthread_self(), Buffer, sizeof(Buffer));
 			SystemName = Buffer;
 			RunThreadId = FPlatformTLS::GetCurrentThreadId();
+			Niceness = getpriority(PRIO_PROCESS, 0);
 			bRan = true;
 			StopEvent->Wait();
 			return 0;
@@ -267,6 +270,7 @@ namespace
 		std::atomic<bool> bExited{false};
 		std::string SystemName;
 		uint32 RunThreadId = 0;
+		int Niceness = 0;
 		FEventRef StopEvent{EEventMode::ManualReset};
 	};
 }
@@ -301,6 +305,30 @@ TEST(RunnableThreadTest, FailedInitSkipsRunAndExit)
 	EXPECT_FALSE(Runnable.bExited);
 	delete Thread;
 	EXPECT_EQ(FRunnableThread::Create(nullptr, TEXT("Null")), nullptr);
+}
+
+// A thread of a priority below normal is nicer than the thread that made it, the lower the nicer (so
+// the scheduler serves the game thread first); one of normal priority or above runs as its maker.
+TEST(RunnableThreadTest, APriorityBelowNormalRunsNicerThanItsMaker)
+{
+	const int Maker = getpriority(PRIO_PROCESS, 0);
+	struct FCase
+	{
+		EThreadPriority Priority;
+		int Nicer;
+	};
+	const FCase Cases[] = {{TPri_Normal, 0}, {TPri_AboveNormal, 0}, {TPri_SlightlyBelowNormal, 1}, {TPri_BelowNormal, 5}, {TPri_Lowest, 10}};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(int(Case.Priority));
+		FRecordingRunnable Runnable;
+		FRunnableThread* Thread = FRunnableThread::Create(&Runnable, TEXT("Nice"), 0, Case.Priority);
+		ASSERT_NE(Thread, nullptr);
+		Thread->Kill(true);
+		EXPECT_EQ(Runnable.Niceness, std::min(19, Maker + Case.Nicer));
+		EXPECT_EQ(Thread->GetThreadPriority(), Case.Priority);
+		delete Thread;
+	}
 }
 
 TEST(RunnableThreadTest, ThreadManagerKnowsRunningThreadsAndTheGameThread)

@@ -20,14 +20,18 @@
 #include <deque>
 #include <iterator>
 
+#include <time.h>
+
 namespace
 {
 	using FSteadyClock = std::chrono::steady_clock;
-	// The ways through the intake: the host's frames, and everything else (the relay's own frames and
-	// posted work among it).
+	// The ways through the intake: the host's frames; the relay's own frames, posted work and the
+	// small frames of peers; the longer frames of peers.
 	constexpr int32 FirstWay = 0;
-	constexpr int32 OtherWay = 1;
-	constexpr int32 NumWays = 2;
+	constexpr int32 SmallWay = 1;
+	constexpr int32 LongWay = 2;
+	constexpr int32 NumWays = 3;
+	constexpr int32 OtherWays[] = {SmallWay, LongWay};
 
 	// A long model: made by several threads together (a quiet frame behind it waits for it), up to
 	// four and half this machine's.
@@ -37,6 +41,14 @@ namespace
 	{
 		static const int32 Most = FMath::Clamp(FPlatformMisc::NumberOfCoresIncludingHyperthreads() / 2, 1, 4);
 		return WholeBytes >= LongModelBytes ? Most : 1;
+	}
+
+	// The processor time the calling thread has spent: what a frame's reading, making or freeing
+	// costs this machine, whatever else the clock saw meanwhile.
+	double ThreadSeconds()
+	{
+		timespec Spent{};
+		return clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Spent) == 0 ? double(Spent.tv_sec) + double(Spent.tv_nsec) * 1e-9 : 0.0;
 	}
 
 	// The sender a frame's opening names, read from at most its first MaxStampChars characters: the
@@ -95,6 +107,7 @@ FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 	constexpr int64 MaxBytes = 1ll << 44;
 	static const TLimitSetting<double> BytesPerSecond(Section, TEXT("SenderBytesPerSecond"), FVornicRelayIntake::SenderBytesPerSecond, 1.0, 1e12);
 	static const TLimitSetting<double> BurstBytes(Section, TEXT("SenderBurstBytes"), FVornicRelayIntake::SenderBurstBytes, 1.0, 1e15);
+	static const TLimitSetting<double> WorkSecondBytes(Section, TEXT("SenderBytesPerWorkSecond"), FVornicRelayIntake::SenderBytesPerWorkSecond, 0.0, 1e15);
 	static const TLimitSetting<int64> WaitingBytes(Section, TEXT("MaxWaitingBytes"), FVornicRelayIntake::MaxWaitingBytes, 1, MaxBytes);
 	static const TLimitSetting<int64> SmallChars(Section, TEXT("SmallFrameChars"), FVornicRelayIntake::SmallFrameChars, 1, MaxChars);
 	static const TLimitSetting<int64> ReserveBytes(Section, TEXT("SmallFrameReserveBytes"), FVornicRelayIntake::SmallFrameReserveBytes, 1, MaxBytes);
@@ -104,6 +117,7 @@ FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 	FLimits Limits;
 	Limits.SenderBytesPerSecond = BytesPerSecond.Get();
 	Limits.SenderBurstBytes = BurstBytes.Get();
+	Limits.SenderBytesPerWorkSecond = WorkSecondBytes.Get();
 	Limits.MaxWaitingBytes = WaitingBytes.Get();
 	Limits.SmallFrameChars = SmallChars.Get();
 	Limits.SmallFrameReserveBytes = ReserveBytes.Get();
@@ -122,6 +136,14 @@ struct FVornicRelayIntake::FState
 		FVornicRelayFrame Frame;
 		TUniqueFunction<void()> Work;
 		int64 Chars = 0;
+		// What it counts in its sender's claim (its length, and once read what its model holds beyond).
+		double Counted = 0.0;
+		// What its sender still has to pay before it is handed over: all of its cost, where it was taken
+		// before the owner listed its sender; what a new connection's budget could not pay yet.
+		double Due = 0.0;
+		// What its bytes cost (its length, or once read what its model holds if that is more), the time
+		// this machine's threads spent on it so far, and what that time cost beyond its bytes.
+		FVornicRelayIntake::FWork Spent;
 		// The heap bytes it is counted at in what waits: the most it may hold once read, until it is
 		// read; then what it holds as read (its text and its compact form).
 		int64 Bytes = 0;
@@ -132,7 +154,7 @@ struct FVornicRelayIntake::FState
 		// The sender as the shares know it, and its peer id (-1: the relay).
 		int64 Key = 0;
 		int32 From = -1;
-		// The order of taking, across both ways.
+		// The order of taking, across every way.
 		uint64 Seq = 0;
 		uint32 Generation = 0;
 		// It may use the small frames' reserve (small, or the host's or the relay's own).
@@ -144,9 +166,9 @@ struct FVornicRelayIntake::FState
 		bool bKept = false;
 		// Its owner reads nothing of it beyond its top level (ReadsFields): it is never made whole.
 		bool bUnread = false;
-		// Taken before the owner listed its sender: paid for when it is handed over.
-		bool bUnpaid = false;
-};
+		// Its owner says it stands alone (StandsAlone): it may pass other peers' frames.
+		bool bStandsAlone = false;
+	};
 
 	// The frame a reading thread reads, out of its way's queues meanwhile; shed there, it is dropped
 	// once read.
@@ -159,8 +181,17 @@ struct FVornicRelayIntake::FState
 		int64 Bytes = 0;
 		uint64 Seq = 0;
 		// What it counts in its sender's claim, since when.
-		int64 Chars = 0;
+		double Counted = 0.0;
 		double TakenAt = 0.0;
+	};
+
+	// A frame handed over or shed once read, to be freed by the freeing thread; the time that takes
+	// is its sender's (0: nobody's).
+	struct FLetGo
+	{
+		FVornicRelayFrame Frame;
+		int64 Key = 0;
+		FVornicRelayIntake::FWork Spent;
 	};
 
 	// One way: taken and not yet read, being read, read and not yet handed over; read by a thread
@@ -171,15 +202,14 @@ struct FVornicRelayIntake::FState
 		FReading Reading;
 		std::deque<FEntry> Read;
 		int64 ReadBytes = 0;
-		// What the frames this way handed over (or shed once read) hold until this way's thread has
+		// What the frames this way handed over (or shed once read) hold until the freeing thread has
 		// freed them, counted with what is read ahead; and of those, what the frames in Released hold.
 		int64 ReleasingBytes = 0;
 		int64 ReleasedBytes = 0;
 		// The read frame this way's thread makes whole now (0: none); it is not handed over meanwhile.
 		uint64 MakingSeq = 0;
-		// This way's frames handed over or shed once read: their memory goes on its reading thread,
-		// the thread that built their model.
-		TArray<FVornicRelayFrame> Released;
+		// This way's frames handed over or shed once read, for the freeing thread.
+		TArray<FLetGo> Released;
 		FEvent* Wake = FPlatformProcess::GetSynchEventFromPool(false);
 		TUniquePtr<FReader> Runnable;
 		FRunnableThread* Thread = nullptr;
@@ -206,6 +236,14 @@ struct FVornicRelayIntake::FState
 			}
 			return false;
 		}
+
+		// Whether a frame of the peer taken before Seq waits here.
+		bool HasOlderOf(int32 From, uint64 Seq) const
+		{
+			const auto IsOlderOf = [From, Seq](const FEntry& Entry) { return !Entry.Work && Entry.From == From && Entry.Seq < Seq; };
+			return std::any_of(Read.begin(), Read.end(), IsOlderOf) || (Reading.bActive && !Reading.bShed && Reading.From == From && Reading.Seq < Seq)
+				|| std::any_of(Taken.begin(), Taken.end(), IsOlderOf);
+		}
 	};
 
 	explicit FState(const FLimits& InLimits) : Limits(InLimits), Shares(FVornicSenderShares::FSettings::FromSettings(InLimits.SenderBytesPerSecond, InLimits.SenderBurstBytes)) {}
@@ -213,7 +251,7 @@ struct FVornicRelayIntake::FState
 	const FLimits Limits;
 	FCriticalSection Lock;
 	FWay Ways[NumWays];
-	// What each sender sent and holds (what may be shed: the other way's frames of peers; the host's
+	// What each sender sent and holds (what may be shed: the other ways' frames of peers; the host's
 	// and the relay's own are never shed for another's), and its budget.
 	FVornicSenderShares Shares;
 	// Who sends, as the owner last said.
@@ -239,10 +277,17 @@ struct FVornicRelayIntake::FState
 	bool bStop = false;
 	// A hand-over is queued on the game thread.
 	bool bHandOverPosted = false;
-	// The last hand-over spent its engine frame's budget: the next is queued at ResumeAt.
+	// The last hand-over spent its engine frame's budget, or stopped at a frame that waits for its
+	// sender's earnings: the next is queued at ResumeAt.
 	bool bPaused = false;
 	FSteadyClock::time_point ResumeAt;
+	// The freeing thread and what wakes it.
+	FEvent* FreeWake = FPlatformProcess::GetSynchEventFromPool(false);
+	TUniquePtr<FReader> FreeRunnable;
+	FRunnableThread* FreeThread = nullptr;
 	TWeakPtr<FVornicRelayIntake, ESPMode::ThreadSafe> Owner;
+
+	~FState() { FPlatformProcess::ReturnSynchEventToPool(FreeWake); }
 
 	bool GoesFirst(int32 From) const { return Senders.HostPeerId != -1 && From == Senders.HostPeerId; }
 
@@ -252,15 +297,46 @@ struct FVornicRelayIntake::FState
 		return FVornicSenderShares::KeyOf(From, Account ? *Account : -1);
 	}
 
+	// The way a frame goes: the host's; the relay's own, posted work and small frames; longer ones.
+	int32 WayOf(int32 From, int64 Chars) const { return GoesFirst(From) ? FirstWay : From == -1 || Chars <= Limits.SmallFrameChars ? SmallWay : LongWay; }
+
 	// The cap a frame may fill what waits up to.
 	int64 CapFor(bool bReserve) const { return Limits.MaxWaitingBytes + (bReserve ? Limits.SmallFrameReserveBytes : 0); }
+
+	// The lengths the sender's frames taken after Seq, not read yet, paid when they were taken.
+	double PaidAfter(int64 Key, uint64 Seq) const
+	{
+		double Paid = 0.0;
+		for (const FWay& W : Ways)
+		{
+			for (const FEntry& Entry : W.Taken)
+			{
+				Paid += !Entry.Work && Entry.Key == Key && Entry.Seq > Seq && Entry.Due <= 0.0 ? double(Entry.Chars) : 0.0;
+			}
+		}
+		return Paid;
+	}
+
+	// A frame costs its sender the more of what its bytes cost and what the time this machine's
+	// threads spent on it past a frame's own (FrameWorkSeconds) costs: Seconds more of them, and the
+	// sender owes what that time now costs beyond its bytes and what it owed for it before.
+	void OweWork(int64 Key, FVornicRelayIntake::FWork& Work, double Seconds, double Now)
+	{
+		Work.Seconds += FMath::Max(0.0, Seconds);
+		const double Beyond = FMath::Max(0.0, (Work.Seconds - FrameWorkSeconds) * Limits.SenderBytesPerWorkSecond - Work.Bytes) - Work.Owed;
+		if (Key != 0 && Beyond > 0.0)
+		{
+			Shares.Owe(Key, Beyond, Now);
+			Work.Owed += Beyond;
+		}
+	}
 
 	void Count(int32 Way, int64 Key, int64 Bytes)
 	{
 		++WaitingFrames;
 		WaitingBytes += Bytes;
 		PeakWaitingBytes = FMath::Max(PeakWaitingBytes, WaitingBytes);
-		if (Way == OtherWay && Key != 0)
+		if (Way != FirstWay && Key != 0)
 		{
 			Shares.Hold(Key, Bytes);
 		}
@@ -270,7 +346,7 @@ struct FVornicRelayIntake::FState
 	{
 		--WaitingFrames;
 		WaitingBytes -= Bytes;
-		if (Way == OtherWay && Key != 0)
+		if (Way != FirstWay && Key != 0)
 		{
 			Shares.Release(Key, Bytes);
 		}
@@ -281,7 +357,7 @@ struct FVornicRelayIntake::FState
 	{
 		WaitingBytes += Bytes - Counted;
 		PeakWaitingBytes = FMath::Max(PeakWaitingBytes, WaitingBytes);
-		if (Way == OtherWay && Key != 0)
+		if (Way != FirstWay && Key != 0)
 		{
 			Shares.Release(Key, Counted);
 			Shares.Hold(Key, Bytes);
@@ -291,9 +367,9 @@ struct FVornicRelayIntake::FState
 
 	// Takes the frame's cost from its sender's budget (what the sender kept is counted once the frame
 	// is kept); false (logged once per sender) when the budget cannot pay it.
-	bool PaySenderBudget(const FString& Label, int32 From, int64 Key, int64 Chars, double Now)
-{
-		if (Shares.Pay(Key, double(Chars), Now))
+	bool PaySenderBudget(const FString& Label, int32 From, int64 Key, double Cost, double Now)
+	{
+		if (Shares.Pay(Key, Cost, Now))
 		{
 			return true;
 		}
@@ -324,8 +400,8 @@ struct FVornicRelayIntake::FState
 		while (WaitingBytes + Needed > Cap)
 		{
 			int64 Loudest = 0;
-			const auto GivesWay = [&](int64 Chars, double TakenAt, int64 Bytes) {
-				return bProtected || (Loudest != Key && Shares.GivesWayBefore(Loudest, Key, Now, Shares.Faded(double(Chars), TakenAt, Now), Bytes));
+			const auto GivesWay = [&](double Counted, double TakenAt, int64 Bytes) {
+				return bProtected || (Loudest != Key && Shares.GivesWayBefore(Loudest, Key, Now, Shares.Faded(Counted, TakenAt, Now), Bytes));
 			};
 			const bool bGaveWay = Shares.FindLoudest(Now, Loudest) && ShedNewestOf(Loudest, Unread, Now, GivesWay);
 			++Intake.NumShed;
@@ -338,63 +414,144 @@ struct FVornicRelayIntake::FState
 		return true;
 	}
 
-	// Sheds the newest waiting frame of the sender (of the other way) if GivesWay(its characters,
-	// when it was taken, the bytes it is counted at) says so: an unread one's text goes to Unread (to
-	// be let go outside the lock), a read one's to a reading thread.
+	// Where the newest waiting frame of a sender is in a way of the others.
+	enum class EPlace : uint8
+	{
+		None,
+		Taken,
+		Reading,
+		Read,
+	};
+	struct FFound
+	{
+		int32 Way = SmallWay;
+		EPlace Place = EPlace::None;
+		uint64 Seq = 0;
+	};
+
+	// The sender's newest frame waiting in the others' ways.
+	FFound NewestOf(int64 Key) const
+	{
+		FFound Newest;
+		const auto IsFrom = [Key](const FEntry& Entry) { return !Entry.Work && Entry.Key == Key; };
+		for (const int32 Way : OtherWays)
+		{
+			const FWay& W = Ways[Way];
+			FFound Found{Way};
+			if (const auto It = std::find_if(W.Taken.rbegin(), W.Taken.rend(), IsFrom); It != W.Taken.rend())
+			{
+				Found = {Way, EPlace::Taken, It->Seq};
+			}
+			else if (W.Reading.bActive && !W.Reading.bShed && W.Reading.Key == Key)
+			{
+				Found = {Way, EPlace::Reading, W.Reading.Seq};
+			}
+			else if (const auto Made = std::find_if(W.Read.rbegin(), W.Read.rend(), IsFrom); Made != W.Read.rend())
+			{
+				Found = {Way, EPlace::Read, Made->Seq};
+			}
+			if (Found.Place != EPlace::None && (Newest.Place == EPlace::None || Found.Seq > Newest.Seq))
+			{
+				Newest = Found;
+			}
+		}
+		return Newest;
+	}
+
+	// Sheds the newest waiting frame of the sender (of the others' ways) if GivesWay(what it counts
+	// in the claim, when it was taken, the bytes it is counted at) says so: an unread one's text goes
+	// to Unread (to be let go outside the lock), a read one's to the freeing thread.
 	template <typename FGivesWay>
 	bool ShedNewestOf(int64 Key, TArray<FString>& Unread, double Now, FGivesWay&& GivesWay)
 	{
-		FWay& W = Ways[OtherWay];
-		const auto IsFrom = [Key](const FEntry& Entry) { return !Entry.Work && Entry.Key == Key; };
-		if (const auto It = std::find_if(W.Taken.rbegin(), W.Taken.rend(), IsFrom); It != W.Taken.rend())
+		const FFound Newest = NewestOf(Key);
+		FWay& W = Ways[Newest.Way];
+		const auto IsIt = [&Newest](const FEntry& Entry) { return Entry.Seq == Newest.Seq; };
+		switch (Newest.Place)
 		{
-			if (!GivesWay(It->Chars, It->Frame.TakenAt, It->Bytes))
+		case EPlace::Taken:
+		{
+			const auto It = std::find_if(W.Taken.begin(), W.Taken.end(), IsIt);
+			if (!GivesWay(It->Counted, It->Frame.TakenAt, It->Bytes))
 			{
 				return false;
 			}
-			Uncount(OtherWay, Key, It->Bytes);
-			Shares.Uncount(Key, double(It->Chars), It->Frame.TakenAt, Now);
+			Uncount(Newest.Way, Key, It->Bytes);
+			Shares.Uncount(Key, It->Counted, It->Frame.TakenAt, Now);
 			Unread.Add(MoveTemp(It->Frame.Text));
-			W.Taken.erase(std::next(It).base());
+			W.Taken.erase(It);
 			return true;
 		}
-		if (W.Reading.bActive && !W.Reading.bShed && W.Reading.Key == Key)
-		{
-			if (!GivesWay(W.Reading.Chars, W.Reading.TakenAt, W.Reading.Bytes))
+		case EPlace::Reading:
+			if (!GivesWay(W.Reading.Counted, W.Reading.TakenAt, W.Reading.Bytes))
 			{
 				return false;
 			}
 			W.Reading.bShed = true;
-			Uncount(OtherWay, Key, W.Reading.Bytes);
-			Shares.Uncount(Key, double(W.Reading.Chars), W.Reading.TakenAt, Now);
+			Uncount(Newest.Way, Key, W.Reading.Bytes);
+			Shares.Uncount(Key, W.Reading.Counted, W.Reading.TakenAt, Now);
 			return true;
-		}
-		if (const auto It = std::find_if(W.Read.rbegin(), W.Read.rend(), IsFrom); It != W.Read.rend())
+		case EPlace::Read:
 		{
-			if (!GivesWay(It->Chars, It->Frame.TakenAt, It->Bytes))
+			const auto It = std::find_if(W.Read.begin(), W.Read.end(), IsIt);
+			if (!GivesWay(It->Counted, It->Frame.TakenAt, It->Bytes))
 			{
 				return false;
 			}
-			Uncount(OtherWay, Key, It->Bytes);
-			Shares.Uncount(Key, double(It->Chars), It->Frame.TakenAt, Now);
-			W.ReadBytes -= It->Held;
-			W.ReleasingBytes += It->Held;
-			W.ReleasedBytes += It->Held;
-			W.Released.Add(MoveTemp(It->Frame));
-			W.Read.erase(std::next(It).base());
+			Uncount(Newest.Way, Key, It->Bytes);
+			Shares.Uncount(Key, It->Counted, It->Frame.TakenAt, Now);
+			Release(Newest.Way, MoveTemp(*It), false);
+			W.Read.erase(It);
 			return true;
 		}
-		return false;
+		default:
+			return false;
+		}
 	}
 
-	// Whether a read frame that holds Held (counted in the way's read-ahead when bInRead) may be made
-	// whole by its reading thread now: its model fits the read-ahead beside what the way's read
-	// frames hold, or it is to be handed over next (bFront) and what the way handed over has been
-	// freed, so that a model longer than the read-ahead is made alone. What the frames let go hold
-	// until they are freed was in the read-ahead before, or was such a model.
-	bool Fits(const FWay& W, int64 Held, int64 WholeBytes, bool bInRead, bool bFront) const
+	// A read frame goes to the freeing thread: what it holds leaves its way's read-ahead (bHandedOver:
+	// its owner had it; else it was shed or dropped) and is counted until it is freed.
+	void Release(int32 Way, FEntry&& Entry, bool bHandedOver)
 	{
-		return W.ReadBytes - (bInRead ? Held : 0) + WholeBytes <= Limits.MaxReadAheadBytes || (bFront && W.ReleasingBytes == 0);
+		FWay& W = Ways[Way];
+		if (!bHandedOver)
+		{
+			W.ReadBytes -= Entry.Held;
+		}
+		W.ReleasingBytes += Entry.Held;
+		W.ReleasedBytes += Entry.Held;
+		W.Released.Add({MoveTemp(Entry.Frame), Entry.From == -1 ? 0 : Entry.Key, Entry.Spent});
+	}
+
+	// What the frames read ahead of the way's hand-over hold: the host's way on its own, the others
+	// together.
+	int64 ReadAheadOf(int32 Way) const { return Way == FirstWay ? Ways[FirstWay].ReadBytes : Ways[SmallWay].ReadBytes + Ways[LongWay].ReadBytes; }
+
+	// The reading threads of the ways that share the way's read-ahead (room was made in it).
+	void WakeReadersOf(int32 Way)
+	{
+		for (int32 Index = 0; Index < NumWays; ++Index)
+		{
+			if ((Index == FirstWay) == (Way == FirstWay))
+			{
+				Ways[Index].Wake->Trigger();
+			}
+		}
+	}
+
+	void NotePeakReadAhead(int32 Way)
+	{
+		PeakReadAheadBytes = FMath::Max(PeakReadAheadBytes, ReadAheadOf(Way) + Ways[Way].ReleasingBytes);
+	}
+
+	// Whether a read frame that holds Held (counted in the read-ahead when bInRead) may be made whole
+	// by its reading thread now: its model fits the read-ahead beside what the read frames hold, or
+	// it is to be handed over next of its way (bFront) and what the way handed over has been freed,
+	// so that a model longer than the read-ahead is made alone. What the frames let go hold until
+	// they are freed was in the read-ahead before, or was such a model.
+	bool Fits(int32 Way, int64 Held, int64 WholeBytes, bool bInRead, bool bFront) const
+	{
+		return ReadAheadOf(Way) - (bInRead ? Held : 0) + WholeBytes <= Limits.MaxReadAheadBytes || (bFront && Ways[Way].ReleasingBytes == 0);
 	}
 
 	// Whether the read frame is to be made whole by its reading thread before it is handed over: it
@@ -403,9 +560,9 @@ struct FVornicRelayIntake::FState
 	static bool IsToBeMade(const FEntry& Entry, bool bKeepsUnread) { return Entry.bCompact && !Entry.bUnread && !(Entry.bKept && bKeepsUnread); }
 
 	// Whether the reading thread makes the read frame whole now: it is to be made, and it fits.
-	bool WillMake(const FWay& W, const FEntry& Entry, bool bKeepsUnread) const
+	bool WillMake(int32 Way, const FEntry& Entry, bool bKeepsUnread) const
 	{
-		return IsToBeMade(Entry, bKeepsUnread) && Fits(W, Entry.Held, Entry.WholeBytes, true, &Entry == &W.Read.front());
+		return IsToBeMade(Entry, bKeepsUnread) && Fits(Way, Entry.Held, Entry.WholeBytes, true, &Entry == &Ways[Way].Read.front());
 	}
 
 	// A read frame whose model would hold more than MaxModelBytesPerChar for each character of its
@@ -430,13 +587,12 @@ struct FVornicRelayIntake::FState
 		return true;
 	}
 
-	// The other way's frames of the peer are the sender Key's from now on; what they hold moves with
+	// The others' frames of the peer are the sender Key's from now on; what they hold moves with
 	// them, but for those of Merged (whose record Key took over whole).
 	void Rekey(int32 From, int64 Key, int64 Merged)
 	{
-		FWay& W = Ways[OtherWay];
 		const auto Move = [this, From, Key, Merged](int64& EntryKey, int32 EntryFrom, int64 Bytes) {
-		if (EntryFrom == From && EntryKey != Key)
+			if (EntryFrom == From && EntryKey != Key)
 			{
 				if (EntryKey != Merged)
 				{
@@ -446,37 +602,118 @@ struct FVornicRelayIntake::FState
 				EntryKey = Key;
 			}
 		};
-		for (FEntry& Entry : W.Taken)
+		for (const int32 Way : OtherWays)
 		{
-			Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes);
-		}
-		if (W.Reading.bActive && !W.Reading.bShed)
-		{
-			Move(W.Reading.Key, W.Reading.From, W.Reading.Bytes);
-		}
-		for (FEntry& Entry : W.Read)
-		{
-			Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes);
+			FWay& W = Ways[Way];
+			for (FEntry& Entry : W.Taken)
+			{
+				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes);
+			}
+			if (W.Reading.bActive && !W.Reading.bShed)
+			{
+				Move(W.Reading.Key, W.Reading.From, W.Reading.Bytes);
+			}
+			for (FEntry& Entry : W.Read)
+			{
+				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes);
+			}
 		}
 	}
 
-	// The way whose read frame may be handed over next: the first way's, unless posted work taken
-	// before it has not run; else the other way's, unless a first-way frame taken before it has not
-	// been handed over. Null when neither may go yet.
-	FWay* NextToHandOver()
+	// What comes next of the read frames: the way and place of the frame that goes now; of one whose
+	// sender cannot pay what it still owes (to be dropped); else the ways whose frame its reading
+	// thread makes (or is to make: it hands over again once it has), and when a frame that waits for
+	// its sender's earnings may go.
+	struct FNext
 	{
+		FWay* Go = nullptr;
+		FWay* Refused = nullptr;
+		size_t Index = 0;
+		uint32 MakingWays = 0;
+		double EarningAt = -1.0;
+	};
+
+	// A passing frame looks at most this many read frames of its way for one that stands alone.
+	static constexpr size_t MaxPassingLook = 256;
+
+	// Whether the read frame at Index of way Way may go now (what its sender still owed is paid now);
+	// else Out says why not.
+	bool MayGo(int32 Way, size_t Index, bool bKeepsUnread, double Now, FNext& Out)
+	{
+		FWay& W = Ways[Way];
+		FEntry& Entry = W.Read[Index];
+		if (Entry.Seq == W.MakingSeq || IsToBeMade(Entry, bKeepsUnread))
+		{
+			Out.MakingWays |= 1u << Way;
+			return false;
+		}
+		if (Entry.Work || Entry.From == -1 || Entry.Due <= 0.0 || Shares.Pay(Entry.Key, Entry.Due, Now))
+		{
+			Entry.Due = 0.0;
+			Out.Go = &W;
+			Out.Index = Index;
+			return true;
+		}
+		// A sender listed no more (it left) earns nothing to wait for.
+		const double At = Senders.Accounts.Contains(Entry.From) ? Shares.PaysAt(Entry.Key, Entry.Due, Now) : -1.0;
+		if (At < 0.0)
+		{
+			Out.Refused = &W;
+			Out.Index = Index;
+		}
+		else
+		{
+			Out.EarningAt = Out.EarningAt < 0.0 ? At : FMath::Min(Out.EarningAt, At);
+		}
+		return false;
+	}
+
+	// The read frame that may be handed over next: the host's way's, unless posted work taken before
+	// it has not run; else the others' oldest, unless a host's frame taken before it has not been
+	// handed over; else a small frame that stands alone, past the frames of other peers that cannot
+	// go yet (never past one of its own sender's, a relay frame, posted work or a host's frame).
+	FNext NextToHandOver(bool bKeepsUnread, double Now)
+	{
+		FNext Out;
 		FWay& First = Ways[FirstWay];
-		FWay& Other = Ways[OtherWay];
 		if (!First.Read.empty() && (PendingWork.empty() || PendingWork.front() > First.Read.front().Seq))
 		{
-			return &First;
+			MayGo(FirstWay, 0, bKeepsUnread, Now, Out);
+			return Out;
 		}
-		uint64 FirstOldest = 0;
-		if (!Other.Read.empty() && (!First.Oldest(FirstOldest) || FirstOldest > Other.Read.front().Seq))
+		uint64 FirstOldest = MAX_uint64;
+		First.Oldest(FirstOldest);
+		uint64 Oldest[NumWays] = {MAX_uint64, MAX_uint64, MAX_uint64};
+		Ways[SmallWay].Oldest(Oldest[SmallWay]);
+		Ways[LongWay].Oldest(Oldest[LongWay]);
+		const int32 Next = Oldest[SmallWay] < Oldest[LongWay] ? SmallWay : LongWay;
+		if (Oldest[Next] == MAX_uint64 || FirstOldest < Oldest[Next])
 		{
-			return &Other;
+			return Out;
 		}
-		return nullptr;
+		if (!Ways[Next].Read.empty() && Ways[Next].Read.front().Seq == Oldest[Next] && (MayGo(Next, 0, bKeepsUnread, Now, Out) || Out.Refused))
+		{
+			return Out;
+		}
+		// The oldest cannot go yet. The small frames read are the oldest of their way (it reads in
+		// order): the first that stands alone, of a sender none of whose frames waits before it, goes.
+		const FWay& Small = Ways[SmallWay];
+		TSet<int32> Waiting;
+		for (size_t Index = 0; Index < Small.Read.size() && Index < MaxPassingLook; ++Index)
+		{
+			const FEntry& Passing = Small.Read[Index];
+			if (Passing.Work || Passing.From == -1 || Passing.Seq > FirstOldest)
+			{
+				break;
+			}
+			if (Passing.bStandsAlone && !Waiting.Contains(Passing.From) && !Ways[LongWay].HasOlderOf(Passing.From, Passing.Seq)
+				&& (MayGo(SmallWay, Index, bKeepsUnread, Now, Out) || Out.Refused))
+			{
+				return Out;
+			}
+			Waiting.Add(Passing.From);
+		}
+		return Out;
 	}
 
 	void NoteShed(const FString& Label)
@@ -494,9 +731,17 @@ class FVornicRelayIntake::FReader : public FRunnable
 {
 public:
 	FReader(FVornicRelayIntake& InIntake, int32 InWay) : Intake(InIntake), Way(InWay) {}
+	// A way's reading thread, or (past the ways) the freeing thread.
 	uint32 Run() override
 	{
-		Intake.ReadFrames(Way);
+		if (Way < NumWays)
+		{
+			Intake.ReadFrames(Way);
+		}
+		else
+		{
+			Intake.FreeFrames();
+		}
 		return 0;
 	}
 
@@ -519,6 +764,7 @@ FVornicRelayIntake::~FVornicRelayIntake()
 	{
 		Way.Wake->Trigger();
 	}
+	State->FreeWake->Trigger();
 	for (FState::FWay& Way : State->Ways)
 	{
 		if (Way.Thread)
@@ -527,14 +773,22 @@ FVornicRelayIntake::~FVornicRelayIntake()
 			delete Way.Thread;
 		}
 	}
+	if (State->FreeThread)
+	{
+		State->FreeThread->WaitForCompletion();
+		delete State->FreeThread;
+	}
 }
 
 bool FVornicRelayIntake::Take(FString&& Text)
 {
 	const int64 Chars = FMath::Max(int64(Text.Len()), int64(MinFrameCost));
-	// A sender past its budget is refused by the frame's length before its text is scanned.
+	// The relay writes its stamp first: the sender it names pays for the frame's length before its
+	// text is scanned, and keeps the charge if the scan refuses it. Past its budget the frame is
+	// refused by its length alone.
 	int32 Stamped = -1;
-	if (StampOf(*Text, SIZE_T(Text.Len()), Stamped) && RefusedByLength(Stamped, Chars))
+	const EStampPaid StampPaid = StampOf(*Text, SIZE_T(Text.Len()), Stamped) ? PayStamped(Stamped, Chars) : EStampPaid::NotYet;
+	if (StampPaid == EStampPaid::Refused)
 	{
 		return false;
 	}
@@ -550,6 +804,12 @@ bool FVornicRelayIntake::Take(FString&& Text)
 		{
 			NoteNamedTwice();
 		}
+		if (Stamped != -1 && StampPaid == EStampPaid::NotYet)
+		{
+			// Not paid yet, owed: a sender not listed yet owes it to the budget it is listed under.
+			FScopeLock Guard(&State->Lock);
+			State->Shares.Owe(State->KeyOf(Stamped), double(Chars), FPlatformTime::Seconds());
+		}
 		return false;
 	}
 	const double Now = FPlatformTime::Seconds();
@@ -557,23 +817,30 @@ bool FVornicRelayIntake::Take(FString&& Text)
 	TArray<FString> Unread;
 	bool bTaken = false;
 	bool bShedAny = false;
-	int32 Way = OtherWay;
+	int32 Way = SmallWay;
 	{
 		FState& S = *State;
 		FScopeLock Guard(&S.Lock);
 		const bool bFirst = S.GoesFirst(From);
 		// The host's and the relay's own frames make others give way; the relay's cost no budget.
 		const bool bProtected = bFirst || From == -1;
-		Way = bFirst ? FirstWay : OtherWay;
+		Way = S.WayOf(From, Text.Len());
 		const int64 Key = From == -1 ? 0 : S.KeyOf(From);
 		// A sender the owner has not listed yet (it just came, or this machine's welcome is not read
 		// yet) is paid for once the owner has said which budget is its own: when the frame is handed
-		// over, after the relay's frame that listed it.
-		const bool bUnpaid = From != -1 && !S.Senders.Accounts.Contains(From);
-		if (!bUnpaid && From != -1 && !S.PaySenderBudget(Label, From, Key, Chars, Now))
+		// over, after the relay's frame that listed it. So is a new connection's frame that its budget
+		// pays only once it has earned it, soon.
+		const bool bListed = From != -1 && S.Senders.Accounts.Contains(From);
+		double Due = From != -1 && !bListed ? double(Chars) : 0.0;
+		if (bListed && !(StampPaid == EStampPaid::Paid && Stamped == From) && !S.Shares.Pay(Key, double(Chars), Now))
 		{
-			++NumOverBudget;
-			return false;
+			if (S.Shares.PaysAt(Key, double(Chars), Now) < 0.0)
+			{
+				S.NoteOverBudget(Label, From, Key);
+				++NumOverBudget;
+				return false;
+			}
+			Due = double(Chars);
 		}
 		const bool bReserve = bProtected || Text.Len() <= Limits.SmallFrameChars;
 		// Counted at the most it may hold once read, until it is.
@@ -591,10 +858,11 @@ bool FVornicRelayIntake::Take(FString&& Text)
 			Entry.Frame.Text = MoveTemp(Text);
 			Entry.Frame.TakenAt = Now;
 			Entry.Chars = Chars;
+			Entry.Counted = Key != 0 ? double(Chars) : 0.0;
+			Entry.Due = Due;
 			Entry.Bytes = Bytes;
 			Entry.Key = Key;
 			Entry.From = From;
-			Entry.bUnpaid = bUnpaid;
 			Entry.Seq = S.NextSeq++;
 			Entry.Generation = S.Generation;
 			Entry.bReserve = bReserve;
@@ -610,11 +878,12 @@ bool FVornicRelayIntake::Take(FString&& Text)
 	{
 		StartReaders();
 	}
-	// The reading threads read what was taken and let go of what was shed once read.
+	// The reading threads read what was taken, and the freeing thread lets go of what was shed once
+	// read.
 	State->Ways[Way].Wake->Trigger();
-	if (bShedAny && Way != OtherWay)
+	if (bShedAny)
 	{
-		State->Ways[OtherWay].Wake->Trigger();
+		State->FreeWake->Trigger();
 	}
 	return bTaken;
 }
@@ -623,14 +892,14 @@ void FVornicRelayIntake::Post(TUniqueFunction<void()> Work)
 {
 	{
 		FScopeLock Guard(&State->Lock);
-		FState::FEntry& Entry = State->Ways[OtherWay].Taken.emplace_back();
+		FState::FEntry& Entry = State->Ways[SmallWay].Taken.emplace_back();
 		Entry.Work = MoveTemp(Work);
 		Entry.Seq = State->NextSeq++;
 		Entry.Generation = State->Generation;
 		State->PendingWork.push_back(Entry.Seq);
 	}
 	StartReaders();
-	State->Ways[OtherWay].Wake->Trigger();
+	State->Ways[SmallWay].Wake->Trigger();
 }
 
 void FVornicRelayIntake::LetGo(TArray<TSharedRef<FJsonObject>>&& Messages)
@@ -643,11 +912,11 @@ void FVornicRelayIntake::LetGo(TArray<TSharedRef<FJsonObject>>&& Messages)
 		FScopeLock Guard(&State->Lock);
 		for (TSharedRef<FJsonObject>& Message : Messages)
 		{
-			State->Ways[OtherWay].Released.Emplace_GetRef().Message = MoveTemp(Message);
+			State->Ways[SmallWay].Released.Emplace_GetRef().Frame.Message = MoveTemp(Message);
 		}
 	}
 	StartReaders();
-	State->Ways[OtherWay].Wake->Trigger();
+	State->FreeWake->Trigger();
 }
 
 void FVornicRelayIntake::Reset()
@@ -662,7 +931,7 @@ void FVornicRelayIntake::Reset()
 		{
 			for (FState::FEntry& Entry : *Queue)
 			{
-				Way.Released.Add(MoveTemp(Entry.Frame));
+				Way.Released.Add({MoveTemp(Entry.Frame), 0, {}});
 			}
 			Queue->clear();
 		}
@@ -692,6 +961,7 @@ void FVornicRelayIntake::Reset()
 	{
 		Way.Wake->Trigger();
 	}
+	S.FreeWake->Trigger();
 }
 
 bool FVornicRelayIntake::RefusesUnread(const char* Utf8, SIZE_T Size)
@@ -711,6 +981,30 @@ bool FVornicRelayIntake::StampOf(const char* Utf8, SIZE_T Size, int32& OutFrom)
 	return StampedSender(Utf8, Size, OutFrom);
 }
 
+FVornicRelayIntake::EStampPaid FVornicRelayIntake::PayStamped(int32 From, int64 Chars)
+{
+	FState& S = *State;
+	FScopeLock Guard(&S.Lock);
+	if (!S.Senders.Accounts.Contains(From))
+	{
+		return EStampPaid::NotYet;
+	}
+	const int64 Key = S.KeyOf(From);
+	const double Now = FPlatformTime::Seconds();
+	if (S.Shares.Pay(Key, double(Chars), Now))
+	{
+		return EStampPaid::Paid;
+	}
+	// A new connection's frame its earnings pay soon is paid when it is handed over.
+	if (S.Shares.PaysAt(Key, double(Chars), Now) >= 0.0)
+	{
+		return EStampPaid::NotYet;
+	}
+	S.NoteOverBudget(Label, From, Key);
+	++NumOverBudget;
+	return EStampPaid::Refused;
+}
+
 bool FVornicRelayIntake::RefusedByLength(int32 From, int64 Chars)
 {
 	FState& S = *State;
@@ -721,7 +1015,8 @@ bool FVornicRelayIntake::RefusedByLength(int32 From, int64 Chars)
 		return false;
 	}
 	const int64 Key = S.KeyOf(From);
-	if (S.Shares.CouldPay(Key, double(Chars), FPlatformTime::Seconds()))
+	// A new connection's frame its earnings pay soon waits for them (PaysAt).
+	if (S.Shares.PaysAt(Key, double(Chars), FPlatformTime::Seconds()) >= 0.0)
 	{
 		return false;
 	}
@@ -861,19 +1156,104 @@ int32 FVornicRelayIntake::NumReadFirst() const
 void FVornicRelayIntake::StartReaders()
 {
 	FScopeLock Guard(&State->Lock);
-	if (State->Ways[OtherWay].Runnable)
+	if (State->FreeRunnable)
 	{
 		return;
 	}
 	State->Owner = AsShared();
+	// Below the game thread: what they read and make waits while the game thread has work.
+	const TCHAR* const Names[NumWays] = {TEXT("VornicRelayIntakeFirst"), TEXT("VornicRelayIntake"), TEXT("VornicRelayIntakeLong")};
 	for (int32 Index = 0; Index < NumWays; ++Index)
 	{
 		FState::FWay& Way = State->Ways[Index];
 		Way.Runnable = MakeUnique<FReader>(*this, Index);
-		Way.Thread = FRunnableThread::Create(Way.Runnable.Get(), Index == FirstWay ? TEXT("VornicRelayIntakeFirst") : TEXT("VornicRelayIntake"));
+		Way.Thread = FRunnableThread::Create(Way.Runnable.Get(), Names[Index], 0, TPri_BelowNormal);
 		if (!Way.Thread)
 		{
 			UE_LOG(LogTemp, Error, TEXT("Relay socket \"%s\": no thread could be started to read its frames"), *Label);
+		}
+	}
+	State->FreeRunnable = MakeUnique<FReader>(*this, NumWays);
+	State->FreeThread = FRunnableThread::Create(State->FreeRunnable.Get(), TEXT("VornicRelayIntakeFree"), 0, TPri_BelowNormal);
+	if (!State->FreeThread)
+	{
+		UE_LOG(LogTemp, Error, TEXT("Relay socket \"%s\": no thread could be started to free its frames"), *Label);
+	}
+}
+
+void FVornicRelayIntake::FreeFrames()
+{
+	FState& S = *State;
+	bool bLongFreed = false;
+	while (true)
+	{
+		TArray<FState::FLetGo> Frames[NumWays];
+		int64 Bytes[NumWays] = {};
+		bool bAny = false;
+		{
+			FScopeLock Guard(&S.Lock);
+			if (S.bStop)
+			{
+				return;
+			}
+			for (int32 Way = 0; Way < NumWays; ++Way)
+			{
+				FState::FWay& W = S.Ways[Way];
+				Frames[Way] = MoveTemp(W.Released);
+				Bytes[Way] = W.ReleasedBytes;
+				W.Released.Reset();
+				W.ReleasedBytes = 0;
+				bAny = bAny || !Frames[Way].IsEmpty();
+			}
+		}
+		if (!bAny)
+		{
+			// Nothing to do: a long model freed since the last time is given back to the system now
+			// (while frames come, its memory serves the next).
+			if (bLongFreed)
+			{
+				bLongFreed = false;
+				FPlatformMemory::Trim();
+			}
+			S.FreeWake->Wait();
+			continue;
+		}
+		// Each frame's freeing is its sender's time.
+		TArray<FState::FLetGo> Spent;
+		for (TArray<FState::FLetGo>& Released : Frames)
+		{
+			for (FState::FLetGo& Frame : Released)
+			{
+				const double Start = ThreadSeconds();
+				Frame.Frame = FVornicRelayFrame();
+				if (Frame.Key != 0)
+				{
+					Frame.Spent.Seconds += ThreadSeconds() - Start;
+					Spent.Add(MoveTemp(Frame));
+				}
+			}
+			Released.Reset();
+		}
+		{
+			FScopeLock Guard(&S.Lock);
+			const double Now = FPlatformTime::Seconds();
+			for (FState::FLetGo& Freed : Spent)
+			{
+				S.OweWork(Freed.Key, Freed.Spent, 0.0, Now);
+			}
+			for (int32 Way = 0; Way < NumWays; ++Way)
+			{
+				S.Ways[Way].ReleasingBytes -= Bytes[Way];
+				bLongFreed = bLongFreed || Bytes[Way] >= LongModelBytes;
+			}
+		}
+		// A frame that waits to be made alone may be now.
+		for (int32 Way = 0; Way < NumWays; ++Way)
+		{
+			if (Bytes[Way] != 0)
+			{
+				S.WakeReadersOf(Way);
+			}
 		}
 	}
 }
@@ -882,29 +1262,8 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 {
 	FState& S = *State;
 	FState::FWay& W = S.Ways[WayIndex];
-	bool bLongFreed = false;
 	while (true)
 	{
-		// What was let go is freed once this round's frame is read or made, so that a frame behind a
-		// long one does not wait for its freeing; it is counted until then.
-		struct FLetGo
-		{
-			FState& S;
-			FState::FWay& W;
-			bool& bLongFreed;
-			TArray<FVornicRelayFrame> Frames;
-			int64 Bytes = 0;
-			~FLetGo()
-			{
-				Frames.Reset();
-				bLongFreed = bLongFreed || Bytes >= LongModelBytes;
-				if (Bytes != 0)
-				{
-					FScopeLock Guard(&S.Lock);
-					W.ReleasingBytes -= Bytes;
-				}
-			}
-		} Free{S, W, bLongFreed};
 		TArray<FString> Unread;
 		FState::FEntry Next;
 		bool bHaveNext = false;
@@ -920,17 +1279,13 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			{
 				return;
 			}
-			Free.Frames = MoveTemp(W.Released);
-			Free.Bytes = W.ReleasedBytes;
-			W.Released.Reset();
-			W.ReleasedBytes = 0;
 			if (S.bPaused)
 			{
 				const FSteadyClock::time_point Now = FSteadyClock::now();
 				if (Now >= S.ResumeAt)
 				{
 					S.bPaused = false;
-					bPost = (!S.Ways[FirstWay].Read.empty() || !S.Ways[OtherWay].Read.empty()) && !S.bHandOverPosted;
+					bPost = std::any_of(std::begin(S.Ways), std::end(S.Ways), [](const FState::FWay& Way) { return !Way.Read.empty(); }) && !S.bHandOverPosted;
 					S.bHandOverPosted = S.bHandOverPosted || bPost;
 				}
 				else
@@ -939,13 +1294,13 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				}
 			}
 			const bool bKeeps = bKeepsUnread.load();
-			const auto Made = std::find_if(W.Read.begin(), W.Read.end(), [&](const FState::FEntry& Entry) { return S.WillMake(W, Entry, bKeeps); });
+			const auto Made = std::find_if(W.Read.begin(), W.Read.end(), [&](const FState::FEntry& Entry) { return S.WillMake(WayIndex, Entry, bKeeps); });
 			if (Made != W.Read.end())
 			{
 				// Counted whole from now on, so that what is read meanwhile finds the room taken.
 				W.MakingSeq = Made->Seq;
 				W.ReadBytes += Made->WholeBytes - Made->Held;
-				S.PeakReadAheadBytes = FMath::Max(S.PeakReadAheadBytes, W.ReadBytes + W.ReleasingBytes);
+				S.NotePeakReadAhead(WayIndex);
 				Made->Held = Made->WholeBytes;
 				Unkept = Made->Frame.Message;
 				UnkeptMakers = MakersFor(Made->WholeBytes);
@@ -958,22 +1313,24 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				S.bHandOverPosted = true;
 				bPost = true;
 			}
-			if (!Unkept && !W.Taken.empty() && W.ReadBytes < Limits.MaxReadAheadBytes)
+			if (!Unkept && !W.Taken.empty() && S.ReadAheadOf(WayIndex) < Limits.MaxReadAheadBytes)
 			{
 				Next = MoveTemp(W.Taken.front());
 				W.Taken.pop_front();
 				bHaveNext = true;
-				W.Reading = {!Next.Work, false, Next.Key, Next.From, Next.Bytes, Next.Seq, Next.Chars, Next.Frame.TakenAt};
+				W.Reading = {!Next.Work, false, Next.Key, Next.From, Next.Bytes, Next.Seq, Next.Counted, Next.Frame.TakenAt};
 			}
 		}
 		if (bPost)
 		{
 			PostHandOver();
 		}
-		const bool bFreed = !Free.Frames.IsEmpty();
 		if (Unkept.IsValid())
 		{
+			// The threads that help make it spend about what this one does.
+			const double MakeStart = ThreadSeconds();
 			VornicCollab::MakeWhole(*Unkept, UnkeptMakers);
+			const double MadeIn = (ThreadSeconds() - MakeStart) * UnkeptMakers;
 			bool bPostMade = false;
 			{
 				FScopeLock Guard(&S.Lock);
@@ -983,6 +1340,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				if (It != W.Read.end())
 				{
 					It->bCompact = false;
+					S.OweWork(It->From == -1 ? 0 : It->Key, It->Spent, MadeIn, FPlatformTime::Seconds());
 				}
 				if (S.bHandOverWaits)
 				{
@@ -1001,15 +1359,8 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		}
 		if (!bHaveNext)
 		{
-			if (!bPost && !bFreed)
+			if (!bPost)
 			{
-				// Nothing to do: a long model freed since the last time is given back to the system
-				// now (while frames come, its memory serves the next).
-				if (bLongFreed)
-				{
-					bLongFreed = false;
-					FPlatformMemory::Trim();
-				}
 				W.Wake->Wait(WaitMs);
 			}
 			continue;
@@ -1018,6 +1369,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		bool bMake = false;
 		if (!Next.Work)
 		{
+			const double ReadStart = ThreadSeconds();
 			VornicCollab::FRelayFrameBytes Held;
 			Next.Frame.Message = VornicCollab::FromRelayText(Next.Frame.Text, &Next.Frame.bNamedTwice, &Held);
 			const int64 TextBytes = int64(Next.Frame.Text.GetAllocatedSize());
@@ -1027,55 +1379,115 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			Next.bCompact = bRead && Held.Whole != Held.Compact;
 			Next.bKept = Next.bCompact && KeptUnread(*Next.Frame.Message);
 			Next.bUnread = Next.bCompact && ReadsFields && !ReadsFields(*Next.Frame.Message);
+			Next.bStandsAlone = bRead && StandsAlone && StandsAlone(*Next.Frame.Message);
+			const double ReadIn = ThreadSeconds() - ReadStart;
 			const double Now = FPlatformTime::Seconds();
 			FScopeLock Guard(&S.Lock);
-			if (W.Reading.bActive && !W.Reading.bShed && Next.Generation == S.Generation && bRead && S.IsTooHeavy(Label, Next, Held.Whole))
+			FState::FReading& Reading = W.Reading;
+			const bool bLive = Reading.bActive && !Reading.bShed && Next.Generation == S.Generation;
+			if (bLive && bRead && S.IsTooHeavy(Label, Next, Held.Whole))
 			{
 				++NumTooHeavy;
-				W.Reading.bShed = true;
-				S.Uncount(WayIndex, W.Reading.Key, W.Reading.Bytes);
+				Reading.bShed = true;
+				S.Uncount(WayIndex, Reading.Key, Reading.Bytes);
 			}
-			if (W.Reading.bActive && !W.Reading.bShed && Next.Generation == S.Generation)
+			// What its model holds beyond its length (made whole, unless its owner reads nothing of it)
+			// is paid now, as it would have been had the sender's frames taken after it not paid their
+			// lengths yet; a sender whose budget cannot pay it loses the frame before it is made, and
+			// what it took is not given back. A frame taken before its sender was listed, or that its
+			// sender pays only once it has earned it, pays all of it when it is handed over.
+			const double Beyond = bRead && Next.From != -1 ? double(FMath::Max<int64>(0, (Next.bUnread ? Held.Compact : Held.Whole) - Next.Chars)) : 0.0;
+			if (bLive && !Reading.bShed && Beyond > 0.0)
+			{
+				bool bDue = Next.Due > 0.0;
+				bool bPaid = !bDue && S.Shares.Pay(Reading.Key, Beyond, Now);
+				if (!bDue && !bPaid && S.Shares.LevelOf(Reading.Key, Now) + S.PaidAfter(Reading.Key, Reading.Seq) >= Beyond)
+				{
+					S.Shares.Owe(Reading.Key, Beyond, Now);
+					bPaid = true;
+				}
+				bDue = bDue || (!bPaid && S.Shares.PaysAt(Reading.Key, Beyond, Now) >= 0.0);
+				if (!bPaid && !bDue)
+				{
+					S.NoteOverBudget(Label, Next.From, Reading.Key);
+					++NumOverBudget;
+					Reading.bShed = true;
+					S.Uncount(WayIndex, Reading.Key, Reading.Bytes);
+					S.Shares.Uncount(Reading.Key, Reading.Counted, Reading.TakenAt, Now);
+				}
+				else
+				{
+					Next.Due += bDue ? Beyond : 0.0;
+					S.Shares.Count(Reading.Key, Beyond, Now);
+					Reading.Counted += Beyond;
+				}
+			}
+			if (bLive && !Reading.bShed)
 			{
 				const bool bProtected = WayIndex == FirstWay || Next.From == -1;
-				const int64 Grown = Bytes - W.Reading.Bytes;
-				S.Recount(WayIndex, W.Reading.Key, W.Reading.Bytes, Bytes);
+				const int64 Grown = Bytes - Reading.Bytes;
+				S.Recount(WayIndex, Reading.Key, Reading.Bytes, Bytes);
 				// It holds more than it was counted at (a wide top level is made at once): others give
 				// way as on its arrival, or it goes.
-				if (Grown > 0 && S.WaitingBytes > S.CapFor(Next.bReserve) && !S.MakeRoom(*this, W.Reading.Key, bProtected, 0, S.CapFor(Next.bReserve), Now, Unread))
+				if (Grown > 0 && S.WaitingBytes > S.CapFor(Next.bReserve) && !S.MakeRoom(*this, Reading.Key, bProtected, 0, S.CapFor(Next.bReserve), Now, Unread))
 				{
-					W.Reading.bShed = true;
-					S.Uncount(WayIndex, W.Reading.Key, W.Reading.Bytes);
-					S.Shares.Uncount(W.Reading.Key, double(W.Reading.Chars), W.Reading.TakenAt, Now);
+					Reading.bShed = true;
+					S.Uncount(WayIndex, Reading.Key, Reading.Bytes);
+					S.Shares.Uncount(Reading.Key, Reading.Counted, Reading.TakenAt, Now);
 				}
 				// Made whole here when its model fits the read-ahead.
 				Next.Held = Bytes;
-				if (!W.Reading.bShed && S.IsToBeMade(Next, true) && S.Fits(W, Next.Held, Next.WholeBytes, false, W.Read.empty()))
+				if (!Reading.bShed && S.IsToBeMade(Next, true) && S.Fits(WayIndex, Next.Held, Next.WholeBytes, false, W.Read.empty()))
 				{
 					Next.Held = Next.WholeBytes;
 					bMake = true;
 				}
 			}
+			if (bLive && Next.From != -1)
+			{
+				// Its reading is its sender's time, whatever came of the frame.
+				Next.Spent.Bytes = FMath::Max(double(Next.Chars), bRead ? double(Next.bUnread ? Held.Compact : Held.Whole) : 0.0);
+				S.OweWork(Reading.Key, Next.Spent, ReadIn, Now);
+			}
 		}
 		if (bMake)
 		{
-			VornicCollab::MakeWhole(*Next.Frame.Message, MakersFor(Next.WholeBytes));
+			const int32 Makers = MakersFor(Next.WholeBytes);
+			const double MakeStart = ThreadSeconds();
+			VornicCollab::MakeWhole(*Next.Frame.Message, Makers);
 			Next.bCompact = false;
+			if (Next.From != -1)
+			{
+				const double MadeIn = (ThreadSeconds() - MakeStart) * Makers;
+				FScopeLock Guard(&S.Lock);
+				S.OweWork(W.Reading.Key, Next.Spent, MadeIn, FPlatformTime::Seconds());
+			}
 		}
 		bool bPostRead = false;
+		bool bFree = false;
 		{
 			FScopeLock Guard(&S.Lock);
 			const bool bShed = W.Reading.bActive && W.Reading.bShed;
 			// Moved to another sender while it was read (the owner listed its account).
 			Next.Key = W.Reading.Key;
 			Next.Bytes = W.Reading.Bytes;
+			Next.Counted = W.Reading.Counted;
 			W.Reading.bActive = false;
 			if (Next.Generation == S.Generation && !bShed)
 			{
 				W.ReadBytes += Next.Work ? 0 : Next.Held;
-				S.PeakReadAheadBytes = FMath::Max(S.PeakReadAheadBytes, W.ReadBytes + W.ReleasingBytes);
+				S.NotePeakReadAhead(WayIndex);
 				W.Read.push_back(MoveTemp(Next));
 				bPostRead = !S.bPaused && !S.bHandOverPosted;
+				S.bHandOverPosted = S.bHandOverPosted || bPostRead;
+			}
+			else if (!Next.Work)
+			{
+				// Shed while it was read, or of a connection reset meanwhile: the freeing thread lets it
+				// go, its time its sender's; what was read behind it may go now.
+				W.Released.Add({MoveTemp(Next.Frame), Next.From == -1 ? 0 : Next.Key, Next.Spent});
+				bFree = true;
+				bPostRead = !S.bPaused && !S.bHandOverPosted && std::any_of(std::begin(S.Ways), std::end(S.Ways), [](const FState::FWay& Way) { return !Way.Read.empty(); });
 				S.bHandOverPosted = S.bHandOverPosted || bPostRead;
 			}
 		}
@@ -1083,8 +1495,11 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		{
 			PostHandOver();
 		}
-		// A frame shed while it was read, or of a connection reset meanwhile, goes with Next, and
-		// the texts shed unread with Unread, outside the lock.
+		if (bFree || !Unread.IsEmpty())
+		{
+			S.FreeWake->Trigger();
+		}
+		// The texts shed unread go with Unread, outside the lock.
 	}
 }
 
@@ -1118,43 +1533,53 @@ void FVornicRelayIntake::HandOver()
 	}
 	// Held while the owner is called: it may drop the intake inside the callback.
 	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Keep = AsShared();
+	const auto PauseUntil = [&S](double Seconds) {
+		S.bPaused = true;
+		S.ResumeAt = FSteadyClock::now() + std::chrono::duration_cast<FSteadyClock::duration>(std::chrono::duration<double>(Seconds));
+		for (FState::FWay& Wake : S.Ways)
+		{
+			Wake.Wake->Trigger();
+		}
+	};
 	while (true)
 	{
 		FState::FEntry Entry;
-		int32 WayIndex = OtherWay;
-		// A frame taken unpaid that its sender's budget cannot pay now.
+		int32 WayIndex = SmallWay;
+		// A frame whose sender cannot pay what it still owed: dropped.
 		bool bDropped = false;
 		{
 			FScopeLock Guard(&S.Lock);
-			FState::FWay* Way = S.NextToHandOver();
+			const double PaidAt = FPlatformTime::Seconds();
+			const FState::FNext Next = S.NextToHandOver(bKeepsUnread.load(), PaidAt);
+			FState::FWay* const Way = Next.Go ? Next.Go : Next.Refused;
 			if (!Way)
 			{
-				return;
-			}
-			const FState::FEntry& Front = Way->Read.front();
-			if (Front.Seq == Way->MakingSeq || S.IsToBeMade(Front, bKeepsUnread.load()))
-			{
-				// Its reading thread makes it whole and then queues the hand-over again.
-				S.bHandOverWaits = true;
-				Way->Wake->Trigger();
-				return;
-			}
-			if (WindowSpent >= Limits.FrameBudgetSeconds)
-			{
-				SpentAt = FPlatformTime::Seconds();
-				S.bPaused = true;
-				S.ResumeAt = FSteadyClock::now() + std::chrono::duration_cast<FSteadyClock::duration>(std::chrono::duration<double>(FrameGapSeconds));
-				for (FState::FWay& Wake : S.Ways)
+				for (int32 Index = 0; Index < NumWays; ++Index)
 				{
-					Wake.Wake->Trigger();
+					if (Next.MakingWays & (1u << Index))
+					{
+						// Its reading thread makes it whole and then queues the hand-over again.
+						S.bHandOverWaits = true;
+						S.Ways[Index].Wake->Trigger();
+					}
+				}
+				if (Next.EarningAt >= 0.0 && !S.bPaused)
+				{
+					// Its sender will have earned it then (on this machine's clock).
+					PauseUntil(FMath::Max(Next.EarningAt - PaidAt, 0.001));
 				}
 				return;
 			}
-			Entry = MoveTemp(Way->Read.front());
-			Way->Read.pop_front();
+			if (Next.Go && WindowSpent >= Limits.FrameBudgetSeconds)
+			{
+				SpentAt = PaidAt;
+				PauseUntil(FrameGapSeconds);
+				return;
+			}
+			WayIndex = int32(Way - S.Ways);
+			Entry = MoveTemp(Way->Read[Next.Index]);
+			Way->Read.erase(Way->Read.begin() + std::ptrdiff_t(Next.Index));
 			Way->ReadBytes -= Entry.Held;
-			Way->ReleasingBytes += Entry.Work ? 0 : Entry.Held;
-			WayIndex = Way == &S.Ways[FirstWay] ? FirstWay : OtherWay;
 			if (Entry.Work)
 			{
 				S.PendingWork.pop_front();
@@ -1162,21 +1587,21 @@ void FVornicRelayIntake::HandOver()
 			else
 			{
 				S.Uncount(WayIndex, Entry.Key, Entry.Bytes);
-				const double PaidAt = FPlatformTime::Seconds();
-				bDropped = Entry.bUnpaid && !S.PaySenderBudget(Label, Entry.From, Entry.Key, Entry.Chars, PaidAt);
+				bDropped = Way == Next.Refused;
 				if (bDropped)
 				{
 					// Not kept after all: it counts nothing in its sender's claim.
-					S.Shares.Uncount(Entry.Key, double(Entry.Chars), Entry.Frame.TakenAt, PaidAt);
+					S.NoteOverBudget(Label, Entry.From, Entry.Key);
+					S.Shares.Uncount(Entry.Key, Entry.Counted, Entry.Frame.TakenAt, PaidAt);
 					++NumOverBudget;
-					S.Ways[WayIndex].ReleasedBytes += Entry.Held;
-					S.Ways[WayIndex].Released.Add(MoveTemp(Entry.Frame));
+					S.Release(WayIndex, MoveTemp(Entry), true);
 				}
-		}
+			}
 		}
 		if (bDropped)
 		{
-			S.Ways[WayIndex].Wake->Trigger();
+			S.FreeWake->Trigger();
+			S.WakeReadersOf(WayIndex);
 			continue;
 		}
 		const double Start = FPlatformTime::Seconds();
@@ -1191,12 +1616,12 @@ void FVornicRelayIntake::HandOver()
 			OnFrame(Entry.Frame);
 		}
 		WindowSpent += FMath::Max(0.0, FPlatformTime::Seconds() - Start);
-		// A long frame's text and message go on its way's reading thread.
+		// A frame's text and message go to the freeing thread; what it held leaves the read-ahead.
 		{
 			FScopeLock Guard(&S.Lock);
-			S.Ways[WayIndex].ReleasedBytes += Entry.Held;
-			S.Ways[WayIndex].Released.Add(MoveTemp(Entry.Frame));
+			S.Release(WayIndex, MoveTemp(Entry), true);
 		}
-		S.Ways[WayIndex].Wake->Trigger();
+		S.FreeWake->Trigger();
+		S.WakeReadersOf(WayIndex);
 	}
 }

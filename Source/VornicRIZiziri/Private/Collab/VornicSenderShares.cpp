@@ -12,6 +12,7 @@ FVornicSenderShares::FSettings FVornicSenderShares::FSettings::FromSettings(doub
 	static const TLimitSetting<double> NewcomersRate(TEXT("VornicRelayLimits"), TEXT("NewcomersBytesPerSecond"), DefaultNewcomersBytesPerSecond, 0.0, 1e12);
 	static const TLimitSetting<double> NewcomersBurst(TEXT("VornicRelayLimits"), TEXT("NewcomersBurstBytes"), DefaultNewcomersBurstBytes, 0.0, 1e15);
 	static const TLimitSetting<double> ShareOfStarts(TEXT("VornicRelayLimits"), TEXT("NewcomerShareOfStarts"), DefaultNewcomerShareOfStarts, 0.0, 1.0);
+	static const TLimitSetting<double> NewcomerWait(TEXT("VornicRelayLimits"), TEXT("NewcomerWaitSeconds"), DefaultNewcomerWaitSeconds, 0.0, 60.0);
 	FSettings Settings;
 	Settings.WindowSeconds = WindowSeconds.Get();
 	Settings.MaxSenders = MaxSenders.Get();
@@ -23,6 +24,7 @@ FVornicSenderShares::FSettings FVornicSenderShares::FSettings::FromSettings(doub
 		Settings.NewcomersBytesPerSecond = NewcomersRate.Get();
 		Settings.NewcomersBurstBytes = NewcomersBurst.Get();
 		Settings.NewcomerShareOfStarts = ShareOfStarts.Get();
+		Settings.NewcomerWaitSeconds = NewcomerWait.Get();
 	}
 	return Settings;
 }
@@ -50,6 +52,7 @@ FVornicSenderShares::FSender& FVornicSenderShares::Find(int64 Key, double Now, d
 	Made.Budget = MakeBudget(Now, FMath::Max(0.0, Level));
 	Made.At = Now;
 	Made.StartLeft = Level < 0.0 ? Settings.NewcomerStartBytes : 0.0;
+	Made.CameAt = Level < 0.0 ? Now : -1.0;
 	return Made;
 }
 
@@ -146,6 +149,35 @@ bool FVornicSenderShares::Pay(int64 Key, double Bytes, double Now)
 	return Sender.Budget.TryPay(Bytes, Now);
 }
 
+void FVornicSenderShares::Owe(int64 Key, double Bytes, double Now)
+{
+	if (Settings.BudgetBytesPerSecond > 0.0 && Bytes > 0.0)
+	{
+		Find(Key, Now).Budget.PayOwed(Bytes, Now);
+	}
+}
+
+double FVornicSenderShares::LevelOf(int64 Key, double Now)
+{
+	FSender* Sender = Settings.BudgetBytesPerSecond > 0.0 ? Senders.Find(Key) : nullptr;
+	return Sender ? Sender->Budget.Available(Now) : 0.0;
+}
+
+double FVornicSenderShares::PaysAt(int64 Key, double Bytes, double Now)
+{
+	if (CouldPay(Key, Bytes, Now))
+	{
+		return Now;
+	}
+	FSender* Sender = Senders.Find(Key);
+	if (!Sender || Sender->CameAt < 0.0 || Bytes > Settings.BudgetBurstBytes)
+	{
+		return -1.0;
+	}
+	const double At = Now + (Bytes - Sender->Budget.Available(Now)) / Settings.BudgetBytesPerSecond;
+	return At <= Sender->CameAt + Settings.NewcomerWaitSeconds ? At : -1.0;
+}
+
 bool FVornicSenderShares::CouldPay(int64 Key, double Bytes, double Now)
 {
 	FSender* Sender = Settings.BudgetBytesPerSecond > 0.0 ? Senders.Find(Key) : nullptr;
@@ -168,6 +200,7 @@ void FVornicSenderShares::Begin(int64 Key, double Now)
 	FSender& Sender = Find(Key, Now, 0.0);
 	Sender.Budget = MakeBudget(Now, 0.0);
 	Sender.StartLeft = Settings.NewcomerStartBytes;
+	Sender.CameAt = Now;
 }
 
 void FVornicSenderShares::Fill(int64 Key, double Now)
@@ -175,6 +208,7 @@ void FVornicSenderShares::Fill(int64 Key, double Now)
 	FSender& Sender = Find(Key, Now, 0.0);
 	Sender.Budget = MakeBudget(Now, Settings.BudgetBurstBytes);
 	Sender.StartLeft = 0.0;
+	Sender.CameAt = -1.0;
 }
 
 void FVornicSenderShares::Hold(int64 Key, int64 Amount)
@@ -263,6 +297,12 @@ void FVornicSenderShares::Merge(int64 From, int64 Into, double Now, bool bTakeBu
 	{
 		Target.Budget = bMoved ? Moved.Budget : MakeBudget(Now, 0.0);
 		Target.StartLeft = bMoved ? Moved.StartLeft : Settings.NewcomerStartBytes;
+		Target.CameAt = bMoved ? Moved.CameAt : Now;
+	}
+	else if (bMoved && Settings.BudgetBytesPerSecond > 0.0)
+	{
+		// What the connection owed goes with it to the account's budget.
+		Target.Budget.PayOwed(FMath::Max(0.0, -Moved.Budget.Available(Now)), Now);
 	}
 }
 

@@ -231,6 +231,8 @@ void UVornicCollabSceneSession::ConnectRelay(const FString& Url)
 	// does not handle are never made.
 	Socket->Intake->MayKeepUnread = &UVornicCollabSceneSession::MayHoldForSnapshot;
 	Socket->Intake->ReadsFields = &UVornicCollabSceneSession::HandlesKindOf;
+	// A peer's pose may go ahead of other peers' frames still read or made.
+	Socket->Intake->StandsAlone = &UVornicCollabSceneSession::StandsAlone;
 	Socket->Intake->SetKeepsUnread(bHoldInbound);
 	// The previous socket goes first: destroying it calls none of its delegates.
 	RelaySocket = Socket;

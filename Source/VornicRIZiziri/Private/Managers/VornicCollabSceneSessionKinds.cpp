@@ -145,6 +145,12 @@ bool UVornicCollabSceneSession::HandlesKindOf(const FJsonObject& Message)
 	return !Type.Equals(VornicCollab::EvType, ESearchCase::IgnoreCase) || (Message.TryGetStringField(TEXT("k"), Kind) && FindRelayKind(Kind, false));
 }
 
+bool UVornicCollabSceneSession::StandsAlone(const FJsonObject& Message)
+{
+	FString Type;
+	return Message.TryGetStringField(TEXT("t"), Type) && Type.Equals(VornicCollab::PoseType, ESearchCase::IgnoreCase);
+}
+
 bool UVornicCollabSceneSession::IsOrderedInput(const FString& Kind)
 {
 	const FRelayKind* Row = FindRelayKind(Kind, false);

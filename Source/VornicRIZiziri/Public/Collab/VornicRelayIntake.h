@@ -1,38 +1,61 @@
 // Where a relay connection's frames are taken and read, and what they may cost this machine. A frame
 // is taken on the socket's network thread as it arrives and judged there from its head, before
 // anything of it is read: its sender is found (its share's key as the owner has listed it), the
-// sender's budget pays for it (bytes that refill with time, FVornicSenderShares: an account the relay
-// vouches for keeps its budget, any other sender's is its connection's, so a reconnection brings no
-// new burst; a frame its budget cannot pay is dropped unread, and one whose opening names a sender
+// sender's budget pays for its length (bytes that refill with time, FVornicSenderShares: an account
+// the relay vouches for keeps its budget, any other sender's is its connection's, so a reconnection
+// brings no new burst). A frame whose opening names its sender as the relay stamps it pays before
+// its text is scanned, and keeps paying when the scan refuses it; one whose opening names a sender
 // past its budget is dropped by its length before its text is made or scanned (RefusesUnread); a
 // frame of a sender the owner has not listed yet is paid for when it is handed over; the relay's own
-// frames cost nothing), and past the cap on what waits it is shed or another is (below). The recognised host's
-// frames go a way of their own, ahead of the others: a thread of their own reads them, and the game
-// thread gets them first. Everything else is read by a second thread and handed over in the order it
-// was taken, the relay's own frames among it: a relay frame says who is who (a peer joined or left),
-// and the frames taken before it are judged as they were sent. No frame is handed over before a
-// host's frame taken before it, nor any after posted work before that work. Each frame of the engine
-// hands over only what its time budget pays for, the rest waiting for the frames after it. What
-// waits, from every sender together, is capped wherever it waits, by the heap bytes it holds as
-// read: an unread frame is counted at the most it may hold once read (ReadBytesPerChar), a read one
-// at what its text and its compact form hold; what the models of the frames made whole ahead hold
-// beside is bounded by each way's read-ahead. Past the cap, the sender that kept the most over the
-// window (FVornicSenderShares: a frame shed or dropped counts nothing) gives way (its newest frame
-// is shed) while without that frame it has still kept more than the newcomer's sender, else the
-// newcomer is shed; the host's and the relay's own frames are never shed for another's. So a sender
-// that has kept less than the others loses nothing while a louder one has frames waiting, however
-// long its own frames are, and equal senders keep about equal shares. A frame is read into its
-// compact form (VornicCollab::FromRelayText, a few bytes per character) and made whole on its way's
-// reading thread before it is handed over, so that the game thread never builds its model: while that
-// model fits the read-ahead, as soon as it is read; a model that does not (a model may hold fifty
-// times its text) is made when its frame is the next to go and the frame before it has been let
-// go, alone; a frame whose model would hold more than MaxModelBytesPerChar for each of its
-// characters is dropped once read. Only frames the owner keeps unread for a while (MayKeepUnread)
-// are handed over compact, for the owner to have made off the game thread before it reads them,
-// and those it reads nothing of beyond their top level (ReadsFields), which are never made.
+// frames cost nothing. A sender pays for what its frames cost this machine, not for their
+// characters: once a frame is read, what its model holds beyond its length (the bytes of its model
+// once made, of its compact form where it is never made), so that a frame holding 48 bytes a
+// character spends the budget 48 times as fast as one holding one; a frame the budget cannot pay
+// then is dropped before it is made. Where the time its reading, making and freeing take (the
+// processor time of this machine's threads) costs more than its bytes, the sender owes the rest,
+// paid back by the refills to come: a frame costs the more of the two. A new connection's frame that
+// neither its earnings nor its start pay may wait a moment for its earnings (PaysAt).
+// Past the cap on what waits a frame is shed or another is (below). The recognised host's frames go
+// a way of their own, ahead of the others: a thread of their own reads them, and the game thread
+// gets them first. Everything else goes one of two ways by its length, each read by a thread of its
+// own: the small frames (up to SmallFrameChars: poses, presence), the relay's own frames and posted
+// work one way, the longer frames of peers the other, so that a small frame is read while a long one
+// is read or made. What was let go is freed by a third thread, so that no reading waits for it; all
+// of them run below the game thread's priority. They are handed over in the order they were taken,
+// but for what depends on nothing that waits (below): a relay frame says who is who (a peer joined
+// or left), and the frames taken before it are judged as they were sent. No frame is handed over
+// before a host's frame taken before it, nor any after posted work before that work.
+// What may depend on what: a peer's frame depends on every frame of that peer taken before it (its
+// frames apply in its order), on every relay frame and posted work taken before it, and on the host's
+// frames taken before it; a relay frame or posted work depends on everything taken before it; and a
+// peer's frame depends on other peers' frames taken before it (a reply to what another sent, an edit
+// of what another made, the relay's order that every member applies alike) unless its owner says it
+// stands alone (StandsAlone: a pose, which only moves its sender). So a small frame that stands alone
+// goes past longer frames of other peers that cannot go yet (still read, made, or waiting for their
+// sender's earnings); nothing else passes anything.
+// Each frame of the engine hands over only what its time budget pays for, the rest waiting for the
+// frames after it. What waits, from every sender together, is capped wherever it waits, by the heap
+// bytes it holds as read: an unread frame is counted at the most it may hold once read
+// (ReadBytesPerChar), a read one at what its text and its compact form hold; what the models of the
+// frames made whole ahead hold beside is bounded by the read-ahead. Past the cap, the sender that
+// kept the most over the window (FVornicSenderShares, by what its frames cost: a frame shed or
+// dropped counts nothing) gives way (its newest frame is shed) while without that frame it has still
+// kept more than the newcomer's sender, else the newcomer is shed; the host's and the relay's own
+// frames are never shed for another's. So a sender that has kept less than the others loses nothing
+// while a louder one has frames waiting, however long its own frames are, and equal senders keep
+// about equal shares. A frame is read into its compact form (VornicCollab::FromRelayText, a few
+// bytes per character) and made whole on its way's reading thread before it is handed over, so that
+// the game thread never builds its model: while that model fits the read-ahead, as soon as it is
+// read; a model that does not (a model may hold fifty times its text) is made when its frame is the
+// next of its way to go and the long frames before it have been freed, alone; a frame whose model
+// would hold more than MaxModelBytesPerChar for each of its characters is dropped once read. Only
+// frames the owner keeps unread for a while (MayKeepUnread) are handed over compact, for the owner to
+// have made off the game thread before it reads them, and those it reads nothing of beyond their top
+// level (ReadsFields), which are never made.
 // It knows nothing of message types.
 // Every limit is a setting of the section "VornicRelayLimits" of the engine's ini (the constants
-// below are the defaults; the window and the senders remembered are FVornicSenderShares').
+// below are the defaults; the window, the senders remembered and the newcomers' are
+// FVornicSenderShares').
 #pragma once
 
 #include "CoreMinimal.h"
@@ -66,6 +89,7 @@ public:
 	{
 		double SenderBytesPerSecond;
 		double SenderBurstBytes;
+		double SenderBytesPerWorkSecond;
 		int64 MaxWaitingBytes;
 		int64 SmallFrameChars;
 		int64 SmallFrameReserveBytes;
@@ -137,13 +161,25 @@ public:
 	// the frame beyond it (a frame of a kind it does not handle is not made whole, and is handed over
 	// as read). Unset: every frame is made whole. The same rules as MayKeepUnread.
 	TFunction<bool(const FJsonObject&)> ReadsFields;
+	// Called on a reading thread with a read frame's top level: whether the frame stands alone (it
+	// reads nothing another peer's frame makes, and what it does every member may do in any order
+	// beside other peers' frames: a pose), so that it may be handed over ahead of other peers' frames
+	// taken before it that cannot go yet. Unset: no frame does. The same rules as MayKeepUnread.
+	TFunction<bool(const FJsonObject&)> StandsAlone;
 
-	// A sender's budget: it refills at this rate up to the burst (two of the longest frames, so a
-	// snapshot and its retry pass at once); each frame costs its length, at least MinFrameCost.
-	// The relay's own frames (no sender) cost nothing.
-	static constexpr double SenderBytesPerSecond = 2.0 * 1024 * 1024;
-	static constexpr double SenderBurstBytes = 2.0 * 8 * 1024 * 1024;
+	// A sender's budget: it refills at this rate up to the burst (two of the longest frames of rows of
+	// objects, about 12 bytes a character once made, so that a snapshot and its retry pass at once);
+	// each frame costs its length (at least MinFrameCost) or, once read, what its model holds if that
+	// is more, or what the time this machine's threads spend reading, making and freeing it costs if
+	// that is more still (SenderBytesPerWorkSecond a second: a sender at its rate keeps at most an
+	// eighth of a thread busy). The relay's own frames (no sender) cost nothing.
+	static constexpr double SenderBytesPerSecond = 32.0 * 1024 * 1024;
+	static constexpr double SenderBurstBytes = 256.0 * 1024 * 1024;
+	static constexpr double SenderBytesPerWorkSecond = 8.0 * SenderBytesPerSecond;
 	static constexpr double MinFrameCost = 256.0;
+	// What any frame's handling takes of a thread (its least cost pays for it): only time past it
+	// counts.
+	static constexpr double FrameWorkSeconds = 0.0001;
 	// What may wait to be read or handed over, in heap bytes as read: about three of the longest
 	// frames; small frames (up to SmallFrameChars: presence, poses) and the host's and the relay's
 	// own have a reserve beyond it, so that they still pass while long ones fill the rest. An unread
@@ -170,7 +206,8 @@ public:
 	const FLimits Limits;
 	// Frames shed at the cap, whether on arrival or waiting.
 	std::atomic<int32> NumShed{0};
-	// Frames dropped because their sender's budget could not pay them.
+	// Frames dropped because their sender's budget could not pay them (their length, or once read
+	// what their model holds).
 	std::atomic<int32> NumOverBudget{0};
 	// Frames dropped once read because their model would hold too much for their length.
 	std::atomic<int32> NumTooHeavy{0};
@@ -179,12 +216,35 @@ private:
 	struct FState;
 	class FReader;
 
+	// What a frame's bytes cost its sender, the processor time this machine's threads spent on it,
+	// and what that time cost beyond its bytes (owed).
+	struct FWork
+	{
+		double Bytes = 0.0;
+		double Seconds = 0.0;
+		double Owed = 0.0;
+	};
+
+	// What paying a frame's length before its text is scanned came to.
+	enum class EStampPaid : uint8
+	{
+		// Not yet: the stamp names no peer the owner has listed (paid once listed), or a new
+		// connection whose earnings pay it soon (paid when it is handed over).
+		NotYet,
+		Paid,
+		// Past the sender's budget: dropped.
+		Refused,
+	};
+
 	// Whether a frame of Chars whose opening names From is dropped past From's budget (as
 	// RefusesUnread).
 	bool RefusedByLength(int32 From, int64 Chars);
+	// The frame's length paid by the sender its opening names, before its text is scanned.
+	EStampPaid PayStamped(int32 From, int64 Chars);
 	void StartReaders();
-	// A reading thread's loop, for one way.
+	// A reading thread's loop, for one way; the freeing thread's.
 	void ReadFrames(int32 Way);
+	void FreeFrames();
 	// A reading thread: whether the owner keeps the frame unread now.
 	bool KeptUnread(const FJsonObject& Message) const;
 	// Game thread: hands over the read frames this engine frame's budget pays for.

@@ -19,7 +19,12 @@
 // hello to the room, its presence) draw what they lack from a small start that all such new
 // connections draw on together, so that coming back often brings no more than that shared allowance
 // pays for; no one draw takes more than a share of what the allowance holds, so that a churn of
-// connections with long first frames leaves the short first frames of others their start. Only a
+// connections with long first frames leaves the short first frames of others their start. What a
+// churn of many small draws still takes from that allowance, a connection that stays makes up: for
+// a short while after it came (NewcomerWaitSeconds), a frame that neither its earnings nor its start
+// pay yet may wait for its earnings (PaysAt), so that a newcomer's first frames pass as soon as it
+// has been there long enough to earn them, whatever the churn took. What a record owes (a frame's
+// cost found once it was paid for, Owe) goes with the record wherever it goes. Only a
 // sender found here when this machine was welcomed starts whole: how long it has been connected is
 // not known, and only this machine's reconnection renews it. Not thread-safe: its door locks it.
 #pragma once
@@ -42,6 +47,8 @@ public:
 	static constexpr double DefaultNewcomersBytesPerSecond = 8.0 * DefaultNewcomerStartBytes;
 	static constexpr double DefaultNewcomersBurstBytes = 128.0 * DefaultNewcomerStartBytes;
 	static constexpr double DefaultNewcomerShareOfStarts = 1.0 / 16.0;
+	// How long after a new connection not vouched for came its frames may wait for its earnings.
+	static constexpr double DefaultNewcomerWaitSeconds = 0.05;
 
 	struct FSettings
 	{
@@ -58,10 +65,13 @@ public:
 		double NewcomersBytesPerSecond = 0.0;
 		double NewcomersBurstBytes = 0.0;
 		double NewcomerShareOfStarts = DefaultNewcomerShareOfStarts;
+		// How long after it came a new connection not vouched for may wait for its earnings.
+		double NewcomerWaitSeconds = 0.0;
 
 		// The window ("ShareWindowSeconds"), the senders remembered ("MaxRememberedSenders") and,
 		// with a budget, the newcomers' ("NewcomerStartBytes", "NewcomersBytesPerSecond",
-		// "NewcomersBurstBytes", "NewcomerShareOfStarts") as set, with this budget.
+		// "NewcomersBurstBytes", "NewcomerShareOfStarts", "NewcomerWaitSeconds") as set, with this
+		// budget.
 		static FSettings FromSettings(double BudgetBytesPerSecond, double BudgetBurstBytes);
 	};
 
@@ -86,6 +96,17 @@ public:
 	bool Pay(int64 Key, double Bytes, double Now);
 	// Whether Pay would pay at least Bytes at Now (a start it may still draw with it), paying nothing.
 	bool CouldPay(int64 Key, double Bytes, double Now);
+	// Bytes paid whatever the budget holds: a cost known only once the frame was taken (what its model
+	// holds beyond its length, the time its reading, making and freeing took; a frame refused once
+	// read). The refills to come pay it back before the sender can pay for anything again. A sender
+	// first heard of so is a new connection.
+	void Owe(int64 Key, double Bytes, double Now);
+	// What the sender's budget holds at Now (below 0: what it owes); 0 for a sender not known.
+	double LevelOf(int64 Key, double Now);
+	// The time from which Pay pays Bytes: Now when it would now; else, for a new connection not
+	// vouched for, when its earnings alone will have paid them, if that is within NewcomerWaitSeconds
+	// of its coming (and its burst holds that much); -1 otherwise (it never will, or not soon).
+	double PaysAt(int64 Key, double Bytes, double Now);
 	// An account the relay vouches for is listed: its record is made, its budget whole, if it has
 	// none (its budget outlives its connections).
 	void Admit(int64 Key, double Now);
@@ -113,9 +134,10 @@ public:
 	// What the sender sent over the window, in bytes.
 	double ClaimOf(int64 Key, double Now) const;
 	// The record of From belongs to Into from now on (a connection known by another key since the
-	// owner's last listing): its claim and what it holds. bTakeBudget: Into goes on with From's
-	// budget (Into is no account the relay vouches for, whose budget is the connection's: with none
-	// of From's, it starts empty); else Into keeps its own (an account the relay vouches for).
+	// owner's last listing): its claim, what it holds and what it owes. bTakeBudget: Into goes on with
+	// From's budget (Into is no account the relay vouches for, whose budget is the connection's: with
+	// none of From's, it starts empty); else Into keeps its own (an account the relay vouches for),
+	// less what From owed.
 	void Merge(int64 From, int64 Into, double Now, bool bTakeBudget);
 	// The record's last peer has gone and the relay vouches for nobody under its key: one that holds
 	// nothing is forgotten at once; one that holds frames keeps them and its claim until it is idle.
@@ -139,8 +161,10 @@ private:
 		FRefillBudget Budget;
 		double At = 0.0;
 		int64 Held = 0;
-		// What a new connection may still draw of its start from the newcomers' budget.
+		// What a new connection may still draw of its start from the newcomers' budget, and when it
+		// came (below 0: it is none, or was here before this machine).
 		double StartLeft = 0.0;
+		double CameAt = -1.0;
 	};
 
 	// What the newcomers' budget grants a new connection that holds Level, with StartLeft of its start

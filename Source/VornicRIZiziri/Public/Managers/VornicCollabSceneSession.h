@@ -928,6 +928,10 @@ public:
 	// Any thread: whether a relay message, by its top level, is of a type (and, for a room event, a
 	// kind) the session handles, so that it reads more of it.
 	static bool HandlesKindOf(const FJsonObject& Message);
+	// Any thread: whether a relay message, by its top level, stands alone (a pose: it moves its
+	// sender's avatar and nothing else), so that its intake may hand it over before other peers'
+	// frames that are still read or made.
+	static bool StandsAlone(const FJsonObject& Message);
 	void HoldForSnapshot(const TSharedRef<FJsonObject>& Ev, int32 From);
 	void DrainHeld();
 	void ApplyHeld(TArray<TSharedRef<FJsonObject>>&& Held, bool bGiveBack);

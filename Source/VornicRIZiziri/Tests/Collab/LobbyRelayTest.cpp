@@ -3,6 +3,7 @@
 // never meet, the relay's sender stands over a frame's own "from", and a lobby state reaches only
 // the member it is for.
 #include "LobbyTestSupport.h"
+#include "RelayBudgetSupport.h"
 #include "../RoomClock/RelayGuest.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
@@ -647,11 +648,14 @@ TEST(LobbyRelay, AFieldOfAGuestsHelloTheReadersRefuseCostsThatGuestThatFieldAlon
 	}
 }
 
-// One guest's frames of 6 MB, once its connection has earned its whole share: a member reads as
-// many as that share pays for and drops the rest unread (said once), while the others' frames keep
-// coming; with time the share is back.
+// One guest's frames of 6 MB, once its connection has earned its whole share (a little more than
+// two such frames cost once read): a member reads as many as that share pays for and drops the rest
+// (said once), while the others' frames keep coming; with time the share is back.
 TEST(LobbyRelay, OneGuestsLargeFramesCostTheOthersABoundedShare)
 {
+	const FString Big = FString::ChrN(6 * 1024 * 1024, TEXT('x'));
+	const double Cost = VornicRelayTests::CostOf(FString::Printf(TEXT(R"({"from":3,"t":"chat","body":"%s"})"), *Big));
+	const VornicRelayTests::FScopedBudget Budget(2.6 * Cost, Cost / 4.0);
 	VornicTests::FStoppedClock Clock;
 	FHostAdaAndEve Met;
 	ASSERT_TRUE(Met.bMet);
@@ -660,7 +664,6 @@ TEST(LobbyRelay, OneGuestsLargeFramesCostTheOthersABoundedShare)
 	VornicRoomTests::FRelayGuest& Eve = *Met.Eve;
 	FPlatformTime::AdvanceManualClock(10.0);
 
-	const FString Big = FString::ChrN(6 * 1024 * 1024, TEXT('x'));
 	// Each listed cut to the chat's line cap.
 	const auto BigLines = [&Host]() {
 		return int32(Algo::CountIf(Host.Manager->ChatLines, [](const FVornicCollabChatLine& Line) { return Line.Body.StartsWith(TEXT("xx")); }));
@@ -674,8 +677,8 @@ TEST(LobbyRelay, OneGuestsLargeFramesCostTheOthersABoundedShare)
 		Eve.Send(TEXT(R"({"t":"chat","body":"small after"})"));
 		Ada.Manager->SendChat(TEXT("from Ada"));
 		ASSERT_TRUE(PumpUntil([&] { return Host.Lines(TEXT("small after")) == 1 && Host.Lines(TEXT("from Ada")) == 1; }, 60.0));
-		// Two frames of 6 MB fit the share, the third does not; what is left of it still pays for a
-		// small line.
+		// Two frames of 6 MB fit the share, the third does not (once read, or by its length); what is
+		// left of it still pays for a small line.
 		EXPECT_EQ(BigLines(), 2);
 		EXPECT_EQ(Host.Manager->LobbySocket->Intake->NumOverBudget.load(), 3);
 		EXPECT_EQ(Log.CountMatching(TEXT("sends more than its share")), 2) << "once on each member";
@@ -758,12 +761,15 @@ TEST(LobbyRelay, TheHostsLineGoesAheadOfAGuestsBacklog)
 }
 
 // On a relay that lists each peer under the account its hello names (which proves nothing), Eve's
-// budget is her connection's: seconds after she came, two of her frames of 6 MB pass, the third is
-// over it; back on a new connection under the same account she has no new share but a newcomer's
-// start (a small frame passes, a big one does not), until seconds later her connection has earned
-// it.
+// budget is her connection's (a little more than two of her frames of 6 MB cost once read): seconds
+// after she came, two of those frames pass, the third is over it; back on a new connection under the
+// same account she has no new share but a newcomer's start (a small frame passes, a big one does
+// not), until seconds later her connection has earned it.
 TEST(LobbyRelay, AGuestBackOnANewConnectionUnderItsAccountGetsNoNewShare)
 {
+	constexpr int32 BigChars = 6 * 1024 * 1024;
+	const double Cost = VornicRelayTests::CostOf(VornicRelayTests::PadFrame(3, BigChars, TEXT("bulk")));
+	const VornicRelayTests::FScopedBudget Budget(2.6 * Cost, Cost / 4.0);
 	FStoppedClock Clock;
 	FHostAdaAndEve Met(9, false, false);
 	ASSERT_TRUE(Met.bMet);
@@ -772,7 +778,6 @@ TEST(LobbyRelay, AGuestBackOnANewConnectionUnderItsAccountGetsNoNewShare)
 	TArray<FString> Marks;
 	WatchBulk(Host, Marks);
 	const auto Count = [&Marks](const TCHAR* Mark) { return int32(Algo::Count(Marks, FString(Mark))); };
-	constexpr int32 BigChars = 6 * 1024 * 1024;
 	for (int32 I = 0; I < 3; ++I)
 	{
 		Met.Eve->Send(BulkFrame(TEXT("big"), BigChars));

@@ -8,6 +8,7 @@
 #include "Collab/VornicRelayAccounts.h"
 #include "Collab/VornicRelayIntake.h"
 #include "HAL/PlatformTime.h"
+#include "RelayBudgetSupport.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/GameThreadPump.h"
 #include "Tests/ScopedSetting.h"
@@ -190,8 +191,7 @@ namespace
 		// A frame of Chars from the peer, as the relay stamps it, taken off the socket.
 		void Take(int32 From, int32 Chars)
 		{
-			const FString Head = FString::Printf(TEXT("{\"from\":%d,\"t\":\"ev\",\"pad\":\""), From);
-			Intake->Take(Head + FString::ChrN(Chars - Head.Len() - 2, TEXT('x')) + TEXT("\"}"));
+			Intake->Take(VornicRelayTests::PadFrame(From, Chars));
 			++Sent;
 		}
 		// Frames taken; the count of them handed over once every frame taken was handed over or
@@ -258,13 +258,15 @@ namespace
 	};
 }
 
-// On a relay that lists peers as they say, a quiet guest (account 55) sends a frame of 1 MiB now and
-// then; an impostor comes and names account 55 too, and floods. While both are listed under it the
-// account tells neither apart: each spends its own share (the quiet guest the one it had, the
-// impostor what its new connection earned, nothing on a stopped clock), so every quiet frame passes.
-// Once the impostor has gone the quiet guest goes on under its account with what it had left.
+// On a relay that lists peers as they say, a quiet guest (account 55, a budget of sixteen of its
+// frames) sends a frame of 1 MiB now and then; an impostor comes and names account 55 too, and
+// floods. While both are listed under it the account tells neither apart: each spends its own share
+// (the quiet guest the one it had, the impostor what its new connection earned, nothing on a
+// stopped clock), so every quiet frame passes. Once the impostor has gone the quiet guest goes on
+// under its account with what it had left.
 TEST(SenderShares, AGuestNamingAnothersAccountSpendsItsOwnShare)
 {
+	const VornicRelayTests::FScopedBudget Budget(16.0 * VornicRelayTests::CostOf(VornicRelayTests::PadFrame(2, MiB)), FVornicRelayIntake::SenderBytesPerSecond);
 	FStoppedClock Clock;
 	FTestWorld Engine;
 	FListedIntake Owner;
@@ -280,7 +282,7 @@ TEST(SenderShares, AGuestNamingAnothersAccountSpendsItsOwnShare)
 	EXPECT_EQ(Quiet, 10) << "of the quiet guest's ten frames";
 
 	Owner.Leave(3);
-	EXPECT_EQ(Owner.Send(2, 7, MiB), 6) << "the 6 MiB left of its 16";
+	EXPECT_EQ(Owner.Send(2, 7, MiB), 6) << "the 6 frames left of its 16";
 }
 
 // A connection the relay does not vouch for earns its budget over the time it stays: a guest that
@@ -288,7 +290,7 @@ TEST(SenderShares, AGuestNamingAnothersAccountSpendsItsOwnShare)
 // as they say; unchecked, on one that vouches) starts with no more than a newcomer's small start
 // each time, also for the frames taken before its owner listed it. An account the relay vouches for
 // keeps its one budget across its connections, and the peers found at this machine's welcome start
-// whole.
+// whole. A budget holds four frames of 4 MiB and earns one every two seconds.
 TEST(SenderShares, AConnectionTheRelayDoesNotVouchForEarnsItsBudgetOverTheTimeItStays)
 {
 	struct FCase
@@ -303,6 +305,8 @@ TEST(SenderShares, AConnectionTheRelayDoesNotVouchForEarnsItsBudgetOverTheTimeIt
 		{"unchecked by a relay that vouches", TEXT(R"({"id":10,"uid":9,"verified":false})"), TEXT(R"({"id":11,"uid":9,"verified":false})")},
 	};
 	constexpr int32 Frame = 4 * MiB;
+	const double Cost = VornicRelayTests::CostOf(VornicRelayTests::PadFrame(2, Frame));
+	const VornicRelayTests::FScopedBudget Budget(4.0 * Cost, Cost / 2.0);
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.What);
@@ -320,7 +324,7 @@ TEST(SenderShares, AConnectionTheRelayDoesNotVouchForEarnsItsBudgetOverTheTimeIt
 		Owner.Join(Case.First);
 		EXPECT_EQ(Owner.Send(10, 2, Frame), 0);
 		FPlatformTime::AdvanceManualClock(4.0);
-		EXPECT_EQ(Owner.Send(10, 3, Frame), 2) << "four seconds connected earn 8 MiB";
+		EXPECT_EQ(Owner.Send(10, 3, Frame), 2) << "four seconds connected earn two frames";
 		Owner.Leave(10);
 		// Back on a new connection: its frames reach the intake before its owner lists it.
 		FPlatformTime::AdvanceManualClock(10.0);
@@ -461,12 +465,14 @@ TEST(SenderShares, EqualSendersKeepAboutEqualShares)
 }
 
 // Two hundred connections come one after another, each with one first frame its earnings do not pay
-// (on a stopped clock they earn nothing), and go: of 70,000 characters, more than a start, which
-// draws nothing; or of 60,000, which draw what they lack while no draw takes more than a share of
-// what all newcomers hold. Ten honest newcomers after them still have their first frames of 20,000.
+// (on a stopped clock they earn nothing), and go before it is handed over: of 35,000 characters
+// (some 70 KB once read), more than a start, which draws for its length and then nothing; or of
+// 30,000, which draw what they
+// lack while no draw takes more than a share of what all newcomers hold. Ten honest newcomers after
+// them still have their first frames of 10,000.
 TEST(SenderShares, AChurnOfNewConnectionsLeavesOthersTheirStart)
 {
-	for (const int32 ChurnChars : {70000, 60000})
+	for (const int32 ChurnChars : {35000, 30000})
 	{
 		SCOPED_TRACE(ChurnChars);
 		FStoppedClock Clock;
@@ -477,15 +483,17 @@ TEST(SenderShares, AChurnOfNewConnectionsLeavesOthersTheirStart)
 		for (int32 Peer = 100; Peer < 300; ++Peer)
 		{
 			Owner.Join(*FString::Printf(TEXT(R"({"id":%d,"uid":%d})"), Peer, 5000 + Peer));
-			Churned += Owner.Send(Peer, 1, ChurnChars);
+			Owner.Take(Peer, ChurnChars);
 			Owner.Leave(Peer);
+			ASSERT_TRUE(Owner.Settle());
+			Churned += Owner.Handed.FindRef(Peer);
 		}
 		EXPECT_LT(Churned, 200);
 		int32 Honest = 0;
 		for (int32 Peer = 300; Peer < 310; ++Peer)
 		{
 			Owner.Join(*FString::Printf(TEXT(R"({"id":%d,"uid":%d})"), Peer, 5000 + Peer));
-			Honest += Owner.Send(Peer, 1, 20000);
+			Honest += Owner.Send(Peer, 1, 10000);
 		}
 		EXPECT_EQ(Honest, 10);
 	}
@@ -494,11 +502,12 @@ TEST(SenderShares, AChurnOfNewConnectionsLeavesOthersTheirStart)
 // A sender past its budget is refused by the frame's length before its text is scanned (and, on the
 // socket's thread, before it is made into text): when the frame opens with the relay's stamp, a
 // "from" naming the peer by a plain whole number. Peer 5 came after this machine and has no budget
-// for a frame of 1 MiB; peer 50 was here before and has its burst. Each frame is cut short (no JSON):
+// for a frame of 6 MiB (nor will it have earned one soon); peer 50 was here before and has its burst. Each frame is cut short (no JSON):
 // one refused by its length counts as over budget, one scanned is refused as no JSON. Any other
 // opening is left to the scan, which reads its "from" as every reader does (5e1 is peer 50). A frame
-// that opens with a peer's stamp and names "from" again is refused once scanned, and costs that peer
-// nothing.
+// that opens with a peer's stamp and names "from" again is refused once scanned; it was that peer's
+// (the relay writes its stamp first), and its budget, which paid for its length, still pays for its
+// frames after it.
 TEST(SenderShares, ASenderPastItsBudgetIsRefusedByTheFramesLengthBeforeItsTextIsRead)
 {
 	FStoppedClock Clock;
@@ -529,7 +538,7 @@ TEST(SenderShares, ASenderPastItsBudgetIsRefusedByTheFramesLengthBeforeItsTextIs
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Opening);
-		const std::string Text = std::string(Case.Opening) + "\"pad\":\"" + std::string(MiB, 'x');
+		const std::string Text = std::string(Case.Opening) + "\"pad\":\"" + std::string(6 * MiB, 'x');
 		const int32 Before = Intake.NumOverBudget;
 		EXPECT_FALSE(Intake.Take(UTF8_TO_TCHAR(Text.c_str())));
 		EXPECT_EQ(Intake.NumOverBudget - Before, Case.bByLength ? 1 : 0);
@@ -552,4 +561,185 @@ TEST(SenderShares, ASenderPastItsBudgetIsRefusedByTheFramesLengthBeforeItsTextIs
 	}
 	EXPECT_EQ(Intake.NumOverBudget, OverBefore);
 	EXPECT_TRUE(VornicTests::PumpUntil([&] { return Owner.Handed.FindRef(50) == 4; }));
+}
+
+// The relay writes its stamp first, so the sender it names pays for a frame's length before the
+// frame's text is scanned, and keeps paying when the scan refuses it. Peer 50 (here before this
+// machine, a budget of four frames of 4 MiB) sends such frames that name "t" a second time at their
+// end: each is refused once scanned, and four spend its budget, so that its next frame, well formed,
+// is refused by its length before its text is made. A peer the owner has not listed yet owes what
+// its refused frame cost: once listed, its frame that a newcomer's start would pay is refused, as
+// another newcomer's is not.
+TEST(SenderShares, AFrameTheScanRefusesStillCostsTheSenderItsStampNames)
+{
+	constexpr int32 Chars = 4 * MiB;
+	const VornicRelayTests::FScopedBudget Budget(4.0 * Chars, FVornicRelayIntake::SenderBytesPerSecond);
+	FStoppedClock Clock;
+	FTestWorld Engine;
+	FListedIntake Owner;
+	Owner.Welcome({TEXT(R"({"id":50})")});
+	// The frame with its last member a second "t".
+	const auto NamingTTwice = [](int32 From, int32 Length) {
+		const FString Frame = VornicRelayTests::PadFrame(From, Length - 8);
+		return Frame.LeftChop(1) + TEXT(",\"t\":\"e\"}");
+	};
+	FVornicRelayIntake& Intake = *Owner.Intake;
+	for (int32 I = 0; I < 4; ++I)
+	{
+		ASSERT_EQ(NamingTTwice(50, Chars).Len(), Chars);
+		EXPECT_FALSE(Intake.Take(NamingTTwice(50, Chars)));
+	}
+	EXPECT_EQ(Intake.NumOverBudget.load(), 0) << "each was paid, and refused once scanned";
+	// The socket refuses its bytes before they are text (a frame sent, over budget).
+	const std::string WellFormed = TCHAR_TO_UTF8(*VornicRelayTests::PadFrame(50, 1000));
+	EXPECT_TRUE(Intake.RefusesUnread(WellFormed.data(), WellFormed.size()));
+	++Owner.Sent;
+	EXPECT_EQ(Owner.Send(50, 1, 1000), 0);
+	EXPECT_EQ(Intake.NumOverBudget.load(), 2);
+
+	EXPECT_FALSE(Intake.Take(NamingTTwice(7, Chars)));
+	Owner.Join(TEXT(R"({"id":7})"));
+	Owner.Join(TEXT(R"({"id":8})"));
+	EXPECT_EQ(Owner.Send(7, 1, 1000), 0) << "its debt comes with it";
+	EXPECT_EQ(Owner.Send(8, 1, 1000), 1);
+}
+
+namespace
+{
+	// A frame from the peer as the relay stamps it, about Chars long: Element repeated in "d" (for
+	// spaces: an empty "d" and spaces after it).
+	FString SharesShapedFrame(int32 From, const std::string& Element, int32 Chars)
+	{
+		std::string Frame = "{\"from\":" + std::to_string(From) + ",\"t\":\"ev\",\"d\":[";
+		if (Element == " ")
+		{
+			Frame += "]" + std::string(size_t(Chars) - Frame.size() - 2, ' ') + "}";
+			return UTF8_TO_TCHAR(Frame.c_str());
+		}
+		for (bool bFirst = true; Frame.size() + Element.size() + 3 <= size_t(Chars); bFirst = false)
+		{
+			Frame += (bFirst ? "" : ",") + Element;
+		}
+		return UTF8_TO_TCHAR((Frame + "]}").c_str());
+	}
+}
+
+// A sender pays for what its frames cost this machine once read, not for their characters: what a
+// frame's model holds made whole, where that is more than its length. Peer 3 (here before this
+// machine, a budget of 64 MiB) sends thirty frames of 64 Ki characters one after another, of one
+// shape each case: a frame of spaces costs its length, one of text about twice that, rows of
+// {"a":[]} and arrays nested a thousand deep about 48 times that. As many pass as the budget pays
+// at that cost; the frames it cannot pay once read are dropped before they are made, over budget.
+TEST(SenderShares, AFrameSpendsTheBudgetAsFastAsItsModelHoldsBytes)
+{
+	constexpr double Burst = 64.0 * MiB;
+	constexpr int32 Chars = 64 * 1024;
+	constexpr int32 Sent = 30;
+	const VornicRelayTests::FScopedBudget Budget(Burst, FVornicRelayIntake::SenderBytesPerSecond);
+	struct FCase
+	{
+		const char* What;
+		std::string Element;
+		double LeastPerChar;
+		double MostPerChar;
+	};
+	const FCase Cases[] = {
+		{"spaces", " ", 1.0, 1.0},
+		{"text", "\"" + std::string(100, 's') + "\"", 1.5, 3.0},
+		{"rows of {\"a\":[]}", "{\"a\":[]}", 40.0, 50.0},
+		{"arrays nested 1,000 deep", std::string(1000, '[') + std::string(1000, ']'), 40.0, 50.0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		FStoppedClock Clock;
+		FTestWorld Engine;
+		FListedIntake Owner;
+		Owner.Welcome({TEXT(R"({"id":3})")});
+		const FString Frame = SharesShapedFrame(3, Case.Element, Chars);
+		const double Cost = VornicRelayTests::CostOf(Frame);
+		EXPECT_GE(Cost / Frame.Len(), Case.LeastPerChar);
+		EXPECT_LE(Cost / Frame.Len(), Case.MostPerChar);
+		int32 Passed = 0;
+		for (int32 I = 0; I < Sent; ++I)
+		{
+			const int32 Before = Owner.Handed.FindRef(3);
+			Owner.Intake->Take(FString(Frame));
+			++Owner.Sent;
+			ASSERT_TRUE(Owner.Settle());
+			Passed += Owner.Handed.FindRef(3) - Before;
+		}
+		const int32 Paid = FMath::Min(Sent, int32(Burst / Cost));
+		EXPECT_EQ(Passed, Paid);
+		EXPECT_EQ(Owner.Intake->NumOverBudget.load(), Sent - Paid);
+	}
+}
+
+// The processor time this machine's threads spend on a sender's frame is that sender's too, where it
+// costs more than what the frame holds: where a second of it costs more than a whole budget, peer 3's
+// first frame of 1 MiB of nested arrays leaves it owing, and its next frames are refused by their
+// length; where the time costs nothing, every one passes.
+TEST(SenderShares, TheTimeAFrameTakesToReadIsItsSendersToo)
+{
+	for (const double WorkSecond : {0.0, 1e15})
+	{
+		SCOPED_TRACE(WorkSecond);
+		const VornicRelayTests::FScopedBudget Budget(256.0 * MiB, FVornicRelayIntake::SenderBytesPerSecond, WorkSecond);
+		FStoppedClock Clock;
+		FTestWorld Engine;
+		FListedIntake Owner;
+		Owner.Welcome({TEXT(R"({"id":3})")});
+		const FString Frame = SharesShapedFrame(3, std::string(100, '[') + std::string(100, ']'), 1024 * 1024);
+		int32 Passed = 0;
+		for (int32 I = 0; I < 4; ++I)
+		{
+			const int32 Before = Owner.Handed.FindRef(3);
+			Owner.Intake->Take(FString(Frame));
+			++Owner.Sent;
+			ASSERT_TRUE(Owner.Settle());
+			Passed += Owner.Handed.FindRef(3) - Before;
+		}
+		EXPECT_EQ(Passed, WorkSecond > 0.0 ? 1 : 4);
+	}
+}
+
+// A newcomer's first frame that neither its earnings nor its start pay yet waits a moment for its
+// earnings, whatever a churn of connections took of what all newcomers share (here: nothing is left
+// to draw). On a stopped clock, Eve's first frame of 60,000 characters (taken before her owner
+// listed her, as a first frame right behind a hello is) is neither handed over nor dropped until her
+// connection has earned it, and then comes; a frame that takes longer to earn than the wait allows
+// is dropped at once. A pose of a peer here before her goes past her waiting frame meanwhile; a frame
+// of that peer that does not stand alone does not.
+TEST(SenderShares, ANewcomersFirstFrameWaitsAMomentForItsEarningsWhateverAChurnTook)
+{
+	const VornicTests::FScopedSetting Drawn(TEXT("VornicRelayLimits"), TEXT("NewcomersBurstBytes"), TEXT("0"));
+	const VornicRelayTests::FScopedBudget Budget(FVornicRelayIntake::SenderBurstBytes, FVornicRelayIntake::SenderBytesPerSecond);
+	FStoppedClock Clock;
+	FTestWorld Engine;
+	FListedIntake Owner;
+	Owner.Intake->StandsAlone = [](const FJsonObject& Message) { return Message.HasField(TEXT("pose")); };
+	Owner.Welcome({TEXT(R"({"id":2})")});
+	constexpr int32 First = 60000;
+	const double Cost = VornicRelayTests::CostOf(VornicRelayTests::PadFrame(10, First));
+	const double Wait = FVornicSenderShares::DefaultNewcomerWaitSeconds;
+	ASSERT_LT(Cost / FVornicRelayIntake::SenderBytesPerSecond, Wait);
+
+	Owner.Take(10, First);
+	Owner.Join(TEXT(R"({"id":10})"));
+	Owner.Intake->Take(TEXT(R"({"from":2,"t":"ev","pose":1})"));
+	Owner.Intake->Take(TEXT(R"({"from":2,"t":"ev","edit":1})"));
+	Owner.Sent += 2;
+	EXPECT_TRUE(VornicTests::PumpUntil([&] { return Owner.Handed.FindRef(2) == 1; })) << "the pose goes past";
+	EXPECT_EQ(Owner.Handed.FindRef(10), 0);
+	EXPECT_EQ(Owner.Intake->NumOverBudget.load(), 0);
+	EXPECT_EQ(Owner.Handed.FindRef(2), 1) << "its other frame waits its turn";
+	FPlatformTime::AdvanceManualClock(1.01 * Cost / FVornicRelayIntake::SenderBytesPerSecond);
+	ASSERT_TRUE(Owner.Settle());
+	EXPECT_EQ(Owner.Handed.FindRef(10), 1);
+	EXPECT_EQ(Owner.Handed.FindRef(2), 2);
+
+	// Too long to earn within the wait: dropped at once.
+	Owner.Join(TEXT(R"({"id":11})"));
+	EXPECT_EQ(Owner.Send(11, 1, int32(FVornicRelayIntake::SenderBytesPerSecond * Wait)), 0);
+	EXPECT_EQ(Owner.Intake->NumOverBudget.load(), 1);
 }

@@ -18,10 +18,16 @@
 #include "Tests/ScopedSetting.h"
 #include "WebSocketsModule.h"
 #include "Tests/StoppedClock.h"
+#include "Dom/JsonValue.h"
+#include "HAL/Event.h"
+#include "HAL/PlatformTLS.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+
+#include <sys/resource.h>
 
 using VornicTests::FStoppedClock;
 
@@ -476,7 +482,7 @@ TEST(RelaySocket, AFrameOfASenderPastItsBudgetIsDroppedBeforeItIsMadeIntoText)
 	const int32 MemberId = Joined.MemberId;
 	VornicTest::FWebSocketRelayServer& Relay = Joined.Relay;
 	// Peer 5 came after this machine: on a stopped clock its connection earns nothing, and a frame
-	// of 1 MiB lacks more than a newcomer's start.
+	// of 6 MiB lacks more than a newcomer's start (nor would its connection earn it soon).
 	FVornicRelaySenders Listed;
 	Listed.Accounts.Add(5, -1);
 	FVornicRelayIntake& Intake = *Member.Socket->Intake;
@@ -485,7 +491,7 @@ TEST(RelaySocket, AFrameOfASenderPastItsBudgetIsDroppedBeforeItIsMadeIntoText)
 		const std::string Head = "{\"from\":5,\"t\":\"ev\",\"pad\":\"";
 		return Head + std::string(size_t(Chars) - Head.size() - 2, 'x') + "\"}";
 	};
-	constexpr int32 Long = 1024 * 1024;
+	constexpr int32 Long = 6 * 1024 * 1024;
 	const int64 FilteredBefore = FWebSocketsModule::GetTextBytesFiltered();
 	const int64 QueuedBefore = FWebSocketsModule::GetTextBytesQueued();
 	for (int32 I = 0; I < 4; ++I)
@@ -517,8 +523,12 @@ TEST(RelaySocket, FramesComeWholeToTheGameThreadExceptThoseItsOwnerKeepsUnread)
 	ASSERT_NE(MemberId, -1);
 	constexpr int32 Host = 2;
 	constexpr int32 Guest = 3;
+	// Both were here before the member.
 	FVornicRelaySenders Senders;
 	Senders.HostPeerId = Host;
+	Senders.Welcome = 1;
+	Senders.Accounts.Add(Host, -1);
+	Senders.Accounts.Add(Guest, -1);
 	Intake.SetSenders(Senders);
 	TArray<FString> Seen;
 	Member.Socket->OnRawText.BindLambda([&Seen, Raw = &Member.Socket.Get()](const FString&) {
@@ -663,4 +673,109 @@ TEST(RelaySocket, AFrameThatHoldsMorePastTheCapOnceReadIsShedThen)
 	EXPECT_EQ(Member.Messages[0]->GetStringField(TEXT("k")), TEXT("after"));
 	EXPECT_EQ(Intake.NumShed.load(), 1);
 	EXPECT_EQ(Intake.GetWaitingBytes(), 0);
+}
+
+namespace
+{
+	// A value of a handed-over frame that tells, once freed, on which thread and how nice it was.
+	class FRelayFreedProbe : public FJsonValueNull
+	{
+	public:
+		FRelayFreedProbe(std::atomic<uint32>& InThread, std::atomic<int>& InNiceness) : Thread(InThread), Niceness(InNiceness) {}
+		~FRelayFreedProbe() override
+		{
+			Niceness = getpriority(PRIO_PROCESS, 0);
+			Thread = FPlatformTLS::GetCurrentThreadId();
+		}
+
+	private:
+		std::atomic<uint32>& Thread;
+		std::atomic<int>& Niceness;
+	};
+}
+
+// The intake's threads run below the game thread, so that what they read and make waits while the
+// game thread has work; and what it let go is freed on a thread of its own, so that no frame is read
+// behind another's freeing.
+TEST(RelaySocket, TheIntakeReadsAndFreesBelowTheGameThreadAndFreesWhatItLetGoOnAThreadOfItsOwn)
+{
+	FTestWorld Engine;
+	std::atomic<uint32> ReadOn{0};
+	std::atomic<int> ReadNiceness{-100};
+	std::atomic<uint32> FreedOn{0};
+	std::atomic<int> FreedNiceness{-100};
+	int32 Handed = 0;
+	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("threads"));
+	ListAtWelcome(*Intake, {3});
+	Intake->ReadsFields = [&](const FJsonObject&) {
+		ReadNiceness = getpriority(PRIO_PROCESS, 0);
+		ReadOn = FPlatformTLS::GetCurrentThreadId();
+		return true;
+	};
+	Intake->OnFrame = [&](FVornicRelayFrame& Frame) {
+		Frame.Message->SetField(TEXT("probe"), MakeShared<FRelayFreedProbe>(FreedOn, FreedNiceness));
+		++Handed;
+	};
+	ASSERT_TRUE(Intake->Take(TEXT(R"({"from":3,"t":"ev","d":[1]})")));
+	ASSERT_TRUE(PumpUntil([&] { return Handed == 1 && FreedOn != 0; }));
+	const int GameThread = getpriority(PRIO_PROCESS, 0);
+	EXPECT_GT(ReadNiceness.load(), GameThread);
+	EXPECT_GT(FreedNiceness.load(), GameThread);
+	EXPECT_NE(FreedOn.load(), ReadOn.load());
+	EXPECT_NE(FreedOn.load(), FPlatformTLS::GetCurrentThreadId());
+	Intake->OnFrame = nullptr;
+	Intake->ReadsFields = nullptr;
+}
+
+// What may depend on what: while another peer's long frame is still read (its reading thread held at
+// its top level), a small frame that stands alone (a pose) goes past it and past other peers' frames
+// that wait behind it, but not one of its own sender's, nor a relay frame, nor anything after a relay
+// frame; nothing that does not stand alone passes anything. Once the long frame is read and made,
+// everything else follows in the order it was taken.
+TEST(RelaySocket, APoseGoesPastAnotherPeersLongFrameStillMadeButNothingThatDependsOnItDoes)
+{
+	FTestWorld Engine;
+	FEventRef Release(EEventMode::ManualReset);
+	TArray<FString> Handed;
+	std::atomic<int32> Read{0};
+	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("passing"));
+	struct FReleaseAtEnd
+	{
+		FEvent* Event;
+		~FReleaseAtEnd() { Event->Trigger(); }
+	} ReleaseAtEnd{Release.Get()};
+	ListAtWelcome(*Intake, {3, 4, 5});
+	Intake->StandsAlone = [&Read](const FJsonObject& Message) {
+		++Read;
+		return Message.HasField(TEXT("pose"));
+	};
+	Intake->ReadsFields = [Event = Release.Get()](const FJsonObject& Message) {
+		if (Message.HasField(TEXT("long")))
+		{
+			Event->Wait();
+		}
+		return true;
+	};
+	Intake->OnFrame = [&Handed](FVornicRelayFrame& Frame) { Handed.Add(VornicCollab::JsonString(Frame.Message.ToSharedRef(), TEXT("n"), FString())); };
+	std::string Long = R"({"from":3,"t":"ev","n":"A long","long":1,"d":[1)";
+	while (Long.size() < 100000)
+	{
+		Long += ",1";
+	}
+	const FString Frames[] = {UTF8_TO_TCHAR((Long + "]}").c_str()), TEXT(R"({"from":4,"t":"ev","n":"B pose","pose":1})"), TEXT(R"({"from":4,"t":"ev","n":"B edit","d":[1]})"),
+		TEXT(R"({"from":5,"t":"ev","n":"C pose","pose":1})"), TEXT(R"({"from":3,"t":"ev","n":"A pose","pose":1})"), TEXT(R"({"from":4,"t":"ev","n":"B pose again","pose":1})"),
+		TEXT(R"({"t":"join","n":"relay","peer":{"id":6}})"), TEXT(R"({"from":5,"t":"ev","n":"C pose after","pose":1})")};
+	for (const FString& Frame : Frames)
+	{
+		ASSERT_TRUE(Intake->Take(FString(Frame)));
+	}
+	// Every small frame is read before the game thread runs.
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Read == 7; }));
+	ASSERT_TRUE(PumpUntil([&] { return Handed.Num() >= 2; }));
+	FGameThreadQueue::Drain();
+	EXPECT_EQ(FString::Join(Handed, TEXT(", ")), TEXT("B pose, C pose"));
+	Release->Trigger();
+	ASSERT_TRUE(PumpUntil([&] { return Handed.Num() == 8; }));
+	EXPECT_EQ(FString::Join(Handed, TEXT(", ")), TEXT("B pose, C pose, A long, B edit, A pose, B pose again, relay, C pose after"));
+	Intake->OnFrame = nullptr;
 }
