@@ -26,6 +26,7 @@
 #include "Collab/VornicRelayAccounts.h"
 #include "Collab/VornicRelaySocket.h"
 #include "Containers/Ticker.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "JsonGlobals.h"
@@ -692,12 +693,14 @@ namespace
 
 	// A member that is the viewer's relay socket and nothing else: it lists the relay's peers to its
 	// intake as the lobby and the room do (the crowd was there before it, the machine named "Host" its
-	// host), and its handler takes every frame made whole (it sets no ReadsFields). Frames it is handed
-	// are noted by sender: the host's and the quiet peer's with how late they came after their sending.
+	// host), lets poses go ahead as the room does, and its handler takes every frame made whole (it
+	// sets no ReadsFields). Frames it is handed are noted by sender: the host's and the quiet peer's
+	// with how late they came after their sending.
 	struct FCostlyMember
 	{
 		FCostlyMember()
 		{
+			Socket->Intake->StandsAlone = &UVornicCollabSceneSession::StandsAlone;
 			Socket->OnMessage.BindLambda([this](const TSharedRef<FJsonObject>& Message) {
 				const TArray<TSharedPtr<FJsonValue>>* Listed = nullptr;
 				if (VornicCollab::JsonString(Message, TEXT("t"), FString()) != TEXT("welcome") || !Message->TryGetArrayField(TEXT("peers"), Listed))
@@ -729,15 +732,19 @@ namespace
 						const int32 At = Text.Find(Field);
 						return At == INDEX_NONE ? 0.0 : SteadySeconds() - FCString::Atod(*Text + At + FCString::Strlen(Field));
 					};
+					const FVornicRelayFrame* Frame = Socket->GetHandedFrame();
+					const double FromTaken = Frame ? FPlatformTime::Seconds() - Frame->TakenAt : 0.0;
 					if (Kind == 1)
 					{
 						++Host;
 						HostLag = FMath::Max(HostLag, LagOf(TEXT("\"at\":")));
+						HostLagFromTaken = FMath::Max(HostLagFromTaken, FromTaken);
 					}
 					else if (Kind == 2)
 					{
 						++Quiet;
 						QuietLag = FMath::Max(QuietLag, LagOf(TEXT("\"qs\":")));
+						QuietLagFromTaken = FMath::Max(QuietLagFromTaken, FromTaken);
 					}
 					Guests += Kind == 3 ? 1 : 0;
 				}
@@ -757,6 +764,9 @@ namespace
 		int64 Guests = 0;
 		double HostLag = 0.0;
 		double QuietLag = 0.0;
+		// From each frame's arrival on the member's socket.
+		double HostLagFromTaken = 0.0;
+		double QuietLagFromTaken = 0.0;
 	};
 }
 
@@ -769,10 +779,11 @@ namespace
 // of characters lets them (a little under). The member is the viewer's relay socket on a frame loop
 // of 60 frames a second whose handler takes every frame made whole (FCostlyMember).
 // Counters: "host_lag_ms" and "quiet_lag_ms", the longest time from a host's or the quiet peer's
-// frame's sending to the member's handler (goal: 250 each); "member_peak_mb", the most this process
-// held in RAM during the run (goal: 600); the frames sent and handed over, and those the member
-// dropped by its count. Fails unless every host and quiet frame came, and every guest frame came or
-// was dropped by the member's count.
+// frame's sending to the member's handler (goal: 250 each), with "host_lag_from_taken_ms" and
+// "quiet_lag_from_taken_ms" beside them from the frame's arrival on the member's socket;
+// "member_peak_mb", the most this process held in RAM during the run (goal: 600); the frames sent
+// and handed over, and those the member dropped by its count. Fails unless every host and quiet
+// frame came, and every guest frame came or was dropped by the member's count.
 static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
 {
 	const int Guests = int(State.range(0));
@@ -832,6 +843,8 @@ static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
 		State.counters["host_lag_goal_ms"] = 250.0;
 		State.counters["quiet_lag_ms"] = Member.QuietLag * 1e3;
 		State.counters["quiet_lag_goal_ms"] = 250.0;
+		State.counters["host_lag_from_taken_ms"] = Member.HostLagFromTaken * 1e3;
+		State.counters["quiet_lag_from_taken_ms"] = Member.QuietLagFromTaken * 1e3;
 		State.counters["member_peak_mb"] = PeakMb;
 		State.counters["member_peak_goal_mb"] = 600.0;
 		State.counters["member_start_mb"] = StartMb;

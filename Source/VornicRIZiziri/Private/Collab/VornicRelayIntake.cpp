@@ -168,6 +168,8 @@ struct FVornicRelayIntake::FState
 		bool bUnread = false;
 		// Its owner says it stands alone (StandsAlone): it may pass other peers' frames.
 		bool bStandsAlone = false;
+		// Its sender was taken from the relay's stamp: nothing of it was scanned before it was read.
+		bool bStamped = false;
 	};
 
 	// The frame a reading thread reads, out of its way's queues meanwhile; shed there, it is dropped
@@ -523,19 +525,18 @@ struct FVornicRelayIntake::FState
 		W.Released.Add({MoveTemp(Entry.Frame), Entry.From == -1 ? 0 : Entry.Key, Entry.Spent});
 	}
 
-	// What the frames read ahead of the way's hand-over hold: the host's way on its own, the others
-	// together.
-	int64 ReadAheadOf(int32 Way) const { return Way == FirstWay ? Ways[FirstWay].ReadBytes : Ways[SmallWay].ReadBytes + Ways[LongWay].ReadBytes; }
+	// What the frames read ahead of the way's hand-over hold: the host's way and the small frames' on
+	// their own (a long model never keeps a small frame from being read), the longer frames' together
+	// with the small ones'.
+	int64 ReadAheadOf(int32 Way) const { return Way == LongWay ? Ways[SmallWay].ReadBytes + Ways[LongWay].ReadBytes : Ways[Way].ReadBytes; }
 
-	// The reading threads of the ways that share the way's read-ahead (room was made in it).
+	// The reading threads whose read-ahead counts the way's (room was made in it).
 	void WakeReadersOf(int32 Way)
 	{
-		for (int32 Index = 0; Index < NumWays; ++Index)
+		Ways[Way].Wake->Trigger();
+		if (Way == SmallWay)
 		{
-			if ((Index == FirstWay) == (Way == FirstWay))
-			{
-				Ways[Index].Wake->Trigger();
-			}
+			Ways[LongWay].Wake->Trigger();
 		}
 	}
 
@@ -792,13 +793,16 @@ bool FVornicRelayIntake::Take(FString&& Text)
 	{
 		return false;
 	}
-	// The sender is known before anything of the frame is read: a frame that is dropped or shed on
-	// arrival costs the scan for its "from" and nothing more.
-	int32 From = -1;
+	// The sender is known before anything of the frame is read: from a scan of the frame for its
+	// "from", so that a frame dropped or shed on arrival costs that scan and nothing more; for a long
+	// frame of the relay's stamp, from the stamp, its reading checking the rest of it (on a reading
+	// thread, off the socket's).
+	const bool bScanned = Stamped == -1 || Text.Len() <= Limits.SmallFrameChars;
+	int32 From = Stamped;
 	bool bNamedTwice = false;
 	// The relay's welcome or join that lists a peer's refused field is taken without that field.
 	bool bPeerList = false;
-	if (!VornicCollab::RelaySenderOf(Text, From, &bNamedTwice) && !VornicRelayPeerList::TakeMended(Label, Text, bPeerList))
+	if (bScanned && !VornicCollab::RelaySenderOf(Text, From, &bNamedTwice) && !VornicRelayPeerList::TakeMended(Label, Text, bPeerList))
 	{
 		if (bNamedTwice && !bPeerList)
 		{
@@ -866,6 +870,7 @@ bool FVornicRelayIntake::Take(FString&& Text)
 			Entry.Seq = S.NextSeq++;
 			Entry.Generation = S.Generation;
 			Entry.bReserve = bReserve;
+			Entry.bStamped = !bScanned;
 			// Counted in the claim first: a sender first heard of here is a new connection.
 			if (Key != 0)
 			{
@@ -966,9 +971,38 @@ void FVornicRelayIntake::Reset()
 
 bool FVornicRelayIntake::RefusesUnread(const char* Utf8, SIZE_T Size)
 {
-	// Charged by the fewest characters its bytes can make (three bytes to a character at most).
 	int32 Stamped = -1;
-	return StampOf(Utf8, Size, Stamped) && RefusedByLength(Stamped, FMath::Max(int64((Size + 2) / 3), int64(MinFrameCost)));
+	if (!StampOf(Utf8, Size, Stamped))
+	{
+		return false;
+	}
+	// Charged by the characters its bytes make as text, as its text will be: at most one a byte, at
+	// least one for three; counted only where the budget pays the fewest and not the most (a
+	// four-byte letter makes two; a stray byte that makes one counts nothing here).
+	const int64 Most = FMath::Max(int64(Size), int64(MinFrameCost));
+	const int64 Fewest = FMath::Max(int64((Size + 2) / 3), int64(MinFrameCost));
+	if (PaysLength(Stamped, Most))
+	{
+		return false;
+	}
+	if (!PaysLength(Stamped, Fewest))
+	{
+		return RefusedByLength(Stamped, Fewest);
+	}
+	int64 Chars = 0;
+	for (SIZE_T At = 0; At < Size; ++At)
+	{
+		const uint8 Byte = uint8(Utf8[At]);
+		Chars += (Byte & 0xC0) == 0x80 ? 0 : Byte >= 0xF0 ? 2 : 1;
+	}
+	return RefusedByLength(Stamped, FMath::Max(Chars, int64(MinFrameCost)));
+}
+
+bool FVornicRelayIntake::PaysLength(int32 From, int64 Chars)
+{
+	FState& S = *State;
+	FScopeLock Guard(&S.Lock);
+	return !S.Senders.Accounts.Contains(From) || S.Shares.PaysAt(S.KeyOf(From), double(Chars), FPlatformTime::Seconds()) >= 0.0;
 }
 
 bool FVornicRelayIntake::StampOf(const TCHAR* Text, SIZE_T Len, int32& OutFrom)
@@ -1391,12 +1425,27 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				Reading.bShed = true;
 				S.Uncount(WayIndex, Reading.Key, Reading.Bytes);
 			}
+			if (bLive && !bRead && Next.bStamped)
+			{
+				// Its reading refuses it (no JSON object, a name given twice): dropped here, as the scan
+				// on arrival drops such a frame of no stamp. What its length cost is not given back;
+				// where it was not paid yet (its sender not listed then), it is owed.
+				if (Next.Frame.bNamedTwice)
+				{
+					NoteNamedTwice();
+				}
+				S.Shares.Owe(Reading.Key, Next.Due, Now);
+				Reading.bShed = true;
+				S.Uncount(WayIndex, Reading.Key, Reading.Bytes);
+				S.Shares.Uncount(Reading.Key, Reading.Counted, Reading.TakenAt, Now);
+			}
 			// What its model holds beyond its length (made whole, unless its owner reads nothing of it)
 			// is paid now, as it would have been had the sender's frames taken after it not paid their
 			// lengths yet; a sender whose budget cannot pay it loses the frame before it is made, and
 			// what it took is not given back. A frame taken before its sender was listed, or that its
 			// sender pays only once it has earned it, pays all of it when it is handed over.
 			const double Beyond = bRead && Next.From != -1 ? double(FMath::Max<int64>(0, (Next.bUnread ? Held.Compact : Held.Whole) - Next.Chars)) : 0.0;
+			double PaidBeyond = 0.0;
 			if (bLive && !Reading.bShed && Beyond > 0.0)
 			{
 				bool bDue = Next.Due > 0.0;
@@ -1417,6 +1466,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				}
 				else
 				{
+					PaidBeyond = Beyond;
 					Next.Due += bDue ? Beyond : 0.0;
 					S.Shares.Count(Reading.Key, Beyond, Now);
 					Reading.Counted += Beyond;
@@ -1446,7 +1496,8 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			if (bLive && Next.From != -1)
 			{
 				// Its reading is its sender's time, whatever came of the frame.
-				Next.Spent.Bytes = FMath::Max(double(Next.Chars), bRead ? double(Next.bUnread ? Held.Compact : Held.Whole) : 0.0);
+				// A frame dropped before it was made paid its length alone.
+				Next.Spent.Bytes = double(Next.Chars) + PaidBeyond;
 				S.OweWork(Reading.Key, Next.Spent, ReadIn, Now);
 			}
 		}

@@ -107,15 +107,17 @@ public:
 	FVornicRelayIntake& operator=(const FVornicRelayIntake&) = delete;
 
 	// Any thread (the socket's network thread): a whole text frame as it came. False when it is
-	// dropped (no JSON object, a "from" that names no peer, a name given twice in any object, past
-	// its sender's budget) or shed at the cap. The relay's welcome or join refused for a field of a
-	// peer's is taken without that field (VornicRelayPeerList).
+	// dropped (past its sender's budget; no JSON object, a "from" that names no peer, a name given
+	// twice in any object) or shed at the cap. A frame longer than a small one whose opening names its
+	// sender as the relay stamps it is scanned once it is read, on a reading thread, and dropped then
+	// for the same faults. The relay's welcome or join refused for a field of a peer's is taken
+	// without that field (VornicRelayPeerList).
 	bool Take(FString&& Text);
 	// Any thread (the socket's network thread, before a frame of Size UTF-8 bytes is made into
 	// text): whether it is dropped by its length alone. Its opening names its sender as the relay
-	// stamps it, a peer the owner has listed whose budget cannot pay the fewest characters those
-	// bytes make: it counts in NumOverBudget, and nothing is paid or counted for it (a frame that
-	// lies there about its sender is refused once scanned anyway).
+	// stamps it, a peer the owner has listed whose budget cannot pay (nor soon will) the characters
+	// those bytes make: it counts in NumOverBudget, and nothing is paid or counted for it (a frame
+	// that lies there about its sender is refused once read anyway).
 	bool RefusesUnread(const char* Utf8, SIZE_T Size);
 	// The sender a frame's opening names as the relay stamps it ({"from":<id>, read from at most its
 	// first 64 characters), for RefusesUnread and Take: false when the opening says nothing that plain.
@@ -237,8 +239,9 @@ private:
 	};
 
 	// Whether a frame of Chars whose opening names From is dropped past From's budget (as
-	// RefusesUnread).
+	// RefusesUnread); whether From's budget pays (or soon will) that many, counting nothing.
 	bool RefusedByLength(int32 From, int64 Chars);
+	bool PaysLength(int32 From, int64 Chars);
 	// The frame's length paid by the sender its opening names, before its text is scanned.
 	EStampPaid PayStamped(int32 From, int64 Chars);
 	void StartReaders();

@@ -519,20 +519,22 @@ TEST(SenderShares, ASenderPastItsBudgetIsRefusedByTheFramesLengthBeforeItsTextIs
 	{
 		const char* Opening;
 		bool bByLength;
+		// Taken, and dropped once read (a long frame of a stamp its sender's budget pays).
+		bool bTaken;
 	};
 	const FCase Cases[] = {
-		{R"({"from":5,)", true},
-		{" {\n\"from\" :\t5 ,", true},
-		{R"({"from":5})", true},
-		{R"({"from":50,)", false},
-		{R"({"from":5e1,)", false},
-		{R"({"from":5.0,)", false},
-		{R"({"from":05,)", false},
-		{R"({"from":-5,)", false},
-		{R"({"From":5,)", false},
-		{R"({"\u0066rom":5,)", false},
-		{R"({"t":"ev","from":5,)", false},
-		{R"({"from":2147483653,)", false},
+		{R"({"from":5,)", true, false},
+		{" {\n\"from\" :\t5 ,", true, false},
+		{R"({"from":5})", true, false},
+		{R"({"from":50,)", false, true},
+		{R"({"from":5e1,)", false, false},
+		{R"({"from":5.0,)", false, false},
+		{R"({"from":05,)", false, false},
+		{R"({"from":-5,)", false, false},
+		{R"({"From":5,)", false, false},
+		{R"({"\u0066rom":5,)", false, false},
+		{R"({"t":"ev","from":5,)", false, false},
+		{R"({"from":2147483653,)", false, false},
 	};
 	FVornicRelayIntake& Intake = *Owner.Intake;
 	for (const FCase& Case : Cases)
@@ -540,7 +542,7 @@ TEST(SenderShares, ASenderPastItsBudgetIsRefusedByTheFramesLengthBeforeItsTextIs
 		SCOPED_TRACE(Case.Opening);
 		const std::string Text = std::string(Case.Opening) + "\"pad\":\"" + std::string(6 * MiB, 'x');
 		const int32 Before = Intake.NumOverBudget;
-		EXPECT_FALSE(Intake.Take(UTF8_TO_TCHAR(Text.c_str())));
+		EXPECT_EQ(Intake.Take(UTF8_TO_TCHAR(Text.c_str())), Case.bTaken);
 		EXPECT_EQ(Intake.NumOverBudget - Before, Case.bByLength ? 1 : 0);
 		EXPECT_EQ(Intake.RefusesUnread(Text.data(), Text.size()), Case.bByLength);
 	}
@@ -553,7 +555,8 @@ TEST(SenderShares, ASenderPastItsBudgetIsRefusedByTheFramesLengthBeforeItsTextIs
 	EXPECT_TRUE(Intake.Take(Whole(R"({"from":5e1,)")));
 	for (int32 I = 0; I < 8; ++I)
 	{
-		EXPECT_FALSE(Intake.Take(Whole(R"({"from":50,"from":5,)")));
+		// Taken by its stamp, and dropped once read.
+		EXPECT_TRUE(Intake.Take(Whole(R"({"from":50,"from":5,)")));
 	}
 	for (int32 I = 0; I < 3; ++I)
 	{
@@ -566,7 +569,7 @@ TEST(SenderShares, ASenderPastItsBudgetIsRefusedByTheFramesLengthBeforeItsTextIs
 // The relay writes its stamp first, so the sender it names pays for a frame's length before the
 // frame's text is scanned, and keeps paying when the scan refuses it. Peer 50 (here before this
 // machine, a budget of four frames of 4 MiB) sends such frames that name "t" a second time at their
-// end: each is refused once scanned, and four spend its budget, so that its next frame, well formed,
+// end: each is refused once read (its text scanned then), and four spend its budget, so that its next frame, well formed,
 // is refused by its length before its text is made. A peer the owner has not listed yet owes what
 // its refused frame cost: once listed, its frame that a newcomer's start would pay is refused, as
 // another newcomer's is not.
@@ -587,9 +590,11 @@ TEST(SenderShares, AFrameTheScanRefusesStillCostsTheSenderItsStampNames)
 	for (int32 I = 0; I < 4; ++I)
 	{
 		ASSERT_EQ(NamingTTwice(50, Chars).Len(), Chars);
-		EXPECT_FALSE(Intake.Take(NamingTTwice(50, Chars)));
+		Intake.Take(NamingTTwice(50, Chars));
 	}
-	EXPECT_EQ(Intake.NumOverBudget.load(), 0) << "each was paid, and refused once scanned";
+	// Each was paid, and is refused once read.
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Intake.NumWaiting() == 0; }));
+	EXPECT_EQ(Intake.NumOverBudget.load(), 0);
 	// The socket refuses its bytes before they are text (a frame sent, over budget).
 	const std::string WellFormed = TCHAR_TO_UTF8(*VornicRelayTests::PadFrame(50, 1000));
 	EXPECT_TRUE(Intake.RefusesUnread(WellFormed.data(), WellFormed.size()));
@@ -597,7 +602,8 @@ TEST(SenderShares, AFrameTheScanRefusesStillCostsTheSenderItsStampNames)
 	EXPECT_EQ(Owner.Send(50, 1, 1000), 0);
 	EXPECT_EQ(Intake.NumOverBudget.load(), 2);
 
-	EXPECT_FALSE(Intake.Take(NamingTTwice(7, Chars)));
+	Intake.Take(NamingTTwice(7, Chars));
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Intake.NumWaiting() == 0; }));
 	Owner.Join(TEXT(R"({"id":7})"));
 	Owner.Join(TEXT(R"({"id":8})"));
 	EXPECT_EQ(Owner.Send(7, 1, 1000), 0) << "its debt comes with it";
