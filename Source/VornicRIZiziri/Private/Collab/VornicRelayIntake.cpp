@@ -136,7 +136,8 @@ struct FVornicRelayIntake::FState
 		FVornicRelayFrame Frame;
 		TUniqueFunction<void()> Work;
 		int64 Chars = 0;
-		// What it counts in its sender's claim (its length, and once read what its model holds beyond).
+		// What it counts in its sender's claim: its length (the claim weighs the door's share, which
+		// frames take by their length).
 		double Counted = 0.0;
 		// What its sender still has to pay before it is handed over: all of its cost, where it was taken
 		// before the owner listed its sender; what a new connection's budget could not pay yet.
@@ -1437,7 +1438,6 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				S.Shares.Owe(Reading.Key, Next.Due, Now);
 				Reading.bShed = true;
 				S.Uncount(WayIndex, Reading.Key, Reading.Bytes);
-				S.Shares.Uncount(Reading.Key, Reading.Counted, Reading.TakenAt, Now);
 			}
 			// What its model holds beyond its length (made whole, unless its owner reads nothing of it)
 			// is paid now, as it would have been had the sender's frames taken after it not paid their
@@ -1458,18 +1458,17 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				bDue = bDue || (!bPaid && S.Shares.PaysAt(Reading.Key, Beyond, Now) >= 0.0);
 				if (!bPaid && !bDue)
 				{
+					// Dropped before it is made; what it paid it counts in its sender's claim, as a
+					// frame too heavy for its length does.
 					S.NoteOverBudget(Label, Next.From, Reading.Key);
 					++NumOverBudget;
 					Reading.bShed = true;
 					S.Uncount(WayIndex, Reading.Key, Reading.Bytes);
-					S.Shares.Uncount(Reading.Key, Reading.Counted, Reading.TakenAt, Now);
 				}
 				else
 				{
 					PaidBeyond = Beyond;
 					Next.Due += bDue ? Beyond : 0.0;
-					S.Shares.Count(Reading.Key, Beyond, Now);
-					Reading.Counted += Beyond;
 				}
 			}
 			if (bLive && !Reading.bShed)

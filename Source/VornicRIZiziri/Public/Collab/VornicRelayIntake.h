@@ -38,8 +38,9 @@
 // bytes it holds as read: an unread frame is counted at the most it may hold once read
 // (ReadBytesPerChar), a read one at what its text and its compact form hold; what the models of the
 // frames made whole ahead hold beside is bounded by the read-ahead. Past the cap, the sender that
-// kept the most over the window (FVornicSenderShares, by what its frames cost: a frame shed or
-// dropped counts nothing) gives way (its newest frame is shed) while without that frame it has still
+// kept the most over the window (FVornicSenderShares, by its frames' lengths: a frame shed, or
+// dropped unpaid, counts nothing; one its sender paid for and the member dropped once read counts)
+// gives way (its newest frame is shed) while without that frame it has still
 // kept more than the newcomer's sender, else the newcomer is shed; the host's and the relay's own
 // frames are never shed for another's. So a sender that has kept less than the others loses nothing
 // while a louder one has frames waiting, however long its own frames are, and equal senders keep
