@@ -3,9 +3,12 @@
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicRoomTexts.h"
+#include "Collab/VornicCollabManager.h"
 #include "Components/PrimitiveComponent.h"
 #include "Data/VornicPackage.h"
 #include "Engine/World.h"
+#include "GameFramework/GameStateBase.h"
+#include "LiveKitTokenClient.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "Networking/VornicAddressFilter.h"
 #include "SceneNodes/VornicDocumentNode.h"
@@ -371,16 +374,77 @@ void AVornicPlayerState::Clients_SetupRightHand_Implementation()
 
 void AVornicPlayerState::Server_SetVoiceIdentity_Implementation(const FString& InVoiceIdentity)
 {
-	// The identity replicates to every player.
+	// The identity replicates to every player; the room texts hold it to the player's own (their
+	// table asks VoiceIdentityHolder), and a text that waited for the share is asked again.
 	TWeakObjectPtr<AVornicPlayerState> WeakThis(this);
 	VornicRoomTexts::Set(Cast<AVornicController>(GetOwner()), {EVornicRoomText::VoiceIdentity, this}, {InVoiceIdentity}, 1, TEXT("Voice identity"),
 		[WeakThis, InVoiceIdentity]() {
-			if (AVornicPlayerState* Live = WeakThis.Get())
+			AVornicPlayerState* Live = WeakThis.Get();
+			if (!Live)
 			{
-				Live->VoiceIdentity = InVoiceIdentity;
-				Live->OnRep_VoiceIdentity();
+				return;
 			}
+			if (Live->VoiceIdentityHolder(InVoiceIdentity))
+			{
+				UE_LOG(LogVornicPlayerState, Warning, TEXT("Voice identity refused: it became another player's while it waited"));
+				return;
+			}
+			Live->VoiceIdentity = InVoiceIdentity;
+			Live->OnRep_VoiceIdentity();
 		});
+}
+
+FString AVornicPlayerState::VoiceIdentityOfAccount(const FString& AccountId)
+{
+	return FLiveKitTokenClient::SanitizeIdentity(UVornicCollabManager::ClientKeyOf(AccountId));
+}
+
+const AVornicPlayerState* AVornicPlayerState::VoiceIdentityHolder(const FString& Identity) const
+{
+	const UWorld* World = GetWorld();
+	const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+	if (Identity.IsEmpty() || !GameState)
+	{
+		return nullptr;
+	}
+	for (const APlayerState* Each : GameState->PlayerArray)
+	{
+		const AVornicPlayerState* Other = Cast<const AVornicPlayerState>(Each);
+		if (!IsValid(Other) || Other == this)
+		{
+			continue;
+		}
+		const FUniqueNetIdRepl& Account = Other->GetUniqueId();
+		if (Other->VoiceIdentity.Equals(Identity, ESearchCase::IgnoreCase) ||
+			(Account.IsValid() && VoiceIdentityOfAccount(Account.ToString()).Equals(Identity, ESearchCase::IgnoreCase)))
+		{
+			return Other;
+		}
+	}
+	return nullptr;
+}
+
+void AVornicPlayerState::TakeAccountVoiceIdentity()
+{
+	const FString Own = GetUniqueId().IsValid() ? VoiceIdentityOfAccount(GetUniqueId().ToString()) : FString();
+	if (Own.IsEmpty())
+	{
+		return;
+	}
+	const UWorld* World = GetWorld();
+	const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+	for (APlayerState* Each : GameState ? GameState->PlayerArray : decltype(GameState->PlayerArray)())
+	{
+		AVornicPlayerState* Other = Cast<AVornicPlayerState>(Each);
+		if (IsValid(Other) && Other != this && Other->VoiceIdentity.Equals(Own, ESearchCase::IgnoreCase))
+		{
+			UE_LOG(LogVornicPlayerState, Warning, TEXT("A player held the voice identity of an account that joined; it gives it up"));
+			Other->VoiceIdentity.Empty();
+			Other->OnRep_VoiceIdentity();
+		}
+	}
+	VoiceIdentity = Own;
+	OnRep_VoiceIdentity();
 }
 
 void AVornicPlayerState::OnRep_VoiceIdentity()

@@ -84,8 +84,19 @@ public:
 	// network or machine.
 	static bool IsAcceptableModelUrl(const FString& Url, bool bOnServer);
 
+	// A player is heard under its own identity only: the server refuses one that another player holds
+	// or that another's confirmed account is heard under (refused with one line a burst).
 	UFUNCTION(Server, Reliable)
 	void Server_SetVoiceIdentity(const FString& InVoiceIdentity);
+	// The identity a viewer signed in to the account is heard under (what its voice login makes of
+	// the account's id); empty for no account.
+	static FString VoiceIdentityOfAccount(const FString& AccountId);
+	// The other player of this world whose identity Identity is (held, or its confirmed account's);
+	// null when it is nobody else's. Letter case is not told apart.
+	const AVornicPlayerState* VoiceIdentityHolder(const FString& Identity) const;
+	// On the server, for a player whose account is confirmed: it is heard under its account's
+	// identity, and a player who held that identity before loses it.
+	void TakeAccountVoiceIdentity();
 	UFUNCTION()
 	void OnRep_VoiceIdentity();
 
