@@ -9,6 +9,7 @@
 #include "Engine/World.h"
 #include "GameFramework/GameStateBase.h"
 #include "LiveKitTokenClient.h"
+#include "VornicVoiceManager.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "Networking/VornicAddressFilter.h"
 #include "SceneNodes/VornicDocumentNode.h"
@@ -374,8 +375,8 @@ void AVornicPlayerState::Clients_SetupRightHand_Implementation()
 
 void AVornicPlayerState::Server_SetVoiceIdentity_Implementation(const FString& InVoiceIdentity)
 {
-	// The identity replicates to every player; the room texts hold it to the player's own (their
-	// table asks VoiceIdentityHolder), and a text that waited for the share is asked again.
+	// The identity replicates to every player; the room texts hold it to one the player may be heard
+	// under (their table asks MayBeHeardAs), and a text that waited for the share is asked again.
 	TWeakObjectPtr<AVornicPlayerState> WeakThis(this);
 	VornicRoomTexts::Set(Cast<AVornicController>(GetOwner()), {EVornicRoomText::VoiceIdentity, this}, {InVoiceIdentity}, 1, TEXT("Voice identity"),
 		[WeakThis, InVoiceIdentity]() {
@@ -384,13 +385,12 @@ void AVornicPlayerState::Server_SetVoiceIdentity_Implementation(const FString& I
 			{
 				return;
 			}
-			if (Live->VoiceIdentityHolder(InVoiceIdentity))
+			if (!Live->MayBeHeardAs(InVoiceIdentity))
 			{
 				UE_LOG(LogVornicPlayerState, Warning, TEXT("Voice identity refused: it became another player's while it waited"));
 				return;
 			}
-			Live->VoiceIdentity = InVoiceIdentity;
-			Live->OnRep_VoiceIdentity();
+			Live->HearAs(InVoiceIdentity);
 		});
 }
 
@@ -424,27 +424,52 @@ const AVornicPlayerState* AVornicPlayerState::VoiceIdentityHolder(const FString&
 	return nullptr;
 }
 
-void AVornicPlayerState::TakeAccountVoiceIdentity()
+bool AVornicPlayerState::IsVoiceIdentityVouched(const FString& Identity) const
 {
-	const FString Own = GetUniqueId().IsValid() ? VoiceIdentityOfAccount(GetUniqueId().ToString()) : FString();
-	if (Own.IsEmpty())
+	if (Identity.IsEmpty())
 	{
-		return;
+		return false;
 	}
+	if (GetUniqueId().IsValid() && VoiceIdentityOfAccount(GetUniqueId().ToString()).Equals(Identity, ESearchCase::IgnoreCase))
+	{
+		return true;
+	}
+	const AController* Owner = Cast<AController>(GetOwner());
+	return Owner && Owner->IsLocalController() && FVornicVoiceManager::Get().LocalIdentity.Equals(Identity, ESearchCase::IgnoreCase);
+}
+
+bool AVornicPlayerState::MayBeHeardAs(const FString& Identity) const
+{
+	return Identity.IsEmpty() || IsVoiceIdentityVouched(Identity) || !VoiceIdentityHolder(Identity);
+}
+
+void AVornicPlayerState::HearAs(const FString& Identity)
+{
 	const UWorld* World = GetWorld();
 	const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
-	for (APlayerState* Each : GameState ? GameState->PlayerArray : decltype(GameState->PlayerArray)())
+	if (GameState && IsVoiceIdentityVouched(Identity))
 	{
-		AVornicPlayerState* Other = Cast<AVornicPlayerState>(Each);
-		if (IsValid(Other) && Other != this && Other->VoiceIdentity.Equals(Own, ESearchCase::IgnoreCase))
+		for (APlayerState* Each : GameState->PlayerArray)
 		{
-			UE_LOG(LogVornicPlayerState, Warning, TEXT("A player held the voice identity of an account that joined; it gives it up"));
-			Other->VoiceIdentity.Empty();
-			Other->OnRep_VoiceIdentity();
+			AVornicPlayerState* Other = Cast<AVornicPlayerState>(Each);
+			if (IsValid(Other) && Other != this && Other->VoiceIdentity.Equals(Identity, ESearchCase::IgnoreCase))
+			{
+				UE_LOG(LogVornicPlayerState, Warning, TEXT("A player held the voice identity another player is vouched for; it gives it up"));
+				Other->VoiceIdentity.Empty();
+				Other->OnRep_VoiceIdentity();
+			}
 		}
 	}
-	VoiceIdentity = Own;
+	VoiceIdentity = Identity;
 	OnRep_VoiceIdentity();
+}
+
+void AVornicPlayerState::TakeAccountVoiceIdentity()
+{
+	if (GetUniqueId().IsValid())
+	{
+		HearAs(VoiceIdentityOfAccount(GetUniqueId().ToString()));
+	}
 }
 
 void AVornicPlayerState::OnRep_VoiceIdentity()

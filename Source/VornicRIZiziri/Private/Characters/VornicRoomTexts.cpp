@@ -51,13 +51,12 @@ namespace
 		return Tag.IsEmpty() || (GameState && GameState->IsOfferedWrittenLanguage(Tag));
 	}
 
-	// A voice identity the player may be heard under: none another player holds or is heard under
-	// by its account (the player's own identity, or none).
+	// A voice identity the player may be heard under: its own (vouched for, or nobody else's).
 	bool IsOwnVoiceIdentity(const UObject* Context, const FString& Identity)
 	{
 		const AVornicController* Player = Cast<const AVornicController>(Context);
 		const AVornicPlayerState* State = Player ? Player->GetPlayerState<AVornicPlayerState>() : nullptr;
-		return !State || !State->VoiceIdentityHolder(Identity);
+		return !State || State->MayBeHeardAs(Identity);
 	}
 
 	struct FKindRow

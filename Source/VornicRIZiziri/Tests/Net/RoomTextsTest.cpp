@@ -12,6 +12,7 @@
 #include "Misc/OutputDeviceMemory.h"
 #include "SceneNodes/VornicVariableWriterNode.h"
 #include "Tests/ScopedSetting.h"
+#include "VornicVoiceManager.h"
 
 using namespace VornicPlayTests;
 
@@ -165,12 +166,13 @@ TEST_F(RoomTexts, AGuestsFloodGoesOutAtItsShareAndItsLastValueArrives)
 }
 
 // A player is heard under its own voice identity only: one another player holds, or one another's
-// confirmed account is heard under, is refused; an account that joins takes its identity back from
-// whoever claimed it first.
+// confirmed account is heard under, is refused; an account that joins, and the server's own player,
+// take their identity back from whoever claimed it first.
 TEST(RoomVoiceIdentities, APlayerIsHeardOnlyUnderAnIdentityOfItsOwn)
 {
 	FPlayWorld World(ListenServerRoom());
-	ASSERT_NE(World.AddLocalPlayer(TEXT("")), nullptr);
+	AVornicController* Host = World.AddLocalPlayer(TEXT(""));
+	ASSERT_NE(Host, nullptr);
 	AVornicController* Ada = World.AddRemotePlayer(TEXT(""));
 	AVornicController* Bob = World.AddRemotePlayer(TEXT(""));
 	ASSERT_TRUE(Ada && Bob);
@@ -212,4 +214,17 @@ TEST(RoomVoiceIdentities, APlayerIsHeardOnlyUnderAnIdentityOfItsOwn)
 	// Each refusing player's burst is said once, naming no identity.
 	EXPECT_EQ(Log.CountMatching(TEXT("Voice identity refused"), RoomTextsLog), 3) << TCHAR_TO_UTF8(*Log.GetText());
 	EXPECT_EQ(Log.CountMatching(TEXT("ada-voice")), 0);
+
+	// The server's own player is heard under the identity this machine's voice login uses, whoever
+	// claimed it first.
+	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+	const FString Saved = Voice.LocalIdentity;
+	Voice.LocalIdentity = TEXT("host-voice");
+	BobState->Server_SetVoiceIdentity(TEXT("host-voice"));
+	EXPECT_EQ(BobState->VoiceIdentity, TEXT("host-voice"));
+	AVornicPlayerState* HostState = Host->GetPlayerState<AVornicPlayerState>();
+	HostState->Server_SetVoiceIdentity(TEXT("Host-Voice"));
+	EXPECT_EQ(HostState->VoiceIdentity, TEXT("Host-Voice"));
+	EXPECT_TRUE(BobState->VoiceIdentity.IsEmpty());
+	Voice.LocalIdentity = Saved;
 }

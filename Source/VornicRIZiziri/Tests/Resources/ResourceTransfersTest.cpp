@@ -520,7 +520,7 @@ TEST_F(ResourceTransfers, AUsersUploadCarriesOnlyTheHeadersOfItsAllowList)
 	// The form went whole, in its own type.
 	EXPECT_EQ(Sent.Header("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u) << Sent.Header("Content-Type");
 	EXPECT_NE(Sent.Body.find("RIFF-bytes\r\n--"), std::string::npos) << Sent.Body;
-	EXPECT_EQ(Sent.Body.substr(Sent.Body.size() - 4), "--\r\n");
+	EXPECT_TRUE(Sent.Body.size() > 4 && Sent.Body.compare(Sent.Body.size() - 4, 4, "--\r\n") == 0) << Sent.Body;
 	// One line names what was left out, never a value.
 	EXPECT_EQ(Log.CountMatching(TEXT("header(s) the scene set are not sent")), 1) << TCHAR_TO_UTF8(*Log.GetText());
 	EXPECT_EQ(Log.CountMatching(TEXT("Cookie")), 1);
