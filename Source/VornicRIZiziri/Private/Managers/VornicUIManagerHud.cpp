@@ -338,6 +338,12 @@ bool UVornicUIManager::TickConnectionNotice(float /*DeltaTime*/)
 {
 	ApplyConnectionNotice();
 	ApplyKeptScreenMessagesInHeadset();
+	// The kept lines also go with a screen message container made anew.
+	if (ConnectionNotice.IsEmpty() && KeptScreenMessages.IsEmpty())
+	{
+		NoticeTickerHandle = {};
+		return false;
+	}
 	return true;
 }
 
