@@ -24,6 +24,7 @@ public:
 	// As a viewer's: hosting is this side's own option.
 	void GetOwnTravelOptions(TArray<FString>& OutKeys) const override { OutKeys.Add(TEXT("bIsHost")); }
 	void OnSentToAnotherServer(const FURL& From, const FURL& To) override { SentOn.Add({From.GetHostPortString(), To.GetHostPortString()}); }
+	void OnServerMovesEnded(int32 Moves, const FURL& LastTo) override { MovesEnded.Add({Moves, LastTo.GetHostPortString()}); }
 
 	static inline FString Id;
 	static inline FString Token;
@@ -32,6 +33,8 @@ public:
 	static inline bool bServerAsked = false;
 	static inline TArray<FURL> JoinedURLs;
 	static inline TArray<TPair<FString, FString>> SentOn;
+	// The bursts of such moves that ended: their counts and last addresses.
+	static inline TArray<TPair<int32, FString>> MovesEnded;
 };
 
 struct FNetTestAccountClaim

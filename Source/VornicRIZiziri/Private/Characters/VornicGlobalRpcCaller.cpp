@@ -5,14 +5,17 @@
 #include "Characters/VornicController.h"
 #include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicPlayerState.h"
+#include "Characters/VornicRoomTexts.h"
 #include "Characters/VornicVRCharacter.h"
 #include "Engine/World.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
+#include "HAL/PlatformTime.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Materials/VornicMaterial.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -253,10 +256,26 @@ bool UVornicGlobalRpcCaller::Server_SetRenderInfo_Validate(const FVornicRenderIn
 
 void UVornicGlobalRpcCaller::Server_SetRenderInfo_Implementation(const FVornicRenderInfo& RenderInfo)
 {
-	if (AVornicViewerGameState* GameState = GetViewerGameState())
+	AVornicViewerGameState* GameState = GetViewerGameState();
+	if (!GameState)
 	{
-		GameState->SetSceneRenderInfo(RenderInfo);
+		return;
 	}
+	// Every player sees the render settings: they are the host's, or those of a player the room lets
+	// use the environment tool (its interaction on, the scene offering the tool), as the tool rail
+	// shows it to that player.
+	AVornicController* Owner = GetOwningController();
+	const UVornicFeatureManager* Features = GameState->VornicFeatureManagerInstance;
+	const bool bRoomAllows = IsValid(Owner) && Owner->IsInteractionEnabled() && (!Features || Features->IsHubMenuCenterEnabled(EHubMenuCanterType::Enviroment));
+	if (!IsOwnerHost() && !bRoomAllows)
+	{
+		if (!IsValid(Owner) || Owner->GetRoomTextShare().NoteRefusal(FPlatformTime::Seconds()))
+		{
+			UE_LOG(LogVornicRpcCaller, Warning, TEXT("Render settings refused: the caller is neither the host nor allowed to change the environment"));
+		}
+		return;
+	}
+	GameState->SetSceneRenderInfo(RenderInfo);
 }
 
 // In-world panels ---------------------------------------------------------------------------------------

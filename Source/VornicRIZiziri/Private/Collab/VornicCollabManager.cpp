@@ -198,7 +198,11 @@ FString UVornicCollabManager::GetMyName() const
 FString UVornicCollabManager::GetMyClientKey() const
 {
 	const FString& Voice = FVornicVoiceManager::Get().LocalIdentity;
-	const FString Source = !Voice.IsEmpty() ? Voice : GetMyUserGuid();
+	return ClientKeyOf(!Voice.IsEmpty() ? Voice : GetMyUserGuid());
+}
+
+FString UVornicCollabManager::ClientKeyOf(const FString& Source)
+{
 	FString Key;
 	for (const TCHAR C : Source)
 	{

@@ -506,6 +506,18 @@ void UVornicGameInstance::OnSentToAnotherServer(const FURL& From, const FURL& To
 	UI->ShowMessage(TEXT("SentToAnotherServerTitle"), Text, FMessageCallbacks(), true);
 }
 
+void UVornicGameInstance::OnServerMovesEnded(int32 Moves, const FURL& LastTo)
+{
+	UVornicUIManager* UI = GetUIManager();
+	if (UI == nullptr)
+	{
+		return;
+	}
+	const FString Text = FString::Format(*VornicNewPortalLoc(TEXT("SentOnManyTimes"), TEXT("Servers sent you on {0} times in a row; the last one sent you to {1}.")),
+		FStringFormatOrderedArguments({FStringFormatArg(Moves), FStringFormatArg(FShownText::Plain(LastTo.GetHostPortString(), 128))}));
+	UI->ShowMessage(TEXT("SentToAnotherServerTitle"), Text, FMessageCallbacks(), true);
+}
+
 // Subsystems of other areas are found by class name, so that this unit does not depend on their
 // headers; a UCLASS derives from UObject alone, so the subsystem pointer is the object pointer.
 UVornicArgumentsAsyncPlanManager* UVornicGameInstance::GetArgumentsAsyncPlanManager() const

@@ -388,6 +388,8 @@ FString AVornicViewerGameMode::InitNewPlayer(APlayerController* NewPlayerControl
 		State->PlayerColor = ColorText.IsEmpty() ? FColor::MakeRandomColor() : FColor::FromHex(ColorText);
 		State->bIsHost = bHost;
 		State->PublicID = FCString::Strtoi(*UGameplayStatics::ParseOption(Options, TEXT("PublicId")), nullptr, 10);
+		// A confirmed account is heard under its own identity from the start, whoever claimed it.
+		State->TakeAccountVoiceIdentity();
 	}
 
 	bAutoStartServer = UGameplayStatics::HasOption(Options, TEXT("bAutoStartServer"));

@@ -66,6 +66,9 @@ public:
 	FString GetMyName() const;
 	// Letters, digits, "_" and "-" of the voice identity (else the user GUID), at most 64.
 	FString GetMyClientKey() const;
+	// The client key made of Source (an account's GUID, a voice identity): its letters, digits, "_"
+	// and "-", at most 64.
+	static FString ClientKeyOf(const FString& Source);
 	// The fourth ":" part of the chat connection's client resource.
 	FString GetMyDeviceId() const;
 	bool IsInLobby() const { return !LobbyGuid.IsEmpty(); }

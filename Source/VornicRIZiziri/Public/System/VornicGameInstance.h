@@ -57,6 +57,7 @@ public:
 	void GetOwnTravelOptions(TArray<FString>& OutKeys) const override;
 	// Tells the user that the server sent this machine on to another one, and which.
 	void OnSentToAnotherServer(const FURL& From, const FURL& To) override;
+	void OnServerMovesEnded(int32 Moves, const FURL& LastTo) override;
 	// A server that may be given this user's account when it asks to confirm its players: the one
 	// the lobby sent this member to, or one named in the Game ini's AccountConfirmingServers.
 	bool IsAccountConfirmingServer(const FURL& ServerURL) const;

@@ -12,6 +12,7 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Misc/OutputDeviceMemory.h"
 #include "Materials/VornicBasicMaterial.h"
@@ -364,11 +365,7 @@ TEST(RelaySearch, VisibilityChangesReachTheRoomAndSkipMissingNodes)
 
 TEST(RelaySwitches, OnlyTheHostSwitchesTheRoom)
 {
-	FPlayOptions Options;
-	Options.NetMode = NM_ListenServer;
-	Options.Arguments = TEXT("-scene=/data/room.vrsim");
-	Options.BeforePlay = [](AVornicViewerGameMode& GameMode) { GameMode.HealthCheckPort = 1; };
-	FPlayWorld World(Options);
+	FPlayWorld World(ListenServerRoom());
 	AVornicController* Host = World.AddLocalPlayer(TEXT(""));
 	AVornicController* Guest = World.AddRemotePlayer(TEXT("?bIsHost"));
 	ASSERT_TRUE(Host && Guest);
@@ -398,6 +395,46 @@ TEST(RelaySwitches, OnlyTheHostSwitchesTheRoom)
 	EXPECT_FALSE(GameMode->bPlayersMicEnabled);
 	EXPECT_FALSE(Guest->IsInteractionEnabled());
 	EXPECT_FALSE(Guest->IsMicEnabled());
+}
+
+// The render settings every player sees are the host's, or a player's the room lets use the
+// environment tool: none while the host has turned the guests' control off or the scene offers no
+// such tool; a guest's refusals say so in one line a burst.
+TEST(RelaySwitches, RenderSettingsComeOnlyFromTheHostOrAPlayerTheRoomLetsChangeTheEnvironment)
+{
+	FPlayWorld World(ListenServerRoom());
+	AVornicController* Host = World.AddLocalPlayer(TEXT(""));
+	AVornicController* Guest = World.AddRemotePlayer(TEXT(""));
+	ASSERT_TRUE(Host && Guest);
+	UVornicFeatureManager* Features = World.GameState->VornicFeatureManagerInstance;
+	ASSERT_NE(Features, nullptr);
+	float Elevation = 10.0f;
+	// Sends a new elevation from Who; true when it became the scene's.
+	auto Sets = [&](AVornicController* Who) {
+		FVornicRenderInfo Info = World.GameState->SceneRenderInfo;
+		Elevation += 1.0f;
+		Info.SolarElevation = Elevation;
+		Who->GetGlobalRpcCaller()->Server_SetRenderInfo(Info);
+		return World.GameState->SceneRenderInfo.SolarElevation == Elevation;
+	};
+	FScopedLogCapture Log;
+	const TCHAR* const Refused = TEXT("Render settings refused");
+	EXPECT_TRUE(Sets(Guest)) << "a guest the room lets use the tool";
+
+	FVornicPermissionGUISettingData NoTool = Features->GetPermGUISettings();
+	NoTool.bVREnvironmentEnabled = false;
+	Features->SetPermGUISettings(NoTool);
+	EXPECT_FALSE(Sets(Guest)) << "the scene offers no environment tool";
+	EXPECT_FALSE(Sets(Guest));
+	EXPECT_TRUE(Sets(Host));
+	NoTool.bVREnvironmentEnabled = true;
+	Features->SetPermGUISettings(NoTool);
+
+	Host->GetGlobalRpcCaller()->Server_ToggleClientsControl(false);
+	ASSERT_FALSE(Guest->IsInteractionEnabled());
+	EXPECT_FALSE(Sets(Guest)) << "the host turned the guests' control off";
+	EXPECT_TRUE(Sets(Host));
+	EXPECT_EQ(Log.CountMatching(Refused), 1) << TCHAR_TO_UTF8(*Log.GetText());
 }
 
 TEST(RelayScene, LightsFactorAndAgentMessagesReachTheGameState)
