@@ -7,6 +7,7 @@
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "LuaHelpers/VornicScriptObject.h"
 #include "TestServers.h"
 #include "CappedDownload.h"
 #include "Tests/ScopedSetting.h"
@@ -468,6 +469,20 @@ TEST_F(ResourceTransfers, AnUploadAnswersOnlyThroughItsController)
 	EXPECT_TRUE(WaitFor([&] { return Server.Requests().size() >= 2; }));
 	Frames(10);
 	EXPECT_EQ(Finished(12), nullptr);
+}
+
+// A user's upload whose script request nothing else refers to (the script let go of it, and the
+// collector ran while it was in flight) still answers through its controller.
+TEST_F(ResourceTransfers, AnUploadLetGoOfByItsScriptStillAnswersThroughItsController)
+{
+	ASSERT_TRUE(Folder.Write("scene/clip.wav", "RIFF-bytes"));
+	UVornicLuaHttpRequest* Dropped = VornicScriptObject::Make<UVornicLuaHttpRequest>(World->LocalController);
+	Dropped->RequestData.Endpoint = ToF(Server.Url("/slow?ms=300"));
+	Book->ExpectClientResult(15, World->LocalController);
+	Utils->UserUploadResource(Dropped, TEXT("clip.wav"), 15, World->LocalController);
+	CollectGarbage();
+	ASSERT_TRUE(WaitFor([&] { return Finished(15) != nullptr; }));
+	EXPECT_TRUE(Finished(15)->bSuccess);
 }
 
 namespace
