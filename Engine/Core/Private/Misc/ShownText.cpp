@@ -39,7 +39,7 @@ namespace
 	// fillers, the musical null notehead).
 	constexpr UChar32 BlankLookAlikes[] = {0x2800, 0x115F, 0x1160, 0x3164, 0xFFA0, 0x1D159};
 
-	bool IsBlank(UChar32 Char)
+	bool IsDrawnBlank(UChar32 Char)
 	{
 		if (u_isUWhiteSpace(Char))
 		{
@@ -132,7 +132,7 @@ namespace
 			UChar32 Char = 0;
 			U16_NEXT(Units, Index, Length, Char);
 			// White space that is a control too (tabs, line breaks) is a blank here, not nothing.
-			if (bCollapseBlanks && IsBlank(Char))
+			if (bCollapseBlanks && IsDrawnBlank(Char))
 			{
 				if (Kept.IsEmpty() || Kept[Kept.Len() - 1] == TCHAR(' '))
 				{
