@@ -648,7 +648,6 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 	}
 	// The upload's answer comes back through the controller's relay.
 	UVornicLuaExecutionManager::ExpectResultFrom(Controller, InContextID);
-	TWeakObjectPtr<UVornicLuaHttpRequest> WeakRequest(Request);
 	TWeakObjectPtr<AVornicController> WeakController(Controller);
 	TUniquePtr<IFileHandle> File = OpenUploadFile(FileName);
 	if (!File)
@@ -702,9 +701,12 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 		return;
 	}
 	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
-	Http->OnProcessRequestComplete().BindLambda([WeakThis, WeakRequest, WeakController, InContextID, Answer](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+	// The request is held while the upload is in flight, so that its answer is told even when the
+	// script let go of it meanwhile.
+	Http->OnProcessRequestComplete().BindLambda([WeakThis, Held = TObjectHold<UVornicLuaHttpRequest>(Request), WeakController, InContextID, Answer](
+		FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		AVornicResourcesUtils* Self = WeakThis.Get();
-		UVornicLuaHttpRequest* Script = WeakRequest.Get();
+		UVornicLuaHttpRequest* Script = Held.Get();
 		if (!Self || !Script)
 		{
 			return;

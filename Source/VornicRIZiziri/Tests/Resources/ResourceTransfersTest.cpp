@@ -7,6 +7,7 @@
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "LuaHelpers/VornicScriptObject.h"
 #include "Misc/OutputDeviceMemory.h"
 #include "TestServers.h"
 #include "CappedDownload.h"
@@ -525,6 +526,20 @@ TEST_F(ResourceTransfers, AUsersUploadCarriesOnlyTheHeadersOfItsAllowList)
 	EXPECT_EQ(Log.CountMatching(TEXT("header(s) the scene set are not sent")), 1) << TCHAR_TO_UTF8(*Log.GetText());
 	EXPECT_EQ(Log.CountMatching(TEXT("Cookie")), 1);
 	EXPECT_EQ(Log.CountMatching(TEXT("someone-elses")), 0);
+}
+
+// A user's upload whose script request nothing else refers to (the script let go of it, and the
+// collector ran while it was in flight) still answers through its controller.
+TEST_F(ResourceTransfers, AnUploadLetGoOfByItsScriptStillAnswersThroughItsController)
+{
+	ASSERT_TRUE(Folder.Write("scene/clip.wav", "RIFF-bytes"));
+	UVornicLuaHttpRequest* Dropped = VornicScriptObject::Make<UVornicLuaHttpRequest>(World->LocalController);
+	Dropped->RequestData.Endpoint = ToF(Server.Url("/slow?ms=300"));
+	Book->ExpectClientResult(15, World->LocalController);
+	Utils->UserUploadResource(Dropped, TEXT("clip.wav"), 15, World->LocalController);
+	CollectGarbage();
+	ASSERT_TRUE(WaitFor([&] { return Finished(15) != nullptr; }));
+	EXPECT_TRUE(Finished(15)->bSuccess);
 }
 
 namespace
