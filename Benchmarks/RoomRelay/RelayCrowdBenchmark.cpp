@@ -26,6 +26,7 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
+#include "Collab/VornicLongWelcome.h"
 #include "Collab/VornicRelaySocket.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
@@ -285,6 +286,8 @@ namespace
 	public:
 		FNewcomer() : Socket(MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("newcomer")))
 		{
+			// Its welcome keeps as many peers as a member lists.
+			Socket->WelcomeListing = [] { return FVornicPeerListing{UVornicCollabManager::PeerCap(), UVornicCollabManager::HostPeerCap()}; };
 			Socket->OnOpened.BindLambda([this] {
 				const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
 				Hello->SetStringField(TEXT("t"), TEXT("hello"));
@@ -363,14 +366,13 @@ namespace
 // With "filled" 1 and 2 the crowd is as large as a member lists (the lobby's peers and the host's
 // beyond them), each machine's five texts filled to 5,000 characters past the cut, as escapes of
 // six bytes (1) or four-byte letters (2); only the newcomer learns of the others. With "filled" 3
-// the crowd is 1,000 such machines (escapes), far more than a member lists: the welcome is to list
-// as many as a member lists, and "welcome_ms" (goal: 1,000) is the time from the newcomer's
-// connecting to its welcome.
+// the crowd is 1,000 such machines (escapes), far more than a member lists. The welcome is to list
+// as many as a member lists (none of the crowd is the host's beyond the first of them: the lobby's
+// peers), and "welcome_ms" (goal: 1,000) is the time from the newcomer's connecting to its welcome.
 static void BM_LongWelcome(benchmark::State& State)
 {
 	const int Filled = int(State.range(0));
-	const int Listable = UVornicCollabManager::MaxPeers + UVornicCollabManager::MaxHostPeers;
-	const int Machines = Filled == 0 ? 12 : Filled == 3 ? 1000 : Listable;
+	const int Machines = Filled == 0 ? 12 : Filled == 3 ? 1000 : UVornicCollabManager::MaxPeers + UVornicCollabManager::MaxHostPeers;
 	for (auto _ : State)
 	{
 		VornicTest::FVoiceMemberProcess Relay(VORNIC_TEST_RELAY_EXE, Filled == 0 ? std::vector<std::string>() : std::vector<std::string>{"--told", "Bob"});
@@ -404,7 +406,8 @@ static void BM_LongWelcome(benchmark::State& State)
 		State.counters["welcome_goal_ms"] = 1000.0;
 		State.counters["welcome_extra_mb"] = ExtraMb;
 		State.counters["welcome_extra_goal_mb"] = 50.0;
-		if (Bob.Listed != FMath::Min(Machines, Listable))
+		// None of the crowd is the host's beyond the first of them: a member lists as many as its peers.
+		if (Bob.Listed != FMath::Min(Machines, UVornicCollabManager::MaxPeers))
 		{
 			State.SkipWithError("the newcomer was not welcomed with the crowd listed");
 			return;

@@ -671,14 +671,7 @@ void UVornicCollabManager::LetGoLobbyState(TSharedPtr<FJsonObject>&& State)
 		TArray<TSharedRef<FJsonObject>> Gone;
 		Gone.Add(State.ToSharedRef());
 		State.Reset();
-		if (LobbySocket.IsValid())
-		{
-			LobbySocket->Intake->LetGo(MoveTemp(Gone));
-		}
-		else
-		{
-			FVornicHeldEvents::LetGo(MoveTemp(Gone));
-		}
+		FVornicHeldEvents::LetGo(MoveTemp(Gone));
 	}
 }
 

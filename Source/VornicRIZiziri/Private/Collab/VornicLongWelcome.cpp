@@ -319,10 +319,23 @@ void FVornicLongWelcome::EndPeer()
 
 bool FVornicLongWelcome::LosePeers()
 {
+	// Within the peers, or past them at the top level (where they may have ended early).
 	const bool bInPeers = Levels.size() >= 2 && (Levels[1].Mode == EMode::Peers || Levels[1].Mode == EMode::Peer);
-	if (!bInPeers)
+	if (!bInPeers && !At.bPeersEnded)
 	{
 		return false;
+	}
+	if (!bInPeers)
+	{
+		// (The top level may have ended too, with more after it.)
+		if (Levels.empty())
+		{
+			Levels.push_back({true, EMode::Copy, true});
+		}
+		Levels.resize(1);
+		Levels.push_back({At.bPeersWereJoin, At.bPeersWereJoin ? EMode::Peer : EMode::Peers, At.bPeersAny});
+		At.MemberStart = At.PeersMemberStart;
+		At.bMemberAfterAny = At.bPeersMemberAfterAny;
 	}
 	At.bLostList = Levels[1].Mode == EMode::Peers;
 	if (At.bLostList)
@@ -480,6 +493,11 @@ bool FVornicLongWelcome::Step(char C)
 			{
 				Out += C;
 			}
+			if (Levels.size() == 2 && (Ended == EMode::Peers || Ended == EMode::Peer))
+			{
+				At.bPeersEnded = true;
+				At.bPeersWereJoin = Ended == EMode::Peer;
+			}
 			Levels.pop_back();
 			At.Expect = Levels.empty() ? EExpect::Done : EExpect::CommaOrEnd;
 			if (Ended == EMode::Peer)
@@ -563,6 +581,8 @@ bool FVornicLongWelcome::StartValue(char C)
 		if (Mode == EMode::Peer)
 		{
 			BeginPeer(At.MemberStart, At.bMemberAfterAny);
+			At.PeersMemberStart = At.MemberStart;
+			At.bPeersMemberAfterAny = At.bMemberAfterAny;
 		}
 	}
 	else if (Mode == EMode::Peers && C != '[')
@@ -606,6 +626,8 @@ bool FVornicLongWelcome::StartValue(char C)
 		{
 			At.PeersEnd = Out.size();
 			At.bPeersAny = false;
+			At.PeersMemberStart = At.MemberStart;
+			At.bPeersMemberAfterAny = At.bMemberAfterAny;
 		}
 		return true;
 	}

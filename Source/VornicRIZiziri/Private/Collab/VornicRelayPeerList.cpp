@@ -520,6 +520,24 @@ namespace VornicRelayPeerList
 				OutMended.Reserve(Text.Len());
 				AppendRewritten(OutMended, Start, End, Rewrites);
 			}
+			// What the readers refuse after the peers may be a peer's (a value that ended them early):
+			// the relay's own fields are then found around them, when they read so.
+			if (!PeersName || ReadAt(Start, End, 0).IsValid() || (!OutMended.IsEmpty() && ReadAt(*OutMended, *OutMended + OutMended.Len(), 0).IsValid()))
+			{
+				return true;
+			}
+			FString Type;
+			int32 LeftOut = 0;
+			FString Around = ReadAroundPeers(Start, End, Fields.FilterByPredicate([PeersName](const FTopField& Field) { return Field.NameBegin < PeersName; }), PeersName, bJoin, Type, LeftOut);
+			if (!Around.IsEmpty() && ReadAt(*Around, *Around + Around.Len(), 0).IsValid())
+			{
+				OutMended = MoveTemp(Around);
+				OutType = MoveTemp(Type);
+				if (OutPeersLeftOut)
+				{
+					*OutPeersLeftOut = LeftOut;
+				}
+			}
 			return true;
 		}
 		// The fields read before the peers are the relay's own; anything after them is found from the end.

@@ -232,6 +232,13 @@ private:
 		bool bLost = false;
 		bool bLostList = false;
 		size_t TailAt = 0;
+		// The peers ("peers", or the join's "peer") have ended, and where their member began: what
+		// the top level holds after them is the relay's, unless it cannot be read (the peers may have
+		// ended early), and then the peers are left out from there.
+		bool bPeersEnded = false;
+		bool bPeersWereJoin = false;
+		size_t PeersMemberStart = 0;
+		bool bPeersMemberAfterAny = false;
 	};
 	FAt At;
 };
