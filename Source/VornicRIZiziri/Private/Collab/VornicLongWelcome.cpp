@@ -272,6 +272,9 @@ void FVornicLongWelcome::BeginPeer(size_t Start, bool bAfterAny)
 	At.bPeerAfterAny = bAfterAny;
 	At.PeerFrom = At.BytesRead - 1;
 	At.PeerId = -1;
+	// Past the listing, with no room left for the host's, a peer is read and nothing of it kept.
+	At.bPeerPassed = Levels.size() == 2 && Levels.back().Mode == EMode::Peers && Listing.MaxPeers > 0 && At.PeersKept >= Listing.MaxPeers
+		&& (At.HostPeersKept >= Listing.MaxHostPeers || !Listing.MayBeHost);
 }
 
 void FVornicLongWelcome::EndPeer()
@@ -284,7 +287,11 @@ void FVornicLongWelcome::EndPeer()
 	// Of "peers", only those a member lists are kept, as it lists them.
 	const bool bListed = Levels.size() == 2 && Levels.back().Mode == EMode::Peers;
 	bool bKept = true;
-	if (bListed && Listing.MaxPeers > 0)
+	if (bListed && At.bPeerPassed)
+	{
+		bKept = false;
+	}
+	else if (bListed && Listing.MaxPeers > 0)
 	{
 		if (At.PeersKept < Listing.MaxPeers)
 		{
@@ -677,7 +684,7 @@ bool FVornicLongWelcome::EndName()
 																 : EMode::Copy;
 		At.bTypeNext = bTop && Name.Equals(TEXT("t"), ESearchCase::IgnoreCase);
 	}
-	else if (const int32 Key = !At.bKeptPast && Object.Mode == EMode::Peer ? PeerKeyOf(Name) : -1; Key >= 0)
+	else if (const int32 Key = !At.bKeptPast && Object.Mode == EMode::Peer && !At.bPeerPassed ? PeerKeyOf(Name) : -1; Key >= 0)
 	{
 		At.Next = EMode::PeerField;
 		At.FieldKey = Key;

@@ -209,6 +209,8 @@ private:
 		bool bPeerAfterAny = false;
 		uint64 PeerFrom = 0;
 		int32 PeerId = -1;
+		// It is past the listing: nothing of it is kept.
+		bool bPeerPassed = false;
 		// Of the top level's member being read: where it starts in Out and whether one was written before.
 		size_t MemberStart = 0;
 		bool bMemberAfterAny = false;
