@@ -2,6 +2,7 @@
 
 #include "Async/TaskGraphInterfaces.h"
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicLongWelcome.h"
 #include "Collab/VornicRelayPeerList.h"
 #include "Collab/VornicSenderShares.h"
 #include "CoreGlobals.h"
@@ -736,6 +737,22 @@ void FVornicRelayIntake::NoteNamedTwice()
 	if (!bDuplicateLogged.exchange(true))
 	{
 		UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": a message naming a field twice is dropped (and every such message after it)"), *Label);
+	}
+}
+
+void FVornicRelayIntake::CountPeerObjects(const TArray<FVornicPeerObjectCost>& Costs)
+{
+	FState& S = *State;
+	FScopeLock Guard(&S.Lock);
+	const double Now = FPlatformTime::Seconds();
+	for (const FVornicPeerObjectCost& Cost : Costs)
+	{
+		if (Cost.PeerId >= 0)
+		{
+			const int64 Key = S.KeyOf(Cost.PeerId);
+			S.Shares.Count(Key, double(Cost.Bytes), Now);
+			S.Shares.Pay(Key, double(Cost.Bytes), Now);
+		}
 	}
 }
 

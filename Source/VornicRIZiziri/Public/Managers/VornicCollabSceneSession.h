@@ -896,6 +896,7 @@ public:
 	// Whether a peer is the host person: by account id when both are known, else by voice identity
 	// (ignoring case).
 	bool IsHostPerson(const FVornicRelayPeer& Peer) const;
+	static bool IsHostPersonOf(const FVornicRelayPeer& Peer, int64 InHostUid, const FString& InHostVoice);
 	// Writes the host mark into the stand-ins' player states (only the host's stand-in has it, and on
 	// the host none) and lets user queries see it.
 	void RefreshSessionHost();
