@@ -2166,10 +2166,10 @@ void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UG
 			Driver->bServerBusy = true;
 			Driver->ReturnProof = Reader.AtEnd() ? FString() : Reader.ReadString();
 			Driver->bServerAsksForAccount = !Reader.AtEnd() && Reader.ReadBool();
-			if (Reader.IsError())
+			if (Reader.IsError() || Driver->ReturnProof.Len() > MaxReturnProofChars)
 			{
 				Driver->ReturnProof.Empty();
-				Driver->bServerAsksForAccount = false;
+				Driver->bServerAsksForAccount = Driver->bServerAsksForAccount && !Reader.IsError();
 			}
 		}
 		UE_LOG(LogNetTraffic, Warning, TEXT("The server refused the connection: %s"), *LoggedName(Driver, Driver->ConnectionError));
@@ -2323,7 +2323,9 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 		FJoiningAccount Account;
 		if (!Reader.AtEnd())
 		{
+			// A proof longer than any this side hands out is none, and is not kept.
 			CS.HelloProof = Reader.ReadString();
+			CS.HelloProof = CS.HelloProof.Len() <= MaxReturnProofChars ? CS.HelloProof : FString();
 			if (!ReadJoiningAccount(Reader, Account))
 			{
 				UE_LOG(LogNetTraffic, Warning, TEXT("A client's Hello could not be read; closing its connection"));

@@ -3,6 +3,7 @@
 
 #include "NetBuffer.h"
 #include "NetLog.h"
+#include "NetMessages.h"
 
 #include <boost/asio.hpp>
 
@@ -653,8 +654,6 @@ namespace IpNetDriverLimits
 	// Seconds a proof of a round trip handed out with a busy answer stays good (longer than a viewer's
 	// tries take together).
 	const TLimitSetting<double> ReturnProofSeconds(Section, TEXT("ReturnProofSeconds"), 60.0, 0.0, 3600.0);
-	// Characters of a proof a Hello shows: one longer is none.
-	constexpr int32 MaxProofChars = 64;
 
 	// The connections the open-file limit leaves room for (0: no limit).
 	int32 DescriptorCap()
@@ -1047,7 +1046,7 @@ FString UIpNetDriver::MakeProof(const FString& Group) const
 bool UIpNetDriver::IsProof(const FString& Proof, const FString& Group) const
 {
 	int32 Dash = INDEX_NONE;
-	if (Proof.IsEmpty() || Proof.Len() > IpNetDriverLimits::MaxProofChars || !Proof.FindChar(TEXT('-'), Dash) || Dash < 1 || Dash > 18)
+	if (Proof.IsEmpty() || Proof.Len() > MaxReturnProofChars || !Proof.FindChar(TEXT('-'), Dash) || Dash < 1 || Dash > 18)
 	{
 		return false;
 	}

@@ -568,6 +568,25 @@ TEST_F(NetHostilePeerTest, AGuestThatHasNotJoinedInTheFairJoinTimeGivesWayToANew
 	EXPECT_FALSE(Newcomer.IsClosed());
 	EXPECT_FALSE(Player.IsClosed());
 	EXPECT_EQ(Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers(), 1);
+
+	// A table of players only makes no room: newcomers are told the server is busy, said in one line
+	// a refusal interval; a player that goes frees its place for the next.
+	for (FRawPeer* Peer : {&Newcomer, &Later})
+	{
+		Peer->QueueFrame(JoinMessage());
+	}
+	ASSERT_TRUE(Pump([&] { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == 3; }));
+	FLogCount Said(TEXT("and none gives way"));
+	for (const char* From : {"127.0.0.7", "127.0.0.8"})
+	{
+		const TArray<uint8>* Refused = Hello(Connect(From), {});
+		ASSERT_NE(Refused, nullptr) << From;
+		EXPECT_TRUE(IsBusyAnswer(*Refused, Proof)) << From;
+	}
+	EXPECT_EQ(Said.Count, 1);
+	Player.Close();
+	ASSERT_TRUE(Pump([&] { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == 2; }));
+	EXPECT_EQ(KindOfAnswer(Hello(Connect("127.0.0.9"), {})), EWire::Welcome);
 }
 
 TEST_F(NetHostilePeerTest, APeerThatCallsBeforeItJoinsIsClosedWithOneLine)
