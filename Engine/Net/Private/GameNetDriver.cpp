@@ -380,6 +380,12 @@ namespace UE::Net::Private
 		FString CloseReason;
 		// Server: the account the player logged in with (empty: a guest).
 		FString AccountId;
+		// Server: what the Hello showed of an earlier busy answer, and the check of the account it
+		// named: running, or done with the id it confirmed (empty: a guest), which the Join then takes.
+		FString HelloProof;
+		bool bHelloCheckRunning = false;
+		bool bHelloAccountChecked = false;
+		FString HelloAccountId;
 		// What the link gave at its last read and is not handled yet, and whether the link was still
 		// open then.
 		FNetInbox Inbox;
@@ -437,6 +443,8 @@ namespace UE::Net::Private
 		FNetReadLimits ReadLimits;
 		bool bListening = false;
 		bool bReportedLoss = false;
+		// Server: checks of accounts that Hellos named, running.
+		int32 HelloChecksRunning = 0;
 		// The connection whose message was the last one handled; the next tick's turns begin after it.
 		TWeakObjectPtr<UGameNetConnection> LastTurn;
 		// Server: what every connection shares of the objects it replicates, by identity.
@@ -1373,6 +1381,9 @@ namespace
 {
 	UClass* GDefaultDriverClass = nullptr;
 
+	// The reason of a server that turns a connection away for want of room; a client tries again.
+	const TCHAR* const ServerBusyReason = TEXT("ServerBusy");
+
 	FNetWriter FailureMessage(ENetworkFailure::Type Type, const FString& Message)
 	{
 		FNetWriter Writer;
@@ -1501,6 +1512,9 @@ namespace GameNetDriverLimits
 	const TLimitSetting<double> HandshakeTimeoutSeconds(Section, TEXT("HandshakeTimeoutSeconds"), Defaults.HandshakeTimeoutSeconds, 0.0, 3600.0);
 	const TLimitSetting<double> HelloTimeoutSeconds(Section, TEXT("HelloTimeoutSeconds"), Defaults.HelloTimeoutSeconds, 0.0, 3600.0);
 	const TLimitSetting<int32> MaxPlayersPerAddress(Section, TEXT("MaxPlayersPerAddress"), Defaults.MaxPlayersPerAddress, 0, 65535);
+	const TLimitSetting<int32> MaxHelloAccountChecks(Section, TEXT("MaxHelloAccountChecks"), Defaults.MaxHelloAccountChecks, 0, 65536);
+	const TLimitSetting<int32> BusyRetries(Section, TEXT("BusyRetries"), Defaults.BusyRetries, 0, 16);
+	const TLimitSetting<double> BusyRetrySeconds(Section, TEXT("BusyRetrySeconds"), Defaults.BusyRetrySeconds, 0.0, 600.0);
 	const TLimitSetting<int32> MaxLoginOptions(Section, TEXT("MaxLoginOptions"), Defaults.MaxLoginOptions, 0, 65536);
 	const TLimitSetting<int32> MaxLoginOptionChars(Section, TEXT("MaxLoginOptionChars"), Defaults.MaxLoginOptionChars, 0, 1 << 24);
 	const TLimitSetting<int64> MaxSendQueueBytes(Section, TEXT("MaxSendQueueBytes"), Defaults.MaxSendQueueBytes, 0, MAX_int32);
@@ -1521,6 +1535,9 @@ void UGameNetDriver::ReadDriverLimits()
 	Limits.HandshakeTimeoutSeconds = HandshakeTimeoutSeconds.Get();
 	Limits.HelloTimeoutSeconds = HelloTimeoutSeconds.Get();
 	Limits.MaxPlayersPerAddress = MaxPlayersPerAddress.Get();
+	Limits.MaxHelloAccountChecks = MaxHelloAccountChecks.Get();
+	Limits.BusyRetries = BusyRetries.Get();
+	Limits.BusyRetrySeconds = BusyRetrySeconds.Get();
 	Limits.MaxLoginOptions = MaxLoginOptions.Get();
 	Limits.MaxLoginOptionChars = MaxLoginOptionChars.Get();
 	Limits.MaxSendQueueBytes = MaxSendQueueBytes.Get();
@@ -1674,9 +1691,42 @@ bool UGameNetDriver::InitConnect(const FURL& ConnectURL, FString& Error)
 		Hello.WriteString(Option);
 	}
 	Hello.WriteString(ConnectURL.Portal);
+	// What a busy server can tell this connection by once it turned it away: the proof of its answer,
+	// and the account the Join names (given as to the Join: the server asked for one, or this user
+	// hosts). A first Hello names none.
+	Hello.WriteString(ReturnProof);
+	WriteJoiningAccount(Hello, bTryingAgain ? JoiningGameInstance.Get() : nullptr, ConnectURL, bServerAsksForAccount);
 	SendMessage(Connection, Hello);
 	Connection->Link->Flush();
 	return true;
+}
+
+bool UGameNetDriver::ConnectAgain(const FURL& ConnectURL, FString& Error)
+{
+	if (UGameNetConnection* Old = Cast<UGameNetConnection>(ServerConnection))
+	{
+		Old->Close();
+		Old->Link.Reset();
+		Old->MarkAsGarbage();
+	}
+	ServerConnection = nullptr;
+	ConnectionError.Empty();
+	ConnectionFailureType = ENetworkFailure::ConnectionLost;
+	bServerBusy = false;
+	bWelcomed = false;
+	bTryingAgain = true;
+	DriverState->bReportedLoss = false;
+	return InitConnect(ConnectURL, Error);
+}
+
+TArray<uint8> UGameNetDriver::BusyAnswer(const FString& Proof) const
+{
+	const UWorld* World = GetWorld();
+	const AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+	FNetWriter Writer = FailureMessage(ENetworkFailure::FailureReceived, ServerBusyReason);
+	Writer.WriteString(Proof);
+	Writer.WriteBool(GameMode != nullptr && GameMode->AdmitsOnlyConfirmedAccounts());
+	return Writer.GetBytes();
 }
 
 void UGameNetDriver::AcceptLink(TUniquePtr<FNetLink> Link)
@@ -1770,6 +1820,9 @@ namespace UE::Net::Private
 		static void HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNetReader& Reader, bool bOpen);
 		static void HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader);
 		static void HandleServerControl(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, EMsg Type, FNetReader& Reader);
+		// A Hello that passed its checks (its account, when it named one, checked: bVouched when
+		// confirmed): welcomed to a place, else told the server is busy.
+		static void AdmitHello(UGameNetDriver* Driver, UGameNetConnection* Connection, bool bVouched);
 		// A Join: the game mode checks the account it names, then the player logs in.
 		static void StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, FNetReader& Reader);
 		static void FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, const FUniqueNetIdRepl& UniqueId);
@@ -1996,6 +2049,11 @@ void FDriverAccess::CloseClient(UGameNetDriver* Driver, UGameNetConnection* Conn
 	}
 	UE_LOG(LogNetTraffic, Log, TEXT("Closing the connection of %s: %s"), *Connection->LowLevelGetRemoteAddress(true), *Reason);
 	Driver->ClientConnections.Remove(Connection);
+	if (Connection->NetState->bHelloCheckRunning)
+	{
+		Connection->NetState->bHelloCheckRunning = false;
+		--Driver->DriverState->HelloChecksRunning;
+	}
 	Connection->Close();
 	APlayerController* PC = Connection->PlayerController;
 	UWorld* World = Driver->GetWorld();
@@ -2102,6 +2160,18 @@ void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UG
 		}
 		Driver->ConnectionFailureType = FailureType <= ENetworkFailure::NetChecksumMismatch ? static_cast<ENetworkFailure::Type>(FailureType) : ENetworkFailure::FailureReceived;
 		Driver->ConnectionError = Text.IsEmpty() ? FString(TEXT("The server refused the connection")) : Text;
+		if (Text == ServerBusyReason && !Driver->bWelcomed)
+		{
+			// Turned away for want of room: what the next Hello shows (an earlier build's answer has none).
+			Driver->bServerBusy = true;
+			Driver->ReturnProof = Reader.AtEnd() ? FString() : Reader.ReadString();
+			Driver->bServerAsksForAccount = !Reader.AtEnd() && Reader.ReadBool();
+			if (Reader.IsError() || Driver->ReturnProof.Len() > MaxReturnProofChars)
+			{
+				Driver->ReturnProof.Empty();
+				Driver->bServerAsksForAccount = Driver->bServerAsksForAccount && !Reader.IsError();
+			}
+		}
 		UE_LOG(LogNetTraffic, Warning, TEXT("The server refused the connection: %s"), *LoggedName(Driver, Driver->ConnectionError));
 		if (Driver->GetWorld() != nullptr && GEngine != nullptr && !S.bReportedLoss)
 		{
@@ -2248,11 +2318,43 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 			Connection->Close();
 			return;
 		}
-		FNetWriter Welcome;
-		Welcome.WriteU8(static_cast<uint8>(EMsg::Welcome));
-		Welcome.WriteString(World ? World->GetMapPath() : FString());
-		Welcome.WriteBool(GameMode != nullptr && GameMode->AdmitsOnlyConfirmedAccounts());
-		SendMessage(Connection, Welcome);
+		// What the newcomer shows beside its Hello (a client of an earlier build shows nothing): the
+		// proof of an earlier busy answer, and an account, checked now as a Join's would be.
+		FJoiningAccount Account;
+		if (!Reader.AtEnd())
+		{
+			// A proof longer than any this side hands out is none, and is not kept.
+			CS.HelloProof = Reader.ReadString();
+			CS.HelloProof = CS.HelloProof.Len() <= MaxReturnProofChars ? CS.HelloProof : FString();
+			if (!ReadJoiningAccount(Reader, Account))
+			{
+				UE_LOG(LogNetTraffic, Warning, TEXT("A client's Hello could not be read; closing its connection"));
+				Connection->Close();
+				return;
+			}
+		}
+		if (GameMode == nullptr || Account.Id.IsEmpty() || S.HelloChecksRunning >= Driver->GetLimits().MaxHelloAccountChecks)
+		{
+			AdmitHello(Driver, Connection, false);
+			return;
+		}
+		const TWeakObjectPtr<UGameNetDriver> WeakDriver(Driver);
+		const TWeakObjectPtr<UGameNetConnection> WeakConnection(Connection);
+		CS.bHelloCheckRunning = true;
+		++S.HelloChecksRunning;
+		const double Now = FPlatformTime::Seconds();
+		GameMode->CheckJoiningAccount(Account.Id, Account.Token, CS.JoinDeadline > 0.0 ? CS.JoinDeadline - Now : 0.0, [WeakDriver, WeakConnection](const FUniqueNetIdRepl& UniqueId) {
+			UGameNetDriver* Owner = WeakDriver.Get();
+			UGameNetConnection* Client = WeakConnection.Get();
+			if (Owner != nullptr && Client != nullptr && Client->Driver == Owner && Owner->ClientConnections.Contains(Client) && Client->NetState->bHelloCheckRunning)
+			{
+				Client->NetState->bHelloCheckRunning = false;
+				--Owner->DriverState->HelloChecksRunning;
+				Client->NetState->bHelloAccountChecked = true;
+				Client->NetState->HelloAccountId = UniqueId.IsValid() ? UniqueId.ToString() : FString();
+				AdmitHello(Owner, Client, UniqueId.IsValid());
+			}
+		});
 		return;
 	}
 	if (Type == EMsg::Join && CS.bHelloReceived && !CS.bJoinRequested)
@@ -2262,6 +2364,47 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 	}
 	UE_LOG(LogNetTraffic, Warning, TEXT("Unexpected message %d from a client; closing its connection"), static_cast<int32>(Type));
 	Connection->Close();
+}
+
+void FDriverAccess::AdmitHello(UGameNetDriver* Driver, UGameNetConnection* Connection, bool bVouched)
+{
+	FNetConnectionState& CS = *Connection->NetState;
+	if (CS.bClosing || !Connection->Link)
+	{
+		return;
+	}
+	if (bVouched)
+	{
+		// One place for one account: a newer Hello of it takes the place of the one before.
+		const TArray<UNetConnection*> Connections = Driver->ClientConnections;
+		for (UNetConnection* Base : Connections)
+		{
+			UGameNetConnection* Other = Cast<UGameNetConnection>(Base);
+			if (Other != nullptr && Other != Connection && !Other->NetState->bJoined && Other->NetState->bHelloAccountChecked &&
+				Other->NetState->HelloAccountId == CS.HelloAccountId)
+			{
+				SendFailure(Other, ENetworkFailure::FailureReceived, AccountElsewhereError);
+				Driver->CloseConnection(Other, TEXT("its account said its Hello again from another connection"));
+			}
+		}
+	}
+	FString Proof;
+	if (!Driver->TakePlace(Connection, bVouched, CS.HelloProof, Proof))
+	{
+		if (Connection->Link->IsOpen())
+		{
+			Connection->Link->Send(Driver->BusyAnswer(Proof), true);
+		}
+		Driver->CloseConnection(Connection, TEXT("the server had no place for it (told the server is busy)"));
+		return;
+	}
+	const UWorld* World = Driver->GetWorld();
+	const AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+	FNetWriter Welcome;
+	Welcome.WriteU8(static_cast<uint8>(EMsg::Welcome));
+	Welcome.WriteString(World ? World->GetMapPath() : FString());
+	Welcome.WriteBool(GameMode != nullptr && GameMode->AdmitsOnlyConfirmedAccounts());
+	SendMessage(Connection, Welcome);
 }
 
 void FDriverAccess::StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, FNetReader& Reader)
@@ -2281,6 +2424,12 @@ void FDriverAccess::StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connec
 	if (CS.JoinDeadline > 0.0 && Now > CS.JoinDeadline)
 	{
 		// Too late: the deadline refuses it.
+		return;
+	}
+	if (CS.bHelloAccountChecked)
+	{
+		// The Hello's account was checked already: the player logs in with what that check gave.
+		FinishJoin(Driver, Connection, CS.HelloAccountId.IsEmpty() ? FUniqueNetIdRepl() : FUniqueNetIdRepl(CS.HelloAccountId));
 		return;
 	}
 	if (GameMode == nullptr || Account.Id.IsEmpty())
@@ -3245,10 +3394,28 @@ void UGamePendingNetGame::Tick(float DeltaTime)
 		}
 		return;
 	}
+	if (RetryAt >= 0.0)
+	{
+		if (FPlatformTime::Seconds() < RetryAt)
+		{
+			return;
+		}
+		RetryAt = -1.0;
+		FString Error;
+		if (!Driver->ConnectAgain(URL, Error))
+		{
+			ConnectionError = Error;
+			return;
+		}
+	}
 	Driver->TickDispatch(DeltaTime);
 	Driver->TickFlush(DeltaTime);
 	if (!Driver->ConnectionError.IsEmpty())
 	{
+		if (Driver->bServerBusy && WaitToTryAgain(*Driver))
+		{
+			return;
+		}
 		ConnectionError = Driver->ConnectionError;
 		ConnectionFailureType = Driver->ConnectionFailureType;
 		return;
@@ -3258,6 +3425,26 @@ void UGamePendingNetGame::Tick(float DeltaTime)
 		URL.Map = Driver->ServerMapPath;
 		bSuccessfullyConnected = true;
 	}
+}
+
+bool UGamePendingNetGame::WaitToTryAgain(UGameNetDriver& Driver)
+{
+	const FGameNetDriverLimits& Limits = Driver.GetLimits();
+	if (BusyTries >= Limits.BusyRetries)
+	{
+		UE_LOG(LogNetTraffic, Warning, TEXT("The server %s is busy; it was tried %d times"), *URL.GetHostPortString(), BusyTries + 1);
+		return false;
+	}
+	const double Delay = Limits.BusyRetrySeconds * static_cast<double>(int64(1) << BusyTries);
+	++BusyTries;
+	RetryAt = FPlatformTime::Seconds() + Delay;
+	UE_LOG(LogNetTraffic, Warning, TEXT("The server %s is busy; trying again in %.0f s (try %d of %d)"), *URL.GetHostPortString(), Delay, BusyTries + 1,
+		Limits.BusyRetries + 1);
+	if (UGameInstance* GameInstance = Driver.JoiningGameInstance.Get())
+	{
+		GameInstance->OnServerBusyRetry(URL, BusyTries + 1, Limits.BusyRetries + 1, Delay);
+	}
+	return true;
 }
 
 void UGamePendingNetGame::LoadMapCompleted(UEngine* Engine, FWorldContext& Context, bool bLoadedMapSuccess, const FString& LoadMapError)
@@ -3305,7 +3492,6 @@ namespace
 		FInstallNetHooks()
 		{
 			UE::Net::FNetHooks::CreatePendingNetGame() = [](FWorldContext& Context, const FURL& URL, FString& Error) -> UPendingNetGame* {
-				(void)Context;
 				UClass* DriverClass = UGameNetDriver::GetDefaultDriverClass();
 				UGameNetDriver* Driver = Cast<UGameNetDriver>(NewObject<UObject>(GetTransientPackage(), DriverClass));
 				if (Driver == nullptr)
@@ -3315,6 +3501,7 @@ namespace
 				}
 				Driver->AddToRoot();
 				Driver->NetDriverName = FName(TEXT("PendingNetDriver"));
+				Driver->JoiningGameInstance = Context.OwningGameInstance;
 				if (!Driver->InitConnect(URL, Error))
 				{
 					Driver->Shutdown();

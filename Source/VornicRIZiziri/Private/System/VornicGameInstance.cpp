@@ -518,6 +518,23 @@ void UVornicGameInstance::OnServerMovesEnded(int32 Moves, const FURL& LastTo)
 	UI->ShowMessage(TEXT("SentToAnotherServerTitle"), Text, FMessageCallbacks(), true);
 }
 
+void UVornicGameInstance::OnServerBusyRetry(const FURL& Server, int32 Attempt, int32 Attempts, double DelaySeconds)
+{
+	UVornicUIManager* UI = GetUIManager();
+	if (UI == nullptr)
+	{
+		return;
+	}
+	const FString Text = FString::Format(*VornicNewPortalLoc(TEXT("ServerBusyRetry"), TEXT("The server {0} is busy. Trying again in {1} s (try {2} of {3}).")),
+		FStringFormatOrderedArguments({FStringFormatArg(FShownText::Plain(Server.GetHostPortString(), 128)), FStringFormatArg(FMath::RoundToInt(DelaySeconds)),
+			FStringFormatArg(Attempt), FStringFormatArg(Attempts)}));
+	if (BusyRetryMessage.IsValid())
+	{
+		UI->DismissMessage(BusyRetryMessage);
+	}
+	BusyRetryMessage = UI->ShowMessage(TEXT("ServerBusyTitle"), Text, FMessageCallbacks(), true);
+}
+
 // Subsystems of other areas are found by class name, so that this unit does not depend on their
 // headers; a UCLASS derives from UObject alone, so the subsystem pointer is the object pointer.
 UVornicArgumentsAsyncPlanManager* UVornicGameInstance::GetArgumentsAsyncPlanManager() const

@@ -230,6 +230,25 @@ namespace
 		EXPECT_TRUE(Text.Contains(TEXT("203.0.113.9:7780"))) << TCHAR_TO_UTF8(*Text);
 	}
 
+	TEST_F(GameInstanceTest, AServerThatTurnsThisMachineAwayAsBusyIsShownWithEachTryOneMessageAtATime)
+	{
+		UVornicGameInstance* GameInstance = Start();
+		UVornicUIManager* UI = GameInstance->GetUIManager();
+		ASSERT_NE(UI, nullptr);
+		const int32 Before = UI->NumMessageBoxes();
+		const FURL Server(nullptr, TEXT("10.0.0.1:7777"), TRAVEL_Absolute);
+		GameInstance->OnServerBusyRetry(Server, 2, 5, 1.0);
+		GameInstance->OnServerBusyRetry(Server, 3, 5, 2.0);
+		ASSERT_EQ(UI->NumMessageBoxes(), Before + 1);
+		UVornicNewPortalDesktopConfirmModal* Box = UI->GetMessageModal(UI->GetMessageBoxGuids().Last());
+		ASSERT_NE(Box, nullptr);
+		const FString Text = Box->GetMessageText();
+		EXPECT_TRUE(Text.Contains(TEXT("10.0.0.1"))) << TCHAR_TO_UTF8(*Text);
+		EXPECT_TRUE(Text.Contains(TEXT("2 s"))) << TCHAR_TO_UTF8(*Text);
+		EXPECT_TRUE(Text.Contains(TEXT("3 of 5"))) << TCHAR_TO_UTF8(*Text);
+		UI->DismissMessage(UI->GetMessageBoxGuids().Last());
+	}
+
 	TEST_F(GameInstanceTest, LaunchDataIsParsedBeforeTheGameStarts)
 	{
 		FTestWorld::FOptions Options;
