@@ -609,6 +609,22 @@ namespace UE::Net::Private
 			}
 		}
 
+		// Client: an actor the server asked to be an autonomous proxy here is one once its owners
+		// lead to this machine's controller, which it learns with its owner.
+		void NoteOwnerArrived(UObject* Object, const FProperty* Property)
+		{
+			static const FProperty* const OwnerProperty = AActor::StaticClass()->FindPropertyByName(TEXT("Owner"));
+			AActor* Actor = Property == OwnerProperty ? Cast<AActor>(Object) : nullptr;
+			if (Actor != nullptr && !Actor->IsA<APlayerController>() && !Actor->IsA<APawn>())
+			{
+				const uint32 Guid = FindGuid(Actor);
+				if (AskedAutonomous.Contains(Guid))
+				{
+					ApplyServerRole(Actor, Guid, ROLE_AutonomousProxy);
+				}
+			}
+		}
+
 		// Client: the OnReps of what arrived, then the roles they decide.
 		void RunClientNotifies()
 		{
@@ -1147,6 +1163,7 @@ namespace UE::Net::Private
 				return false;
 			}
 			const int32 End = Reader.Tell();
+			NoteOwnerArrived(Object, Entry.Property);
 			if (bNotifies && (Entry.Notify == REPNOTIFY_Always || !Old->Identical(Object)))
 			{
 				NoteNotify(Object, Entry.Property, Old);
@@ -2910,11 +2927,6 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 	{
 		LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning, S.TakeReadRefusal(Actor));
 		return;
-	}
-	if (S.AskedAutonomous.Contains(Guid) && !Actor->IsA<APlayerController>() && !Actor->IsA<APawn>())
-	{
-		// Who owns it may have come with its properties.
-		S.ApplyServerRole(Actor, Guid, ROLE_AutonomousProxy);
 	}
 	const int32 NumGone = Reader.ReadCount(4);
 	for (int32 I = 0; I < NumGone && !Reader.IsError(); ++I)

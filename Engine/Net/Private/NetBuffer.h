@@ -35,7 +35,7 @@ namespace UE::Net::Private
 		int32 MaxItemsPerDelta = 1 << 20;
 		// Elements of the lists of one remote call, all its lists together (nested ones too). A call
 		// names what one action of a player acts on, far fewer than what replication may hold.
-		int32 MaxCallElements = 65536;
+		int32 MaxCallElements = 131072;
 
 		static FNetReadLimits FromSettings();
 	};

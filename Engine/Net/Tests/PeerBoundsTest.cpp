@@ -676,7 +676,7 @@ TEST_F(NetPeerBoundsTest, ACallsListsHoldWhatACallMeansAndACallPastItIsRefusedWi
 {
 	ASSERT_NO_FATAL_FAILURE(Start(1));
 	// Far below what replication takes: a list of 8 Mi empty references is 8 MiB on the wire.
-	EXPECT_EQ(FNetReadLimits().MaxCallElements, 65536);
+	EXPECT_EQ(FNetReadLimits().MaxCallElements, 131072);
 	Set(TEXT("MaxCallElements"), 100);
 	ANetTestRefs* Seen = nullptr;
 	ANetTestRefs* Refs = SpawnRefs(0, Seen);

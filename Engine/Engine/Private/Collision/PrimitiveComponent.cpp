@@ -436,7 +436,11 @@ void UPrimitiveComponent::UpdateOverlaps()
 			for (const UActorComponent* C : MyActor->GetComponents())
 			{
 				const UPrimitiveComponent* P = Cast<const UPrimitiveComponent>(C);
-				for (const FOverlapInfo& Info : P != nullptr ? P->OverlappingComponents : TArray<FOverlapInfo>())
+				if (P == nullptr)
+				{
+					continue;
+				}
+				for (const FOverlapInfo& Info : P->OverlappingComponents)
 				{
 					if (const UPrimitiveComponent* Overlapped = Info.OverlapInfo.Component.Get())
 					{
