@@ -389,10 +389,11 @@ namespace UE::Net::Private
 		// refusals since, which the next line counts.
 		double RefusalLoggedAt = -1.0;
 		int32 UnloggedRefusals = 0;
-		// What the connection's turns have left (seconds of the engine clock): each turn it waits
-		// for earns a quantum, each message handled costs what reading and handling it took; it is
-		// handled only while this is above zero.
-		double TurnCredit = 0.0;
+		// What the connection's turns have left, in whole microseconds of the engine clock (so that
+		// equal costs compare equal wherever the clock stands): each turn it waits for earns a
+		// quantum, each message handled costs what reading and handling it took; it is handled only
+		// while this is above zero.
+		int64 TurnCredit = 0;
 	};
 
 	class FNetDriverState : public INetObjectMap
@@ -2070,8 +2071,10 @@ void FDriverAccess::HandleMessagesInTurns(UGameNetDriver* Driver, FNetDriverStat
 	{
 		return;
 	}
-	// A turn earns this much; a message that takes longer costs its connection the turns it took.
-	constexpr double Quantum = 0.001;
+	// A turn earns this much (microseconds); a message that takes longer costs its connection the
+	// turns it took.
+	constexpr int64 Quantum = 1000;
+	const auto Microseconds = [](double Seconds) { return int64(FMath::RoundToDouble(Seconds * 1e6)); };
 	const double Budget = Driver->GetLimits().MaxMessageSecondsPerTick;
 	const double Start = FPlatformTime::Seconds();
 	const int32 Last = Connections.Find(S.LastTurn.Get());
@@ -2086,7 +2089,7 @@ void FDriverAccess::HandleMessagesInTurns(UGameNetDriver* Driver, FNetDriverStat
 	{
 		bAny = false;
 		bool bHandled = false;
-		double MostCredit = -MAX_dbl;
+		int64 MostCredit = MIN_int64;
 		for (int32 Step = 0; Step < Num; ++Step)
 		{
 			const int32 Index = (First + Step) % Num;
@@ -2100,20 +2103,20 @@ void FDriverAccess::HandleMessagesInTurns(UGameNetDriver* Driver, FNetDriverStat
 			const double TurnStart = FPlatformTime::Seconds();
 			if (!HasMessage(Connection, MayRead[Index]))
 			{
-				CS.TurnCredit -= FPlatformTime::Seconds() - TurnStart;
+				CS.TurnCredit -= Microseconds(FPlatformTime::Seconds() - TurnStart);
 				Done[Index] = true;
 				continue;
 			}
 			bAny = true;
 			CS.TurnCredit = FMath::Min(CS.TurnCredit + Quantum, Quantum);
-			if (CS.TurnCredit <= 0.0)
+			if (CS.TurnCredit <= 0)
 			{
 				// It still pays for what its last messages took.
 				MostCredit = FMath::Max(MostCredit, CS.TurnCredit);
 				continue;
 			}
 			TakeTurn(Driver, S, Connection, Message);
-			CS.TurnCredit -= FPlatformTime::Seconds() - TurnStart;
+			CS.TurnCredit -= Microseconds(FPlatformTime::Seconds() - TurnStart);
 			bHandled = true;
 			if (!Driver->IsServer() && Driver->ServerConnection != Connection)
 			{
@@ -2130,7 +2133,7 @@ void FDriverAccess::HandleMessagesInTurns(UGameNetDriver* Driver, FNetDriverStat
 		{
 			// Every connection with a message still pays: the rounds until the first of them has
 			// paid go at once.
-			const double Rounds = FMath::Max(FMath::CeilToDouble(-MostCredit / Quantum) - 1.0, 0.0);
+			const int64 Rounds = -MostCredit / Quantum;
 			for (int32 Index = 0; Index < Num; ++Index)
 			{
 				if (!Done[Index])
