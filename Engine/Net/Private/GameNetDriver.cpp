@@ -12,6 +12,7 @@
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/GameModeBase.h"
+#include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "IpNetDriver.h"
 #include "Misc/Guid.h"
@@ -394,6 +395,11 @@ namespace UE::Net::Private
 		// refusals since, which the next line counts.
 		double RefusalLoggedAt = -1.0;
 		int32 UnloggedRefusals = 0;
+		// What the connection's turns have left, in whole microseconds of the engine clock (so that
+		// equal costs compare equal wherever the clock stands): each turn it waits for earns a
+		// quantum, each message handled costs what reading and handling it took; it is handled only
+		// while this is above zero.
+		int64 TurnCredit = 0;
 	};
 
 	class FNetDriverState : public INetObjectMap
@@ -447,6 +453,10 @@ namespace UE::Net::Private
 		int32 HelloChecksRunning = 0;
 		// The connection whose message was the last one handled; the next tick's turns begin after it.
 		TWeakObjectPtr<UGameNetConnection> LastTurn;
+		// Calls of this side's own code that could not go (no owning connection): when their last
+		// line went (engine clock; negative: none yet) and those since, which the next line counts.
+		double RefusedCallLoggedAt = -1.0;
+		int32 UnloggedRefusedCalls = 0;
 		// Server: what every connection shares of the objects it replicates, by identity.
 		// Held by pointer: a state stays where it is while the tables grow under a nested update.
 		TMap<uint32, TUniquePtr<FSharedRepState>> SharedStates;
@@ -461,6 +471,18 @@ namespace UE::Net::Private
 		// An object's values as SharedStateOf writes them, and where each ends.
 		FNetWriter ValuesScratch;
 		TArray<int32> EndsScratch;
+		// Client: this machine's own controller (the first controller the server opened as an
+		// autonomous proxy while there was none), the pawn it possesses, and the identities the
+		// server asked to be autonomous proxies here: only those two ever are.
+		TWeakObjectPtr<APlayerController> OwnController;
+		TWeakObjectPtr<APawn> OwnPawn;
+		TNetGuidMap<bool> AskedAutonomous;
+		// Client: what the actors the server opened here hold, by actor and in all
+		// (MaxServerActorBytes), and what each class's last actor came to, which the next one of
+		// its class must fit before it is made.
+		TMap<const AActor*, int64> ServerActorCosts;
+		int64 ServerActorBytes = 0;
+		TMap<const UClass*, int64> ServerClassCosts;
 
 		UWorld* World() const { return Driver->GetWorld(); }
 
@@ -504,6 +526,7 @@ namespace UE::Net::Private
 		{
 			SharedStates.Remove(Guid);
 			SharedActors.Remove(Guid);
+			AskedAutonomous.Remove(Guid);
 			if (const TWeakObjectPtr<UObject>* Found = GuidToObject.Find(Guid))
 			{
 				// An object already destroyed (an actor the server closed) is still its own key.
@@ -514,6 +537,173 @@ namespace UE::Net::Private
 				}
 			}
 			GuidToObject.Remove(Guid);
+		}
+
+		// Roles ------------------------------------------------------------------------------------
+
+		// Client: whether an actor belongs to this machine's own controller through its owners (a
+		// server may have made them a loop: the walk stops).
+		bool IsOwnedByOwnController(const AActor* Actor) const
+		{
+			const AActor* Own = OwnController.Get();
+			int32 Guard = 0;
+			for (const AActor* Owner = Actor->GetOwner(); Own != nullptr && Owner != nullptr && Guard++ < 64; Owner = Owner->GetOwner())
+			{
+				if (Owner == Own)
+				{
+					return true;
+				}
+			}
+			return false;
+		}
+
+		// Client: the role the server gives an actor, as this side takes it: an autonomous proxy only
+		// of this machine's own controller, of the pawn that controller possesses and of an actor
+		// other than a pawn or controller that the controller owns; any other actor is a simulated
+		// proxy, whatever the server says.
+		void ApplyServerRole(AActor* Actor, uint32 Guid, uint8 Asked)
+		{
+			const bool bAsksAutonomous = Asked == ROLE_AutonomousProxy;
+			if (bAsksAutonomous)
+			{
+				AskedAutonomous.Add(Guid, true);
+			}
+			else
+			{
+				AskedAutonomous.Remove(Guid);
+			}
+			bool bAutonomous = false;
+			if (APlayerController* Controller = Cast<APlayerController>(Actor))
+			{
+				if (bAsksAutonomous && (!OwnController.IsValid() || OwnController.Get() == Controller))
+				{
+					OwnController = Controller;
+					bAutonomous = true;
+				}
+				else if (OwnController.Get() == Controller)
+				{
+					// The server took this machine's control of it back.
+					OwnController = nullptr;
+				}
+			}
+			else if (APawn* Pawn = Cast<APawn>(Actor))
+			{
+				bAutonomous = bAsksAutonomous && OwnController.IsValid() && OwnController->GetPawn() == Pawn;
+			}
+			else
+			{
+				bAutonomous = bAsksAutonomous && IsOwnedByOwnController(Actor);
+			}
+			Actor->SetRole(bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+		}
+
+		// Client: once what arrived changed the pawn this machine's controller possesses, the pawn
+		// it left is a simulated proxy again and the new one an autonomous proxy, if the server
+		// asked for that.
+		void UpdateOwnPawn()
+		{
+			APawn* Pawn = OwnController.IsValid() ? OwnController->GetPawn() : nullptr;
+			if (Pawn == OwnPawn.Get())
+			{
+				return;
+			}
+			if (APawn* Left = OwnPawn.Get(); Left != nullptr && Left->GetLocalRole() == ROLE_AutonomousProxy)
+			{
+				Left->SetRole(ROLE_SimulatedProxy);
+			}
+			OwnPawn = Pawn;
+			if (Pawn != nullptr && AskedAutonomous.Contains(FindGuid(Pawn)))
+			{
+				Pawn->SetRole(ROLE_AutonomousProxy);
+			}
+		}
+
+		// Client: an actor the server asked to be an autonomous proxy here is one once its owners
+		// lead to this machine's controller, which it learns with its owner.
+		void NoteOwnerArrived(UObject* Object, const FProperty* Property)
+		{
+			static const FProperty* const OwnerProperty = AActor::StaticClass()->FindPropertyByName(TEXT("Owner"));
+			AActor* Actor = Property == OwnerProperty ? Cast<AActor>(Object) : nullptr;
+			if (Actor != nullptr && !Actor->IsA<APlayerController>() && !Actor->IsA<APawn>())
+			{
+				const uint32 Guid = FindGuid(Actor);
+				if (AskedAutonomous.Contains(Guid))
+				{
+					ApplyServerRole(Actor, Guid, ROLE_AutonomousProxy);
+				}
+			}
+		}
+
+		// Client: the OnReps of what arrived, then the roles they decide.
+		void RunClientNotifies()
+		{
+			RunNotifies();
+			UpdateOwnPawn();
+		}
+
+		// What the server's actors hold ---------------------------------------------------------
+
+		// What an actor the server opened holds here as its budget counts it: the actor and each
+		// of its components by its class's size and the records of an object, and the overlap
+		// records its components keep (each kept on both sides).
+		static int64 MeasureServerActor(const AActor* Actor)
+		{
+			constexpr int64 ObjectRecordBytes = 128;
+			int64 Bytes = int64(Actor->GetClass()->GetPropertiesSize()) + ObjectRecordBytes;
+			for (const UActorComponent* Component : Actor->GetComponents())
+			{
+				if (Component == nullptr)
+				{
+					continue;
+				}
+				Bytes += int64(Component->GetClass()->GetPropertiesSize()) + ObjectRecordBytes;
+				if (const UPrimitiveComponent* Primitive = Cast<const UPrimitiveComponent>(Component))
+				{
+					Bytes += 2 * int64(Primitive->GetOverlapInfos().GetAllocatedSize());
+				}
+			}
+			return Bytes;
+		}
+
+		// Whether Bytes more of what the server's actors hold fit MaxServerActorBytes.
+		bool FitsServerActors(int64 Bytes) const
+		{
+			const int64 Cap = Driver->GetLimits().MaxServerActorBytes;
+			return Cap <= 0 || ServerActorBytes + Bytes <= Cap;
+		}
+
+		// What a new actor of Class is expected to hold: what the last one held, else its class's size.
+		int64 ExpectedServerActorBytes(const UClass* Class) const
+		{
+			const int64* Last = ServerClassCosts.Find(Class);
+			return Last != nullptr ? *Last : int64(Class->GetPropertiesSize());
+		}
+
+		void ChargeServerActor(const AActor* Actor)
+		{
+			const int64 Bytes = MeasureServerActor(Actor);
+			ServerClassCosts.Add(Actor->GetClass(), Bytes);
+			ServerActorCosts.FindOrAdd(Actor) += Bytes;
+			ServerActorBytes += Bytes;
+		}
+
+		// A sub-object an update made in an actor the server opened.
+		void ChargeServerSubobject(const AActor* Actor, int64 Bytes)
+		{
+			if (int64* Charged = ServerActorCosts.Find(Actor))
+			{
+				*Charged += Bytes;
+				ServerActorBytes += Bytes;
+			}
+		}
+
+		void ForgetServerActor(const AActor* Actor)
+		{
+			if (const int64* Charged = ServerActorCosts.Find(Actor))
+			{
+				ServerActorBytes -= *Charged;
+				ServerActorCosts.Remove(Actor);
+			}
 		}
 
 		UObject* FindByGuid(uint32 Guid) const
@@ -972,9 +1162,9 @@ namespace UE::Net::Private
 			}
 			else
 			{
-				bRead = ReadProperty(Reader, Entry.Property, Object, *this, bUnresolved);
+				bRead = ReadPropertyWhole(Reader, Entry.Property, Object, *this, bUnresolved);
 			}
-			// The object holds what was read, whole or not.
+			// The object holds the new value, or the old one where the new was refused.
 			SetHeld(Object, Index, MeasureHeldBytes(Entry.Property, Object));
 			if (!bRead)
 			{
@@ -982,6 +1172,7 @@ namespace UE::Net::Private
 				return false;
 			}
 			const int32 End = Reader.Tell();
+			NoteOwnerArrived(Object, Entry.Property);
 			if (bNotifies && (Entry.Notify == REPNOTIFY_Always || !Old->Identical(Object)))
 			{
 				NoteNotify(Object, Entry.Property, Old);
@@ -1521,6 +1712,7 @@ namespace GameNetDriverLimits
 	const TLimitSetting<double> MaxMessageSecondsPerTick(Section, TEXT("MaxMessageSecondsPerTick"), Defaults.MaxMessageSecondsPerTick, 0.0, 1.0);
 	const TLimitSetting<double> RefusalLogIntervalSeconds(Section, TEXT("RefusalLogIntervalSeconds"), Defaults.RefusalLogIntervalSeconds, 0.0, 3600.0);
 	const TLimitSetting<int32> MaxLoggedNameChars(Section, TEXT("MaxLoggedNameChars"), Defaults.MaxLoggedNameChars, 0, 1 << 20);
+	const TLimitSetting<int64> MaxServerActorBytes(Section, TEXT("MaxServerActorBytes"), Defaults.MaxServerActorBytes, 0, int64(1) << 40);
 }
 
 UGameNetDriver::UGameNetDriver()
@@ -1544,6 +1736,7 @@ void UGameNetDriver::ReadDriverLimits()
 	Limits.MaxMessageSecondsPerTick = MaxMessageSecondsPerTick.Get();
 	Limits.RefusalLogIntervalSeconds = RefusalLogIntervalSeconds.Get();
 	Limits.MaxLoggedNameChars = MaxLoggedNameChars.Get();
+	Limits.MaxServerActorBytes = MaxServerActorBytes.Get();
 }
 
 UGameNetDriver::~UGameNetDriver()
@@ -1624,8 +1817,14 @@ void UGameNetDriver::SetWorld(UWorld* InWorld)
 	});
 	S.DestroyedHandle = InWorld->OnActorDestroyed.AddLambda([WeakThis](AActor* Actor) {
 		UGameNetDriver* D = WeakThis.Get();
-		if (D == nullptr || D->DriverState == nullptr || !D->IsServer())
+		if (D == nullptr || D->DriverState == nullptr)
 		{
+			return;
+		}
+		if (!D->IsServer())
+		{
+			// What an actor of the server held here goes with it.
+			D->DriverState->ForgetServerActor(Actor);
 			return;
 		}
 		const uint32 Guid = D->DriverState->FindGuid(Actor);
@@ -1831,9 +2030,11 @@ namespace UE::Net::Private
 		// the connection that had the last turn of the last tick, until the tick's budget for all of
 		// them is spent. A connection's link is read (once a tick) when all it gave before is handled.
 		static void HandleMessagesInTurns(UGameNetDriver* Driver, FNetDriverState& S, const TArray<UGameNetConnection*>& Connections);
-		// One message of the connection, reading its link first when bMayRead and nothing is left;
-		// false when it has none. Message is room for the message's copy.
-		static bool TakeTurn(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, bool& bMayRead, TArray<uint8>& Message);
+		// Whether the connection has a message to handle, reading its link first when bMayRead and
+		// nothing is left.
+		static bool HasMessage(UGameNetConnection* Connection, bool& bMayRead);
+		// Handles the connection's next message. Message is room for the message's copy.
+		static void TakeTurn(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, TArray<uint8>& Message);
 		// False once the connection's link is closed and nothing it gave is left.
 		static bool IsLinkOpen(const UGameNetConnection* Connection);
 		// A message refused from the peer of Connection: one line at most every
@@ -1843,6 +2044,11 @@ namespace UE::Net::Private
 		static void LogHeldRefusals(UGameNetDriver* Driver, UGameNetConnection* Connection, bool bNow);
 		// A name or path a peer sent, cut to what a log line shows of it.
 		static FString LoggedName(const UGameNetDriver* Driver, const FString& Name);
+		// A call of this side's own code that does not go: one line at most every
+		// RefusalLogIntervalSeconds, those in between counted in the next (or, once the interval
+		// is over, in a line of their own: LogHeldRefusedCalls).
+		static void LogRefusedCall(UGameNetDriver* Driver, FNetDriverState& S, const FString& What);
+		static void LogHeldRefusedCalls(UGameNetDriver* Driver, FNetDriverState& S);
 	};
 }
 
@@ -1857,13 +2063,14 @@ void UGameNetDriver::TickDispatch(float DeltaTime)
 	LowLevelTick();
 	FNetDriverState& S = *DriverState;
 	S.ReadLimits = FNetReadLimits::FromSettings();
+	FDriverAccess::LogHeldRefusedCalls(this, S);
 	S.RetryDeadline = Limits.MaxMessageSecondsPerTick > 0.0 ? FPlatformTime::Seconds() + Limits.MaxMessageSecondsPerTick : 0.0;
 	if (UGameNetConnection* Server = Cast<UGameNetConnection>(ServerConnection))
 	{
 		// Values that waited for objects that came last tick are read before new messages.
 		S.SweepHeld();
 		S.RetryPendingReferences();
-		S.RunNotifies();
+		S.RunClientNotifies();
 		FDriverAccess::HandleMessagesInTurns(this, S, {Server});
 		if (ServerConnection != Server)
 		{
@@ -1917,6 +2124,10 @@ void FDriverAccess::HandleMessagesInTurns(UGameNetDriver* Driver, FNetDriverStat
 	{
 		return;
 	}
+	// A turn earns this much (microseconds); a message that takes longer costs its connection the
+	// turns it took.
+	constexpr int64 Quantum = 1000;
+	const auto Microseconds = [](double Seconds) { return int64(FMath::RoundToDouble(Seconds * 1e6)); };
 	const double Budget = Driver->GetLimits().MaxMessageSecondsPerTick;
 	const double Start = FPlatformTime::Seconds();
 	const int32 Last = Connections.Find(S.LastTurn.Get());
@@ -1930,16 +2141,36 @@ void FDriverAccess::HandleMessagesInTurns(UGameNetDriver* Driver, FNetDriverStat
 	for (bool bAny = true; bAny;)
 	{
 		bAny = false;
+		bool bHandled = false;
+		int64 MostCredit = MIN_int64;
 		for (int32 Step = 0; Step < Num; ++Step)
 		{
 			const int32 Index = (First + Step) % Num;
 			UGameNetConnection* Connection = Connections[Index];
-			if (Done[Index] || !TakeTurn(Driver, S, Connection, MayRead[Index], Message))
+			FNetConnectionState& CS = *Connection->NetState;
+			if (Done[Index])
 			{
+				continue;
+			}
+			// Reading the link is part of the connection's turn.
+			const double TurnStart = FPlatformTime::Seconds();
+			if (!HasMessage(Connection, MayRead[Index]))
+			{
+				CS.TurnCredit -= Microseconds(FPlatformTime::Seconds() - TurnStart);
 				Done[Index] = true;
 				continue;
 			}
 			bAny = true;
+			CS.TurnCredit = FMath::Min(CS.TurnCredit + Quantum, Quantum);
+			if (CS.TurnCredit <= 0)
+			{
+				// It still pays for what its last messages took.
+				MostCredit = FMath::Max(MostCredit, CS.TurnCredit);
+				continue;
+			}
+			TakeTurn(Driver, S, Connection, Message);
+			CS.TurnCredit -= Microseconds(FPlatformTime::Seconds() - TurnStart);
+			bHandled = true;
 			if (!Driver->IsServer() && Driver->ServerConnection != Connection)
 			{
 				// The client's driver let go of its connection (a failure ended the game).
@@ -1951,10 +2182,23 @@ void FDriverAccess::HandleMessagesInTurns(UGameNetDriver* Driver, FNetDriverStat
 				return;
 			}
 		}
+		if (bAny && !bHandled)
+		{
+			// Every connection with a message still pays: the rounds until the first of them has
+			// paid go at once.
+			const int64 Rounds = -MostCredit / Quantum;
+			for (int32 Index = 0; Index < Num; ++Index)
+			{
+				if (!Done[Index])
+				{
+					Connections[Index]->NetState->TurnCredit += Rounds * Quantum;
+				}
+			}
+		}
 	}
 }
 
-bool FDriverAccess::TakeTurn(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, bool& bMayRead, TArray<uint8>& Message)
+bool FDriverAccess::HasMessage(UGameNetConnection* Connection, bool& bMayRead)
 {
 	FNetConnectionState& CS = *Connection->NetState;
 	if (CS.bClosing)
@@ -1971,11 +2215,17 @@ bool FDriverAccess::TakeTurn(UGameNetDriver* Driver, FNetDriverState& S, UGameNe
 		CS.Inbox.Empty();
 		CS.bLinkOpen = Connection->Link && Connection->Link->Receive(CS.Inbox);
 	}
+	return !CS.Inbox.IsEmpty();
+}
+
+void FDriverAccess::TakeTurn(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, TArray<uint8>& Message)
+{
+	FNetConnectionState& CS = *Connection->NetState;
 	const uint8* Data = nullptr;
 	int32 Num = 0;
 	if (!CS.Inbox.Take(Data, Num))
 	{
-		return false;
+		return;
 	}
 	// A copy: handling a message may close the connection and empty its inbox.
 	Message.Reset();
@@ -1985,7 +2235,6 @@ bool FDriverAccess::TakeTurn(UGameNetDriver* Driver, FNetDriverState& S, UGameNe
 		CS.Inbox.Empty();
 	}
 	HandleMessage(Driver, S, Connection, Message);
-	return true;
 }
 
 bool FDriverAccess::IsLinkOpen(const UGameNetConnection* Connection)
@@ -2039,6 +2288,33 @@ void FDriverAccess::LogHeldRefusals(UGameNetDriver* Driver, UGameNetConnection* 
 		CS.UnloggedRefusals, Now - CS.RefusalLoggedAt);
 	CS.RefusalLoggedAt = Now;
 	CS.UnloggedRefusals = 0;
+}
+
+void FDriverAccess::LogRefusedCall(UGameNetDriver* Driver, FNetDriverState& S, const FString& What)
+{
+	const double Now = FPlatformTime::Seconds();
+	const double Interval = Driver->GetLimits().RefusalLogIntervalSeconds;
+	if (Interval > 0.0 && S.RefusedCallLoggedAt >= 0.0 && Now - S.RefusedCallLoggedAt < Interval)
+	{
+		++S.UnloggedRefusedCalls;
+		return;
+	}
+	const FString Earlier = S.UnloggedRefusedCalls > 0 ? FString::Printf(TEXT(" (%d more calls were not processed before it)"), S.UnloggedRefusedCalls) : FString();
+	UE_LOG(LogNetTraffic, Warning, TEXT("%s%s"), *What, *Earlier);
+	S.RefusedCallLoggedAt = Now;
+	S.UnloggedRefusedCalls = 0;
+}
+
+void FDriverAccess::LogHeldRefusedCalls(UGameNetDriver* Driver, FNetDriverState& S)
+{
+	const double Now = FPlatformTime::Seconds();
+	if (S.UnloggedRefusedCalls == 0 || Now - S.RefusedCallLoggedAt < Driver->GetLimits().RefusalLogIntervalSeconds)
+	{
+		return;
+	}
+	UE_LOG(LogNetTraffic, Warning, TEXT("%d more calls were not processed in the last %.1f seconds"), S.UnloggedRefusedCalls, Now - S.RefusedCallLoggedAt);
+	S.RefusedCallLoggedAt = Now;
+	S.UnloggedRefusedCalls = 0;
 }
 
 void FDriverAccess::CloseClient(UGameNetDriver* Driver, UGameNetConnection* Connection, const FString& Reason)
@@ -2208,7 +2484,7 @@ void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UG
 		break;
 	}
 	S.RetryPendingReferences();
-	S.RunNotifies();
+	S.RunClientNotifies();
 }
 
 namespace
@@ -2623,6 +2899,13 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 		{
 			Actor = Cast<AActor>(FNetDriverState::FindRelative(World, StablePath));
 		}
+		if (Actor == nullptr && !S.FitsServerActors(S.ExpectedServerActorBytes(Class)))
+		{
+			LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning,
+				FString::Printf(TEXT("an actor of class %s was refused: the server's actors hold %lld bytes here, and MaxServerActorBytes is %lld"),
+					*LoggedName(Driver, ClassPath), static_cast<long long>(S.ServerActorBytes), static_cast<long long>(Driver->GetLimits().MaxServerActorBytes)));
+			return;
+		}
 		if (Actor == nullptr)
 		{
 			FActorSpawnParameters Params;
@@ -2638,13 +2921,17 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 			}
 			bSpawned = true;
 			Actor->bAwaitingNetInit = true;
-			Actor->SetRole(Role == ROLE_AutonomousProxy ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+			S.ApplyServerRole(Actor, Guid, Role);
 			Actor->SetRemoteRoleForBackwardsCompat(ROLE_Authority);
 			Actor->FinishSpawning(Transform);
+			if (IsValid(Actor))
+			{
+				S.ChargeServerActor(Actor);
+			}
 		}
 		else
 		{
-			Actor->SetRole(Role == ROLE_AutonomousProxy ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+			S.ApplyServerRole(Actor, Guid, Role);
 			Actor->SetRemoteRoleForBackwardsCompat(ROLE_Authority);
 		}
 		if (!IsValid(Actor))
@@ -2667,7 +2954,10 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 	if (Flags & BodyHasRole)
 	{
 		const uint8 Role = Reader.ReadU8();
-		Actor->SetRole(Role == ROLE_AutonomousProxy ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+		if (!Reader.IsError())
+		{
+			S.ApplyServerRole(Actor, Guid, Role);
+		}
 	}
 	if (Flags & BodyHasMovement)
 	{
@@ -2750,8 +3040,18 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 						*LoggedName(Driver, Name), *Actor->GetName(), *LoggedName(Driver, ClassPath)));
 				return;
 			}
+			const int64 SubBytes = int64(Class->GetPropertiesSize()) + 128;
+			if (Sub == nullptr && S.ServerActorCosts.Contains(Actor) && !S.FitsServerActors(SubBytes))
+			{
+				LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning,
+					FString::Printf(TEXT("a sub-object %s of %s was refused: the server's actors hold %lld bytes here, and MaxServerActorBytes is %lld"),
+						*LoggedName(Driver, Name), *Actor->GetName(), static_cast<long long>(S.ServerActorBytes),
+						static_cast<long long>(Driver->GetLimits().MaxServerActorBytes)));
+				return;
+			}
 			if (Sub == nullptr)
 			{
+				S.ChargeServerSubobject(Actor, SubBytes);
 				Sub = NewObject<UObject>(Outer, Class, KnownName);
 				if (UActorComponent* Component = Cast<UActorComponent>(Sub))
 				{
@@ -2809,7 +3109,7 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 	{
 		// OnReps of the initial state run before the actor begins play.
 		S.RetryPendingReferences();
-		S.RunNotifies();
+		S.RunClientNotifies();
 		if (APlayerController* PC = Cast<APlayerController>(Actor); PC != nullptr && PC->GetLocalRole() == ROLE_AutonomousProxy)
 		{
 			PC->NetConnection = Driver->ServerConnection;
@@ -2829,9 +3129,11 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 void FDriverAccess::HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader)
 {
 	// What a call names that this side does not know is forgotten with the call; what its values
-	// hold goes with it too, and may be as much as a connection's values hold.
+	// hold goes with it too, and may be as much as a connection's values hold. Its lists hold what
+	// one call means, MaxCallElements in all.
 	S.ReadMissing.Reset();
 	Reader.SetHeldBytesLeft(Reader.GetLimits().MaxHeldBytes);
+	Reader.SetElementsLeft(Reader.GetLimits().MaxCallElements);
 	bool bUnresolved = false;
 	UObject* Target = S.ReadObject(Reader, bUnresolved);
 	const FString FunctionName = Reader.ReadString();
@@ -2888,6 +3190,10 @@ void FDriverAccess::HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameN
 		case ENetReadRefusal::HeldBytes:
 			LogRefusal(Driver, Connection, ELogVerbosity::Warning,
 				FString::Printf(TEXT("remote call %s holds more than %lld bytes (MaxHeldBytes); refused"), *FunctionName, static_cast<long long>(Reader.GetLimits().MaxHeldBytes)));
+			return;
+		case ENetReadRefusal::CallElements:
+			LogRefusal(Driver, Connection, ELogVerbosity::Warning,
+				FString::Printf(TEXT("remote call %s holds more than %d elements in its lists (MaxCallElements); refused"), *FunctionName, Reader.GetLimits().MaxCallElements));
 			return;
 		default:
 			break;
@@ -3343,7 +3649,7 @@ void UGameNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, v
 			UGameNetConnection* Connection = Cast<UGameNetConnection>(Actor->GetNetConnection());
 			if (Connection == nullptr || Connection->Driver != this || !Connection->NetState->bJoined)
 			{
-				UE_LOG(LogNetTraffic, Warning, TEXT("No owning connection for actor %s. Function %s will not be processed."), *Actor->GetName(), *Function->GetName());
+				FDriverAccess::LogRefusedCall(this, S, FString::Printf(TEXT("No owning connection for actor %s. Function %s will not be processed."), *Actor->GetName(), *Function->GetName()));
 				return;
 			}
 			Targets.Add(Connection);
@@ -3372,7 +3678,7 @@ void UGameNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, v
 	UGameNetConnection* Server = Cast<UGameNetConnection>(ServerConnection);
 	if (Server == nullptr || Actor->GetNetConnection() != Server)
 	{
-		UE_LOG(LogNetTraffic, Warning, TEXT("No owning connection for actor %s. Function %s will not be processed."), *Actor->GetName(), *Function->GetName());
+		FDriverAccess::LogRefusedCall(this, S, FString::Printf(TEXT("No owning connection for actor %s. Function %s will not be processed."), *Actor->GetName(), *Function->GetName()));
 		return;
 	}
 	FNetWriter Writer;

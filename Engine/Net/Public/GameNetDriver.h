@@ -122,6 +122,12 @@ struct NET_API FGameNetDriverLimits
 	// are counted in the next line. Names a peer sent are cut to MaxLoggedNameChars in log lines.
 	double RefusalLogIntervalSeconds = 1.0;
 	int32 MaxLoggedNameChars = 128;
+	// Client: bytes the actors its server opened here may hold together: each actor and each of its
+	// components by its class's size and its object's records, with the overlap records its
+	// components keep (both sides of each). An actor, or a sub-object, that would pass it is refused
+	// before it is made; an actor that goes gives back what it was charged. Some thousands of
+	// desktop characters apart, and tens of thousands of plain actors.
+	int64 MaxServerActorBytes = 128 * 1024 * 1024;
 };
 
 UCLASS(Transient)

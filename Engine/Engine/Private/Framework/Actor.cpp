@@ -527,7 +527,9 @@ void AActor::SetOwner(AActor* NewOwner)
 
 bool AActor::IsOwnedBy(const AActor* TestOwner) const
 {
-	for (const AActor* Arg = this; Arg != nullptr; Arg = Arg->Owner)
+	// SetOwner refuses a loop, but a server's replicated owners may make one: the walk ends.
+	int32 Guard = 0;
+	for (const AActor* Arg = this; Arg != nullptr && Guard++ < 1000; Arg = Arg->Owner)
 	{
 		if (Arg == TestOwner)
 		{
@@ -1296,7 +1298,14 @@ const AActor* AActor::GetNetOwner() const
 
 UNetConnection* AActor::GetNetConnection() const
 {
-	return Owner != nullptr && Owner != this ? Owner->GetNetConnection() : nullptr;
+	// The owners' connection; a loop of owners (a server's replicated owners may make one) has none.
+	static thread_local int32 Depth = 0;
+	if (Owner == nullptr || Owner == this || Depth >= 1000)
+	{
+		return nullptr;
+	}
+	TGuardValue<int32> Deeper(Depth, Depth + 1);
+	return Owner->GetNetConnection();
 }
 
 UPlayer* AActor::GetNetOwningPlayer()
