@@ -71,8 +71,11 @@ namespace VornicRoomTests
 			Machine.World->SetGameInstance(Instance);
 		}
 		MakeLocalUser();
+		// What Connect sets: the session runs, its role, and whether guests may interact (as the
+		// scene's setting says).
 		Session->bActive = true;
 		Session->bIsRoomHost = bHost;
+		Session->bPermInteract = Machine.GameState->bGuestsMayInteract;
 	}
 
 	FViewerMachine::FViewerMachine(UGameEngine* Engine, int32 Seat, const FVornicCollabSceneTicket& Ticket)
