@@ -19,10 +19,7 @@ namespace
 			: PeerId(InPeerId), UserId(InUserId), bHost(bInHost), Machine(InPeerId, bInHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower, 1.0 / 60.0)
 		{
 			Session = NewObject<UVornicCollabSceneSession>(Machine.GameState);
-			// As Connect leaves it: running, in its role, guests allowed as the scene's setting says.
-			Session->bActive = true;
-			Session->bIsRoomHost = bInHost;
-			Session->bPermInteract = Machine.GameState->bGuestsMayInteract;
+			Machine.StartAsConnected(Session, bInHost);
 			Session->Ticket.HostUserId = 42;
 			Score = Machine.AddVariable(TEXT("Score"), EVariableType::INTEGER, 1, TEXT("0"));
 			Machine.Clock->BindVariables(Machine.Variables());

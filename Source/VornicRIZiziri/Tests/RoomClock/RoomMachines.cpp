@@ -71,11 +71,7 @@ namespace VornicRoomTests
 			Machine.World->SetGameInstance(Instance);
 		}
 		MakeLocalUser();
-		// What Connect sets: the session runs, its role, and whether guests may interact (as the
-		// scene's setting says).
-		Session->bActive = true;
-		Session->bIsRoomHost = bHost;
-		Session->bPermInteract = Machine.GameState->bGuestsMayInteract;
+		Machine.StartAsConnected(Session, bHost);
 	}
 
 	FViewerMachine::FViewerMachine(UGameEngine* Engine, int32 Seat, const FVornicCollabSceneTicket& Ticket)
