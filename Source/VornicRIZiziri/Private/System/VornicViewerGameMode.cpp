@@ -33,6 +33,7 @@
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicNetworkActor.h"
 #include "Managers/VornicPartyManager.h"
+#include "Managers/VornicUIManager.h"
 #include "Misc/CappedFile.h"
 #include "Misc/CommandLine.h"
 #include "Misc/FileHelper.h"
@@ -1097,8 +1098,18 @@ void AVornicViewerGameMode::SaveScene(FString Path, AVornicViewerGameState* Game
 	{
 		return;
 	}
-	// The writer does the whole write in its constructor.
+	// The writer does the whole write in its constructor and has said why when it wrote nothing;
+	// the user hears of it as of any other save that failed.
 	const VornicProtobufWriter Writer(MoveTemp(Path), GameState ? GameState->GetWorld() : nullptr, GameState);
+	if (Writer.WasWritten())
+	{
+		return;
+	}
+	UVornicGameInstance* Game = Cast<UVornicGameInstance>(GetGameInstance());
+	if (UVornicUIManager* UI = Game ? Game->GetUIManager() : nullptr)
+	{
+		UI->ShowMessage(TEXT("Save"), TEXT("SavingFailed"), FMessageCallbacks(), true, TEXT("Confirm"), TEXT("Cancel"));
+	}
 }
 
 // Learning launch ----------------------------------------------------------------------------------

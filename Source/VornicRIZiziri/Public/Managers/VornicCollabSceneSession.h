@@ -1089,7 +1089,9 @@ public:
 	bool AcceptsSender(const FRelayKind& Row, const FJsonObject& Message, int32 From) const;
 	// The relay peer id whose input is being applied (-1 when none).
 	int32 CurrentInputPeer = -1;
-	bool bPermInteract = true;
+	// Guests may interact with the scene (off until Connect reads the game state's setting) and
+	// use their microphones.
+	bool bPermInteract = false;
 	bool bPermMic = true;
 	// Why this machine's scene session ended (its leave, the host's end, a refusal).
 	EVornicCollabEndReason EndReason = EVornicCollabEndReason::Ended;

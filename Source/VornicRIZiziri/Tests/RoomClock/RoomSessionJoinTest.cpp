@@ -361,6 +361,7 @@ TEST(RoomSessionJoin, TheTicketSaysHostOrAloneBeforeTheRoomConnectsAndConnecting
 	FViewerMachine Bob(Room.Engine.GetEngine(), 2, Room7Ticket(false, 8));
 	EXPECT_FALSE(UVornicCollabSceneSession::IsRoomHostOrSolo(Bob.Machine.World)) << "a held guest ticket, no room yet";
 	EXPECT_TRUE(UVornicCollabSceneSession::IsRelaySession(Bob.Machine.World));
+	EXPECT_FALSE(Bob.Session->bPermInteract) << "guests may not interact until the session has read the scene's setting";
 	Bob.Machine.GameState->bGuestsMayInteract = false;
 	Bob.Session->OnWorldBeginPlay(*Bob.Machine.World);
 	EXPECT_FALSE(UVornicCollabSceneSession::IsRoomHostOrSolo(Bob.Machine.World)) << "the scene has not started";

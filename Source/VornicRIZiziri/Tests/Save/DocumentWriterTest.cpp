@@ -1028,13 +1028,13 @@ TEST_F(DocumentWriter, RenderInformationIsWrittenWithTheConversionsTheReaderUndo
 	Info.ExposureOffset = 2.0f;
 	Info.EnvironmentAngle = float(PI / 2.0);
 	Info.BackgroundType = 1;
-	Info.HDRTexturePath = TEXT("/elsewhere/sky.hdr");
+	Info.SphericalTextureFile = TEXT("/elsewhere/sky.hdr");
 	Info.bNightMode = true;
 	Info.bIgnoreNighteMode = true;
 	// Six faces in +X, -X, +Y, -Y, +Z, -Z order; the -Z face shares the +X face's name and, named
 	// later, is the one renamed.
 	Info.HDRTextureCube = NewObject<UTexture2D>(World->GameState);
-	Info.HDRCubeFaceFiles = {TEXT("/cube/px.png"), TEXT("/cube/nx.png"), TEXT("/cube/py.png"), TEXT("/cube/ny.png"), TEXT("/cube/pz.png"),
+	Info.HDRTextureFiles = {TEXT("/cube/px.png"), TEXT("/cube/nx.png"), TEXT("/cube/py.png"), TEXT("/cube/ny.png"), TEXT("/cube/pz.png"),
 		TEXT("/other/px.png")};
 
 	const VornicProtoBuf::Document Doc = Write(TEXT("render.vrsim"));
