@@ -30,14 +30,17 @@ VornicProtoBuf::RenderInfo* VornicProtobufWriter::processRenderingInfo(FVornicRe
 	VR.set_fogstartdistance(Info.FogStartDistance / 100.0);
 	WriteColor(Info.FogColor, *VR.mutable_fogcolor());
 	VR.set_lightmapstrength(double(Info.LightMapStrength));
-	// The cube's faces are named only when all six are known.
+	// The cube's faces are named only when all six are known. The record holds them as the document
+	// reader lists them, -Y before +Y (+X, -X, -Y, +Y, +Z, -Z), and only that reader fills it: each face
+	// goes back under the name it was read from, or every scene read and saved again would have its
+	// environment's top and bottom swapped.
 	if (Info.HDRTextureCube && Info.HDRTextureFiles.Num() >= 6)
 	{
 		VornicProtoBuf::TextureCube& Cube = *VR.mutable_environmentcubemap();
 		Cube.set_posx(ToUtf8(GetRenamedFile(Info.HDRTextureFiles[0])));
 		Cube.set_negx(ToUtf8(GetRenamedFile(Info.HDRTextureFiles[1])));
-		Cube.set_posy(ToUtf8(GetRenamedFile(Info.HDRTextureFiles[2])));
-		Cube.set_negy(ToUtf8(GetRenamedFile(Info.HDRTextureFiles[3])));
+		Cube.set_negy(ToUtf8(GetRenamedFile(Info.HDRTextureFiles[2])));
+		Cube.set_posy(ToUtf8(GetRenamedFile(Info.HDRTextureFiles[3])));
 		Cube.set_posz(ToUtf8(GetRenamedFile(Info.HDRTextureFiles[4])));
 		Cube.set_negz(ToUtf8(GetRenamedFile(Info.HDRTextureFiles[5])));
 	}
