@@ -237,11 +237,30 @@ bool UVornicGlobalRpcCaller::Server_SetSceneLightsPowerFactor_Validate(float /*I
 	return true;
 }
 
+bool UVornicGlobalRpcCaller::MayChangeEnvironment(const TCHAR* What) const
+{
+	// As the tool rail shows the environment tool to a player: its interaction on, the scene offering
+	// the tool.
+	AVornicController* Owner = GetOwningController();
+	const AVornicViewerGameState* GameState = GetViewerGameState();
+	const UVornicFeatureManager* Features = GameState ? GameState->VornicFeatureManagerInstance : nullptr;
+	const bool bRoomAllows = IsValid(Owner) && Owner->IsInteractionEnabled() && (!Features || Features->IsHubMenuCenterEnabled(EHubMenuCanterType::Enviroment));
+	if (IsOwnerHost() || bRoomAllows)
+	{
+		return true;
+	}
+	if (!IsValid(Owner) || Owner->GetRoomTextShare().NoteRefusal(FPlatformTime::Seconds()))
+	{
+		UE_LOG(LogVornicRpcCaller, Warning, TEXT("%s refused: the caller is neither the host nor allowed to change the environment"), What);
+	}
+	return false;
+}
+
 void UVornicGlobalRpcCaller::Server_SetSceneLightsPowerFactor_Implementation(float InPowerFactor)
 {
 	AVornicViewerGameState* GameState = GetViewerGameState();
 	UVornicViewerSceneManager* SceneManager = GameState ? GameState->GetSceneManager() : nullptr;
-	if (!IsValid(SceneManager))
+	if (!IsValid(SceneManager) || !MayChangeEnvironment(TEXT("Scene lights")))
 	{
 		return;
 	}
@@ -256,23 +275,11 @@ bool UVornicGlobalRpcCaller::Server_SetRenderInfo_Validate(const FVornicRenderIn
 
 void UVornicGlobalRpcCaller::Server_SetRenderInfo_Implementation(const FVornicRenderInfo& RenderInfo)
 {
-	AVornicViewerGameState* GameState = GetViewerGameState();
-	if (!GameState)
-	{
-		return;
-	}
 	// Every player sees the render settings: they are the host's, or those of a player the room lets
-	// use the environment tool (its interaction on, the scene offering the tool), as the tool rail
-	// shows it to that player.
-	AVornicController* Owner = GetOwningController();
-	const UVornicFeatureManager* Features = GameState->VornicFeatureManagerInstance;
-	const bool bRoomAllows = IsValid(Owner) && Owner->IsInteractionEnabled() && (!Features || Features->IsHubMenuCenterEnabled(EHubMenuCanterType::Enviroment));
-	if (!IsOwnerHost() && !bRoomAllows)
+	// change the environment.
+	AVornicViewerGameState* GameState = GetViewerGameState();
+	if (!GameState || !MayChangeEnvironment(TEXT("Render settings")))
 	{
-		if (!IsValid(Owner) || Owner->GetRoomTextShare().NoteRefusal(FPlatformTime::Seconds()))
-		{
-			UE_LOG(LogVornicRpcCaller, Warning, TEXT("Render settings refused: the caller is neither the host nor allowed to change the environment"));
-		}
 		return;
 	}
 	GameState->SetSceneRenderInfo(RenderInfo);
