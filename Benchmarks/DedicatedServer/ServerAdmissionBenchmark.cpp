@@ -14,6 +14,7 @@
 // every joiner came.
 #include "CoreMinimal.h"
 #include "AdmissionBenchTypes.h"
+#include "Admission/RawViewerJoiner.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
@@ -35,12 +36,11 @@
 #include <vector>
 
 using namespace NetRawPeer;
-using UE::Net::Private::FNetReader;
-using UE::Net::Private::FNetWriter;
+using BenchJoiners::FRawViewerJoiner;
 
 namespace
 {
-	using FAdmissionClock = std::chrono::steady_clock;
+	using FAdmissionClock = BenchJoiners::FJoinerClock;
 
 	// The token the server's check confirms for an account.
 	FString AdmissionTicketOf(const FString& Id)
@@ -63,121 +63,6 @@ namespace
 	{
 		return "127." + std::to_string(Net + Serial / 62500) + "." + std::to_string(Serial / 250 % 250) + "." + std::to_string(Serial % 250 + 1);
 	}
-
-	// A raw joiner: says its Hello (naming its account when it has one), loads its map for a second
-	// once welcomed, joins, and is done once the server opens its own controller. Told the server is
-	// busy, it tries again after 1, 2, 4 and 8 s; closed with nothing said, it gives up.
-	struct FAdmissionJoiner
-	{
-		FString Id;
-		std::string From;
-		int Port = 0;
-		std::unique_ptr<FRawPeer> Peer;
-		FAdmissionClock::time_point ArrivedAt;
-		FAdmissionClock::time_point NextTryAt;
-		FAdmissionClock::time_point WelcomedAt;
-		FAdmissionClock::time_point JoinedAt;
-		FString Proof;
-		int32 Tries = 0;
-		int32 SeenFrames = 0;
-		bool bWelcomed = false;
-		bool bJoinSent = false;
-		bool bJoined = false;
-		bool bGaveUp = false;
-
-		bool IsDone() const { return bJoined || bGaveUp; }
-		double SecondsToJoin() const { return std::chrono::duration<double>(JoinedAt - ArrivedAt).count(); }
-
-		void Arrive(FAdmissionClock::time_point Now)
-		{
-			ArrivedAt = Now;
-			Try();
-		}
-
-		void Step(FAdmissionClock::time_point Now)
-		{
-			if (IsDone())
-			{
-				return;
-			}
-			if (!Peer)
-			{
-				if (Now >= NextTryAt)
-				{
-					Try();
-				}
-				return;
-			}
-			Peer->Pump();
-			for (; SeenFrames < Peer->Frames.Num(); ++SeenFrames)
-			{
-				const TArray<uint8>& Frame = Peer->Frames[SeenFrames];
-				FString NewProof;
-				if (IsBusyAnswer(Frame, NewProof))
-				{
-					Proof = NewProof;
-					Retry(Now);
-					return;
-				}
-				if (KindOf(Frame) == EWire::Welcome && !bWelcomed)
-				{
-					bWelcomed = true;
-					WelcomedAt = Now;
-				}
-				if (KindOf(Frame) == EWire::ActorOpen && bJoinSent)
-				{
-					FNetReader Reader(Frame);
-					Reader.ReadU8();
-					Reader.ReadU32();
-					Reader.ReadString();
-					Reader.ReadString();
-					if (Reader.ReadU8() == ROLE_AutonomousProxy)
-					{
-						bJoined = true;
-						JoinedAt = Now;
-						Peer.reset();
-						return;
-					}
-				}
-			}
-			if (bWelcomed && !bJoinSent && Now - WelcomedAt >= std::chrono::seconds(1))
-			{
-				FNetWriter Join = KindMessage(EWire::Join);
-				Join.WriteString(Id);
-				Join.WriteString(Id.IsEmpty() ? FString() : AdmissionTicketOf(Id));
-				Peer->QueueFrame(Join);
-				bJoinSent = true;
-			}
-			if (Peer->IsClosed())
-			{
-				bGaveUp = true;
-				Peer.reset();
-			}
-		}
-
-	private:
-		void Try()
-		{
-			++Tries;
-			SeenFrames = 0;
-			bWelcomed = false;
-			bJoinSent = false;
-			Peer = std::make_unique<FRawPeer>();
-			Peer->Connect(Port, From.c_str());
-			Peer->QueueFrame(ShowingHelloMessage({TEXT("Name=Joiner")}, Proof, Id, Id.IsEmpty() ? FString() : AdmissionTicketOf(Id)));
-		}
-
-		void Retry(FAdmissionClock::time_point Now)
-		{
-			Peer.reset();
-			if (Tries > 4)
-			{
-				bGaveUp = true;
-				return;
-			}
-			NextTryAt = Now + std::chrono::seconds(1 << (Tries - 1));
-		}
-	};
 
 	// Connections that say their Hello and never join: a hold of a fixed number that opens again
 	// what the server closes, and a churn that opens new ones at a rate and keeps each until the
@@ -324,13 +209,15 @@ namespace
 			}
 			const bool bRaw = Case.Viewers == 0;
 			const int32 Joiners = bRaw ? 2 * AdmissionJoiners : Case.Viewers;
-			std::vector<FAdmissionJoiner> Raw(size_t(bRaw ? Joiners : 0));
+			std::vector<FRawViewerJoiner> Raw(size_t(bRaw ? Joiners : 0));
 			for (int32 Index = 0; Index < int32(Raw.size()); ++Index)
 			{
-				Raw[size_t(Index)].Port = Attack.Port;
-				Raw[size_t(Index)].From = AdmissionAddress(60, Index);
+				FRawViewerJoiner& Joiner = Raw[size_t(Index)];
+				Joiner.Port = Attack.Port;
+				Joiner.From = AdmissionAddress(60, Index);
 				// Even ones show an account, odd ones are guests.
-				Raw[size_t(Index)].Id = Index % 2 == 0 ? FString::Printf(TEXT("joiner-%d"), Index) : FString();
+				Joiner.Id = Index % 2 == 0 ? FString::Printf(TEXT("joiner-%d"), Index) : FString();
+				Joiner.Token = Joiner.Id.IsEmpty() ? FString() : AdmissionTicketOf(Joiner.Id);
 			}
 			std::vector<double> ViewerArrivals;
 			const auto Start = FAdmissionClock::now();
@@ -362,7 +249,7 @@ namespace
 					const double Since = Seconds - (bRaw ? Elapsed(Raw[size_t(Index)].ArrivedAt) : ViewerArrivals[size_t(Index)]);
 					if (bRaw)
 					{
-						FAdmissionJoiner& Joiner = Raw[size_t(Index)];
+						FRawViewerJoiner& Joiner = Raw[size_t(Index)];
 						if (Since <= 30.0)
 						{
 							Joiner.Step(Now);
@@ -389,7 +276,7 @@ namespace
 			SlowestTicketed = 0.0;
 			for (int32 Index = 0; Index < int32(Raw.size()); ++Index)
 			{
-				const FAdmissionJoiner& Joiner = Raw[size_t(Index)];
+				const FRawViewerJoiner& Joiner = Raw[size_t(Index)];
 				if (!Joiner.bJoined)
 				{
 					continue;

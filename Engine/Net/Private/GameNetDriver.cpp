@@ -2436,9 +2436,10 @@ void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UG
 		}
 		Driver->ConnectionFailureType = FailureType <= ENetworkFailure::NetChecksumMismatch ? static_cast<ENetworkFailure::Type>(FailureType) : ENetworkFailure::FailureReceived;
 		Driver->ConnectionError = Text.IsEmpty() ? FString(TEXT("The server refused the connection")) : Text;
-		if (Text == ServerBusyReason && !Driver->bWelcomed)
+		if (Text == ServerBusyReason)
 		{
-			// Turned away for want of room: what the next Hello shows (an earlier build's answer has none).
+			// Turned away for want of room, before or after a Welcome: what the next Hello shows (an
+			// earlier build's answer has none).
 			Driver->bServerBusy = true;
 			Driver->ReturnProof = Reader.AtEnd() ? FString() : Reader.ReadString();
 			Driver->bServerAsksForAccount = !Reader.AtEnd() && Reader.ReadBool();
@@ -2451,8 +2452,12 @@ void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UG
 		UE_LOG(LogNetTraffic, Warning, TEXT("The server refused the connection: %s"), *LoggedName(Driver, Driver->ConnectionError));
 		if (Driver->GetWorld() != nullptr && GEngine != nullptr && !S.bReportedLoss)
 		{
+			// A world's connection closed as busy is tried again; the failure is told once its tries are spent.
 			S.bReportedLoss = true;
-			GEngine->BroadcastNetworkFailure(Driver->GetWorld(), Driver, Driver->ConnectionFailureType, Driver->ConnectionError);
+			if (!Driver->bServerBusy || !Driver->TryAgainAfterBusyClose())
+			{
+				GEngine->BroadcastNetworkFailure(Driver->GetWorld(), Driver, Driver->ConnectionFailureType, Driver->ConnectionError);
+			}
 		}
 		break;
 	}
@@ -3689,6 +3694,59 @@ void UGameNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, v
 // ------------------------------------------------------------------------------------------------
 // Pending net game
 
+namespace
+{
+	// A pending game of Context for URL whose new driver (of DriverClass, rooted) has not connected yet.
+	UGamePendingNetGame* NewPendingNetGame(FWorldContext& Context, const FURL& URL, UClass* DriverClass, FString& Error)
+	{
+		UGameNetDriver* Driver = Cast<UGameNetDriver>(NewObject<UObject>(GetTransientPackage(), DriverClass));
+		if (Driver == nullptr)
+		{
+			Error = TEXT("Could not create the net driver");
+			return nullptr;
+		}
+		Driver->AddToRoot();
+		Driver->NetDriverName = FName(TEXT("PendingNetDriver"));
+		Driver->JoiningGameInstance = Context.OwningGameInstance;
+		UGamePendingNetGame* Pending = NewObject<UGamePendingNetGame>(GetTransientPackage());
+		Pending->URL = URL;
+		Pending->NetDriver = Driver;
+		return Pending;
+	}
+}
+
+bool UGameNetDriver::TryAgainAfterBusyClose()
+{
+	UWorld* World = GetWorld();
+	FWorldContext* Context = World != nullptr && GEngine != nullptr ? GEngine->GetWorldContextFromWorld(World) : nullptr;
+	if (Context == nullptr || Context->PendingNetGame != nullptr || !Context->TravelURL.IsEmpty())
+	{
+		return false;
+	}
+	// The world stays until the server's map is loaded again; the new driver starts from what this
+	// one knows: the tries so far, the answer's proof, and whether the server asks for accounts.
+	FString Error;
+	UGamePendingNetGame* Pending = NewPendingNetGame(*Context, World->URL, GetClass(), Error);
+	if (Pending == nullptr)
+	{
+		return false;
+	}
+	UGameNetDriver* Next = CastChecked<UGameNetDriver>(Pending->NetDriver);
+	Next->Limits = Limits;
+	Next->BusyTries = BusyTries;
+	Next->ReturnProof = ReturnProof;
+	Next->bServerAsksForAccount = bServerAsksForAccount;
+	if (!Pending->WaitToTryAgain(*Next))
+	{
+		Pending->Shutdown();
+		Pending->MarkAsGarbage();
+		return false;
+	}
+	Pending->AddToRoot();
+	Context->PendingNetGame = Pending;
+	return true;
+}
+
 void UGamePendingNetGame::Tick(float DeltaTime)
 {
 	UGameNetDriver* Driver = Cast<UGameNetDriver>(NetDriver);
@@ -3736,19 +3794,20 @@ void UGamePendingNetGame::Tick(float DeltaTime)
 bool UGamePendingNetGame::WaitToTryAgain(UGameNetDriver& Driver)
 {
 	const FGameNetDriverLimits& Limits = Driver.GetLimits();
-	if (BusyTries >= Limits.BusyRetries)
+	const int32 Tries = Driver.BusyTries;
+	if (Tries >= Limits.BusyRetries)
 	{
-		UE_LOG(LogNetTraffic, Warning, TEXT("The server %s is busy; it was tried %d times"), *URL.GetHostPortString(), BusyTries + 1);
+		UE_LOG(LogNetTraffic, Warning, TEXT("The server %s is busy; it was tried %d times"), *URL.GetHostPortString(), Tries + 1);
 		return false;
 	}
-	const double Delay = Limits.BusyRetrySeconds * static_cast<double>(int64(1) << BusyTries);
-	++BusyTries;
+	const double Delay = Limits.BusyRetrySeconds * static_cast<double>(int64(1) << Tries);
+	Driver.BusyTries = Tries + 1;
 	RetryAt = FPlatformTime::Seconds() + Delay;
-	UE_LOG(LogNetTraffic, Warning, TEXT("The server %s is busy; trying again in %.0f s (try %d of %d)"), *URL.GetHostPortString(), Delay, BusyTries + 1,
+	UE_LOG(LogNetTraffic, Warning, TEXT("The server %s is busy; trying again in %.0f s (try %d of %d)"), *URL.GetHostPortString(), Delay, Tries + 2,
 		Limits.BusyRetries + 1);
 	if (UGameInstance* GameInstance = Driver.JoiningGameInstance.Get())
 	{
-		GameInstance->OnServerBusyRetry(URL, BusyTries + 1, Limits.BusyRetries + 1, Delay);
+		GameInstance->OnServerBusyRetry(URL, Tries + 2, Limits.BusyRetries + 1, Delay);
 	}
 	return true;
 }
@@ -3798,26 +3857,17 @@ namespace
 		FInstallNetHooks()
 		{
 			UE::Net::FNetHooks::CreatePendingNetGame() = [](FWorldContext& Context, const FURL& URL, FString& Error) -> UPendingNetGame* {
-				UClass* DriverClass = UGameNetDriver::GetDefaultDriverClass();
-				UGameNetDriver* Driver = Cast<UGameNetDriver>(NewObject<UObject>(GetTransientPackage(), DriverClass));
-				if (Driver == nullptr)
+				UGamePendingNetGame* Pending = NewPendingNetGame(Context, URL, UGameNetDriver::GetDefaultDriverClass(), Error);
+				if (Pending == nullptr)
 				{
-					Error = TEXT("Could not create the net driver");
 					return nullptr;
 				}
-				Driver->AddToRoot();
-				Driver->NetDriverName = FName(TEXT("PendingNetDriver"));
-				Driver->JoiningGameInstance = Context.OwningGameInstance;
-				if (!Driver->InitConnect(URL, Error))
+				if (!CastChecked<UGameNetDriver>(Pending->NetDriver)->InitConnect(URL, Error))
 				{
-					Driver->Shutdown();
-					Driver->RemoveFromRoot();
-					Driver->MarkAsGarbage();
+					Pending->Shutdown();
+					Pending->MarkAsGarbage();
 					return nullptr;
 				}
-				UGamePendingNetGame* Pending = NewObject<UGamePendingNetGame>(GetTransientPackage());
-				Pending->URL = URL;
-				Pending->NetDriver = Driver;
 				return Pending;
 			};
 			UE::Net::FNetHooks::Listen() = [](UWorld* World, const FURL& URL, FString& Error) -> bool {

@@ -174,6 +174,9 @@ public:
 	bool bServerBusy = false;
 	FString ReturnProof;
 	TWeakObjectPtr<UGameInstance> JoiningGameInstance;
+	// Client: the tries again this join has taken after busy answers, those of its pending game
+	// included (a connection closed as busy once welcomed goes on counting from them).
+	int32 BusyTries = 0;
 	// Client: drops the connection the server turned away and connects again with a new Hello.
 	bool ConnectAgain(const FURL& ConnectURL, FString& Error);
 
@@ -219,6 +222,11 @@ private:
 	friend class UE::Net::Private::FDriverAccess;
 	// Reads the limits from their settings, once a tick.
 	void ReadDriverLimits();
+	// Client: the server closed this connection as busy after it welcomed it (its map loading, or
+	// its player joined): a new pending game of the world's context tries the server again as a
+	// turned-away connection does, with the answer's proof. False, and nothing started, once the
+	// tries are spent or the context is going elsewhere.
+	bool TryAgainAfterBusyClose();
 	UE::Net::Private::FNetDriverState* DriverState = nullptr;
 	FGameNetDriverLimits Limits;
 	// Client: the connection is another try after the server turned one away.
@@ -235,10 +243,11 @@ public:
 	void Shutdown() override;
 
 private:
+	friend class UGameNetDriver;
 	// The server turned the connection away as busy: true when it is tried again later (said in the
-	// log and to the game instance), false once the tries the limits allow are spent.
+	// log and to the game instance), false once the tries the limits allow are spent (Driver's
+	// BusyTries counts them).
 	bool WaitToTryAgain(UGameNetDriver& Driver);
-	// Tries the server's turn-aways took so far, and when the next try goes (engine clock; negative: none waits).
-	int32 BusyTries = 0;
+	// When the next try goes (engine clock; negative: none waits).
 	double RetryAt = -1.0;
 };

@@ -36,6 +36,8 @@ namespace
 		{
 			ANetTestAccountGameMode::Claims.Reset();
 			UNetTestSignedInGameInstance::BusyRetries.Reset();
+			UNetTestSignedInGameInstance::Id.Empty();
+			UNetTestSignedInGameInstance::Token.Empty();
 			for (const auto& [Key, Value] : Settings)
 			{
 				const bool bTransport = FCString::Strcmp(Key, TEXT("MaxConnections")) == 0 || FCString::Strcmp(Key, TEXT("FairJoinSeconds")) == 0;
@@ -55,6 +57,8 @@ namespace
 			SetSettings.Reset();
 			ANetTestAccountGameMode::Claims.Reset();
 			UNetTestSignedInGameInstance::BusyRetries.Reset();
+			UNetTestSignedInGameInstance::Id.Empty();
+			UNetTestSignedInGameInstance::Token.Empty();
 		}
 
 		// Ticks a millisecond a round and pumps the peers until Condition holds (ten seconds at most).
@@ -104,6 +108,23 @@ namespace
 			FString Proof;
 			return Peer.Frames.Num() > 0 && IsBusyAnswer(Peer.Frames.Last(), Proof);
 		}
+		// The proof of the busy answer a Hello from an address gets while the server is full.
+		FString ProofFor(const char* From)
+		{
+			FRawPeer& Away = Say(From);
+			FString Proof;
+			EXPECT_TRUE(Pump([&] { return AnswerOf(Away) != nullptr; }));
+			EXPECT_TRUE(AnswerOf(Away) != nullptr && IsBusyAnswer(*AnswerOf(Away), Proof)) << From;
+			return Proof;
+		}
+		// The engine client's account, which its Join names: the server's check of it, which the test
+		// holds, keeps the client loading its map as the server sees it.
+		static void SignInClient()
+		{
+			UNetTestSignedInGameInstance::Id = TEXT("u-load");
+			UNetTestSignedInGameInstance::Token = TEXT("tok-u-load");
+		}
+		static const TArray<UNetTestSignedInGameInstance::FBusyRetry>& Retries() { return UNetTestSignedInGameInstance::BusyRetries; }
 		static TArray<FNetTestAccountClaim>& Claims() { return ANetTestAccountGameMode::Claims; }
 
 		TUniquePtr<FNetTestSession> Session;
@@ -142,13 +163,6 @@ TEST_F(NetAdmissionTest, AnAccountTheHelloNamesIsTheJoinsCheckAndAConfirmedOneTa
 	// No guest takes it back. A newcomer whose proof puts it before the anonymous guest takes that
 	// one's place; past the fair join time, a proven guest gives way to a proven newcomer, not to an
 	// anonymous one; the confirmed account keeps its place throughout.
-	const auto ProofFor = [&](const char* From) {
-		FRawPeer& Away = Say(From);
-		FString Proof;
-		EXPECT_TRUE(Pump([&] { return AnswerOf(Away) != nullptr; }));
-		EXPECT_TRUE(AnswerOf(Away) != nullptr && IsBusyAnswer(*AnswerOf(Away), Proof)) << From;
-		return Proof;
-	};
 	FRawPeer& Proven = Say("127.0.2.5", ProofFor("127.0.2.5"));
 	ASSERT_TRUE(Pump([&] { return AnswerOf(Proven) != nullptr && Second.IsClosed(); }));
 	EXPECT_EQ(KindOf(*AnswerOf(Proven)), EWire::Welcome);
@@ -244,4 +258,81 @@ TEST_F(NetAdmissionTest, AClientTurnedAwayAsBusyTriesAgainAfterABackOffWithItsPr
 	EXPECT_EQ(UNetTestSignedInGameInstance::BusyRetries.Num(), 3);
 	EXPECT_EQ(Session->GetClientController(1), nullptr);
 	EXPECT_NE(Session->GetClientController(0), nullptr);
+}
+
+TEST_F(NetAdmissionTest, AClientPushedOutAsBusyWhileItLoadsItsMapTriesAgainWithItsProofAndJoinsOnceAPlaceIsFree)
+{
+	// Accounts are checked at the Join alone, so that the held check of the client's Join is its map load.
+	Start({{TEXT("MaxConnections"), TEXT("1")}, {TEXT("BusyRetries"), TEXT("2")}, {TEXT("BusyRetrySeconds"), TEXT("5")},
+			  {TEXT("MaxHelloAccountChecks"), TEXT("0")}},
+		1);
+	SignInClient();
+	Session->StartConnect(0);
+	ASSERT_TRUE(Pump([] { return Claims().Num() == 1; }));
+	// A newcomer that shows a proof takes the place of the anonymous guest the client still is.
+	FRawPeer& Proven = Say("127.0.2.5", ProofFor("127.0.2.5"));
+	ASSERT_TRUE(Pump([&] { return AnswerOf(Proven) != nullptr && Retries().Num() == 1; }));
+	EXPECT_EQ(KindOf(*AnswerOf(Proven)), EWire::Welcome);
+	EXPECT_EQ(Retries()[0].Attempt, 2);
+	EXPECT_EQ(Retries()[0].Attempts, 3);
+	EXPECT_DOUBLE_EQ(Retries()[0].DelaySeconds, 5.0);
+	EXPECT_EQ(Session->GetClientController(0), nullptr);
+
+	// The newcomer leaves and an anonymous guest takes the free place; nothing goes before the back-off.
+	Proven.Close();
+	ASSERT_TRUE(Pump([&] { return Driver->ClientConnections.Num() == 0; }));
+	FRawPeer& Anonymous = Welcomed("127.0.2.6");
+	Session->TickFrames(50, 0.001f);
+	EXPECT_EQ(Claims().Num(), 1);
+	// Then the client's Hello shows the answer's proof, which puts it before the anonymous guest,
+	// and it joins once its account is confirmed.
+	FPlatformTime::AdvanceManualClock(5.0);
+	ASSERT_TRUE(Pump([] { return Claims().Num() == 2; }));
+	EXPECT_TRUE(Pump([&] { return Anonymous.IsClosed(); }));
+	EXPECT_TRUE(ToldBusy(Anonymous));
+	EXPECT_EQ(Claims()[1].Id, TEXT("u-load"));
+	Claims()[1].Answer(FUniqueNetIdRepl(TEXT("u-load")));
+	ASSERT_TRUE(Pump([&] { return Session->GetClientController(0) != nullptr; }));
+	EXPECT_EQ(Retries().Num(), 1);
+}
+
+TEST_F(NetAdmissionTest, AClientPushedOutAsBusyOnEveryTryGivesUpAfterItsTriesAndIsToldTheServerIsBusy)
+{
+	Start({{TEXT("MaxConnections"), TEXT("1")}, {TEXT("FairJoinSeconds"), TEXT("10")}, {TEXT("BusyRetries"), TEXT("2")},
+			  {TEXT("BusyRetrySeconds"), TEXT("5")}, {TEXT("MaxHelloAccountChecks"), TEXT("0")}},
+		1);
+	SignInClient();
+	TArray<FString> Failures;
+	const FDelegateHandle Handle = GEngine->OnNetworkFailure().AddLambda(
+		[&Failures](UWorld*, UNetDriver*, ENetworkFailure::Type, const FString& Text) { Failures.Add(Text); });
+	Session->StartConnect(0);
+	const char* const Newcomers[] = {"127.0.2.5", "127.0.2.6", "127.0.2.7"};
+	for (int32 Try = 0; Try < 3; ++Try)
+	{
+		SCOPED_TRACE(Try);
+		// Each try takes the free place and loads its map; past the fair join time, a newcomer that
+		// shows a proof takes its place (the first try's by its standing, the later ones' by the time).
+		ASSERT_TRUE(Pump([&] { return Claims().Num() == Try + 1; }));
+		const FString Proof = ProofFor(Newcomers[Try]);
+		FPlatformTime::AdvanceManualClock(11.0);
+		FRawPeer& Newcomer = Say(Newcomers[Try], Proof);
+		ASSERT_TRUE(Pump([&] { return AnswerOf(Newcomer) != nullptr && (Retries().Num() > Try || Failures.Num() > 0); }));
+		EXPECT_EQ(KindOf(*AnswerOf(Newcomer)), EWire::Welcome);
+		Newcomer.Close();
+		if (Try < 2)
+		{
+			ASSERT_EQ(Retries().Num(), Try + 1);
+			EXPECT_EQ(Retries()[Try].Attempt, Try + 2);
+			EXPECT_DOUBLE_EQ(Retries()[Try].DelaySeconds, 5.0 * (1 << Try));
+			ASSERT_TRUE(Pump([&] { return Driver->ClientConnections.Num() == 0; }));
+			FPlatformTime::AdvanceManualClock(5.0 * (1 << Try));
+		}
+	}
+	const bool bBack = Pump([&] { return Session->GetClientWorld(0) != nullptr && Session->GetClientWorld(0)->GetNetMode() != NM_Client; });
+	GEngine->OnNetworkFailure().Remove(Handle);
+	EXPECT_TRUE(bBack);
+	ASSERT_EQ(Failures.Num(), 1);
+	EXPECT_EQ(Failures[0], TEXT("ServerBusy"));
+	EXPECT_EQ(Retries().Num(), 2);
+	EXPECT_EQ(Session->GetClientController(0), nullptr);
 }

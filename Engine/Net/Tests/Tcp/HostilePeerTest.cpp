@@ -118,6 +118,8 @@ namespace
 	class NetHostilePeerTest : public testing::Test
 	{
 	protected:
+		// Fails fatally on a setting no driver has, or a server that did not start: call it inside
+		// ASSERT_NO_FATAL_FAILURE, so that the test stops there.
 		void StartServer(std::initializer_list<std::pair<const TCHAR*, const TCHAR*>> Settings = {}, int32 NumClients = 0)
 		{
 			for (const auto& [Key, Value] : Settings)
@@ -239,7 +241,7 @@ namespace
 
 TEST_F(NetHostilePeerTest, AHelloPastTheOptionCapsIsRefusedWithTheNetworkFailure)
 {
-	StartServer();
+	ASSERT_NO_FATAL_FAILURE(StartServer());
 	const int32 MaxOptions = Driver->GetLimits().MaxLoginOptions;
 	const int32 MaxChars = Driver->GetLimits().MaxLoginOptionChars;
 	auto Many = [](int32 Count, int32 Chars) {
@@ -282,7 +284,7 @@ TEST_F(NetHostilePeerTest, AHelloPastTheOptionCapsIsRefusedWithTheNetworkFailure
 
 TEST_F(NetHostilePeerTest, RemoteCallsByNamesNoFunctionHasAddNoName)
 {
-	StartServer();
+	ASSERT_NO_FATAL_FAILURE(StartServer());
 	FRawPeer& Peer = Connect();
 	const uint32 Controller = Join(Peer);
 	ASSERT_NE(Controller, 0u);
@@ -330,7 +332,7 @@ TEST_F(NetHostilePeerTest, RemoteCallsByNamesNoFunctionHasAddNoName)
 
 TEST_F(NetHostilePeerTest, APeerPastItsAddressCapIsToldTheServerIsBusyOnArrivalAndOtherAddressesAreNotHeldBack)
 {
-	StartServer({{TEXT("MaxConnectionsPerAddress"), TEXT("2")}});
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxConnectionsPerAddress"), TEXT("2")}}));
 	// 127.0.0.2 holds a member and one that has not joined, and may hold no more.
 	FRawPeer& Member = Accepted("127.0.0.2");
 	ASSERT_NE(Join(Member), 0u);
@@ -349,7 +351,7 @@ TEST_F(NetHostilePeerTest, APeerPastItsAddressCapIsToldTheServerIsBusyOnArrivalA
 
 TEST_F(NetHostilePeerTest, SilentSocketsHoldNoPlaceAndAtAFullDoorTheFirstGivesWayOnceSilentForAQuarterOfTheGrace)
 {
-	StartServer({{TEXT("MaxConnections"), TEXT("1")}, {TEXT("MaxDoorConnections"), TEXT("2")}, {TEXT("HelloGraceSeconds"), TEXT("1")}});
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxConnections"), TEXT("1")}, {TEXT("MaxDoorConnections"), TEXT("2")}, {TEXT("HelloGraceSeconds"), TEXT("1")}}));
 	// Two sockets that say nothing fill the door; the one place stays free for whoever speaks.
 	FRawPeer& First = Arrive("127.0.0.2");
 	FRawPeer& Second = Arrive("127.0.0.3");
@@ -382,7 +384,7 @@ TEST_F(NetHostilePeerTest, SilentSocketsHoldNoPlaceAndAtAFullDoorTheFirstGivesWa
 
 TEST_F(NetHostilePeerTest, SilentSocketsOfAFewAddressesReopenedAtOnceNeverKeepAPlayerOfAnotherOut)
 {
-	StartServer({{TEXT("MaxConnections"), TEXT("8")}, {TEXT("MaxDoorConnections"), TEXT("8")}, {TEXT("MaxConnectionsPerAddress"), TEXT("4")}});
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxConnections"), TEXT("8")}, {TEXT("MaxDoorConnections"), TEXT("8")}, {TEXT("MaxConnectionsPerAddress"), TEXT("4")}}));
 	// Two addresses fill the door with sockets that say nothing, and open a new one for each that
 	// closes.
 	struct FHeld
@@ -440,7 +442,7 @@ TEST_F(NetHostilePeerTest, SilentSocketsOfAFewAddressesReopenedAtOnceNeverKeepAP
 
 TEST_F(NetHostilePeerTest, ANewcomerThatFindsNoDescriptorAndOnlyMembersWaitsSaidOnceUntilAMemberLeaves)
 {
-	StartServer({{TEXT("ReservedDescriptors"), TEXT("0")}});
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("ReservedDescriptors"), TEXT("0")}}));
 	FRawPeer& First = Accepted("127.0.0.2");
 	ASSERT_NE(Join(First), 0u);
 	FRawPeer& Second = Accepted("127.0.0.3");
@@ -478,7 +480,7 @@ TEST_F(NetHostilePeerTest, ANewcomerThatFindsNoDescriptorAndOnlyMembersWaitsSaid
 
 TEST_F(NetHostilePeerTest, ANewcomerFindingEveryPlaceHeldInItsTimeIsToldBusyAndItsProofOfTheRoundTripPutsItBeforeAnAnonymousGuest)
 {
-	StartServer({{TEXT("MaxConnections"), TEXT("3")}, {TEXT("FairJoinSeconds"), TEXT("20")}, {TEXT("ReturnProofSeconds"), TEXT("5")}});
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxConnections"), TEXT("3")}, {TEXT("FairJoinSeconds"), TEXT("20")}, {TEXT("ReturnProofSeconds"), TEXT("5")}}));
 	// Three guests that said their Hello and load the map.
 	FRawPeer* Guests[] = {&Loading("127.0.0.2"), &Loading("127.0.0.3"), &Loading("127.0.0.4")};
 	FPlatformTime::AdvanceManualClock(10.0);
@@ -539,7 +541,7 @@ TEST_F(NetHostilePeerTest, ANewcomerFindingEveryPlaceHeldInItsTimeIsToldBusyAndI
 
 TEST_F(NetHostilePeerTest, AGuestThatHasNotJoinedInTheFairJoinTimeGivesWayToANewcomerFirstPlacedFirstAndAPlayerNever)
 {
-	StartServer({{TEXT("MaxConnections"), TEXT("3")}, {TEXT("FairJoinSeconds"), TEXT("20")}, {TEXT("HandshakeTimeoutSeconds"), TEXT("600")}});
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxConnections"), TEXT("3")}, {TEXT("FairJoinSeconds"), TEXT("20")}, {TEXT("HandshakeTimeoutSeconds"), TEXT("600")}}));
 	FRawPeer& Player = Accepted("127.0.0.2");
 	ASSERT_NE(Join(Player), 0u);
 	// Two guests of one address, five seconds apart: each has its own time, not the address's.
@@ -591,7 +593,7 @@ TEST_F(NetHostilePeerTest, AGuestThatHasNotJoinedInTheFairJoinTimeGivesWayToANew
 
 TEST_F(NetHostilePeerTest, APeerThatCallsBeforeItJoinsIsClosedWithOneLine)
 {
-	StartServer();
+	ASSERT_NO_FATAL_FAILURE(StartServer());
 	FRawPeer& Member = Accepted("127.0.0.4");
 	const uint32 Controller = Join(Member);
 	ASSERT_NE(Controller, 0u);
@@ -620,7 +622,7 @@ TEST_F(NetHostilePeerTest, APeerThatCallsBeforeItJoinsIsClosedWithOneLine)
 
 TEST_F(NetHostilePeerTest, JoinedPlayersFromOneAddressFollowTheCapOfTheirAddress)
 {
-	StartServer({{TEXT("MaxPlayersPerAddress"), TEXT("2")}});
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxPlayersPerAddress"), TEXT("2")}}));
 	FRawPeer& First = Connect("127.0.0.2");
 	ASSERT_NE(Join(First), 0u);
 	ASSERT_NE(Join(Connect("127.0.0.2")), 0u);
@@ -655,7 +657,7 @@ TEST_F(NetHostilePeerTest, JoinedPlayersFromOneAddressFollowTheCapOfTheirAddress
 
 TEST_F(NetHostilePeerTest, AClientThatSaysNothingOrHasNotJoinedInTimeIsRefusedWithATimeOut)
 {
-	StartServer({{TEXT("HandshakeTimeoutSeconds"), TEXT("30")}, {TEXT("HelloTimeoutSeconds"), TEXT("5")}});
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("HandshakeTimeoutSeconds"), TEXT("30")}, {TEXT("HelloTimeoutSeconds"), TEXT("5")}}));
 	FRawPeer& Silent = Connect();
 	FRawPeer& Welcomed = Connect();
 	FRawPeer& Member = Connect();
@@ -689,7 +691,7 @@ TEST_F(NetHostilePeerTest, AClientThatSaysNothingOrHasNotJoinedInTimeIsRefusedWi
 
 TEST_F(NetHostilePeerTest, UnfinishedMessagesAreBoundInTimeAndInTheBytesTheyHold)
 {
-	StartServer({{TEXT("UnfinishedMessageTimeoutSeconds"), TEXT("10")}, {TEXT("MaxUnfinishedMessageBytes"), TEXT("1048576")}});
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("UnfinishedMessageTimeoutSeconds"), TEXT("10")}, {TEXT("MaxUnfinishedMessageBytes"), TEXT("1048576")}}));
 	FLogCount OverCap(TEXT("took the bytes held for them past"));
 	const std::vector<uint8> Body(700 * 1024, 0x55);
 	// A message that stops after a few bytes, then two large ones that together hold more than
@@ -729,7 +731,7 @@ TEST_F(NetHostilePeerTest, UnfinishedMessagesAreBoundInTimeAndInTheBytesTheyHold
 
 TEST_F(NetHostilePeerTest, AMessageLongerThanItsCapClosesItsConnectionWithOneLogLine)
 {
-	StartServer({{TEXT("MaxMessageBytes"), TEXT("1000")}});
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxMessageBytes"), TEXT("1000")}}));
 	FLogCount Refused(TEXT("A message of 1001 bytes"));
 	FLogCount Unknown(TEXT("Unexpected message"));
 	const std::vector<uint8> Body(1001, 0x55);
@@ -750,7 +752,7 @@ TEST_F(NetHostilePeerTest, AMessageLongerThanItsCapClosesItsConnectionWithOneLog
 TEST_F(NetHostilePeerTest, AConnectionIsReadForAtMostItsBytesATick)
 {
 	// A few calls' worth a tick: what a member sent at once is handled over several ticks.
-	StartServer({{TEXT("MaxReceiveBytesPerTick"), TEXT("200")}}, 1);
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxReceiveBytesPerTick"), TEXT("200")}}, 1));
 	ASSERT_TRUE(Session->ConnectClient(0));
 	FActorSpawnParameters Params;
 	Params.Owner = Session->GetServerControllerOf(0);
@@ -780,7 +782,7 @@ TEST_F(NetHostilePeerTest, AConnectionIsReadForAtMostItsBytesATick)
 
 TEST_F(NetHostilePeerTest, AMemberThatStopsReadingIsDroppedWithTheNetworkFailureAndOneLogLine)
 {
-	StartServer({{TEXT("MaxSendQueueBytes"), TEXT("4194304")}}, 1);
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxSendQueueBytes"), TEXT("4194304")}}, 1));
 	ASSERT_TRUE(Session->ConnectClient(0, TEXT("?Name=Stalled")));
 	UWorld* Server = Session->GetServerWorld();
 	APlayerController* OnServer = Session->GetServerControllerOf(0);
