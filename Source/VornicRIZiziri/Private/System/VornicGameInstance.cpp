@@ -255,6 +255,15 @@ void UVornicGameInstance::Shutdown()
 void UVornicGameInstance::LoadComplete(const float /*LoadTime*/, const FString& /*MapName*/)
 {
 	PendingNetEntities = MakeShared<FVornicPendingNetEntities>();
+	// A map that loaded ends the tries of a busy server: their message has nothing left to say.
+	if (BusyRetryMessage.IsValid())
+	{
+		if (UVornicUIManager* UI = GetUIManager())
+		{
+			UI->DismissMessage(BusyRetryMessage);
+		}
+		BusyRetryMessage.Invalidate();
+	}
 }
 
 void UVornicGameInstance::LoadLevel(FString Arguments)

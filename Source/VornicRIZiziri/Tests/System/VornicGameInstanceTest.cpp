@@ -246,7 +246,9 @@ namespace
 		EXPECT_TRUE(Text.Contains(TEXT("10.0.0.1"))) << TCHAR_TO_UTF8(*Text);
 		EXPECT_TRUE(Text.Contains(TEXT("2 s"))) << TCHAR_TO_UTF8(*Text);
 		EXPECT_TRUE(Text.Contains(TEXT("3 of 5"))) << TCHAR_TO_UTF8(*Text);
-		UI->DismissMessage(UI->GetMessageBoxGuids().Last());
+		// The map that loads once a try got in takes the message away.
+		GameInstance->LoadComplete(0.0f, TEXT("/Game/Maps/BasicLevel"));
+		EXPECT_EQ(UI->NumMessageBoxes(), Before);
 	}
 
 	TEST_F(GameInstanceTest, LaunchDataIsParsedBeforeTheGameStarts)
