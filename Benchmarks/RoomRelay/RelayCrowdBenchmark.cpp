@@ -26,6 +26,7 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
+#include "Collab/VornicCollabRecords.h"
 #include "Collab/VornicLongWelcome.h"
 #include "Collab/VornicRelaySocket.h"
 #include "HAL/PlatformProcess.h"
@@ -286,8 +287,13 @@ namespace
 	public:
 		FNewcomer() : Socket(MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("newcomer")))
 		{
-			// Its welcome keeps as many peers as a member lists.
-			Socket->WelcomeListing = [] { return FVornicPeerListing{UVornicCollabManager::PeerCap(), UVornicCollabManager::HostPeerCap()}; };
+			// Its welcome keeps the peers a lobby member lists whose host is the crowd's (its account):
+			// as many as it lists, and past them those the host's account may be.
+			Socket->WelcomeListing = [] {
+				FVornicPeerListing Listing{UVornicCollabManager::PeerCap(), UVornicCollabManager::HostPeerCap()};
+				Listing.MayBeHost = [](const FVornicRelayPeer& Peer, bool bVouches) { return UVornicCollabManager::NeededForHostOf(Peer, -1, HostAccount, bVouches); };
+				return Listing;
+			};
 			Socket->OnOpened.BindLambda([this] {
 				const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
 				Hello->SetStringField(TEXT("t"), TEXT("hello"));
