@@ -374,7 +374,9 @@ namespace
 // six bytes (1) or four-byte letters (2); only the newcomer learns of the others. With "filled" 3
 // the crowd is 1,000 such machines (escapes), far more than a member lists. The welcome is to list
 // as many as a member lists (none of the crowd is the host's beyond the first of them: the lobby's
-// peers), and "welcome_ms" (goal: 1,000) is the time from the newcomer's connecting to its welcome.
+// peers; each peer past them is read whole to tell whether it is), and "welcome_ms" (goal: 1,000)
+// is the time from the newcomer's connecting to its welcome, the relay's making and sending of it
+// (some 70 ms of the 150 MB of "filled" 3) among it.
 static void BM_LongWelcome(benchmark::State& State)
 {
 	const int Filled = int(State.range(0));
