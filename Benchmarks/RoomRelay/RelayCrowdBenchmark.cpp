@@ -26,6 +26,7 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
+#include "Collab/VornicCollabRecords.h"
 #include "Collab/VornicLongWelcome.h"
 #include "Collab/VornicRelaySocket.h"
 #include "HAL/PlatformProcess.h"
@@ -286,8 +287,13 @@ namespace
 	public:
 		FNewcomer() : Socket(MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("newcomer")))
 		{
-			// Its welcome keeps as many peers as a member lists.
-			Socket->WelcomeListing = [] { return FVornicPeerListing{UVornicCollabManager::PeerCap(), UVornicCollabManager::HostPeerCap()}; };
+			// Its welcome keeps the peers a lobby member lists whose host is the crowd's (its account):
+			// as many as it lists, and past them those the host's account may be.
+			Socket->WelcomeListing = [] {
+				FVornicPeerListing Listing{UVornicCollabManager::PeerCap(), UVornicCollabManager::HostPeerCap()};
+				Listing.MayBeHost = [](const FVornicRelayPeer& Peer, bool bVouches) { return UVornicCollabManager::NeededForHostOf(Peer, -1, HostAccount, bVouches); };
+				return Listing;
+			};
 			Socket->OnOpened.BindLambda([this] {
 				const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
 				Hello->SetStringField(TEXT("t"), TEXT("hello"));
@@ -368,7 +374,9 @@ namespace
 // six bytes (1) or four-byte letters (2); only the newcomer learns of the others. With "filled" 3
 // the crowd is 1,000 such machines (escapes), far more than a member lists. The welcome is to list
 // as many as a member lists (none of the crowd is the host's beyond the first of them: the lobby's
-// peers), and "welcome_ms" (goal: 1,000) is the time from the newcomer's connecting to its welcome.
+// peers; each peer past them is read whole to tell whether it is), and "welcome_ms" (goal: 1,000)
+// is the time from the newcomer's connecting to its welcome, the relay's making and sending of it
+// (some 70 ms of the 150 MB of "filled" 3) among it.
 static void BM_LongWelcome(benchmark::State& State)
 {
 	const int Filled = int(State.range(0));

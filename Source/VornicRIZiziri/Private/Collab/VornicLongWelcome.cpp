@@ -9,7 +9,6 @@
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace
@@ -94,12 +93,18 @@ namespace
 		return FVornicRelayPeer::FromJson(Object);
 	}
 
-	// Of a contained value's bytes: 1 for those that change where it ends.
-	struct FContainedBytes
+	// What a byte is to the reader, by table: of a contained value, 1 for those that change where
+	// it ends (Marks; in a string of it, StringMarks: its quote and backslash); of a string that is
+	// written, 1 for those copied as they are (Plain: none of a quote, a backslash or a control
+	// character); an escape's letter (Escapes) and a hex digit's value (Hex, -1: none).
+	struct FByteKinds
 	{
 		uint8 Marks[256] = {};
 		uint8 StringMarks[256] = {};
-		FContainedBytes()
+		uint8 Plain[256] = {};
+		uint8 Escapes[256] = {};
+		int8 Hex[256] = {};
+		FByteKinds()
 		{
 			for (const char C : {'"', '{', '}', '[', ']'})
 			{
@@ -107,9 +112,18 @@ namespace
 			}
 			StringMarks[uint8('"')] = 1;
 			StringMarks[uint8('\\')] = 1;
+			for (int32 Byte = 0; Byte < 256; ++Byte)
+			{
+				Plain[Byte] = Byte >= 0x20 && Byte != '"' && Byte != '\\';
+				Hex[Byte] = int8(Byte >= '0' && Byte <= '9' ? Byte - '0' : Byte >= 'a' && Byte <= 'f' ? Byte - 'a' + 10 : Byte >= 'A' && Byte <= 'F' ? Byte - 'A' + 10 : -1);
+			}
+			for (const char C : {'"', '\\', '/', 'b', 'f', 'n', 'r', 't', 'u'})
+			{
+				Escapes[uint8(C)] = 1;
+			}
 		}
 	};
-	const FContainedBytes ContainedBytes;
+	const FByteKinds ByteKinds;
 }
 
 int32 FVornicLongWelcome::FieldCharsFromSettings()
@@ -147,9 +161,10 @@ bool FVornicLongWelcome::Read(const char* Utf8, SIZE_T Size)
 			At.BytesRead += Size - Index;
 			break;
 		}
-		// What changes nothing is passed at once: a contained value's plain bytes, and those of a
-		// string that is not written (skipped, or past its cut).
-		const SIZE_T Plain = PlainBytes(Utf8 + Index, Size - Index);
+		// What needs no step of its own is passed at once: a contained value's bytes up to its end,
+		// those of a string that is not written (skipped, or past its cut), what a written string
+		// copies as it is, and a scalar's past what is kept of it.
+		const SIZE_T Plain = PassPlain(Utf8 + Index, Size - Index);
 		Index += Plain;
 		At.BytesRead += Plain;
 		if (Index == Size)
@@ -175,6 +190,10 @@ bool FVornicLongWelcome::Finish(FString& OutText, TArray<FVornicPeerObjectCost>*
 	}
 	const bool bTail = !At.bRefused && (!At.bLost || ReadTail());
 	const bool bRead = bTail && !At.bRefused && At.Expect == EExpect::Done && At.Token == EToken::None && At.bPeerList && Fits();
+	if (!At.bRefused)
+	{
+		bWasPeerList = At.bPeerList;
+	}
 	if (bRead)
 	{
 		OutText = FString(std::string_view(Out.data(), Out.size()));
@@ -193,29 +212,209 @@ bool FVornicLongWelcome::Cut(const char* Utf8, SIZE_T Size, FString& OutText, TA
 	return Finish(OutText, OutCosts) && bRead;
 }
 
-SIZE_T FVornicLongWelcome::PlainBytes(const char* Utf8, SIZE_T Size) const
+SIZE_T FVornicLongWelcome::PassPlain(const char* Utf8, SIZE_T Size)
 {
-	SIZE_T Index = 0;
-	if (At.Token == EToken::Contained)
+	switch (At.Token)
 	{
-		const uint8* const Marks = At.bInString ? ContainedBytes.StringMarks : ContainedBytes.Marks;
-		if (At.bStringEscape)
+	case EToken::Contained:
+		return PassContained(Utf8, Size);
+	case EToken::String:
+		if (At.bKeepType)
 		{
 			return 0;
 		}
+		return At.bWriting && !At.bCut ? PassWritten(Utf8, Size) : PassSkipped(Utf8, Size);
+	case EToken::Scalar:
+	{
+		// A scalar past what is kept of it goes on to its end.
+		SIZE_T Index = 0;
+		if (At.bKeptPast)
+		{
+			const bool bBracketEnds = Levels.back().Mode != EMode::Peer;
+			while (Index < Size && Utf8[Index] != ',' && Utf8[Index] != '}' && !IsSpace(Utf8[Index]) && (Utf8[Index] != ']' || !bBracketEnds))
+			{
+				++Index;
+			}
+		}
+		return Index;
+	}
+	default:
+		return 0;
+	}
+}
+
+SIZE_T FVornicLongWelcome::PassContained(const char* Utf8, SIZE_T Size)
+{
+	// As StepContained reads it, up to a closing bracket that ends the value or does not match.
+	SIZE_T Index = 0;
+	while (Index < Size)
+	{
+		if (At.bStringEscape)
+		{
+			At.bStringEscape = false;
+			++Index;
+			continue;
+		}
+		const uint8* const Marks = At.bInString ? ByteKinds.StringMarks : ByteKinds.Marks;
 		while (Index < Size && !Marks[uint8(Utf8[Index])])
 		{
 			++Index;
 		}
+		if (Index == Size)
+		{
+			break;
+		}
+		const char C = Utf8[Index];
+		if (At.bInString)
+		{
+			// A backslash escapes the next byte; a quote ends the string.
+			At.bStringEscape = C == '\\';
+			At.bInString = At.bStringEscape;
+		}
+		else if (C == '"')
+		{
+			At.bInString = true;
+		}
+		else if (C == '{' || C == '[')
+		{
+			At.Awaited += C == '{' ? '}' : ']';
+		}
+		else if (At.Awaited.size() > 1 && At.Awaited.back() == C)
+		{
+			At.Awaited.pop_back();
+		}
+		else
+		{
+			break;
+		}
+		++Index;
 	}
-	else if (At.Token == EToken::String && (!At.bWriting || At.bCut) && !At.bKeepType && !At.bEscape && At.HexLeft == 0)
+	return Index;
+}
+
+SIZE_T FVornicLongWelcome::PassSkipped(const char* Utf8, SIZE_T Size)
+{
+	// As StepString reads a string that is not written, up to the quote that may end it: a
+	// backslash escapes the byte after it, and the four bytes after "\\u" are taken as its digits
+	// but for a quote.
+	SIZE_T Index = 0;
+	while (Index < Size)
 	{
-		while (Index < Size && !ContainedBytes.StringMarks[uint8(Utf8[Index])])
+		if (At.HexLeft > 0)
+		{
+			if (Utf8[Index] == '"')
+			{
+				break;
+			}
+			--At.HexLeft;
+			++Index;
+			continue;
+		}
+		if (At.bEscape)
+		{
+			At.bEscape = false;
+			At.HexLeft = Utf8[Index] == 'u' ? 4 : 0;
+			++Index;
+			continue;
+		}
+		while (Index < Size && !ByteKinds.StringMarks[uint8(Utf8[Index])])
 		{
 			++Index;
 		}
+		if (Index == Size || Utf8[Index] == '"')
+		{
+			break;
+		}
+		// A whole escape of a hex character at once, when no quote ends the string within it.
+		if (Index + 6 <= Size && Utf8[Index + 1] == 'u' && Utf8[Index + 2] != '"' && Utf8[Index + 3] != '"' && Utf8[Index + 4] != '"' && Utf8[Index + 5] != '"')
+		{
+			Index += 6;
+			continue;
+		}
+		At.bEscape = true;
+		++Index;
 	}
 	return Index;
+}
+
+SIZE_T FVornicLongWelcome::PassWritten(const char* Utf8, SIZE_T Size)
+{
+	// As StepString writes a string, for the bytes it copies as they are and whole escapes of the
+	// grammar; anything else (its end, a fault, an escape cut by the piece's end, the cut) is left
+	// to it. What is passed is copied at once.
+	if (At.bEscape || At.HexLeft > 0)
+	{
+		return 0;
+	}
+	// A character starts only while the string has room for it: in a peer, for its next character
+	// and closing quote within what the peer may keep (a start in Out at most LastStart).
+	const size_t Written = Out.size();
+	const int64 LastStart = Levels.back().Mode == EMode::Peer && At.bCharged ? int64(At.FieldStart) + At.PeerLeft - int64(MaxCharBytes + 1) : MAX_int64;
+	SIZE_T Index = 0;
+	while (Index < Size)
+	{
+		const SIZE_T Bytes = EscapeOrPlainBytes(Utf8 + Index, Size - Index);
+		if (Bytes == 0)
+		{
+			break;
+		}
+		if (Utf8[Index] == '\\' || (uint8(Utf8[Index]) & 0xC0) != 0x80)
+		{
+			const int64 Start = int64(Written + Index);
+			if (At.Chars == FieldChars || Start > LastStart)
+			{
+				break;
+			}
+			At.LastCharAt = size_t(Start);
+			At.bLastHigh = Bytes == 6 && IsHighHalf(Utf8 + Index + 2);
+			++At.Chars;
+		}
+		Index += Bytes;
+	}
+	Out.append(Utf8, Index);
+	return Index;
+}
+
+SIZE_T FVornicLongWelcome::EscapeOrPlainBytes(const char* Utf8, SIZE_T Size)
+{
+	if (ByteKinds.Plain[uint8(Utf8[0])])
+	{
+		return 1;
+	}
+	if (Utf8[0] != '\\' || Size < 2 || !ByteKinds.Escapes[uint8(Utf8[1])])
+	{
+		return 0;
+	}
+	if (Utf8[1] != 'u')
+	{
+		return 2;
+	}
+	if (Size < 6)
+	{
+		return 0;
+	}
+	for (SIZE_T Digit = 2; Digit < 6; ++Digit)
+	{
+		if (ByteKinds.Hex[uint8(Utf8[Digit])] < 0)
+		{
+			return 0;
+		}
+	}
+	return 6;
+}
+
+bool FVornicLongWelcome::IsHighHalf(const char* Digits)
+{
+	if (Digits[0] != 'd' && Digits[0] != 'D')
+	{
+		return false;
+	}
+	uint32 Code = 0;
+	for (int32 Digit = 0; Digit < 4; ++Digit)
+	{
+		Code = Code * 16 + uint32(ByteKinds.Hex[uint8(Digits[Digit])]);
+	}
+	return Code >= 0xD800 && Code <= 0xDBFF;
 }
 
 bool FVornicLongWelcome::StepContained(char C)
@@ -667,6 +866,7 @@ bool FVornicLongWelcome::EndName()
 	if (bTop && !At.bKeptPast && Name.Equals(TEXT("from"), ESearchCase::IgnoreCase))
 	{
 		// A peer's frame, not the relay's own.
+		At.bPeerList = false;
 		return false;
 	}
 	At.Next = EMode::Skip;
@@ -757,8 +957,7 @@ void FVornicLongWelcome::StepString(char C)
 	const bool bEnds = C == '"' && !At.bEscape;
 	// A byte the readers refuse where it stands: an escape of no grammar, a hex digit that is none,
 	// a control character as it is.
-	const bool bFault = At.bEscape ? (C == 0 || std::strchr("\"\\/bfnrtu", C) == nullptr)
-								   : (At.HexLeft > 0 ? !std::isxdigit(uint8(C)) : (C != '"' && uint8(C) < 0x20));
+	const bool bFault = At.bEscape ? !ByteKinds.Escapes[uint8(C)] : (At.HexLeft > 0 ? ByteKinds.Hex[uint8(C)] < 0 : (C != '"' && uint8(C) < 0x20));
 	if (bEnds && At.HexLeft > 0)
 	{
 		At.HexLeft = 0;
@@ -792,7 +991,7 @@ void FVornicLongWelcome::StepString(char C)
 	else if (At.HexLeft > 0)
 	{
 		--At.HexLeft;
-		At.Hex = At.Hex * 16 + uint32(FParse::HexDigit(TCHAR(uint8(C))));
+		At.Hex = At.Hex * 16 + uint32(FMath::Max<int8>(ByteKinds.Hex[uint8(C)], 0));
 		if (At.HexLeft == 0 && At.bWriting && !At.bCut)
 		{
 			At.bLastHigh = At.Hex >= 0xD800 && At.Hex <= 0xDBFF;
@@ -866,6 +1065,7 @@ void FVornicLongWelcome::WriteSeparator()
 
 bool FVornicLongWelcome::Refuse()
 {
+	bWasPeerList = At.bPeerList;
 	Reset();
 	At.bRefused = true;
 	return false;

@@ -23,15 +23,25 @@ namespace
 
 	// A whole frame, before it is made into text: the relay's own welcome or join is cut here, so
 	// that what its peers' hellos said is bounded before anything of it is read (true: it was taken
-	// so, and its text goes). A frame that opens with the relay's stamp of a sender is a peer's.
+	// so, or it cannot be read even cut and is dropped, and its text goes; either way nothing of it
+	// is read uncut). A frame that opens with the relay's stamp of a sender is a peer's.
 	bool TakeCut(FVornicRelayIntake& Intake, const FString& Label, FVornicLongWelcome& Cut, const char* Utf8, SIZE_T Size)
 	{
 		int32 From = -1;
 		FString Text;
 		TArray<FVornicPeerObjectCost> Costs;
-		if (FVornicRelayIntake::StampOf(Utf8, Size, From) || !Cut.Cut(Utf8, Size, Text, &Costs))
+		if (FVornicRelayIntake::StampOf(Utf8, Size, From))
 		{
 			return false;
+		}
+		if (!Cut.Cut(Utf8, Size, Text, &Costs))
+		{
+			if (Cut.WasPeerList())
+			{
+				UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": the relay's welcome or join of %llu bytes cannot be read even with its peers' fields cut: it is dropped"), *Label,
+					static_cast<unsigned long long>(Size));
+			}
+			return Cut.WasPeerList();
 		}
 		TakeCutText(Intake, Label, MoveTemp(Text), Costs, Cut.NumPeersLeftOut());
 		return true;

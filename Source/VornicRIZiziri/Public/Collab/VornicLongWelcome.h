@@ -24,6 +24,9 @@
 // anything but a welcome or join (the relay's own frame: "t" "welcome" or "join" and no "from" at
 // its top level), a text that is no JSON object or that the readers refuse outside its peers, and
 // one whose cut text is still longer than MaxBytes. (Names given twice are left to the readers.)
+// What needs no step of its own (what is skipped or past a cut, what a string copies as it is, a
+// contained value to its end) is passed in runs, copied at once where it is kept, so that a welcome
+// of a thousand filled peers (150 MB) reads at the speed of a scan.
 // Not thread-safe: one text at a time, on the socket's network thread.
 #pragma once
 
@@ -69,6 +72,9 @@ public:
 	bool Cut(const char* Utf8, SIZE_T Size, FString& OutText, TArray<FVornicPeerObjectCost>* OutCosts = nullptr);
 	// The peer objects of the last text that could not be read (left out with those after them).
 	int32 NumPeersLeftOut() const { return PeersLeftOut; }
+	// Whether the last text, kept or refused, was the relay's welcome or join as far as it was read
+	// (its top level's "t" said so, and no "from" came before the reading ended).
+	bool WasPeerList() const { return bWasPeerList; }
 
 	// What each string of a long welcome keeps, in characters: far more than any field of a peer
 	// needs (a display name keeps 64), so that a welcome reads as it would uncut. Engine ini
@@ -132,8 +138,16 @@ private:
 	// A peer object begins, or has ended (kept when the listing keeps it).
 	void BeginPeer(size_t Start, bool bAfterAny);
 	void EndPeer();
-	// Of a contained value: the bytes from Utf8 on that change nothing (their count).
-	SIZE_T PlainBytes(const char* Utf8, SIZE_T Size) const;
+	// The bytes from Utf8 on that need no step of their own, passed (their count; 0: the next byte
+	// is stepped): of a contained value, of a string that is skipped or written, of a scalar.
+	SIZE_T PassPlain(const char* Utf8, SIZE_T Size);
+	SIZE_T PassContained(const char* Utf8, SIZE_T Size);
+	SIZE_T PassSkipped(const char* Utf8, SIZE_T Size);
+	SIZE_T PassWritten(const char* Utf8, SIZE_T Size);
+	// Of a written string, the bytes at Utf8 of one plain byte (1) or a whole escape of the grammar
+	// (2, or 6 of a hex one); 0 for anything else. Whether four hex digits name a pair's first half.
+	static SIZE_T EscapeOrPlainBytes(const char* Utf8, SIZE_T Size);
+	static bool IsHighHalf(const char* Digits);
 	bool StepContained(char C);
 	// The peers cannot be read on: they are left out from the peer being read; false when the text
 	// is not within its peers.
@@ -162,6 +176,7 @@ private:
 	std::string Tail;
 	TArray<FVornicPeerObjectCost> Costs;
 	int32 PeersLeftOut = 0;
+	bool bWasPeerList = false;
 	// Where the reading of the text stands, started over with each text.
 	struct FAt
 	{

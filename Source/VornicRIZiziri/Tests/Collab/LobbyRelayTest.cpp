@@ -714,6 +714,56 @@ TEST(LobbyRelay, AHeldLobbyStateIsFreedOffTheGameThread)
 	EXPECT_EQ(Second.load(), 2) << "freed on the game thread";
 }
 
+// The lobby makes whole only the frames of kinds it reads beyond their top level: a message type of
+// its table, an event of a lobby kind, the room's end; a frame of any other kind (a type it has no
+// row for, a room event, an event of no lobby kind, the end named as a lobby kind) is handed over
+// as it was read, nothing of what it holds made. The lobby still gets each.
+TEST(LobbyRelay, OnlyTheFramesOfKindsTheLobbyReadsAreMadeWhole)
+{
+	FHostAdaAndEve Met;
+	ASSERT_TRUE(Met.bMet);
+	FMember& Ada = Met.Ada;
+	struct FCase
+	{
+		FString Fields;
+		bool bWhole;
+	};
+	const FCase Cases[] = {
+		{TEXT(R"("t":"chat","body":"hi")"), true},
+		{FString::Printf(TEXT(R"("t":"sync","for":%d)"), Ada.Manager->MyPeerId), true},
+		{TEXT(R"("t":"ev","kind":"collab:who","clientKey":"eve-key")"), true},
+		{TEXT(R"("t":"ev","KIND":"Collab:Audio")"), true},
+		{TEXT(R"("t":"ev","k":"end")"), true},
+		{TEXT(R"("t":"bulk")"), false},
+		{TEXT(R"("t":"pose")"), false},
+		{TEXT(R"("t":"ev","k":"vis")"), false},
+		{TEXT(R"("t":"ev","kind":"collab:nothing")"), false},
+		{TEXT(R"("t":"ev","kind":"end")"), false},
+		{TEXT(R"("kind":"collab:who")"), false},
+	};
+	// Each frame handed over: its number, and whether it came whole.
+	TMap<int32, bool> Handed;
+	Ada.Manager->LobbySocket->OnRawText.BindLambda([&Handed, Raw = Ada.Manager->LobbySocket.Get()](const FString& Text) {
+		const FVornicRelayFrame* Frame = Raw->GetHandedFrame();
+		const int32 At = Text.Find(TEXT("\"case\":"));
+		if (Frame && Frame->Message.IsValid() && At != INDEX_NONE)
+		{
+			Handed.Add(FCString::Atoi(*Text + At + 7), VornicCollab::IsWhole(*Frame->Message));
+		}
+		return false;
+	});
+	for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Cases)); ++Index)
+	{
+		Met.Eve->Send(FString::Printf(TEXT(R"({%s,"case":%d,"rows":[{"p":[1,2,3],"q":{"r":"s"}}]})"), *Cases[Index].Fields, Index));
+	}
+	ASSERT_TRUE(PumpUntil([&] { return Handed.Num() == int32(UE_ARRAY_COUNT(Cases)); }));
+	for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Cases)); ++Index)
+	{
+		EXPECT_EQ(Handed.FindRef(Index), Cases[Index].bWhole) << TCHAR_TO_UTF8(*Cases[Index].Fields);
+	}
+	EXPECT_EQ(Ada.Lines(TEXT("hi")), 1);
+}
+
 // One guest's frames of 6 MB, once its connection has earned its whole share: a member reads as
 // many as that share pays for and drops the rest unread (said once), while the others' frames keep
 // coming; with time the share is back.

@@ -664,3 +664,31 @@ TEST(RelaySocket, AFrameThatHoldsMorePastTheCapOnceReadIsShedThen)
 	EXPECT_EQ(Intake.NumShed.load(), 1);
 	EXPECT_EQ(Intake.GetWaitingBytes(), 0);
 }
+
+// The relay's welcome that a member cannot read even with its peers' fields cut (here one that
+// passes a frame once cut: every peer listed, each field that holds more kept as null) is dropped
+// with one line, never read as it came: not its peer whose avatar holds "{}" by the ten thousand.
+// The relay's frames after it come as ever.
+TEST(RelaySocket, ARelaysWelcomeThatCannotBeReadCutIsDroppedAndNeverReadAsItCame)
+{
+	FJoined Joined;
+	ASSERT_NE(Joined.MemberId, -1);
+	FWatched& Member = Joined.Member;
+	std::string Welcome = "{\"t\":\"welcome\",\"id\":" + std::to_string(Joined.MemberId) + ",\"peers\":[{\"id\":2,\"avatar\":[{}";
+	while (Welcome.size() < 256 * 1024)
+	{
+		Welcome += ",{}";
+	}
+	Welcome += "]}";
+	while (Welcome.size() + 16 < FVornicRelaySocket::MaxTextFrameBytes)
+	{
+		Welcome += ",{\"uid\":[]}";
+	}
+	Welcome += "]}";
+	FScopedLogCapture Log;
+	Joined.Relay.SendAsIs("", Joined.MemberId, Welcome);
+	Joined.Relay.SendAsIs("", Joined.MemberId, "{\"t\":\"leave\",\"id\":77}");
+	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.ContainsByPredicate([](const TSharedRef<FJsonObject>& M) { return M->GetStringField(TEXT("t")) == TEXT("leave"); }); }, 60.0));
+	ASSERT_EQ(Member.Messages.Num(), 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("cannot be read even with its peers' fields cut: it is dropped")), 1);
+}
