@@ -28,6 +28,8 @@
 #include "Tools/VornicNewStroke.h"
 #include "Tests/NetTestSession.h"
 #include "../Common/PairedTimes.h"
+#include "../Common/PrivateFolders.h"
+#include "WorldTickClock.h"
 #include "../Common/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -45,78 +47,13 @@ namespace
 
 	using BenchPairs::ThreadSeconds;
 
-	// Home, saved and temporary folders of the benchmark's own, removed at exit.
-	struct FPrivateFolders
-	{
-		FPrivateFolders()
-		{
-			char Template[] = "/tmp/vornic-bench-server-XXXXXX";
-			if (const char* Made = mkdtemp(Template))
-			{
-				Root = Made;
-				for (const char* Sub : {"home", "saved", "tmp"})
-				{
-					std::filesystem::create_directories(Root / Sub);
-				}
-				setenv("HOME", (Root / "home").c_str(), 1);
-				setenv("VORNIC_SAVED_DIR", (Root / "saved").c_str(), 1);
-				setenv("TMPDIR", (Root / "tmp").c_str(), 1);
-			}
-		}
-		~FPrivateFolders()
-		{
-			std::error_code Ignored;
-			std::filesystem::remove_all(Root, Ignored);
-		}
-		std::filesystem::path Root;
-	};
+	using BenchFolders::UsePrivateFolders;
 
-	void PrivateFolders()
-	{
-		static FPrivateFolders Folders;
-	}
-
-	// Times the server world's ticks (from its start to the end of its net driver's flush).
-	struct FServerTickClock
-	{
-		explicit FServerTickClock(UWorld* InServer) : Server(InServer)
-		{
-			Start = FWorldDelegates::OnWorldTickStart.AddLambda([this](UWorld* World, ELevelTick, float) {
-				if (World == Server)
-				{
-					WallStart = std::chrono::steady_clock::now();
-					CpuStart = ThreadSeconds();
-				}
-			});
-			// Added after the net driver's own handler, so it runs after the driver's flush.
-			End = FWorldDelegates::OnWorldPostActorTick.AddLambda([this](UWorld* World, ELevelTick, float) {
-				if (World == Server && bCounting)
-				{
-					Wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - WallStart).count();
-					Cpu += ThreadSeconds() - CpuStart;
-					++Ticks;
-				}
-			});
-		}
-		~FServerTickClock()
-		{
-			FWorldDelegates::OnWorldTickStart.Remove(Start);
-			FWorldDelegates::OnWorldPostActorTick.Remove(End);
-		}
-		UWorld* Server = nullptr;
-		FDelegateHandle Start;
-		FDelegateHandle End;
-		std::chrono::steady_clock::time_point WallStart;
-		double CpuStart = 0.0;
-		bool bCounting = false;
-		double Wall = 0.0;
-		double Cpu = 0.0;
-		int64 Ticks = 0;
-	};
+	using FServerTickClock = BenchTicks::FWorldTickClock;
 
 	void BM_DedicatedServerTick(benchmark::State& State)
 	{
-		PrivateFolders();
+		UsePrivateFolders();
 		const int32 Members = int32(State.range(0));
 		FNetTestSession::FOptions Options;
 		// The engine's game session admits 16 players unless the map's address raises the limit.
@@ -216,7 +153,7 @@ namespace
 	// the memory it takes.
 	void BM_StrokesOfOneUser(benchmark::State& State)
 	{
-		PrivateFolders();
+		UsePrivateFolders();
 		const int32 Asked = int32(State.range(0));
 		FNetTestSession::FOptions Options;
 		Options.Map = TEXT("/Game/Maps/BasicLevel");
@@ -289,7 +226,7 @@ namespace
 	// second of the engine clock: what the server sends another member meanwhile.
 	void BM_GuestLanguageTags(benchmark::State& State)
 	{
-		PrivateFolders();
+		UsePrivateFolders();
 		const bool bOfferedTags = State.range(0) != 0;
 		FNetTestSession::FOptions Options;
 		Options.Map = TEXT("/Game/Maps/BasicLevel");

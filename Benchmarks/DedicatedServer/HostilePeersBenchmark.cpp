@@ -13,6 +13,9 @@
 // when closed, on the real clock; "honest_joined_share" of players whose map takes 3 s, alone and
 // behind one gateway, under a churn of 100 silent connections a second from fresh addresses, and
 // "welcomed_share" of 216 newcomers beside 256 silent sockets of four addresses reopened at once.
+// The players and newcomers of these rows and of the held-table rows join as a viewer does: told the
+// server is busy, before their Welcome or while they load, they try again after its back-off with
+// the proof the answer gave (BenchJoiners::FRawViewerJoiner).
 // "missing_refs_ms": the longest a message of references to objects nobody has takes to be handled
 // (arg 0: a message at the size cap, else that many references), by the server (calls of a member,
 // "first_call_ms" and "last_call_ms" of them, each naming new ones) and by a viewer (values of
@@ -34,6 +37,7 @@
 #include "Tests/NetTestSession.h"
 #include "Tests/ScopedSetting.h"
 #include "../Common/ResidentMemory.h"
+#include "Admission/RawViewerJoiner.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +49,7 @@
 #include <vector>
 
 using namespace NetRawPeer;
+using BenchJoiners::FRawViewerJoiner;
 using UE::Net::Private::FNetReader;
 using UE::Net::Private::FNetWriter;
 
@@ -665,37 +670,18 @@ namespace
 		State.counters["server_growth_mb"] = Growth;
 	}
 
-	// A raw player of the churn: it says its Hello, loads its map for LoadSeconds once welcomed, joins,
-	// and leaves once it has joined.
-	struct FSlowJoiner
+	// A raw player of the churn from an address: it joins as a viewer does, loading its map for
+	// LoadSeconds, and tries again when told the server is busy (BenchJoiners::FRawViewerJoiner).
+	std::unique_ptr<FRawViewerJoiner> ArrivingPlayer(int Port, const std::string& From, const TCHAR* Name, double LoadSeconds)
 	{
-		std::unique_ptr<FRawPeer> Peer = std::make_unique<FRawPeer>();
-		std::chrono::steady_clock::time_point Welcomed;
-		bool bWelcomed = false;
-		bool bJoinSent = false;
-		bool bJoined = false;
-
-		bool IsDone() const { return bJoined || Peer->IsClosed(); }
-		void Step(double LoadSeconds)
-		{
-			Peer->Pump();
-			if (!bWelcomed && Peer->FindFrame(EWire::Welcome) != nullptr)
-			{
-				bWelcomed = true;
-				Welcomed = std::chrono::steady_clock::now();
-			}
-			if (bWelcomed && !bJoinSent && std::chrono::steady_clock::now() - Welcomed >= std::chrono::duration<double>(LoadSeconds))
-			{
-				Peer->QueueFrame(JoinMessage());
-				bJoinSent = true;
-			}
-			if (bJoinSent && !bJoined && OwnControllerOf(*Peer) != 0)
-			{
-				bJoined = true;
-				Peer->Close();
-			}
-		}
-	};
+		std::unique_ptr<FRawViewerJoiner> Player = std::make_unique<FRawViewerJoiner>();
+		Player->Port = Port;
+		Player->From = From;
+		Player->NameOption = Name;
+		Player->LoadSeconds = LoadSeconds;
+		Player->Arrive(BenchJoiners::FJoinerClock::now());
+		return Player;
+	}
 
 	// Newcomers beside sockets that never join. Arg 0: 100 silent connections a second from fresh
 	// addresses into a table of 64, while players whose map takes 3 s arrive, alone and four behind
@@ -731,7 +717,7 @@ namespace
 		{
 			FPlatformTime::DisableManualClock();
 			std::vector<std::unique_ptr<FRawPeer>> Silent;
-			std::vector<std::unique_ptr<FSlowJoiner>> Players;
+			std::vector<std::unique_ptr<FRawViewerJoiner>> Players;
 			int32 Succeeded = 0;
 			int32 Tried = 0;
 			const auto Start = std::chrono::steady_clock::now();
@@ -766,15 +752,13 @@ namespace
 					{
 						if (!Players.empty() && Players.back()->bWelcomed)
 						{
-							Players.back()->Peer->Close();
+							Players.back()->Leave();
 						}
 						if (Tried == 216)
 						{
 							break;
 						}
-						Players.push_back(std::make_unique<FSlowJoiner>());
-						Players.back()->Peer->Connect(Port, FreshAddress(5, Tried).c_str());
-						Players.back()->Peer->QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Newcomer")}));
+						Players.push_back(ArrivingPlayer(Port, FreshAddress(5, Tried), TEXT("Name=Newcomer"), 1e9));
 						++Tried;
 					}
 				}
@@ -793,7 +777,7 @@ namespace
 					}
 					Silent.erase(std::remove_if(Silent.begin(), Silent.end(), [](const std::unique_ptr<FRawPeer>& Peer) { return Peer->IsClosed(); }), Silent.end());
 					// Every four seconds, once the table is full: one player alone and four behind one gateway.
-					const bool bAllDone = std::all_of(Players.begin(), Players.end(), [](const std::unique_ptr<FSlowJoiner>& One) { return One->IsDone(); });
+					const bool bAllDone = std::all_of(Players.begin(), Players.end(), [](const std::unique_ptr<FRawViewerJoiner>& One) { return One->IsDone(); });
 					if (bAllDone && Round == 6)
 					{
 						break;
@@ -803,27 +787,22 @@ namespace
 						const int32 Arriving = Round < 5 ? 5 : 1;
 						for (int32 Index = 0; Index < Arriving; ++Index)
 						{
-							Players.push_back(std::make_unique<FSlowJoiner>());
 							const std::string From = Index == 0 ? FreshAddress(2, Round) : "127.0.6." + std::to_string(Round + 1);
-							Players.back()->Peer->Connect(Port, From.c_str());
-							Players.back()->Peer->QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Slow")}));
+							Players.push_back(ArrivingPlayer(Port, From, TEXT("Name=Slow"), 3.0));
 							++Tried;
 						}
 						++Round;
 					}
 				}
-				for (std::unique_ptr<FSlowJoiner>& Player : Players)
+				for (std::unique_ptr<FRawViewerJoiner>& Player : Players)
 				{
-					if (!Player->IsDone())
-					{
-						Player->Step(bReopened ? 1e9 : 3.0);
-					}
+					Player->Step(BenchJoiners::FJoinerClock::now());
 				}
 				Session.Tick(0.001f);
 			}
-			for (const std::unique_ptr<FSlowJoiner>& Player : Players)
+			for (const std::unique_ptr<FRawViewerJoiner>& Player : Players)
 			{
-				Succeeded += (bReopened ? Player->bWelcomed : Player->bJoined) ? 1 : 0;
+				Succeeded += (bReopened ? Player->bEverWelcomed : Player->bJoined) ? 1 : 0;
 			}
 			FPlatformTime::EnableManualClock();
 			if (Tried != (bReopened ? 216 : 26) || Churned == 0)
@@ -1132,8 +1111,12 @@ namespace
 	// that the rows measure a hold that goes on, not the first arrivals' own time.
 	constexpr double HoldBeforePlayersSeconds = 22.0;
 
-	// "honest_joined_share": of the players, those that joined (a raw player within 15 s of its
-	// arrival, a viewer within 10 s).
+	// Seconds after its arrival within which a player counts as joined: room for a viewer's tries
+	// again after busy answers (1, 2, 4 and 8 s) and its map load.
+	constexpr double HeldTableJoinSeconds = 30.0;
+
+	// "honest_joined_share": of the players (raw ones that join and try again as a viewer does, or
+	// engine viewers), those that joined within HeldTableJoinSeconds of their arrival.
 	void BM_HeldTableEviction(benchmark::State& State)
 	{
 		const FHeldTableCase& Case = HeldTableCases[State.range(0)];
@@ -1184,7 +1167,7 @@ namespace
 			}
 			const auto Start = std::chrono::steady_clock::now();
 			const auto Elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(); };
-			std::vector<std::unique_ptr<FSlowJoiner>> Players;
+			std::vector<std::unique_ptr<FRawViewerJoiner>> Players;
 			std::vector<double> ArrivedAt;
 			int32 Arrived = 0;
 			int32 Joined = 0;
@@ -1208,24 +1191,22 @@ namespace
 							Session.StartConnect(Arrived, TEXT("?Name=Viewer"));
 							continue;
 						}
-						Players.push_back(std::make_unique<FSlowJoiner>());
-						Players.back()->Peer->Connect(Port, FreshAddress(8, Case.PerAddress > 1 ? 0 : Group).c_str());
-						Players.back()->Peer->QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Player")}));
+						Players.push_back(ArrivingPlayer(Port, FreshAddress(8, Case.PerAddress > 1 ? 0 : Group), TEXT("Name=Player"), Case.LoadSeconds));
 					}
 				}
 				bool bAllDone = Arrived == Case.Players;
 				for (int32 Index = 0; Index < Arrived; ++Index)
 				{
-					const bool bLate = Now - ArrivedAt[size_t(Index)] > (Case.bEngineClients ? 10.0 : 15.0);
+					const bool bLate = Now - ArrivedAt[size_t(Index)] > HeldTableJoinSeconds;
 					if (Case.bEngineClients)
 					{
 						bAllDone = bAllDone && (Session.GetClientController(Index) != nullptr || bLate);
 						continue;
 					}
-					FSlowJoiner& Player = *Players[size_t(Index)];
-					if (!Player.IsDone() && !bLate)
+					FRawViewerJoiner& Player = *Players[size_t(Index)];
+					if (!bLate)
 					{
-						Player.Step(Case.LoadSeconds);
+						Player.Step(BenchJoiners::FJoinerClock::now());
 					}
 					bAllDone = bAllDone && (Player.IsDone() || bLate);
 				}

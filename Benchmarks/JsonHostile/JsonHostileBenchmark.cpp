@@ -21,6 +21,12 @@
 // many random keys of the kind: "aimed_over_random" is the ratio of their times (goal: at most 3).
 // Fails unless the set holds every key.
 //
+// Case variants in a condition: a scene's Lua condition that calls a function with the 65,536
+// writings of one 16-letter name in upper and lower case (1.1 MB), against one with as many random
+// names of 16 letters, each read for the names it reads (the condition's cap raised to take them):
+// "aimed_over_random" is the ratio of their times (goal: at most 3). Fails unless each reading found
+// every name.
+//
 // A refused text: 8 MiB texts refused at their last character against the same texts whole,
 // through the serializer (which says why it refused one); "refused_over_accepted" is the ratio of
 // their times (goal: at most 1.5). Fails unless the refusal says where it is.
@@ -41,6 +47,8 @@
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Tests/EngineTestFixture.h"
+#include "Tests/ScopedSetting.h"
+#include "VornicAntlrUtils.h"
 #include "../Common/PairedTimes.h"
 #include "../Common/RelayMember.h"
 
@@ -186,21 +194,32 @@ namespace
 		return Set.Num() == Keys.Num();
 	}
 
-	template <typename KeyType>
-	void TimeAimedKeys(benchmark::State& State, const TArray<KeyType>& Aimed, const TArray<KeyType>& Random)
+	// Times Work(true) (the aimed keys' side) against Work(false) (the random ones'), each answering
+	// whether it did its work: "aimed_over_random" (goal: at most 3). False when a side failed.
+	template <typename WorkType>
+	bool TimeAimedAgainstRandom(benchmark::State& State, WorkType&& Work, const char* Failure)
 	{
 		BenchPairs::FPairedTimes Times(BenchPairs::EPairClock::Thread);
 		for (auto _ : State)
 		{
-			if (!Times.Time([&] { return AddsEvery(Aimed); }, [&] { return AddsEvery(Random); }))
+			if (!Times.Time([&] { return Work(true); }, [&] { return Work(false); }))
 			{
-				State.SkipWithError("a set did not hold every key");
-				return;
+				State.SkipWithError(Failure);
+				return false;
 			}
 		}
 		Times.Report(State, "aimed", "random", "aimed_over_random");
 		State.counters["aimed_over_random_goal"] = 3.0;
-		State.counters["keys"] = double(Aimed.Num());
+		return true;
+	}
+
+	template <typename KeyType>
+	void TimeAimedKeys(benchmark::State& State, const TArray<KeyType>& Aimed, const TArray<KeyType>& Random)
+	{
+		if (TimeAimedAgainstRandom(State, [&](bool bAimed) { return AddsEvery(bAimed ? Aimed : Random); }, "a set did not hold every key"))
+		{
+			State.counters["keys"] = double(Aimed.Num());
+		}
 	}
 
 	TArray<FVornicGUID> InPackage(const TArray<FGuid>& Guids)
@@ -245,6 +264,22 @@ static void BM_AimedKeysInASet(benchmark::State& State)
 	}
 }
 BENCHMARK(BM_AimedKeysInASet)->DenseRange(0, 3)->ArgName("kind")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+static void BM_CaseVariantsInACondition(benchmark::State& State)
+{
+	constexpr int32 Names = 65536;
+	const auto CallOf = [](const TArray<FString>& Arguments) { return TEXT("f(") + FString::Join(Arguments, TEXT(",")) + TEXT(")"); };
+	const FString Aimed = CallOf(AimedKeys::CaseVariants(TEXT("speedometerabcde"), Names));
+	const FString Random = CallOf(AimedKeys::RandomLetters(Names, 16));
+	VornicTests::FScopedSetting Cap(TEXT("VornicSceneLogic"), TEXT("MaxLuaConditionChars"), *FString::FromInt(Aimed.Len() + Random.Len()));
+	// Every name once (random ones repeat once in about 10^15 conditions), and the function's.
+	const auto ReadsAll = [&](bool bAimed) { return FVornicAntlrUtils::ExtractVariablesNames(bAimed ? Aimed : Random).Num() == Names + 1; };
+	if (TimeAimedAgainstRandom(State, ReadsAll, "a reading did not find every name"))
+	{
+		State.counters["condition_bytes"] = double(Aimed.Len());
+	}
+}
+BENCHMARK(BM_CaseVariantsInACondition)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 static void BM_AimedNamesThroughEachReader(benchmark::State& State)
 {

@@ -21,7 +21,8 @@
 // that failed ("requests_failed") and the growth of the peak resident memory past the first minute
 // ("growth_mb"). Sixty runs asking for 16 MB each at once, each dropping its request once answered:
 // the answers that completed ("answers_completed"). Two hundred graph events handing a script node a
-// JSON object of 50,000 numbers: the growth of the peak resident memory ("graph_growth_mb").
+// JSON object of 50,000 numbers: the growth of the peak resident memory ("graph_growth_mb"). A script
+// that keeps 100,000 JSON values, made a thousand a run: the time the runs took ("kept_objects_ms").
 //
 // The blend of two pictures of the scene's resources: two 16,384 x 16,384 PNG files of about a
 // megabyte each, and two at the blend's cap (4,096 x 4,096), blended by the synchronous form and
@@ -570,6 +571,47 @@ namespace
 		State.counters["graph_growth_mb"] = GrowthMb;
 	}
 	BENCHMARK(BM_GraphJsonEvents)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+	// A script that keeps 100,000 JSON values in a table, made by a hundred runs of its graph's node
+	// of a thousand each: the time all the runs took ("kept_objects_ms"). The run fails unless the
+	// script holds every value and each is alive and listed with the scene's script objects.
+	void BM_ScriptKeptObjects(benchmark::State& State)
+	{
+		SetGameThread();
+		FScriptGraph Script("Kept = Kept or {}\n"
+							"function Make(Exec)\n"
+							"  for i = 1, 1000 do Kept[#Kept + 1] = VornicUtils:NewJsonValue() end\n"
+							"end\n",
+			"Make");
+		constexpr int32 Runs = 100;
+		double Ms = 0.0;
+		for (auto _ : State)
+		{
+			const auto Start = std::chrono::steady_clock::now();
+			for (int32 Run = 0; Run < Runs; ++Run)
+			{
+				Script.Start->TriggerWithValues({});
+			}
+			Ms = SecondsSince(Start) * 1000.0;
+		}
+		lua_getglobal(Script.L, "Kept");
+		const lua_Integer Kept = lua_istable(Script.L, -1) ? lua_Integer(lua_rawlen(Script.L, -1)) : 0;
+		lua_pop(Script.L, 1);
+		int32 Listed = 0;
+		for (const TWeakObjectPtr<UObject>& Object : Script.Graph.Events->LuaObjects)
+		{
+			Listed += Object.IsValid() ? 1 : 0;
+		}
+		if (Kept != 1000 * Runs || Listed < 1000 * Runs)
+		{
+			const std::string Why = "the script keeps " + std::to_string(Kept) + " values, " + std::to_string(Listed) + " listed alive";
+			State.SkipWithError(Why.c_str());
+			return;
+		}
+		State.counters["kept_objects_ms"] = Ms;
+		State.counters["kept_objects"] = double(Kept);
+	}
+	BENCHMARK(BM_ScriptKeptObjects)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 	// A PNG file of Side x Side pixels of one colour, deflated as it is written (a megabyte or so for
 	// 16,384 x 16,384), without a picture in memory.

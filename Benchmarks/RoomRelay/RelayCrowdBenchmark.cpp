@@ -27,6 +27,8 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
+#include "Collab/VornicCollabRecords.h"
+#include "Collab/VornicLongWelcome.h"
 #include "Collab/VornicRelaySocket.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
@@ -272,13 +274,21 @@ BENCHMARK(BM_RoomCrowdThroughRealSockets)
 namespace
 {
 	// A viewer's relay socket that says hello to the crowd's room as "Bob", on frames of 1/60 s of
-	// the real clock: the peers its welcome lists, when the welcome and each join came, and whether
-	// the connection closed.
+	// the real clock: the peers its welcome lists, when the welcome and each join came, the quiet
+	// peer's frames it was handed (the longest time from their sending, and from their arrival on
+	// the socket) and whether the connection closed.
 	class FNewcomer
 	{
 	public:
 		FNewcomer() : Socket(MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("newcomer")))
 		{
+			// Its welcome keeps the peers a lobby member lists whose host is the crowd's (its account):
+			// as many as it lists, and past them those the host's account may be.
+			Socket->WelcomeListing = [] {
+				FVornicPeerListing Listing{UVornicCollabManager::PeerCap(), UVornicCollabManager::HostPeerCap()};
+				Listing.MayBeHost = [](const FVornicRelayPeer& Peer, bool bVouches) { return UVornicCollabManager::NeededForHostOf(Peer, -1, HostAccount, bVouches); };
+				return Listing;
+			};
 			Socket->OnOpened.BindLambda([this] {
 				const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
 				Hello->SetStringField(TEXT("t"), TEXT("hello"));
@@ -298,6 +308,15 @@ namespace
 				{
 					++Joins;
 					JoinedAt = FPlatformTime::Seconds();
+				}
+				else if (Message->HasField(TEXT("qs")))
+				{
+					++QuietFrames;
+					QuietLag = FMath::Max(QuietLag, MonotonicSeconds() - VornicCollab::JsonNumber(Message, TEXT("qs"), 0.0));
+					if (const FVornicRelayFrame* Frame = Socket->GetHandedFrame())
+					{
+						QuietLagFromArrival = FMath::Max(QuietLagFromArrival, FPlatformTime::Seconds() - Frame->TakenAt);
+					}
 				}
 			});
 			Socket->OnClosed.BindLambda([this](bool, const FString&) { bClosed = true; });
@@ -329,6 +348,9 @@ namespace
 		int32 Joins = 0;
 		double WelcomedAt = 0.0;
 		double JoinedAt = 0.0;
+		int64 QuietFrames = 0;
+		double QuietLag = 0.0;
+		double QuietLagFromArrival = 0.0;
 		bool bClosed = false;
 
 	private:
@@ -344,11 +366,16 @@ namespace
 // while it was welcomed above what it held before it connected (goal: 50).
 // With "filled" 1 and 2 the crowd is as large as a member lists (the lobby's peers and the host's
 // beyond them), each machine's five texts filled to 5,000 characters past the cut, as escapes of
-// six bytes (1) or four-byte letters (2); only the newcomer learns of the others.
+// six bytes (1) or four-byte letters (2); only the newcomer learns of the others. With "filled" 3
+// the crowd is 1,000 such machines (escapes), far more than a member lists. The welcome is to list
+// as many as a member lists (none of the crowd is the host's beyond the first of them: the lobby's
+// peers; each peer past them is read whole to tell whether it is), and "welcome_ms" (goal: 1,000)
+// is the time from the newcomer's connecting to its welcome, the relay's making and sending of it
+// (some 70 ms of the 150 MB of "filled" 3) among it.
 static void BM_LongWelcome(benchmark::State& State)
 {
 	const int Filled = int(State.range(0));
-	const int Machines = Filled == 0 ? 12 : UVornicCollabManager::MaxPeers + UVornicCollabManager::MaxHostPeers;
+	const int Machines = Filled == 0 ? 12 : Filled == 3 ? 1000 : UVornicCollabManager::MaxPeers + UVornicCollabManager::MaxHostPeers;
 	for (auto _ : State)
 	{
 		VornicTest::FVoiceMemberProcess Relay(VORNIC_TEST_RELAY_EXE, Filled == 0 ? std::vector<std::string>() : std::vector<std::string>{"--told", "Bob"});
@@ -360,10 +387,10 @@ static void BM_LongWelcome(benchmark::State& State)
 		}
 		std::vector<std::string> CrowdArgs = {Url, CrowdRoom, "--guests", std::to_string(Machines - 2), "--seconds", "0"};
 		const std::vector<std::string> Fields = Filled == 0 ? std::vector<std::string>{"--guest-name-chars", "1000000"}
-															: std::vector<std::string>{"--filled-chars", "5000", "--filled-text", Filled == 1 ? "escapes" : "wide"};
+															: std::vector<std::string>{"--filled-chars", "5000", "--filled-text", Filled == 2 ? "wide" : "escapes"};
 		CrowdArgs.insert(CrowdArgs.end(), Fields.begin(), Fields.end());
 		VornicTest::FVoiceMemberProcess Crowd(VORNIC_TEST_RELAY_CROWD_EXE, CrowdArgs);
-		if (Crowd.WaitForLine("ready", 120.0).empty())
+		if (Crowd.WaitForLine("ready", 600.0).empty())
 		{
 			State.SkipWithError(("the crowd did not join: " + Crowd.Output()).c_str());
 			return;
@@ -373,38 +400,45 @@ static void BM_LongWelcome(benchmark::State& State)
 		BenchMemory::ResetPeak();
 		const double StartMb = BenchMemory::ResidentMegabytes();
 		FNewcomer Bob;
-		Bob.Join(Url, 60.0);
+		const double WelcomeSeconds = Bob.Join(Url, 60.0);
 		const double ExtraMb = BenchMemory::PeakResidentMegabytes() - StartMb;
 		State.counters["filled"] = double(Filled);
 		State.counters["welcomed"] = Bob.Listed >= 0 ? 1.0 : 0.0;
 		State.counters["peers_listed"] = double(Bob.Listed);
+		State.counters["welcome_ms"] = WelcomeSeconds * 1e3;
+		State.counters["welcome_goal_ms"] = 1000.0;
 		State.counters["welcome_extra_mb"] = ExtraMb;
 		State.counters["welcome_extra_goal_mb"] = 50.0;
-		if (Bob.Listed != Machines)
+		// None of the crowd is the host's beyond the first of them: a member lists as many as its peers.
+		if (Bob.Listed != FMath::Min(Machines, UVornicCollabManager::MaxPeers))
 		{
 			State.SkipWithError("the newcomer was not welcomed with the crowd listed");
 			return;
 		}
 	}
 }
-BENCHMARK(BM_LongWelcome)->ArgName("filled")->DenseRange(0, 2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LongWelcome)->ArgName("filled")->DenseRange(0, 3)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 namespace
 {
 	// A guest's hello that the readers refuse in one field, as the relay copies it into every welcome
 	// and join: none (a plain hello), a number out of range, a control character in its name, a
-	// name given twice in its avatar.
+	// name given twice in its avatar; then values the relay copies as they came that hold a stray
+	// bracket or quote (4 to 9).
+	const char* const PoisonedFields[] = {R"("name":"Eve","uid":31)", R"("name":"Eve","uid":1e999)", "\"name\":\"E\x01ve\",\"uid\":31",
+		R"("name":"Eve","uid":31,"avatar":{"x":1,"x":2})", R"("name":"Eve","uid":1])", R"("name":"Eve","uid":1[)", R"("name":"Eve","uid":1{)",
+		R"("name":"Eve","uid":1")", R"("name":N","uid":31)", R"("name":"Eve","avatar":a")"};
+
 	std::string PoisonedHello(int64 Kind)
 	{
-		const std::string Fields[] = {R"("name":"Eve","uid":31)", R"("name":"Eve","uid":1e999)", "\"name\":\"E\x01ve\",\"uid\":31",
-			R"("name":"Eve","uid":31,"avatar":{"x":1,"x":2})"};
-		return "{\"t\":\"hello\",\"room\":\"" + std::string(CrowdRoom) + "\"," + Fields[Kind] + "}";
+		return "{\"t\":\"hello\",\"room\":\"" + std::string(CrowdRoom) + "\"," + PoisonedFields[Kind] + "}";
 	}
 }
 
 // A newcomer to a room where a guest's hello holds a field the readers refuse ("hello" 1 to 3; 0: a
-// plain hello): the guest is in first, then the newcomer (a viewer's relay socket on frames of
-// 1/60 s) says hello; then a second such guest comes. Counters: "newcomer_join_ms", from the
+// plain hello) or a value with a stray bracket or quote that the relay copies as it came (4 to 9):
+// the guest is in first, then the newcomer (a viewer's relay socket on frames of 1/60 s) says hello;
+// then a second such guest comes. Counters: "newcomer_join_ms" and "admitted_ms", from the
 // newcomer's connecting to its welcome listing the guest (goal: 1,000), "join_listed_ms", from the
 // second guest's hello to its join at the newcomer (goal: 1,000). Fails unless both came.
 static void BM_PoisonedHello(benchmark::State& State)
@@ -433,6 +467,8 @@ static void BM_PoisonedHello(benchmark::State& State)
 		State.counters["hello"] = double(State.range(0));
 		State.counters["newcomer_join_ms"] = JoinSeconds * 1e3;
 		State.counters["newcomer_join_goal_ms"] = 1000.0;
+		State.counters["admitted_ms"] = JoinSeconds * 1e3;
+		State.counters["admitted_goal_ms"] = 1000.0;
 		if (JoinSeconds < 0.0 || Bob.Listed != 1)
 		{
 			State.SkipWithError("the newcomer was not welcomed with the guest listed within 20 s");
@@ -451,4 +487,70 @@ static void BM_PoisonedHello(benchmark::State& State)
 		}
 	}
 }
-BENCHMARK(BM_PoisonedHello)->ArgName("hello")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PoisonedHello)->ArgName("hello")->DenseRange(0, int(UE_ARRAY_COUNT(PoisonedFields)) - 1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A member beside ten guests whose hellos hold an avatar of "{}" by the million, 8 MiB in all, which
+// the relay copies into its join to every machine: the crowd (the host and a quiet peer sending a
+// frame of 1,000 bytes every 2 s, on the test relay in another process) is in first, then the
+// member (a viewer's relay socket on frames of 1/60 s) says hello; 0.2 s after the crowd starts,
+// the ten guests come together. Counters: "join_extra_mb", the most this process held in RAM above
+// what it held before the guests came (goal: 50), and "quiet_lag_ms", the longest time from the
+// quiet peer's sending of a frame to its handler (goal: 250), with "quiet_lag_from_arrival_ms"
+// beside it from the frame's arrival on the member's socket. Fails unless the ten joins and every
+// frame of the quiet peer reached the member.
+static void BM_HeavyJoins(benchmark::State& State)
+{
+	constexpr int Joins = 10;
+	for (auto _ : State)
+	{
+		VornicTest::FVoiceMemberProcess Relay(VORNIC_TEST_RELAY_EXE, {"--told", "Bob"});
+		const std::string Url = Relay.WaitForLine("ws://", 20.0);
+		if (Url.empty())
+		{
+			State.SkipWithError("the relay did not start");
+			return;
+		}
+		VornicTest::FVoiceMemberProcess Crowd(VORNIC_TEST_RELAY_CROWD_EXE,
+			{Url, CrowdRoom, "--guests", "0", "--seconds", "6", "--quiet-bytes", "1000", "--heavy-joins", std::to_string(Joins), "--heavy-join-at", "0.2"});
+		if (Crowd.WaitForLine("ready", 60.0).empty())
+		{
+			State.SkipWithError(("the crowd did not join: " + Crowd.Output()).c_str());
+			return;
+		}
+		FTestWorld Engine;
+		FPlatformTime::DisableManualClock();
+		FNewcomer Bob;
+		if (Bob.Join(Url, 20.0) < 0.0)
+		{
+			State.SkipWithError("the member was not welcomed");
+			return;
+		}
+		BenchMemory::ResetPeak();
+		const double StartMb = BenchMemory::ResidentMegabytes();
+		Crowd.Send("go");
+		int64 SentHost = 0;
+		int64 SentQuiet = 0;
+		int64 SentGuests = 0;
+		bool bSent = false;
+		Bob.RunUntil(
+			[&] {
+				bSent = bSent || ReadSent(Crowd.WaitForLine("sent ", 0.0), SentHost, SentQuiet, SentGuests);
+				return bSent && Bob.Joins >= Joins && Bob.QuietFrames >= SentQuiet;
+			},
+			90.0);
+		State.counters["joins"] = double(Bob.Joins);
+		State.counters["join_extra_mb"] = BenchMemory::PeakResidentMegabytes() - StartMb;
+		State.counters["join_extra_goal_mb"] = 50.0;
+		State.counters["quiet_lag_ms"] = Bob.QuietLag * 1e3;
+		State.counters["quiet_lag_goal_ms"] = 250.0;
+		State.counters["quiet_lag_from_arrival_ms"] = Bob.QuietLagFromArrival * 1e3;
+		if (!bSent || Bob.Joins != Joins || Bob.QuietFrames != SentQuiet || SentQuiet == 0)
+		{
+			std::fprintf(stderr, "joins %d of %d, quiet frames %lld of %lld, extra %.1f MB, quiet lag %.1f ms\n", Bob.Joins, Joins, static_cast<long long>(Bob.QuietFrames),
+				static_cast<long long>(SentQuiet), State.counters["join_extra_mb"].value, Bob.QuietLag * 1e3);
+			State.SkipWithError("not every join and frame of the quiet peer reached the member");
+			return;
+		}
+	}
+}
+BENCHMARK(BM_HeavyJoins)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

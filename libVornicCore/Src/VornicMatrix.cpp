@@ -665,6 +665,42 @@ Point3Struct* CVornicMatrix::V3Cross(Point3Struct* a, Point3Struct* b, Point3Str
 	return r;
 }
 
+namespace
+{
+// The axis of the half turn between opposite directions: perpendicular to d, in the plane of its
+// two largest components (their values swapped, the one put in the larger's place negated, the
+// third zero). So a direction along Z turns about X (the half turn CreateFromPointAndNormal gives a
+// downward normal), along X about Y and along Y about Z; one direction always gets one axis.
+CVornic3DVertex HalfTurnAxis(const CVornic3DVertex& d)
+{
+	const double c[3] = {d.X(), d.Y(), d.Z()};
+	const double ax = std::fabs(c[0]);
+	const double ay = std::fabs(c[1]);
+	const double az = std::fabs(c[2]);
+	// The largest component and the next; ties are ranked as these branches order them.
+	int first = 0;
+	int second = 1;
+	if (ay > ax)
+	{
+		first = az > ay ? 2 : 1;
+		second = az > ay ? 1 : (az >= ax ? 2 : 0);
+	}
+	else if (az > ax)
+	{
+		first = 2;
+		second = 0;
+	}
+	else if (az > ay)
+	{
+		second = 2;
+	}
+	double axis[3] = {0.0, 0.0, 0.0};
+	axis[first] = -c[second];
+	axis[second] = c[first];
+	return CVornic3DVertex(axis[0], axis[1], axis[2]);
+}
+} // namespace
+
 CVornicMatrix CVornicMatrix::CreateRotation(const CVornic3DVertex& from, const CVornic3DVertex& to, const CVornic3DVertex& center)
 {
 	const double la = from.Length();
@@ -680,9 +716,8 @@ CVornicMatrix CVornicMatrix::CreateRotation(const CVornic3DVertex& from, const C
 	{
 		if (cosine > 0.0)
 			return CVornicMatrix();
-		// Opposite directions: half a turn about an axis perpendicular to the start direction.
-		const CVornic3DVertex helper = std::fabs(a.X()) < 0.9 ? CVornic3DVertex(1, 0, 0) : CVornic3DVertex(0, 1, 0);
-		axis = a ^ helper;
+		// Opposite directions: half a turn about the start direction's own perpendicular.
+		axis = HalfTurnAxis(a);
 		axis = axis / axis.Length();
 		sine = 0.0;
 	}

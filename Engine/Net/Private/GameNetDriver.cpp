@@ -12,6 +12,7 @@
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/GameModeBase.h"
+#include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "IpNetDriver.h"
 #include "Misc/Guid.h"
@@ -380,6 +381,12 @@ namespace UE::Net::Private
 		FString CloseReason;
 		// Server: the account the player logged in with (empty: a guest).
 		FString AccountId;
+		// Server: what the Hello showed of an earlier busy answer, and the check of the account it
+		// named: running, or done with the id it confirmed (empty: a guest), which the Join then takes.
+		FString HelloProof;
+		bool bHelloCheckRunning = false;
+		bool bHelloAccountChecked = false;
+		FString HelloAccountId;
 		// What the link gave at its last read and is not handled yet, and whether the link was still
 		// open then.
 		FNetInbox Inbox;
@@ -388,6 +395,11 @@ namespace UE::Net::Private
 		// refusals since, which the next line counts.
 		double RefusalLoggedAt = -1.0;
 		int32 UnloggedRefusals = 0;
+		// What the connection's turns have left, in whole microseconds of the engine clock (so that
+		// equal costs compare equal wherever the clock stands): each turn it waits for earns a
+		// quantum, each message handled costs what reading and handling it took; it is handled only
+		// while this is above zero.
+		int64 TurnCredit = 0;
 	};
 
 	class FNetDriverState : public INetObjectMap
@@ -437,8 +449,14 @@ namespace UE::Net::Private
 		FNetReadLimits ReadLimits;
 		bool bListening = false;
 		bool bReportedLoss = false;
+		// Server: checks of accounts that Hellos named, running.
+		int32 HelloChecksRunning = 0;
 		// The connection whose message was the last one handled; the next tick's turns begin after it.
 		TWeakObjectPtr<UGameNetConnection> LastTurn;
+		// Calls of this side's own code that could not go (no owning connection): when their last
+		// line went (engine clock; negative: none yet) and those since, which the next line counts.
+		double RefusedCallLoggedAt = -1.0;
+		int32 UnloggedRefusedCalls = 0;
 		// Server: what every connection shares of the objects it replicates, by identity.
 		// Held by pointer: a state stays where it is while the tables grow under a nested update.
 		TMap<uint32, TUniquePtr<FSharedRepState>> SharedStates;
@@ -453,6 +471,18 @@ namespace UE::Net::Private
 		// An object's values as SharedStateOf writes them, and where each ends.
 		FNetWriter ValuesScratch;
 		TArray<int32> EndsScratch;
+		// Client: this machine's own controller (the first controller the server opened as an
+		// autonomous proxy while there was none), the pawn it possesses, and the identities the
+		// server asked to be autonomous proxies here: only those two ever are.
+		TWeakObjectPtr<APlayerController> OwnController;
+		TWeakObjectPtr<APawn> OwnPawn;
+		TNetGuidMap<bool> AskedAutonomous;
+		// Client: what the actors the server opened here hold, by actor and in all
+		// (MaxServerActorBytes), and what each class's last actor came to, which the next one of
+		// its class must fit before it is made.
+		TMap<const AActor*, int64> ServerActorCosts;
+		int64 ServerActorBytes = 0;
+		TMap<const UClass*, int64> ServerClassCosts;
 
 		UWorld* World() const { return Driver->GetWorld(); }
 
@@ -496,6 +526,7 @@ namespace UE::Net::Private
 		{
 			SharedStates.Remove(Guid);
 			SharedActors.Remove(Guid);
+			AskedAutonomous.Remove(Guid);
 			if (const TWeakObjectPtr<UObject>* Found = GuidToObject.Find(Guid))
 			{
 				// An object already destroyed (an actor the server closed) is still its own key.
@@ -506,6 +537,173 @@ namespace UE::Net::Private
 				}
 			}
 			GuidToObject.Remove(Guid);
+		}
+
+		// Roles ------------------------------------------------------------------------------------
+
+		// Client: whether an actor belongs to this machine's own controller through its owners (a
+		// server may have made them a loop: the walk stops).
+		bool IsOwnedByOwnController(const AActor* Actor) const
+		{
+			const AActor* Own = OwnController.Get();
+			int32 Guard = 0;
+			for (const AActor* Owner = Actor->GetOwner(); Own != nullptr && Owner != nullptr && Guard++ < 64; Owner = Owner->GetOwner())
+			{
+				if (Owner == Own)
+				{
+					return true;
+				}
+			}
+			return false;
+		}
+
+		// Client: the role the server gives an actor, as this side takes it: an autonomous proxy only
+		// of this machine's own controller, of the pawn that controller possesses and of an actor
+		// other than a pawn or controller that the controller owns; any other actor is a simulated
+		// proxy, whatever the server says.
+		void ApplyServerRole(AActor* Actor, uint32 Guid, uint8 Asked)
+		{
+			const bool bAsksAutonomous = Asked == ROLE_AutonomousProxy;
+			if (bAsksAutonomous)
+			{
+				AskedAutonomous.Add(Guid, true);
+			}
+			else
+			{
+				AskedAutonomous.Remove(Guid);
+			}
+			bool bAutonomous = false;
+			if (APlayerController* Controller = Cast<APlayerController>(Actor))
+			{
+				if (bAsksAutonomous && (!OwnController.IsValid() || OwnController.Get() == Controller))
+				{
+					OwnController = Controller;
+					bAutonomous = true;
+				}
+				else if (OwnController.Get() == Controller)
+				{
+					// The server took this machine's control of it back.
+					OwnController = nullptr;
+				}
+			}
+			else if (APawn* Pawn = Cast<APawn>(Actor))
+			{
+				bAutonomous = bAsksAutonomous && OwnController.IsValid() && OwnController->GetPawn() == Pawn;
+			}
+			else
+			{
+				bAutonomous = bAsksAutonomous && IsOwnedByOwnController(Actor);
+			}
+			Actor->SetRole(bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+		}
+
+		// Client: once what arrived changed the pawn this machine's controller possesses, the pawn
+		// it left is a simulated proxy again and the new one an autonomous proxy, if the server
+		// asked for that.
+		void UpdateOwnPawn()
+		{
+			APawn* Pawn = OwnController.IsValid() ? OwnController->GetPawn() : nullptr;
+			if (Pawn == OwnPawn.Get())
+			{
+				return;
+			}
+			if (APawn* Left = OwnPawn.Get(); Left != nullptr && Left->GetLocalRole() == ROLE_AutonomousProxy)
+			{
+				Left->SetRole(ROLE_SimulatedProxy);
+			}
+			OwnPawn = Pawn;
+			if (Pawn != nullptr && AskedAutonomous.Contains(FindGuid(Pawn)))
+			{
+				Pawn->SetRole(ROLE_AutonomousProxy);
+			}
+		}
+
+		// Client: an actor the server asked to be an autonomous proxy here is one once its owners
+		// lead to this machine's controller, which it learns with its owner.
+		void NoteOwnerArrived(UObject* Object, const FProperty* Property)
+		{
+			static const FProperty* const OwnerProperty = AActor::StaticClass()->FindPropertyByName(TEXT("Owner"));
+			AActor* Actor = Property == OwnerProperty ? Cast<AActor>(Object) : nullptr;
+			if (Actor != nullptr && !Actor->IsA<APlayerController>() && !Actor->IsA<APawn>())
+			{
+				const uint32 Guid = FindGuid(Actor);
+				if (AskedAutonomous.Contains(Guid))
+				{
+					ApplyServerRole(Actor, Guid, ROLE_AutonomousProxy);
+				}
+			}
+		}
+
+		// Client: the OnReps of what arrived, then the roles they decide.
+		void RunClientNotifies()
+		{
+			RunNotifies();
+			UpdateOwnPawn();
+		}
+
+		// What the server's actors hold ---------------------------------------------------------
+
+		// What an actor the server opened holds here as its budget counts it: the actor and each
+		// of its components by its class's size and the records of an object, and the overlap
+		// records its components keep (each kept on both sides).
+		static int64 MeasureServerActor(const AActor* Actor)
+		{
+			constexpr int64 ObjectRecordBytes = 128;
+			int64 Bytes = int64(Actor->GetClass()->GetPropertiesSize()) + ObjectRecordBytes;
+			for (const UActorComponent* Component : Actor->GetComponents())
+			{
+				if (Component == nullptr)
+				{
+					continue;
+				}
+				Bytes += int64(Component->GetClass()->GetPropertiesSize()) + ObjectRecordBytes;
+				if (const UPrimitiveComponent* Primitive = Cast<const UPrimitiveComponent>(Component))
+				{
+					Bytes += 2 * int64(Primitive->GetOverlapInfos().GetAllocatedSize());
+				}
+			}
+			return Bytes;
+		}
+
+		// Whether Bytes more of what the server's actors hold fit MaxServerActorBytes.
+		bool FitsServerActors(int64 Bytes) const
+		{
+			const int64 Cap = Driver->GetLimits().MaxServerActorBytes;
+			return Cap <= 0 || ServerActorBytes + Bytes <= Cap;
+		}
+
+		// What a new actor of Class is expected to hold: what the last one held, else its class's size.
+		int64 ExpectedServerActorBytes(const UClass* Class) const
+		{
+			const int64* Last = ServerClassCosts.Find(Class);
+			return Last != nullptr ? *Last : int64(Class->GetPropertiesSize());
+		}
+
+		void ChargeServerActor(const AActor* Actor)
+		{
+			const int64 Bytes = MeasureServerActor(Actor);
+			ServerClassCosts.Add(Actor->GetClass(), Bytes);
+			ServerActorCosts.FindOrAdd(Actor) += Bytes;
+			ServerActorBytes += Bytes;
+		}
+
+		// A sub-object an update made in an actor the server opened.
+		void ChargeServerSubobject(const AActor* Actor, int64 Bytes)
+		{
+			if (int64* Charged = ServerActorCosts.Find(Actor))
+			{
+				*Charged += Bytes;
+				ServerActorBytes += Bytes;
+			}
+		}
+
+		void ForgetServerActor(const AActor* Actor)
+		{
+			if (const int64* Charged = ServerActorCosts.Find(Actor))
+			{
+				ServerActorBytes -= *Charged;
+				ServerActorCosts.Remove(Actor);
+			}
 		}
 
 		UObject* FindByGuid(uint32 Guid) const
@@ -964,9 +1162,9 @@ namespace UE::Net::Private
 			}
 			else
 			{
-				bRead = ReadProperty(Reader, Entry.Property, Object, *this, bUnresolved);
+				bRead = ReadPropertyWhole(Reader, Entry.Property, Object, *this, bUnresolved);
 			}
-			// The object holds what was read, whole or not.
+			// The object holds the new value, or the old one where the new was refused.
 			SetHeld(Object, Index, MeasureHeldBytes(Entry.Property, Object));
 			if (!bRead)
 			{
@@ -974,6 +1172,7 @@ namespace UE::Net::Private
 				return false;
 			}
 			const int32 End = Reader.Tell();
+			NoteOwnerArrived(Object, Entry.Property);
 			if (bNotifies && (Entry.Notify == REPNOTIFY_Always || !Old->Identical(Object)))
 			{
 				NoteNotify(Object, Entry.Property, Old);
@@ -1373,6 +1572,9 @@ namespace
 {
 	UClass* GDefaultDriverClass = nullptr;
 
+	// The reason of a server that turns a connection away for want of room; a client tries again.
+	const TCHAR* const ServerBusyReason = TEXT("ServerBusy");
+
 	FNetWriter FailureMessage(ENetworkFailure::Type Type, const FString& Message)
 	{
 		FNetWriter Writer;
@@ -1501,12 +1703,16 @@ namespace GameNetDriverLimits
 	const TLimitSetting<double> HandshakeTimeoutSeconds(Section, TEXT("HandshakeTimeoutSeconds"), Defaults.HandshakeTimeoutSeconds, 0.0, 3600.0);
 	const TLimitSetting<double> HelloTimeoutSeconds(Section, TEXT("HelloTimeoutSeconds"), Defaults.HelloTimeoutSeconds, 0.0, 3600.0);
 	const TLimitSetting<int32> MaxPlayersPerAddress(Section, TEXT("MaxPlayersPerAddress"), Defaults.MaxPlayersPerAddress, 0, 65535);
+	const TLimitSetting<int32> MaxHelloAccountChecks(Section, TEXT("MaxHelloAccountChecks"), Defaults.MaxHelloAccountChecks, 0, 65536);
+	const TLimitSetting<int32> BusyRetries(Section, TEXT("BusyRetries"), Defaults.BusyRetries, 0, 16);
+	const TLimitSetting<double> BusyRetrySeconds(Section, TEXT("BusyRetrySeconds"), Defaults.BusyRetrySeconds, 0.0, 600.0);
 	const TLimitSetting<int32> MaxLoginOptions(Section, TEXT("MaxLoginOptions"), Defaults.MaxLoginOptions, 0, 65536);
 	const TLimitSetting<int32> MaxLoginOptionChars(Section, TEXT("MaxLoginOptionChars"), Defaults.MaxLoginOptionChars, 0, 1 << 24);
 	const TLimitSetting<int64> MaxSendQueueBytes(Section, TEXT("MaxSendQueueBytes"), Defaults.MaxSendQueueBytes, 0, MAX_int32);
 	const TLimitSetting<double> MaxMessageSecondsPerTick(Section, TEXT("MaxMessageSecondsPerTick"), Defaults.MaxMessageSecondsPerTick, 0.0, 1.0);
 	const TLimitSetting<double> RefusalLogIntervalSeconds(Section, TEXT("RefusalLogIntervalSeconds"), Defaults.RefusalLogIntervalSeconds, 0.0, 3600.0);
 	const TLimitSetting<int32> MaxLoggedNameChars(Section, TEXT("MaxLoggedNameChars"), Defaults.MaxLoggedNameChars, 0, 1 << 20);
+	const TLimitSetting<int64> MaxServerActorBytes(Section, TEXT("MaxServerActorBytes"), Defaults.MaxServerActorBytes, 0, int64(1) << 40);
 }
 
 UGameNetDriver::UGameNetDriver()
@@ -1521,12 +1727,16 @@ void UGameNetDriver::ReadDriverLimits()
 	Limits.HandshakeTimeoutSeconds = HandshakeTimeoutSeconds.Get();
 	Limits.HelloTimeoutSeconds = HelloTimeoutSeconds.Get();
 	Limits.MaxPlayersPerAddress = MaxPlayersPerAddress.Get();
+	Limits.MaxHelloAccountChecks = MaxHelloAccountChecks.Get();
+	Limits.BusyRetries = BusyRetries.Get();
+	Limits.BusyRetrySeconds = BusyRetrySeconds.Get();
 	Limits.MaxLoginOptions = MaxLoginOptions.Get();
 	Limits.MaxLoginOptionChars = MaxLoginOptionChars.Get();
 	Limits.MaxSendQueueBytes = MaxSendQueueBytes.Get();
 	Limits.MaxMessageSecondsPerTick = MaxMessageSecondsPerTick.Get();
 	Limits.RefusalLogIntervalSeconds = RefusalLogIntervalSeconds.Get();
 	Limits.MaxLoggedNameChars = MaxLoggedNameChars.Get();
+	Limits.MaxServerActorBytes = MaxServerActorBytes.Get();
 }
 
 UGameNetDriver::~UGameNetDriver()
@@ -1607,8 +1817,14 @@ void UGameNetDriver::SetWorld(UWorld* InWorld)
 	});
 	S.DestroyedHandle = InWorld->OnActorDestroyed.AddLambda([WeakThis](AActor* Actor) {
 		UGameNetDriver* D = WeakThis.Get();
-		if (D == nullptr || D->DriverState == nullptr || !D->IsServer())
+		if (D == nullptr || D->DriverState == nullptr)
 		{
+			return;
+		}
+		if (!D->IsServer())
+		{
+			// What an actor of the server held here goes with it.
+			D->DriverState->ForgetServerActor(Actor);
 			return;
 		}
 		const uint32 Guid = D->DriverState->FindGuid(Actor);
@@ -1674,9 +1890,42 @@ bool UGameNetDriver::InitConnect(const FURL& ConnectURL, FString& Error)
 		Hello.WriteString(Option);
 	}
 	Hello.WriteString(ConnectURL.Portal);
+	// What a busy server can tell this connection by once it turned it away: the proof of its answer,
+	// and the account the Join names (given as to the Join: the server asked for one, or this user
+	// hosts). A first Hello names none.
+	Hello.WriteString(ReturnProof);
+	WriteJoiningAccount(Hello, bTryingAgain ? JoiningGameInstance.Get() : nullptr, ConnectURL, bServerAsksForAccount);
 	SendMessage(Connection, Hello);
 	Connection->Link->Flush();
 	return true;
+}
+
+bool UGameNetDriver::ConnectAgain(const FURL& ConnectURL, FString& Error)
+{
+	if (UGameNetConnection* Old = Cast<UGameNetConnection>(ServerConnection))
+	{
+		Old->Close();
+		Old->Link.Reset();
+		Old->MarkAsGarbage();
+	}
+	ServerConnection = nullptr;
+	ConnectionError.Empty();
+	ConnectionFailureType = ENetworkFailure::ConnectionLost;
+	bServerBusy = false;
+	bWelcomed = false;
+	bTryingAgain = true;
+	DriverState->bReportedLoss = false;
+	return InitConnect(ConnectURL, Error);
+}
+
+TArray<uint8> UGameNetDriver::BusyAnswer(const FString& Proof) const
+{
+	const UWorld* World = GetWorld();
+	const AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+	FNetWriter Writer = FailureMessage(ENetworkFailure::FailureReceived, ServerBusyReason);
+	Writer.WriteString(Proof);
+	Writer.WriteBool(GameMode != nullptr && GameMode->AdmitsOnlyConfirmedAccounts());
+	return Writer.GetBytes();
 }
 
 void UGameNetDriver::AcceptLink(TUniquePtr<FNetLink> Link)
@@ -1770,6 +2019,9 @@ namespace UE::Net::Private
 		static void HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNetReader& Reader, bool bOpen);
 		static void HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader);
 		static void HandleServerControl(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, EMsg Type, FNetReader& Reader);
+		// A Hello that passed its checks (its account, when it named one, checked: bVouched when
+		// confirmed): welcomed to a place, else told the server is busy.
+		static void AdmitHello(UGameNetDriver* Driver, UGameNetConnection* Connection, bool bVouched);
 		// A Join: the game mode checks the account it names, then the player logs in.
 		static void StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, FNetReader& Reader);
 		static void FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, const FUniqueNetIdRepl& UniqueId);
@@ -1778,9 +2030,11 @@ namespace UE::Net::Private
 		// the connection that had the last turn of the last tick, until the tick's budget for all of
 		// them is spent. A connection's link is read (once a tick) when all it gave before is handled.
 		static void HandleMessagesInTurns(UGameNetDriver* Driver, FNetDriverState& S, const TArray<UGameNetConnection*>& Connections);
-		// One message of the connection, reading its link first when bMayRead and nothing is left;
-		// false when it has none. Message is room for the message's copy.
-		static bool TakeTurn(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, bool& bMayRead, TArray<uint8>& Message);
+		// Whether the connection has a message to handle, reading its link first when bMayRead and
+		// nothing is left.
+		static bool HasMessage(UGameNetConnection* Connection, bool& bMayRead);
+		// Handles the connection's next message. Message is room for the message's copy.
+		static void TakeTurn(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, TArray<uint8>& Message);
 		// False once the connection's link is closed and nothing it gave is left.
 		static bool IsLinkOpen(const UGameNetConnection* Connection);
 		// A message refused from the peer of Connection: one line at most every
@@ -1790,6 +2044,11 @@ namespace UE::Net::Private
 		static void LogHeldRefusals(UGameNetDriver* Driver, UGameNetConnection* Connection, bool bNow);
 		// A name or path a peer sent, cut to what a log line shows of it.
 		static FString LoggedName(const UGameNetDriver* Driver, const FString& Name);
+		// A call of this side's own code that does not go: one line at most every
+		// RefusalLogIntervalSeconds, those in between counted in the next (or, once the interval
+		// is over, in a line of their own: LogHeldRefusedCalls).
+		static void LogRefusedCall(UGameNetDriver* Driver, FNetDriverState& S, const FString& What);
+		static void LogHeldRefusedCalls(UGameNetDriver* Driver, FNetDriverState& S);
 	};
 }
 
@@ -1804,13 +2063,14 @@ void UGameNetDriver::TickDispatch(float DeltaTime)
 	LowLevelTick();
 	FNetDriverState& S = *DriverState;
 	S.ReadLimits = FNetReadLimits::FromSettings();
+	FDriverAccess::LogHeldRefusedCalls(this, S);
 	S.RetryDeadline = Limits.MaxMessageSecondsPerTick > 0.0 ? FPlatformTime::Seconds() + Limits.MaxMessageSecondsPerTick : 0.0;
 	if (UGameNetConnection* Server = Cast<UGameNetConnection>(ServerConnection))
 	{
 		// Values that waited for objects that came last tick are read before new messages.
 		S.SweepHeld();
 		S.RetryPendingReferences();
-		S.RunNotifies();
+		S.RunClientNotifies();
 		FDriverAccess::HandleMessagesInTurns(this, S, {Server});
 		if (ServerConnection != Server)
 		{
@@ -1864,6 +2124,10 @@ void FDriverAccess::HandleMessagesInTurns(UGameNetDriver* Driver, FNetDriverStat
 	{
 		return;
 	}
+	// A turn earns this much (microseconds); a message that takes longer costs its connection the
+	// turns it took.
+	constexpr int64 Quantum = 1000;
+	const auto Microseconds = [](double Seconds) { return int64(FMath::RoundToDouble(Seconds * 1e6)); };
 	const double Budget = Driver->GetLimits().MaxMessageSecondsPerTick;
 	const double Start = FPlatformTime::Seconds();
 	const int32 Last = Connections.Find(S.LastTurn.Get());
@@ -1877,16 +2141,36 @@ void FDriverAccess::HandleMessagesInTurns(UGameNetDriver* Driver, FNetDriverStat
 	for (bool bAny = true; bAny;)
 	{
 		bAny = false;
+		bool bHandled = false;
+		int64 MostCredit = MIN_int64;
 		for (int32 Step = 0; Step < Num; ++Step)
 		{
 			const int32 Index = (First + Step) % Num;
 			UGameNetConnection* Connection = Connections[Index];
-			if (Done[Index] || !TakeTurn(Driver, S, Connection, MayRead[Index], Message))
+			FNetConnectionState& CS = *Connection->NetState;
+			if (Done[Index])
 			{
+				continue;
+			}
+			// Reading the link is part of the connection's turn.
+			const double TurnStart = FPlatformTime::Seconds();
+			if (!HasMessage(Connection, MayRead[Index]))
+			{
+				CS.TurnCredit -= Microseconds(FPlatformTime::Seconds() - TurnStart);
 				Done[Index] = true;
 				continue;
 			}
 			bAny = true;
+			CS.TurnCredit = FMath::Min(CS.TurnCredit + Quantum, Quantum);
+			if (CS.TurnCredit <= 0)
+			{
+				// It still pays for what its last messages took.
+				MostCredit = FMath::Max(MostCredit, CS.TurnCredit);
+				continue;
+			}
+			TakeTurn(Driver, S, Connection, Message);
+			CS.TurnCredit -= Microseconds(FPlatformTime::Seconds() - TurnStart);
+			bHandled = true;
 			if (!Driver->IsServer() && Driver->ServerConnection != Connection)
 			{
 				// The client's driver let go of its connection (a failure ended the game).
@@ -1898,10 +2182,23 @@ void FDriverAccess::HandleMessagesInTurns(UGameNetDriver* Driver, FNetDriverStat
 				return;
 			}
 		}
+		if (bAny && !bHandled)
+		{
+			// Every connection with a message still pays: the rounds until the first of them has
+			// paid go at once.
+			const int64 Rounds = -MostCredit / Quantum;
+			for (int32 Index = 0; Index < Num; ++Index)
+			{
+				if (!Done[Index])
+				{
+					Connections[Index]->NetState->TurnCredit += Rounds * Quantum;
+				}
+			}
+		}
 	}
 }
 
-bool FDriverAccess::TakeTurn(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, bool& bMayRead, TArray<uint8>& Message)
+bool FDriverAccess::HasMessage(UGameNetConnection* Connection, bool& bMayRead)
 {
 	FNetConnectionState& CS = *Connection->NetState;
 	if (CS.bClosing)
@@ -1918,11 +2215,17 @@ bool FDriverAccess::TakeTurn(UGameNetDriver* Driver, FNetDriverState& S, UGameNe
 		CS.Inbox.Empty();
 		CS.bLinkOpen = Connection->Link && Connection->Link->Receive(CS.Inbox);
 	}
+	return !CS.Inbox.IsEmpty();
+}
+
+void FDriverAccess::TakeTurn(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, TArray<uint8>& Message)
+{
+	FNetConnectionState& CS = *Connection->NetState;
 	const uint8* Data = nullptr;
 	int32 Num = 0;
 	if (!CS.Inbox.Take(Data, Num))
 	{
-		return false;
+		return;
 	}
 	// A copy: handling a message may close the connection and empty its inbox.
 	Message.Reset();
@@ -1932,7 +2235,6 @@ bool FDriverAccess::TakeTurn(UGameNetDriver* Driver, FNetDriverState& S, UGameNe
 		CS.Inbox.Empty();
 	}
 	HandleMessage(Driver, S, Connection, Message);
-	return true;
 }
 
 bool FDriverAccess::IsLinkOpen(const UGameNetConnection* Connection)
@@ -1988,6 +2290,33 @@ void FDriverAccess::LogHeldRefusals(UGameNetDriver* Driver, UGameNetConnection* 
 	CS.UnloggedRefusals = 0;
 }
 
+void FDriverAccess::LogRefusedCall(UGameNetDriver* Driver, FNetDriverState& S, const FString& What)
+{
+	const double Now = FPlatformTime::Seconds();
+	const double Interval = Driver->GetLimits().RefusalLogIntervalSeconds;
+	if (Interval > 0.0 && S.RefusedCallLoggedAt >= 0.0 && Now - S.RefusedCallLoggedAt < Interval)
+	{
+		++S.UnloggedRefusedCalls;
+		return;
+	}
+	const FString Earlier = S.UnloggedRefusedCalls > 0 ? FString::Printf(TEXT(" (%d more calls were not processed before it)"), S.UnloggedRefusedCalls) : FString();
+	UE_LOG(LogNetTraffic, Warning, TEXT("%s%s"), *What, *Earlier);
+	S.RefusedCallLoggedAt = Now;
+	S.UnloggedRefusedCalls = 0;
+}
+
+void FDriverAccess::LogHeldRefusedCalls(UGameNetDriver* Driver, FNetDriverState& S)
+{
+	const double Now = FPlatformTime::Seconds();
+	if (S.UnloggedRefusedCalls == 0 || Now - S.RefusedCallLoggedAt < Driver->GetLimits().RefusalLogIntervalSeconds)
+	{
+		return;
+	}
+	UE_LOG(LogNetTraffic, Warning, TEXT("%d more calls were not processed in the last %.1f seconds"), S.UnloggedRefusedCalls, Now - S.RefusedCallLoggedAt);
+	S.RefusedCallLoggedAt = Now;
+	S.UnloggedRefusedCalls = 0;
+}
+
 void FDriverAccess::CloseClient(UGameNetDriver* Driver, UGameNetConnection* Connection, const FString& Reason)
 {
 	if (!Driver->ClientConnections.Contains(Connection))
@@ -1996,6 +2325,11 @@ void FDriverAccess::CloseClient(UGameNetDriver* Driver, UGameNetConnection* Conn
 	}
 	UE_LOG(LogNetTraffic, Log, TEXT("Closing the connection of %s: %s"), *Connection->LowLevelGetRemoteAddress(true), *Reason);
 	Driver->ClientConnections.Remove(Connection);
+	if (Connection->NetState->bHelloCheckRunning)
+	{
+		Connection->NetState->bHelloCheckRunning = false;
+		--Driver->DriverState->HelloChecksRunning;
+	}
 	Connection->Close();
 	APlayerController* PC = Connection->PlayerController;
 	UWorld* World = Driver->GetWorld();
@@ -2102,11 +2436,28 @@ void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UG
 		}
 		Driver->ConnectionFailureType = FailureType <= ENetworkFailure::NetChecksumMismatch ? static_cast<ENetworkFailure::Type>(FailureType) : ENetworkFailure::FailureReceived;
 		Driver->ConnectionError = Text.IsEmpty() ? FString(TEXT("The server refused the connection")) : Text;
+		if (Text == ServerBusyReason)
+		{
+			// Turned away for want of room, before or after a Welcome: what the next Hello shows (an
+			// earlier build's answer has none).
+			Driver->bServerBusy = true;
+			Driver->ReturnProof = Reader.AtEnd() ? FString() : Reader.ReadString();
+			Driver->bServerAsksForAccount = !Reader.AtEnd() && Reader.ReadBool();
+			if (Reader.IsError() || Driver->ReturnProof.Len() > MaxReturnProofChars)
+			{
+				Driver->ReturnProof.Empty();
+				Driver->bServerAsksForAccount = Driver->bServerAsksForAccount && !Reader.IsError();
+			}
+		}
 		UE_LOG(LogNetTraffic, Warning, TEXT("The server refused the connection: %s"), *LoggedName(Driver, Driver->ConnectionError));
 		if (Driver->GetWorld() != nullptr && GEngine != nullptr && !S.bReportedLoss)
 		{
+			// A world's connection closed as busy is tried again; the failure is told once its tries are spent.
 			S.bReportedLoss = true;
-			GEngine->BroadcastNetworkFailure(Driver->GetWorld(), Driver, Driver->ConnectionFailureType, Driver->ConnectionError);
+			if (!Driver->bServerBusy || !Driver->TryAgainAfterBusyClose())
+			{
+				GEngine->BroadcastNetworkFailure(Driver->GetWorld(), Driver, Driver->ConnectionFailureType, Driver->ConnectionError);
+			}
 		}
 		break;
 	}
@@ -2138,7 +2489,7 @@ void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UG
 		break;
 	}
 	S.RetryPendingReferences();
-	S.RunNotifies();
+	S.RunClientNotifies();
 }
 
 namespace
@@ -2248,11 +2599,43 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 			Connection->Close();
 			return;
 		}
-		FNetWriter Welcome;
-		Welcome.WriteU8(static_cast<uint8>(EMsg::Welcome));
-		Welcome.WriteString(World ? World->GetMapPath() : FString());
-		Welcome.WriteBool(GameMode != nullptr && GameMode->AdmitsOnlyConfirmedAccounts());
-		SendMessage(Connection, Welcome);
+		// What the newcomer shows beside its Hello (a client of an earlier build shows nothing): the
+		// proof of an earlier busy answer, and an account, checked now as a Join's would be.
+		FJoiningAccount Account;
+		if (!Reader.AtEnd())
+		{
+			// A proof longer than any this side hands out is none, and is not kept.
+			CS.HelloProof = Reader.ReadString();
+			CS.HelloProof = CS.HelloProof.Len() <= MaxReturnProofChars ? CS.HelloProof : FString();
+			if (!ReadJoiningAccount(Reader, Account))
+			{
+				UE_LOG(LogNetTraffic, Warning, TEXT("A client's Hello could not be read; closing its connection"));
+				Connection->Close();
+				return;
+			}
+		}
+		if (GameMode == nullptr || Account.Id.IsEmpty() || S.HelloChecksRunning >= Driver->GetLimits().MaxHelloAccountChecks)
+		{
+			AdmitHello(Driver, Connection, false);
+			return;
+		}
+		const TWeakObjectPtr<UGameNetDriver> WeakDriver(Driver);
+		const TWeakObjectPtr<UGameNetConnection> WeakConnection(Connection);
+		CS.bHelloCheckRunning = true;
+		++S.HelloChecksRunning;
+		const double Now = FPlatformTime::Seconds();
+		GameMode->CheckJoiningAccount(Account.Id, Account.Token, CS.JoinDeadline > 0.0 ? CS.JoinDeadline - Now : 0.0, [WeakDriver, WeakConnection](const FUniqueNetIdRepl& UniqueId) {
+			UGameNetDriver* Owner = WeakDriver.Get();
+			UGameNetConnection* Client = WeakConnection.Get();
+			if (Owner != nullptr && Client != nullptr && Client->Driver == Owner && Owner->ClientConnections.Contains(Client) && Client->NetState->bHelloCheckRunning)
+			{
+				Client->NetState->bHelloCheckRunning = false;
+				--Owner->DriverState->HelloChecksRunning;
+				Client->NetState->bHelloAccountChecked = true;
+				Client->NetState->HelloAccountId = UniqueId.IsValid() ? UniqueId.ToString() : FString();
+				AdmitHello(Owner, Client, UniqueId.IsValid());
+			}
+		});
 		return;
 	}
 	if (Type == EMsg::Join && CS.bHelloReceived && !CS.bJoinRequested)
@@ -2262,6 +2645,47 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 	}
 	UE_LOG(LogNetTraffic, Warning, TEXT("Unexpected message %d from a client; closing its connection"), static_cast<int32>(Type));
 	Connection->Close();
+}
+
+void FDriverAccess::AdmitHello(UGameNetDriver* Driver, UGameNetConnection* Connection, bool bVouched)
+{
+	FNetConnectionState& CS = *Connection->NetState;
+	if (CS.bClosing || !Connection->Link)
+	{
+		return;
+	}
+	if (bVouched)
+	{
+		// One place for one account: a newer Hello of it takes the place of the one before.
+		const TArray<UNetConnection*> Connections = Driver->ClientConnections;
+		for (UNetConnection* Base : Connections)
+		{
+			UGameNetConnection* Other = Cast<UGameNetConnection>(Base);
+			if (Other != nullptr && Other != Connection && !Other->NetState->bJoined && Other->NetState->bHelloAccountChecked &&
+				Other->NetState->HelloAccountId == CS.HelloAccountId)
+			{
+				SendFailure(Other, ENetworkFailure::FailureReceived, AccountElsewhereError);
+				Driver->CloseConnection(Other, TEXT("its account said its Hello again from another connection"));
+			}
+		}
+	}
+	FString Proof;
+	if (!Driver->TakePlace(Connection, bVouched, CS.HelloProof, Proof))
+	{
+		if (Connection->Link->IsOpen())
+		{
+			Connection->Link->Send(Driver->BusyAnswer(Proof), true);
+		}
+		Driver->CloseConnection(Connection, TEXT("the server had no place for it (told the server is busy)"));
+		return;
+	}
+	const UWorld* World = Driver->GetWorld();
+	const AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+	FNetWriter Welcome;
+	Welcome.WriteU8(static_cast<uint8>(EMsg::Welcome));
+	Welcome.WriteString(World ? World->GetMapPath() : FString());
+	Welcome.WriteBool(GameMode != nullptr && GameMode->AdmitsOnlyConfirmedAccounts());
+	SendMessage(Connection, Welcome);
 }
 
 void FDriverAccess::StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, FNetReader& Reader)
@@ -2281,6 +2705,12 @@ void FDriverAccess::StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connec
 	if (CS.JoinDeadline > 0.0 && Now > CS.JoinDeadline)
 	{
 		// Too late: the deadline refuses it.
+		return;
+	}
+	if (CS.bHelloAccountChecked)
+	{
+		// The Hello's account was checked already: the player logs in with what that check gave.
+		FinishJoin(Driver, Connection, CS.HelloAccountId.IsEmpty() ? FUniqueNetIdRepl() : FUniqueNetIdRepl(CS.HelloAccountId));
 		return;
 	}
 	if (GameMode == nullptr || Account.Id.IsEmpty())
@@ -2474,6 +2904,13 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 		{
 			Actor = Cast<AActor>(FNetDriverState::FindRelative(World, StablePath));
 		}
+		if (Actor == nullptr && !S.FitsServerActors(S.ExpectedServerActorBytes(Class)))
+		{
+			LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning,
+				FString::Printf(TEXT("an actor of class %s was refused: the server's actors hold %lld bytes here, and MaxServerActorBytes is %lld"),
+					*LoggedName(Driver, ClassPath), static_cast<long long>(S.ServerActorBytes), static_cast<long long>(Driver->GetLimits().MaxServerActorBytes)));
+			return;
+		}
 		if (Actor == nullptr)
 		{
 			FActorSpawnParameters Params;
@@ -2489,13 +2926,17 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 			}
 			bSpawned = true;
 			Actor->bAwaitingNetInit = true;
-			Actor->SetRole(Role == ROLE_AutonomousProxy ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+			S.ApplyServerRole(Actor, Guid, Role);
 			Actor->SetRemoteRoleForBackwardsCompat(ROLE_Authority);
 			Actor->FinishSpawning(Transform);
+			if (IsValid(Actor))
+			{
+				S.ChargeServerActor(Actor);
+			}
 		}
 		else
 		{
-			Actor->SetRole(Role == ROLE_AutonomousProxy ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+			S.ApplyServerRole(Actor, Guid, Role);
 			Actor->SetRemoteRoleForBackwardsCompat(ROLE_Authority);
 		}
 		if (!IsValid(Actor))
@@ -2518,7 +2959,10 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 	if (Flags & BodyHasRole)
 	{
 		const uint8 Role = Reader.ReadU8();
-		Actor->SetRole(Role == ROLE_AutonomousProxy ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+		if (!Reader.IsError())
+		{
+			S.ApplyServerRole(Actor, Guid, Role);
+		}
 	}
 	if (Flags & BodyHasMovement)
 	{
@@ -2601,8 +3045,18 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 						*LoggedName(Driver, Name), *Actor->GetName(), *LoggedName(Driver, ClassPath)));
 				return;
 			}
+			const int64 SubBytes = int64(Class->GetPropertiesSize()) + 128;
+			if (Sub == nullptr && S.ServerActorCosts.Contains(Actor) && !S.FitsServerActors(SubBytes))
+			{
+				LogRefusal(Driver, Driver->ServerConnection, ELogVerbosity::Warning,
+					FString::Printf(TEXT("a sub-object %s of %s was refused: the server's actors hold %lld bytes here, and MaxServerActorBytes is %lld"),
+						*LoggedName(Driver, Name), *Actor->GetName(), static_cast<long long>(S.ServerActorBytes),
+						static_cast<long long>(Driver->GetLimits().MaxServerActorBytes)));
+				return;
+			}
 			if (Sub == nullptr)
 			{
+				S.ChargeServerSubobject(Actor, SubBytes);
 				Sub = NewObject<UObject>(Outer, Class, KnownName);
 				if (UActorComponent* Component = Cast<UActorComponent>(Sub))
 				{
@@ -2660,7 +3114,7 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 	{
 		// OnReps of the initial state run before the actor begins play.
 		S.RetryPendingReferences();
-		S.RunNotifies();
+		S.RunClientNotifies();
 		if (APlayerController* PC = Cast<APlayerController>(Actor); PC != nullptr && PC->GetLocalRole() == ROLE_AutonomousProxy)
 		{
 			PC->NetConnection = Driver->ServerConnection;
@@ -2680,9 +3134,11 @@ void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNet
 void FDriverAccess::HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader)
 {
 	// What a call names that this side does not know is forgotten with the call; what its values
-	// hold goes with it too, and may be as much as a connection's values hold.
+	// hold goes with it too, and may be as much as a connection's values hold. Its lists hold what
+	// one call means, MaxCallElements in all.
 	S.ReadMissing.Reset();
 	Reader.SetHeldBytesLeft(Reader.GetLimits().MaxHeldBytes);
+	Reader.SetElementsLeft(Reader.GetLimits().MaxCallElements);
 	bool bUnresolved = false;
 	UObject* Target = S.ReadObject(Reader, bUnresolved);
 	const FString FunctionName = Reader.ReadString();
@@ -2739,6 +3195,10 @@ void FDriverAccess::HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameN
 		case ENetReadRefusal::HeldBytes:
 			LogRefusal(Driver, Connection, ELogVerbosity::Warning,
 				FString::Printf(TEXT("remote call %s holds more than %lld bytes (MaxHeldBytes); refused"), *FunctionName, static_cast<long long>(Reader.GetLimits().MaxHeldBytes)));
+			return;
+		case ENetReadRefusal::CallElements:
+			LogRefusal(Driver, Connection, ELogVerbosity::Warning,
+				FString::Printf(TEXT("remote call %s holds more than %d elements in its lists (MaxCallElements); refused"), *FunctionName, Reader.GetLimits().MaxCallElements));
 			return;
 		default:
 			break;
@@ -3194,7 +3654,7 @@ void UGameNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, v
 			UGameNetConnection* Connection = Cast<UGameNetConnection>(Actor->GetNetConnection());
 			if (Connection == nullptr || Connection->Driver != this || !Connection->NetState->bJoined)
 			{
-				UE_LOG(LogNetTraffic, Warning, TEXT("No owning connection for actor %s. Function %s will not be processed."), *Actor->GetName(), *Function->GetName());
+				FDriverAccess::LogRefusedCall(this, S, FString::Printf(TEXT("No owning connection for actor %s. Function %s will not be processed."), *Actor->GetName(), *Function->GetName()));
 				return;
 			}
 			Targets.Add(Connection);
@@ -3223,7 +3683,7 @@ void UGameNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, v
 	UGameNetConnection* Server = Cast<UGameNetConnection>(ServerConnection);
 	if (Server == nullptr || Actor->GetNetConnection() != Server)
 	{
-		UE_LOG(LogNetTraffic, Warning, TEXT("No owning connection for actor %s. Function %s will not be processed."), *Actor->GetName(), *Function->GetName());
+		FDriverAccess::LogRefusedCall(this, S, FString::Printf(TEXT("No owning connection for actor %s. Function %s will not be processed."), *Actor->GetName(), *Function->GetName()));
 		return;
 	}
 	FNetWriter Writer;
@@ -3233,6 +3693,59 @@ void UGameNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, v
 
 // ------------------------------------------------------------------------------------------------
 // Pending net game
+
+namespace
+{
+	// A pending game of Context for URL whose new driver (of DriverClass, rooted) has not connected yet.
+	UGamePendingNetGame* NewPendingNetGame(FWorldContext& Context, const FURL& URL, UClass* DriverClass, FString& Error)
+	{
+		UGameNetDriver* Driver = Cast<UGameNetDriver>(NewObject<UObject>(GetTransientPackage(), DriverClass));
+		if (Driver == nullptr)
+		{
+			Error = TEXT("Could not create the net driver");
+			return nullptr;
+		}
+		Driver->AddToRoot();
+		Driver->NetDriverName = FName(TEXT("PendingNetDriver"));
+		Driver->JoiningGameInstance = Context.OwningGameInstance;
+		UGamePendingNetGame* Pending = NewObject<UGamePendingNetGame>(GetTransientPackage());
+		Pending->URL = URL;
+		Pending->NetDriver = Driver;
+		return Pending;
+	}
+}
+
+bool UGameNetDriver::TryAgainAfterBusyClose()
+{
+	UWorld* World = GetWorld();
+	FWorldContext* Context = World != nullptr && GEngine != nullptr ? GEngine->GetWorldContextFromWorld(World) : nullptr;
+	if (Context == nullptr || Context->PendingNetGame != nullptr || !Context->TravelURL.IsEmpty())
+	{
+		return false;
+	}
+	// The world stays until the server's map is loaded again; the new driver starts from what this
+	// one knows: the tries so far, the answer's proof, and whether the server asks for accounts.
+	FString Error;
+	UGamePendingNetGame* Pending = NewPendingNetGame(*Context, World->URL, GetClass(), Error);
+	if (Pending == nullptr)
+	{
+		return false;
+	}
+	UGameNetDriver* Next = CastChecked<UGameNetDriver>(Pending->NetDriver);
+	Next->Limits = Limits;
+	Next->BusyTries = BusyTries;
+	Next->ReturnProof = ReturnProof;
+	Next->bServerAsksForAccount = bServerAsksForAccount;
+	if (!Pending->WaitToTryAgain(*Next))
+	{
+		Pending->Shutdown();
+		Pending->MarkAsGarbage();
+		return false;
+	}
+	Pending->AddToRoot();
+	Context->PendingNetGame = Pending;
+	return true;
+}
 
 void UGamePendingNetGame::Tick(float DeltaTime)
 {
@@ -3245,10 +3758,28 @@ void UGamePendingNetGame::Tick(float DeltaTime)
 		}
 		return;
 	}
+	if (RetryAt >= 0.0)
+	{
+		if (FPlatformTime::Seconds() < RetryAt)
+		{
+			return;
+		}
+		RetryAt = -1.0;
+		FString Error;
+		if (!Driver->ConnectAgain(URL, Error))
+		{
+			ConnectionError = Error;
+			return;
+		}
+	}
 	Driver->TickDispatch(DeltaTime);
 	Driver->TickFlush(DeltaTime);
 	if (!Driver->ConnectionError.IsEmpty())
 	{
+		if (Driver->bServerBusy && WaitToTryAgain(*Driver))
+		{
+			return;
+		}
 		ConnectionError = Driver->ConnectionError;
 		ConnectionFailureType = Driver->ConnectionFailureType;
 		return;
@@ -3258,6 +3789,27 @@ void UGamePendingNetGame::Tick(float DeltaTime)
 		URL.Map = Driver->ServerMapPath;
 		bSuccessfullyConnected = true;
 	}
+}
+
+bool UGamePendingNetGame::WaitToTryAgain(UGameNetDriver& Driver)
+{
+	const FGameNetDriverLimits& Limits = Driver.GetLimits();
+	const int32 Tries = Driver.BusyTries;
+	if (Tries >= Limits.BusyRetries)
+	{
+		UE_LOG(LogNetTraffic, Warning, TEXT("The server %s is busy; it was tried %d times"), *URL.GetHostPortString(), Tries + 1);
+		return false;
+	}
+	const double Delay = Limits.BusyRetrySeconds * static_cast<double>(int64(1) << Tries);
+	Driver.BusyTries = Tries + 1;
+	RetryAt = FPlatformTime::Seconds() + Delay;
+	UE_LOG(LogNetTraffic, Warning, TEXT("The server %s is busy; trying again in %.0f s (try %d of %d)"), *URL.GetHostPortString(), Delay, Tries + 2,
+		Limits.BusyRetries + 1);
+	if (UGameInstance* GameInstance = Driver.JoiningGameInstance.Get())
+	{
+		GameInstance->OnServerBusyRetry(URL, Tries + 2, Limits.BusyRetries + 1, Delay);
+	}
+	return true;
 }
 
 void UGamePendingNetGame::LoadMapCompleted(UEngine* Engine, FWorldContext& Context, bool bLoadedMapSuccess, const FString& LoadMapError)
@@ -3305,26 +3857,17 @@ namespace
 		FInstallNetHooks()
 		{
 			UE::Net::FNetHooks::CreatePendingNetGame() = [](FWorldContext& Context, const FURL& URL, FString& Error) -> UPendingNetGame* {
-				(void)Context;
-				UClass* DriverClass = UGameNetDriver::GetDefaultDriverClass();
-				UGameNetDriver* Driver = Cast<UGameNetDriver>(NewObject<UObject>(GetTransientPackage(), DriverClass));
-				if (Driver == nullptr)
+				UGamePendingNetGame* Pending = NewPendingNetGame(Context, URL, UGameNetDriver::GetDefaultDriverClass(), Error);
+				if (Pending == nullptr)
 				{
-					Error = TEXT("Could not create the net driver");
 					return nullptr;
 				}
-				Driver->AddToRoot();
-				Driver->NetDriverName = FName(TEXT("PendingNetDriver"));
-				if (!Driver->InitConnect(URL, Error))
+				if (!CastChecked<UGameNetDriver>(Pending->NetDriver)->InitConnect(URL, Error))
 				{
-					Driver->Shutdown();
-					Driver->RemoveFromRoot();
-					Driver->MarkAsGarbage();
+					Pending->Shutdown();
+					Pending->MarkAsGarbage();
 					return nullptr;
 				}
-				UGamePendingNetGame* Pending = NewObject<UGamePendingNetGame>(GetTransientPackage());
-				Pending->URL = URL;
-				Pending->NetDriver = Driver;
 				return Pending;
 			};
 			UE::Net::FNetHooks::Listen() = [](UWorld* World, const FURL& URL, FString& Error) -> bool {

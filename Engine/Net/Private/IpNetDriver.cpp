@@ -1,18 +1,21 @@
 // The TCP transport on Asio, polled from the game thread.
 #include "IpNetDriver.h"
 
-#include "AddressWaits.h"
 #include "NetBuffer.h"
 #include "NetLog.h"
+#include "NetMessages.h"
 
 #include <boost/asio.hpp>
 
 #include "HAL/PlatformTime.h"
+#include "Misc/Guid.h"
 #include "Misc/LimitSetting.h"
+#include "Misc/SecureHash.h"
 #include "Templates/Casts.h"
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <poll.h>
 #include <string>
@@ -26,14 +29,19 @@ namespace UE::Net::Private
 	// The driver's limits as its last tick read them from its settings (IpNetDriverLimits).
 	struct FTcpLimits
 	{
-		// Connections the server keeps at once, in all and from one address (for IPv6 one /64; a room
-		// behind one address of a network's gateway stays far below it). A connection past the cap of
-		// its address is closed on arrival; one that finds the table full takes the place of another by
-		// the rule of MakeRoom, and when none gives way waits for one (for the Hello grace at most),
-		// then is closed on arrival. The table never holds more than the process's open-file limit
-		// leaves once ReservedDescriptors are kept for the rest (files, requests), and a newcomer that
-		// finds no descriptor left takes a place by the same rule.
+		// Places: connections welcomed at once (players, and newcomers loading the map). A newcomer
+		// takes a place only once its Hello has passed its checks, by what it showed there
+		// (UIpNetDriver::TakePlace says the order); one that finds none is told the server is busy.
 		int32 MaxConnections = 0;
+		// Sockets that hold no place: accepted and silent, whose Hello's account is being checked, or
+		// still sending their last bytes. A newcomer that finds them all taken (or every socket the
+		// descriptors allow) waits in the listen queue until one gives way (MakeDoorRoom).
+		int32 MaxDoorConnections = 0;
+		// Sockets in all: the places and the door, never more than the process's open-file limit
+		// leaves once ReservedDescriptors are kept for the rest (files, requests).
+		int32 MaxSockets = 0;
+		// Sockets from one address (for IPv6 one /64; a room behind one address of a network's gateway
+		// stays far below it). A connection past it is told the server is busy and closed on arrival.
 		int32 MaxConnectionsPerAddress = 0;
 		// Seconds a message may take to arrive whole once its first byte is in; the connection that
 		// keeps one unfinished longer is closed.
@@ -68,19 +76,46 @@ namespace UE::Net::Private
 		uint64 Serial = 0;
 	};
 
+	class FTcpLink;
+
+	// Links in the order they joined the list, each in one list at most; a link leaves its list in
+	// constant time, so that who gives way is found at a list's head without a look at the others.
+	struct FLinkQueue
+	{
+		FTcpLink* Head = nullptr;
+		FTcpLink* Tail = nullptr;
+		void PushBack(FTcpLink* Link);
+		void Remove(FTcpLink* Link);
+	};
+
+	// What a placed link showed at its Hello, from the least to the most.
+	enum class EStanding : uint8
+	{
+		Anonymous,
+		Proven,
+		Vouched,
+	};
+
 	// What the links of one driver share: its limits, the bytes their unfinished messages hold
-	// together, the accepted links (their sockets included) by address group, and the closing sockets.
+	// together, the accepted sockets (links and closing sockets) by address group, the links that
+	// hold a place, and the lists by which one gives way: the door's links in their order of
+	// arrival, and the placed guests of each standing in the order they were placed.
 	struct FTcpShared
 	{
 		FTcpLimits Limits;
 		int64 UnfinishedBytes = 0;
 		int32 AcceptedSockets = 0;
+		int32 PlacedLinks = 0;
 		TMap<FString, int32> SocketsByAddress;
 		TArray<TUniquePtr<FClosingSocket>> Closing;
+		FLinkQueue Door;
+		FLinkQueue Guests[2];
 		// Counts the accepted links in their order of arrival.
 		uint64 NextSerial = 1;
 
-		bool IsFull() const { return Limits.MaxConnections > 0 && AcceptedSockets >= Limits.MaxConnections; }
+		bool AreSocketsFull() const { return Limits.MaxSockets > 0 && AcceptedSockets >= Limits.MaxSockets; }
+		bool IsDoorFull() const { return Limits.MaxDoorConnections > 0 && AcceptedSockets - PlacedLinks >= Limits.MaxDoorConnections; }
+		bool ArePlacesFull() const { return Limits.MaxConnections > 0 && PlacedLinks >= Limits.MaxConnections; }
 		bool AddressIsFull(const FString& Address) const
 		{
 			const int32* Count = SocketsByAddress.Find(Address);
@@ -102,19 +137,6 @@ namespace UE::Net::Private
 		}
 	};
 
-	// A newcomer that found the table full and no place for it yet: it waits, its socket held and
-	// nothing read, while the others wait behind it in the listen queue.
-	struct FNewcomer
-	{
-		FNewcomer(tcp::socket&& InSocket, const FString& InRemote, const FString& InAddress)
-			: Socket(std::move(InSocket)), Remote(InRemote), Address(InAddress)
-		{
-		}
-		tcp::socket Socket;
-		FString Remote;
-		FString Address;
-	};
-
 	struct FIpDriverSockets
 	{
 		asio::io_context Io;
@@ -123,12 +145,10 @@ namespace UE::Net::Private
 		std::shared_ptr<FTcpShared> Shared = std::make_shared<FTcpShared>();
 		// Whether the log said that a newcomer waits for a descriptor no connection could free.
 		bool bSaidNoDescriptor = false;
-		FAddressWaits Waits;
-		// The newcomer that waits for a place, and since when newcomers have waited without a break
-		// (negative: none waited at the last look, or the table had a free place).
-		std::unique_ptr<FNewcomer> Held;
-		double QueuedSince = -1.0;
-		// When the last line of newcomers refused on arrival went, and the refusals since.
+		// The key of the proofs of a round trip this driver hands out with its busy answers, drawn
+		// from the system's random source when the driver is made.
+		uint8 ProofKey[32] = {};
+		// When the last line of newcomers turned away went, and those turned away since.
 		double RefusalLoggedAt = -1.0;
 		int32 UnloggedRefusals = 0;
 	};
@@ -145,94 +165,117 @@ namespace UE::Net::Private
 		{
 			return Ec == asio::error::would_block || Ec == asio::error::try_again;
 		}
+	}
 
-		// Whether bytes the peer sent wait in the socket.
-		bool HasSentAnything(const tcp::socket& Socket)
+	// One connection's socket: framed messages out and in, without blocking.
+	class FTcpLink final : public FNetLink
+	{
+	public:
+		// A link the server accepted from the address group InAddress (counted among the driver's sockets).
+		FTcpLink(std::shared_ptr<FTcpShared> InShared, tcp::socket&& InSocket, const FString& InRemote, const FString& InAddress)
+			: Shared(std::move(InShared)), Socket(std::move(InSocket)), Remote(InRemote), Address(InAddress), bConnected(true)
 		{
+			Serial = Shared->NextSerial++;
+			AcceptedAt = FPlatformTime::Seconds();
+			Shared->AddSocket(Address);
+			bCounted = true;
+			Shared->Door.PushBack(this);
 			boost::system::error_code Ec;
-			return Socket.available(Ec) > 0 && !Ec;
+			Socket.non_blocking(true, Ec);
+			Socket.set_option(tcp::no_delay(true), Ec);
 		}
 
-		class FTcpLink final : public FNetLink
+		// A client link: connects in the background.
+		FTcpLink(std::shared_ptr<FTcpShared> InShared, asio::io_context& Io, const tcp::endpoint& Endpoint, const FString& InRemote)
+			: Shared(std::move(InShared)), Socket(Io), Remote(InRemote), bConnected(false)
 		{
-		public:
-			// A link the server accepted from the address group InAddress (counted among the driver's sockets).
-			FTcpLink(std::shared_ptr<FTcpShared> InShared, tcp::socket&& InSocket, const FString& InRemote, const FString& InAddress)
-				: Shared(std::move(InShared)), Socket(std::move(InSocket)), Remote(InRemote), Address(InAddress), bConnected(true)
+			Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64>(UIpNetDriver::ConnectTimeoutSeconds * 1000.0));
+			auto Alive = AliveFlag;
+			Socket.async_connect(Endpoint, [this, Alive](const boost::system::error_code& Ec) {
+				if (!*Alive)
+				{
+					return;
+				}
+				if (Ec)
+				{
+					UE_LOG(LogNetTraffic, Warning, TEXT("Could not connect to %s"), *Remote);
+					bOpen = false;
+					return;
+				}
+				boost::system::error_code Ignored;
+				Socket.non_blocking(true, Ignored);
+				Socket.set_option(tcp::no_delay(true), Ignored);
+				bConnected = true;
+			});
+		}
+
+		~FTcpLink() override
+		{
+			*AliveFlag = false;
+			Close();
+		}
+
+		void Send(const TArray<uint8>& Message, bool bReliable) override
+		{
+			(void)bReliable;
+			if (!bOpen || Message.Num() > Shared->Limits.MaxMessageBytes)
 			{
-				Serial = Shared->NextSerial++;
-				AcceptedAt = FPlatformTime::Seconds();
-				Shared->AddSocket(Address);
-				bCounted = true;
+				return;
+			}
+			const uint32 Len = static_cast<uint32>(Message.Num());
+			for (int32 I = 0; I < 4; ++I)
+			{
+				WriteBuffer.Add(static_cast<uint8>((Len >> (8 * I)) & 0xFF));
+			}
+			WriteBuffer.Append(Message);
+		}
+
+		int64 GetQueuedSendBytes() const override { return WriteBuffer.Num() - WriteHead; }
+
+		void DropUnsent() override
+		{
+			const int32 Keep = WriteHead > FrameStart ? FrameStart + 4 + static_cast<int32>(FrameLengthAt(WriteBuffer, FrameStart)) : WriteHead;
+			WriteBuffer.SetNum(Keep, EAllowShrinking::No);
+		}
+
+		void Flush() override
+		{
+			CheckConnectTimeout();
+			if (!bOpen || !bConnected)
+			{
+				return;
+			}
+			while (WriteHead < WriteBuffer.Num())
+			{
 				boost::system::error_code Ec;
-				Socket.non_blocking(true, Ec);
-				Socket.set_option(tcp::no_delay(true), Ec);
-			}
-
-			// A client link: connects in the background.
-			FTcpLink(std::shared_ptr<FTcpShared> InShared, asio::io_context& Io, const tcp::endpoint& Endpoint, const FString& InRemote)
-				: Shared(std::move(InShared)), Socket(Io), Remote(InRemote), bConnected(false)
-			{
-				Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64>(UIpNetDriver::ConnectTimeoutSeconds * 1000.0));
-				auto Alive = AliveFlag;
-				Socket.async_connect(Endpoint, [this, Alive](const boost::system::error_code& Ec) {
-					if (!*Alive)
-					{
-						return;
-					}
-					if (Ec)
-					{
-						UE_LOG(LogNetTraffic, Warning, TEXT("Could not connect to %s"), *Remote);
-						bOpen = false;
-						return;
-					}
-					boost::system::error_code Ignored;
-					Socket.non_blocking(true, Ignored);
-					Socket.set_option(tcp::no_delay(true), Ignored);
-					bConnected = true;
-				});
-			}
-
-			~FTcpLink() override
-			{
-				*AliveFlag = false;
-				Close();
-			}
-
-			void Send(const TArray<uint8>& Message, bool bReliable) override
-			{
-				(void)bReliable;
-				if (!bOpen || Message.Num() > Shared->Limits.MaxMessageBytes)
+				const std::size_t Written = Socket.write_some(asio::buffer(WriteBuffer.GetData() + WriteHead, WriteBuffer.Num() - WriteHead), Ec);
+				if (WouldBlock(Ec))
 				{
-					return;
+					break;
 				}
-				const uint32 Len = static_cast<uint32>(Message.Num());
-				for (int32 I = 0; I < 4; ++I)
+				if (Ec)
 				{
-					WriteBuffer.Add(static_cast<uint8>((Len >> (8 * I)) & 0xFF));
+					bOpen = false;
+					break;
 				}
-				WriteBuffer.Append(Message);
+				WriteHead += static_cast<int32>(Written);
 			}
+			ForgetWritten();
+		}
 
-			int64 GetQueuedSendBytes() const override { return WriteBuffer.Num() - WriteHead; }
-
-			void DropUnsent() override
+		bool Receive(FNetInbox& Out) override
+		{
+			CheckConnectTimeout();
+			if (bOpen && bConnected)
 			{
-				const int32 Keep = WriteHead > FrameStart ? FrameStart + 4 + static_cast<int32>(FrameLengthAt(WriteBuffer, FrameStart)) : WriteHead;
-				WriteBuffer.SetNum(Keep, EAllowShrinking::No);
-			}
-
-			void Flush() override
-			{
-				CheckConnectTimeout();
-				if (!bOpen || !bConnected)
-				{
-					return;
-				}
-				while (WriteHead < WriteBuffer.Num())
+				uint8 Chunk[65536];
+				int64 ReadNow = 0;
+				const int64 MaxRead = Shared->Limits.MaxReceiveBytes > 0 ? Shared->Limits.MaxReceiveBytes : Shared->Limits.MaxMessageBytes + 4;
+				// Whole messages leave the buffer as they arrive: only an unfinished one stays.
+				while (bOpen && ReadNow < MaxRead)
 				{
 					boost::system::error_code Ec;
-					const std::size_t Written = Socket.write_some(asio::buffer(WriteBuffer.GetData() + WriteHead, WriteBuffer.Num() - WriteHead), Ec);
+					const std::size_t Read = Socket.read_some(asio::buffer(Chunk, static_cast<std::size_t>(FMath::Min<int64>(sizeof(Chunk), MaxRead - ReadNow))), Ec);
 					if (WouldBlock(Ec))
 					{
 						break;
@@ -242,249 +285,272 @@ namespace UE::Net::Private
 						bOpen = false;
 						break;
 					}
-					WriteHead += static_cast<int32>(Written);
-				}
-				ForgetWritten();
-			}
-
-			bool Receive(FNetInbox& Out) override
-			{
-				CheckConnectTimeout();
-				if (bOpen && bConnected)
-				{
-					uint8 Chunk[65536];
-					int64 ReadNow = 0;
-					const int64 MaxRead = Shared->Limits.MaxReceiveBytes > 0 ? Shared->Limits.MaxReceiveBytes : Shared->Limits.MaxMessageBytes + 4;
-					// Whole messages leave the buffer as they arrive: only an unfinished one stays.
-					while (bOpen && ReadNow < MaxRead)
-					{
-						boost::system::error_code Ec;
-						const std::size_t Read = Socket.read_some(asio::buffer(Chunk, static_cast<std::size_t>(FMath::Min<int64>(sizeof(Chunk), MaxRead - ReadNow))), Ec);
-						if (WouldBlock(Ec))
-						{
-							break;
-						}
-						if (Ec)
-						{
-							bOpen = false;
-							break;
-						}
-						ReadBuffer.Append(Chunk, static_cast<int32>(Read));
-						ReadNow += static_cast<int64>(Read);
-						bHeard = true;
-						TakeWholeMessages(Out);
-						HoldUnfinished();
-					}
-				}
-				CheckUnfinishedTimeout();
-				return bOpen;
-			}
-
-			void Close() override
-			{
-				if (Socket.is_open())
-				{
-					if (bConnected && GetQueuedSendBytes() > 0 && Shared->Limits.CloseFlushSeconds > 0.0)
-					{
-						HandOver();
-					}
-					else
-					{
-						boost::system::error_code Ec;
-						Socket.shutdown(tcp::socket::shutdown_both, Ec);
-						Socket.close(Ec);
-					}
-				}
-				if (bCounted && !Socket.is_open())
-				{
-					bCounted = false;
-					Shared->RemoveSocket(Address);
-				}
-				bOpen = false;
-				ReleaseUnfinished();
-			}
-
-			bool IsOpen() const override { return bOpen; }
-			FString GetRemoteAddress() const override { return Remote; }
-			FString GetAddressGroup() const override { return Address; }
-
-			// Closes the socket at once, with nothing more sent: its place is free when this returns.
-			void Abort()
-			{
-				WriteBuffer.Reset();
-				WriteHead = 0;
-				FrameStart = 0;
-				Close();
-			}
-			// Whether the link holds a place among the driver's sockets, and its place in the order of arrival.
-			bool IsCounted() const { return bCounted; }
-			uint64 GetSerial() const { return Serial; }
-			// When the server accepted the link (engine clock).
-			double GetAcceptedAt() const { return AcceptedAt; }
-			// Whether the peer has sent anything, read or waiting in the socket.
-			bool HasSpoken() const { return bHeard || HasSentAnything(Socket); }
-			// True the first time it is asked once the link's player has joined.
-			bool TakeJoin()
-			{
-				const bool bFirst = !bJoinTaken;
-				bJoinTaken = true;
-				return bFirst;
-			}
-
-		private:
-			void CheckConnectTimeout()
-			{
-				if (bOpen && !bConnected && std::chrono::steady_clock::now() > Deadline)
-				{
-					UE_LOG(LogNetTraffic, Warning, TEXT("Connecting to %s timed out"), *Remote);
-					Close();
+					ReadBuffer.Append(Chunk, static_cast<int32>(Read));
+					ReadNow += static_cast<int64>(Read);
+					TakeWholeMessages(Out);
+					HoldUnfinished();
 				}
 			}
+			CheckUnfinishedTimeout();
+			return bOpen;
+		}
 
-			// Moves the whole messages at the front of the buffer out, as they are framed; a message
-			// that claims too much closes the link (the whole ones before it still go).
-			void TakeWholeMessages(FNetInbox& Out)
+		void Close() override
+		{
+			LeavePlace();
+			if (Socket.is_open())
 			{
-				int32 Pos = 0;
-				while (ReadBuffer.Num() - Pos >= 4)
+				if (bConnected && GetQueuedSendBytes() > 0 && Shared->Limits.CloseFlushSeconds > 0.0)
 				{
-					const uint32 Len = FrameLengthAt(ReadBuffer, Pos);
-					if (Len > Shared->Limits.MaxMessageBytes)
-					{
-						UE_LOG(LogNetTraffic, Warning, TEXT("A message of %u bytes from %s was refused; closing"), Len, *Remote);
-						Out.AddFramed(ReadBuffer.GetData(), Pos);
-						bOpen = false;
-						ReadBuffer.Reset();
-						return;
-					}
-					if (static_cast<uint32>(ReadBuffer.Num() - Pos - 4) < Len)
-					{
-						break;
-					}
-					Pos += 4 + static_cast<int32>(Len);
-				}
-				if (Pos > 0)
-				{
-					Out.AddFramed(ReadBuffer.GetData(), Pos);
-					ReadBuffer.RemoveAt(0, Pos);
-					// What remains is the start of the next message; the room a large one took goes.
-					UnfinishedSince = -1.0;
-					if (ReadBuffer.Num() == 0 && ReadBuffer.Max() > 256 * 1024)
-					{
-						ReadBuffer.Empty();
-					}
-				}
-			}
-
-			// Counts the memory an unfinished message takes among the driver's; the link whose bytes
-			// take that past its cap is closed.
-			void HoldUnfinished()
-			{
-				const int64 Now = ReadBuffer.Num() > 0 ? static_cast<int64>(ReadBuffer.GetAllocatedSize()) : 0;
-				Shared->UnfinishedBytes += Now - Held;
-				Held = Now;
-				if (Now > 0 && UnfinishedSince < 0.0)
-				{
-					UnfinishedSince = FPlatformTime::Seconds();
-				}
-				if (Now > 0 && Shared->Limits.MaxUnfinishedBytes > 0 && Shared->UnfinishedBytes > Shared->Limits.MaxUnfinishedBytes)
-				{
-					UE_LOG(LogNetTraffic, Warning, TEXT("Unfinished messages of %s took the bytes held for them past %lld; closing"), *Remote,
-						static_cast<long long>(Shared->Limits.MaxUnfinishedBytes));
-					bOpen = false;
-					ReleaseUnfinished();
-				}
-			}
-
-			void ReleaseUnfinished()
-			{
-				Shared->UnfinishedBytes -= Held;
-				Held = 0;
-				ReadBuffer.Empty();
-				UnfinishedSince = -1.0;
-			}
-
-			void CheckUnfinishedTimeout()
-			{
-				const double Timeout = Shared->Limits.UnfinishedTimeout;
-				if (bOpen && Timeout > 0.0 && UnfinishedSince >= 0.0 && FPlatformTime::Seconds() - UnfinishedSince > Timeout)
-				{
-					UE_LOG(LogNetTraffic, Warning, TEXT("A message from %s stayed unfinished for more than %.0f seconds; closing"), *Remote, Timeout);
-					bOpen = false;
-					ReleaseUnfinished();
-				}
-			}
-
-			// Forgets the bytes written, keeping the start of the message being written.
-			void ForgetWritten()
-			{
-				while (FrameStart < WriteHead && FrameStart + 4 + static_cast<int64>(FrameLengthAt(WriteBuffer, FrameStart)) <= WriteHead)
-				{
-					FrameStart += 4 + static_cast<int32>(FrameLengthAt(WriteBuffer, FrameStart));
-				}
-				if (WriteHead == WriteBuffer.Num())
-				{
-					WriteBuffer.Reset();
-					WriteHead = 0;
-					FrameStart = 0;
-				}
-				else if (FrameStart >= 1024 * 1024 && FrameStart * 2 >= WriteBuffer.Num())
-				{
-					WriteBuffer.RemoveAt(0, FrameStart);
-					WriteHead -= FrameStart;
-					FrameStart = 0;
-				}
-			}
-
-			// The socket and what is left to send go to the driver's closing sockets.
-			void HandOver()
-			{
-				TUniquePtr<FClosingSocket> Closing = MakeUnique<FClosingSocket>(std::move(Socket));
-				Closing->Bytes.Append(WriteBuffer.GetData() + WriteHead, WriteBuffer.Num() - WriteHead);
-				Closing->Deadline = FPlatformTime::Seconds() + Shared->Limits.CloseFlushSeconds;
-				Closing->Serial = Serial;
-				if (bCounted)
-				{
-					// The socket still counts against its address until it closes.
-					Closing->Address = Address;
-					bCounted = false;
+					HandOver();
 				}
 				else
 				{
-					Closing->Address = FString();
+					boost::system::error_code Ec;
+					Socket.shutdown(tcp::socket::shutdown_both, Ec);
+					Socket.close(Ec);
 				}
-				Closing->bShutDown = false;
-				Shared->Closing.Add(MoveTemp(Closing));
+			}
+			if (bCounted && !Socket.is_open())
+			{
+				bCounted = false;
+				Shared->RemoveSocket(Address);
+			}
+			bOpen = false;
+			ReleaseUnfinished();
+		}
+
+		bool IsOpen() const override { return bOpen; }
+		FString GetRemoteAddress() const override { return Remote; }
+		FString GetAddressGroup() const override { return Address; }
+
+		// Whether the link still counts among the driver's sockets.
+		bool IsCounted() const { return bCounted; }
+		// When the server accepted the link, and when it took its place (engine clock).
+		double GetAcceptedAt() const { return AcceptedAt; }
+		double GetPlacedAt() const { return PlacedAt; }
+		// Whether the peer has sent a whole message (a viewer's first is its Hello).
+		bool HasDelivered() const { return bDelivered; }
+		bool IsPlaced() const { return bPlaced; }
+		EStanding GetStanding() const { return Standing; }
+		// The server's connection of the link, set as the driver accepts it.
+		UGameNetConnection* Owner = nullptr;
+		// The list the link is in (none: null) and its neighbours there.
+		FLinkQueue* Queue = nullptr;
+		FTcpLink* Prev = nullptr;
+		FTcpLink* Next = nullptr;
+
+		// Leaves the door for a place of its standing; a guest joins its standing's list.
+		void TakePlace(EStanding InStanding)
+		{
+			LeaveQueue();
+			bPlaced = true;
+			Standing = InStanding;
+			PlacedAt = FPlatformTime::Seconds();
+			++Shared->PlacedLinks;
+			if (Standing != EStanding::Vouched)
+			{
+				Shared->Guests[static_cast<int32>(Standing)].PushBack(this);
+			}
+		}
+		// Leaves the list it is in (its place, if it holds one, stays its own).
+		void LeaveQueue()
+		{
+			if (Queue != nullptr)
+			{
+				Queue->Remove(this);
+			}
+		}
+
+	private:
+		// The place goes the moment the link closes; its socket may still send its last bytes.
+		void LeavePlace()
+		{
+			LeaveQueue();
+			if (bPlaced)
+			{
+				bPlaced = false;
+				--Shared->PlacedLinks;
+			}
+		}
+
+		void CheckConnectTimeout()
+		{
+			if (bOpen && !bConnected && std::chrono::steady_clock::now() > Deadline)
+			{
+				UE_LOG(LogNetTraffic, Warning, TEXT("Connecting to %s timed out"), *Remote);
+				Close();
+			}
+		}
+
+		// Moves the whole messages at the front of the buffer out, as they are framed; a message
+		// that claims too much closes the link (the whole ones before it still go).
+		void TakeWholeMessages(FNetInbox& Out)
+		{
+			int32 Pos = 0;
+			while (ReadBuffer.Num() - Pos >= 4)
+			{
+				const uint32 Len = FrameLengthAt(ReadBuffer, Pos);
+				if (Len > Shared->Limits.MaxMessageBytes)
+				{
+					UE_LOG(LogNetTraffic, Warning, TEXT("A message of %u bytes from %s was refused; closing"), Len, *Remote);
+					Out.AddFramed(ReadBuffer.GetData(), Pos);
+					bOpen = false;
+					ReadBuffer.Reset();
+					return;
+				}
+				if (static_cast<uint32>(ReadBuffer.Num() - Pos - 4) < Len)
+				{
+					break;
+				}
+				Pos += 4 + static_cast<int32>(Len);
+			}
+			if (Pos > 0)
+			{
+				bDelivered = true;
+				Out.AddFramed(ReadBuffer.GetData(), Pos);
+				ReadBuffer.RemoveAt(0, Pos);
+				// What remains is the start of the next message; the room a large one took goes.
+				UnfinishedSince = -1.0;
+				if (ReadBuffer.Num() == 0 && ReadBuffer.Max() > 256 * 1024)
+				{
+					ReadBuffer.Empty();
+				}
+			}
+		}
+
+		// Counts the memory an unfinished message takes among the driver's; the link whose bytes
+		// take that past its cap is closed.
+		void HoldUnfinished()
+		{
+			const int64 Now = ReadBuffer.Num() > 0 ? static_cast<int64>(ReadBuffer.GetAllocatedSize()) : 0;
+			Shared->UnfinishedBytes += Now - Held;
+			Held = Now;
+			if (Now > 0 && UnfinishedSince < 0.0)
+			{
+				UnfinishedSince = FPlatformTime::Seconds();
+			}
+			if (Now > 0 && Shared->Limits.MaxUnfinishedBytes > 0 && Shared->UnfinishedBytes > Shared->Limits.MaxUnfinishedBytes)
+			{
+				UE_LOG(LogNetTraffic, Warning, TEXT("Unfinished messages of %s took the bytes held for them past %lld; closing"), *Remote,
+					static_cast<long long>(Shared->Limits.MaxUnfinishedBytes));
+				bOpen = false;
+				ReleaseUnfinished();
+			}
+		}
+
+		void ReleaseUnfinished()
+		{
+			Shared->UnfinishedBytes -= Held;
+			Held = 0;
+			ReadBuffer.Empty();
+			UnfinishedSince = -1.0;
+		}
+
+		void CheckUnfinishedTimeout()
+		{
+			const double Timeout = Shared->Limits.UnfinishedTimeout;
+			if (bOpen && Timeout > 0.0 && UnfinishedSince >= 0.0 && FPlatformTime::Seconds() - UnfinishedSince > Timeout)
+			{
+				UE_LOG(LogNetTraffic, Warning, TEXT("A message from %s stayed unfinished for more than %.0f seconds; closing"), *Remote, Timeout);
+				bOpen = false;
+				ReleaseUnfinished();
+			}
+		}
+
+		// Forgets the bytes written, keeping the start of the message being written.
+		void ForgetWritten()
+		{
+			while (FrameStart < WriteHead && FrameStart + 4 + static_cast<int64>(FrameLengthAt(WriteBuffer, FrameStart)) <= WriteHead)
+			{
+				FrameStart += 4 + static_cast<int32>(FrameLengthAt(WriteBuffer, FrameStart));
+			}
+			if (WriteHead == WriteBuffer.Num())
+			{
 				WriteBuffer.Reset();
 				WriteHead = 0;
 				FrameStart = 0;
 			}
+			else if (FrameStart >= 1024 * 1024 && FrameStart * 2 >= WriteBuffer.Num())
+			{
+				WriteBuffer.RemoveAt(0, FrameStart);
+				WriteHead -= FrameStart;
+				FrameStart = 0;
+			}
+		}
 
-			std::shared_ptr<FTcpShared> Shared;
-			tcp::socket Socket;
-			FString Remote;
-			// The peer's address group (AddressGroupOf); empty for a client's own link.
-			FString Address;
-			uint64 Serial = 0;
-			double AcceptedAt = 0.0;
-			TArray<uint8> ReadBuffer;
-			// Bytes ReadBuffer takes, counted among the driver's unfinished bytes, and when the unfinished
-			// message began to arrive (engine clock; negative: none).
-			int64 Held = 0;
-			double UnfinishedSince = -1.0;
-			// Framed messages to send: written up to WriteHead; FrameStart begins the message being written.
-			TArray<uint8> WriteBuffer;
-			int32 WriteHead = 0;
-			int32 FrameStart = 0;
-			bool bOpen = true;
-			bool bConnected = false;
-			bool bCounted = false;
-			bool bJoinTaken = false;
-			bool bHeard = false;
-			std::chrono::steady_clock::time_point Deadline;
-			std::shared_ptr<bool> AliveFlag = std::make_shared<bool>(true);
-		};
+		// The socket and what is left to send go to the driver's closing sockets.
+		void HandOver()
+		{
+			TUniquePtr<FClosingSocket> Closing = MakeUnique<FClosingSocket>(std::move(Socket));
+			Closing->Bytes.Append(WriteBuffer.GetData() + WriteHead, WriteBuffer.Num() - WriteHead);
+			Closing->Deadline = FPlatformTime::Seconds() + Shared->Limits.CloseFlushSeconds;
+			Closing->Serial = Serial;
+			if (bCounted)
+			{
+				// The socket still counts against its address until it closes.
+				Closing->Address = Address;
+				bCounted = false;
+			}
+			else
+			{
+				Closing->Address = FString();
+			}
+			Closing->bShutDown = false;
+			Shared->Closing.Add(MoveTemp(Closing));
+			WriteBuffer.Reset();
+			WriteHead = 0;
+			FrameStart = 0;
+		}
 
+		std::shared_ptr<FTcpShared> Shared;
+		tcp::socket Socket;
+		FString Remote;
+		// The peer's address group (AddressGroupOf); empty for a client's own link.
+		FString Address;
+		uint64 Serial = 0;
+		double AcceptedAt = 0.0;
+		TArray<uint8> ReadBuffer;
+		// Bytes ReadBuffer takes, counted among the driver's unfinished bytes, and when the unfinished
+		// message began to arrive (engine clock; negative: none).
+		int64 Held = 0;
+		double UnfinishedSince = -1.0;
+		// Framed messages to send: written up to WriteHead; FrameStart begins the message being written.
+		TArray<uint8> WriteBuffer;
+		int32 WriteHead = 0;
+		int32 FrameStart = 0;
+		bool bOpen = true;
+		bool bConnected = false;
+		bool bCounted = false;
+		bool bDelivered = false;
+		bool bPlaced = false;
+		EStanding Standing = EStanding::Anonymous;
+		double PlacedAt = 0.0;
+		std::chrono::steady_clock::time_point Deadline;
+		std::shared_ptr<bool> AliveFlag = std::make_shared<bool>(true);
+	};
+
+	void FLinkQueue::PushBack(FTcpLink* Link)
+	{
+		Link->LeaveQueue();
+		Link->Queue = this;
+		Link->Prev = Tail;
+		Link->Next = nullptr;
+		(Tail != nullptr ? Tail->Next : Head) = Link;
+		Tail = Link;
+	}
+
+	void FLinkQueue::Remove(FTcpLink* Link)
+	{
+		(Link->Prev != nullptr ? Link->Prev->Next : Head) = Link->Next;
+		(Link->Next != nullptr ? Link->Next->Prev : Tail) = Link->Prev;
+		Link->Queue = nullptr;
+		Link->Prev = nullptr;
+		Link->Next = nullptr;
+	}
+
+	namespace
+	{
 		// Writes what closing sockets still hold, shuts their sending side once it is out and closes
 		// them when the peer has closed too or their time is up.
 		void TickClosing(FTcpShared& Shared)
@@ -577,17 +643,17 @@ namespace IpNetDriverLimits
 	const TLimitSetting<int64> MaxUnfinishedMessageBytes(Section, TEXT("MaxUnfinishedMessageBytes"), 64 * 1024 * 1024, 0, int64(1) << 40);
 	const TLimitSetting<int64> MaxReceiveBytesPerTick(Section, TEXT("MaxReceiveBytesPerTick"), 1024 * 1024, 0, MAX_int32);
 	const TLimitSetting<double> CloseFlushSeconds(Section, TEXT("CloseFlushSeconds"), 5.0, 0.0, 3600.0);
-	// Seconds of silence the connections of one address spend together before their Hellos (a viewer's
-	// follows its connection within a round trip), and seconds of waiting they spend together before
-	// they join (a player's map load): past either, a full table's newcomer may take their places. While
-	// none gives way, newcomers wait for the Hello grace (as long as a silent address's share may take
-	// to run out), and are refused on arrival after it.
+	// Sockets that hold no place (FTcpLimits); 0 sets the cap off.
+	const TLimitSetting<int32> MaxDoorConnections(Section, TEXT("MaxDoorConnections"), 256, 0, 1 << 20);
+	// A quarter of it: how long a socket that has sent no whole message keeps its place at a full door
+	// (a viewer's Hello follows its connection within a round trip).
 	const TLimitSetting<double> HelloGraceSeconds(Section, TEXT("HelloGraceSeconds"), 1.0, 0.0, 60.0);
+	// Seconds a guest's place is its own once taken (a player's map load): past them, the guest that
+	// has not joined gives way to a newcomer of its standing (UIpNetDriver::TakePlace).
 	const TLimitSetting<double> FairJoinSeconds(Section, TEXT("FairJoinSeconds"), 20.0, 0.0, 3600.0);
-	// Addresses whose spent time the driver keeps while they have no connection waiting: this many
-	// times the table's places (and at least 1,024); past it, those with the least left to give back
-	// are forgotten.
-	constexpr int32 RememberedAddressesPerPlace = 4;
+	// Seconds a proof of a round trip handed out with a busy answer stays good (longer than a viewer's
+	// tries take together).
+	const TLimitSetting<double> ReturnProofSeconds(Section, TEXT("ReturnProofSeconds"), 60.0, 0.0, 3600.0);
 
 	// The connections the open-file limit leaves room for (0: no limit).
 	int32 DescriptorCap()
@@ -623,6 +689,13 @@ FString UIpNetDriver::AddressGroupOf(const FString& Address)
 UIpNetDriver::UIpNetDriver()
 {
 	Sockets = new FIpDriverSockets();
+	// Two random GUIDs (the system's random source) key the proofs of a round trip.
+	for (int32 Half = 0; Half < 2; ++Half)
+	{
+		const FGuid Random = FGuid::NewGuid();
+		const uint32 Words[4] = {Random.A, Random.B, Random.C, Random.D};
+		std::memcpy(Sockets->ProofKey + 16 * Half, Words, 16);
+	}
 }
 
 UIpNetDriver::~UIpNetDriver()
@@ -745,11 +818,15 @@ void UIpNetDriver::ReadLimits()
 {
 	FTcpLimits& Limits = Sockets->Shared->Limits;
 	Limits.MaxMessageBytes = IpNetDriverLimits::MessageBytes.Get();
-	// The table never holds more than the descriptors allow, so that it fills (and makes room by its
-	// rule) before the process runs out of them.
+	// The sockets never take more than the descriptors allow, so that the door fills (and makes room
+	// by its rule) before the process runs out of them; the places never more than the sockets.
 	const int32 DescriptorCap = IpNetDriverLimits::DescriptorCap();
-	const int32 MaxConnections = IpNetDriverLimits::MaxConnections.Get();
-	Limits.MaxConnections = DescriptorCap > 0 && (MaxConnections <= 0 || MaxConnections > DescriptorCap) ? DescriptorCap : MaxConnections;
+	const int32 Places = IpNetDriverLimits::MaxConnections.Get();
+	const int32 Door = IpNetDriverLimits::MaxDoorConnections.Get();
+	const int32 AllSockets = Places > 0 && Door > 0 ? Places + Door : 0;
+	Limits.MaxSockets = DescriptorCap > 0 && (AllSockets <= 0 || AllSockets > DescriptorCap) ? DescriptorCap : AllSockets;
+	Limits.MaxConnections = Limits.MaxSockets > 0 && (Places <= 0 || Places > Limits.MaxSockets) ? Limits.MaxSockets : Places;
+	Limits.MaxDoorConnections = Door;
 	Limits.MaxConnectionsPerAddress = IpNetDriverLimits::MaxConnectionsPerAddress.Get();
 	Limits.UnfinishedTimeout = IpNetDriverLimits::UnfinishedMessageTimeoutSeconds.Get();
 	Limits.MaxUnfinishedBytes = IpNetDriverLimits::MaxUnfinishedMessageBytes.Get();
@@ -771,115 +848,81 @@ void UIpNetDriver::LowLevelTick()
 	{
 		return;
 	}
-	CountWaiting();
-	// Whether the last accept found no descriptor and a connection was closed for it.
+	// Whether the last accept found no descriptor and a socket was closed for it.
 	bool bClosedForDescriptor = false;
-	for (int32 Guard = 0; Guard < 64; ++Guard)
+	for (int32 Guard = 0; Guard < 64 && IpNetDriverLimits::HasWaitingConnection(*Sockets->Acceptor); ++Guard)
 	{
 		FTcpShared& Shared = *Sockets->Shared;
-		// The newcomer to place: the one held since an earlier look, else the next of the listen queue.
-		std::unique_ptr<FNewcomer> Newcomer = std::move(Sockets->Held);
-		if (!Newcomer)
+		// A newcomer waits: it is taken once the door has room for it (else it stays in the listen
+		// queue, the others behind it in the order they came).
+		if (Shared.AreSocketsFull() || Shared.IsDoorFull())
 		{
-			// A place is made only for a newcomer that waits (the listening socket tells without
-			// taking it).
-			if (Shared.IsFull() && !IpNetDriverLimits::HasWaitingConnection(*Sockets->Acceptor))
-			{
-				Sockets->QueuedSince = -1.0;
-				break;
-			}
-			boost::system::error_code Ec;
-			tcp::socket Socket(Sockets->Io);
-			Sockets->Acceptor->accept(Socket, Ec);
-			if (IpNetDriverLimits::IsOutOfDescriptors(Ec))
-			{
-				// The process has no descriptor for the newcomer: it takes a place by the table's rule
-				// (unless the descriptor freed for it went elsewhere: the next tick tries again). The
-				// system says so whether or not one waits, so the listening socket tells.
-				if (bClosedForDescriptor || !IpNetDriverLimits::HasWaitingConnection(*Sockets->Acceptor))
-				{
-					break;
-				}
-				if (MakeRoom(false))
-				{
-					bClosedForDescriptor = true;
-					continue;
-				}
-				if (!Sockets->bSaidNoDescriptor)
-				{
-					UE_LOG(LogNetTraffic, Warning, TEXT("A connection waits: the process has no file descriptor left and none of its %d connections gives way"),
-						Shared.AcceptedSockets);
-					Sockets->bSaidNoDescriptor = true;
-				}
-				break;
-			}
-			if (Ec)
+			if (!MakeDoorRoom())
 			{
 				break;
 			}
-			Sockets->bSaidNoDescriptor = false;
-			bClosedForDescriptor = false;
-			const tcp::endpoint Remote = Socket.remote_endpoint(Ec);
-			const FString RemoteText = Ec ? FString(TEXT("unknown")) : EndpointText(Remote);
-			Newcomer = std::make_unique<FNewcomer>(std::move(Socket), RemoteText, Ec ? RemoteText : GroupOf(Remote.address()));
-			if (Shared.AddressIsFull(Newcomer->Address))
+			continue;
+		}
+		boost::system::error_code Ec;
+		tcp::socket Socket(Sockets->Io);
+		Sockets->Acceptor->accept(Socket, Ec);
+		if (IpNetDriverLimits::IsOutOfDescriptors(Ec))
+		{
+			// The process has no descriptor for the newcomer: one is freed by the door's rule (unless
+			// the one freed for it went elsewhere: the next tick tries again).
+			if (bClosedForDescriptor)
 			{
-				RefuseArrival(Newcomer->Remote, Newcomer->Address, true);
+				break;
+			}
+			if (MakeDoorRoom())
+			{
+				bClosedForDescriptor = true;
 				continue;
 			}
-		}
-		const bool bFull = Shared.IsFull();
-		if (bFull && !MakeRoom(HasSentAnything(Newcomer->Socket)))
-		{
-			// Every connection keeps its place: the newcomer waits, the others behind it in the
-			// listen queue in the order they came, for a place to free (as the shares of silent
-			// addresses run out); once newcomers have waited for the Hello grace without a break,
-			// those that find none are refused until none waits, so that none waits longer.
-			const double Now = FPlatformTime::Seconds();
-			Sockets->QueuedSince = Sockets->QueuedSince < 0.0 ? Now : Sockets->QueuedSince;
-			if (Now - Sockets->QueuedSince < IpNetDriverLimits::HelloGraceSeconds.Get())
+			if (!Sockets->bSaidNoDescriptor)
 			{
-				Sockets->Held = std::move(Newcomer);
-				break;
+				UE_LOG(LogNetTraffic, Warning, TEXT("A connection waits: the process has no file descriptor left and none of its %d connections gives way"),
+					Shared.AcceptedSockets);
+				Sockets->bSaidNoDescriptor = true;
 			}
-			RefuseArrival(Newcomer->Remote, Newcomer->Address, false);
+			break;
+		}
+		if (Ec)
+		{
+			break;
+		}
+		Sockets->bSaidNoDescriptor = false;
+		bClosedForDescriptor = false;
+		const tcp::endpoint Remote = Socket.remote_endpoint(Ec);
+		const FString RemoteText = Ec ? FString(TEXT("unknown")) : EndpointText(Remote);
+		const FString Group = Ec ? RemoteText : GroupOf(Remote.address());
+		if (Shared.AddressIsFull(Group))
+		{
+			// Told, in the one write a new socket always takes, and closed.
+			TArray<uint8> Framed;
+			const TArray<uint8> Answer = BusyAnswer(FString());
+			const uint32 Len = static_cast<uint32>(Answer.Num());
+			for (int32 Byte = 0; Byte < 4; ++Byte)
+			{
+				Framed.Add(static_cast<uint8>((Len >> (8 * Byte)) & 0xFF));
+			}
+			Framed.Append(Answer);
+			Socket.non_blocking(true, Ec);
+			Socket.write_some(asio::buffer(Framed.GetData(), Framed.Num()), Ec);
+			Socket.shutdown(tcp::socket::shutdown_both, Ec);
+			Socket.close(Ec);
+			RefuseArrival(RemoteText, Group, TEXT("as many as one address may hold"));
 			continue;
 		}
-		if (!bFull)
-		{
-			Sockets->QueuedSince = -1.0;
-		}
-		AcceptLink(MakeUnique<FTcpLink>(Sockets->Shared, std::move(Newcomer->Socket), Newcomer->Remote, Newcomer->Address));
+		TUniquePtr<FTcpLink> Link = MakeUnique<FTcpLink>(Sockets->Shared, std::move(Socket), RemoteText, Group);
+		FTcpLink* Accepted = Link.Get();
+		const int32 Before = ClientConnections.Num();
+		AcceptLink(MoveTemp(Link));
+		Accepted->Owner = ClientConnections.Num() > Before ? Cast<UGameNetConnection>(ClientConnections.Last()) : nullptr;
 	}
 }
 
-void UIpNetDriver::CountWaiting()
-{
-	FAddressWaits& Waits = Sockets->Waits;
-	Waits.Advance(FPlatformTime::Seconds());
-	for (UNetConnection* Base : ClientConnections)
-	{
-		UGameNetConnection* Connection = Cast<UGameNetConnection>(Base);
-		FTcpLink* Link = Connection != nullptr ? static_cast<FTcpLink*>(Connection->Link.Get()) : nullptr;
-		if (Link == nullptr || !Link->IsCounted())
-		{
-			continue;
-		}
-		if (HasJoined(Connection))
-		{
-			if (Link->TakeJoin())
-			{
-				Waits.CountJoined(Link->GetAddressGroup());
-			}
-			continue;
-		}
-		Waits.CountWaiting(Link->GetAddressGroup(), !HasSaidHello(Connection));
-	}
-	const int32 Places = Sockets->Shared->Limits.MaxConnections;
-	Waits.Forget(FMath::Max(1024, Places > 0 && Places <= MAX_int32 / IpNetDriverLimits::RememberedAddressesPerPlace ? Places * IpNetDriverLimits::RememberedAddressesPerPlace : MAX_int32));
-}
-
-void UIpNetDriver::RefuseArrival(const FString& Remote, const FString& Address, bool bAddressFull)
+void UIpNetDriver::RefuseArrival(const FString& Remote, const FString& Address, const TCHAR* Why)
 {
 	// One line a refusal interval, with the count of those since the last.
 	++Sockets->UnloggedRefusals;
@@ -890,24 +933,20 @@ void UIpNetDriver::RefuseArrival(const FString& Remote, const FString& Address, 
 		return;
 	}
 	const FTcpShared& Shared = *Sockets->Shared;
-	const FString Since = Sockets->UnloggedRefusals > 1 ? FString::Printf(TEXT(" (%d refused since the last line)"), Sockets->UnloggedRefusals) : FString();
-	UE_LOG(LogNetTraffic, Warning, TEXT("Refused a connection from %s: the server holds %d connections, %d from that address, %s%s"), *Remote,
-		Shared.AcceptedSockets, Shared.SocketsByAddress.FindRef(Address), bAddressFull ? TEXT("as many as one address may hold") : TEXT("and none gives way"), *Since);
+	const FString Since = Sockets->UnloggedRefusals > 1 ? FString::Printf(TEXT(" (%d turned away since the last line)"), Sockets->UnloggedRefusals) : FString();
+	UE_LOG(LogNetTraffic, Warning, TEXT("Turned away a connection from %s, told the server is busy: the server holds %d connections in %d places, %d from that address, %s%s"),
+		*Remote, Shared.AcceptedSockets, Shared.PlacedLinks, Shared.SocketsByAddress.FindRef(Address), Why, *Since);
 	Sockets->RefusalLoggedAt = Now;
 	Sockets->UnloggedRefusals = 0;
 }
 
-bool UIpNetDriver::MakeRoom(bool bNewcomerSpoke)
+bool UIpNetDriver::MakeDoorRoom()
 {
 	FTcpShared& Shared = *Sockets->Shared;
-	// Who gives way: a socket still closing, the oldest; else a connection that has not joined whose
-	// address has spent its share of time (its connections' silence past the Hello grace while it is
-	// silent, or their waiting past the fair join time), from the address holding the most of those
-	// and, between equals, the one that has spent the most, its newest of them; else, for a newcomer
-	// that has already sent something (a viewer sends its Hello as it connects), the connection that
-	// has sent nothing for longest, once that is longer than a viewer's Hello takes to follow its
-	// connection (a quarter of the Hello grace). Anything else came before the newcomer, or has
-	// spoken as it has, and is within its time: it keeps its place.
+	// Who gives way: a socket still closing, the oldest; else the socket at the door that came first
+	// of those that have sent no whole message, once it has been there longer than a viewer's Hello
+	// takes to follow its connection (a quarter of the Hello grace). A socket whose Hello is being
+	// checked, or that came later, keeps its place; so does every placed one.
 	FClosingSocket* OldestClosing = nullptr;
 	for (const TUniquePtr<FClosingSocket>& Closing : Shared.Closing)
 	{
@@ -924,82 +963,125 @@ bool UIpNetDriver::MakeRoom(bool bNewcomerSpoke)
 		Shared.Closing.RemoveAll([&](const TUniquePtr<FClosingSocket>& Closing) { return Closing.Get() == OldestClosing; });
 		return true;
 	}
-	struct FSpent
+	// Links that spoke or closed leave the door's list as they come to its head.
+	FTcpLink* First = Shared.Door.Head;
+	while (First != nullptr && (First->HasDelivered() || !First->IsOpen() || First->Owner == nullptr))
 	{
-		int32 Count = 0;
-		double Seconds = 0.0;
-		bool bSilent = false;
-		uint64 NewestSerial = 0;
-		UGameNetConnection* Newest = nullptr;
-	};
-	const double HelloGrace = IpNetDriverLimits::HelloGraceSeconds.Get();
-	const double FairJoin = IpNetDriverLimits::FairJoinSeconds.Get();
-	const double MuteSince = FPlatformTime::Seconds() - HelloGrace / 4.0;
-	TMap<FString, FSpent> Overdue;
-	UGameNetConnection* LongestMute = nullptr;
-	uint64 LongestMuteSerial = 0;
-	for (UNetConnection* Base : ClientConnections)
-	{
-		UGameNetConnection* Connection = Cast<UGameNetConnection>(Base);
-		// Every link of the server's connections is one this driver accepted.
-		FTcpLink* Link = Connection != nullptr ? static_cast<FTcpLink*>(Connection->Link.Get()) : nullptr;
-		if (Link == nullptr || !Link->IsCounted() || HasJoined(Connection))
-		{
-			continue;
-		}
-		if (bNewcomerSpoke && Link->GetAcceptedAt() <= MuteSince && (LongestMute == nullptr || Link->GetSerial() < LongestMuteSerial) && !Link->HasSpoken())
-		{
-			LongestMute = Connection;
-			LongestMuteSerial = Link->GetSerial();
-		}
-		// A connection accepted since the last count shares what its address has spent (none: its
-		// first moments, within its time).
-		const FAddressWaits::FWait* Wait = Sockets->Waits.Find(Link->GetAddressGroup());
-		const bool bSilent = !HasSaidHello(Connection);
-		const bool bSilenceSpent = Wait != nullptr && bSilent && Wait->SilentSeconds > HelloGrace;
-		if (Wait == nullptr || (!bSilenceSpent && Wait->WaitingSeconds <= FairJoin))
-		{
-			continue;
-		}
-		FSpent& Spent = Overdue.FindOrAdd(Link->GetAddressGroup());
-		++Spent.Count;
-		Spent.Seconds = bSilenceSpent ? Wait->SilentSeconds : Wait->WaitingSeconds;
-		if (Spent.Newest == nullptr || Link->GetSerial() > Spent.NewestSerial)
-		{
-			Spent.Newest = Connection;
-			Spent.NewestSerial = Link->GetSerial();
-			Spent.bSilent = bSilenceSpent;
-		}
+		First->LeaveQueue();
+		First = Shared.Door.Head;
 	}
-	const TPair<FString, FSpent>* Chosen = nullptr;
-	for (const TPair<FString, FSpent>& Pair : Overdue)
-	{
-		if (Chosen == nullptr || Pair.Value.Count > Chosen->Value.Count || (Pair.Value.Count == Chosen->Value.Count && Pair.Value.Seconds > Chosen->Value.Seconds))
-		{
-			Chosen = &Pair;
-		}
-	}
-	UGameNetConnection* Victim = Chosen != nullptr ? Chosen->Value.Newest : LongestMute;
-	if (Victim == nullptr)
+	if (First == nullptr || First->GetAcceptedAt() > FPlatformTime::Seconds() - IpNetDriverLimits::HelloGraceSeconds.Get() / 4.0)
 	{
 		return false;
 	}
-	FString Why;
-	if (Chosen == nullptr)
-	{
-		Why = TEXT("it had sent nothing, and the newcomer had");
-	}
-	else if (Chosen->Value.bSilent)
-	{
-		Why = FString::Printf(TEXT("it had said nothing, and the connections of %s had waited %.1f s in all for their Hellos"), *Chosen->Key, Chosen->Value.Seconds);
-	}
-	else
-	{
-		Why = FString::Printf(TEXT("the connections of %s had waited %.1f s in all to join, past the %.0f s they share"), *Chosen->Key, Chosen->Value.Seconds, FairJoin);
-	}
-	static_cast<FTcpLink*>(Victim->Link.Get())->Abort();
-	CloseConnection(Victim, FString::Printf(TEXT("a newcomer took its place (the server was full; %s)"), *Why));
+	UGameNetConnection* Silent = First->Owner;
+	Silent->Link->Send(BusyAnswer(FString()), true);
+	CloseConnection(Silent, TEXT("it had said nothing and the door was full (told the server is busy)"));
 	return true;
+}
+
+bool UIpNetDriver::TakePlace(UGameNetConnection* Connection, bool bVouched, const FString& Proof, FString& OutProof)
+{
+	FTcpLink* Link = Connection != nullptr ? static_cast<FTcpLink*>(Connection->Link.Get()) : nullptr;
+	if (Link == nullptr || !Link->IsCounted() || Link->IsPlaced())
+	{
+		return Link != nullptr && Link->IsPlaced();
+	}
+	const EStanding Standing = bVouched ? EStanding::Vouched : IsProof(Proof, Link->GetAddressGroup()) ? EStanding::Proven : EStanding::Anonymous;
+	if (!Sockets->Shared->ArePlacesFull() || MakePlaceRoom(Standing))
+	{
+		Link->TakePlace(Standing);
+		return true;
+	}
+	OutProof = MakeProof(Link->GetAddressGroup());
+	RefuseArrival(Link->GetRemoteAddress(), Link->GetAddressGroup(), TEXT("and none gives way"));
+	return false;
+}
+
+bool UIpNetDriver::MakePlaceRoom(EStanding Standing)
+{
+	FTcpShared& Shared = *Sockets->Shared;
+	// Who gives way to a newcomer of a standing: of the guests that have not joined, those of a lower
+	// standing first, the one placed first; else one of its own standing (a vouched newcomer's own
+	// stays) placed first, once it has held its place for the fair join time. Players and vouched
+	// connections never give way, so anonymous ones share only what they leave.
+	const double Overdue = FPlatformTime::Seconds() - IpNetDriverLimits::FairJoinSeconds.Get();
+	for (int32 Rank = 0; Rank < 2 && Rank <= static_cast<int32>(Standing); ++Rank)
+	{
+		FLinkQueue& Guests = Shared.Guests[Rank];
+		// Players leave the lists as they come to a head.
+		while (Guests.Head != nullptr && (Guests.Head->Owner == nullptr || HasJoined(Guests.Head->Owner)))
+		{
+			Guests.Head->LeaveQueue();
+		}
+		FTcpLink* First = Guests.Head;
+		if (First == nullptr || (Rank == static_cast<int32>(Standing) && First->GetPlacedAt() > Overdue))
+		{
+			continue;
+		}
+		UGameNetConnection* Guest = First->Owner;
+		const FString Why = Rank < static_cast<int32>(Standing)
+			? FString(TEXT("a newcomer that showed more took its place (told the server is busy)"))
+			: FString::Printf(TEXT("it had not joined %.0f s after it took its place, and a newcomer took it (told the server is busy)"), IpNetDriverLimits::FairJoinSeconds.Get());
+		Guest->Link->Send(BusyAnswer(MakeProof(First->GetAddressGroup())), true);
+		CloseConnection(Guest, Why);
+		return true;
+	}
+	return false;
+}
+
+FString UIpNetDriver::MakeProof(const FString& Group) const
+{
+	// "<milliseconds of the engine clock>-<the keyed hash of them and the address group>": a peer
+	// that echoes it shows it was at that address when the server wrote it, and since when; the
+	// server keeps nothing of it.
+	const int64 Issued = static_cast<int64>(FPlatformTime::Seconds() * 1000.0);
+	const FString Signed = FString::Printf(TEXT("%lld|%s"), static_cast<long long>(Issued), *Group);
+	const FTCHARToUTF8 Utf8(*Signed);
+	uint8 Hash[FSHA1::DigestSize];
+	FSHA1::HMACBuffer(Sockets->ProofKey, sizeof(Sockets->ProofKey), Utf8.Get(), Utf8.Length(), Hash);
+	return FString::Printf(TEXT("%lld-%s"), static_cast<long long>(Issued), *BytesToHexLower(Hash, 16));
+}
+
+bool UIpNetDriver::IsProof(const FString& Proof, const FString& Group) const
+{
+	int32 Dash = INDEX_NONE;
+	if (Proof.IsEmpty() || Proof.Len() > MaxReturnProofChars || !Proof.FindChar(TEXT('-'), Dash) || Dash < 1 || Dash > 18)
+	{
+		return false;
+	}
+	int64 Issued = 0;
+	for (int32 Index = 0; Index < Dash; ++Index)
+	{
+		const TCHAR Digit = Proof[Index];
+		if (Digit < TEXT('0') || Digit > TEXT('9'))
+		{
+			return false;
+		}
+		Issued = Issued * 10 + (Digit - TEXT('0'));
+	}
+	const double Age = FPlatformTime::Seconds() - static_cast<double>(Issued) / 1000.0;
+	if (Age < -1.0 || Age > IpNetDriverLimits::ReturnProofSeconds.Get())
+	{
+		return false;
+	}
+	const FString Signed = FString::Printf(TEXT("%lld|%s"), static_cast<long long>(Issued), *Group);
+	const FTCHARToUTF8 Utf8(*Signed);
+	uint8 Hash[FSHA1::DigestSize];
+	FSHA1::HMACBuffer(Sockets->ProofKey, sizeof(Sockets->ProofKey), Utf8.Get(), Utf8.Length(), Hash);
+	const FString Expected = BytesToHexLower(Hash, 16);
+	const FString Given = Proof.Mid(Dash + 1);
+	if (Given.Len() != Expected.Len())
+	{
+		return false;
+	}
+	// Compared in full, whatever differs first.
+	uint32 Differ = 0;
+	for (int32 Index = 0; Index < Expected.Len(); ++Index)
+	{
+		Differ |= static_cast<uint32>(Given[Index] ^ Expected[Index]);
+	}
+	return Differ == 0;
 }
 
 void UIpNetDriver::LowLevelShutdown()
@@ -1009,7 +1091,6 @@ void UIpNetDriver::LowLevelShutdown()
 		boost::system::error_code Ec;
 		Sockets->Acceptor->close(Ec);
 		Sockets->Acceptor.reset();
-		Sockets->Held.reset();
 	}
 	if (Sockets != nullptr)
 	{

@@ -33,6 +33,9 @@ namespace UE::Net::Private
 		int64 MaxHeldBytes = 96 * 1024 * 1024;
 		// Items one fast-array delta removes or changes.
 		int32 MaxItemsPerDelta = 1 << 20;
+		// Elements of the lists of one remote call, all its lists together (nested ones too). A call
+		// names what one action of a player acts on, far fewer than what replication may hold.
+		int32 MaxCallElements = 131072;
 
 		static FNetReadLimits FromSettings();
 	};
@@ -100,6 +103,7 @@ namespace UE::Net::Private
 		None,
 		MissingReferences,
 		HeldBytes,
+		CallElements,
 	};
 
 	class FNetReader
@@ -141,20 +145,11 @@ namespace UE::Net::Private
 		// negative: no bound. TakeHeldBytes is false (the reader failed) past what is left.
 		void SetHeldBytesLeft(int64 Bytes) { HeldBytesLeft = Bytes; }
 		int64 GetHeldBytesLeft() const { return HeldBytesLeft; }
-		bool TakeHeldBytes(int64 Bytes)
-		{
-			if (HeldBytesLeft < 0)
-			{
-				return true;
-			}
-			if (Bytes > HeldBytesLeft)
-			{
-				Refuse(ENetReadRefusal::HeldBytes);
-				return false;
-			}
-			HeldBytesLeft -= Bytes;
-			return true;
-		}
+		bool TakeHeldBytes(int64 Bytes) { return TakeFrom(HeldBytesLeft, Bytes, ENetReadRefusal::HeldBytes); }
+		// The list elements the values being read may still hold (a call's); negative: no bound.
+		// TakeElements is false (the reader failed) past what is left.
+		void SetElementsLeft(int64 Elements) { ElementsLeft = Elements; }
+		bool TakeElements(int64 Elements) { return TakeFrom(ElementsLeft, Elements, ENetReadRefusal::CallElements); }
 		int32 Remaining() const { return bError ? 0 : Num - Pos; }
 		bool AtEnd() const { return Remaining() == 0; }
 		int32 Tell() const { return Pos; }
@@ -229,6 +224,22 @@ namespace UE::Net::Private
 		}
 
 	private:
+		// Takes Amount from what is left of a bound (negative: none); past it the reader fails for Why.
+		bool TakeFrom(int64& Left, int64 Amount, ENetReadRefusal Why)
+		{
+			if (Left < 0)
+			{
+				return true;
+			}
+			if (Amount > Left)
+			{
+				Refuse(Why);
+				return false;
+			}
+			Left -= Amount;
+			return true;
+		}
+
 		uint64 ReadRaw(int32 Count)
 		{
 			if (bError || Num - Pos < Count)
@@ -252,6 +263,7 @@ namespace UE::Net::Private
 		ENetReadRefusal Refusal = ENetReadRefusal::None;
 		int32 MissingReferences = 0;
 		int64 HeldBytesLeft = -1;
+		int64 ElementsLeft = -1;
 		FNetReadLimits Limits;
 	};
 }

@@ -18,6 +18,10 @@ namespace UE::Net::Private
 		Rpc = 8,
 	};
 
+	// The longest proof of a round trip a busy answer hands out (a server's), and a Hello shows: a
+	// longer one is none.
+	constexpr int32 MaxReturnProofChars = 64;
+
 	enum class ERef : uint8
 	{
 		Null = 0,

@@ -6,6 +6,8 @@
 #include "UObject/CoreStructs.h"
 #include "UObject/UnrealType.h"
 
+#include <cstring>
+
 namespace UE::Net::Private
 {
 	namespace NetSerializationLimits
@@ -17,6 +19,7 @@ namespace UE::Net::Private
 		const TLimitSetting<int32> MissingReferences(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxMissingReferencesPerMessage"), Defaults.MaxMissingReferencesPerMessage, 1);
 		const TLimitSetting<int64> HeldBytes(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxHeldBytes"), Defaults.MaxHeldBytes, 1, int64(1) << 40);
 		const TLimitSetting<int32> ItemsPerDelta(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxItemsPerDelta"), Defaults.MaxItemsPerDelta, 1);
+		const TLimitSetting<int32> CallElements(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxCallElements"), Defaults.MaxCallElements, 1);
 	}
 
 	FNetReadLimits FNetReadLimits::FromSettings()
@@ -29,6 +32,7 @@ namespace UE::Net::Private
 		Limits.MaxMissingReferencesPerMessage = MissingReferences.Get();
 		Limits.MaxHeldBytes = HeldBytes.Get();
 		Limits.MaxItemsPerDelta = ItemsPerDelta.Get();
+		Limits.MaxCallElements = CallElements.Get();
 		return Limits;
 	}
 
@@ -241,14 +245,14 @@ namespace UE::Net::Private
 			// Every element takes at least one byte on the wire.
 			const int32 Count = Reader.ReadCount(1);
 			// Elements are built before they are read: their memory is capped as well, one array and
-			// all that the values being read hold.
+			// all that the values being read hold, and a call's lists by their elements.
 			const int64 Bytes = static_cast<int64>(Count) * FMath::Max(Array->Inner->ElementSize, 1);
 			if (Reader.IsError() || Bytes > Reader.GetLimits().MaxArrayBytes)
 			{
 				Reader.SetError();
 				return false;
 			}
-			if (!Reader.TakeHeldBytes(Bytes))
+			if (!Reader.TakeElements(Count) || !Reader.TakeHeldBytes(Bytes))
 			{
 				return false;
 			}
@@ -406,6 +410,42 @@ namespace UE::Net::Private
 			Bytes += HeldBytesOfValue(Property, Property->ContainerPtrToValuePtr<void>(Container, I), 0);
 		}
 		return Bytes;
+	}
+
+	bool ReadPropertyWhole(FNetReader& Reader, const FProperty* Property, void* Container, INetObjectMap& Map, bool& bUnresolved)
+	{
+		if (!HoldsMemory(Property))
+		{
+			return ReadProperty(Reader, Property, Container, Map, bUnresolved);
+		}
+		// A value of its own, moved into place (the property's values move by their bytes) only once
+		// it is read whole; what it holds then is the old value, which goes with it.
+		const int32 Size = Property->ElementSize;
+		const int32 Bytes = Size * Property->ArrayDim;
+		TArray<uint8> Read;
+		Read.SetNumZeroed(FMath::Max(Bytes, 1));
+		for (int32 I = 0; I < Property->ArrayDim; ++I)
+		{
+			Property->InitializeValue(Read.GetData() + I * Size);
+		}
+		bool bWhole = true;
+		for (int32 I = 0; I < Property->ArrayDim && bWhole; ++I)
+		{
+			bWhole = ReadValue(Reader, Property, Read.GetData() + I * Size, Map, bUnresolved);
+		}
+		if (bWhole)
+		{
+			uint8* Place = Property->ContainerPtrToValuePtr<uint8>(Container);
+			TArray<uint8> Old;
+			Old.Append(Place, Bytes);
+			std::memcpy(Place, Read.GetData(), size_t(Bytes));
+			std::memcpy(Read.GetData(), Old.GetData(), size_t(Bytes));
+		}
+		for (int32 I = 0; I < Property->ArrayDim; ++I)
+		{
+			Property->DestroyValue(Read.GetData() + I * Size);
+		}
+		return bWhole;
 	}
 
 	namespace

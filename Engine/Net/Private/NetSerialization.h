@@ -27,6 +27,9 @@ namespace UE::Net::Private
 	// Every element of a property inside a container (object, struct or parameter block).
 	void WriteProperty(FNetWriter& Writer, const FProperty* Property, const void* Container, INetObjectMap& Map);
 	bool ReadProperty(FNetReader& Reader, const FProperty* Property, void* Container, INetObjectMap& Map, bool& bUnresolved);
+	// The same, but a value that holds memory (strings, lists, maps, sets) takes the place of the old
+	// one only once it is read whole: a refused one leaves the old value and gives back what it read.
+	bool ReadPropertyWhole(FNetReader& Reader, const FProperty* Property, void* Container, INetObjectMap& Map, bool& bUnresolved);
 
 	// The memory a property's value in Container holds beside its place there (arrays' elements,
 	// strings' characters, maps' and sets' entries, nested ones too), as a limit counts it.

@@ -7,15 +7,18 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/PendingNetGame.h"
+#include "UObject/WeakObjectPtr.h"
 #include "GameNetDriver.generated.h"
 
 class AActor;
 class APlayerController;
 class UClass;
+class UGameInstance;
 class UGameNetDriver;
 
 namespace UE::Net::Private
 {
+	class FDriverAccess;
 	class FNetConnectionState;
 	class FNetDriverState;
 }
@@ -94,6 +97,14 @@ struct NET_API FGameNetDriverLimits
 	// Server: players joined at once from one address (for IPv6 one /64); a login past it is refused.
 	// 0: no cap below the game's player cap (a classroom behind one gateway shares an address).
 	int32 MaxPlayersPerAddress = 0;
+	// Server: checks of the accounts Hellos name running at once (the Join's check, run as the Hello
+	// comes so that a confirmed account takes a place no guest takes from it); past it, a Hello's
+	// account is checked at its Join as any other.
+	int32 MaxHelloAccountChecks = 32;
+	// Client: times a connection the server turned away as busy is tried again, the first after
+	// BusyRetrySeconds, each later one after twice the wait before it.
+	int32 BusyRetries = 4;
+	double BusyRetrySeconds = 1.0;
 	// Server: options of a Hello, and characters of each (and of its portal); a Hello past them is
 	// refused. A viewer sends about ten, the longest an address of a few hundred characters.
 	int32 MaxLoginOptions = 64;
@@ -111,6 +122,12 @@ struct NET_API FGameNetDriverLimits
 	// are counted in the next line. Names a peer sent are cut to MaxLoggedNameChars in log lines.
 	double RefusalLogIntervalSeconds = 1.0;
 	int32 MaxLoggedNameChars = 128;
+	// Client: bytes the actors its server opened here may hold together: each actor and each of its
+	// components by its class's size and its object's records, with the overlap records its
+	// components keep (both sides of each). An actor, or a sub-object, that would pass it is refused
+	// before it is made; an actor that goes gives back what it was charged. Some thousands of
+	// desktop characters apart, and tens of thousands of plain actors.
+	int64 MaxServerActorBytes = 128 * 1024 * 1024;
 };
 
 UCLASS(Transient)
@@ -152,6 +169,16 @@ public:
 	bool bWelcomed = false;
 	FString ServerMapPath;
 	bool bServerAsksForAccount = false;
+	// Client: the server turned this connection away as busy ("ServerBusy"), with the proof of this
+	// round trip that the next Hello shows; and the game instance whose account a Hello or Join names.
+	bool bServerBusy = false;
+	FString ReturnProof;
+	TWeakObjectPtr<UGameInstance> JoiningGameInstance;
+	// Client: the tries again this join has taken after busy answers, those of its pending game
+	// included (a connection closed as busy once welcomed goes on counting from them).
+	int32 BusyTries = 0;
+	// Client: drops the connection the server turned away and connects again with a new Hello.
+	bool ConnectAgain(const FURL& ConnectURL, FString& Error);
 
 protected:
 	// Transport: start listening / connecting; accepted links arrive through AcceptLink.
@@ -174,13 +201,36 @@ protected:
 	// Server: whether a connection's peer has said its Hello (and was welcomed, or is being refused).
 	bool HasSaidHello(const UGameNetConnection* Connection) const;
 	void CloseConnection(UGameNetConnection* Connection, const FString& Reason);
+	// Server: a place for a connection whose Hello passed its checks (its Welcome follows); false
+	// when the transport has none for it, and the peer is told the server is busy, with OutProof to
+	// show in its next Hello. bVouched: its Hello named an account the check confirmed; Proof: what
+	// it showed of an earlier busy answer. The base keeps no table.
+	virtual bool TakePlace(UGameNetConnection* Connection, bool bVouched, const FString& Proof, FString& OutProof)
+	{
+		(void)Connection;
+		(void)bVouched;
+		(void)Proof;
+		(void)OutProof;
+		return true;
+	}
+	// Server: the message that tells a peer the server is busy ("ServerBusy"), with a proof of this
+	// round trip for its next Hello (empty: none) and whether the server asks for accounts.
+	TArray<uint8> BusyAnswer(const FString& Proof) const;
 
 private:
 	friend class UE::Net::Private::FNetDriverState;
+	friend class UE::Net::Private::FDriverAccess;
 	// Reads the limits from their settings, once a tick.
 	void ReadDriverLimits();
+	// Client: the server closed this connection as busy after it welcomed it (its map loading, or
+	// its player joined): a new pending game of the world's context tries the server again as a
+	// turned-away connection does, with the answer's proof. False, and nothing started, once the
+	// tries are spent or the context is going elsewhere.
+	bool TryAgainAfterBusyClose();
 	UE::Net::Private::FNetDriverState* DriverState = nullptr;
 	FGameNetDriverLimits Limits;
+	// Client: the connection is another try after the server turned one away.
+	bool bTryingAgain = false;
 };
 
 UCLASS(Transient)
@@ -191,4 +241,13 @@ public:
 	void Tick(float DeltaTime) override;
 	void LoadMapCompleted(UEngine* Engine, FWorldContext& Context, bool bLoadedMapSuccess, const FString& LoadMapError) override;
 	void Shutdown() override;
+
+private:
+	friend class UGameNetDriver;
+	// The server turned the connection away as busy: true when it is tried again later (said in the
+	// log and to the game instance), false once the tries the limits allow are spent (Driver's
+	// BusyTries counts them).
+	bool WaitToTryAgain(UGameNetDriver& Driver);
+	// When the next try goes (engine clock; negative: none waits).
+	double RetryAt = -1.0;
 };

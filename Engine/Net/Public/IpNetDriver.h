@@ -12,6 +12,7 @@
 namespace UE::Net::Private
 {
 	struct FIpDriverSockets;
+	enum class EStanding : uint8;
 }
 
 UCLASS(Transient)
@@ -25,7 +26,7 @@ public:
 	// "address:port" of the listening socket (the port the system chose when the URL asked for 0).
 	FString LowLevelGetNetworkNumber() override;
 	int32 GetListenPort() const;
-	// The connections the table holds at most, as its last tick read them (0: no cap).
+	// The places (welcomed connections) the server holds at most, as its last tick read them (0: no cap).
 	int32 GetConnectionCap() const;
 
 	// Seconds a client waits for its connection to the server to open.
@@ -44,20 +45,26 @@ protected:
 	void LowLevelShutdown() override;
 	// "address:port" of the listening socket as bound ("0.0.0.0:7777" listens on every address).
 	FString LowLevelGetBoundAddress() override;
+	// A place by what the Hello showed: a free one, else one a guest of a lower standing (or of its
+	// own, past the fair join time) gives way (MakePlaceRoom); none: OutProof is the newcomer's proof
+	// of this round trip for its next Hello.
+	bool TakePlace(UGameNetConnection* Connection, bool bVouched, const FString& Proof, FString& OutProof) override;
 
 private:
 	// Hands the settings to the links (a test may change them while the driver runs).
 	void ReadLimits();
-	// Counts, once a tick, the connections of each address that wait to say their Hello or to join,
-	// and forgets addresses whose waiting connections have all joined.
-	void CountWaiting();
-	// Frees the place of a socket still closing, else of a connection whose address has spent its
-	// share of time to say its Hello or to join, else (for a newcomer that has already sent
-	// something) of one that has sent nothing for long (IpNetDriver.cpp says the order); false when
-	// every connection has joined or keeps its place.
-	bool MakeRoom(bool bNewcomerSpoke);
-	// Closes a newcomer on arrival (its address holds its cap, or the table is full and none gives
-	// way), said once a refusal interval with the count since the last line.
-	void RefuseArrival(const FString& Remote, const FString& Address, bool bAddressFull);
+	// Frees a socket for a newcomer of the listen queue: a closing one, else the silent one at the
+	// door that came first, once silent for long (IpNetDriver.cpp says the order); false when every
+	// socket keeps its place.
+	bool MakeDoorRoom();
+	// Frees a place for a newcomer of Standing by the order TakePlace names; false when none gives way.
+	bool MakePlaceRoom(UE::Net::Private::EStanding Standing);
+	// A proof of a round trip to the address group, and whether one is this driver's, made for that
+	// group and still good (ReturnProofSeconds).
+	FString MakeProof(const FString& Group) const;
+	bool IsProof(const FString& Proof, const FString& Group) const;
+	// Says a newcomer turned away (Why: its address holds its cap, or none gives way), once a
+	// refusal interval with the count since the last line.
+	void RefuseArrival(const FString& Remote, const FString& Address, const TCHAR* Why);
 	UE::Net::Private::FIpDriverSockets* Sockets = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "GameFramework/PlayerState.h"
 #include "GameNetDriver.h"
 #include "JoiningAccountTestTypes.h"
+#include "NetTestMaps.h"
 #include "NetTestTypes.h"
 #include "Tests/NetTestSession.h"
 #include "Tests/ScopedSetting.h"
@@ -19,19 +20,6 @@
 
 namespace
 {
-	const TCHAR* DescribeAccountMap()
-	{
-		static bool bDescribed = false;
-		if (!bDescribed)
-		{
-			bDescribed = FContentRegistry::Get().AddDescriptionFromText(TEXT(
-				"Type = Map\n"
-				"Path = /Game/Tests/NetAccountArena\n"
-				"GameMode = NetTestAccountGameMode\n"), TEXT("NetAccountArena"));
-		}
-		return TEXT("/Game/Tests/NetAccountArena");
-	}
-
 	class NetJoiningAccount : public ::testing::Test
 	{
 	protected:
@@ -42,7 +30,7 @@ namespace
 			UNetTestSignedInGameInstance::bServerAsked = false;
 			SignIn(FString(), FString());
 			FNetTestSession::FOptions Options;
-			Options.Map = DescribeAccountMap();
+			Options.Map = DescribeNetAccountMap();
 			Options.ClientGameInstanceClass = UNetTestSignedInGameInstance::StaticClass();
 			Session = MakeUnique<FNetTestSession>(Options);
 		}

@@ -1,4 +1,5 @@
-// A client game instance signed in with the account its test sets, and a server game mode that
+// A client game instance signed in with the account its test sets (that also keeps what the engine
+// said of a busy server's tries), and a server game mode that
 // holds the check of each joining player's account until the test answers it (and may admit only
 // confirmed accounts).
 #pragma once
@@ -24,6 +25,12 @@ public:
 	// As a viewer's: hosting is this side's own option.
 	void GetOwnTravelOptions(TArray<FString>& OutKeys) const override { OutKeys.Add(TEXT("bIsHost")); }
 	void OnSentToAnotherServer(const FURL& From, const FURL& To) override { SentOn.Add({From.GetHostPortString(), To.GetHostPortString()}); }
+	void OnServerMovesEnded(int32 Moves, const FURL& LastTo) override { MovesEnded.Add({Moves, LastTo.GetHostPortString()}); }
+	void OnServerBusyRetry(const FURL& Server, int32 Attempt, int32 Attempts, double DelaySeconds) override
+	{
+		(void)Server;
+		BusyRetries.Add({Attempt, Attempts, DelaySeconds});
+	}
 
 	static inline FString Id;
 	static inline FString Token;
@@ -32,6 +39,16 @@ public:
 	static inline bool bServerAsked = false;
 	static inline TArray<FURL> JoinedURLs;
 	static inline TArray<TPair<FString, FString>> SentOn;
+	// The bursts of such moves that ended: their counts and last addresses.
+	static inline TArray<TPair<int32, FString>> MovesEnded;
+	// The tries the engine said it would make of a server that turned this machine away as busy.
+	struct FBusyRetry
+	{
+		int32 Attempt = 0;
+		int32 Attempts = 0;
+		double DelaySeconds = 0.0;
+	};
+	static inline TArray<FBusyRetry> BusyRetries;
 };
 
 struct FNetTestAccountClaim

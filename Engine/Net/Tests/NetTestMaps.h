@@ -20,3 +20,18 @@ inline const TCHAR* DescribeNetTestMap()
 	}
 	return TEXT("/Game/Tests/NetArena");
 }
+
+// A map of no actors whose game mode holds each joining player's account check until its test
+// answers it (ANetTestAccountGameMode).
+inline const TCHAR* DescribeNetAccountMap()
+{
+	static bool bDescribed = false;
+	if (!bDescribed)
+	{
+		bDescribed = FContentRegistry::Get().AddDescriptionFromText(TEXT(
+			"Type = Map\n"
+			"Path = /Game/Tests/NetAccountArena\n"
+			"GameMode = NetTestAccountGameMode\n"), TEXT("NetAccountArena"));
+	}
+	return TEXT("/Game/Tests/NetAccountArena");
+}

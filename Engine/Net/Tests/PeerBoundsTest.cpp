@@ -1,11 +1,15 @@
 // What a peer sends takes bounded room and time: names in its calls are looked up and never added,
 // references by anything but a full path name nothing, the messages of all connections take one
-// budget a tick, in turns, refused messages make one log line a second, not one each, and what one
-// message may hold follows the settings of the side that reads it; the driver's limits keep their
-// defaults when set outside their ranges.
+// budget a tick, in turns that each message's time is charged to, refused messages and calls make
+// one log line a second, not one each, what one message may hold follows the settings of the side
+// that reads it (a call's lists hold what a call means), a refused value leaves the old one, the
+// actors a server opens are bound by what they hold and only what this machine's own controller
+// owns is an autonomous proxy here; the driver's limits keep their defaults when set outside their
+// ranges.
 #include "CoreMinimal.h"
 #include "Engine/World.h"
 #include "FastArrayTestTypes.h"
+#include "GameFramework/Character.h"
 #include "GameFramework/PlayerController.h"
 #include "GameNetDriver.h"
 #include "HAL/PlatformTime.h"
@@ -643,4 +647,205 @@ TEST_F(NetPeerBoundsTest, ValuesWaitingForTheirObjectsAreKeptByTheirBytesWithinT
 	EXPECT_NE(First->Targets[0], nullptr);
 	ASSERT_EQ(Second->Targets.Num(), 1000);
 	EXPECT_EQ(Second->Targets[0], nullptr);
+}
+
+TEST_F(NetPeerBoundsTest, ATurnThatTakesLongerCostsItsConnectionTheTurnsItTook)
+{
+	ASSERT_NO_FATAL_FAILURE(Start(2));
+	// A call of 30 ms of the engine clock, then calls of 3 ms from both connections; a tick's
+	// budget is 8 ms.
+	Copy(0)->Server_Spend(0.030);
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		Copy(0)->Server_Spend(0.003);
+		Copy(1)->Server_Spend(0.003 + Index * 1e-6);
+	}
+	Session->TickServer();
+	ASSERT_EQ(Owned[0]->Spent.Num(), 1);
+	ASSERT_EQ(Owned[1]->Spent.Num(), 0);
+	// The long call is paid for with the turns it took: the other connection has its three before
+	// the first one's next.
+	Session->TickServer();
+	EXPECT_EQ(Owned[1]->Spent.Num(), 3);
+	EXPECT_EQ(Owned[0]->Spent.Num(), 1);
+	ASSERT_TRUE(Session->TickUntil([&] { return Owned[0]->Spent.Num() == 4; }, 10));
+	EXPECT_EQ(Owned[1]->Spent, TArray<double>({0.003, 0.003 + 1e-6, 0.003 + 2e-6}));
+}
+
+TEST_F(NetPeerBoundsTest, ACallsListsHoldWhatACallMeansAndACallPastItIsRefusedWithOneLine)
+{
+	ASSERT_NO_FATAL_FAILURE(Start(1));
+	// Far below what replication takes: a list of 8 Mi empty references is 8 MiB on the wire.
+	EXPECT_EQ(FNetReadLimits().MaxCallElements, 131072);
+	Set(TEXT("MaxCallElements"), 100);
+	ANetTestRefs* Seen = nullptr;
+	ANetTestRefs* Refs = SpawnRefs(0, Seen);
+	ASSERT_NE(Seen, nullptr);
+	FNetLines Refused(TEXT("(MaxCallElements)"));
+	auto Nulls = [&](int32 Num) {
+		FNetWriter Message;
+		Message.WriteU8(static_cast<uint8>(EMsg::Rpc));
+		Message.WriteU8(static_cast<uint8>(ERef::Guid));
+		Message.WriteU32(Server()->GetNetGUID(Refs));
+		Message.WriteString(TEXT("Server_Targets"));
+		Message.WriteU32(static_cast<uint32>(Num));
+		Message.GetBytes().AddZeroed(Num);
+		return Message;
+	};
+	struct FCase
+	{
+		const char* What;
+		int32 Elements;
+		bool bTaken;
+	};
+	const FCase Cases[] = {
+		{"as many elements as the cap", 100, true},
+		{"one more", 101, false},
+		{"eight million", 8 * 1024 * 1024, false},
+		{"an empty list", 0, true},
+	};
+	int32 Taken = 0;
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		const int32 RefusedBefore = Refused.Lines.Num();
+		SendFromClient(0, Nulls(Case.Elements));
+		Session->TickServer();
+		Taken += Case.bTaken ? 1 : 0;
+		EXPECT_EQ(Refs->KnownTargetsOfCalls.Num(), Taken);
+		EXPECT_EQ(Refused.Lines.Num() - RefusedBefore, Case.bTaken ? 0 : 1);
+		FPlatformTime::AdvanceManualClock(1.0);
+	}
+	// The caller stays: its calls were refused, not its connection.
+	EXPECT_EQ(Server()->ClientConnections.Num(), 1);
+}
+
+TEST_F(NetPeerBoundsTest, AValueRefusedPartWayLeavesTheOldValueAndKeepsNothingOfWhatItRead)
+{
+	ASSERT_NO_FATAL_FAILURE(Start(1));
+	ANetTestActor* Actor = Owned[0];
+	ANetTestActor* Seen = Copy(0);
+	Actor->Names = {TEXT("kept")};
+	ASSERT_TRUE(Session->TickUntil([&] { return Seen->Names == Actor->Names; }, 10));
+	// A long list whose last text is one character too long for the client.
+	Set(TEXT("MaxStringChars"), 100);
+	TArray<FString> Long;
+	Long.Init(FString::ChrN(100, TEXT('x')), 1000);
+	Long.Add(FString::ChrN(101, TEXT('y')));
+	Actor->Names = Long;
+	Session->TickFrames(2);
+	EXPECT_EQ(Seen->Names, TArray<FString>({TEXT("kept")}));
+	EXPECT_LT(Seen->Names.Max(), 1000);
+	// A value within the caps is taken.
+	Actor->Names = {TEXT("next")};
+	EXPECT_TRUE(Session->TickUntil([&] { return Seen->Names == Actor->Names; }, 10));
+}
+
+TEST_F(NetPeerBoundsTest, OnlyWhatThisMachinesOwnControllerOwnsIsAnAutonomousProxyWhateverTheServerSays)
+{
+	ASSERT_NO_FATAL_FAILURE(Start(1));
+	UGameNetDriver* Client = Session->GetClientNetDriver(0);
+	APlayerController* Own = Session->GetClientController(0);
+	ASSERT_NE(Own, nullptr);
+	ASSERT_EQ(Own->GetLocalRole(), ROLE_AutonomousProxy);
+	// A server that opens another controller, a pawn and an actor nobody here owns, each as an
+	// autonomous proxy.
+	struct FCase
+	{
+		const char* What;
+		UClass* Class;
+	};
+	const FCase Cases[] = {
+		{"another controller", APlayerController::StaticClass()},
+		{"a pawn no controller here possesses", ACharacter::StaticClass()},
+		{"an actor nobody here owns", ANetTestActor::StaticClass()},
+	};
+	for (int32 Index = 0; Index < int32(std::size(Cases)); ++Index)
+	{
+		SendToClient(0, NetWireMessages::OpenActor(Unknown + Index, Cases[Index].Class->GetPathName(), ROLE_AutonomousProxy));
+	}
+	Session->Tick();
+	for (int32 Index = 0; Index < int32(std::size(Cases)); ++Index)
+	{
+		SCOPED_TRACE(Cases[Index].What);
+		const AActor* Opened = Cast<AActor>(Client->GetObjectFromNetGUID(Unknown + Index));
+		ASSERT_NE(Opened, nullptr);
+		EXPECT_EQ(Opened->GetLocalRole(), ROLE_SimulatedProxy);
+	}
+	EXPECT_EQ(Own->GetLocalRole(), ROLE_AutonomousProxy);
+	EXPECT_EQ(Session->GetClientController(0), Own);
+
+	// The pawn the server has this machine's controller possess is one; an update that names
+	// another pawn's role as autonomous changes nothing.
+	ACharacter* Possessed = Session->GetServerWorld()->SpawnActor<ACharacter>();
+	Session->GetServerControllerOf(0)->Possess(Possessed);
+	ACharacter* Mine = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (Mine = Session->FindClientCopy(0, Possessed)) != nullptr && Mine->GetLocalRole() == ROLE_AutonomousProxy; }, 20));
+	SendToClient(0, NetWireMessages::RoleUpdate(Unknown + 1, ROLE_AutonomousProxy));
+	Session->Tick();
+	const AActor* OtherPawn = Cast<AActor>(Client->GetObjectFromNetGUID(Unknown + 1));
+	ASSERT_NE(OtherPawn, nullptr);
+	EXPECT_EQ(OtherPawn->GetLocalRole(), ROLE_SimulatedProxy);
+	EXPECT_EQ(Mine->GetLocalRole(), ROLE_AutonomousProxy);
+}
+
+TEST_F(NetPeerBoundsTest, TheActorsAServerOpensAreBoundByWhatTheyHoldAndWhatGoesIsGivenBack)
+{
+	ASSERT_NO_FATAL_FAILURE(Start(1));
+	Set(TEXT("MaxServerActorBytes"), 64 * 1024);
+	UGameNetDriver* Client = Session->GetClientNetDriver(0);
+	FNetLines Refused(TEXT("(MaxServerActorBytes)"));
+	FNetLines Said(TEXT("and MaxServerActorBytes is"));
+	constexpr int32 Sent = 200;
+	// Opens Sent plain actors from First and then changes the client's own actor: the change is
+	// read after them whatever was refused. The count of those opened.
+	auto OpenAll = [&](uint32 First, int32 Counter) {
+		for (int32 Index = 0; Index < Sent; ++Index)
+		{
+			SendToClient(0, NetWireMessages::OpenActor(First + Index, ANetTestActor::StaticClass()->GetPathName()));
+		}
+		Owned[0]->Counter = Counter;
+		EXPECT_TRUE(Session->TickUntil([&] { return Copy(0)->Counter == Counter; }, 10));
+		int32 Opened = 0;
+		for (int32 Index = 0; Index < Sent; ++Index)
+		{
+			Opened += Client->GetObjectFromNetGUID(First + Index) != nullptr ? 1 : 0;
+		}
+		return Opened;
+	};
+	const int32 Opened = OpenAll(Unknown, 41);
+	EXPECT_GT(Opened, 0);
+	EXPECT_LT(Opened, Sent);
+	// One line for the refusals of the second, with their count in the next.
+	EXPECT_EQ(Said.Lines.Num(), 1);
+	// What goes gives back what it held: as many again fit.
+	for (int32 Index = 0; Index < Opened; ++Index)
+	{
+		SendToClient(0, NetWireMessages::CloseActor(Unknown + Index));
+	}
+	Session->Tick();
+	FPlatformTime::AdvanceManualClock(1.0);
+	EXPECT_EQ(OpenAll(Unknown + Sent, 42), Opened);
+	EXPECT_TRUE(Client->ConnectionError.IsEmpty());
+}
+
+TEST_F(NetPeerBoundsTest, CallsThatCannotGoMakeOneLogLineASecondWithTheirCount)
+{
+	ASSERT_NO_FATAL_FAILURE(Start(1));
+	// An actor the client does not own: its server calls have no connection to go by.
+	ANetTestActor* Unowned = Session->GetServerWorld()->SpawnActor<ANetTestActor>();
+	ANetTestActor* Seen = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (Seen = Session->FindClientCopy(0, Unowned)) != nullptr; }));
+	FNetLines Lines(TEXT("will not be processed"));
+	FNetLines Held(TEXT("more calls were not processed"));
+	for (int32 Index = 0; Index < 1000; ++Index)
+	{
+		Seen->Server_Add(1);
+	}
+	EXPECT_EQ(Lines.Lines.Num(), 1);
+	FPlatformTime::AdvanceManualClock(1.0);
+	Session->Tick();
+	ASSERT_EQ(Held.Lines.Num(), 1);
+	EXPECT_TRUE(Held.Lines[0].Contains(TEXT("999 more calls were not processed"))) << TCHAR_TO_UTF8(*Held.Lines[0]);
+	EXPECT_EQ(Unowned->ServerAdds.Num(), 0);
 }

@@ -1,14 +1,15 @@
 // A travel the server orders a joined client: it keeps its map and only the options a server may set
 // (none of the client's own: hosting, listening, a bind address, a game mode, who the user is and
 // what it looks like), a travel to another server carries none of the client's options of its last
-// address and is told to its game instance once a burst of such moves, and no order makes the
-// client a server.
+// address and is logged, told to its game instance once a burst of such moves and with the burst's
+// count when it ends, and no order makes the client a server.
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "JoiningAccountTestTypes.h"
 #include "NetTestMaps.h"
 #include "NetTestTypes.h"
@@ -25,6 +26,7 @@ namespace
 		{
 			Joins().Reset();
 			SentOn().Reset();
+			UNetTestSignedInGameInstance::MovesEnded.Reset();
 			ANetTestGameMode::LoginOptions.Reset();
 			UNetTestSignedInGameInstance::Id.Reset();
 			UNetTestSignedInGameInstance::Token.Reset();
@@ -38,6 +40,7 @@ namespace
 			Session.Reset();
 			Joins().Reset();
 			SentOn().Reset();
+			UNetTestSignedInGameInstance::MovesEnded.Reset();
 		}
 
 		static TArray<FURL>& Joins() { return UNetTestSignedInGameInstance::JoinedURLs; }
@@ -166,4 +169,36 @@ TEST_F(NetServerTravelOrder, AServerThatSendsThisMachineBackAndForthIsToldOnceAB
 	FPlatformTime::AdvanceManualClock(31.0);
 	ASSERT_TRUE(OrderAndRejoin(0, Addresses[0], TRAVEL_Absolute));
 	EXPECT_EQ(SentOn().Num(), 2);
+}
+
+TEST_F(NetServerTravelOrder, EveryMoveOfABurstIsLoggedAndTheBurstsCountIsToldWhenItEnds)
+{
+	ASSERT_TRUE(Session->ConnectClient(0, TEXT("?Name=Ada")));
+	const FString Port = Session->GetServerAddress().RightChop(Session->GetServerAddress().Find(TEXT(":")) + 1);
+	const FString Addresses[] = {TEXT("localhost:") + Port, Session->GetServerAddress()};
+	const TArray<TPair<int32, FString>>& Ended = UNetTestSignedInGameInstance::MovesEnded;
+	FScopedLogCapture Log;
+	for (int32 Move = 0; Move < 5; ++Move)
+	{
+		ASSERT_TRUE(OrderAndRejoin(0, Addresses[Move % 2], TRAVEL_Absolute)) << Move;
+	}
+	EXPECT_EQ(Log.CountMatching(TEXT("sends this machine on to another server")), 5) << TCHAR_TO_UTF8(*Log.GetText());
+	EXPECT_EQ(SentOn().Num(), 1);
+	EXPECT_TRUE(Ended.IsEmpty()) << "the burst goes on";
+
+	// A quiet burst time ends it: its count and last address are told, once.
+	FPlatformTime::AdvanceManualClock(31.0);
+	Session->TickFrames(2);
+	ASSERT_EQ(Ended.Num(), 1);
+	EXPECT_EQ(Ended[0].Key, 5);
+	EXPECT_EQ(Ended[0].Value, Addresses[0]);
+	Session->TickFrames(2);
+	EXPECT_EQ(Ended.Num(), 1);
+
+	// A lone move is told as it starts and has no count to tell.
+	ASSERT_TRUE(OrderAndRejoin(0, Addresses[1], TRAVEL_Absolute));
+	EXPECT_EQ(SentOn().Num(), 2);
+	FPlatformTime::AdvanceManualClock(31.0);
+	Session->TickFrames(2);
+	EXPECT_EQ(Ended.Num(), 1);
 }

@@ -1,5 +1,7 @@
 #include "Interfaces/OnlinePartyInterface.h"
 
+#include "Templates/TypeHash.h"
+
 #include <cstring>
 
 bool FOnlinePartyId::operator==(const FOnlinePartyId& Other) const
@@ -10,13 +12,8 @@ bool FOnlinePartyId::operator==(const FOnlinePartyId& Other) const
 
 uint32 GetTypeHash(const FOnlinePartyId& Id)
 {
-	uint32 Hash = 2166136261u;
-	const uint8* Bytes = Id.GetBytes();
-	for (int32 Index = 0; Bytes != nullptr && Index < Id.GetSize(); ++Index)
-	{
-		Hash = (Hash ^ Bytes[Index]) * 16777619u;
-	}
-	return Hash;
+	// Over the bytes the comparison compares, keyed as user ids are.
+	return UE::Core::KeyedHashOfBytes(Id.GetBytes(), Id.GetSize());
 }
 
 const TCHAR* ToString(EPartyState State)

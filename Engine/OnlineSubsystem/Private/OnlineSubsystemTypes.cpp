@@ -7,13 +7,8 @@
 
 uint32 FUniqueNetId::GetTypeHash() const
 {
-	uint32 Hash = 2166136261u;
-	const uint8* Bytes = GetBytes();
-	for (int32 Index = 0; Bytes != nullptr && Index < GetSize(); ++Index)
-	{
-		Hash = (Hash ^ Bytes[Index]) * 16777619u;
-	}
-	return Hash;
+	// Keyed: ids come from outside (services, peers), and tables of them must not be aimed at.
+	return UE::Core::KeyedHashOfBytes(GetBytes(), GetSize());
 }
 
 bool FUniqueNetId::Compare(const FUniqueNetId& Other) const

@@ -69,10 +69,28 @@ struct FRigidBodyWorld::FImpl
 		FRigidBodyHandle B = InvalidRigidHandle;
 	};
 
+	// The broadphase keeps a pair only when the bodies' filters let them meet and one of them moves
+	// by the simulation: static and kinematic bodies among themselves have nothing to resolve, so
+	// bodies that stand together (a crowd of characters on one spot) cost no pair and no contact.
+	struct FMovingPairsOnly final : btOverlapFilterCallback
+	{
+		bool needBroadphaseCollision(btBroadphaseProxy* A, btBroadphaseProxy* B) const override
+		{
+			if ((A->m_collisionFilterGroup & B->m_collisionFilterMask) == 0 || (B->m_collisionFilterGroup & A->m_collisionFilterMask) == 0)
+			{
+				return false;
+			}
+			const btCollisionObject* ObjectA = static_cast<const btCollisionObject*>(A->m_clientObject);
+			const btCollisionObject* ObjectB = static_cast<const btCollisionObject*>(B->m_clientObject);
+			return ObjectA == nullptr || ObjectB == nullptr || !ObjectA->isStaticOrKinematicObject() || !ObjectB->isStaticOrKinematicObject();
+		}
+	};
+
 	btDefaultCollisionConfiguration Configuration;
 	btCollisionDispatcher Dispatcher{&Configuration};
 	btDbvtBroadphase Broadphase;
 	btSequentialImpulseConstraintSolver Solver;
+	FMovingPairsOnly PairFilter;
 	btDiscreteDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Configuration};
 	TMap<FRigidBodyHandle, TUniquePtr<FBody>> Bodies;
 	TMap<FRigidJointHandle, TUniquePtr<FJoint>> Joints;
@@ -187,6 +205,7 @@ struct FRigidBodyWorld::FImpl
 FRigidBodyWorld::FRigidBodyWorld(const FVector& InGravity)
 	: Impl(MakeUnique<FImpl>())
 {
+	Impl->World.getPairCache()->setOverlapFilterCallback(&Impl->PairFilter);
 	SetGravity(InGravity);
 }
 
@@ -310,6 +329,11 @@ void FRigidBodyWorld::RemoveBody(FRigidBodyHandle Handle)
 	}
 	Impl->World.removeRigidBody(Body->Body.get());
 	Impl->Bodies.Remove(Handle);
+}
+
+int32 FRigidBodyWorld::GetNumPairs() const
+{
+	return Impl->World.getPairCache()->getNumOverlappingPairs();
 }
 
 bool FRigidBodyWorld::IsValidBody(FRigidBodyHandle Handle) const

@@ -156,6 +156,8 @@ public:
 	void Step(double DeltaSeconds, double MaxSubStep = 1.0 / 120.0, int32 MaxSubSteps = 16);
 	// The contacts of the last step between bodies that touch.
 	const TArray<FRigidContact>& GetContacts() const { return Contacts; }
+	// The pairs of bodies whose bounds meet that the world keeps, and every step walks.
+	int32 GetNumPairs() const;
 
 private:
 	struct FImpl;

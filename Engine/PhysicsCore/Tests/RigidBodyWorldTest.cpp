@@ -176,3 +176,37 @@ TEST(RigidBodyWorld, AKinematicBodyReportsTheVelocityOfItsMovesBetweenSteps)
 	EXPECT_NEAR(World.GetLinearVelocity(Crate).X, 100.0, 1.0);
 	EXPECT_LT(World.GetLinearVelocity(Crate).Z, -10.0);
 }
+
+TEST(RigidBodyWorld, BodiesThatStandTogetherMakeNoPairUnlessOneMovesBySimulation)
+{
+	FRigidBodyWorld World;
+	AddFloor(World);
+	// A crowd of kinematic bodies on one spot, standing on the static floor: nothing to resolve,
+	// nothing for a step to walk.
+	for (int32 Index = 0; Index < 50; ++Index)
+	{
+		FRigidBodyDesc Stand;
+		Stand.Motion = FRigidBodyDesc::EMotion::Kinematic;
+		Stand.Transform = FTransform(FVector(0, 0, 20));
+		Stand.Shapes.Add(Box(FVector(20)));
+		Stand.UserData = 1;
+		ASSERT_NE(World.AddBody(Stand), InvalidRigidHandle);
+	}
+	for (int32 I = 0; I < 5; ++I)
+	{
+		World.Step(1.0 / 60.0);
+	}
+	EXPECT_EQ(World.GetNumPairs(), 0);
+	EXPECT_EQ(World.GetContacts().Num(), 0);
+	// A box that the simulation moves, dropped among them, touches them: every contact is its own.
+	FRigidBodyDesc Dropped = CrateAt(FVector(0, 0, 30));
+	Dropped.UserData = 7;
+	ASSERT_NE(World.AddBody(Dropped), InvalidRigidHandle);
+	World.Step(1.0 / 60.0);
+	EXPECT_EQ(World.GetNumPairs(), 51);
+	EXPECT_GT(World.GetContacts().Num(), 0);
+	for (const FRigidContact& Contact : World.GetContacts())
+	{
+		EXPECT_TRUE(Contact.UserDataA == 7 || Contact.UserDataB == 7);
+	}
+}

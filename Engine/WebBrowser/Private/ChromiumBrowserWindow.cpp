@@ -36,6 +36,18 @@ namespace
 
 	TSharedPtr<FJsonObject> Obj() { return MakeShared<FJsonObject>(); }
 
+	// Run before the page's own scripts: a way to wait for the page's animation frames that the page
+	// cannot replace (it keeps the native requestAnimationFrame).
+	const TCHAR* const PageFramesScript = TEXT(R"JS((function(){var w=window;if(w.__vornicUeFrames){return;}
+var raf=w.requestAnimationFrame.bind(w);
+Object.defineProperty(w,'__vornicUeFrames',{value:function(n){return new Promise(function(r){(function f(k){if(k<=0){r(0);}else{raf(function(){f(k-1);});}})(n);});}});
+})();
+)JS");
+
+	// Resolves once the page has drawn %d animation frames (documents made before the script was
+	// there use the page's own requestAnimationFrame).
+	const TCHAR* const PageFramesExpression = TEXT(R"JS((window.__vornicUeFrames||function(n){return new Promise(function(r){(function f(k){if(k<=0){r(0);}else{requestAnimationFrame(function(){f(k-1);});}})(n);});})(%d))JS");
+
 	FString WithoutFragment(const FString& Url)
 	{
 		int32 Hash = INDEX_NONE;
@@ -405,7 +417,7 @@ void FChromiumBrowserWindow::SendDocumentScript(TFunction<void(const FDevToolsRe
 		DocumentScriptId.Reset();
 	}
 	TSharedPtr<FJsonObject> Params = Obj();
-	Params->SetStringField(TEXT("source"), Bindings.MakeDocumentScript());
+	Params->SetStringField(TEXT("source"), FString(PageFramesScript) + Bindings.MakeDocumentScript());
 	TWeakPtr<FChromiumBrowserWindow> Weak = AsShared();
 	Send(TEXT("Page.addScriptToEvaluateOnNewDocument"), Params, [Weak, OnDone = MoveTemp(OnDone)](const FDevToolsReply& Reply) {
 		TSharedPtr<FChromiumBrowserWindow> Self = Weak.Pin();
@@ -665,8 +677,19 @@ void FChromiumBrowserWindow::HandleFrameNavigated(const TSharedPtr<FJsonObject>&
 	(*Frame)->TryGetStringField(TEXT("urlFragment"), Fragment);
 	CurrentUrl = Url + Fragment;
 	UrlChangedEvent.Broadcast(CurrentUrl);
+	// A screencast frame may not come for a document that looks like the last one: the page is
+	// asked too. Two animation frames: the first one's picture has been made when the second runs.
 	bAwaitingFirstFrame = true;
-	FirstFrameDeadline = FPlatformTime::Seconds() + Timings.FirstFrameWait;
+	const uint32 Ask = ++FirstFrameAsk;
+	TWeakPtr<FChromiumBrowserWindow> Weak = AsShared();
+	AfterPageFrames(2, [Weak, Ask]() {
+		TSharedPtr<FChromiumBrowserWindow> Self = Weak.Pin();
+		if (Self && Self->FirstFrameAsk == Ask && Self->bAwaitingFirstFrame)
+		{
+			Self->bAwaitingFirstFrame = false;
+			Self->ReleaseHeldInput();
+		}
+	});
 }
 
 void FChromiumBrowserWindow::HandleFrameStartedLoading(const TSharedPtr<FJsonObject>& Params)
@@ -1039,11 +1062,6 @@ void FChromiumBrowserWindow::Tick(double Now)
 		StopLoad();
 		FailLoad(FString::Printf(TEXT("\"%s\" did not finish loading within %g s"), *(PendingNavigation.IsSet() ? PendingNavigation.GetValue() : CurrentUrl).Left(200), Timings.LoadTimeout));
 	}
-	if (bAwaitingFirstFrame && Now > FirstFrameDeadline)
-	{
-		bAwaitingFirstFrame = false;
-		ReleaseHeldInput();
-	}
 	if (State == EState::Attached && bPictureWanted && !bPictureInFlight && InputInFlight == 0 && ScreenshotsPending == 0 && DocumentState != EWebBrowserDocumentState::Loading
 		&& Now - LastPictureTime >= Timings.FrameInterval)
 	{
@@ -1096,6 +1114,23 @@ void FChromiumBrowserWindow::SendInputNow(const FString& Method, const TSharedPt
 	});
 }
 
+void FChromiumBrowserWindow::AfterPageFrames(int32 Frames, TFunction<void()> Then)
+{
+	TSharedPtr<FJsonObject> Params = Obj();
+	Params->SetStringField(TEXT("expression"), FString::Printf(PageFramesExpression, Frames));
+	Params->SetBoolField(TEXT("awaitPromise"), true);
+	TWeakPtr<FChromiumBrowserWindow> Weak = AsShared();
+	const uint32 Generation = SetUpGeneration;
+	// Any answer ends the wait: a failed one (the document went, the command's time-out) as well.
+	Send(TEXT("Runtime.evaluate"), Params, [Weak, Generation, Then = MoveTemp(Then)](const FDevToolsReply&) {
+		TSharedPtr<FChromiumBrowserWindow> Self = Weak.Pin();
+		if (Self && Self->SetUpGeneration == Generation)
+		{
+			Then();
+		}
+	});
+}
+
 void FChromiumBrowserWindow::SendScreenshot(const TSharedPtr<FJsonObject>& Params, TFunction<void(const FDevToolsReply&)> OnReply)
 {
 	++ScreenshotsPending;
@@ -1107,19 +1142,16 @@ void FChromiumBrowserWindow::SendScreenshot(const TSharedPtr<FJsonObject>& Param
 			// Taking a picture leaves chromium's input scale wrong at device scales other than 1:
 			// the page's metrics are set again before the held input goes out. The answer to that
 			// comes before the page has taken the metrics for its input, so the held input also
-			// waits for the page's next frame (or a tenth of a second, should no frame come).
+			// waits for the page's next frame.
 			Self->Send(TEXT("Emulation.setDeviceMetricsOverride"), Self->MakeMetrics(), [Weak, Generation](const FDevToolsReply&) {
 				TSharedPtr<FChromiumBrowserWindow> Me = Weak.Pin();
 				if (!Me || Me->SetUpGeneration != Generation)
 				{
 					return;
 				}
-				TSharedPtr<FJsonObject> NextFrame = Obj();
-				NextFrame->SetStringField(TEXT("expression"), TEXT("new Promise(r => { requestAnimationFrame(() => r(0)); setTimeout(() => r(0), 100); })"));
-				NextFrame->SetBoolField(TEXT("awaitPromise"), true);
-				Me->Send(TEXT("Runtime.evaluate"), NextFrame, [Weak, Generation](const FDevToolsReply&) {
+				Me->AfterPageFrames(1, [Weak]() {
 					TSharedPtr<FChromiumBrowserWindow> Ready = Weak.Pin();
-					if (Ready && Ready->SetUpGeneration == Generation && --Ready->ScreenshotsPending == 0)
+					if (Ready && --Ready->ScreenshotsPending == 0)
 					{
 						Ready->ReleaseHeldInput();
 					}

@@ -19,8 +19,6 @@ struct FWebBrowserTimings
 	double FrameInterval = 0.05;
 	// Pictures larger than this many pixels are taken in bands (each a message of its own).
 	int64 MaxPicturePixels = int64(1) << 21;
-	// Longest wait of input for a new document's first frame.
-	double FirstFrameWait = 1.0;
 	// New windows a page may open: a budget that refills, and how many may be open at once.
 	double PopupsPerSecond = 2.0;
 	double PopupBurst = 8.0;
@@ -206,9 +204,14 @@ private:
 	int32 ScreenshotsPending = 0;
 	int32 InputInFlight = 0;
 	TArray<FHeldCommand> HeldInput;
-	// A new document takes no input before its first frame (chromium drops it): input waits for
-	// that frame, or FirstFrameWait at most.
+	// A new document takes no input before its first frame (chromium drops it): input waits until
+	// the page has drawn one (a screencast frame, or the page's own answer that two of its
+	// animation frames have passed), however long a loaded machine takes for it.
 	bool bAwaitingFirstFrame = false;
-	double FirstFrameDeadline = 0.0;
+	// Which document's first frame is asked for: an answer for an earlier one changes nothing.
+	uint32 FirstFrameAsk = 0;
 	void ReleaseHeldInput();
+	// Calls Then once the page has drawn Frames animation frames from now, or once it cannot say
+	// (the ask failed, the document went): the page ends the wait, not a time.
+	void AfterPageFrames(int32 Frames, TFunction<void()> Then);
 };

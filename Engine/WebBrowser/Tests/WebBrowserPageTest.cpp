@@ -266,9 +266,9 @@ TEST_F(WebBrowserPageTest, AChangingPageIsPicturedAtMostAtItsFrameRate)
 	FPlatformTime::EnableManualClock();
 	TSharedPtr<IWebBrowserWindow> Window = Page();
 	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<div id='d'>0</div><script>let n=0;(function f(){d.textContent=n++;d.style.background=n%2?'#f00':'#00f';requestAnimationFrame(f)})()</script>")));
+	// The clock has stood still since the page was made: its first picture is the only one taken,
+	// and once it is there nothing is in flight.
 	ASSERT_TRUE(Pump([&] { return Window->GetPictureSerial() > 0; }));
-	// What was in flight lands; then the clock stands still and so do the pictures.
-	Pump([] { return false; }, 1.0);
 	const uint64 Still = Window->GetPictureSerial();
 	Pump([] { return false; }, 1.5);
 	EXPECT_EQ(Window->GetPictureSerial(), Still) << "no picture before a second of the engine clock has passed";

@@ -56,7 +56,12 @@ namespace
 		return Tally;
 	}
 
-	std::string ToUtf8(const FString& Text) { return FTCHARToUTF8(*Text, Text.Len()).Get(); }
+	std::string ToUtf8(const FString& Text)
+	{
+		// Every unit of the text, a zero among them.
+		const FTCHARToUTF8 Utf8(*Text, Text.Len());
+		return std::string(Utf8.Get(), size_t(Utf8.Length()));
+	}
 	FString FromUtf8(const std::string& Text) { return FString(std::string_view(Text)); }
 
 	// The one I/O thread of the module.

@@ -1059,6 +1059,8 @@ namespace VornicTest
 				}
 				bWriting = true;
 				Ws.text(true);
+				// Each text as one frame, as a relay sends it (not in pieces of the stream's write buffer).
+				Ws.auto_fragment(false);
 				Ws.async_write(net::buffer(Out.front()), [Self = shared_from_this()](beast::error_code Ec, size_t) {
 					Self->Out.pop_front();
 					if (Ec)
@@ -1189,17 +1191,30 @@ namespace VornicTest
 				Peer->Json += Account >= 0 ? ",\"verified\":true" : ",\"verified\":false";
 			}
 			Peer->Json += "}";
-			std::string Peers;
+			// A room with machines in it already asks the newcomer to catch up from the first of them.
+			const std::string SyncFrom = Room.empty() ? std::string() : ",\"syncFrom\":" + std::to_string(Room.front()->Id);
+			// Written once into its whole length (a crowd's welcome may be long).
+			const std::string Head = "{\"t\":\"welcome\",\"id\":" + Id + ",\"color\":" + Id + ",\"peers\":[";
+			size_t Length = Head.size() + Room.size() + SyncFrom.size() + 2;
+			for (const std::shared_ptr<FPeer>& Other : Room)
+			{
+				Length += Peer->bTold ? Other->Json.size() : 0;
+			}
+			std::string Welcome;
+			Welcome.reserve(Length);
+			Welcome += Head;
 			for (const std::shared_ptr<FPeer>& Other : Room)
 			{
 				if (Peer->bTold)
 				{
-					Peers += (Peers.empty() ? "" : ",") + Other->Json;
+					Welcome += Welcome.size() == Head.size() ? "" : ",";
+					Welcome += Other->Json;
 				}
 			}
-			// A room with machines in it already asks the newcomer to catch up from the first of them.
-			const std::string SyncFrom = Room.empty() ? std::string() : ",\"syncFrom\":" + std::to_string(Room.front()->Id);
-			Peer->Write("{\"t\":\"welcome\",\"id\":" + Id + ",\"color\":" + Id + ",\"peers\":[" + Peers + "]" + SyncFrom + "}");
+			Welcome += "]";
+			Welcome += SyncFrom;
+			Welcome += "}";
+			Peer->Write(std::move(Welcome));
 			for (const std::shared_ptr<FPeer>& Other : Room)
 			{
 				if (Other->bTold)

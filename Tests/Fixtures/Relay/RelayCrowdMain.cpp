@@ -24,7 +24,10 @@
 // (2 unless told). With --guest-name-chars N, each guest's hello gives a name of N characters.
 // With --filled-chars N, every machine's hello instead fills each of its five texts (name, avatar,
 // hands, voice) with N characters, written as --filled-text says: "escapes" (each "\u0041", six
-// bytes) or "wide" (each a four-byte UTF-8 letter).
+// bytes) or "wide" (each a four-byte UTF-8 letter). With --heavy-joins N, N more machines come
+// --heavy-join-at seconds after "go", each with a hello whose avatar is an array of "{}" by the
+// million, --heavy-hello-bytes long in all (8 MiB less 512 unless told): the relay copies it into
+// its join to every machine. They say nothing else.
 // Afterwards it prints "sent <host> <quiet> <guests>" (the frames each kind sent) and "done", and
 // stays in the room until its input ends.
 //   VornicTestRelayCrowd URL ROOM --guests K --seconds S [--host-uid N] [--guest-bytes B]
@@ -32,6 +35,7 @@
 //                        [--guest-rate R --guest-burst B] [--guest-name-chars N]
 //                        [--quiet-shape rows|pose] [--quiet-every S]
 //                        [--filled-chars N [--filled-text escapes|wide]]
+//                        [--heavy-joins N [--heavy-join-at S] [--heavy-hello-bytes B]]
 #include "TestServers.h"
 
 #include <algorithm>
@@ -161,6 +165,18 @@ namespace
 		}
 		return Out + "}";
 	}
+
+	// A hello Bytes long whose avatar is an array of empty objects.
+	std::string HeavyHello(const std::string& Room, size_t Bytes)
+	{
+		std::string Out = "{\"t\":\"hello\",\"room\":\"" + Room + "\",\"name\":\"heavy\",\"avatar\":[{}";
+		Out.reserve(Bytes);
+		while (Out.size() + 3 + 2 <= Bytes)
+		{
+			Out += ",{}";
+		}
+		return Out + "]}";
+	}
 }
 
 int main(int Argc, char** Argv)
@@ -188,6 +204,9 @@ int main(int Argc, char** Argv)
 	size_t GuestNameChars = 0;
 	size_t FilledChars = 0;
 	std::string FilledUnit = "\\u0041";
+	int HeavyJoins = 0;
+	double HeavyJoinAt = 1.0;
+	size_t HeavyHelloBytes = 8u * 1024 * 1024 - 512;
 	for (int I = 3; I + 1 < Argc; I += 2)
 	{
 		const std::string Name = Argv[I];
@@ -246,6 +265,18 @@ int main(int Argc, char** Argv)
 		else if (Name == "--filled-chars")
 		{
 			FilledChars = size_t(std::max(0, std::atoi(Value)));
+		}
+		else if (Name == "--heavy-joins")
+		{
+			HeavyJoins = std::max(0, std::atoi(Value));
+		}
+		else if (Name == "--heavy-join-at")
+		{
+			HeavyJoinAt = std::max(0.0, std::atof(Value));
+		}
+		else if (Name == "--heavy-hello-bytes")
+		{
+			HeavyHelloBytes = size_t(std::max(256, std::atoi(Value)));
 		}
 		else if (Name == "--filled-text")
 		{
@@ -339,6 +370,20 @@ int main(int Argc, char** Argv)
 	long long Sent[3] = {0, 0, 0};
 	Machines[0]->Send("{\"t\":\"ev\",\"k\":\"host\",\"on\":1}");
 	const FClock::time_point Start = FClock::now();
+	// The heavy joiners come on a thread of their own, at their time, beside the sends.
+	const std::string Heavy = HeavyJoins > 0 ? HeavyHello(Room, HeavyHelloBytes) : std::string();
+	std::vector<std::unique_ptr<VornicTest::FWebSocketTestClient>> Joiners;
+	std::thread Joining([&] {
+		std::this_thread::sleep_until(Start + std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(HeavyJoinAt)));
+		for (int Joiner = 0; Joiner < HeavyJoins; ++Joiner)
+		{
+			Joiners.push_back(std::make_unique<VornicTest::FWebSocketTestClient>(Url));
+		}
+		for (const std::unique_ptr<VornicTest::FWebSocketTestClient>& Joiner : Joiners)
+		{
+			Joiner->Send(Heavy);
+		}
+	});
 	for (const FSend& Send : Sends)
 	{
 		std::this_thread::sleep_until(Start + std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(Send.At)));
@@ -371,6 +416,7 @@ int main(int Argc, char** Argv)
 		}
 		++Sent[std::min(Send.Machine, 2)];
 	}
+	Joining.join();
 	std::cout << "sent " << Sent[0] << " " << Sent[1] << " " << Sent[2] << std::endl;
 	std::cout << "done" << std::endl;
 	while (std::getline(std::cin, Line))

@@ -1,6 +1,7 @@
 // A relay's welcome longer than a socket takes, read as its pieces arrive (FVornicLongWelcome), with
 // short cuts so that every kind of cut is reached: the text is read alike whatever the points it is
-// split at (whole, and in pieces the input's first byte chooses), and what it keeps is a JSON object
+// split at (whole, in pieces the input's first byte chooses, and byte by byte: what a whole text
+// passes in runs, each byte read alone steps), and what it keeps is a JSON object
 // the engine's reader reads, of the welcome's type, naming no sender, no longer than its bound, each
 // peer object with only a peer record's fields and no more of its hello's than a peer's bytes hold.
 #include "Collab/VornicCollabRecords.h"
@@ -24,15 +25,17 @@ constexpr int64 MaxBytes = 4096;
 	std::abort();
 }
 
-// Reads Text in pieces of 1 + (Seed's next bits) bytes (Seed 0: whole); whether it was kept, and as what.
-bool ReadInPieces(const char* Text, size_t Size, uint32 Seed, FString& Out)
+// Reads Text in pieces of 1 + (Seed's next bits) bytes (Seed 0: whole; with bByteByByte, one byte
+// at a time, so that each byte is stepped alone and nothing is passed in runs); whether it was
+// kept, and as what.
+bool ReadInPieces(const char* Text, size_t Size, uint32 Seed, FString& Out, bool bByteByByte = false)
 {
 	FVornicLongWelcome Welcome(FieldChars, PeerBytes, MaxBytes);
 	bool bReading = true;
 	for (size_t At = 0; At < Size && bReading;)
 	{
-		size_t Piece = Size - At;
-		if (Seed != 0)
+		size_t Piece = bByteByByte ? 1 : Size - At;
+		if (Seed != 0 && !bByteByByte)
 		{
 			Piece = FMath::Min<size_t>(Piece, 1 + (Seed & 7));
 			Seed = Seed * 1103515245u + 12345u;
@@ -104,11 +107,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 	const size_t Length = Size - 1;
 	FString Whole;
 	FString Pieces;
+	FString Bytes;
 	const bool bWhole = ReadInPieces(Text, Length, 0, Whole);
 	const bool bPieces = ReadInPieces(Text, Length, Seed, Pieces);
+	const bool bBytes = ReadInPieces(Text, Length, 0, Bytes, true);
 	if (bWhole != bPieces || !Whole.Equals(Pieces, ESearchCase::CaseSensitive))
 	{
 		Differ("read otherwise in pieces", Text, Length);
+	}
+	if (bWhole != bBytes || !Whole.Equals(Bytes, ESearchCase::CaseSensitive))
+	{
+		Differ("read otherwise byte by byte", Text, Length);
 	}
 	if (!bWhole)
 	{

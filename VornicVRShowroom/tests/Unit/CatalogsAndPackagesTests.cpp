@@ -210,9 +210,12 @@ TEST(ShowroomDataStore, ADownloadedSceneArchiveIsUnpackedLinkedAndOpened)
 	const QByteArray archive = ReadFile(work + "/scene.vrzim");
 	LocalHttpServer server([&archive](const LocalRequest&) { return LocalHttpServer::Response(200, archive); });
 
-	// The viewer stand-in writes the argument it was started with.
+	// The viewer stand-in writes the argument it was started with, beside the record and then under
+	// its name, so that the record is whole once it is there (the shell's redirection makes it empty
+	// first).
 	const QString viewer = work + "/viewer.sh";
-	ASSERT_TRUE(WriteFile(viewer, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + work.toUtf8() + "/args.txt\"\n"));
+	ASSERT_TRUE(WriteFile(viewer, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + work.toUtf8() + "/args.part\" && mv \"" + work.toUtf8() + "/args.part\" \""
+		+ work.toUtf8() + "/args.txt\"\n"));
 	QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 	store->setUnrealViewerPath(viewer);
 	store->SetNetworkCatalogPackagesNumber(1);

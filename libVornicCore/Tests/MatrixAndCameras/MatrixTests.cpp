@@ -163,6 +163,36 @@ TEST(Matrix, FactoryMatricesMoveAxesAsDocumented)
 	EXPECT_TRUE(CVornicMatrix::DefineByRotation(1.0, 0, 0, 0).IsIdentity());
 }
 
+
+// Between opposite directions the turn is half a turn about the start direction's perpendicular in
+// the plane of its two largest components: Z turns about X, as a downward frame normal does.
+TEST(Matrix, OppositeDirectionsTurnHalfAboutTheStartsOwnPerpendicular)
+{
+	struct Case
+	{
+		const char* name;
+		CVornic3DVertex from;
+		CVornic3DVertex to;
+		CVornicMatrix expected;
+	};
+	const Case cases[] = {
+		{"+Z", {0, 0, 1}, {0, 0, -1}, CVornicMatrix::CreateRotaionAroundX(kPi)},
+		{"-Z, lengths other than 1", {0, 0, -2}, {0, 0, 5}, CVornicMatrix::CreateRotaionAroundX(kPi)},
+		{"+X", {1, 0, 0}, {-1, 0, 0}, CVornicMatrix::CreateRotaionAroundY(kPi)},
+		{"+Y", {0, 1, 0}, {0, -1, 0}, CVornicMatrix::CreateRotaionAroundZ(kPi)},
+		{"oblique", {1, 2, 3}, {-1, -2, -3}, CVornicMatrix::DefineByRotation(kPi, 0, 3, -2)},
+		{"leading X and Y tie", {1, 1, 0}, {-1, -1, 0}, CVornicMatrix::DefineByRotation(kPi, -1, 1, 0)},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(CVornicMatrix::CreateRotation(c.from, c.to, CVornic3DVertex()), c.expected);
+	}
+	// The centre stays where it is.
+	const CVornicMatrix about = CVornicMatrix::CreateRotation(CVornic3DVertex(0, 0, 1), CVornic3DVertex(0, 0, -1), CVornic3DVertex(1, 2, 3));
+	ExpectVertex(Apply(about, CVornic3DVertex(1, 2, 3)), 1, 2, 3);
+	ExpectVertex(Apply(about, CVornic3DVertex(1, 3, 4)), 1, 1, 2);
+}
 TEST(Matrix, TranslationReplacesTheWholeMatrix)
 {
 	CVornicMatrix m = CVornicMatrix::CreateRotaionAroundY(0.4);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -160,14 +161,53 @@ namespace
 	};
 
 	inline uint64 LowerUnit(TCHAR C) { return uint64(uint16(FChar::ToLower(C))); }
+
+	// SipHash-1-3's state under the process's key (words 7 and 8).
+	FSipState KeyedSipState()
+	{
+		const uint64 K0 = UE::Core::GHashKeys.Words[7];
+		const uint64 K1 = UE::Core::GHashKeys.Words[8];
+		return FSipState{K0 ^ 0x736F6D6570736575ull, K1 ^ 0x646F72616E646F6Dull, K0 ^ 0x6C7967656E657261ull, K1 ^ 0x7465646279746573ull};
+	}
+
+	// The last block (Last: its bytes and the length's low byte on top), the finalisation, and the
+	// fold to 32 bits.
+	uint32 FinishSip(FSipState& State, uint64 Last)
+	{
+		State.Compress(Last);
+		State.V2 ^= 0xFF;
+		State.Round();
+		State.Round();
+		State.Round();
+		const uint64 Hash = State.V0 ^ State.V1 ^ State.V2 ^ State.V3;
+		return uint32(Hash ^ (Hash >> 32));
+	}
+}
+
+uint32 UE::Core::KeyedHashOfBytes(const void* Data, int64 Size)
+{
+	const uint8* Bytes = static_cast<const uint8*>(Data);
+	Size = Bytes && Size > 0 ? Size : 0;
+	FSipState State = KeyedSipState();
+	int64 Index = 0;
+	for (; Index + 8 <= Size; Index += 8)
+	{
+		uint64 Block;
+		std::memcpy(&Block, Bytes + Index, sizeof(Block));
+		State.Compress(Block);
+	}
+	uint64 Last = uint64(Size & 0xFF) << 56;
+	for (int32 Shift = 0; Index < Size; ++Index, Shift += 8)
+	{
+		Last |= uint64(Bytes[Index]) << Shift;
+	}
+	return FinishSip(State, Last);
 }
 
 uint32 FCrc::Strihash_DEPRECATED(int32 Len, const TCHAR* Data)
 {
 	// SipHash-1-3 over the lower-cased units as little-endian bytes, folded to 32 bits.
-	const uint64 K0 = UE::Core::GHashKeys.Words[7];
-	const uint64 K1 = UE::Core::GHashKeys.Words[8];
-	FSipState State{K0 ^ 0x736F6D6570736575ull, K1 ^ 0x646F72616E646F6Dull, K0 ^ 0x6C7967656E657261ull, K1 ^ 0x7465646279746573ull};
+	FSipState State = KeyedSipState();
 	Len = Data && Len > 0 ? Len : 0;
 	int32 Index = 0;
 	for (; Index + 4 <= Len; Index += 4)
@@ -179,13 +219,7 @@ uint32 FCrc::Strihash_DEPRECATED(int32 Len, const TCHAR* Data)
 	{
 		Last |= LowerUnit(Data[Index]) << Shift;
 	}
-	State.Compress(Last);
-	State.V2 ^= 0xFF;
-	State.Round();
-	State.Round();
-	State.Round();
-	const uint64 Hash = State.V0 ^ State.V1 ^ State.V2 ^ State.V3;
-	return uint32(Hash ^ (Hash >> 32));
+	return FinishSip(State, Last);
 }
 
 uint32 FCrc::Strihash_DEPRECATED(const TCHAR* Data)

@@ -35,6 +35,26 @@ namespace
 		return false;
 	}
 
+	// Characters drawn as nothing that are no white space to Unicode (the Braille blank, the Hangul
+	// fillers, the musical null notehead).
+	constexpr UChar32 BlankLookAlikes[] = {0x2800, 0x115F, 0x1160, 0x3164, 0xFFA0, 0x1D159};
+
+	bool IsDrawnBlank(UChar32 Char)
+	{
+		if (u_isUWhiteSpace(Char))
+		{
+			return true;
+		}
+		for (const UChar32 LookAlike : BlankLookAlikes)
+		{
+			if (Char == LookAlike)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
 	bool IsHighSurrogate(TCHAR Char)
 	{
 		return Char >= 0xd800 && Char <= 0xdbff;
@@ -89,11 +109,12 @@ namespace
 	// MaxMarksPerLetter marks of its own, as the scripts that write vowels and tones as marks need
 	// (Devanagari, Thai, Vietnamese), and a stack beyond them, drawn over the lines around it, goes,
 	// as does a mark on anything but a letter or a digit. For a quotable text, a run of quotation
-	// marks (and their look-alikes) becomes one modifier apostrophe, which takes no marks.
-	// Reading stops one unit past MaxChars.
+	// marks (and their look-alikes) becomes one modifier apostrophe, which takes no marks. With
+	// bCollapseBlanks each run of blanks is one space, none at either end. Reading stops one unit
+	// past MaxChars.
 	constexpr int32 MaxMarksPerLetter = 2;
 
-	FString KeepShown(const FString& Text, int32 MaxChars, bool bQuotable)
+	FString KeepShown(const FString& Text, int32 MaxChars, bool bQuotable, bool bCollapseBlanks = false)
 	{
 		UErrorCode Status = U_ZERO_ERROR;
 		const UNormalizer2* Composer = unorm2_getNFCInstance(&Status);
@@ -105,11 +126,21 @@ namespace
 		int32 Marks = 0;
 		bool bLastTakesMarks = false;
 		bool bLastIsQuote = false;
-		for (int32 Index = 0; Index < Length && Kept.Len() <= MaxChars;)
+		int32 Index = 0;
+		while (Index < Length && Kept.Len() <= MaxChars)
 		{
 			UChar32 Char = 0;
 			U16_NEXT(Units, Index, Length, Char);
-			if (IsHidden(Char))
+			// White space that is a control too (tabs, line breaks) is a blank here, not nothing.
+			if (bCollapseBlanks && IsDrawnBlank(Char))
+			{
+				if (Kept.IsEmpty() || Kept[Kept.Len() - 1] == TCHAR(' '))
+				{
+					continue;
+				}
+				Char = ' ';
+			}
+			else if (IsHidden(Char))
 			{
 				continue;
 			}
@@ -149,6 +180,11 @@ namespace
 			bLastTakesMarks = !bQuote && TakesMarks(Char);
 			AppendCodePoint(Kept, Char);
 		}
+		// A blank at the end of the whole text goes; one before more text stays (the cut shows it).
+		if (bCollapseBlanks && Index >= Length && !Kept.IsEmpty() && Kept[Kept.Len() - 1] == TCHAR(' '))
+		{
+			Kept.LeftChopInline(1);
+		}
 		return Kept;
 	}
 }
@@ -181,4 +217,9 @@ FString FShownText::Plain(const FString& Text, int32 MaxChars)
 FString FShownText::Quotable(const FString& Text, int32 MaxChars)
 {
 	return Capped(KeepShown(Text, MaxChars, true), MaxChars);
+}
+
+FString FShownText::QuotableName(const FString& Text, int32 MaxChars)
+{
+	return Capped(KeepShown(Text, MaxChars, true, true), MaxChars);
 }

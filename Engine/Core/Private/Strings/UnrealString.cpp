@@ -27,6 +27,28 @@ namespace
 		return true;
 	}
 
+	// The order of two texts, each taken whole (a zero unit in one is a unit like any other): by the
+	// first unit that differs (lower-cased when case is ignored, as Stricmp does), else the shorter first.
+	int32 CompareRanges(const TCHAR* A, int32 LenA, const TCHAR* B, int32 LenB, ESearchCase::Type SearchCase)
+	{
+		const int32 Common = std::min(LenA, LenB);
+		for (int32 i = 0; i < Common; ++i)
+		{
+			uint32 UnitA = uint16(A[i]);
+			uint32 UnitB = uint16(B[i]);
+			if (UnitA != UnitB && SearchCase == ESearchCase::IgnoreCase)
+			{
+				UnitA = uint16(FChar::ToLower(A[i]));
+				UnitB = uint16(FChar::ToLower(B[i]));
+			}
+			if (UnitA != UnitB)
+			{
+				return UnitA < UnitB ? -1 : 1;
+			}
+		}
+		return LenA == LenB ? 0 : LenA < LenB ? -1 : 1;
+	}
+
 	// Length of the longest run of ASCII white space / FChar white space.
 	int32 LeadingWhitespace(const TCHAR* Str, int32 Len)
 	{
@@ -241,7 +263,7 @@ bool FString::Equals(const TCHAR* Other, ESearchCase::Type SearchCase) const
 
 int32 FString::Compare(const FString& Other, ESearchCase::Type SearchCase) const
 {
-	return SearchCase == ESearchCase::CaseSensitive ? FCString::Strcmp(**this, *Other) : FCString::Stricmp(**this, *Other);
+	return CompareRanges(**this, Len(), *Other, Other.Len(), SearchCase);
 }
 
 int32 FString::FindRange(const TCHAR* SubStr, int32 SubLen, ESearchCase::Type SearchCase, ESearchDir::Type SearchDir, int32 StartPosition) const
@@ -896,7 +918,17 @@ bool operator==(const FString& A, const FString& B)
 
 bool operator==(const FString& A, const TCHAR* B)
 {
-	return FCString::Stricmp(*A, B ? B : TEXT("")) == 0;
+	return A.Equals(B, ESearchCase::IgnoreCase);
+}
+
+bool operator<(const FString& A, const TCHAR* B)
+{
+	return CompareRanges(*A, A.Len(), B ? B : TEXT(""), UE::Core::Private::TerminatedLength(B), ESearchCase::IgnoreCase) < 0;
+}
+
+bool operator<(const TCHAR* A, const FString& B)
+{
+	return CompareRanges(A ? A : TEXT(""), UE::Core::Private::TerminatedLength(A), *B, B.Len(), ESearchCase::IgnoreCase) < 0;
 }
 
 uint32 GetTypeHash(const FString& S)

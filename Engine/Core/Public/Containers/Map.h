@@ -13,7 +13,8 @@
 #include <initializer_list>
 #include <type_traits>
 
-// Key access for map pairs: hashing and equality use the key's own GetTypeHash and operator==.
+// Key access for map pairs: hashing and equality use the key's own GetTypeHash and KeysEqual
+// (operator==, with every NaN one key).
 template <typename KeyType, typename ValueType, bool bInAllowDuplicateKeys>
 struct TDefaultMapKeyFuncs
 {
@@ -23,7 +24,7 @@ struct TDefaultMapKeyFuncs
 
 	static FORCEINLINE KeyInitType GetSetKey(ElementInitType Element) { return Element.Key; }
 	template <typename ComparableKey>
-	static FORCEINLINE bool Matches(KeyInitType A, const ComparableKey& B) { return A == B; }
+	static FORCEINLINE bool Matches(KeyInitType A, const ComparableKey& B) { return KeysEqual(A, B); }
 	template <typename ComparableKey>
 	static FORCEINLINE uint32 GetKeyHash(const ComparableKey& Key) { return GetTypeHash(Key); }
 };

@@ -30,7 +30,7 @@ private:
 };
 
 // Key access for sets whose element is its own key. Hashing and equality use the element's own
-// GetTypeHash (found by argument-dependent lookup) and operator==.
+// GetTypeHash and KeysEqual (operator==, with every NaN one key), found by argument-dependent lookup.
 template <typename ElementType, bool bInAllowDuplicateKeys>
 struct DefaultKeyFuncs
 {
@@ -40,7 +40,7 @@ struct DefaultKeyFuncs
 
 	static FORCEINLINE KeyInitType GetSetKey(ElementInitType Element) { return Element; }
 	template <typename ComparableKey>
-	static FORCEINLINE bool Matches(KeyInitType A, const ComparableKey& B) { return A == B; }
+	static FORCEINLINE bool Matches(KeyInitType A, const ComparableKey& B) { return KeysEqual(A, B); }
 	template <typename ComparableKey>
 	static FORCEINLINE uint32 GetKeyHash(const ComparableKey& Key) { return GetTypeHash(Key); }
 };

@@ -162,6 +162,7 @@ public:
 	bool Equals(const FString& Other, ESearchCase::Type SearchCase = ESearchCase::CaseSensitive) const;
 	// The same against a terminated string (null reads as empty), without making an FString of it.
 	bool Equals(const TCHAR* Other, ESearchCase::Type SearchCase = ESearchCase::CaseSensitive) const;
+	// The order of the whole texts: by the first unit that differs, else the shorter first.
 	int32 Compare(const FString& Other, ESearchCase::Type SearchCase = ESearchCase::CaseSensitive) const;
 
 	// Searching. StartPosition INDEX_NONE searches the whole string.
@@ -357,16 +358,17 @@ private:
 	DataType Data;
 };
 
-// Case-insensitive comparison, as the engine's operators.
+// Case-insensitive comparison, as the engine's operators, of the whole text (a zero unit inside an
+// FString is compared as any other unit; a terminated string ends at its zero, null reads as empty).
 CORE_API bool operator==(const FString& A, const FString& B);
 CORE_API bool operator==(const FString& A, const TCHAR* B);
 inline bool operator==(const TCHAR* A, const FString& B) { return B == A; }
 inline bool operator!=(const FString& A, const FString& B) { return !(A == B); }
 inline bool operator!=(const FString& A, const TCHAR* B) { return !(A == B); }
 inline bool operator!=(const TCHAR* A, const FString& B) { return !(B == A); }
-inline bool operator<(const FString& A, const FString& B) { return FCString::Stricmp(*A, *B) < 0; }
-inline bool operator<(const FString& A, const TCHAR* B) { return FCString::Stricmp(*A, B ? B : TEXT("")) < 0; }
-inline bool operator<(const TCHAR* A, const FString& B) { return FCString::Stricmp(A ? A : TEXT(""), *B) < 0; }
+inline bool operator<(const FString& A, const FString& B) { return A.Compare(B, ESearchCase::IgnoreCase) < 0; }
+CORE_API bool operator<(const FString& A, const TCHAR* B);
+CORE_API bool operator<(const TCHAR* A, const FString& B);
 inline bool operator>(const FString& A, const FString& B) { return B < A; }
 inline bool operator<=(const FString& A, const FString& B) { return !(B < A); }
 inline bool operator>=(const FString& A, const FString& B) { return !(A < B); }

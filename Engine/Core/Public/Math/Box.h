@@ -172,6 +172,11 @@ namespace UE::Math
 	template <typename T>
 	inline uint32 GetTypeHash(const TBox<T>& Box)
 	{
-		return HashCombine(GetTypeHash(Box.Min), GetTypeHash(Box.Max));
+		return UE::Core::KeyedHashOfParts(Box.Min, Box.Max);
+	}
+	template <typename T>
+	constexpr bool KeysEqual(const TBox<T>& L, const TBox<T>& R)
+	{
+		return KeysEqual(L.Min, R.Min) && KeysEqual(L.Max, R.Max);
 	}
 }

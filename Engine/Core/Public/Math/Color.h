@@ -112,7 +112,11 @@ constexpr FLinearColor operator*(float Scalar, const FLinearColor& Color) { retu
 
 inline uint32 GetTypeHash(const FLinearColor& C)
 {
-	return HashCombine(HashCombine(GetTypeHash(C.R), GetTypeHash(C.G)), HashCombine(GetTypeHash(C.B), GetTypeHash(C.A)));
+	return UE::Core::KeyedHashOfParts(C.R, C.G, C.B, C.A);
+}
+inline bool KeysEqual(const FLinearColor& L, const FLinearColor& R)
+{
+	return KeysEqual(L.R, R.R) && KeysEqual(L.G, R.G) && KeysEqual(L.B, R.B) && KeysEqual(L.A, R.A);
 }
 
 struct alignas(4) FColor

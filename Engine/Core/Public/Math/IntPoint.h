@@ -78,6 +78,6 @@ namespace UE::Math
 	template <typename IntType>
 	inline uint32 GetTypeHash(const TIntPoint<IntType>& InPoint)
 	{
-		return HashCombine(::GetTypeHash(InPoint.X), ::GetTypeHash(InPoint.Y));
+		return UE::Core::KeyedHashOfParts(InPoint.X, InPoint.Y);
 	}
 }

@@ -106,6 +106,6 @@ namespace UE::Math
 	template <typename IntType>
 	inline uint32 GetTypeHash(const TIntRect<IntType>& R)
 	{
-		return HashCombine(GetTypeHash(R.Min), GetTypeHash(R.Max));
+		return UE::Core::KeyedHashOfParts(R.Min, R.Max);
 	}
 }

@@ -70,6 +70,6 @@ namespace UE::Math
 	template <typename IntType>
 	inline uint32 GetTypeHash(const TIntVector3<IntType>& V)
 	{
-		return HashCombine(HashCombine(::GetTypeHash(V.X), ::GetTypeHash(V.Y)), ::GetTypeHash(V.Z));
+		return UE::Core::KeyedHashOfParts(V.X, V.Y, V.Z);
 	}
 }

@@ -242,7 +242,12 @@ namespace UE::Math
 	template <typename T>
 	inline uint32 GetTypeHash(const TQuat<T>& Q)
 	{
-		return HashCombine(HashCombine(::GetTypeHash(Q.X), ::GetTypeHash(Q.Y)), HashCombine(::GetTypeHash(Q.Z), ::GetTypeHash(Q.W)));
+		return UE::Core::KeyedHashOfParts(Q.X, Q.Y, Q.Z, Q.W);
+	}
+	template <typename T>
+	constexpr bool KeysEqual(const TQuat<T>& L, const TQuat<T>& R)
+	{
+		return ::KeysEqual(L.X, R.X) && ::KeysEqual(L.Y, R.Y) && ::KeysEqual(L.Z, R.Z) && ::KeysEqual(L.W, R.W);
 	}
 }
 

@@ -184,7 +184,12 @@ namespace UE::Math
 	template <typename T>
 	inline uint32 GetTypeHash(const TRotator<T>& R)
 	{
-		return HashCombine(HashCombine(::GetTypeHash(R.Pitch), ::GetTypeHash(R.Yaw)), ::GetTypeHash(R.Roll));
+		return UE::Core::KeyedHashOfParts(R.Pitch, R.Yaw, R.Roll);
+	}
+	template <typename T>
+	constexpr bool KeysEqual(const TRotator<T>& L, const TRotator<T>& R)
+	{
+		return ::KeysEqual(L.Pitch, R.Pitch) && ::KeysEqual(L.Yaw, R.Yaw) && ::KeysEqual(L.Roll, R.Roll);
 	}
 }
 

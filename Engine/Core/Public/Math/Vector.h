@@ -456,10 +456,17 @@ namespace UE::Math
 		return V.operator*(Scale);
 	}
 
+	// Keyed over the components' hashes; as keys, vectors are equal component by component under
+	// KeysEqual (a NaN component matches a NaN).
 	template <typename T>
 	inline uint32 GetTypeHash(const TVector<T>& V)
 	{
-		return HashCombine(HashCombine(::GetTypeHash(V.X), ::GetTypeHash(V.Y)), ::GetTypeHash(V.Z));
+		return UE::Core::KeyedHashOfParts(V.X, V.Y, V.Z);
+	}
+	template <typename T>
+	constexpr bool KeysEqual(const TVector<T>& L, const TVector<T>& R)
+	{
+		return ::KeysEqual(L.X, R.X) && ::KeysEqual(L.Y, R.Y) && ::KeysEqual(L.Z, R.Z);
 	}
 
 	template <typename T>

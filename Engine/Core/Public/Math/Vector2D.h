@@ -199,6 +199,11 @@ namespace UE::Math
 	template <typename T>
 	inline uint32 GetTypeHash(const TVector2<T>& V)
 	{
-		return HashCombine(::GetTypeHash(V.X), ::GetTypeHash(V.Y));
+		return UE::Core::KeyedHashOfParts(V.X, V.Y);
+	}
+	template <typename T>
+	constexpr bool KeysEqual(const TVector2<T>& L, const TVector2<T>& R)
+	{
+		return ::KeysEqual(L.X, R.X) && ::KeysEqual(L.Y, R.Y);
 	}
 }

@@ -121,7 +121,12 @@ namespace UE::Math
 	template <typename T>
 	inline uint32 GetTypeHash(const TVector4<T>& V)
 	{
-		return HashCombine(HashCombine(::GetTypeHash(V.X), ::GetTypeHash(V.Y)), HashCombine(::GetTypeHash(V.Z), ::GetTypeHash(V.W)));
+		return UE::Core::KeyedHashOfParts(V.X, V.Y, V.Z, V.W);
+	}
+	template <typename T>
+	constexpr bool KeysEqual(const TVector4<T>& L, const TVector4<T>& R)
+	{
+		return ::KeysEqual(L.X, R.X) && ::KeysEqual(L.Y, R.Y) && ::KeysEqual(L.Z, R.Z) && ::KeysEqual(L.W, R.W);
 	}
 }
 

@@ -4,6 +4,7 @@
 
 #include "CoreTypes.h"
 #include "Containers/UnrealString.h"
+#include "Templates/TypeHash.h"
 #include "Misc/Timespan.h"
 
 enum class EDayOfWeek : uint8
@@ -126,11 +127,8 @@ struct CORE_API FDateTime
 		return Ar << DateTime.Ticks;
 	}
 
-	friend uint32 GetTypeHash(const FDateTime& DateTime)
-	{
-		const uint64 V = uint64(DateTime.Ticks);
-		return uint32(V) ^ uint32(V >> 32);
-	}
+	// Keyed as a 64-bit number (the halves' fold let anyone pick ticks of one hash).
+	friend uint32 GetTypeHash(const FDateTime& DateTime) { return ::GetTypeHash(uint64(DateTime.Ticks)); }
 
 private:
 	int64 Ticks;

@@ -4,6 +4,7 @@
 #include "CoreTypes.h"
 #include "Containers/Array.h"
 #include "Containers/UnrealString.h"
+#include "Templates/TypeHash.h"
 
 // Incremental MD5: Update with the data, then Final for the 16-byte digest.
 class CORE_API FMD5
@@ -72,10 +73,8 @@ struct CORE_API FSHAHash
 
 	friend bool operator==(const FSHAHash& X, const FSHAHash& Y);
 	friend bool operator!=(const FSHAHash& X, const FSHAHash& Y) { return !(X == Y); }
-	friend uint32 GetTypeHash(const FSHAHash& H)
-	{
-		return uint32(H.Hash[0]) | (uint32(H.Hash[1]) << 8) | (uint32(H.Hash[2]) << 16) | (uint32(H.Hash[3]) << 24);
-	}
+	// Keyed over all 20 bytes: a digest may be given from outside as it stands.
+	friend uint32 GetTypeHash(const FSHAHash& H) { return UE::Core::KeyedHashOfBytes(H.Hash, sizeof(H.Hash)); }
 	friend FString LexToString(const FSHAHash& H) { return H.ToString(); }
 };
 

@@ -27,4 +27,10 @@ struct CORE_API FShownText
 	// no combining mark, so that nothing in it is drawn as a double mark that closes the marks
 	// around it and writes the rest of the question.
 	static FString Quotable(const FString& Text, int32 MaxChars);
+
+	// Quotable, for a name or an address in a question: each run of blanks (white space, and the
+	// characters drawn as nothing, such as the Braille blank U+2800 and the Hangul fillers) becomes
+	// one space and none is kept at either end, before the cut, so that padding cannot push what
+	// follows it out of the text shown.
+	static FString QuotableName(const FString& Text, int32 MaxChars);
 };

@@ -3,6 +3,7 @@
 
 #include "CoreTypes.h"
 #include "Containers/UnrealString.h"
+#include "Templates/TypeHash.h"
 #include "Serialization/Archive.h"
 
 #include <cmath>
@@ -105,11 +106,8 @@ struct CORE_API FTimespan
 		return Ar << Timespan.Ticks;
 	}
 
-	friend uint32 GetTypeHash(const FTimespan& Timespan)
-	{
-		const uint64 V = uint64(Timespan.Ticks);
-		return uint32(V) ^ uint32(V >> 32);
-	}
+	// Keyed as a 64-bit number (the halves' fold let anyone pick ticks of one hash).
+	friend uint32 GetTypeHash(const FTimespan& Timespan) { return ::GetTypeHash(uint64(Timespan.Ticks)); }
 
 private:
 	static FTimespan FromUnits(double Value, int64 TicksPerUnit)

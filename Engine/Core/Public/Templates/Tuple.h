@@ -308,9 +308,13 @@ namespace UE::Core::Private
 	template <size_t... I, typename... Types>
 	uint32 TupleHash(std::index_sequence<I...>, const TTuple<Types...>& T)
 	{
-		uint32 Hash = 0;
-		((Hash = HashCombineFast(Hash, GetTypeHash(T.template Get<I>()))), ...);
-		return Hash;
+		return UE::Core::KeyedHashOfParts(T.template Get<I>()...);
+	}
+
+	template <size_t... I, typename... A, typename... B>
+	constexpr bool TupleKeysEqual(std::index_sequence<I...>, const TTuple<A...>& L, const TTuple<B...>& R)
+	{
+		return (true && ... && KeysEqual(L.template Get<I>(), R.template Get<I>()));
 	}
 }
 
@@ -330,10 +334,16 @@ constexpr bool operator<(const TTuple<A...>& L, const TTuple<B...>& R)
 	return UE::Core::Private::TupleLess<0, sizeof...(A)>(L, R);
 }
 
+// Keyed over the elements' hashes; as keys, tuples are equal element by element under KeysEqual.
 template <typename... Types>
 uint32 GetTypeHash(const TTuple<Types...>& Tuple)
 {
 	return UE::Core::Private::TupleHash(std::index_sequence_for<Types...>(), Tuple);
+}
+template <typename... A, typename... B, std::enable_if_t<sizeof...(A) == sizeof...(B), int> = 0>
+constexpr bool KeysEqual(const TTuple<A...>& L, const TTuple<B...>& R)
+{
+	return UE::Core::Private::TupleKeysEqual(std::index_sequence_for<A...>(), L, R);
 }
 
 template <typename... Types>

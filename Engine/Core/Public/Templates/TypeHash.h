@@ -43,6 +43,10 @@ namespace UE::Core
 		const uint64* K = GHashKeys.Words;
 		return uint32(MixBits64(K[0] * W0 + K[1] * W1 + K[3] * W2 + K[4] * W3 + K[2]));
 	}
+	// The keyed hash of Size bytes (SipHash-1-3 under the process's key, folded to 32 bits): for values
+	// compared by their bytes (ids, digests, texts compared exactly), which nobody can choose to share it.
+	CORE_API uint32 KeyedHashOfBytes(const void* Data, int64 Size);
+
 	// A hash table's bucket of a hash (its low bits): keyed too, so that hashes that differ only in their
 	// high bits (whole numbers that are multiples of a power of two, names numbered so) still spread.
 	FORCEINLINE uint32 KeyedBucketHash(uint32 Hash)
@@ -108,15 +112,19 @@ FORCEINLINE constexpr uint32 GetTypeHash(const char16_t A) { return (uint32)A; }
 FORCEINLINE constexpr uint32 GetTypeHash(const char32_t A) { return (uint32)A; }
 FORCEINLINE constexpr uint32 GetTypeHash(const wchar_t A) { return (uint32)A; }
 
+// Floating-point keys follow KeysEqual (below): +0 and -0 are one key and hash alike, and so is every
+// NaN, whatever its bits.
 FORCEINLINE uint32 GetTypeHash(const float Value)
 {
-	// +0 and -0 compare equal, so they must hash equal.
 	if (Value == 0.0f)
 	{
 		return 0;
 	}
-	uint32 Bits;
-	std::memcpy(&Bits, &Value, sizeof(Bits));
+	uint32 Bits = 0x7FC00000u;
+	if (Value == Value)
+	{
+		std::memcpy(&Bits, &Value, sizeof(Bits));
+	}
 	return Bits;
 }
 
@@ -126,9 +134,31 @@ FORCEINLINE uint32 GetTypeHash(const double Value)
 	{
 		return 0;
 	}
-	uint64 Bits;
-	std::memcpy(&Bits, &Value, sizeof(Bits));
+	uint64 Bits = 0x7FF8000000000000ull;
+	if (Value == Value)
+	{
+		std::memcpy(&Bits, &Value, sizeof(Bits));
+	}
 	return GetTypeHash(Bits);
+}
+
+// Whether two keys of a hashed container (a set, a map) are one key: operator==, except that every NaN
+// is one key. A NaN equals no value, itself included, so under operator== a NaN key could never be
+// found again and each one given would be a new key, all of one hash, which no bucket rule spreads.
+// Types made of floating-point parts (vectors, tuples) give their own KeysEqual, part by part, found
+// by argument-dependent lookup as GetTypeHash is.
+template <typename A, typename B>
+FORCEINLINE constexpr bool KeysEqual(const A& L, const B& R)
+{
+	return L == R;
+}
+FORCEINLINE constexpr bool KeysEqual(const float L, const float R)
+{
+	return L == R || (L != L && R != R);
+}
+FORCEINLINE constexpr bool KeysEqual(const double L, const double R)
+{
+	return L == R || (L != L && R != R);
 }
 
 FORCEINLINE uint32 GetTypeHash(const void* A) { return PointerHash(A); }
@@ -154,5 +184,39 @@ namespace UE::Core::Private
 	FORCEINLINE uint32 HashOf(const T& Value)
 	{
 		return GetTypeHash(Value);
+	}
+}
+
+namespace UE::Core
+{
+	// The hash of a value made of parts (a tuple's elements, a vector's components), in order: the
+	// parts' own hashes combined under the process's keys, so that nobody can choose values whose
+	// parts combine to one hash.
+	template <typename... PartTypes>
+	FORCEINLINE uint32 KeyedHashOfParts(const PartTypes&... Parts)
+	{
+		constexpr size_t Count = sizeof...(Parts);
+		if constexpr (Count == 0)
+		{
+			return 0;
+		}
+		else if constexpr (Count == 1)
+		{
+			return Private::HashOf(Parts...);
+		}
+		else if constexpr (Count == 2 || Count == 4)
+		{
+			return KeyedHashOfWords(Private::HashOf(Parts)...);
+		}
+		else if constexpr (Count == 3)
+		{
+			return KeyedHashOfWords(Private::HashOf(Parts)..., 0u);
+		}
+		else
+		{
+			uint32 Hash = 0;
+			((Hash = KeyedHashOfWords(Hash, Private::HashOf(Parts))), ...);
+			return Hash;
+		}
 	}
 }

@@ -1,46 +1,23 @@
 #include "AimedKeys.h"
+#include "AimedSpread.h"
+#include "Containers/CaseSensitiveKeyFuncs.h"
 #include "Containers/Map.h"
 #include "Containers/Set.h"
 
+#include "Math/Vector.h"
+#include "Math/Vector2D.h"
+#include "Math/Vector4.h"
+#include "Misc/Timespan.h"
+
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <limits>
 
 namespace
 {
 	constexpr int32 Count = 65536;
-
-	template <typename KeyType>
-	struct FSpread
-	{
-		int32 LongestChain = 0;
-		int32 DistinctHashes = 0;
-	};
-
-	template <typename KeyType>
-	FSpread<KeyType> SpreadOf(const TArray<KeyType>& Keys)
-	{
-		TSet<KeyType> Set;
-		TSet<uint32> Hashes;
-		for (const KeyType& Key : Keys)
-		{
-			Set.Add(Key);
-			Hashes.Add(GetTypeHash(Key));
-		}
-		EXPECT_EQ(Set.Num(), Keys.Num());
-		return {Set.GetLongestBucketChain(), Hashes.Num()};
-	}
-
-	template <typename KeyType>
-	void ExpectAimedSpreadAsRandom(const char* Kind, const TArray<KeyType>& Aimed, const TArray<KeyType>& Random)
-	{
-		SCOPED_TRACE(Kind);
-		const FSpread<KeyType> AimedSpread = SpreadOf(Aimed);
-		const FSpread<KeyType> RandomSpread = SpreadOf(Random);
-		// Random keys in as many buckets as keys: a bucket holds about ten at most.
-		EXPECT_LE(RandomSpread.LongestChain, 16);
-		EXPECT_LE(AimedSpread.LongestChain, 2 * 16);
-		// Of 65,536 random 32-bit hashes about one pair is shared.
-		EXPECT_GE(AimedSpread.DistinctHashes, Aimed.Num() - 8);
-	}
+	using AimedKeys::ExpectAimedSpreadAsRandom;
 }
 
 TEST(MapSetAimedKeys, KeysAimedAtTheFormerHashesSpreadOverTheBucketsAsRandomOnesDo)
@@ -56,6 +33,12 @@ TEST(MapSetAimedKeys, KeysAimedAtTheFormerHashesSpreadOverTheBucketsAsRandomOnes
 		}
 		return Wide;
 	}());
+	ExpectAimedSpreadAsRandom("pairs", AimedKeys::AimedPairs(Count), AimedKeys::RandomPairs(Count));
+	ExpectAimedSpreadAsRandom("digests", AimedKeys::Digests(Count, true), AimedKeys::Digests(Count, false));
+	ExpectAimedSpreadAsRandom("dates", AimedKeys::AimedTicks<FDateTime>(Count), AimedKeys::RandomTicks<FDateTime>(Count));
+	ExpectAimedSpreadAsRandom("spans", AimedKeys::AimedTicks<FTimespan>(Count), AimedKeys::RandomTicks<FTimespan>(Count));
+	ExpectAimedSpreadAsRandom<FString, FCaseSensitiveSetKeyFuncs>(
+		"texts compared exactly", AimedKeys::CaseVariants(TEXT("abcdefghijklmnop"), Count), AimedKeys::RandomLetters(Count, 16));
 }
 
 TEST(MapSetAimedKeys, ASetWhoseBucketsWereKeyedKeepsFindingRemovingAndCopyingItsKeys)
@@ -97,4 +80,47 @@ TEST(MapSetAimedKeys, ASetWhoseBucketsWereKeyedKeepsFindingRemovingAndCopyingIts
 		EXPECT_EQ(Pair.Value, Expected);
 		Expected += 2;
 	}
+}
+
+namespace
+{
+	// Every NaN of a kind is one key (whatever its bits, however often given), found again by any
+	// NaN, and -0 is the key +0 is. Make(First, Second) makes a key of the kind: a key of one part
+	// takes First only; one of more parts takes Second in another part, which keeps keys apart.
+	template <typename KeyType, typename MakeType>
+	void ExpectNaNsAreOneKey(const char* Kind, bool bOfParts, MakeType&& Make)
+	{
+		SCOPED_TRACE(Kind);
+		const double NaNs[] = {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+			std::numeric_limits<double>::signaling_NaN(), std::bit_cast<double>(0x7FF0000000000001ull), std::bit_cast<double>(0xFFFFFFFFFFFFFFFFull)};
+		TMap<KeyType, int32> Map;
+		for (int32 Round = 0; Round < 4096; ++Round)
+		{
+			Map.Add(Make(NaNs[Round % 5], 1.0), Round);
+		}
+		Map.Add(Make(-0.0, 1.0), -1);
+		Map.Add(Make(0.0, 1.0), -2);
+		if (bOfParts)
+		{
+			Map.Add(Make(NaNs[2], 2.0), -3);
+			EXPECT_EQ(Map.FindRef(Make(NaNs[1], 2.0)), -3);
+		}
+		EXPECT_EQ(Map.Num(), bOfParts ? 3 : 2);
+		const int32* NaN = Map.Find(Make(std::bit_cast<double>(0x7FF8DEADBEEF0000ull), 1.0));
+		ASSERT_NE(NaN, nullptr);
+		EXPECT_EQ(*NaN, 4095);
+		EXPECT_EQ(Map.FindRef(Make(-0.0, 1.0)), -2);
+		EXPECT_EQ(GetTypeHash(Make(-0.0, 1.0)), GetTypeHash(Make(0.0, 1.0)));
+	}
+}
+
+TEST(MapSetAimedKeys, EveryNaNIsOneKeyAndMinusZeroIsZero)
+{
+	ExpectNaNsAreOneKey<float>("floats", false, [](double A, double) { return float(A); });
+	ExpectNaNsAreOneKey<double>("doubles", false, [](double A, double) { return A; });
+	ExpectNaNsAreOneKey<FVector>("vectors", true, [](double A, double B) { return FVector(B, A, 3.0); });
+	ExpectNaNsAreOneKey<FVector3f>("float vectors", true, [](double A, double B) { return FVector3f(float(A), float(B), 3.0f); });
+	ExpectNaNsAreOneKey<FVector2D>("plane vectors", true, [](double A, double B) { return FVector2D(A, B); });
+	ExpectNaNsAreOneKey<FVector4>("four-part vectors", true, [](double A, double B) { return FVector4(1.0, 2.0, B, A); });
+	ExpectNaNsAreOneKey<TPair<double, int32>>("pairs", true, [](double A, double B) { return TPair<double, int32>(A, int32(B)); });
 }

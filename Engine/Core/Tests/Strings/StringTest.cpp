@@ -79,6 +79,44 @@ TEST(StringCompare, OperatorsIgnoreCaseEqualsAndCompareDoNot)
 	EXPECT_TRUE(FString(TEXT("ПРИВЕТ")) == TEXT("привет"));
 }
 
+TEST(StringCompare, ATextHoldingAZeroUnitIsComparedWhole)
+{
+	// "pose", a zero unit and one more unit: equal to no shorter text, and ordered after it.
+	const auto PoseAndZeroThen = [](TCHAR Last) {
+		FString Text(TEXT("pose??"));
+		Text[4] = TEXT('\0');
+		Text[5] = Last;
+		return Text;
+	};
+	const FString X = PoseAndZeroThen(TEXT('x'));
+	const FString Y = PoseAndZeroThen(TEXT('y'));
+	const FString Pose(TEXT("pose"));
+	ASSERT_EQ(X.Len(), 6);
+	EXPECT_FALSE(X == TEXT("pose"));
+	EXPECT_FALSE(TEXT("POSE") == X);
+	EXPECT_TRUE(X != TEXT("pose"));
+	EXPECT_FALSE(X < TEXT("pose"));
+	EXPECT_TRUE(TEXT("pose") < X);
+	// A with B: the sign of Compare (either case rule) and of the operators.
+	struct FCase
+	{
+		const FString& A;
+		const FString& B;
+		int32 Sign;
+	};
+	const auto SignOf = [](int32 Value) { return Value < 0 ? -1 : Value > 0 ? 1 : 0; };
+	for (const FCase& Case : {FCase{Pose, X, -1}, FCase{X, Pose, 1}, FCase{X, Y, -1}, FCase{Y, X, 1}, FCase{X, X, 0}})
+	{
+		SCOPED_TRACE(testing::Message() << TCHAR_TO_UTF8(*Case.A) << " with " << TCHAR_TO_UTF8(*Case.B) << " (" << Case.Sign << ")");
+		EXPECT_EQ(SignOf(Case.A.Compare(Case.B)), Case.Sign);
+		EXPECT_EQ(SignOf(Case.A.Compare(Case.B, ESearchCase::IgnoreCase)), Case.Sign);
+		EXPECT_EQ(Case.A == Case.B, Case.Sign == 0);
+		EXPECT_EQ(Case.A < Case.B, Case.Sign < 0);
+	}
+	EXPECT_TRUE(FString() == static_cast<const TCHAR*>(nullptr));
+	EXPECT_FALSE(X == static_cast<const TCHAR*>(nullptr));
+}
+
 TEST(StringCompare, HashFollowsCaseInsensitiveEquality)
 {
 	EXPECT_EQ(GetTypeHash(FString(TEXT("Content/Maps"))), GetTypeHash(FString(TEXT("CONTENT/maps"))));

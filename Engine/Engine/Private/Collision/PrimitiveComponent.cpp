@@ -272,6 +272,43 @@ namespace
 		}
 		return false;
 	}
+
+	// Records a new overlap of Self with Other (Mine and Theirs: their lists of overlaps) and tells
+	// both, and their actors when these were not overlapping already.
+	void AddNewOverlap(UPrimitiveComponent* Self, TArray<FOverlapInfo>& MineList, UPrimitiveComponent* Other, TArray<FOverlapInfo>& TheirList, bool bDoNotifies,
+		bool bFromSweep, const FHitResult& SweepResult, bool bActorsWereOverlapping)
+	{
+		AActor* MyActor = Self->GetOwner();
+		AActor* OtherActor = Other->GetOwner();
+		FOverlapInfo Mine(Other);
+		Mine.bFromSweep = bFromSweep;
+		MineList.Add(Mine);
+		FOverlapInfo Theirs(Self);
+		Theirs.bFromSweep = bFromSweep;
+		TheirList.Add(Theirs);
+		if (!bDoNotifies)
+		{
+			return;
+		}
+		// Keep both alive through the callbacks: handlers may destroy either.
+		TWeakObjectPtr<UPrimitiveComponent> WeakThis(Self), WeakOther(Other);
+		Self->OnComponentBeginOverlap.Broadcast(Self, OtherActor, Other, INDEX_NONE, bFromSweep, SweepResult);
+		if (WeakThis.IsValid() && WeakOther.IsValid())
+		{
+			const FHitResult Reversed = FHitResult::GetReversedHit(SweepResult);
+			Other->OnComponentBeginOverlap.Broadcast(Other, MyActor, Self, INDEX_NONE, bFromSweep, Reversed);
+		}
+		if (!bActorsWereOverlapping && IsValid(MyActor) && IsValid(OtherActor))
+		{
+			MyActor->NotifyActorBeginOverlap(OtherActor);
+			MyActor->OnActorBeginOverlap.Broadcast(MyActor, OtherActor);
+			if (IsValid(OtherActor) && IsValid(MyActor))
+			{
+				OtherActor->NotifyActorBeginOverlap(MyActor);
+				OtherActor->OnActorBeginOverlap.Broadcast(OtherActor, MyActor);
+			}
+		}
+	}
 }
 
 void UPrimitiveComponent::AddOverlap(UPrimitiveComponent* Other, bool bDoNotifies, bool bFromSweep, const FHitResult& SweepResult)
@@ -280,42 +317,15 @@ void UPrimitiveComponent::AddOverlap(UPrimitiveComponent* Other, bool bDoNotifie
 	{
 		return;
 	}
-	AActor* MyActor = GetOwner();
-	AActor* OtherActor = Other->GetOwner();
-	const bool bActorsWereOverlapping = ActorHasOverlapWith(MyActor, OtherActor);
-	FOverlapInfo Mine(Other);
-	Mine.bFromSweep = bFromSweep;
-	OverlappingComponents.Add(Mine);
-	FOverlapInfo Theirs(this);
-	Theirs.bFromSweep = bFromSweep;
-	Other->OverlappingComponents.Add(Theirs);
-	if (!bDoNotifies)
-	{
-		return;
-	}
-	// Keep both alive through the callbacks: handlers may destroy either.
-	TWeakObjectPtr<UPrimitiveComponent> WeakThis(this), WeakOther(Other);
-	OnComponentBeginOverlap.Broadcast(this, OtherActor, Other, INDEX_NONE, bFromSweep, SweepResult);
-	if (WeakThis.IsValid() && WeakOther.IsValid())
-	{
-		const FHitResult Reversed = FHitResult::GetReversedHit(SweepResult);
-		Other->OnComponentBeginOverlap.Broadcast(Other, MyActor, this, INDEX_NONE, bFromSweep, Reversed);
-	}
-	if (!bActorsWereOverlapping && IsValid(MyActor) && IsValid(OtherActor))
-	{
-		MyActor->NotifyActorBeginOverlap(OtherActor);
-		MyActor->OnActorBeginOverlap.Broadcast(MyActor, OtherActor);
-		if (IsValid(OtherActor) && IsValid(MyActor))
-		{
-			OtherActor->NotifyActorBeginOverlap(MyActor);
-			OtherActor->OnActorBeginOverlap.Broadcast(OtherActor, MyActor);
-		}
-	}
+	AddNewOverlap(this, OverlappingComponents, Other, Other->OverlappingComponents, bDoNotifies, bFromSweep, SweepResult, ActorHasOverlapWith(GetOwner(), Other->GetOwner()));
 }
 
 void UPrimitiveComponent::RemoveOverlap(UPrimitiveComponent* Other, bool bDoNotifies)
 {
-	const int32 Index = OverlappingComponents.IndexOfByPredicate([Other](const FOverlapInfo& I) { return I.OverlapInfo.Component.Get() == Other; });
+	// Entries are compared by their handles: resolving each would cost a look-up of the object table.
+	const TWeakObjectPtr<UPrimitiveComponent> OtherHandle(Other);
+	const int32 Index = Other != nullptr ? OverlappingComponents.IndexOfByPredicate([&OtherHandle](const FOverlapInfo& I) { return I.OverlapInfo.Component == OtherHandle; })
+										 : OverlappingComponents.IndexOfByPredicate([](const FOverlapInfo& I) { return I.OverlapInfo.Component.Get() == nullptr; });
 	if (Index == INDEX_NONE)
 	{
 		return;
@@ -323,7 +333,8 @@ void UPrimitiveComponent::RemoveOverlap(UPrimitiveComponent* Other, bool bDoNoti
 	OverlappingComponents.RemoveAt(Index);
 	if (Other)
 	{
-		const int32 TheirIndex = Other->OverlappingComponents.IndexOfByPredicate([this](const FOverlapInfo& I) { return I.OverlapInfo.Component.Get() == this; });
+		const TWeakObjectPtr<UPrimitiveComponent> ThisHandle(this);
+		const int32 TheirIndex = Other->OverlappingComponents.IndexOfByPredicate([&ThisHandle](const FOverlapInfo& I) { return I.OverlapInfo.Component == ThisHandle; });
 		if (TheirIndex != INDEX_NONE)
 		{
 			Other->OverlappingComponents.RemoveAt(TheirIndex);
@@ -385,14 +396,22 @@ void UPrimitiveComponent::UpdateOverlaps()
 			}
 		}
 	}
-	// Ends first, then begins, each against a snapshot of the list (handlers may change it).
+	// Ends first, then begins, each against a snapshot of the list (handlers may change it). What
+	// this component overlaps, and which actors its actor's components overlap, are looked up in
+	// sets made once: a crowd on one spot would otherwise cost each new overlap a walk of them all.
+	const TSet<UPrimitiveComponent*> FoundSet(Found);
+	TSet<const UPrimitiveComponent*> Current;
 	TArray<UPrimitiveComponent*> Ended;
 	for (const FOverlapInfo& Info : OverlappingComponents)
 	{
 		UPrimitiveComponent* Other = Info.OverlapInfo.Component.Get();
-		if (Other && !Found.Contains(Other))
+		if (Other && !FoundSet.Contains(Other))
 		{
 			Ended.Add(Other);
+		}
+		else if (Other)
+		{
+			Current.Add(Other);
 		}
 	}
 	TWeakObjectPtr<UPrimitiveComponent> WeakThis(this);
@@ -404,11 +423,41 @@ void UPrimitiveComponent::UpdateOverlaps()
 			return;
 		}
 	}
+	AActor* MyActor = GetOwner();
+	TSet<const AActor*> OverlappedActors;
 	for (UPrimitiveComponent* Other : Found)
 	{
+		if (Current.Contains(Other))
+		{
+			continue;
+		}
+		if (OverlappedActors.IsEmpty() && MyActor != nullptr)
+		{
+			for (const UActorComponent* C : MyActor->GetComponents())
+			{
+				const UPrimitiveComponent* P = Cast<const UPrimitiveComponent>(C);
+				if (P == nullptr)
+				{
+					continue;
+				}
+				for (const FOverlapInfo& Info : P->OverlappingComponents)
+				{
+					if (const UPrimitiveComponent* Overlapped = Info.OverlapInfo.Component.Get())
+					{
+						OverlappedActors.Add(Overlapped->GetOwner());
+					}
+				}
+			}
+			// Never empty again, so that it is made once.
+			OverlappedActors.Add(nullptr);
+		}
 		if (IsValid(Other) && WeakThis.IsValid())
 		{
-			AddOverlap(Other, true, false, FHitResult());
+			AActor* OtherActor = Other->GetOwner();
+			const bool bActorsWereOverlapping = MyActor != nullptr && OtherActor != nullptr && OverlappedActors.Contains(OtherActor);
+			Current.Add(Other);
+			OverlappedActors.Add(OtherActor);
+			AddNewOverlap(this, OverlappingComponents, Other, Other->OverlappingComponents, true, false, FHitResult(), bActorsWereOverlapping);
 		}
 	}
 }
@@ -483,11 +532,17 @@ bool UPrimitiveComponent::IsOverlappingActor(const AActor* Other) const
 
 bool UPrimitiveComponent::IsOverlappingComponent(const UPrimitiveComponent* OtherComp) const
 {
+	if (OtherComp == nullptr)
+	{
+		return false;
+	}
+	// By handle: resolving each entry would cost a look-up of the object table.
+	const TWeakObjectPtr<const UPrimitiveComponent> OtherHandle(OtherComp);
 	for (const FOverlapInfo& Info : OverlappingComponents)
 	{
-		if (Info.OverlapInfo.Component.Get() == OtherComp)
+		if (Info.OverlapInfo.Component == OtherHandle)
 		{
-			return true;
+			return OtherHandle.IsValid();
 		}
 	}
 	return false;

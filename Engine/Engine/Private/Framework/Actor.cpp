@@ -12,7 +12,10 @@
 #include "Engine/World.h"
 #include "Framework/EngineLog.h"
 #include "Framework/GameFrameworkBridge.h"
+#include "GameFramework/InputSettings.h"
+#include "GameFramework/PlayerController.h"
 #include "TimerManager.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <unordered_set>
 
@@ -31,6 +34,7 @@ AActor::AActor()
 	, bReplicateMovement(false)
 	, bHidden(false)
 	, bActorEnableCollision(true)
+	, bInputEnabled(true)
 	, Role(ROLE_Authority)
 	, RemoteRole(ROLE_None)
 	, bActorInitialized(false)
@@ -527,7 +531,9 @@ void AActor::SetOwner(AActor* NewOwner)
 
 bool AActor::IsOwnedBy(const AActor* TestOwner) const
 {
-	for (const AActor* Arg = this; Arg != nullptr; Arg = Arg->Owner)
+	// SetOwner refuses a loop, but a server's replicated owners may make one: the walk ends.
+	int32 Guard = 0;
+	for (const AActor* Arg = this; Arg != nullptr && Guard++ < 1000; Arg = Arg->Owner)
 	{
 		if (Arg == TestOwner)
 		{
@@ -540,6 +546,59 @@ bool AActor::IsOwnedBy(const AActor* TestOwner) const
 AController* AActor::GetInstigatorController() const
 {
 	return UE::Engine::Private::GetPawnController(Instigator);
+}
+
+// Input ------------------------------------------------------------------------------------------
+
+void AActor::EnableInput(APlayerController* PlayerController)
+{
+	if (PlayerController == nullptr)
+	{
+		return;
+	}
+	if (InputComponent == nullptr)
+	{
+		static const FName Name(TEXT("InputComponent0"));
+		InputComponent = NewObject<UInputComponent>(this, UInputSettings::GetDefaultInputComponentClass(), Name);
+		InputComponent->bBlockInput = bBlockInput;
+		InputComponent->RegisterComponent();
+	}
+	// Once on the stack, on top of what was pushed before.
+	PlayerController->PopInputComponent(InputComponent);
+	PlayerController->PushInputComponent(InputComponent);
+}
+
+void AActor::SwitchOwnInput(APlayerController* PlayerController, const AController* Own, bool bEnable)
+{
+	if (PlayerController != nullptr && PlayerController != Own)
+	{
+		UE_LOG(LogEngine, Warning, TEXT("%s's input is switched only by its own controller"), *GetName());
+		return;
+	}
+	bInputEnabled = bEnable;
+}
+
+void AActor::DisableInput(APlayerController* PlayerController)
+{
+	if (InputComponent == nullptr)
+	{
+		return;
+	}
+	if (PlayerController != nullptr)
+	{
+		PlayerController->PopInputComponent(InputComponent);
+		return;
+	}
+	if (UWorld* World = GetWorld())
+	{
+		for (const TWeakObjectPtr<AActor>& Weak : World->GetPlayerControllerActors())
+		{
+			if (APlayerController* Each = Cast<APlayerController>(Weak.Get()))
+			{
+				Each->PopInputComponent(InputComponent);
+			}
+		}
+	}
 }
 
 void AActor::SetInstigator(APawn* InInstigator)
@@ -1296,7 +1355,14 @@ const AActor* AActor::GetNetOwner() const
 
 UNetConnection* AActor::GetNetConnection() const
 {
-	return Owner != nullptr && Owner != this ? Owner->GetNetConnection() : nullptr;
+	// The owners' connection; a loop of owners (a server's replicated owners may make one) has none.
+	static thread_local int32 Depth = 0;
+	if (Owner == nullptr || Owner == this || Depth >= 1000)
+	{
+		return nullptr;
+	}
+	TGuardValue<int32> Deeper(Depth, Depth + 1);
+	return Owner->GetNetConnection();
 }
 
 UPlayer* AActor::GetNetOwningPlayer()

@@ -359,7 +359,8 @@ namespace
 	const TCHAR* const ServerTravelOptions[] = {TEXT("closed"), TEXT("failed"), TEXT("SpectatorOnly")};
 
 	// Seconds within which a server's move of this machine to another server follows the one before
-	// it and is not told again: a server that sends the viewer back and forth is said once.
+	// it and belongs to its burst: a server that sends the viewer back and forth is shown once as it
+	// starts, and with its count once it stops.
 	const TLimitSetting<double> ServerMoveBurstSeconds(TEXT("/Script/Engine.Engine"), TEXT("ServerMoveBurstSeconds"), 30.0, 0.0, 3600.0);
 
 	bool IsOptionOf(const FString& Option, const TCHAR* Key)
@@ -571,8 +572,32 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, UPendingNetGame* Pe
 	return true;
 }
 
+namespace
+{
+	// Ends the context's burst of server-ordered moves: one of several is told with its count.
+	void EndServerMoveBurst(FWorldContext& WorldContext)
+	{
+		const int32 Moves = WorldContext.ServerMovesInBurst;
+		WorldContext.ServerMovesInBurst = 0;
+		if (Moves < 2)
+		{
+			return;
+		}
+		UE_LOG(LogEngine, Warning, TEXT("Servers sent this machine on %d times in a row; the last move was to %s"), Moves,
+			*FRedaction::Address(WorldContext.LastServerMoveTo.GetHostPortString()));
+		if (WorldContext.OwningGameInstance != nullptr)
+		{
+			WorldContext.OwningGameInstance->OnServerMovesEnded(Moves, WorldContext.LastServerMoveTo);
+		}
+	}
+}
+
 void UEngine::TickWorldTravel(FWorldContext& WorldContext, float DeltaSeconds)
 {
+	if (WorldContext.ServerMovesInBurst > 0 && FPlatformTime::Seconds() - WorldContext.LastServerMoveAt >= ServerMoveBurstSeconds.Get())
+	{
+		EndServerMoveBurst(WorldContext);
+	}
 	if (UPendingNetGame* Pending = WorldContext.PendingNetGame)
 	{
 		Pending->Tick(DeltaSeconds);
@@ -619,18 +644,22 @@ void UEngine::TickWorldTravel(FWorldContext& WorldContext, float DeltaSeconds)
 	FURL Next(&WorldContext.LastURL, *TravelURL, Type);
 	if (bOrderedByServer && Next.Valid && SiftServerOrderedTravel(WorldContext, TravelURL, Type, Next))
 	{
-		// Told once a burst: a move within the burst time of the one before is not told again.
+		// Every move is logged; the user is told of the first of a burst (a move within the burst time
+		// of the one before belongs to it), and of the burst's count when it ends.
 		const double Now = FPlatformTime::Seconds();
-		const bool bTold = WorldContext.LastServerMoveAt < 0.0 || Now - WorldContext.LastServerMoveAt >= ServerMoveBurstSeconds.Get();
-		WorldContext.LastServerMoveAt = Now;
-		if (bTold)
+		const bool bFirst = WorldContext.LastServerMoveAt < 0.0 || Now - WorldContext.LastServerMoveAt >= ServerMoveBurstSeconds.Get();
+		if (bFirst)
 		{
-			UE_LOG(LogEngine, Warning, TEXT("The server %s sends this machine on to another server, %s"),
-				*FRedaction::Address(WorldContext.LastURL.GetHostPortString()), *FRedaction::Address(Next.GetHostPortString()));
-			if (WorldContext.OwningGameInstance != nullptr)
-			{
-				WorldContext.OwningGameInstance->OnSentToAnotherServer(WorldContext.LastURL, Next);
-			}
+			EndServerMoveBurst(WorldContext);
+		}
+		WorldContext.LastServerMoveAt = Now;
+		WorldContext.ServerMovesInBurst = bFirst ? 1 : WorldContext.ServerMovesInBurst + 1;
+		WorldContext.LastServerMoveTo = Next;
+		UE_LOG(LogEngine, Warning, TEXT("The server %s sends this machine on to another server, %s (move %d of a burst)"),
+			*FRedaction::Address(WorldContext.LastURL.GetHostPortString()), *FRedaction::Address(Next.GetHostPortString()), WorldContext.ServerMovesInBurst);
+		if (bFirst && WorldContext.OwningGameInstance != nullptr)
+		{
+			WorldContext.OwningGameInstance->OnSentToAnotherServer(WorldContext.LastURL, Next);
 		}
 	}
 	FString Error;

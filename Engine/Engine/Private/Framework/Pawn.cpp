@@ -345,6 +345,10 @@ void APawn::DestroyPlayerInputComponent()
 	}
 }
 
+void APawn::EnableInput(APlayerController* PlayerController) { SwitchOwnInput(PlayerController, Controller, true); }
+
+void APawn::DisableInput(APlayerController* PlayerController) { SwitchOwnInput(PlayerController, Controller, false); }
+
 FVector APawn::GetVelocity() const
 {
 	if (UPawnMovementComponent* Movement = GetMovementComponent())

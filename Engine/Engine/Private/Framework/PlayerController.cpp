@@ -183,6 +183,10 @@ bool APlayerController::InputGesture(const FKey& Gesture, EInputEvent Event, flo
 	return PlayerInput != nullptr && PlayerInput->InputGesture(Gesture, Event, Value);
 }
 
+void APlayerController::EnableInput(APlayerController* PlayerController) { SwitchOwnInput(PlayerController, this, true); }
+
+void APlayerController::DisableInput(APlayerController* PlayerController) { SwitchOwnInput(PlayerController, this, false); }
+
 void APlayerController::PushInputComponent(UInputComponent* Input)
 {
 	if (Input == nullptr)
@@ -226,12 +230,12 @@ void APlayerController::BuildInputStack(TArray<UInputComponent*>& InputStack)
 	// Lowest priority first: the pawn, then this controller, then pushed components.
 	if (APawn* ControlledPawn = GetPawn())
 	{
-		if (IsValid(ControlledPawn->InputComponent))
+		if (ControlledPawn->InputEnabled() && IsValid(ControlledPawn->InputComponent))
 		{
 			InputStack.Add(ControlledPawn->InputComponent);
 		}
 	}
-	if (IsValid(InputComponent))
+	if (InputEnabled() && IsValid(InputComponent))
 	{
 		InputStack.Add(InputComponent);
 	}

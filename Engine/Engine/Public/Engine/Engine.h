@@ -51,9 +51,12 @@ struct ENGINE_API FWorldContext
 	FString TravelURL;
 	uint8 TravelType = TRAVEL_Absolute;
 	// The server this client is joined to ordered that travel (see UEngine::SetServerOrderedTravel),
-	// and when a server last sent this machine on to another server (engine clock; negative: never).
+	// and when a server last sent this machine on to another server (engine clock; negative: never),
+	// the moves of the burst that move belongs to and where it went.
 	bool bTravelOrderedByServer = false;
 	double LastServerMoveAt = -1.0;
+	int32 ServerMovesInBurst = 0;
+	FURL LastServerMoveTo;
 	UPendingNetGame* PendingNetGame = nullptr;
 	UGameInstance* OwningGameInstance = nullptr;
 	UGameViewportClient* GameViewport = nullptr;
@@ -142,9 +145,9 @@ public:
 	// sends chooses this side's options: the travel keeps its map and, of the order's own options,
 	// only those a server may set ("closed", "failed", "SpectatorOnly"); one back to the same server
 	// keeps this side's login of its last address too, less what sets this machine up (listen,
-	// bindaddr, game, and what the game instance names as its own). A travel to another server is
-	// logged and told to the game instance, once for moves that follow each other within
-	// ServerMoveBurstSeconds ([/Script/Engine.Engine]).
+	// bindaddr, game, and what the game instance names as its own). Every travel to another server
+	// is logged; it is told to the game instance once for moves that follow each other within
+	// ServerMoveBurstSeconds ([/Script/Engine.Engine]), and such a burst's count when it ends.
 	void SetServerOrderedTravel(UWorld* InWorld, const TCHAR* NextURL, ETravelType InTravelType);
 	// The map that "?closed" and failures fall back to: GameDefaultMap of the maps settings.
 	FString GetDefaultMapPath() const;

@@ -57,6 +57,18 @@ public:
 	// The server this machine is joined to (From) sent it on to another server (To); the engine has
 	// logged it, the game tells its user. Called before the travel starts.
 	virtual void OnSentToAnotherServer(const FURL& From, const FURL& To) { (void)From; (void)To; }
+	// A burst of such moves (each within the burst time of the one before) has ended: Moves of them,
+	// the last to LastTo. Only for a burst of more than one move; the first was told above.
+	virtual void OnServerMovesEnded(int32 Moves, const FURL& LastTo) { (void)Moves; (void)LastTo; }
+	// The server at Server turned this machine's connection away as busy; the engine tries again in
+	// DelaySeconds (try Attempt of Attempts, the first included), has logged it, the game tells its user.
+	virtual void OnServerBusyRetry(const FURL& Server, int32 Attempt, int32 Attempts, double DelaySeconds)
+	{
+		(void)Server;
+		(void)Attempt;
+		(void)Attempts;
+		(void)DelaySeconds;
+	}
 
 	// World and engine -------------------------------------------------------------------------------
 

@@ -131,6 +131,15 @@ public:
 	// The input component, when input is enabled for this actor.
 	UInputComponent* InputComponent = nullptr;
 
+	// Input for a player: EnableInput gives the actor an input component when it has none (blocking
+	// as bBlockInput says) and puts it on top of the controller's input stack; DisableInput takes it
+	// off that controller's stack, or off every player controller's of the world for none. A pawn
+	// and a player controller switch their own input instead.
+	virtual void EnableInput(APlayerController* PlayerController);
+	virtual void DisableInput(APlayerController* PlayerController);
+	// Whether a controller gathers the input of this actor's own component (a pawn's, a controller's).
+	bool InputEnabled() const { return bInputEnabled; }
+
 	// Life cycle ---------------------------------------------------------------------------------
 
 	// Called for spawned actors (not loaded ones) after construction, before components register.
@@ -464,6 +473,11 @@ protected:
 
 	UPROPERTY()
 	uint8 bActorEnableCollision : 1;
+
+	uint8 bInputEnabled : 1;
+	// Switches this actor's own input for PlayerController: only Own (or none) may ask; another
+	// controller is refused with one log line.
+	void SwitchOwnInput(APlayerController* PlayerController, const AController* Own, bool bEnable);
 
 private:
 	friend class UWorld;

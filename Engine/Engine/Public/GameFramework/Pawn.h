@@ -8,6 +8,7 @@
 #include "Pawn.generated.h"
 
 class AController;
+class APlayerController;
 class APlayerState;
 class UInputComponent;
 class UPawnMovementComponent;
@@ -100,6 +101,9 @@ public:
 	virtual void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) { (void)PlayerInputComponent; }
 	virtual UInputComponent* CreatePlayerInputComponent();
 	virtual void DestroyPlayerInputComponent();
+	// Whether the pawn's controller gathers its input; only for that controller (or none).
+	void EnableInput(APlayerController* PlayerController) override;
+	void DisableInput(APlayerController* PlayerController) override;
 
 	FVector GetVelocity() const override;
 

@@ -174,6 +174,9 @@ public:
 	virtual bool InputKey(const FInputKeyParams& Params);
 	virtual bool InputTouch(uint32 Handle, ETouchType::Type Type, const FVector2D& TouchLocation, float Force, uint32 TouchpadIndex = 0);
 	virtual bool InputGesture(const FKey& Gesture, EInputEvent Event, float Value);
+	// Whether this controller gathers the input of its own input component; only for itself (or none).
+	void EnableInput(APlayerController* PlayerController) override;
+	void DisableInput(APlayerController* PlayerController) override;
 	void PushInputComponent(UInputComponent* Input);
 	bool PopInputComponent(UInputComponent* Input);
 	bool IsInputComponentInStack(const UInputComponent* Input) const;

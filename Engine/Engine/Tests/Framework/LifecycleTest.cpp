@@ -10,6 +10,7 @@
 #include "Kismet/KismetSystemLibrary.h"
 #include "Tests/EngineTestFixture.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UnrealType.h"
 
 namespace
 {
@@ -336,4 +337,23 @@ TEST_F(LifecycleTest, ActorsSpawnedDuringLevelInitialisationAreInitialisedAndBeg
 	{
 		EXPECT_TRUE(It->IsActorInitialized()) << TCHAR_TO_UTF8(*It->GetName());
 	}
+}
+
+TEST_F(LifecycleTest, OwnersWrittenIntoALoopEndEveryWalkOfThem)
+{
+	FTestWorld Test;
+	UWorld* World = Test.GetWorld();
+	ALifecycleActor* First = World->SpawnActor<ALifecycleActor>();
+	ALifecycleActor* Second = World->SpawnActor<ALifecycleActor>();
+	ALifecycleActor* Outside = World->SpawnActor<ALifecycleActor>();
+	ASSERT_TRUE(First && Second && Outside);
+	// SetOwner refuses a loop; a server's replication writes the property as it comes.
+	const FObjectPropertyBase* OwnerProperty = CastField<FObjectPropertyBase>(AActor::StaticClass()->FindPropertyByName(TEXT("Owner")));
+	ASSERT_NE(OwnerProperty, nullptr);
+	OwnerProperty->SetObjectPropertyValue(OwnerProperty->ContainerPtrToValuePtr<void>(First), Second);
+	OwnerProperty->SetObjectPropertyValue(OwnerProperty->ContainerPtrToValuePtr<void>(Second), First);
+	EXPECT_TRUE(First->IsOwnedBy(Second));
+	EXPECT_FALSE(First->IsOwnedBy(Outside));
+	EXPECT_EQ(First->GetNetConnection(), nullptr);
+	EXPECT_NE(First->GetNetOwner(), nullptr);
 }

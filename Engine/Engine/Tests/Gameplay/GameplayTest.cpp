@@ -182,6 +182,79 @@ TEST(GameplayInput, KeysReachLegacyBindingsAndLookInputTurnsTheController)
 	EXPECT_NEAR(Pawn->GetActorRotation().Yaw, PC->GetControlRotation().Yaw, 1e-4); // yaw follows the controller
 }
 
+// An actor's input component goes onto a controller's stack and off it again; a pawn and a
+// controller silence their own input, and only for themselves.
+TEST(GameplayInput, DisabledInputReachesNoBindingUntilItIsEnabledAgain)
+{
+	FGameplayTestWorld W(APawnGameMode::StaticClass());
+	APlayerController* PC = W.AddPlayer();
+	APlayerController* Other = W.AddPlayer();
+	ASSERT_NE(PC, nullptr);
+	ASSERT_NE(Other, nullptr);
+	W.BeginPlay();
+	ATestPawn* Pawn = Cast<ATestPawn>(PC->GetPawn());
+	ASSERT_NE(Pawn, nullptr);
+	UPlayerInput* Input = PC->PlayerInput;
+	Input->AddActionMapping(FInputActionKeyMapping(FName(TEXT("Fire")), EKeys::SpaceBar));
+	Input->AddActionMapping(FInputActionKeyMapping(FName(TEXT("Use")), EKeys::U));
+	auto Tap = [PC, Input](const FKey& Key) {
+		Input->InjectKeyPress(Key);
+		PC->ProcessPlayerInput(1.0f / 60.0f, false);
+		Input->InjectKeyRelease(Key);
+		PC->ProcessPlayerInput(1.0f / 60.0f, false);
+	};
+
+	// The pawn, disabled by its own controller, hears nothing; another controller cannot.
+	Pawn->DisableInput(Other);
+	Tap(EKeys::SpaceBar);
+	EXPECT_EQ(Pawn->Fired, 1);
+	Pawn->DisableInput(PC);
+	EXPECT_FALSE(Pawn->InputEnabled());
+	Tap(EKeys::SpaceBar);
+	EXPECT_EQ(Pawn->Fired, 1);
+	Pawn->EnableInput(PC);
+	Tap(EKeys::SpaceBar);
+	EXPECT_EQ(Pawn->Fired, 2);
+
+	// The controller's own bindings, likewise.
+	int32 Used = 0;
+	PC->InputComponent->AddActionBinding(FInputActionBinding(FName(TEXT("Use")), IE_Pressed), PC, [&Used](const FKey&) { ++Used; });
+	PC->DisableInput(Other);
+	Tap(EKeys::U);
+	EXPECT_EQ(Used, 1);
+	PC->DisableInput(nullptr);
+	Tap(EKeys::U);
+	EXPECT_EQ(Used, 1);
+	PC->EnableInput(PC);
+	Tap(EKeys::U);
+	EXPECT_EQ(Used, 2);
+
+	// Any other actor: enabling makes its component and pushes it on top (it takes the key from
+	// the pawn below), once however often it is enabled; disabling pops it.
+	AActor* Door = W.GetWorld()->SpawnActor<AActor>();
+	Door->EnableInput(PC);
+	Door->EnableInput(PC);
+	ASSERT_NE(Door->InputComponent, nullptr);
+	EXPECT_TRUE(PC->IsInputComponentInStack(Door->InputComponent));
+	EXPECT_FALSE(Other->IsInputComponentInStack(Door->InputComponent));
+	int32 Opened = 0;
+	Door->InputComponent->AddActionBinding(FInputActionBinding(FName(TEXT("Fire")), IE_Pressed), Door, [&Opened](const FKey&) { ++Opened; });
+	Tap(EKeys::SpaceBar);
+	EXPECT_EQ(Opened, 1);
+	EXPECT_EQ(Pawn->Fired, 2);
+	Door->DisableInput(PC);
+	EXPECT_FALSE(PC->IsInputComponentInStack(Door->InputComponent));
+	Tap(EKeys::SpaceBar);
+	EXPECT_EQ(Opened, 1);
+	EXPECT_EQ(Pawn->Fired, 3);
+	// Without a controller it leaves every controller's stack.
+	Door->EnableInput(PC);
+	Door->EnableInput(Other);
+	Door->DisableInput(nullptr);
+	EXPECT_FALSE(PC->IsInputComponentInStack(Door->InputComponent));
+	EXPECT_FALSE(Other->IsInputComponentInStack(Door->InputComponent));
+}
+
 TEST(GameplayCamera, FadesRunAndHold)
 {
 	FGameplayTestWorld W(AGateGameMode::StaticClass());

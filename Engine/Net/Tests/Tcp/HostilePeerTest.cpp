@@ -118,6 +118,8 @@ namespace
 	class NetHostilePeerTest : public testing::Test
 	{
 	protected:
+		// Fails fatally on a setting no driver has, or a server that did not start: call it inside
+		// ASSERT_NO_FATAL_FAILURE, so that the test stops there.
 		void StartServer(std::initializer_list<std::pair<const TCHAR*, const TCHAR*>> Settings = {}, int32 NumClients = 0)
 		{
 			for (const auto& [Key, Value] : Settings)
@@ -239,7 +241,7 @@ namespace
 
 TEST_F(NetHostilePeerTest, AHelloPastTheOptionCapsIsRefusedWithTheNetworkFailure)
 {
-	StartServer();
+	ASSERT_NO_FATAL_FAILURE(StartServer());
 	const int32 MaxOptions = Driver->GetLimits().MaxLoginOptions;
 	const int32 MaxChars = Driver->GetLimits().MaxLoginOptionChars;
 	auto Many = [](int32 Count, int32 Chars) {
@@ -282,7 +284,7 @@ TEST_F(NetHostilePeerTest, AHelloPastTheOptionCapsIsRefusedWithTheNetworkFailure
 
 TEST_F(NetHostilePeerTest, RemoteCallsByNamesNoFunctionHasAddNoName)
 {
-	StartServer();
+	ASSERT_NO_FATAL_FAILURE(StartServer());
 	FRawPeer& Peer = Connect();
 	const uint32 Controller = Join(Peer);
 	ASSERT_NE(Controller, 0u);
@@ -328,64 +330,62 @@ TEST_F(NetHostilePeerTest, RemoteCallsByNamesNoFunctionHasAddNoName)
 	EXPECT_EQ(Driver->ClientConnections.Num(), 1);
 }
 
-TEST_F(NetHostilePeerTest, APeerPastItsAddressCapIsClosedAndANewcomerToAFullTableTakesThePlaceOfTheAddressThatSpentMostOfItsTime)
+TEST_F(NetHostilePeerTest, APeerPastItsAddressCapIsToldTheServerIsBusyOnArrivalAndOtherAddressesAreNotHeldBack)
 {
-	StartServer({{TEXT("MaxConnections"), TEXT("5")}, {TEXT("MaxConnectionsPerAddress"), TEXT("2")}});
-	ASSERT_EQ(Driver->GetConnectionCap(), 5);
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxConnectionsPerAddress"), TEXT("2")}}));
 	// 127.0.0.2 holds a member and one that has not joined, and may hold no more.
 	FRawPeer& Member = Accepted("127.0.0.2");
 	ASSERT_NE(Join(Member), 0u);
-	FRawPeer& Waiting2 = Accepted("127.0.0.2");
+	FRawPeer& Waiting = Accepted("127.0.0.2");
+	FLogCount Said(TEXT("as many as one address may hold"));
 	FRawPeer& PastItsCap = Connect("127.0.0.2");
 	ASSERT_TRUE(Pump([&] { return PastItsCap.IsClosed(); }));
-	// The table fills with two from 127.0.0.3 and one from 127.0.0.4.
-	FRawPeer& First3 = Accepted("127.0.0.3");
-	FRawPeer& Second3 = Accepted("127.0.0.3");
-	FRawPeer& Only4 = Accepted("127.0.0.4");
-	ASSERT_EQ(Driver->ClientConnections.Num(), 5);
-	// They stay silent past the time their addresses have for their Hellos.
-	FPlatformTime::AdvanceManualClock(2.0);
-
-	// 127.0.0.3 holds the most of those: its newest makes room, its first keeps its place.
-	FRawPeer& Newcomer5 = Connect("127.0.0.5");
-	ASSERT_TRUE(Pump([&] { return Second3.IsClosed(); }));
-	EXPECT_EQ(KindOfAnswer(Hello(Newcomer5, {})), EWire::Welcome);
-	// Now each address holds one: the one whose connections were silent longest in all gives way.
-	FRawPeer& Newcomer6 = Connect("127.0.0.6");
-	ASSERT_TRUE(Pump([&] { return First3.IsClosed(); }));
-	EXPECT_EQ(KindOfAnswer(Hello(Newcomer6, {})), EWire::Welcome);
-	for (FRawPeer* Peer : {&Member, &Waiting2, &Only4, &Newcomer5, &Newcomer6})
-	{
-		EXPECT_FALSE(Peer->IsClosed());
-	}
-
-	// A table of members only makes no room: the newcomer is closed on arrival (once it has waited
-	// the Hello grace in the listen queue), said in one line.
-	for (FRawPeer* Peer : {&Waiting2, &Only4})
-	{
-		ASSERT_NE(Join(*Peer), 0u);
-	}
-	for (FRawPeer* Peer : {&Newcomer5, &Newcomer6})
-	{
-		Peer->QueueFrame(JoinMessage());
-	}
-	ASSERT_TRUE(Pump([&] { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == 5; }));
-	FLogCount Said(TEXT("and none gives way"));
-	FRawPeer& Refused = Connect("127.0.0.7");
-	ASSERT_TRUE(Pump([&] { return Refused.IsClosed(); }));
-	EXPECT_EQ(Driver->ClientConnections.Num(), 5);
+	ASSERT_EQ(PastItsCap.Frames.Num(), 1);
+	FString Proof;
+	EXPECT_TRUE(IsBusyAnswer(PastItsCap.Frames[0], Proof));
 	EXPECT_EQ(Said.Count, 1);
-	// A member that goes frees its place for the next.
-	Only4.Close();
-	ASSERT_TRUE(Pump([&] { return Driver->ClientConnections.Num() == 4; }));
-	FRawPeer& Later = Connect("127.0.0.7");
-	EXPECT_EQ(KindOfAnswer(Hello(Later, {})), EWire::Welcome);
+	EXPECT_EQ(KindOfAnswer(Hello(Connect("127.0.0.3"), {})), EWire::Welcome);
+	EXPECT_FALSE(Member.IsClosed());
+	EXPECT_FALSE(Waiting.IsClosed());
+}
+
+TEST_F(NetHostilePeerTest, SilentSocketsHoldNoPlaceAndAtAFullDoorTheFirstGivesWayOnceSilentForAQuarterOfTheGrace)
+{
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxConnections"), TEXT("1")}, {TEXT("MaxDoorConnections"), TEXT("2")}, {TEXT("HelloGraceSeconds"), TEXT("1")}}));
+	// Two sockets that say nothing fill the door; the one place stays free for whoever speaks.
+	FRawPeer& First = Arrive("127.0.0.2");
+	FRawPeer& Second = Arrive("127.0.0.3");
+	ASSERT_FALSE(First.IsClosed());
+	ASSERT_FALSE(Second.IsClosed());
+	// A player that comes now waits in the listen queue: both came within a quarter of the grace,
+	// as long as a viewer's Hello may take to follow its connection.
+	FRawPeer& Player = Connect("127.0.0.4");
+	Player.QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Player")}));
+	Session->TickFrames(20, 0.001f);
+	for (FRawPeer* Peer : {&First, &Second, &Player})
+	{
+		Peer->Pump();
+	}
+	EXPECT_EQ(Player.FindFrame(EWire::Welcome), nullptr);
+	EXPECT_FALSE(First.IsClosed());
+	EXPECT_EQ(Driver->ClientConnections.Num(), 2);
+
+	// Once they have said nothing for longer, the first to come gives way, told why, and the player
+	// takes the place.
+	FPlatformTime::AdvanceManualClock(0.25);
+	ASSERT_TRUE(Pump([&] { return Player.FindFrame(EWire::Welcome) != nullptr || Player.IsClosed(); }));
+	EXPECT_NE(Player.FindFrame(EWire::Welcome), nullptr);
+	ASSERT_TRUE(Pump([&] { return First.IsClosed(); }));
+	ASSERT_EQ(First.Frames.Num(), 1);
+	FString Proof;
+	EXPECT_TRUE(IsBusyAnswer(First.Frames[0], Proof));
+	EXPECT_FALSE(Second.IsClosed());
 }
 
 TEST_F(NetHostilePeerTest, SilentSocketsOfAFewAddressesReopenedAtOnceNeverKeepAPlayerOfAnotherOut)
 {
-	StartServer({{TEXT("MaxConnections"), TEXT("8")}, {TEXT("MaxConnectionsPerAddress"), TEXT("4")}});
-	// Two addresses fill the table with sockets that say nothing, and open a new one for each that
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxConnections"), TEXT("8")}, {TEXT("MaxDoorConnections"), TEXT("8")}, {TEXT("MaxConnectionsPerAddress"), TEXT("4")}}));
+	// Two addresses fill the door with sockets that say nothing, and open a new one for each that
 	// closes.
 	struct FHeld
 	{
@@ -430,10 +430,10 @@ TEST_F(NetHostilePeerTest, SilentSocketsOfAFewAddressesReopenedAtOnceNeverKeepAP
 		ASSERT_TRUE(PumpHolding([&] { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == Players || Player.IsClosed(); }));
 		ASSERT_FALSE(Player.IsClosed());
 	}
-	// The holders made room only among themselves, and still fill what the players leave.
+	// The holders made room only among themselves, and still fill the door beside the players.
 	EXPECT_GE(Reopened, 3);
 	Session->TickFrames(5, 0.001f);
-	EXPECT_EQ(Driver->ClientConnections.Num(), 8);
+	EXPECT_EQ(Driver->ClientConnections.Num(), 8 + Players);
 	for (const std::unique_ptr<FRawPeer>& Peer : Peers)
 	{
 		EXPECT_FALSE(Peer->IsClosed());
@@ -442,7 +442,7 @@ TEST_F(NetHostilePeerTest, SilentSocketsOfAFewAddressesReopenedAtOnceNeverKeepAP
 
 TEST_F(NetHostilePeerTest, ANewcomerThatFindsNoDescriptorAndOnlyMembersWaitsSaidOnceUntilAMemberLeaves)
 {
-	StartServer({{TEXT("ReservedDescriptors"), TEXT("0")}});
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("ReservedDescriptors"), TEXT("0")}}));
 	FRawPeer& First = Accepted("127.0.0.2");
 	ASSERT_NE(Join(First), 0u);
 	FRawPeer& Second = Accepted("127.0.0.3");
@@ -478,149 +478,122 @@ TEST_F(NetHostilePeerTest, ANewcomerThatFindsNoDescriptorAndOnlyMembersWaitsSaid
 	EXPECT_FALSE(Second.IsClosed());
 }
 
-TEST_F(NetHostilePeerTest, WhoCameFirstKeepsItsPlaceWithinItsTimeAndWhatWaitedPastTheFairJoinTimeGivesWayFirst)
+TEST_F(NetHostilePeerTest, ANewcomerFindingEveryPlaceHeldInItsTimeIsToldBusyAndItsProofOfTheRoundTripPutsItBeforeAnAnonymousGuest)
 {
-	StartServer({{TEXT("MaxConnections"), TEXT("4")}, {TEXT("FairJoinSeconds"), TEXT("20")}, {TEXT("HelloGraceSeconds"), TEXT("1")}});
-	// Three that say their Hello and never join, then a player that loads its map.
-	FRawPeer* Holders[] = {&Loading("127.0.0.2"), &Loading("127.0.0.3"), &Loading("127.0.0.4")};
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxConnections"), TEXT("3")}, {TEXT("FairJoinSeconds"), TEXT("20")}, {TEXT("ReturnProofSeconds"), TEXT("5")}}));
+	// Three guests that said their Hello and load the map.
+	FRawPeer* Guests[] = {&Loading("127.0.0.2"), &Loading("127.0.0.3"), &Loading("127.0.0.4")};
 	FPlatformTime::AdvanceManualClock(10.0);
-	FRawPeer& Player = Loading("127.0.0.5");
-	// Newcomers that come later find every place held within its time: they are refused, whoever
-	// they are, and nobody is pushed out for them.
-	for (const char* From : {"127.0.1.1", "127.0.1.2"})
+	// Every place is held within its time: newcomers are told the server is busy, each with a proof
+	// of this round trip, and nobody gives way.
+	const auto TurnedAway = [&](const char* From, const FString& Shown) {
+		FRawPeer& Peer = Connect(From);
+		Peer.QueueFrame(ShowingHelloMessage({TEXT("Name=Newcomer")}, Shown));
+		Pump([&] { return Peer.FindFrame(EWire::Failure) || Peer.FindFrame(EWire::Welcome) || Peer.IsClosed(); });
+		FString Proof;
+		const TArray<uint8>* Failure = Peer.FindFrame(EWire::Failure);
+		return Failure != nullptr && IsBusyAnswer(*Failure, Proof) ? Proof : FString(TEXT("<not busy>"));
+	};
+	const FString Proof = TurnedAway("127.0.1.1", FString());
+	const FString Later = TurnedAway("127.0.1.3", FString());
+	ASSERT_FALSE(Proof.IsEmpty());
+	ASSERT_NE(Proof, TEXT("<not busy>"));
+	// A proof counts only from the address it was made for, and whole.
+	FString Forged = Proof;
+	Forged[Forged.Len() - 1] = Forged[Forged.Len() - 1] == TEXT('a') ? TEXT('b') : TEXT('a');
+	struct FCase
 	{
-		FRawPeer& Later = Connect(From);
-		ASSERT_TRUE(Pump([&] { return Later.IsClosed(); })) << From;
+		const char* What;
+		const char* From;
+		FString Shown;
+	};
+	const FCase Cases[] = {
+		{"another address's proof", "127.0.1.2", Proof},
+		{"a forged proof", "127.0.1.1", Forged},
+		{"text that is no proof", "127.0.1.1", TEXT("12-zz")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_NE(TurnedAway(Case.From, Case.Shown), TEXT("<not busy>")) << Case.What;
 	}
-	for (FRawPeer* Peer : {Holders[0], Holders[1], Holders[2], &Player})
+	for (FRawPeer* Guest : Guests)
 	{
-		EXPECT_FALSE(Peer->IsClosed());
+		EXPECT_FALSE(Guest->IsClosed());
 	}
 
-	// The holders wait past the fair join time (the player has waited half of it): a viewer that
-	// has not said its Hello yet takes a holder's place, and a newcomer a moment later takes another
-	// holder's, not the viewer's, whose Hello is on its way.
-	FPlatformTime::AdvanceManualClock(10.5);
-	FRawPeer& Viewer = Arrive("127.0.0.6");
-	ASSERT_FALSE(Viewer.IsClosed());
-	FRawPeer& Newcomer = Arrive("127.0.0.7");
-	ASSERT_FALSE(Newcomer.IsClosed());
-	Session->TickFrames(3, 0.001f);
-	EXPECT_FALSE(Viewer.IsClosed());
+	// Shown from its address, the proof puts the newcomer before the anonymous guests: the one
+	// placed first gives way, told why, and the newcomer is welcomed.
+	FRawPeer& Back = Connect("127.0.1.1");
+	Back.QueueFrame(ShowingHelloMessage({TEXT("Name=Back")}, Proof));
+	ASSERT_TRUE(Pump([&] { return Back.FindFrame(EWire::Welcome) != nullptr || Back.IsClosed(); }));
+	EXPECT_NE(Back.FindFrame(EWire::Welcome), nullptr);
+	ASSERT_TRUE(Pump([&] { return Guests[0]->IsClosed(); }));
+	FString Given;
+	EXPECT_TRUE(IsBusyAnswer(Guests[0]->Frames.Last(), Given));
+	EXPECT_FALSE(Given.IsEmpty()) << "a guest that gives way gets a proof for its next try";
+	EXPECT_FALSE(Guests[1]->IsClosed());
+	EXPECT_FALSE(Guests[2]->IsClosed());
+	// A proof past its time counts for nothing.
+	FPlatformTime::AdvanceManualClock(6.0);
+	EXPECT_NE(TurnedAway("127.0.1.3", Later), TEXT("<not busy>"));
+	EXPECT_FALSE(Guests[1]->IsClosed());
+}
+
+TEST_F(NetHostilePeerTest, AGuestThatHasNotJoinedInTheFairJoinTimeGivesWayToANewcomerFirstPlacedFirstAndAPlayerNever)
+{
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxConnections"), TEXT("3")}, {TEXT("FairJoinSeconds"), TEXT("20")}, {TEXT("HandshakeTimeoutSeconds"), TEXT("600")}}));
+	FRawPeer& Player = Accepted("127.0.0.2");
+	ASSERT_NE(Join(Player), 0u);
+	// Two guests of one address, five seconds apart: each has its own time, not the address's.
+	FRawPeer& First = Loading("127.0.0.3");
+	FPlatformTime::AdvanceManualClock(5.0);
+	FRawPeer& Second = Loading("127.0.0.3");
+	FPlatformTime::AdvanceManualClock(16.0);
+	// The first is past its time: a newcomer takes its place, told why; the second is within its own.
+	FRawPeer& Newcomer = Connect("127.0.0.4");
+	EXPECT_EQ(KindOfAnswer(Hello(Newcomer, {})), EWire::Welcome);
+	ASSERT_TRUE(Pump([&] { return First.IsClosed(); }));
+	FString Proof;
+	EXPECT_TRUE(IsBusyAnswer(First.Frames.Last(), Proof));
+	FRawPeer& Next = Connect("127.0.0.5");
+	const TArray<uint8>* Answer = Hello(Next, {});
+	ASSERT_NE(Answer, nullptr);
+	EXPECT_TRUE(IsBusyAnswer(*Answer, Proof));
+	EXPECT_FALSE(Second.IsClosed());
+
+	// Long after, the player keeps its place; of the guests past their time, the one placed first
+	// gives way.
+	FPlatformTime::AdvanceManualClock(30.0);
+	FRawPeer& Later = Connect("127.0.0.6");
+	EXPECT_EQ(KindOfAnswer(Hello(Later, {})), EWire::Welcome);
+	ASSERT_TRUE(Pump([&] { return Second.IsClosed(); }));
+	EXPECT_FALSE(Newcomer.IsClosed());
 	EXPECT_FALSE(Player.IsClosed());
-	int32 HoldersLeft = 0;
-	for (FRawPeer* Holder : Holders)
-	{
-		Holder->Pump();
-		HoldersLeft += Holder->IsClosed() ? 0 : 1;
-	}
-	EXPECT_EQ(HoldersLeft, 1);
-	EXPECT_EQ(KindOfAnswer(Hello(Viewer, {TEXT("Name=Viewer")})), EWire::Welcome);
-	// The player ends its load and joins; so does the viewer.
-	for (FRawPeer* Peer : {&Player, &Viewer})
+	EXPECT_EQ(Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers(), 1);
+
+	// A table of players only makes no room: newcomers are told the server is busy, said in one line
+	// a refusal interval; a player that goes frees its place for the next.
+	for (FRawPeer* Peer : {&Newcomer, &Later})
 	{
 		Peer->QueueFrame(JoinMessage());
 	}
-	EXPECT_TRUE(Pump([&] { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == 2; }));
-	EXPECT_FALSE(Player.IsClosed());
-	EXPECT_FALSE(Viewer.IsClosed());
-}
-
-TEST_F(NetHostilePeerTest, TheWaitingConnectionsOfOneAddressShareOneJoinTimeThatComingBackDoesNotRenewAndJoiningEnds)
-{
-	StartServer({{TEXT("MaxConnections"), TEXT("5")}, {TEXT("FairJoinSeconds"), TEXT("20")}});
-	// Three of one address and two players of their own, all loading; seven seconds are well within
-	// one connection's time, but the three have spent 21 together.
-	FRawPeer* Idle[] = {&Loading("127.0.0.2"), &Loading("127.0.0.2"), &Loading("127.0.0.2")};
-	FRawPeer& Player = Loading("127.0.0.3");
-	FRawPeer& Other = Loading("127.0.0.4");
-	FPlatformTime::AdvanceManualClock(7.0);
-	FRawPeer& First = Loading("127.0.0.5");
-	ASSERT_FALSE(First.IsClosed());
-	EXPECT_TRUE(Pump([&] { return Idle[2]->IsClosed(); })) << "the newest of the address that spent its time makes room";
-	EXPECT_EQ(HeldFrom("127.0.0.2"), 2);
-
-	// The address closes the rest and comes back at once with two new ones: they share what it had
-	// spent, and the next newcomer takes one of their places, not a player's.
-	Idle[0]->Close();
-	Idle[1]->Close();
-	ASSERT_TRUE(Pump([&] { return HeldFrom("127.0.0.2") == 0; }));
-	FRawPeer& Back = Loading("127.0.0.2");
-	Loading("127.0.0.2");
-	FRawPeer& Second = Loading("127.0.0.6");
-	ASSERT_FALSE(Second.IsClosed());
-	EXPECT_EQ(HeldFrom("127.0.0.2"), 1);
-	for (FRawPeer* Peer : {&Player, &Other, &First})
+	ASSERT_TRUE(Pump([&] { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == 3; }));
+	FLogCount Said(TEXT("and none gives way"));
+	for (const char* From : {"127.0.0.7", "127.0.0.8"})
 	{
-		EXPECT_FALSE(Peer->IsClosed());
+		const TArray<uint8>* Refused = Hello(Connect(From), {});
+		ASSERT_NE(Refused, nullptr) << From;
+		EXPECT_TRUE(IsBusyAnswer(*Refused, Proof)) << From;
 	}
-
-	// Once the address's waiting connection has joined, its time is its own again: a new connection
-	// of it keeps its place, and the newcomer after it finds none that gives way.
-	Back.QueueFrame(JoinMessage());
-	ASSERT_TRUE(Pump([&] { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == 1; }));
-	Other.Close();
-	ASSERT_TRUE(Pump([&] { return HeldFrom("127.0.0.4") == 0; }));
-	FRawPeer& Fresh = Loading("127.0.0.2");
-	FRawPeer& Refused = Connect("127.0.0.7");
-	ASSERT_TRUE(Pump([&] { return Refused.IsClosed(); }));
-	for (FRawPeer* Peer : {&Fresh, &Player, &First, &Second})
-	{
-		EXPECT_FALSE(Peer->IsClosed());
-	}
-}
-
-TEST_F(NetHostilePeerTest, ANewcomerThatHasSpokenTakesThePlaceOfOneThatSentNothingForLongButNotOfOneThatSpokeOrJustCame)
-{
-	StartServer({{TEXT("MaxConnections"), TEXT("2")}, {TEXT("HelloGraceSeconds"), TEXT("1")}});
-	// Two sockets that send nothing, each of its own address, within their Hello grace.
-	FRawPeer& Mute1 = Arrive("127.0.0.2");
-	FRawPeer& Mute2 = Arrive("127.0.0.3");
-	FPlatformTime::AdvanceManualClock(0.5);
-	// A player sends its Hello as it connects: it takes the place of the one that has sent nothing
-	// longest at once, not once the grace has run out.
-	const double Before = FPlatformTime::Seconds();
-	FRawPeer& Player = Connect("127.0.0.4");
-	Player.QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Player")}));
-	ASSERT_TRUE(Pump([&] { return Player.FindFrame(EWire::Welcome) != nullptr || Player.IsClosed(); }));
-	EXPECT_LT(FPlatformTime::Seconds() - Before, 0.25);
-	EXPECT_TRUE(Pump([&] { return Mute1.IsClosed(); }));
-	EXPECT_FALSE(Mute2.IsClosed());
-	FRawPeer& Second = Connect("127.0.0.5");
-	EXPECT_EQ(KindOfAnswer(Hello(Second, {TEXT("Name=Second")})), EWire::Welcome);
-	EXPECT_TRUE(Pump([&] { return Mute2.IsClosed(); }));
-
-	// Both have spoken: the next that speaks waits for the grace and is refused.
-	FRawPeer& Third = Connect("127.0.0.6");
-	Third.QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Third")}));
-	ASSERT_TRUE(Pump([&] { return Third.IsClosed(); }));
-	EXPECT_EQ(Third.FindFrame(EWire::Welcome), nullptr);
-	EXPECT_FALSE(Player.IsClosed());
-	EXPECT_FALSE(Second.IsClosed());
-
-	// A socket that has just come has not sent its Hello yet: one that speaks after it waits, and
-	// takes its place only once it has sent nothing for a quarter of the grace.
-	Second.Close();
-	ASSERT_TRUE(Pump([&] { return HeldFrom("127.0.0.5") == 0; }));
-	FRawPeer& JustCame = Arrive("127.0.0.7");
-	ASSERT_FALSE(JustCame.IsClosed());
-	FRawPeer& Later = Connect("127.0.0.8");
-	Later.QueueFrame(HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), {TEXT("Name=Later")}));
-	Session->TickFrames(20, 0.001f);
-	JustCame.Pump();
-	Later.Pump();
-	EXPECT_FALSE(JustCame.IsClosed());
-	EXPECT_EQ(Later.FindFrame(EWire::Welcome), nullptr);
-	FPlatformTime::AdvanceManualClock(0.3);
-	ASSERT_TRUE(Pump([&] { return Later.FindFrame(EWire::Welcome) != nullptr || Later.IsClosed(); }));
-	EXPECT_NE(Later.FindFrame(EWire::Welcome), nullptr);
-	EXPECT_TRUE(JustCame.IsClosed());
-	EXPECT_FALSE(Player.IsClosed());
+	EXPECT_EQ(Said.Count, 1);
+	Player.Close();
+	ASSERT_TRUE(Pump([&] { return Session->GetServerWorld()->GetAuthGameMode()->GetNumPlayers() == 2; }));
+	EXPECT_EQ(KindOfAnswer(Hello(Connect("127.0.0.9"), {})), EWire::Welcome);
 }
 
 TEST_F(NetHostilePeerTest, APeerThatCallsBeforeItJoinsIsClosedWithOneLine)
 {
-	StartServer();
+	ASSERT_NO_FATAL_FAILURE(StartServer());
 	FRawPeer& Member = Accepted("127.0.0.4");
 	const uint32 Controller = Join(Member);
 	ASSERT_NE(Controller, 0u);
@@ -649,7 +622,7 @@ TEST_F(NetHostilePeerTest, APeerThatCallsBeforeItJoinsIsClosedWithOneLine)
 
 TEST_F(NetHostilePeerTest, JoinedPlayersFromOneAddressFollowTheCapOfTheirAddress)
 {
-	StartServer({{TEXT("MaxPlayersPerAddress"), TEXT("2")}});
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxPlayersPerAddress"), TEXT("2")}}));
 	FRawPeer& First = Connect("127.0.0.2");
 	ASSERT_NE(Join(First), 0u);
 	ASSERT_NE(Join(Connect("127.0.0.2")), 0u);
@@ -684,7 +657,7 @@ TEST_F(NetHostilePeerTest, JoinedPlayersFromOneAddressFollowTheCapOfTheirAddress
 
 TEST_F(NetHostilePeerTest, AClientThatSaysNothingOrHasNotJoinedInTimeIsRefusedWithATimeOut)
 {
-	StartServer({{TEXT("HandshakeTimeoutSeconds"), TEXT("30")}, {TEXT("HelloTimeoutSeconds"), TEXT("5")}});
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("HandshakeTimeoutSeconds"), TEXT("30")}, {TEXT("HelloTimeoutSeconds"), TEXT("5")}}));
 	FRawPeer& Silent = Connect();
 	FRawPeer& Welcomed = Connect();
 	FRawPeer& Member = Connect();
@@ -718,7 +691,7 @@ TEST_F(NetHostilePeerTest, AClientThatSaysNothingOrHasNotJoinedInTimeIsRefusedWi
 
 TEST_F(NetHostilePeerTest, UnfinishedMessagesAreBoundInTimeAndInTheBytesTheyHold)
 {
-	StartServer({{TEXT("UnfinishedMessageTimeoutSeconds"), TEXT("10")}, {TEXT("MaxUnfinishedMessageBytes"), TEXT("1048576")}});
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("UnfinishedMessageTimeoutSeconds"), TEXT("10")}, {TEXT("MaxUnfinishedMessageBytes"), TEXT("1048576")}}));
 	FLogCount OverCap(TEXT("took the bytes held for them past"));
 	const std::vector<uint8> Body(700 * 1024, 0x55);
 	// A message that stops after a few bytes, then two large ones that together hold more than
@@ -758,7 +731,7 @@ TEST_F(NetHostilePeerTest, UnfinishedMessagesAreBoundInTimeAndInTheBytesTheyHold
 
 TEST_F(NetHostilePeerTest, AMessageLongerThanItsCapClosesItsConnectionWithOneLogLine)
 {
-	StartServer({{TEXT("MaxMessageBytes"), TEXT("1000")}});
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxMessageBytes"), TEXT("1000")}}));
 	FLogCount Refused(TEXT("A message of 1001 bytes"));
 	FLogCount Unknown(TEXT("Unexpected message"));
 	const std::vector<uint8> Body(1001, 0x55);
@@ -779,7 +752,7 @@ TEST_F(NetHostilePeerTest, AMessageLongerThanItsCapClosesItsConnectionWithOneLog
 TEST_F(NetHostilePeerTest, AConnectionIsReadForAtMostItsBytesATick)
 {
 	// A few calls' worth a tick: what a member sent at once is handled over several ticks.
-	StartServer({{TEXT("MaxReceiveBytesPerTick"), TEXT("200")}}, 1);
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxReceiveBytesPerTick"), TEXT("200")}}, 1));
 	ASSERT_TRUE(Session->ConnectClient(0));
 	FActorSpawnParameters Params;
 	Params.Owner = Session->GetServerControllerOf(0);
@@ -809,7 +782,7 @@ TEST_F(NetHostilePeerTest, AConnectionIsReadForAtMostItsBytesATick)
 
 TEST_F(NetHostilePeerTest, AMemberThatStopsReadingIsDroppedWithTheNetworkFailureAndOneLogLine)
 {
-	StartServer({{TEXT("MaxSendQueueBytes"), TEXT("4194304")}}, 1);
+	ASSERT_NO_FATAL_FAILURE(StartServer({{TEXT("MaxSendQueueBytes"), TEXT("4194304")}}, 1));
 	ASSERT_TRUE(Session->ConnectClient(0, TEXT("?Name=Stalled")));
 	UWorld* Server = Session->GetServerWorld();
 	APlayerController* OnServer = Session->GetServerControllerOf(0);

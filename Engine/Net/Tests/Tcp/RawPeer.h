@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/EngineBaseTypes.h"
 #include "NetBuffer.h"
 #include "NetMessages.h"
 
@@ -231,6 +232,35 @@ namespace NetRawPeer
 		}
 		Writer.WriteString(Portal);
 		return Writer;
+	}
+
+	// A Hello that shows, beside its options, the proof of an earlier busy answer and an account.
+	inline UE::Net::Private::FNetWriter ShowingHelloMessage(const TArray<FString>& Options, const FString& Proof, const FString& Id = FString(),
+		const FString& Token = FString())
+	{
+		UE::Net::Private::FNetWriter Writer = HelloMessage(FNetworkVersion::GetLocalNetworkVersion(), Options);
+		Writer.WriteString(Proof);
+		Writer.WriteString(Id);
+		Writer.WriteString(Token);
+		return Writer;
+	}
+
+	// Whether a frame is the server's answer that it is busy ("ServerBusy"), and the proof of the
+	// round trip it carries (empty: none).
+	inline bool IsBusyAnswer(const TArray<uint8>& Frame, FString& OutProof)
+	{
+		UE::Net::Private::FNetReader Reader(Frame);
+		if (static_cast<EWire>(Reader.ReadU8()) != EWire::Failure)
+		{
+			return false;
+		}
+		Reader.ReadU8();
+		if (Reader.ReadString() != TEXT("ServerBusy") || Reader.IsError())
+		{
+			return false;
+		}
+		OutProof = Reader.AtEnd() ? FString() : Reader.ReadString();
+		return !Reader.IsError();
 	}
 
 	inline UE::Net::Private::FNetWriter KindMessage(EWire Kind)

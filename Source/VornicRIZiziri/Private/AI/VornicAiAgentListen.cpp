@@ -32,8 +32,21 @@ AVornicAudioCaprtueActor* AVornicAiAgent::GetVoiceRecordingActor()
 		UWorld* World = GetWorld();
 		Recorder = World ? World->SpawnActor<AVornicAudioCaprtueActor>() : nullptr;
 		VoiceRecordingActor = Recorder;
+		if (Recorder && bShowListening)
+		{
+			Recorder->ShowWhileCapturing();
+		}
 	}
 	return Recorder;
+}
+
+void AVornicAiAgent::ShowWhileListening()
+{
+	bShowListening = true;
+	if (AVornicAudioCaprtueActor* Recorder = GetVoiceRecordingActor())
+	{
+		Recorder->ShowWhileCapturing();
+	}
 }
 
 namespace

@@ -24,6 +24,11 @@ void AVornicController::Client_LocallyStartAiListen_Implementation(const FString
 	}
 	if (AVornicAiAgent* Agent = LocalAgent(this, AiAgent))
 	{
+		// A server's agent takes the microphone only in the user's sight, as a server's recording does.
+		if (GetNetMode() == NM_Client)
+		{
+			Agent->ShowWhileListening();
+		}
 		Agent->StartListenLocally();
 	}
 }

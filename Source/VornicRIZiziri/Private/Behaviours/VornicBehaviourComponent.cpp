@@ -869,21 +869,6 @@ namespace
 
 void UVornicBehaviourSimulatePhysics::Start()
 {
-	RunSwitch();
-	if (!bKeepForReuse)
-	{
-		Finish();
-	}
-}
-
-void UVornicBehaviourSimulatePhysics::SwitchAgain()
-{
-	ForwardNodeTouch();
-	RunSwitch();
-}
-
-void UVornicBehaviourSimulatePhysics::RunSwitch()
-{
 	if (!TargetNode.IsValid() || TargetNode->IsActorBeingDestroyed())
 	{
 		TargetNode = GetNode();
@@ -896,6 +881,8 @@ void UVornicBehaviourSimulatePhysics::RunSwitch()
 	{
 		Simulate3DPhysicsNode();
 	}
+	MarkFinished();
+	RunOverTime();
 }
 
 void UVornicBehaviourSimulatePhysics::Simulate3DPhysicsNode()

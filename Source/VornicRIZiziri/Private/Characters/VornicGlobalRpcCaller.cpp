@@ -5,14 +5,17 @@
 #include "Characters/VornicController.h"
 #include "Characters/VornicLocalPlayer.h"
 #include "Characters/VornicPlayerState.h"
+#include "Characters/VornicRoomTexts.h"
 #include "Characters/VornicVRCharacter.h"
 #include "Engine/World.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
+#include "HAL/PlatformTime.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Materials/VornicMaterial.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -234,11 +237,30 @@ bool UVornicGlobalRpcCaller::Server_SetSceneLightsPowerFactor_Validate(float /*I
 	return true;
 }
 
+bool UVornicGlobalRpcCaller::MayChangeEnvironment(const TCHAR* What) const
+{
+	// As the tool rail shows the environment tool to a player: its interaction on, the scene offering
+	// the tool.
+	AVornicController* Owner = GetOwningController();
+	const AVornicViewerGameState* GameState = GetViewerGameState();
+	const UVornicFeatureManager* Features = GameState ? GameState->VornicFeatureManagerInstance : nullptr;
+	const bool bRoomAllows = IsValid(Owner) && Owner->IsInteractionEnabled() && (!Features || Features->IsHubMenuCenterEnabled(EHubMenuCanterType::Enviroment));
+	if (IsOwnerHost() || bRoomAllows)
+	{
+		return true;
+	}
+	if (!IsValid(Owner) || Owner->GetRoomTextShare().NoteRefusal(FPlatformTime::Seconds()))
+	{
+		UE_LOG(LogVornicRpcCaller, Warning, TEXT("%s refused: the caller is neither the host nor allowed to change the environment"), What);
+	}
+	return false;
+}
+
 void UVornicGlobalRpcCaller::Server_SetSceneLightsPowerFactor_Implementation(float InPowerFactor)
 {
 	AVornicViewerGameState* GameState = GetViewerGameState();
 	UVornicViewerSceneManager* SceneManager = GameState ? GameState->GetSceneManager() : nullptr;
-	if (!IsValid(SceneManager))
+	if (!IsValid(SceneManager) || !MayChangeEnvironment(TEXT("Scene lights")))
 	{
 		return;
 	}
@@ -253,10 +275,14 @@ bool UVornicGlobalRpcCaller::Server_SetRenderInfo_Validate(const FVornicRenderIn
 
 void UVornicGlobalRpcCaller::Server_SetRenderInfo_Implementation(const FVornicRenderInfo& RenderInfo)
 {
-	if (AVornicViewerGameState* GameState = GetViewerGameState())
+	// Every player sees the render settings: they are the host's, or those of a player the room lets
+	// change the environment.
+	AVornicViewerGameState* GameState = GetViewerGameState();
+	if (!GameState || !MayChangeEnvironment(TEXT("Render settings")))
 	{
-		GameState->SetSceneRenderInfo(RenderInfo);
+		return;
 	}
+	GameState->SetSceneRenderInfo(RenderInfo);
 }
 
 // In-world panels ---------------------------------------------------------------------------------------

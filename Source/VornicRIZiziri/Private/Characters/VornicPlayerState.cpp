@@ -3,9 +3,13 @@
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicRoomTexts.h"
+#include "Collab/VornicCollabManager.h"
 #include "Components/PrimitiveComponent.h"
 #include "Data/VornicPackage.h"
 #include "Engine/World.h"
+#include "GameFramework/GameStateBase.h"
+#include "LiveKitTokenClient.h"
+#include "VornicVoiceManager.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "Networking/VornicAddressFilter.h"
 #include "SceneNodes/VornicDocumentNode.h"
@@ -371,16 +375,101 @@ void AVornicPlayerState::Clients_SetupRightHand_Implementation()
 
 void AVornicPlayerState::Server_SetVoiceIdentity_Implementation(const FString& InVoiceIdentity)
 {
-	// The identity replicates to every player.
+	// The identity replicates to every player; the room texts hold it to one the player may be heard
+	// under (their table asks MayBeHeardAs), and a text that waited for the share is asked again.
 	TWeakObjectPtr<AVornicPlayerState> WeakThis(this);
 	VornicRoomTexts::Set(Cast<AVornicController>(GetOwner()), {EVornicRoomText::VoiceIdentity, this}, {InVoiceIdentity}, 1, TEXT("Voice identity"),
 		[WeakThis, InVoiceIdentity]() {
-			if (AVornicPlayerState* Live = WeakThis.Get())
+			AVornicPlayerState* Live = WeakThis.Get();
+			if (!Live)
 			{
-				Live->VoiceIdentity = InVoiceIdentity;
-				Live->OnRep_VoiceIdentity();
+				return;
 			}
+			if (!Live->MayBeHeardAs(InVoiceIdentity))
+			{
+				UE_LOG(LogVornicPlayerState, Warning, TEXT("Voice identity refused: it became another player's while it waited"));
+				return;
+			}
+			Live->HearAs(InVoiceIdentity);
 		});
+}
+
+FString AVornicPlayerState::VoiceIdentityOfAccount(const FString& AccountId)
+{
+	return FLiveKitTokenClient::SanitizeIdentity(UVornicCollabManager::ClientKeyOf(AccountId));
+}
+
+const AVornicPlayerState* AVornicPlayerState::VoiceIdentityHolder(const FString& Identity) const
+{
+	const UWorld* World = GetWorld();
+	const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+	if (Identity.IsEmpty() || !GameState)
+	{
+		return nullptr;
+	}
+	for (const APlayerState* Each : GameState->PlayerArray)
+	{
+		const AVornicPlayerState* Other = Cast<const AVornicPlayerState>(Each);
+		if (!IsValid(Other) || Other == this)
+		{
+			continue;
+		}
+		const FUniqueNetIdRepl& Account = Other->GetUniqueId();
+		if (Other->VoiceIdentity.Equals(Identity, ESearchCase::IgnoreCase) ||
+			(Account.IsValid() && VoiceIdentityOfAccount(Account.ToString()).Equals(Identity, ESearchCase::IgnoreCase)))
+		{
+			return Other;
+		}
+	}
+	return nullptr;
+}
+
+bool AVornicPlayerState::IsVoiceIdentityVouched(const FString& Identity) const
+{
+	if (Identity.IsEmpty())
+	{
+		return false;
+	}
+	if (GetUniqueId().IsValid() && VoiceIdentityOfAccount(GetUniqueId().ToString()).Equals(Identity, ESearchCase::IgnoreCase))
+	{
+		return true;
+	}
+	const AController* Owner = Cast<AController>(GetOwner());
+	return Owner && Owner->IsLocalController() && FVornicVoiceManager::Get().LocalIdentity.Equals(Identity, ESearchCase::IgnoreCase);
+}
+
+bool AVornicPlayerState::MayBeHeardAs(const FString& Identity) const
+{
+	return Identity.IsEmpty() || IsVoiceIdentityVouched(Identity) || !VoiceIdentityHolder(Identity);
+}
+
+void AVornicPlayerState::HearAs(const FString& Identity)
+{
+	const UWorld* World = GetWorld();
+	const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+	if (GameState && IsVoiceIdentityVouched(Identity))
+	{
+		for (APlayerState* Each : GameState->PlayerArray)
+		{
+			AVornicPlayerState* Other = Cast<AVornicPlayerState>(Each);
+			if (IsValid(Other) && Other != this && Other->VoiceIdentity.Equals(Identity, ESearchCase::IgnoreCase))
+			{
+				UE_LOG(LogVornicPlayerState, Warning, TEXT("A player held the voice identity another player is vouched for; it gives it up"));
+				Other->VoiceIdentity.Empty();
+				Other->OnRep_VoiceIdentity();
+			}
+		}
+	}
+	VoiceIdentity = Identity;
+	OnRep_VoiceIdentity();
+}
+
+void AVornicPlayerState::TakeAccountVoiceIdentity()
+{
+	if (GetUniqueId().IsValid())
+	{
+		HearAs(VoiceIdentityOfAccount(GetUniqueId().ToString()));
+	}
 }
 
 void AVornicPlayerState::OnRep_VoiceIdentity()

@@ -1,6 +1,7 @@
 #include "Characters/VornicRoomTexts.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicPlayerState.h"
 #include "Engine/World.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/LimitSetting.h"
@@ -50,6 +51,14 @@ namespace
 		return Tag.IsEmpty() || (GameState && GameState->IsOfferedWrittenLanguage(Tag));
 	}
 
+	// A voice identity the player may be heard under: its own (vouched for, or nobody else's).
+	bool IsOwnVoiceIdentity(const UObject* Context, const FString& Identity)
+	{
+		const AVornicController* Player = Cast<const AVornicController>(Context);
+		const AVornicPlayerState* State = Player ? Player->GetPlayerState<AVornicPlayerState>() : nullptr;
+		return !State || State->MayBeHeardAs(Identity);
+	}
+
 	struct FKindRow
 	{
 		EVornicRoomText Kind;
@@ -64,7 +73,7 @@ namespace
 		{EVornicRoomText::VoiceLanguage, TEXT("voice-command language"), MaxLanguageTagChars, &IsOfferedVoiceLanguage, TEXT("a language the scene offers")},
 		{EVornicRoomText::WrittenLanguage, TEXT("written language"), MaxLanguageTagChars, &IsOfferedWrittenLanguage, TEXT("a language the scene offers")},
 		{EVornicRoomText::Address, TEXT("address"), MaxAddressChars, nullptr, nullptr},
-		{EVornicRoomText::VoiceIdentity, TEXT("voice identity"), MaxVoiceIdentityChars, nullptr, nullptr},
+		{EVornicRoomText::VoiceIdentity, TEXT("voice identity"), MaxVoiceIdentityChars, &IsOwnVoiceIdentity, TEXT("the player's own (another player is heard under it)")},
 		{EVornicRoomText::DeviceName, TEXT("device name"), MaxDeviceNameChars, nullptr, nullptr},
 		{EVornicRoomText::EnteredText, TEXT("entered text"), MaxEnteredTextChars, nullptr, nullptr},
 	};

@@ -198,7 +198,11 @@ FString UVornicCollabManager::GetMyName() const
 FString UVornicCollabManager::GetMyClientKey() const
 {
 	const FString& Voice = FVornicVoiceManager::Get().LocalIdentity;
-	const FString Source = !Voice.IsEmpty() ? Voice : GetMyUserGuid();
+	return ClientKeyOf(!Voice.IsEmpty() ? Voice : GetMyUserGuid());
+}
+
+FString UVornicCollabManager::ClientKeyOf(const FString& Source)
+{
 	FString Key;
 	for (const TCHAR C : Source)
 	{
@@ -456,8 +460,14 @@ bool UVornicCollabManager::IsHostAccount(int32 PeerId) const
 
 bool UVornicCollabManager::NeededForHost(const FVornicRelayPeer& Peer) const
 {
-	const int64 Account = HostAccountId();
-	return Peer.Id == HostPeerId || (Account > 0 ? RelayAccounts.ListsUnder(Peer, Account) : RelayAccounts.Vouches() && Peer.bVerified);
+	return NeededForHostOf(Peer, HostPeerId, HostAccountId(), RelayAccounts.Vouches());
+}
+
+bool UVornicCollabManager::NeededForHostOf(const FVornicRelayPeer& Peer, int32 InHostPeerId, int64 InHostAccount, bool bRelayVouches)
+{
+	// On a relay that vouches, only the account it checked a peer's token for is that peer's.
+	const bool bListedUnder = InHostAccount > 0 && Peer.Uid == InHostAccount && (!bRelayVouches || Peer.bVerified);
+	return Peer.Id == InHostPeerId || (InHostAccount > 0 ? bListedUnder : bRelayVouches && Peer.bVerified);
 }
 
 bool UVornicCollabManager::IsListedPeer(int32 PeerId) const
@@ -626,6 +636,7 @@ void UVornicCollabManager::ForgetPeerIds()
 	PeerVersionOk.Reset();
 	PeerAudio.Reset();
 	PeerAudioTime.Reset();
+	LetGoLobbyState(MoveTemp(HeldSync));
 	HeldSync.Reset();
 	HeldSyncFrom = -1;
 	bHostInDoubt = false;

@@ -2,6 +2,8 @@
 // newcomers and the host's commands.
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
+#include "Collab/VornicHeldEvents.h"
+#include "Collab/VornicLongWelcome.h"
 #include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicRelaySocket.h"
 #include "Collab/VornicSenderShares.h"
@@ -106,6 +108,19 @@ void UVornicCollabManager::OpenLobbySocket()
 	LobbySocket->OnOpened.BindWeakLambda(this, [this] { HandleLobbyOpened(); });
 	LobbySocket->OnMessage.BindWeakLambda(this, [this](const TSharedRef<FJsonObject>& Message) { HandleLobbyMessage(Message); });
 	LobbySocket->OnClosed.BindWeakLambda(this, [this](bool bWillRetry, const FString& Reason) { HandleLobbyClosed(bWillRetry, Reason); });
+	// Frames of kinds the lobby does not handle are never made whole.
+	LobbySocket->Intake->ReadsFields = &UVornicCollabManager::ReadsLobbyFields;
+	// A welcome keeps the peers this member lists, chosen as ListPeer chooses them.
+	LobbySocket->WelcomeListing = [Weak = TWeakObjectPtr<UVornicCollabManager>(this)] {
+		FVornicPeerListing Listing{PeerCap(), HostPeerCap()};
+		if (const UVornicCollabManager* Self = Weak.Get())
+		{
+			Listing.MayBeHost = [HostId = Self->HostPeerId, Account = Self->HostAccountId()](const FVornicRelayPeer& Peer, bool bVouches) {
+				return NeededForHostOf(Peer, HostId, Account, bVouches);
+			};
+		}
+		return Listing;
+	};
 	LobbySocket->Open(VornicCollab::GetRelayUrl(), -1, 15.0f);
 }
 
@@ -274,6 +289,26 @@ const UVornicCollabManager::FLobbyKind* UVornicCollabManager::FindLobbyKind(cons
 		 }},
 	};
 	return VornicRelayKinds::Find(Rows, Name, bMessage);
+}
+
+bool UVornicCollabManager::ReadsLobbyFields(const FJsonObject& Message)
+{
+	FString Type;
+	if (!Message.TryGetStringField(TEXT("t"), Type) || !FindLobbyKind(Type, true))
+	{
+		return false;
+	}
+	if (!Type.Equals(TEXT("ev"), ESearchCase::IgnoreCase))
+	{
+		return true;
+	}
+	// An event of a lobby kind, or the room's end in its short form.
+	FString Kind;
+	if (Message.TryGetStringField(TEXT("kind"), Kind) && !Kind.IsEmpty())
+	{
+		return !Kind.Equals(TEXT("end"), ESearchCase::IgnoreCase) && FindLobbyKind(Kind, false);
+	}
+	return Message.TryGetStringField(TEXT("k"), Kind) && Kind.Equals(TEXT("end"), ESearchCase::IgnoreCase);
 }
 
 bool UVornicCollabManager::AcceptsLobbySender(const FLobbyKind& Row, const FJsonObject& Message, int32 From) const
@@ -487,6 +522,7 @@ void UVornicCollabManager::HandleLobbySync(const TSharedRef<FJsonObject>& Messag
 		// until that peer proves to be the host.
 		if (From != HostPeerId)
 		{
+			LetGoLobbyState(MoveTemp(HeldSync));
 			HeldSync = State;
 			HeldSyncFrom = From;
 			return;
@@ -619,12 +655,24 @@ void UVornicCollabManager::ApplyHeldSync()
 	{
 		return;
 	}
-	const TSharedPtr<FJsonObject> State = MoveTemp(HeldSync);
+	TSharedPtr<FJsonObject> State = MoveTemp(HeldSync);
 	HeldSync.Reset();
 	HeldSyncFrom = -1;
 	ApplySyncState(State);
+	LetGoLobbyState(MoveTemp(State));
 	OnLobbyChanged.Broadcast();
 	OpenPendingLateJoin();
+}
+
+void UVornicCollabManager::LetGoLobbyState(TSharedPtr<FJsonObject>&& State)
+{
+	if (State.IsValid())
+	{
+		TArray<TSharedRef<FJsonObject>> Gone;
+		Gone.Add(State.ToSharedRef());
+		State.Reset();
+		FVornicHeldEvents::LetGo(MoveTemp(Gone));
+	}
 }
 
 void UVornicCollabManager::HandleLobbyEv(const TSharedRef<FJsonObject>& Message)

@@ -1,11 +1,14 @@
 #include "Collab/VornicLongWelcome.h"
 
 #include "Collab/VornicCollabRecords.h"
+#include "Collab/VornicRelayTail.h"
+#include "Dom/JsonObject.h"
 #include "JsonGlobals.h"
 #include "Misc/LimitSetting.h"
 #include "Misc/Parse.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace
@@ -75,6 +78,52 @@ namespace
 
 	// The most bytes one character of a string takes as read: an escape of a UTF-16 unit.
 	constexpr size_t MaxCharBytes = 6;
+
+	const int32 IdKey = PeerKeyOf(TEXT("id"));
+	const int32 VerifiedKey = PeerKeyOf(TEXT("verified"));
+
+	// The peer record a peer object kept reads as (its text as written).
+	FVornicRelayPeer PeerOfText(const char* Text, size_t Size)
+	{
+		TSharedPtr<FJsonObject> Object;
+		if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(FString(std::string_view(Text, Size))), Object) || !Object.IsValid())
+		{
+			return FVornicRelayPeer();
+		}
+		return FVornicRelayPeer::FromJson(Object);
+	}
+
+	// What a byte is to the reader, by table: of a contained value, 1 for those that change where
+	// it ends (Marks; in a string of it, StringMarks: its quote and backslash); of a string that is
+	// written, 1 for those copied as they are (Plain: none of a quote, a backslash or a control
+	// character); an escape's letter (Escapes) and a hex digit's value (Hex, -1: none).
+	struct FByteKinds
+	{
+		uint8 Marks[256] = {};
+		uint8 StringMarks[256] = {};
+		uint8 Plain[256] = {};
+		uint8 Escapes[256] = {};
+		int8 Hex[256] = {};
+		FByteKinds()
+		{
+			for (const char C : {'"', '{', '}', '[', ']'})
+			{
+				Marks[uint8(C)] = 1;
+			}
+			StringMarks[uint8('"')] = 1;
+			StringMarks[uint8('\\')] = 1;
+			for (int32 Byte = 0; Byte < 256; ++Byte)
+			{
+				Plain[Byte] = Byte >= 0x20 && Byte != '"' && Byte != '\\';
+				Hex[Byte] = int8(Byte >= '0' && Byte <= '9' ? Byte - '0' : Byte >= 'a' && Byte <= 'f' ? Byte - 'a' + 10 : Byte >= 'A' && Byte <= 'F' ? Byte - 'A' + 10 : -1);
+			}
+			for (const char C : {'"', '\\', '/', 'b', 'f', 'n', 'r', 't', 'u'})
+			{
+				Escapes[uint8(C)] = 1;
+			}
+		}
+	};
+	const FByteKinds ByteKinds;
 }
 
 int32 FVornicLongWelcome::FieldCharsFromSettings()
@@ -89,7 +138,8 @@ int64 FVornicLongWelcome::PeerBytesFromSettings()
 	return Max.Get();
 }
 
-FVornicLongWelcome::FVornicLongWelcome(int32 InFieldChars, int64 InPeerBytes, int64 InMaxBytes) : FieldChars(InFieldChars), PeerBytes(InPeerBytes), MaxBytes(InMaxBytes)
+FVornicLongWelcome::FVornicLongWelcome(int32 InFieldChars, int64 InPeerBytes, int64 InMaxBytes, FVornicPeerListing InListing)
+	: FieldChars(InFieldChars), PeerBytes(InPeerBytes), MaxBytes(InMaxBytes), Listing(MoveTemp(InListing))
 {
 }
 
@@ -99,9 +149,31 @@ bool FVornicLongWelcome::Read(const char* Utf8, SIZE_T Size)
 	{
 		return false;
 	}
-	for (SIZE_T Index = 0; Index < Size; ++Index)
+	if (At.BytesRead == 0)
 	{
-		if (!Step(Utf8[Index]))
+		PeersLeftOut = 0;
+	}
+	KeepTail(Utf8, Size);
+	for (SIZE_T Index = 0; Index < Size;)
+	{
+		if (At.bLost)
+		{
+			At.BytesRead += Size - Index;
+			break;
+		}
+		// What needs no step of its own is passed at once: a contained value's bytes up to its end,
+		// those of a string that is not written (skipped, or past its cut), what a written string
+		// copies as it is, and a scalar's past what is kept of it.
+		const SIZE_T Plain = PassPlain(Utf8 + Index, Size - Index);
+		Index += Plain;
+		At.BytesRead += Plain;
+		if (Index == Size)
+		{
+			break;
+		}
+		const char C = Utf8[Index++];
+		++At.BytesRead;
+		if (!Step(C) && !LosePeers())
 		{
 			return Refuse();
 		}
@@ -109,19 +181,453 @@ bool FVornicLongWelcome::Read(const char* Utf8, SIZE_T Size)
 	return Fits() || Refuse();
 }
 
-bool FVornicLongWelcome::Finish(FString& OutText)
+bool FVornicLongWelcome::Finish(FString& OutText, TArray<FVornicPeerObjectCost>* OutCosts)
 {
-	const bool bRead = !At.bRefused && At.Expect == EExpect::Done && At.Token == EToken::None && At.bWelcome && Fits();
+	// A text that ends within its peers has lost them from the peer being read.
+	if (!At.bRefused && !At.bLost && At.Expect != EExpect::Done)
+	{
+		LosePeers();
+	}
+	const bool bTail = !At.bRefused && (!At.bLost || ReadTail());
+	const bool bRead = bTail && !At.bRefused && At.Expect == EExpect::Done && At.Token == EToken::None && At.bPeerList && Fits();
+	if (!At.bRefused)
+	{
+		bWasPeerList = At.bPeerList;
+	}
 	if (bRead)
 	{
-		OutText = FString(int32(Out.size()), Out.data());
+		OutText = FString(std::string_view(Out.data(), Out.size()));
+		if (OutCosts)
+		{
+			*OutCosts = MoveTemp(Costs);
+		}
 	}
 	Reset();
 	return bRead;
 }
 
+bool FVornicLongWelcome::Cut(const char* Utf8, SIZE_T Size, FString& OutText, TArray<FVornicPeerObjectCost>* OutCosts)
+{
+	const bool bRead = Read(Utf8, Size);
+	return Finish(OutText, OutCosts) && bRead;
+}
+
+SIZE_T FVornicLongWelcome::PassPlain(const char* Utf8, SIZE_T Size)
+{
+	switch (At.Token)
+	{
+	case EToken::Contained:
+		return PassContained(Utf8, Size);
+	case EToken::String:
+		if (At.bKeepType)
+		{
+			return 0;
+		}
+		return At.bWriting && !At.bCut ? PassWritten(Utf8, Size) : PassSkipped(Utf8, Size);
+	case EToken::Scalar:
+	{
+		// A scalar past what is kept of it goes on to its end.
+		SIZE_T Index = 0;
+		if (At.bKeptPast)
+		{
+			const bool bBracketEnds = Levels.back().Mode != EMode::Peer;
+			while (Index < Size && Utf8[Index] != ',' && Utf8[Index] != '}' && !IsSpace(Utf8[Index]) && (Utf8[Index] != ']' || !bBracketEnds))
+			{
+				++Index;
+			}
+		}
+		return Index;
+	}
+	default:
+		return 0;
+	}
+}
+
+SIZE_T FVornicLongWelcome::PassContained(const char* Utf8, SIZE_T Size)
+{
+	// As StepContained reads it, up to a closing bracket that ends the value or does not match.
+	SIZE_T Index = 0;
+	while (Index < Size)
+	{
+		if (At.bStringEscape)
+		{
+			At.bStringEscape = false;
+			++Index;
+			continue;
+		}
+		const uint8* const Marks = At.bInString ? ByteKinds.StringMarks : ByteKinds.Marks;
+		while (Index < Size && !Marks[uint8(Utf8[Index])])
+		{
+			++Index;
+		}
+		if (Index == Size)
+		{
+			break;
+		}
+		const char C = Utf8[Index];
+		if (At.bInString)
+		{
+			// A backslash escapes the next byte; a quote ends the string.
+			At.bStringEscape = C == '\\';
+			At.bInString = At.bStringEscape;
+		}
+		else if (C == '"')
+		{
+			At.bInString = true;
+		}
+		else if (C == '{' || C == '[')
+		{
+			At.Awaited += C == '{' ? '}' : ']';
+		}
+		else if (At.Awaited.size() > 1 && At.Awaited.back() == C)
+		{
+			At.Awaited.pop_back();
+		}
+		else
+		{
+			break;
+		}
+		++Index;
+	}
+	return Index;
+}
+
+SIZE_T FVornicLongWelcome::PassSkipped(const char* Utf8, SIZE_T Size)
+{
+	// As StepString reads a string that is not written, up to the quote that may end it: a
+	// backslash escapes the byte after it, and the four bytes after "\\u" are taken as its digits
+	// but for a quote.
+	SIZE_T Index = 0;
+	while (Index < Size)
+	{
+		if (At.HexLeft > 0)
+		{
+			if (Utf8[Index] == '"')
+			{
+				break;
+			}
+			--At.HexLeft;
+			++Index;
+			continue;
+		}
+		if (At.bEscape)
+		{
+			At.bEscape = false;
+			At.HexLeft = Utf8[Index] == 'u' ? 4 : 0;
+			++Index;
+			continue;
+		}
+		while (Index < Size && !ByteKinds.StringMarks[uint8(Utf8[Index])])
+		{
+			++Index;
+		}
+		if (Index == Size || Utf8[Index] == '"')
+		{
+			break;
+		}
+		// A whole escape of a hex character at once, when no quote ends the string within it.
+		if (Index + 6 <= Size && Utf8[Index + 1] == 'u' && Utf8[Index + 2] != '"' && Utf8[Index + 3] != '"' && Utf8[Index + 4] != '"' && Utf8[Index + 5] != '"')
+		{
+			Index += 6;
+			continue;
+		}
+		At.bEscape = true;
+		++Index;
+	}
+	return Index;
+}
+
+SIZE_T FVornicLongWelcome::PassWritten(const char* Utf8, SIZE_T Size)
+{
+	// As StepString writes a string, for the bytes it copies as they are and whole escapes of the
+	// grammar; anything else (its end, a fault, an escape cut by the piece's end, the cut) is left
+	// to it. What is passed is copied at once.
+	if (At.bEscape || At.HexLeft > 0)
+	{
+		return 0;
+	}
+	// A character starts only while the string has room for it: in a peer, for its next character
+	// and closing quote within what the peer may keep (a start in Out at most LastStart).
+	const size_t Written = Out.size();
+	const int64 LastStart = Levels.back().Mode == EMode::Peer && At.bCharged ? int64(At.FieldStart) + At.PeerLeft - int64(MaxCharBytes + 1) : MAX_int64;
+	SIZE_T Index = 0;
+	while (Index < Size)
+	{
+		const SIZE_T Bytes = EscapeOrPlainBytes(Utf8 + Index, Size - Index);
+		if (Bytes == 0)
+		{
+			break;
+		}
+		if (Utf8[Index] == '\\' || (uint8(Utf8[Index]) & 0xC0) != 0x80)
+		{
+			const int64 Start = int64(Written + Index);
+			if (At.Chars == FieldChars || Start > LastStart)
+			{
+				break;
+			}
+			At.LastCharAt = size_t(Start);
+			At.bLastHigh = Bytes == 6 && IsHighHalf(Utf8 + Index + 2);
+			++At.Chars;
+		}
+		Index += Bytes;
+	}
+	Out.append(Utf8, Index);
+	return Index;
+}
+
+SIZE_T FVornicLongWelcome::EscapeOrPlainBytes(const char* Utf8, SIZE_T Size)
+{
+	if (ByteKinds.Plain[uint8(Utf8[0])])
+	{
+		return 1;
+	}
+	if (Utf8[0] != '\\' || Size < 2 || !ByteKinds.Escapes[uint8(Utf8[1])])
+	{
+		return 0;
+	}
+	if (Utf8[1] != 'u')
+	{
+		return 2;
+	}
+	if (Size < 6)
+	{
+		return 0;
+	}
+	for (SIZE_T Digit = 2; Digit < 6; ++Digit)
+	{
+		if (ByteKinds.Hex[uint8(Utf8[Digit])] < 0)
+		{
+			return 0;
+		}
+	}
+	return 6;
+}
+
+bool FVornicLongWelcome::IsHighHalf(const char* Digits)
+{
+	if (Digits[0] != 'd' && Digits[0] != 'D')
+	{
+		return false;
+	}
+	uint32 Code = 0;
+	for (int32 Digit = 0; Digit < 4; ++Digit)
+	{
+		Code = Code * 16 + uint32(ByteKinds.Hex[uint8(Digits[Digit])]);
+	}
+	return Code >= 0xD800 && Code <= 0xDBFF;
+}
+
+bool FVornicLongWelcome::StepContained(char C)
+{
+	if (At.bInString)
+	{
+		if (At.bStringEscape)
+		{
+			At.bStringEscape = false;
+		}
+		else if (C == '\\')
+		{
+			At.bStringEscape = true;
+		}
+		else if (C == '"')
+		{
+			At.bInString = false;
+		}
+		return true;
+	}
+	switch (C)
+	{
+	case '"':
+		At.bInString = true;
+		return true;
+	case '{':
+	case '[':
+		At.Awaited += C == '{' ? '}' : ']';
+		return true;
+	case '}':
+	case ']':
+		if (At.Awaited.back() != C)
+		{
+			return false;
+		}
+		At.Awaited.pop_back();
+		if (At.Awaited.empty())
+		{
+			At.Token = EToken::None;
+			At.Expect = EExpect::CommaOrEnd;
+		}
+		return true;
+	default:
+		return true;
+	}
+}
+
+void FVornicLongWelcome::BeginPeer(size_t Start, bool bAfterAny)
+{
+	// What this peer's hello said may keep its bytes; the relay's own fields are kept apart.
+	At.PeerLeft = PeerBytes;
+	At.RelayKeysSeen = 0;
+	At.PeerStart = Start;
+	At.bPeerAfterAny = bAfterAny;
+	At.PeerFrom = At.BytesRead - 1;
+	At.PeerId = -1;
+	// Past the listing, with no room left for the host's, a peer is read and nothing of it kept.
+	At.bPeerPassed = Levels.size() == 2 && Levels.back().Mode == EMode::Peers && Listing.MaxPeers > 0 && At.PeersKept >= Listing.MaxPeers
+		&& (At.HostPeersKept >= Listing.MaxHostPeers || !Listing.MayBeHost);
+}
+
+void FVornicLongWelcome::EndPeer()
+{
+	if (!At.bKindKnown)
+	{
+		At.bKindKnown = true;
+		At.bVouches = (At.RelayKeysSeen & (1u << VerifiedKey)) != 0;
+	}
+	// Of "peers", only those a member lists are kept, as it lists them.
+	const bool bListed = Levels.size() == 2 && Levels.back().Mode == EMode::Peers;
+	bool bKept = true;
+	if (bListed && At.bPeerPassed)
+	{
+		bKept = false;
+	}
+	else if (bListed && Listing.MaxPeers > 0)
+	{
+		if (At.PeersKept < Listing.MaxPeers)
+		{
+			++At.PeersKept;
+		}
+		else if (At.HostPeersKept < Listing.MaxHostPeers && Listing.MayBeHost)
+		{
+			const size_t Begin = At.PeerStart + (At.bPeerAfterAny ? 1 : 0);
+			bKept = Listing.MayBeHost(PeerOfText(Out.data() + Begin, Out.size() - Begin), At.bVouches);
+			At.HostPeersKept += bKept ? 1 : 0;
+		}
+		else
+		{
+			bKept = false;
+		}
+	}
+	if (!bKept)
+	{
+		Out.resize(At.PeerStart);
+		Levels.back().bAny = At.bPeerAfterAny;
+	}
+	else
+	{
+		Costs.Add({At.PeerId, int64(At.BytesRead - At.PeerFrom)});
+	}
+	if (bListed)
+	{
+		At.PeersEnd = Out.size();
+		At.bPeersAny = Levels.back().bAny;
+	}
+}
+
+bool FVornicLongWelcome::LosePeers()
+{
+	// Within the peers, or past them at the top level (where they may have ended early).
+	const bool bInPeers = Levels.size() >= 2 && (Levels[1].Mode == EMode::Peers || Levels[1].Mode == EMode::Peer);
+	if (!bInPeers && !At.bPeersEnded)
+	{
+		return false;
+	}
+	if (!bInPeers)
+	{
+		// (The top level may have ended too, with more after it.)
+		if (Levels.empty())
+		{
+			Levels.push_back({true, EMode::Copy, true});
+		}
+		Levels.resize(1);
+		Levels.push_back({At.bPeersWereJoin, At.bPeersWereJoin ? EMode::Peer : EMode::Peers, At.bPeersAny});
+		At.MemberStart = At.PeersMemberStart;
+		At.bMemberAfterAny = At.bPeersMemberAfterAny;
+	}
+	At.bLostList = Levels[1].Mode == EMode::Peers;
+	if (At.bLostList)
+	{
+		Out.resize(At.PeersEnd);
+		Levels.resize(2);
+		Levels.back().bAny = At.bPeersAny;
+	}
+	else
+	{
+		// The join's peer goes with its member.
+		Out.resize(At.MemberStart);
+		Levels.resize(1);
+		Levels.back().bAny = At.bMemberAfterAny;
+	}
+	++PeersLeftOut;
+	At.bLost = true;
+	At.Token = EToken::None;
+	At.bEscape = false;
+	At.HexLeft = 0;
+	At.bWriting = false;
+	At.bCharged = false;
+	At.bKeepType = false;
+	At.bTypeNext = false;
+	At.Awaited.clear();
+	return true;
+}
+
+void FVornicLongWelcome::KeepTail(const char* Utf8, SIZE_T Size)
+{
+	// The last bytes of the text, in a ring once it holds them all.
+	if (Size >= MaxTailBytes)
+	{
+		Tail.assign(Utf8 + Size - MaxTailBytes, MaxTailBytes);
+		At.TailAt = 0;
+		return;
+	}
+	if (Tail.size() < MaxTailBytes)
+	{
+		const size_t Appended = FMath::Min(Size, MaxTailBytes - Tail.size());
+		Tail.append(Utf8, Appended);
+		Utf8 += Appended;
+		Size -= Appended;
+	}
+	while (Size > 0)
+	{
+		const size_t Piece = FMath::Min(Size, MaxTailBytes - At.TailAt);
+		std::memcpy(Tail.data() + At.TailAt, Utf8, Piece);
+		At.TailAt = (At.TailAt + Piece) % MaxTailBytes;
+		Utf8 += Piece;
+		Size -= Piece;
+	}
+}
+
+bool FVornicLongWelcome::ReadTail()
+{
+	std::string Last = Tail.substr(At.TailAt) + Tail.substr(0, At.TailAt);
+	Tail.clear();
+	const int64 Start = VornicRelayTail::StartOf(Last.data(), int64(Last.size()));
+	if (Start < 0)
+	{
+		return false;
+	}
+	if (At.bLostList)
+	{
+		Out += ']';
+		Levels.pop_back();
+	}
+	At.bLost = false;
+	At.Expect = EExpect::CommaOrEnd;
+	for (size_t Index = size_t(Start); Index < Last.size(); ++Index)
+	{
+		if (!Step(Last[Index]))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
 bool FVornicLongWelcome::Step(char C)
 {
+	if (At.Token == EToken::Contained)
+	{
+		return StepContained(C);
+	}
 	if (At.Token == EToken::Name || At.Token == EToken::String)
 	{
 		StepString(C);
@@ -134,7 +640,8 @@ bool FVornicLongWelcome::Step(char C)
 			return EndName();
 		}
 		// A string value ended: the top level's "t" says what the text is.
-		if (At.bKeepType && !(!At.bKeptPast && Unescaped(At.Kept).Equals(TEXT("welcome"), ESearchCase::IgnoreCase)))
+		const FString Type = At.bKeepType && !At.bKeptPast ? Unescaped(At.Kept) : FString();
+		if (At.bKeepType && !(Type.Equals(TEXT("welcome"), ESearchCase::IgnoreCase) || Type.Equals(TEXT("join"), ESearchCase::IgnoreCase)))
 		{
 			return false;
 		}
@@ -147,14 +654,15 @@ bool FVornicLongWelcome::Step(char C)
 		{
 			return false;
 		}
-		At.bWelcome = At.bWelcome || At.bKeepType;
+		At.bPeerList = At.bPeerList || At.bKeepType;
 		At.bKeepType = false;
 		At.Expect = Levels.empty() ? EExpect::Done : EExpect::CommaOrEnd;
 		return true;
 	}
 	if (At.Token == EToken::Scalar)
 	{
-		if (C != ',' && C != '}' && C != ']' && !IsSpace(C))
+		// A value of a peer's field goes on to the object's end (a bracket in it is its own).
+		if (C != ',' && C != '}' && !IsSpace(C) && (C != ']' || Levels.back().Mode == EMode::Peer))
 		{
 			At.bKeptPast = At.bKeptPast || At.Kept.size() >= MaxNameBytes;
 			if (!At.bKeptPast)
@@ -186,12 +694,22 @@ bool FVornicLongWelcome::Step(char C)
 			{
 				return false;
 			}
-			if (Levels.back().Mode != EMode::Skip)
+			const EMode Ended = Levels.back().Mode;
+			if (Ended != EMode::Skip)
 			{
 				Out += C;
 			}
+			if (Levels.size() == 2 && (Ended == EMode::Peers || Ended == EMode::Peer))
+			{
+				At.bPeersEnded = true;
+				At.bPeersWereJoin = Ended == EMode::Peer;
+			}
 			Levels.pop_back();
 			At.Expect = Levels.empty() ? EExpect::Done : EExpect::CommaOrEnd;
+			if (Ended == EMode::Peer)
+			{
+				EndPeer();
+			}
 			return true;
 		}
 		if (At.Expect == EExpect::CommaOrEnd)
@@ -235,6 +753,10 @@ bool FVornicLongWelcome::Step(char C)
 
 bool FVornicLongWelcome::StartValue(char C)
 {
+	if (C == ',' || C == ':' || C == '}' || C == ']')
+	{
+		return false;
+	}
 	// The value's mode: a member's as its name decided, an element's as its array's.
 	EMode Mode = At.Next;
 	if (Levels.empty())
@@ -251,20 +773,47 @@ bool FVornicLongWelcome::StartValue(char C)
 		Mode = Array == EMode::Peers ? (C == '{' ? EMode::Peer : EMode::Skip) : Array;
 		if (Mode == EMode::Peer)
 		{
-			// What this peer's hello said may keep its bytes; the relay's own fields are kept apart.
-			At.PeerLeft = PeerBytes;
-			At.RelayKeysSeen = 0;
+			BeginPeer(Out.size(), Levels.back().bAny);
 		}
 		if (Mode != EMode::Skip)
 		{
 			WriteSeparator();
 		}
 	}
+	else if (Mode == EMode::Peer)
+	{
+		// The join's "peer": a peer object; anything else is copied as it is.
+		Mode = C == '{' ? EMode::Peer : EMode::Copy;
+		if (Mode == EMode::Peer)
+		{
+			BeginPeer(At.MemberStart, At.bMemberAfterAny);
+			At.PeersMemberStart = At.MemberStart;
+			At.bPeersMemberAfterAny = At.bMemberAfterAny;
+		}
+	}
+	else if (Mode == EMode::Peers && C != '[')
+	{
+		Mode = EMode::Copy;
+	}
 	At.bKeepType = At.bTypeNext;
 	At.bTypeNext = false;
 	if (At.bKeepType && C != '"')
 	{
 		return false;
+	}
+	if ((C == '{' || C == '[') && !Levels.empty() && Levels.back().Mode == EMode::Peer)
+	{
+		// No field of a peer is an array or object: it goes on to its matching bracket.
+		if (Mode == EMode::PeerField)
+		{
+			Out += "null";
+			EndPeerField();
+		}
+		At.Token = EToken::Contained;
+		At.Awaited.assign(1, C == '{' ? '}' : ']');
+		At.bInString = false;
+		At.bStringEscape = false;
+		return true;
 	}
 	if (C == '{' || C == '[')
 	{
@@ -273,23 +822,19 @@ bool FVornicLongWelcome::StartValue(char C)
 			return false;
 		}
 		const bool bObject = C == '{';
-		if (Mode == EMode::PeerField)
-		{
-			// No field of a peer is an array or object.
-			Out += "null";
-			EndPeerField();
-			Mode = EMode::Skip;
-		}
-		else if (Mode == EMode::Peers && bObject)
-		{
-			Mode = EMode::Copy;
-		}
 		if (Mode != EMode::Skip)
 		{
 			Out += C;
 		}
 		Levels.push_back({bObject, Mode});
 		At.Expect = bObject ? EExpect::NameOrEnd : EExpect::ValueOrEnd;
+		if (Mode == EMode::Peers)
+		{
+			At.PeersEnd = Out.size();
+			At.bPeersAny = false;
+			At.PeersMemberStart = At.MemberStart;
+			At.bPeersMemberAfterAny = At.bMemberAfterAny;
+		}
 		return true;
 	}
 	At.bWriting = Mode != EMode::Skip;
@@ -321,17 +866,28 @@ bool FVornicLongWelcome::EndName()
 	if (bTop && !At.bKeptPast && Name.Equals(TEXT("from"), ESearchCase::IgnoreCase))
 	{
 		// A peer's frame, not the relay's own.
+		At.bPeerList = false;
 		return false;
 	}
 	At.Next = EMode::Skip;
+	At.FieldKey = -1;
+	if (bTop)
+	{
+		At.MemberStart = Out.size();
+		At.bMemberAfterAny = Object.bAny;
+	}
 	if (!At.bKeptPast && Object.Mode == EMode::Copy)
 	{
-		At.Next = bTop && Name.Equals(TEXT("peers"), ESearchCase::IgnoreCase) ? EMode::Peers : EMode::Copy;
+		At.Next = !bTop ? EMode::Copy
+			: Name.Equals(TEXT("peers"), ESearchCase::IgnoreCase) ? EMode::Peers
+			: Name.Equals(TEXT("peer"), ESearchCase::IgnoreCase) ? EMode::Peer
+																 : EMode::Copy;
 		At.bTypeNext = bTop && Name.Equals(TEXT("t"), ESearchCase::IgnoreCase);
 	}
-	else if (const int32 Key = !At.bKeptPast && Object.Mode == EMode::Peer ? PeerKeyOf(Name) : -1; Key >= 0)
+	else if (const int32 Key = !At.bKeptPast && Object.Mode == EMode::Peer && !At.bPeerPassed ? PeerKeyOf(Name) : -1; Key >= 0)
 	{
 		At.Next = EMode::PeerField;
+		At.FieldKey = Key;
 		// The relay's own fields are kept once each whatever the peer's took; anything else pays.
 		const uint32 Bit = 1u << Key;
 		At.bCharged = !IsRelaysOwnKey(Key) || (At.RelayKeysSeen & Bit) != 0;
@@ -386,6 +942,10 @@ bool FVornicLongWelcome::EndScalar()
 	Out += At.bKeptPast ? std::string("null") : At.Kept;
 	if (Levels.back().Mode == EMode::Peer)
 	{
+		if (At.FieldKey == IdKey && !At.bKeptPast)
+		{
+			At.PeerId = int32(FMath::Clamp(FCString::Atod(*FString(std::string_view(At.Kept))), double(MIN_int32), double(MAX_int32)));
+		}
 		EndPeerField();
 	}
 	return true;
@@ -393,11 +953,17 @@ bool FVornicLongWelcome::EndScalar()
 
 void FVornicLongWelcome::StepString(char C)
 {
+	// A string ends at the next quote no backslash escapes (an escape cut short there is a fault).
+	const bool bEnds = C == '"' && !At.bEscape;
 	// A byte the readers refuse where it stands: an escape of no grammar, a hex digit that is none,
 	// a control character as it is.
-	const bool bFault = At.bEscape ? (C == 0 || std::strchr("\"\\/bfnrtu", C) == nullptr)
-								   : (At.HexLeft > 0 ? !std::isxdigit(uint8(C)) : (C != '"' && uint8(C) < 0x20));
-	if ((At.Token == EToken::Name || At.bKeepType) && !(C == '"' && !At.bEscape && At.HexLeft == 0))
+	const bool bFault = At.bEscape ? !ByteKinds.Escapes[uint8(C)] : (At.HexLeft > 0 ? ByteKinds.Hex[uint8(C)] < 0 : (C != '"' && uint8(C) < 0x20));
+	if (bEnds && At.HexLeft > 0)
+	{
+		At.HexLeft = 0;
+		At.bBadText = At.bBadText || At.Token == EToken::Name || (At.bWriting && !At.bCut);
+	}
+	if ((At.Token == EToken::Name || At.bKeepType) && !bEnds)
 	{
 		At.bKeptPast = At.bKeptPast || At.Kept.size() >= MaxNameBytes;
 		if (!At.bKeptPast)
@@ -407,6 +973,15 @@ void FVornicLongWelcome::StepString(char C)
 		}
 	}
 	bool bCharStarts = false;
+	if (bEnds)
+	{
+		At.Token = EToken::None;
+		if (At.bWriting)
+		{
+			Out += C;
+		}
+		return;
+	}
 	if (At.bEscape)
 	{
 		At.bEscape = false;
@@ -416,20 +991,11 @@ void FVornicLongWelcome::StepString(char C)
 	else if (At.HexLeft > 0)
 	{
 		--At.HexLeft;
-		At.Hex = At.Hex * 16 + uint32(FParse::HexDigit(TCHAR(uint8(C))));
+		At.Hex = At.Hex * 16 + uint32(FMath::Max<int8>(ByteKinds.Hex[uint8(C)], 0));
 		if (At.HexLeft == 0 && At.bWriting && !At.bCut)
 		{
 			At.bLastHigh = At.Hex >= 0xD800 && At.Hex <= 0xDBFF;
 		}
-	}
-	else if (C == '"')
-	{
-		At.Token = EToken::None;
-		if (At.bWriting)
-		{
-			Out += C;
-		}
-		return;
 	}
 	else
 	{
@@ -499,6 +1065,7 @@ void FVornicLongWelcome::WriteSeparator()
 
 bool FVornicLongWelcome::Refuse()
 {
+	bWasPeerList = At.bPeerList;
 	Reset();
 	At.bRefused = true;
 	return false;
@@ -515,5 +1082,8 @@ void FVornicLongWelcome::Reset()
 	Out.shrink_to_fit();
 	Levels.clear();
 	Levels.shrink_to_fit();
+	Tail.clear();
+	Tail.shrink_to_fit();
+	Costs.Reset();
 	At = FAt();
 }

@@ -2,6 +2,7 @@
 
 #include "Async/TaskGraphInterfaces.h"
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicLongWelcome.h"
 #include "Collab/VornicRelayPeerList.h"
 #include "Collab/VornicSenderShares.h"
 #include "CoreGlobals.h"
@@ -920,6 +921,9 @@ void FVornicRelayIntake::LetGo(TArray<TSharedRef<FJsonObject>>&& Messages)
 		{
 			State->Ways[SmallWay].Released.Emplace_GetRef().Frame.Message = MoveTemp(Message);
 		}
+		// A shared reference is copied, not moved: the caller's go here, under the lock, before the
+		// freeing thread can take its own, so that the last is never the caller's.
+		Messages.Empty();
 	}
 	StartReaders();
 	State->FreeWake->Trigger();
@@ -1066,6 +1070,23 @@ void FVornicRelayIntake::NoteNamedTwice()
 	if (!bDuplicateLogged.exchange(true))
 	{
 		UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": a message naming a field twice is dropped (and every such message after it)"), *Label);
+	}
+}
+
+void FVornicRelayIntake::CountPeerObjects(const TArray<FVornicPeerObjectCost>& Costs)
+{
+	FState& S = *State;
+	FScopeLock Guard(&S.Lock);
+	const double Now = FPlatformTime::Seconds();
+	for (const FVornicPeerObjectCost& Cost : Costs)
+	{
+		if (Cost.PeerId >= 0)
+		{
+			const int64 Key = S.KeyOf(Cost.PeerId);
+			// Owed whatever its budget holds: the relay's frame was read for this peer's words.
+			S.Shares.Count(Key, double(Cost.Bytes), Now);
+			S.Shares.Owe(Key, double(Cost.Bytes), Now);
+		}
 	}
 }
 

@@ -7,6 +7,47 @@
 #include "Modules/ModuleManager.h"
 #include "WebSocketsModule.h"
 
+namespace
+{
+	// The relay's welcome or join, cut as it was read: taken as any frame, what each of its peer
+	// objects cost counted against that peer, and a peer object left out said in one line.
+	void TakeCutText(FVornicRelayIntake& Intake, const FString& Label, FString&& Text, const TArray<FVornicPeerObjectCost>& Costs, int32 PeersLeftOut)
+	{
+		if (PeersLeftOut > 0)
+		{
+			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": the relay's welcome or join holds a peer object that cannot be read: that peer is left out, with any listed after it"), *Label);
+		}
+		Intake.Take(MoveTemp(Text));
+		Intake.CountPeerObjects(Costs);
+	}
+
+	// A whole frame, before it is made into text: the relay's own welcome or join is cut here, so
+	// that what its peers' hellos said is bounded before anything of it is read (true: it was taken
+	// so, or it cannot be read even cut and is dropped, and its text goes; either way nothing of it
+	// is read uncut). A frame that opens with the relay's stamp of a sender is a peer's.
+	bool TakeCut(FVornicRelayIntake& Intake, const FString& Label, FVornicLongWelcome& Cut, const char* Utf8, SIZE_T Size)
+	{
+		int32 From = -1;
+		FString Text;
+		TArray<FVornicPeerObjectCost> Costs;
+		if (FVornicRelayIntake::StampOf(Utf8, Size, From))
+		{
+			return false;
+		}
+		if (!Cut.Cut(Utf8, Size, Text, &Costs))
+		{
+			if (Cut.WasPeerList())
+			{
+				UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": the relay's welcome or join of %llu bytes cannot be read even with its peers' fields cut: it is dropped"), *Label,
+					static_cast<unsigned long long>(Size));
+			}
+			return Cut.WasPeerList();
+		}
+		TakeCutText(Intake, Label, MoveTemp(Text), Costs, Cut.NumPeersLeftOut());
+		return true;
+	}
+}
+
 FVornicRelaySocket::FVornicRelaySocket(const FString& InLabel) : Label(InLabel), Intake(MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(InLabel))
 {
 }
@@ -91,33 +132,39 @@ void FVornicRelaySocket::Connect()
 			Taker->Take(MoveTemp(Text));
 		}
 	});
-	// A frame of a sender past its budget is dropped by its length, before it is made into text.
-	Socket->SetTextMessageFilter([WeakIntake = TWeakPtr<FVornicRelayIntake, ESPMode::ThreadSafe>(Intake)](const char* Utf8, SIZE_T Size) {
+	// The peers a welcome keeps are those the owner lists now.
+	const FVornicPeerListing Listing = WelcomeListing ? WelcomeListing() : FVornicPeerListing();
+	const auto MakeCut = [&Listing] {
+		return MakeShared<FVornicLongWelcome>(FVornicLongWelcome::FieldCharsFromSettings(), FVornicLongWelcome::PeerBytesFromSettings(), int64(MaxTextFrameBytes), Listing);
+	};
+	// A frame of a sender past its budget is dropped by its length, before it is made into text; the
+	// relay's welcome or join is taken cut instead.
+	Socket->SetTextMessageFilter([WeakIntake = TWeakPtr<FVornicRelayIntake, ESPMode::ThreadSafe>(Intake), Label = Label, Cut = MakeCut()](const char* Utf8, SIZE_T Size) {
 		const TSharedPtr<FVornicRelayIntake, ESPMode::ThreadSafe> Taker = WeakIntake.Pin();
-		return Taker.IsValid() && !Taker->RefusesUnread(Utf8, Size);
+		return Taker.IsValid() && !Taker->RefusesUnread(Utf8, Size) && !TakeCut(*Taker, Label, *Cut, Utf8, Size);
 	});
-	// A welcome longer than that is long because of what the peers' hellos said of them: it is read
-	// as it comes with their fields cut, and taken as any frame. Anything else that long closes the
-	// connection (1009).
-	Socket->SetOversizedTextReader([WeakIntake = TWeakPtr<FVornicRelayIntake, ESPMode::ThreadSafe>(Intake), Label = Label,
-									   Welcome = MakeShared<FVornicLongWelcome>(FVornicLongWelcome::FieldCharsFromSettings(), FVornicLongWelcome::PeerBytesFromSettings(), int64(MaxTextFrameBytes)), Bytes = MakeShared<uint64>(0)](
+	// A welcome or join longer than that is long because of what the peers' hellos said of them: it
+	// is read as it comes with their fields cut, and taken as any frame. Anything else that long
+	// closes the connection (1009).
+	Socket->SetOversizedTextReader([WeakIntake = TWeakPtr<FVornicRelayIntake, ESPMode::ThreadSafe>(Intake), Label = Label, Welcome = MakeCut(), Bytes = MakeShared<uint64>(0)](
 									   const char* Utf8, SIZE_T Size, bool bLast) {
 		*Bytes += Size;
 		FString Cut;
-		if (!Welcome->Read(Utf8, Size) || (bLast && !Welcome->Finish(Cut)))
+		TArray<FVornicPeerObjectCost> Costs;
+		if (!Welcome->Read(Utf8, Size) || (bLast && !Welcome->Finish(Cut, &Costs)))
 		{
-			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": a frame longer than %llu bytes that is no welcome, or a welcome still that long with its peers' fields cut, is refused"),
+			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": a frame longer than %llu bytes that is no welcome or join, or one still that long with its peers' fields cut, is refused"),
 				*Label, static_cast<unsigned long long>(MaxTextFrameBytes));
 			return false;
 		}
 		if (bLast)
 		{
-			UE_LOG(LogTemp, Log, TEXT("Relay socket \"%s\": a welcome of %llu bytes is read with its peers' fields cut to %d characters and %lld bytes a peer (%d characters kept)"), *Label,
+			UE_LOG(LogTemp, Log, TEXT("Relay socket \"%s\": a welcome or join of %llu bytes is read with its peers' fields cut to %d characters and %lld bytes a peer (%d characters kept)"), *Label,
 				static_cast<unsigned long long>(*Bytes), FVornicLongWelcome::FieldCharsFromSettings(), static_cast<long long>(FVornicLongWelcome::PeerBytesFromSettings()), Cut.Len());
 			*Bytes = 0;
 			if (const TSharedPtr<FVornicRelayIntake, ESPMode::ThreadSafe> Taker = WeakIntake.Pin())
 			{
-				Taker->Take(MoveTemp(Cut));
+				TakeCutText(*Taker, Label, MoveTemp(Cut), Costs, Welcome->NumPeersLeftOut());
 			}
 		}
 		return true;

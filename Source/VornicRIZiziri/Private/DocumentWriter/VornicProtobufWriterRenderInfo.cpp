@@ -30,16 +30,19 @@ VornicProtoBuf::RenderInfo* VornicProtobufWriter::processRenderingInfo(FVornicRe
 	VR.set_fogstartdistance(Info.FogStartDistance / 100.0);
 	WriteColor(Info.FogColor, *VR.mutable_fogcolor());
 	VR.set_lightmapstrength(double(Info.LightMapStrength));
-	// The cube's faces are named only when all six are known.
-	if (Info.HDRTextureCube && Info.HDRCubeFaceFiles.Num() >= 6)
+	// The cube's faces are named only when all six are known. The record holds them as the document
+	// reader lists them, -Y before +Y (+X, -X, -Y, +Y, +Z, -Z), and only that reader fills it: each face
+	// goes back under the name it was read from, or every scene read and saved again would have its
+	// environment's top and bottom swapped.
+	if (Info.HDRTextureCube && Info.HDRTextureFiles.Num() >= 6)
 	{
 		VornicProtoBuf::TextureCube& Cube = *VR.mutable_environmentcubemap();
-		Cube.set_posx(ToUtf8(GetRenamedFile(Info.HDRCubeFaceFiles[0])));
-		Cube.set_negx(ToUtf8(GetRenamedFile(Info.HDRCubeFaceFiles[1])));
-		Cube.set_posy(ToUtf8(GetRenamedFile(Info.HDRCubeFaceFiles[2])));
-		Cube.set_negy(ToUtf8(GetRenamedFile(Info.HDRCubeFaceFiles[3])));
-		Cube.set_posz(ToUtf8(GetRenamedFile(Info.HDRCubeFaceFiles[4])));
-		Cube.set_negz(ToUtf8(GetRenamedFile(Info.HDRCubeFaceFiles[5])));
+		Cube.set_posx(ToUtf8(GetRenamedFile(Info.HDRTextureFiles[0])));
+		Cube.set_negx(ToUtf8(GetRenamedFile(Info.HDRTextureFiles[1])));
+		Cube.set_negy(ToUtf8(GetRenamedFile(Info.HDRTextureFiles[2])));
+		Cube.set_posy(ToUtf8(GetRenamedFile(Info.HDRTextureFiles[3])));
+		Cube.set_posz(ToUtf8(GetRenamedFile(Info.HDRTextureFiles[4])));
+		Cube.set_negz(ToUtf8(GetRenamedFile(Info.HDRTextureFiles[5])));
 	}
 	VR.set_nightmode(Info.IsNightModeEnabled());
 	VR.set_exposureoffset(Info.ExposureOffset * 0.25f + 0.5f);
@@ -80,9 +83,9 @@ VornicProtoBuf::RenderInfo* VornicProtobufWriter::processRenderingInfo(FVornicRe
 	}
 	WriteColor(Info.SphericalColor, *Sky.mutable_sphericalcolor());
 	Sky.set_sphericalbrightness(double(Info.SphericalBrightness));
-	if (!Info.HDRTexturePath.IsEmpty())
+	if (!Info.SphericalTextureFile.IsEmpty())
 	{
-		Sky.set_hdrtexture(ToUtf8(GetRenamedFile(Info.HDRTexturePath)));
+		Sky.set_hdrtexture(ToUtf8(GetRenamedFile(Info.SphericalTextureFile)));
 	}
 	return Out;
 }

@@ -64,6 +64,18 @@ lua_State* AVornicEventManager::GetLuaState() const
 	return GetLuaEnv().GetMainState();
 }
 
+void AVornicEventManager::KeepLuaObject(UObject* Object)
+{
+	// Pruned only once the list has doubled since the last time: a script that keeps many objects
+	// would otherwise pay for all of them at each new one.
+	if (LuaObjects.Num() >= LuaObjectsPruneAt)
+	{
+		LuaObjects.RemoveAll([](const TWeakObjectPtr<UObject>& Held) { return !Held.IsValid(); });
+		LuaObjectsPruneAt = FMath::Max(2 * LuaObjects.Num(), 2);
+	}
+	LuaObjects.Add(Object);
+}
+
 void AVornicEventManager::ClearLuaGlobal(const FString& Name)
 {
 	lua_State* L = GetLuaState();

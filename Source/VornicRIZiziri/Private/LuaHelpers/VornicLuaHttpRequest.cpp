@@ -139,7 +139,7 @@ void UVornicLuaHttpRequest::ReportStoppedAnswer(const FVornicScriptAnswer& Answe
 	TellScene(FString::Printf(TEXT("The answer of %s was not taken: %s"), *FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint), *Answer.DescribeRefusal()));
 }
 
-void UVornicLuaHttpRequest::RefuseForScene(int64 ContextID)
+void UVornicLuaHttpRequest::RefuseForScene(const TObjectHold<UVornicLuaHttpRequest>& Held, int64 ContextID)
 {
 	if (RefusedRequests.Note(FPlatformTime::Seconds()))
 	{
@@ -148,8 +148,14 @@ void UVornicLuaHttpRequest::RefuseForScene(int64 ContextID)
 	}
 	TellScene(FString::Printf(TEXT("The request to %s was not sent: the scene has %d requests in flight and %d waiting"),
 		*FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint), FVornicSceneAllowance::GetMaxRequests(), FVornicSceneAllowance::GetMaxWaitingRequests()));
-	// Told after the call that started it, as every outcome is (the request held until then).
-	AsyncTask(ENamedThreads::GameThread, [Held = TObjectHold<UVornicLuaHttpRequest>(this), ContextID]() {
+	FailAfterTheCall(Held, ContextID);
+}
+
+void UVornicLuaHttpRequest::FailAfterTheCall(const TObjectHold<UVornicLuaHttpRequest>& Held, int64 ContextID)
+{
+	// Told after the call that started it, as every outcome is, the request held until then by the
+	// hold its start took.
+	AsyncTask(ENamedThreads::GameThread, [Held, ContextID]() {
 		if (UVornicLuaHttpRequest* This = Held.Get())
 		{
 			This->SetResponseCode(nullptr);
@@ -210,22 +216,33 @@ struct UVornicLuaHttpRequest::FTransferOutcome
 
 void UVornicLuaHttpRequest::Send(const FHttpRequestRef& Request, int64 ContextID, AVornicController* Controller)
 {
-	// Sent once the scene has a slot for it, the request held while it waits in the order sent.
+	// Sent once the scene has a slot for it, in the order sent. The request is held from here until
+	// it is told: while it waits and is in flight, or, refused, until its failure is told after the
+	// call (one that nothing else holds would otherwise be let go as the refused start is dropped).
+	const TObjectHold<UVornicLuaHttpRequest> Held(this);
 	const TWeakObjectPtr<AVornicController> WeakController(Controller);
 	const bool bForUser = Controller != nullptr;
 	const bool bTaken = FVornicSceneAllowance::For(this)->StartRequest(
-		[Held = TObjectHold<UVornicLuaHttpRequest>(this), Request, ContextID, WeakController, bForUser](TSharedPtr<FVornicRequestSlot> Slot) {
-			if (UVornicLuaHttpRequest* This = Held.Get())
+		[Held, Request, ContextID, WeakController, bForUser](TSharedPtr<FVornicRequestSlot> Slot) {
+			UVornicLuaHttpRequest* This = Held.Get();
+			if (!This)
 			{
-				This->BindCompletion(*Request, This->StreamAnswer(Request, MoveTemp(Slot)), ContextID, bForUser, WeakController);
-				// The HTTP module refuses addresses other than http(s) and delivers that as a
-				// completion without connection.
-				Request->ProcessRequest();
+				return;
 			}
+			if (!Slot.IsValid())
+			{
+				// The scene ended while it waited: never sent.
+				This->FailAfterTheCall(Held, ContextID);
+				return;
+			}
+			This->BindCompletion(*Request, This->StreamAnswer(Request, MoveTemp(Slot)), ContextID, bForUser, WeakController);
+			// The HTTP module refuses addresses other than http(s) and delivers that as a
+			// completion without connection.
+			Request->ProcessRequest();
 		});
 	if (!bTaken)
 	{
-		RefuseForScene(ContextID);
+		RefuseForScene(Held, ContextID);
 	}
 }
 

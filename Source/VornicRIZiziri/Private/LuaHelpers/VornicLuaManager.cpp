@@ -92,8 +92,7 @@ T* UVornicLuaManager::NewScriptObject()
 	T* Object = VornicScriptObject::Make<T>(this);
 	if (AVornicEventManager* Events = EventManager.Get())
 	{
-		Events->LuaObjects.RemoveAll([](const TWeakObjectPtr<UObject>& Held) { return !Held.IsValid(); });
-		Events->LuaObjects.Add(Object);
+		Events->KeepLuaObject(Object);
 	}
 	return Object;
 }

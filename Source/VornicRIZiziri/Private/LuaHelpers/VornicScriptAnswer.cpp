@@ -20,6 +20,11 @@ void FVornicScriptAnswer::StreamInto(const FHttpRequestRef& Request, const TShar
 		std::lock_guard<std::recursive_mutex> Guard(Answer->Lock);
 		Answer->Transfer = Request;
 	}
+	// The scene cancels it if it ends while the transfer holds its slot.
+	if (Answer->Slot.IsValid())
+	{
+		Answer->Slot->Track(Request);
+	}
 	FCappedResponseBody::StreamInto(*Request, Answer);
 }
 

@@ -14,6 +14,7 @@
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicCollabPeerController.h"
+#include "Collab/VornicLongWelcome.h"
 #include "Collab/VornicRelaySocket.h"
 #include "DEZ/VornicxAPI.h"
 #include "Engine/Engine.h"
@@ -234,6 +235,15 @@ void UVornicCollabSceneSession::ConnectRelay(const FString& Url)
 	// A peer's pose may go ahead of other peers' frames still read or made.
 	Socket->Intake->StandsAlone = &UVornicCollabSceneSession::StandsAlone;
 	Socket->Intake->SetKeepsUnread(bHoldInbound);
+	// A welcome keeps the peers the room's table keeps: the lobby's many, and past them the host person's.
+	Socket->WelcomeListing = [Weak = TWeakObjectPtr<UVornicCollabSceneSession>(this)] {
+		FVornicPeerListing Listing{UVornicCollabManager::PeerCap(), UVornicCollabManager::HostPeerCap()};
+		if (const UVornicCollabSceneSession* Self = Weak.Get())
+		{
+			Listing.MayBeHost = [Uid = Self->HostUid, Voice = Self->HostVoiceIdentity](const FVornicRelayPeer& Peer, bool) { return IsHostPersonOf(Peer, Uid, Voice); };
+		}
+		return Listing;
+	};
 	// The previous socket goes first: destroying it calls none of its delegates.
 	RelaySocket = Socket;
 	Link = Socket;

@@ -195,11 +195,16 @@ void UVornicCollabSceneSession::NotifyUserJoined(AVornicController* Controller)
 
 bool UVornicCollabSceneSession::IsHostPerson(const FVornicRelayPeer& Peer) const
 {
-	if (HostUid > 0 && Peer.Uid > 0)
+	return IsHostPersonOf(Peer, HostUid, HostVoiceIdentity);
+}
+
+bool UVornicCollabSceneSession::IsHostPersonOf(const FVornicRelayPeer& Peer, int64 InHostUid, const FString& InHostVoice)
+{
+	if (InHostUid > 0 && Peer.Uid > 0)
 	{
-		return Peer.Uid == HostUid;
+		return Peer.Uid == InHostUid;
 	}
-	return !HostVoiceIdentity.IsEmpty() && Peer.Voice.Equals(HostVoiceIdentity, ESearchCase::IgnoreCase);
+	return !InHostVoice.IsEmpty() && Peer.Voice.Equals(InHostVoice, ESearchCase::IgnoreCase);
 }
 
 void UVornicCollabSceneSession::RecogniseHostAfresh()

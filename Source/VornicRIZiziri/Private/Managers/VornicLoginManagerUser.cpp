@@ -10,6 +10,8 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicURLProtocolsManager.h"
+#include "Misc/LimitSetting.h"
+#include "Misc/ShownText.h"
 #include "OnlineIdentityVornic.h"
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
@@ -141,16 +143,7 @@ void UVornicLoginManager::AskToSignInWithLinkKey(const FUserInfo& Account, TFunc
 	}
 	// The question stands alone, not behind the sign-in's overlay.
 	UI->HideLoading(LoadingGuid);
-	FString Who = Account.Name.TrimStartAndEnd();
-	const FString Email = Account.Email.TrimStartAndEnd();
-	Who = Who.IsEmpty() ? Email : Email.IsEmpty() ? Who : Who + TEXT(" (") + Email + TEXT(")");
-	if (Who.IsEmpty())
-	{
-		Who = Account.Guid;
-	}
-	const FString Question = UVornicURLProtocolsManager::LinkPrompt(TEXT("SignInWithLinkKeyConfirm"),
-		TEXT("A link asks to sign you in as \"{0}\", an account the link chose. What you then save, share or upload goes to that account. Sign in as \"{0}\"?"),
-		Who);
+	const FString Question = LinkKeyQuestion(Account);
 	// One answer: yes, no, or no when the box goes without either (closed, or every box cleared).
 	// The box is gone before its button's action runs, so that case answers on a later frame.
 	struct FQuestion
@@ -185,6 +178,23 @@ void UVornicLoginManager::AskToSignInWithLinkKey(const FUserInfo& Account, TFunc
 			AsyncTask(ENamedThreads::GameThread, [Asked] { Asked->Give(false); });
 		}
 	});
+}
+
+FString UVornicLoginManager::LinkKeyQuestion(const FUserInfo& Account)
+{
+	// The address is what the service vouches for: it comes first and whole, so that nothing the
+	// account's owner wrote in its name (padding, a look-alike address) can push it out of the box.
+	static const TLimitSetting<int32> MaxNameChars(TEXT("VornicLinks"), TEXT("MaxPromptAccountNameChars"), 64, 1, 4096);
+	const FString Email = FShownText::QuotableName(Account.Email, UVornicURLProtocolsManager::GetMaxPromptChars());
+	const FString Name = FShownText::QuotableName(Account.Name, MaxNameChars.Get());
+	FString Who = Email.IsEmpty() ? Name : Name.IsEmpty() ? Email : Email + TEXT(" (") + Name + TEXT(")");
+	if (Who.IsEmpty())
+	{
+		Who = FShownText::QuotableName(Account.Guid, UVornicURLProtocolsManager::GetMaxPromptChars());
+	}
+	return UVornicURLProtocolsManager::LinkPromptOfShown(TEXT("SignInWithLinkKeyConfirm"),
+		TEXT("A link asks to sign you in as \"{0}\", an account the link chose. What you then save, share or upload goes to that account. Sign in as \"{0}\"?"),
+		Who);
 }
 
 bool UVornicLoginManager::HasKeyForLogin() const

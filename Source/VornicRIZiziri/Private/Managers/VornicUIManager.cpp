@@ -100,6 +100,7 @@ void UVornicUIManager::Deinitialize()
 	FpsTickerHandle = {};
 	NoticeTickerHandle = {};
 	NoticeVR = nullptr;
+	KeptLinesVR = nullptr;
 	FpsCounter = nullptr;
 	FpsCounterVR = nullptr;
 	FWorldDelegates::PreLoadMap.RemoveAll(this);

@@ -6,6 +6,7 @@
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicLocalPlayer.h"
+#include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
@@ -167,6 +168,8 @@ FGuid UVornicUIManager::AddScreenMessage(const FString& Text, const FLinearColor
 	if (Seconds <= 0.0f)
 	{
 		KeptScreenMessages.Add(Guid);
+		ApplyKeptScreenMessagesInHeadset();
+		UpdateHeadsetTicker();
 		return Guid;
 	}
 	// Each line stays its full time: the timer is not kept, so a later message does not shorten it.
@@ -233,12 +236,69 @@ void UVornicUIManager::RemoveScreenMessage(const FGuid& Guid)
 	{
 		return;
 	}
-	KeptScreenMessages.Remove(Guid);
+	const bool bWasKept = KeptScreenMessages.Remove(Guid) > 0;
 	UVornicScreenMessage* const* Found = ScreenMessages.Find(Guid);
 	if (Found && IsValid(*Found))
 	{
 		VornicScreenMessageContainer->VerticalBox->RemoveChild(*Found);
 	}
+	if (bWasKept)
+	{
+		ApplyKeptScreenMessagesInHeadset();
+		UpdateHeadsetTicker();
+	}
+}
+
+FString UVornicUIManager::DescribeKeptScreenMessages() const
+{
+	TArray<FString> Lines;
+	const UVerticalBox* Box = IsValid(VornicScreenMessageContainer) ? VornicScreenMessageContainer->VerticalBox : nullptr;
+	if (!Box || KeptScreenMessages.IsEmpty())
+	{
+		return FString();
+	}
+	// The box holds the lines oldest first.
+	for (int32 Index = 0; Index < Box->GetChildrenCount(); ++Index)
+	{
+		const UWidget* Child = Box->GetChildAt(Index);
+		for (const FGuid& Kept : KeptScreenMessages)
+		{
+			UVornicScreenMessage* const* Line = ScreenMessages.Find(Kept);
+			if (Line && *Line == Child && (*Line)->MessageText)
+			{
+				Lines.Add((*Line)->MessageText->GetText().ToString());
+			}
+		}
+	}
+	return FString::Join(Lines, TEXT("\n"));
+}
+
+void UVornicUIManager::ApplyKeptScreenMessagesInHeadset()
+{
+	// The notice takes a top corner; the kept lines a lower one, away from the frame counter.
+	const EVornicFpsCorner Corner = FpsPosition == static_cast<int32>(EVornicFpsCorner::BottomLeft) ? EVornicFpsCorner::BottomRight : EVornicFpsCorner::BottomLeft;
+	PresentHeadsetPill(KeptLinesVR, KeptLinesActor, DescribeKeptScreenMessages(), Corner);
+}
+
+void UVornicUIManager::PresentHeadsetPill(UVornicSceneUINoticePill*& Pill, TWeakObjectPtr<AVornicSceneUIFpsCounterActor>& Actor, const FString& Text, EVornicFpsCorner Corner)
+{
+	UWorld* World = GetManagerWorld();
+	AVornicController* Controller = ViewerController(World);
+	if (!Text.IsEmpty() && Controller && IsInVR(Controller))
+	{
+		if (!Pill)
+		{
+			Pill = CreateWidget<UVornicSceneUINoticePill>(GetGameInstance(), UVornicSceneUINoticePill::StaticClass());
+		}
+		AVornicSceneUIFpsCounterActor* Live = EnsurePanelActor(Actor, World);
+		if (Pill && Live)
+		{
+			Pill->SetText(Text);
+			Live->Present(Pill, PawnCamera(Controller), Corner);
+		}
+		return;
+	}
+	DestroyPanelActor(Actor);
 }
 
 // Connection notice -------------------------------------------------------------------------------------
@@ -251,20 +311,23 @@ void UVornicUIManager::SetConnectionNotice(const FString& Text)
 	}
 	ConnectionNotice = Text;
 	ApplyConnectionNotice();
-	if (!ConnectionNotice.IsEmpty())
+	UpdateHeadsetTicker();
+}
+
+void UVornicUIManager::UpdateHeadsetTicker()
+{
+	const bool bNeeded = !ConnectionNotice.IsEmpty() || !KeptScreenMessages.IsEmpty();
+	if (bNeeded && !NoticeTickerHandle.IsValid())
 	{
-		if (!NoticeTickerHandle.IsValid())
-		{
-			TWeakObjectPtr<UVornicUIManager> WeakThis(this);
-			NoticeTickerHandle = FTSTicker::GetCoreTicker().AddTicker(
-				[WeakThis](float DeltaTime) {
-					UVornicUIManager* Manager = WeakThis.Get();
-					return Manager ? Manager->TickConnectionNotice(DeltaTime) : false;
-				},
-				0.5f);
-		}
+		TWeakObjectPtr<UVornicUIManager> WeakThis(this);
+		NoticeTickerHandle = FTSTicker::GetCoreTicker().AddTicker(
+			[WeakThis](float DeltaTime) {
+				UVornicUIManager* Manager = WeakThis.Get();
+				return Manager ? Manager->TickConnectionNotice(DeltaTime) : false;
+			},
+			0.5f);
 	}
-	else if (NoticeTickerHandle.IsValid())
+	else if (!bNeeded && NoticeTickerHandle.IsValid())
 	{
 		FTSTicker::RemoveTicker(NoticeTickerHandle);
 		NoticeTickerHandle = {};
@@ -274,6 +337,13 @@ void UVornicUIManager::SetConnectionNotice(const FString& Text)
 bool UVornicUIManager::TickConnectionNotice(float /*DeltaTime*/)
 {
 	ApplyConnectionNotice();
+	ApplyKeptScreenMessagesInHeadset();
+	// The kept lines also go with a screen message container made anew.
+	if (ConnectionNotice.IsEmpty() && KeptScreenMessages.IsEmpty())
+	{
+		NoticeTickerHandle = {};
+		return false;
+	}
 	return true;
 }
 
@@ -285,23 +355,9 @@ void UVornicUIManager::ApplyConnectionNotice()
 	{
 		Root->SetConnectionNotice(ConnectionNotice);
 	}
-	if (!ConnectionNotice.IsEmpty() && Controller && IsInVR(Controller))
-	{
-		if (!NoticeVR)
-		{
-			NoticeVR = CreateWidget<UVornicSceneUINoticePill>(GetGameInstance(), UVornicSceneUINoticePill::StaticClass());
-		}
-		AVornicSceneUIFpsCounterActor* Actor = EnsurePanelActor(NoticeActor, World);
-		if (NoticeVR && Actor)
-		{
-			// The pill keeps off the frame counter's corner.
-			const EVornicFpsCorner Corner = FpsPosition == static_cast<int32>(EVornicFpsCorner::TopLeft) ? EVornicFpsCorner::TopRight : EVornicFpsCorner::TopLeft;
-			NoticeVR->SetText(ConnectionNotice);
-			Actor->Present(NoticeVR, PawnCamera(Controller), Corner);
-		}
-		return;
-	}
-	DestroyPanelActor(NoticeActor);
+	// The pill keeps off the frame counter's corner.
+	const EVornicFpsCorner Corner = FpsPosition == static_cast<int32>(EVornicFpsCorner::TopLeft) ? EVornicFpsCorner::TopRight : EVornicFpsCorner::TopLeft;
+	PresentHeadsetPill(NoticeVR, NoticeActor, ConnectionNotice, Corner);
 }
 
 // Frame counter -----------------------------------------------------------------------------------------

@@ -114,11 +114,20 @@ UVornicGameInstance* UVornicURLProtocolsManager::GetVornicGameInstance() const
 	return Cast<UVornicGameInstance>(GetGameInstance());
 }
 
-FString UVornicURLProtocolsManager::LinkPrompt(const TCHAR* Key, const TCHAR* Fallback, const FString& LinkText)
+int32 UVornicURLProtocolsManager::GetMaxPromptChars()
 {
 	static const TLimitSetting<int32> MaxPromptChars(TEXT("VornicLinks"), TEXT("MaxPromptTextChars"), MaxPromptTextChars, 1, 4096);
-	return FText::Format(FTextFormat::FromString(VornicNewPortalLoc(Key, Fallback)), FText::FromString(FShownText::Quotable(LinkText, MaxPromptChars.Get())))
-		.ToString();
+	return MaxPromptChars.Get();
+}
+
+FString UVornicURLProtocolsManager::LinkPrompt(const TCHAR* Key, const TCHAR* Fallback, const FString& LinkText)
+{
+	return LinkPromptOfShown(Key, Fallback, FShownText::Quotable(LinkText, GetMaxPromptChars()));
+}
+
+FString UVornicURLProtocolsManager::LinkPromptOfShown(const TCHAR* Key, const TCHAR* Fallback, const FString& Shown)
+{
+	return FText::Format(FTextFormat::FromString(VornicNewPortalLoc(Key, Fallback)), FText::FromString(Shown)).ToString();
 }
 
 FHandleURLResult UVornicURLProtocolsManager::HandleURL(const FString& InLink)

@@ -307,9 +307,13 @@ namespace
 	void HoldStill(AVornicController* Controller, bool bHold, TEnumAsByte<EMovementMode>& SavedMode)
 	{
 		APawn* Pawn = Controller->GetPawn();
-		if (Pawn && Pawn->InputComponent)
+		if (Pawn && bHold)
 		{
-			Pawn->InputComponent->bBlockInput = bHold;
+			Pawn->DisableInput(Controller);
+		}
+		else if (Pawn)
+		{
+			Pawn->EnableInput(Controller);
 		}
 		AVornicCommonCharacter* Character = Cast<AVornicCommonCharacter>(Pawn);
 		UCharacterMovementComponent* Movement = Character ? Character->GetCharacterMovement() : nullptr;

@@ -578,9 +578,9 @@ TSharedPtr<FVornicLoadedRenderInfo> FVornicProtoSimReader::ProcessRenderInfo(con
 			{
 				FString Path;
 				bAllInside &= FVornicReaderPackageManager::ResolveInside(FileDirectory, Text(*Face), Path);
-				R.HDRCubeFaceFiles.Add(Path);
+				R.HDRTextureFiles.Add(Path);
 			}
-			if (const FVornicLoadedTexturePtr CubeRecord = bAllInside ? Manager.LoadOrGetTextureCube(R.HDRCubeFaceFiles, false) : nullptr)
+			if (const FVornicLoadedTexturePtr CubeRecord = bAllInside ? Manager.LoadOrGetTextureCube(R.HDRTextureFiles, false) : nullptr)
 			{
 				R.ReadTextures->HDRTextureCubePath = CubeRecord->FilePath;
 			}
@@ -632,7 +632,7 @@ TSharedPtr<FVornicLoadedRenderInfo> FVornicProtoSimReader::ProcessRenderInfo(con
 	}
 	if (!D.hdrtexture().empty())
 	{
-		FVornicReaderPackageManager::ResolveInside(FileDirectory, Text(D.hdrtexture()), R.HDRTexturePath);
+		FVornicReaderPackageManager::ResolveInside(FileDirectory, Text(D.hdrtexture()), R.SphericalTextureFile);
 	}
 	return Record;
 }

@@ -62,23 +62,11 @@ void AVornic3DPhysicsNode::SetNodeSimulatePhysics(bool bSimulate)
 	{
 		Parent->SetWasSimulatingPhysics(bWasFlag);
 	}
-	// One behaviour serves every switch of this node: made and registered on the first (which
-	// switches), asked to switch again afterwards.
-	if (IsValid(PhysicsBehaviour) && PhysicsBehaviour->IsRegistered())
-	{
-		PhysicsBehaviour->bSimulatePhysics = bSimulate;
-		PhysicsBehaviour->SwitchAgain();
-	}
-	else
-	{
-		PhysicsBehaviour = NewObject<UVornicBehaviourSimulatePhysics>(this, TEXT("BehaviourSimulatePhysics"));
-		PhysicsBehaviour->bSimulatePhysics = bSimulate;
-		PhysicsBehaviour->bIsTransformNode = false;
-		PhysicsBehaviour->bKeepForReuse = true;
-		PhysicsBehaviour->TargetNode = this;
-		AddInstanceComponent(PhysicsBehaviour);
-		PhysicsBehaviour->RegisterComponent();
-	}
+	// Each switch is a behaviour of its own: it switches as it registers and goes on the next tick.
+	UVornicBehaviourSimulatePhysics* Behaviour = CreateNodeBehaviour<UVornicBehaviourSimulatePhysics>(TEXT("BehaviourSimulatePhysics"));
+	Behaviour->bSimulatePhysics = bSimulate;
+	Behaviour->bIsTransformNode = false;
+	Behaviour->RegisterComponent();
 	bSimulatingPhysics = bSimulate;
 	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
 	{

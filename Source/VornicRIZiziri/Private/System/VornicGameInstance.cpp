@@ -255,6 +255,15 @@ void UVornicGameInstance::Shutdown()
 void UVornicGameInstance::LoadComplete(const float /*LoadTime*/, const FString& /*MapName*/)
 {
 	PendingNetEntities = MakeShared<FVornicPendingNetEntities>();
+	// A map that loaded ends the tries of a busy server: their message has nothing left to say.
+	if (BusyRetryMessage.IsValid())
+	{
+		if (UVornicUIManager* UI = GetUIManager())
+		{
+			UI->DismissMessage(BusyRetryMessage);
+		}
+		BusyRetryMessage.Invalidate();
+	}
 }
 
 void UVornicGameInstance::LoadLevel(FString Arguments)
@@ -504,6 +513,35 @@ void UVornicGameInstance::OnSentToAnotherServer(const FURL& From, const FURL& To
 	const FString Text = FString::Format(*VornicNewPortalLoc(TEXT("SentToAnotherServer"), TEXT("The server {0} sent you on to another server, {1}.")),
 		FStringFormatOrderedArguments({FStringFormatArg(FShownText::Plain(From.GetHostPortString(), 128)), FStringFormatArg(FShownText::Plain(To.GetHostPortString(), 128))}));
 	UI->ShowMessage(TEXT("SentToAnotherServerTitle"), Text, FMessageCallbacks(), true);
+}
+
+void UVornicGameInstance::OnServerMovesEnded(int32 Moves, const FURL& LastTo)
+{
+	UVornicUIManager* UI = GetUIManager();
+	if (UI == nullptr)
+	{
+		return;
+	}
+	const FString Text = FString::Format(*VornicNewPortalLoc(TEXT("SentOnManyTimes"), TEXT("Servers sent you on {0} times in a row; the last one sent you to {1}.")),
+		FStringFormatOrderedArguments({FStringFormatArg(Moves), FStringFormatArg(FShownText::Plain(LastTo.GetHostPortString(), 128))}));
+	UI->ShowMessage(TEXT("SentToAnotherServerTitle"), Text, FMessageCallbacks(), true);
+}
+
+void UVornicGameInstance::OnServerBusyRetry(const FURL& Server, int32 Attempt, int32 Attempts, double DelaySeconds)
+{
+	UVornicUIManager* UI = GetUIManager();
+	if (UI == nullptr)
+	{
+		return;
+	}
+	const FString Text = FString::Format(*VornicNewPortalLoc(TEXT("ServerBusyRetry"), TEXT("The server {0} is busy. Trying again in {1} s (try {2} of {3}).")),
+		FStringFormatOrderedArguments({FStringFormatArg(FShownText::Plain(Server.GetHostPortString(), 128)), FStringFormatArg(FMath::RoundToInt(DelaySeconds)),
+			FStringFormatArg(Attempt), FStringFormatArg(Attempts)}));
+	if (BusyRetryMessage.IsValid())
+	{
+		UI->DismissMessage(BusyRetryMessage);
+	}
+	BusyRetryMessage = UI->ShowMessage(TEXT("ServerBusyTitle"), Text, FMessageCallbacks(), true);
 }
 
 // Subsystems of other areas are found by class name, so that this unit does not depend on their

@@ -293,8 +293,9 @@ void FLaunchData::Parse()
 	WrittenLocale = GetArgValue(TEXT("WrittenLocale"), TEXT(""));
 	Scene = GetArgValue(TEXT("scene"), TEXT(""));
 	ServerJson = GetArgValue(TEXT("serverjson"), TEXT(""));
-	KeyLogin = GetArgValue(TEXT("key_login"), TEXT(""));
-	bKeyLoginFromLink = !KeyLogin.IsEmpty() && ArgValueIn(OwnArguments, TEXT("key_login"), TEXT("")).IsEmpty();
+	// An empty key is no key: the argument after it is not taken for one.
+	KeyLogin = ArgValueIn(Arguments, TEXT("key_login"), TEXT(""), false);
+	bKeyLoginFromLink = !KeyLogin.IsEmpty() && ArgValueIn(OwnArguments, TEXT("key_login"), TEXT(""), false).IsEmpty();
 	SeamlessScene = GetArgValue(TEXT("seamless_scene"), TEXT(""));
 	LocalPackage = GetArgValue(TEXT("localpkg"), TEXT(""));
 	Schedule = GetArgValue(TEXT("schedule"), TEXT(""));
@@ -329,7 +330,7 @@ FString FLaunchData::GetArgValue(FString Key, FString Default) const
 	return ArgValueIn(Arguments, MoveTemp(Key), MoveTemp(Default));
 }
 
-FString FLaunchData::ArgValueIn(const FString& Text, FString Key, FString Default)
+FString FLaunchData::ArgValueIn(const FString& Text, FString Key, FString Default, bool bBlanksBeforeValue)
 {
 	if (Key.StartsWith(TEXT("-")))
 	{
@@ -360,7 +361,7 @@ FString FLaunchData::ArgValueIn(const FString& Text, FString Key, FString Defaul
 
 	const int32 Len = Text.Len();
 	int32 i = ValueStart;
-	while (i < Len && IsBlank(Text[i]))
+	while (bBlanksBeforeValue && i < Len && IsBlank(Text[i]))
 	{
 		++i;
 	}

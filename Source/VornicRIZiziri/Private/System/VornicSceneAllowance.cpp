@@ -3,6 +3,7 @@
 #include "Async/Async.h"
 #include "Engine/World.h"
 #include "HAL/GameThread.h"
+#include "Interfaces/IHttpRequest.h"
 #include "Misc/LimitSetting.h"
 
 namespace VornicSceneLimits
@@ -180,14 +181,22 @@ EVornicCharge FVornicAnswerHold::ChargeOrWait(int64 InBytes, TFunction<void()> O
 
 FVornicRequestSlot::FVornicRequestSlot(TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> InAllowance) : Allowance(MoveTemp(InAllowance))
 {
+	std::lock_guard<std::mutex> Lock(Allowance->Mutex);
+	Allowance->Slots.Add(this);
 }
 
 void FVornicRequestSlot::Finish()
 {
 	if (!bFinished.exchange(true))
 	{
-		Allowance->FinishSlot();
+		Allowance->FinishSlot(*this);
 	}
+}
+
+void FVornicRequestSlot::Track(const FHttpRequestRef& InTransfer)
+{
+	std::lock_guard<std::mutex> Lock(Allowance->Mutex);
+	Transfer = InTransfer;
 }
 
 TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> FVornicSceneAllowance::For(const UObject* WorldContext)
@@ -240,6 +249,10 @@ bool FVornicSceneAllowance::StartRequest(TFunction<void(TSharedPtr<FVornicReques
 {
 	{
 		std::lock_guard<std::mutex> Lock(Mutex);
+		if (bEnded)
+		{
+			return false;
+		}
 		if (!WaitingRequests.empty() || RequestsInFlight.load() >= GetMaxRequests())
 		{
 			if (int32(WaitingRequests.size()) >= GetMaxWaitingRequests())
@@ -259,7 +272,7 @@ TSharedPtr<FVornicRequestSlot> FVornicSceneAllowance::TryStartRequest()
 {
 	{
 		std::lock_guard<std::mutex> Lock(Mutex);
-		if (!WaitingRequests.empty() || RequestsInFlight.load() >= GetMaxRequests())
+		if (bEnded || !WaitingRequests.empty() || RequestsInFlight.load() >= GetMaxRequests())
 		{
 			return nullptr;
 		}
@@ -274,13 +287,14 @@ int32 FVornicSceneAllowance::GetRequestsWaiting() const
 	return int32(WaitingRequests.size());
 }
 
-void FVornicSceneAllowance::FinishSlot()
+void FVornicSceneAllowance::FinishSlot(FVornicRequestSlot& Slot)
 {
 	TFunction<void(TSharedPtr<FVornicRequestSlot>)> Next;
 	{
 		std::lock_guard<std::mutex> Lock(Mutex);
+		Slots.Remove(&Slot);
 		RequestsInFlight.fetch_sub(1);
-		if (WaitingRequests.empty() || RequestsInFlight.load() >= GetMaxRequests())
+		if (bEnded || WaitingRequests.empty() || RequestsInFlight.load() >= GetMaxRequests())
 		{
 			return;
 		}
@@ -288,13 +302,61 @@ void FVornicSceneAllowance::FinishSlot()
 		WaitingRequests.pop_front();
 		RequestsInFlight.fetch_add(1);
 	}
-	// Started on the game thread, where requests are made; the slot is the one just freed.
+	// Started on the game thread, where requests are made; the slot is the one just freed, unless
+	// the scene ended meanwhile.
 	AsyncTask(ENamedThreads::GameThread, [Weak = AsWeak(), Next = MoveTemp(Next)]() mutable {
-		if (const TSharedPtr<FVornicSceneAllowance, ESPMode::ThreadSafe> This = Weak.Pin())
+		const TSharedPtr<FVornicSceneAllowance, ESPMode::ThreadSafe> This = Weak.Pin();
+		TSharedPtr<FVornicRequestSlot> Freed;
+		if (This)
 		{
-			Next(MakeShared<FVornicRequestSlot>(This.ToSharedRef()));
+			Freed = MakeShared<FVornicRequestSlot>(This.ToSharedRef());
+			if (This->HasEnded())
+			{
+				Freed.Reset();
+			}
 		}
+		Next(MoveTemp(Freed));
 	});
+}
+
+bool FVornicSceneAllowance::HasEnded() const
+{
+	std::lock_guard<std::mutex> Lock(Mutex);
+	return bEnded;
+}
+
+void FVornicSceneAllowance::EndScene()
+{
+	std::deque<TFunction<void(TSharedPtr<FVornicRequestSlot>)>> Waiting;
+	TArray<FHttpRequestPtr> Transfers;
+	{
+		std::lock_guard<std::mutex> Lock(Mutex);
+		bEnded = true;
+		Waiting.swap(WaitingRequests);
+		for (const FVornicRequestSlot* Slot : Slots)
+		{
+			if (FHttpRequestPtr Transfer = Slot->Transfer.Pin())
+			{
+				Transfers.Add(MoveTemp(Transfer));
+			}
+		}
+	}
+	// Their sockets go now, not at the transfers' time-out: they would count against the next
+	// scene's connections.
+	for (const FHttpRequestPtr& Transfer : Transfers)
+	{
+		Transfer->CancelRequest();
+	}
+	for (TFunction<void(TSharedPtr<FVornicRequestSlot>)>& Start : Waiting)
+	{
+		Start(nullptr);
+	}
+}
+
+void UVornicSceneAllowanceSubsystem::Deinitialize()
+{
+	Allowance->EndScene();
+	Super::Deinitialize();
 }
 
 TSharedRef<FVornicAnswerHold> FVornicSceneAllowance::NewHold()

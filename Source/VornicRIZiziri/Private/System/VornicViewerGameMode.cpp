@@ -33,6 +33,7 @@
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicNetworkActor.h"
 #include "Managers/VornicPartyManager.h"
+#include "Managers/VornicUIManager.h"
 #include "Misc/CappedFile.h"
 #include "Misc/CommandLine.h"
 #include "Misc/FileHelper.h"
@@ -388,6 +389,8 @@ FString AVornicViewerGameMode::InitNewPlayer(APlayerController* NewPlayerControl
 		State->PlayerColor = ColorText.IsEmpty() ? FColor::MakeRandomColor() : FColor::FromHex(ColorText);
 		State->bIsHost = bHost;
 		State->PublicID = FCString::Strtoi(*UGameplayStatics::ParseOption(Options, TEXT("PublicId")), nullptr, 10);
+		// A confirmed account is heard under its own identity from the start, whoever claimed it.
+		State->TakeAccountVoiceIdentity();
 	}
 
 	bAutoStartServer = UGameplayStatics::HasOption(Options, TEXT("bAutoStartServer"));
@@ -1095,8 +1098,18 @@ void AVornicViewerGameMode::SaveScene(FString Path, AVornicViewerGameState* Game
 	{
 		return;
 	}
-	// The writer does the whole write in its constructor.
+	// The writer does the whole write in its constructor and has said why when it wrote nothing;
+	// the user hears of it as of any other save that failed.
 	const VornicProtobufWriter Writer(MoveTemp(Path), GameState ? GameState->GetWorld() : nullptr, GameState);
+	if (Writer.WasWritten())
+	{
+		return;
+	}
+	UVornicGameInstance* Game = Cast<UVornicGameInstance>(GetGameInstance());
+	if (UVornicUIManager* UI = Game ? Game->GetUIManager() : nullptr)
+	{
+		UI->ShowMessage(TEXT("Save"), TEXT("SavingFailed"), FMessageCallbacks(), true, TEXT("Confirm"), TEXT("Cancel"));
+	}
 }
 
 // Learning launch ----------------------------------------------------------------------------------

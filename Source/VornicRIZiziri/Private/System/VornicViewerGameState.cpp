@@ -622,9 +622,12 @@ void AVornicViewerGameState::SetSceneRenderInfo(FVornicRenderInfo Info)
 	Info.BackgroundTexture = SceneRenderInfo.BackgroundTexture;
 	Info.SphericalTexture = SceneRenderInfo.SphericalTexture;
 	Info.IrradianceMap = SceneRenderInfo.IrradianceMap;
-	// The cube's face files stay with the cube, and the prefiltered textures are the scene's too: a
-	// player's change never sends every player another list of them.
-	Info.HDRCubeFaceFiles = SceneRenderInfo.HDRCubeFaceFiles;
+	// The environment's source files stay with its textures, and the prefiltered textures are the
+	// scene's too: a player's change never sends every player another list of them, and a change
+	// that came over the network (which carries no unreflected field) must not lose the files the
+	// next save writes.
+	Info.HDRTextureFiles = SceneRenderInfo.HDRTextureFiles;
+	Info.SphericalTextureFile = SceneRenderInfo.SphericalTextureFile;
 	Info.PrefiltredTexture = SceneRenderInfo.PrefiltredTexture;
 	SceneRenderInfo = MoveTemp(Info);
 	OnRep_SceneRenderInfo();

@@ -5,9 +5,12 @@
 #include "Components/AudioComponent.h"
 #include "Tools/VornicNote.h"
 #include "Engine/World.h"
+#include "Managers/VornicUIManager.h"
 #include "RuntimeAudioImporterLibrary.h"
 #include "SceneNodes/Components/VornicSoundComponent.h"
 #include "Sound/ImportedSoundWave.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicRIZiziriGlobals.h"
 #include "Tools/VornicWaveManager.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicAudioCapture, Log, All);
@@ -89,6 +92,34 @@ void AVornicAudioCaprtueActor::CloseCapture()
 		Capture.Reset();
 	}
 	bCapturing = false;
+	UpdateCaptureNotice();
+}
+
+void AVornicAudioCaprtueActor::ShowWhileCapturing()
+{
+	bShowCapture = true;
+	UpdateCaptureNotice();
+}
+
+void AVornicAudioCaprtueActor::UpdateCaptureNotice()
+{
+	const UWorld* World = GetWorld();
+	const UVornicGameInstance* Game = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
+	UVornicUIManager* UI = Game ? Game->GetUIManager() : nullptr;
+	if (!bCapturing || !bShowCapture)
+	{
+		if (CaptureNotice.IsValid() && UI)
+		{
+			UI->RemoveScreenMessage(CaptureNotice);
+		}
+		CaptureNotice.Invalidate();
+		return;
+	}
+	if (!CaptureNotice.IsValid() && UI)
+	{
+		CaptureNotice = UI->ShowKeptScreenMessage(
+			VornicNewPortalLoc(TEXT("SceneRecordsMicrophone"), TEXT("Recording: the scene is recording your microphone")), ERROR_COLOR);
+	}
 }
 
 void AVornicAudioCaprtueActor::StartRecording(const FString& DeviceName, int64 Id)
@@ -149,6 +180,7 @@ void AVornicAudioCaprtueActor::StartRecording(const FString& DeviceName, int64 I
 			}
 		}, static_cast<float>(VornicAudioCaptureLimits::RecordingSeconds.Get()), false);
 	}
+	UpdateCaptureNotice();
 	const FVornicOnRecordingStarted Started = OnRecordingStarted;
 	Started.ExecuteIfBound(bCapturing, Id);
 }

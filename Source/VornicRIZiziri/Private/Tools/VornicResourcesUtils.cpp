@@ -27,6 +27,7 @@
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 #include "Misc/Redaction.h"
+#include "Misc/ShownText.h"
 
 #include <atomic>
 #include <cstdio>
@@ -72,6 +73,25 @@ namespace
 	{
 		return bConnected && Request.IsValid() && Request->GetStatus() == EHttpRequestStatus::Succeeded && Response.IsValid()
 			&& IsStoredCode(Response->GetResponseCode());
+	}
+
+	// The headers a scene's request may give an upload from the user's own machine: the form's type
+	// and what the file services read (the project's upload key, the dashboard's write key, the
+	// answer's type). None that routes the request (Host, Forwarded), speaks for the user
+	// (Authorization, Cookie) or frames the body (Content-Length, Transfer-Encoding, Connection):
+	// those are this machine's own.
+	const TCHAR* const UserUploadHeaders[] = {TEXT("Content-Type"), TEXT("Accept"), TEXT("X-Api-Key"), TEXT("X-DA-Key")};
+
+	bool IsUserUploadHeader(const FString& Name)
+	{
+		for (const TCHAR* Allowed : UserUploadHeaders)
+		{
+			if (Name.Equals(Allowed, ESearchCase::IgnoreCase))
+			{
+				return true;
+			}
+		}
+		return false;
 	}
 
 	std::string AsBytes(const TArray<uint8>& Data)
@@ -628,7 +648,6 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 	}
 	// The upload's answer comes back through the controller's relay.
 	UVornicLuaExecutionManager::ExpectResultFrom(Controller, InContextID);
-	TWeakObjectPtr<UVornicLuaHttpRequest> WeakRequest(Request);
 	TWeakObjectPtr<AVornicController> WeakController(Controller);
 	TUniquePtr<IFileHandle> File = OpenUploadFile(FileName);
 	if (!File)
@@ -648,9 +667,23 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 	FHttpRequestRef Http = FHttpModule::Get().CreateRequest();
 	Http->SetVerb(Request->RequestData.Verb);
 	Http->SetURL(Request->RequestData.Endpoint);
+	// Only the headers of the allow list go; the names of the others are said (never their values).
+	TArray<FString> LeftOut;
 	for (const FVornicHTTPHeader& Header : Request->RequestData.HeadersMap)
 	{
-		Http->SetHeader(Header.Key, Header.Value);
+		if (IsUserUploadHeader(Header.Key))
+		{
+			Http->SetHeader(Header.Key, Header.Value);
+		}
+		else
+		{
+			LeftOut.AddUnique(Header.Key);
+		}
+	}
+	if (!LeftOut.IsEmpty())
+	{
+		UE_LOG(LogVornicResources, Warning, TEXT("Upload of %s: %d header(s) the scene set are not sent (%s)"), *FShownText::Plain(FileName, 128), LeftOut.Num(),
+			*FShownText::Plain(FString::Join(LeftOut, TEXT(", ")), 256));
 	}
 	if (!Http->SetContentFromOpenFile(MoveTemp(File), MoveTemp(Head), MoveTemp(Tail)))
 	{
@@ -668,9 +701,12 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 		return;
 	}
 	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
-	Http->OnProcessRequestComplete().BindLambda([WeakThis, WeakRequest, WeakController, InContextID, Answer](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+	// The request is held while the upload is in flight, so that its answer is told even when the
+	// script let go of it meanwhile.
+	Http->OnProcessRequestComplete().BindLambda([WeakThis, Held = TObjectHold<UVornicLuaHttpRequest>(Request), WeakController, InContextID, Answer](
+		FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		AVornicResourcesUtils* Self = WeakThis.Get();
-		UVornicLuaHttpRequest* Script = WeakRequest.Get();
+		UVornicLuaHttpRequest* Script = Held.Get();
 		if (!Self || !Script)
 		{
 			return;

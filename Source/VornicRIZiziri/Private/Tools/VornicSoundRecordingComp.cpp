@@ -6,7 +6,6 @@
 #include "Engine/World.h"
 #include "HAL/FileManager.h"
 #include "Managers/VornicHardwareManager.h"
-#include "Managers/VornicUIManager.h"
 #include "Misc/Paths.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriGlobals.h"
@@ -45,6 +44,10 @@ AVornicAudioCaprtueActor* UVornicSoundRecordingComp::EnsureCaptureActor()
 		}
 		// Every result of the actor comes here: a capture that ends by itself is kept for the next stop.
 		Actor->OnRecordingExported.BindUObject(this, &UVornicSoundRecordingComp::OnRecordingDone);
+		if (bShowCapture)
+		{
+			Actor->ShowWhileCapturing();
+		}
 	}
 	return Actor;
 }
@@ -117,7 +120,6 @@ void UVornicSoundRecordingComp::StartVoiceRecording(int64 ContextID)
 	Capture->OnRecordingStarted.BindLambda([WeakThis](bool bStarted, int64 Id) {
 		if (UVornicSoundRecordingComp* Self = WeakThis.Get())
 		{
-			Self->ShowCapture(bStarted);
 			Self->OnVoiceRecordingStarted.ExecuteIfBound(bStarted, Id);
 		}
 	});
@@ -162,7 +164,6 @@ void UVornicSoundRecordingComp::StopRecording(const FString& TargetPath)
 void UVornicSoundRecordingComp::OnRecordingDone(const TArray<uint8>& Data, bool bSuccess, int64 ContextID)
 {
 	// Every result comes once its capture has ended (stopped, or ended by itself).
-	ShowCapture(false);
 	if (!bStopPending)
 	{
 		// No stop asked for it: the automatic end of a capture, kept for the next stop.
@@ -209,33 +210,8 @@ void UVornicSoundRecordingComp::Finish(const FString& TargetPath, int64 ContextI
 void UVornicSoundRecordingComp::ShowWhileCapturing()
 {
 	bShowCapture = true;
-	const AVornicAudioCaprtueActor* Capture = VoiceRecordingActor.Get();
-	ShowCapture(IsValid(Capture) && Capture->IsRecordingActive());
-}
-
-void UVornicSoundRecordingComp::ShowCapture(bool bCapturing)
-{
-	const UWorld* World = GetWorld();
-	const UVornicGameInstance* Game = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
-	UVornicUIManager* UI = Game ? Game->GetUIManager() : nullptr;
-	if (!bCapturing || !bShowCapture)
+	if (AVornicAudioCaprtueActor* Capture = VoiceRecordingActor.Get(); IsValid(Capture))
 	{
-		if (CaptureNotice.IsValid() && UI)
-		{
-			UI->RemoveScreenMessage(CaptureNotice);
-		}
-		CaptureNotice.Invalidate();
-		return;
+		Capture->ShowWhileCapturing();
 	}
-	if (!CaptureNotice.IsValid() && UI)
-	{
-		CaptureNotice = UI->ShowKeptScreenMessage(
-			VornicNewPortalLoc(TEXT("SceneRecordsMicrophone"), TEXT("Recording: the scene is recording your microphone")), ERROR_COLOR);
-	}
-}
-
-void UVornicSoundRecordingComp::OnComponentDestroyed(bool bDestroyingHierarchy)
-{
-	ShowCapture(false);
-	Super::OnComponentDestroyed(bDestroyingHierarchy);
 }

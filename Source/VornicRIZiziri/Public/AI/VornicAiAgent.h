@@ -200,6 +200,10 @@ public:
 	// silent gets a talk window about as long as saying the text would take.
 	void HandleTurnFailed(const FAiTurn& Turn, const FString& Reason);
 	AVornicAudioCaprtueActor* GetVoiceRecordingActor();
+	// From now on the user sees a kept screen line while this agent listens (a server's agent hears
+	// nobody unseen); the recording's capture actor shows it.
+	void ShowWhileListening();
+	bool IsShownWhileListening() const { return bShowListening; }
 	void OnVornicAudioCapturePermissionGranted(bool bGranted);
 	// Only a grant that follows this agent's own request starts its recording.
 	bool bAwaitingMicrophone = false;
@@ -246,4 +250,5 @@ private:
 	class AVornicViewerGameState* GetViewerGameState() const;
 	FDelegateHandle PermissionHandle;
 	FDelegateHandle KeyHandle;
+	bool bShowListening = false;
 };

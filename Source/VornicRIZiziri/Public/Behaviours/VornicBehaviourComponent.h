@@ -321,20 +321,13 @@ public:
 	bool bIsTransformNode = false;
 	// The node to switch; the owner when unset.
 	TWeakObjectPtr<AVornicTransformNode> TargetNode;
-	// Kept after its first switch (a physics node keeps one for all its switches) instead of
-	// destroying itself; SwitchAgain switches once more as bSimulatePhysics says. A body switches
-	// off and on around every step of a move: one component serves them, not two new ones a step.
-	bool bKeepForReuse = false;
 
 	void SimulateTransformNodePhysics();
 	void Simulate3DPhysicsNode();
-	void SwitchAgain();
 
 protected:
+	// Switches once, as it registers; the next tick destroys it.
 	void Start() override;
-
-private:
-	void RunSwitch();
 };
 
 // While a group rides on its first physics part's body, the group's other parts (the group and its

@@ -200,6 +200,10 @@ public:
 
 private:
 	AVornicViewerGameState* GetViewerGameState() const;
+	// The owning player may change what every player sees of the environment (its render settings,
+	// its lights): the host, or a player the room lets use the environment tool. A refusal is one
+	// line a burst, naming What.
+	bool MayChangeEnvironment(const TCHAR* What) const;
 	AVornicViewerGameMode* GetViewerGameMode() const;
 	// The Lua execution manager of the world's event manager, null when either is missing.
 	UVornicLuaExecutionManager* GetLuaExecutionManager() const;

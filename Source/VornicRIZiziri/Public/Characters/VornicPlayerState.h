@@ -84,8 +84,27 @@ public:
 	// network or machine.
 	static bool IsAcceptableModelUrl(const FString& Url, bool bOnServer);
 
+	// A player is heard under its own identity only: the server refuses one that another player holds
+	// or that another's confirmed account is heard under (refused with one line a burst), and a
+	// vouched one (below) is the player's whoever held it.
 	UFUNCTION(Server, Reliable)
 	void Server_SetVoiceIdentity(const FString& InVoiceIdentity);
+	// The identity a viewer signed in to the account is heard under (what its voice login makes of
+	// the account's id); empty for no account.
+	static FString VoiceIdentityOfAccount(const FString& AccountId);
+	// The other player of this world whose identity Identity is (held, or its confirmed account's);
+	// null when it is nobody else's. Letter case is not told apart.
+	const AVornicPlayerState* VoiceIdentityHolder(const FString& Identity) const;
+	// What the server can tell of this player: Identity is its confirmed account's, or, for the
+	// server's own player, the one this machine's voice login uses.
+	bool IsVoiceIdentityVouched(const FString& Identity) const;
+	// Whether this player may be heard under Identity: none, a vouched one, or one nobody else's.
+	bool MayBeHeardAs(const FString& Identity) const;
+	// On the server: this player is heard under Identity; for a vouched one, whoever held it loses it.
+	void HearAs(const FString& Identity);
+	// On the server, as a player logs in: one whose account is confirmed is heard under its
+	// account's identity.
+	void TakeAccountVoiceIdentity();
 	UFUNCTION()
 	void OnRep_VoiceIdentity();
 

@@ -66,6 +66,9 @@ public:
 	FString GetMyName() const;
 	// Letters, digits, "_" and "-" of the voice identity (else the user GUID), at most 64.
 	FString GetMyClientKey() const;
+	// The client key made of Source (an account's GUID, a voice identity): its letters, digits, "_"
+	// and "-", at most 64.
+	static FString ClientKeyOf(const FString& Source);
 	// The fourth ":" part of the chat connection's client resource.
 	FString GetMyDeviceId() const;
 	bool IsInLobby() const { return !LobbyGuid.IsEmpty(); }
@@ -92,6 +95,7 @@ public:
 	// Whether the peer is the recognised host, or the relay answers for it under the host's account
 	// (before that account is known, on a relay that vouches: whether it checked the peer's token).
 	bool NeededForHost(const FVornicRelayPeer& Peer) const;
+	static bool NeededForHostOf(const FVornicRelayPeer& Peer, int32 InHostPeerId, int64 InHostAccount, bool bRelayVouches);
 	bool IsListedPeer(int32 PeerId) const;
 	FVornicCollabMember* FindMember(const FString& UserGuid);
 	const FVornicCollabMember* FindMember(const FString& UserGuid) const;
@@ -138,6 +142,9 @@ public:
 	// The lobby relay's message types and event kinds, one row each, with who may send them.
 	using FLobbyKind = TVornicRelayKind<UVornicCollabManager>;
 	static const FLobbyKind* FindLobbyKind(const FString& Name, bool bMessage);
+	// Whether the lobby reads anything of a frame beyond its top level, as HandleLobbyMessage and
+	// HandleLobbyEv dispatch it (its intake makes no other frame whole); safe on any thread.
+	static bool ReadsLobbyFields(const FJsonObject& Message);
 	bool AcceptsLobbySender(const FLobbyKind& Row, const FJsonObject& Message, int32 From) const;
 	// Runs the row of the name when the relay's sender may send it; false when there is none or the
 	// sender is refused (one log line per kind and sender).
@@ -361,6 +368,9 @@ public:
 	// A "sync" state from a peer not yet recognised as the host, applied once it is (newest only).
 	TSharedPtr<FJsonObject> HeldSync;
 	int32 HeldSyncFrom = -1;
+	// A lobby state that goes (a held one replaced, applied or forgotten) is freed off the game
+	// thread: it may hold as much as a frame's model.
+	void LetGoLobbyState(TSharedPtr<FJsonObject>&& State);
 	// On a relay that lists peers as they say, two live peers under the host's account cannot be
 	// told apart: neither is the host (HostPeerId -1) until one of them has left, and the host key
 	// each of them claimed meanwhile is kept for then.

@@ -68,6 +68,8 @@
 
 #include <atomic>
 
+struct FVornicPeerObjectCost;
+
 // A frame as the intake hands it over.
 struct FVornicRelayFrame
 {
@@ -134,6 +136,10 @@ public:
 	void LetGo(TArray<TSharedRef<FJsonObject>>&& Messages);
 	// Any thread: a frame naming a field twice was dropped (said once).
 	void NoteNamedTwice();
+	// Any thread (after the relay's welcome or join that carried them is taken): what each peer
+	// object of it cost to read counts against that peer as its own frame of that length would, in
+	// its claim and from its budget while that holds it (the relay's frame itself costs nothing).
+	void CountPeerObjects(const TArray<FVornicPeerObjectCost>& Costs);
 	// Game thread: who sends, as the owner knows from the relay (at every change of its peers or of
 	// the host). A peer's record follows its share's key from now on; a peer first listed after a new
 	// welcome starts whole, one first listed later as a new connection.

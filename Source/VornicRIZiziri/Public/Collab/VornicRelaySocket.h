@@ -1,6 +1,8 @@
 // The client end of the collaboration relay: one WebSocket that carries one JSON object per text
-// frame (at most 8 MiB; a longer one closes the connection with 1009, but for a welcome, which is
-// read as it comes with its peers' fields cut: FVornicLongWelcome), reconnects by itself after
+// frame (at most 8 MiB; a longer one closes the connection with 1009, but for a welcome or join,
+// which is read as it comes with its peers' fields cut: FVornicLongWelcome, as every welcome and
+// join is before anything of it is read, what each peer object cost counting against that peer),
+// reconnects by itself after
 // every failure with a capped exponential delay (1, 2, 4 ... s, at most the cap and 64 s) and reports
 // through four delegates. A frame that names a field twice is dropped. Each frame goes from the
 // socket's network thread straight to its intake (FVornicRelayIntake), which bounds what one sender
@@ -19,6 +21,7 @@
 #include "Templates/SharedPointer.h"
 
 class IWebSocket;
+struct FVornicPeerListing;
 
 class VORNICRIZIZIRI_API FVornicRelaySocket : public IVornicRelayLink, public TSharedFromThis<FVornicRelaySocket, ESPMode::ThreadSafe>
 {
@@ -45,6 +48,9 @@ public:
 	TDelegate<bool(const FString&)> OnRawText;
 	// The frame whose delegates (OnRawText, OnMessage) run now; null outside them.
 	const FVornicRelayFrame* GetHandedFrame() const { return HandedFrame; }
+	// Which peers of a welcome its owner lists, asked on the game thread at each connection: the
+	// welcome keeps only those as it is read. Unset: every peer.
+	TFunction<FVornicPeerListing()> WelcomeListing;
 
 	// The longest text frame received.
 	static constexpr uint64 MaxTextFrameBytes = 8ull * 1024 * 1024;

@@ -211,14 +211,18 @@ public:
 	UPROPERTY()
 	UVornicLuaDashboard* LuaDashboard = nullptr;
 	// Script objects handed out to scripts (they live as long as the scene): held weakly, so that
-	// an entry whose object died is dropped when the next object is handed out instead of being
-	// left to dangle.
+	// an entry whose object died does not dangle. Entries of dead objects are dropped as the list
+	// doubles (KeepLuaObject), so that handing out one more never scans all that live.
 	TArray<TWeakObjectPtr<UObject>> LuaObjects;
+	// Lists a script object in LuaObjects.
+	void KeepLuaObject(UObject* Object);
 	// The room's shared clock, when the scene keeps one.
 	UPROPERTY()
 	UVornicRoomClock* RoomClock = nullptr;
 
 private:
+	// The size of LuaObjects at which its dead entries are dropped next.
+	int32 LuaObjectsPruneAt = 0;
 	bool CompileExpression(const FString& Text, Vornic::CVornicExpression& Expression);
 	FLuaEnv& GetLuaEnv() const;
 

@@ -165,8 +165,10 @@ private:
 	// JSON on a worker, then the outcome is told.
 	void FinishTransfer(const TSharedRef<FTransferOutcome, ESPMode::ThreadSafe>& Outcome);
 	void Complete(const TSharedRef<FTransferOutcome, ESPMode::ThreadSafe>& Outcome);
-	// A request the scene has no slot for: not sent, failed after the call, and said on screen.
-	void RefuseForScene(int64 ContextID);
+	// A request the scene has no slot for: not sent, failed after the call (held until then by the
+	// hold its start took), and said on screen.
+	void RefuseForScene(const TObjectHold<UVornicLuaHttpRequest>& Held, int64 ContextID);
+	void FailAfterTheCall(const TObjectHold<UVornicLuaHttpRequest>& Held, int64 ContextID);
 	// Text read as a JSON object, when it is one and what it would hold fits the scene's total
 	// (charged to Hold, which is given in OutCharged; on the game thread the scripts may first be
 	// asked for room); any thread.

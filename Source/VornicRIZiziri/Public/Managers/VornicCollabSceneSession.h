@@ -896,6 +896,7 @@ public:
 	// Whether a peer is the host person: by account id when both are known, else by voice identity
 	// (ignoring case).
 	bool IsHostPerson(const FVornicRelayPeer& Peer) const;
+	static bool IsHostPersonOf(const FVornicRelayPeer& Peer, int64 InHostUid, const FString& InHostVoice);
 	// Writes the host mark into the stand-ins' player states (only the host's stand-in has it, and on
 	// the host none) and lets user queries see it.
 	void RefreshSessionHost();
@@ -1092,7 +1093,9 @@ public:
 	bool AcceptsSender(const FRelayKind& Row, const FJsonObject& Message, int32 From) const;
 	// The relay peer id whose input is being applied (-1 when none).
 	int32 CurrentInputPeer = -1;
-	bool bPermInteract = true;
+	// Guests may interact with the scene (off until Connect reads the game state's setting) and
+	// use their microphones.
+	bool bPermInteract = false;
 	bool bPermMic = true;
 	// Why this machine's scene session ended (its leave, the host's end, a refusal).
 	EVornicCollabEndReason EndReason = EVornicCollabEndReason::Ended;

@@ -59,6 +59,10 @@ public:
 	// came from a link signs in only once the user says yes to a question that names its account
 	// ("SignInWithLinkKey"); a no, or the box closed, is a failed key sign-in.
 	bool HandleKeyLogin();
+	// The question a link's key asks before it signs in to Account, naming the account by its
+	// e-mail address first and whole, then its name in brackets, cut on its own past the engine
+	// ini's [VornicLinks] MaxPromptAccountNameChars (64), each with its runs of blanks as one.
+	static FString LinkKeyQuestion(const FUserInfo& Account);
 	bool HasKeyForLogin() const;
 	// A key sign-in behind the "LoggingIn" overlay; true when it started.
 	bool CheckKeylogging();

@@ -28,6 +28,7 @@ class UVornicSceneUIFpsCounter;
 class UVornicSceneUINoticePill;
 class UVornicScreenMessageContainer;
 class UWorld;
+enum class EVornicFpsCorner : uint8;
 
 UENUM(BlueprintType)
 enum class EUIMode : uint8
@@ -130,14 +131,20 @@ public:
 	// A coloured line for 10 seconds; the zero GUID when the widgets cannot be had.
 	FGuid ShowScreenMessage(const FString& Text, const FLinearColor& Color);
 	// A coloured line kept until it is removed: neither its time nor newer lines take it away (it
-	// says what goes on while it goes on, a recording of the user's microphone).
+	// says what goes on while it goes on, a recording of the user's microphone). In VR the kept lines
+	// are shown in the headset too, in a pill of their own in a lower corner the frame counter leaves.
 	FGuid ShowKeptScreenMessage(const FString& Text, const FLinearColor& Color);
+	// The kept lines, oldest first, one a line (empty when none is kept).
+	FString DescribeKeptScreenMessages() const;
+	void ApplyKeptScreenMessagesInHeadset();
 	void RemoveScreenMessage(const FGuid& Guid);
 	// Sets or (with an empty text) clears the room connection's notice.
 	void SetConnectionNotice(const FString& Text);
 	void ClearConnectionNotice() { SetConnectionNotice(FString()); }
 	const FString& GetConnectionNotice() const { return ConnectionNotice; }
 	void ApplyConnectionNotice();
+	// The headset's pills (the notice, the kept lines) follow the view while either has a text.
+	void UpdateHeadsetTicker();
 	// Re-reads the counter's settings and ticks it at once.
 	void RefreshFpsCounter();
 	bool ShouldShowFpsCounter() const;
@@ -207,6 +214,9 @@ public:
 	UPROPERTY()
 	UVornicSceneUINoticePill* NoticeVR = nullptr;
 	TWeakObjectPtr<AVornicSceneUIFpsCounterActor> NoticeActor;
+	UPROPERTY()
+	UVornicSceneUINoticePill* KeptLinesVR = nullptr;
+	TWeakObjectPtr<AVornicSceneUIFpsCounterActor> KeptLinesActor;
 	FTSTicker::FDelegateHandle NoticeTickerHandle;
 	FVornicMemoryReadout MemoryReadout;
 	UPROPERTY()
@@ -220,6 +230,9 @@ public:
 	UVornicScreenMessageContainer* VornicScreenMessageContainer = nullptr;
 
 private:
+	// Shows Text in the headset in Pill, which Actor presents in Corner of the user's view; without a
+	// text or outside VR the actor goes.
+	void PresentHeadsetPill(UVornicSceneUINoticePill*& Pill, TWeakObjectPtr<AVornicSceneUIFpsCounterActor>& Actor, const FString& Text, EVornicFpsCorner Corner);
 	void ApplyPortalMode_Internal();
 	void ApplySceneMode_Internal();
 	void ApplyFPSLimit_Internal();

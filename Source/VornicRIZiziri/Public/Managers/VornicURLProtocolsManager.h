@@ -91,6 +91,10 @@ public:
 	// The question of the text table's Key (Fallback without it) with the link's text as {0}, made
 	// fit to stand between quotation marks as above.
 	static FString LinkPrompt(const TCHAR* Key, const TCHAR* Fallback, const FString& LinkText);
+	// The same with a text made fit already (FShownText), taken as it is.
+	static FString LinkPromptOfShown(const TCHAR* Key, const TCHAR* Fallback, const FString& Shown);
+	// MaxPromptTextChars, or the engine ini's [VornicLinks] MaxPromptTextChars.
+	static int32 GetMaxPromptChars();
 
 private:
 	UVornicGameInstance* GetVornicGameInstance() const;

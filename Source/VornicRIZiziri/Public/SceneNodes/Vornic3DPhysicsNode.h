@@ -9,7 +9,6 @@
 #include "Vornic3DPhysicsNode.generated.h"
 
 class IVornicMeshComponent;
-class UVornicBehaviourSimulatePhysics;
 
 USTRUCT()
 struct VORNICRIZIZIRI_API FRep3DPhysicsProperties
@@ -71,7 +70,4 @@ public:
 	float TransformLerpAlpha = 0.4f;
 	UPROPERTY()
 	bool bCollisionSetup = false;
-	// The behaviour that does every physics switch of this node.
-	UPROPERTY()
-	UVornicBehaviourSimulatePhysics* PhysicsBehaviour = nullptr;
 };

@@ -65,8 +65,9 @@ struct VORNICRIZIZIRI_API FVornicRenderInfo
 	int32 BackplateType = 2;
 	UPROPERTY(EditAnywhere)
 	UTexture* HDRTextureCube = nullptr;
-	// The six face files of the HDR environment cube (kept for saving; not reflected).
-	TArray<FString> HDRCubeFaceFiles;
+	// The source image files of the HDR environment: its cube's six faces (kept for saving; not
+	// reflected).
+	TArray<FString> HDRTextureFiles;
 	UPROPERTY(EditAnywhere)
 	UTexture* IrradianceMap = nullptr;
 	UPROPERTY(EditAnywhere)
@@ -85,8 +86,9 @@ struct VORNICRIZIZIRI_API FVornicRenderInfo
 	bool bNightMode = false;
 	UPROPERTY(EditAnywhere)
 	bool bIgnoreNighteMode = false;
-	// The HDR environment picture of the document (not reflected).
-	FString HDRTexturePath;
+	// The source image file of the spherical environment picture, which the document names as its
+	// HDR texture and the writer saves there again (kept for saving; not reflected).
+	FString SphericalTextureFile;
 	// Shared by every copy of the record; not replicated.
 	TSharedPtr<FRenderInfoReadTextures> ReadTextures;
 	UPROPERTY(EditAnywhere)

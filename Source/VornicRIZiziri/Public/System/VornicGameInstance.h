@@ -57,6 +57,10 @@ public:
 	void GetOwnTravelOptions(TArray<FString>& OutKeys) const override;
 	// Tells the user that the server sent this machine on to another one, and which.
 	void OnSentToAnotherServer(const FURL& From, const FURL& To) override;
+	void OnServerMovesEnded(int32 Moves, const FURL& LastTo) override;
+	// Tells the user that the server turned this machine away as busy and when the engine tries again
+	// (one message at a time: each try's replaces the one before).
+	void OnServerBusyRetry(const FURL& Server, int32 Attempt, int32 Attempts, double DelaySeconds) override;
 	// A server that may be given this user's account when it asks to confirm its players: the one
 	// the lobby sent this member to, or one named in the Game ini's AccountConfirmingServers.
 	bool IsAccountConfirmingServer(const FURL& ServerURL) const;
@@ -123,6 +127,8 @@ public:
 	TSharedPtr<class FVornicDirectorCameraRun> DirectorCameraRun;
 
 private:
+	// The message of the last try again the user was told of.
+	FGuid BusyRetryMessage;
 	FString AccountAIKey;
 	// A game-instance subsystem found by class name, for classes of other areas of the viewer.
 	UGameInstanceSubsystem* FindSubsystemByClassName(const TCHAR* ClassName) const;

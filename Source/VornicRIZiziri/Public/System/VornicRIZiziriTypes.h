@@ -69,8 +69,10 @@ struct VORNICRIZIZIRI_API FLaunchData
 
 	// The value of option Key in Arguments, or Default when it is missing or empty.
 	FString GetArgValue(FString Key, FString Default) const;
-	// The same in another argument text.
-	static FString ArgValueIn(const FString& Text, FString Key, FString Default);
+	// The same in another argument text. Blanks right after the "=" are skipped unless
+	// bBlanksBeforeValue is false: then they end an empty value, and what follows them is another
+	// argument, never this option's value.
+	static FString ArgValueIn(const FString& Text, FString Key, FString Default, bool bBlanksBeforeValue = true);
 	// True when Arguments holds the switch as "-Name" or "/Name" standing alone (outside quotes).
 	bool HasSwitch(const FString& Name) const;
 

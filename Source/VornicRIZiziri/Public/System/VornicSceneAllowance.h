@@ -13,9 +13,13 @@
 // scene's scripts are asked to give back what they no longer refer to (the room maker, a full
 // collection of their Lua state) before the answer is refused; they are asked as well each time
 // the answers have charged ScriptCollectionBytes since the last time.
+//
+// When the scene ends (its world is cleaned up) its transfers in flight are cancelled and the
+// requests waiting for a slot are never sent; nothing is started after that.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "HttpFwd.h"
 #include "Subsystems/WorldSubsystem.h"
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
@@ -87,10 +91,15 @@ public:
 	FVornicRequestSlot(const FVornicRequestSlot&) = delete;
 	FVornicRequestSlot& operator=(const FVornicRequestSlot&) = delete;
 	void Finish();
+	// The transfer that uses the slot, cancelled if the scene ends while the slot is counted.
+	void Track(const FHttpRequestRef& Transfer);
 
 private:
+	friend class FVornicSceneAllowance;
 	const TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> Allowance;
 	std::atomic<bool> bFinished{false};
+	// Under the allowance's lock.
+	TWeakPtr<IHttpRequest, ESPMode::ThreadSafe> Transfer;
 };
 
 class VORNICRIZIZIRI_API FVornicSceneAllowance : public TSharedFromThis<FVornicSceneAllowance, ESPMode::ThreadSafe>
@@ -108,8 +117,9 @@ public:
 	static uint64 GetSocketMaxMessageBytes();
 
 	// Requests: MaxSceneRequests (16) in flight at once. Start runs with a slot now, or once one is
-	// free (later, on the game thread, in the order asked); MaxSceneWaitingRequests (256) may wait,
-	// and past them nothing is started (false).
+	// free (later, on the game thread, in the order asked), or with none when the scene ended first;
+	// MaxSceneWaitingRequests (256) may wait, and past them, or once the scene ended, nothing is
+	// started (false).
 	bool StartRequest(TFunction<void(TSharedPtr<FVornicRequestSlot>)> Start);
 	// A slot now, when one is free and none waits; null otherwise.
 	TSharedPtr<FVornicRequestSlot> TryStartRequest();
@@ -133,6 +143,11 @@ public:
 	// How many times room was made.
 	uint64 GetRoomMade() const;
 
+	// Game thread: the scene ends. Its transfers in flight are cancelled (they complete as failures)
+	// and what waits for a slot is started with none.
+	void EndScene();
+	bool HasEnded() const;
+
 private:
 	friend class FVornicAnswerHold;
 	friend class FVornicRequestSlot;
@@ -145,7 +160,7 @@ private:
 	// Without the lock: calls what waited for room, and queues the room maker when asked.
 	void Wake(TArray<TFunction<void()>> Waiters, bool bQueueRoom);
 	void QueueRoomMaking();
-	void FinishSlot();
+	void FinishSlot(FVornicRequestSlot& Slot);
 
 	std::atomic<int64> HeldBytes{0};
 	std::atomic<int32> RequestsInFlight{0};
@@ -161,6 +176,9 @@ private:
 	int64 RoomMade = 0;
 	int64 ChargedSinceRoom = 0;
 	std::deque<TFunction<void(TSharedPtr<FVornicRequestSlot>)>> WaitingRequests;
+	// The slots counted in flight, and whether the scene ended.
+	TSet<FVornicRequestSlot*> Slots;
+	bool bEnded = false;
 };
 
 // The world's own allowance.
@@ -171,6 +189,8 @@ class VORNICRIZIZIRI_API UVornicSceneAllowanceSubsystem : public UWorldSubsystem
 
 public:
 	const TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe>& GetAllowance() const { return Allowance; }
+	// The world's scene ends with it.
+	void Deinitialize() override;
 
 private:
 	TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> Allowance = MakeShared<FVornicSceneAllowance, ESPMode::ThreadSafe>();

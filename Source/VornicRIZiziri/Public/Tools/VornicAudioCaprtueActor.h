@@ -58,6 +58,13 @@ public:
 	bool IsRecordingActive() const { return bCapturing; }
 	// Drops what was captured.
 	void ClearPCMData() { Captured.Reset(); }
+	// From now on this machine's user sees a kept screen line while the actor captures (a server's
+	// scene logic, recording or listening for an agent, hears nobody unseen); it goes when the
+	// capture ends.
+	void ShowWhileCapturing();
+	bool IsShownWhileCapturing() const { return bShowCapture; }
+	// The line that says a capture runs (the zero GUID while none is shown).
+	const FGuid& GetCaptureNotice() const { return CaptureNotice; }
 	// The display names of the input devices, listed on demand.
 	TArray<FString> GetInputDeviceNames() const;
 	static TArray<FString> ListInputDevices();
@@ -94,6 +101,8 @@ public:
 
 private:
 	void CloseCapture();
+	// Shows the capture's line while a shown capture runs, and takes it away otherwise.
+	void UpdateCaptureNotice();
 	void OnSoundReadDone(URuntimeAudioImporterLibrary* Importer, UImportedSoundWave* Wave, ERuntimeImportStatus Status);
 	void AudioFinishedNativeCall(UAudioComponent* Component);
 
@@ -104,6 +113,8 @@ private:
 	int32 CapturedChannels = 0;
 	int32 CapturedRate = 0;
 	bool bCapturing = false;
+	bool bShowCapture = false;
+	FGuid CaptureNotice;
 	// The id the running capture was started with (a generated end exports under it).
 	int64 RecordingId = -1;
 	FTimerHandle StopTimer;

@@ -32,12 +32,9 @@ public:
 	void OnRecordingDone(const TArray<uint8>& Data, bool bSuccess, int64 ContextID);
 	void OnVornicAudioCapturePermissionGranted(bool bGranted, int64 ContextID);
 	// From now on the user sees a line on the screen while this recorder's capture runs (a server's
-	// scene logic records nobody unseen).
+	// scene logic records nobody unseen): its capture actors show it (ShowWhileCapturing there).
 	void ShowWhileCapturing();
 	bool IsShownWhileCapturing() const { return bShowCapture; }
-	// The line that says a capture runs (the zero GUID while none is shown).
-	const FGuid& GetCaptureNotice() const { return CaptureNotice; }
-	void OnComponentDestroyed(bool bDestroyingHierarchy) override;
 
 	// Held weakly: a destroyed actor is freed by the collector, and the next use spawns another.
 	TWeakObjectPtr<AVornicAudioCaprtueActor> VoiceRecordingActor;
@@ -59,10 +56,7 @@ private:
 	// Files this component wrote: only those are deleted after a failed recording.
 	TSet<FString> WrittenFiles;
 	FDelegateHandle PermissionHandle;
-	// Shows or takes away the line of a running capture.
-	void ShowCapture(bool bCapturing);
 	bool bShowCapture = false;
-	FGuid CaptureNotice;
 };
 
 // Whether the scene's own listeners (voice commands, AI agents) hold the microphone, as the game

@@ -1,10 +1,11 @@
-// A server's scene-media steps on a user's machine: a recording the server asks for is shown on the
-// user's screen for as long as it runs, and an upload it asks for goes only to the service the user
+// A server's scene-media steps on a user's machine: a recording or an agent's listening the server
+// asks for is shown on the user's screen for as long as it runs, and an upload it asks for goes only to the service the user
 // signed in with or to the host the scene came from.
 #include "../LuaHelpers/FinishedRuns.h"
 #include "../GUI/UIManagerProbe.h"
 #include "../Play/ViewerRoomFixture.h"
 
+#include "AI/VornicAiAgent.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "Managers/VornicVRPackageManager.h"
@@ -93,6 +94,36 @@ TEST_F(SceneMediaRoom, AServersRecordingIsShownOnTheUsersScreenForAsLongAsItRuns
 
 	// Once the capture has ended the line goes.
 	ASSERT_TRUE(Session->TickUntil([&] { return !Capturing(); }, 60 * 3));
+	EXPECT_FALSE(Shows(AdaUI));
+}
+
+// An agent of the server's scene that listens on the user's machine shows the same kept line as a
+// recording, from the start of its capture to its end.
+TEST_F(SceneMediaRoom, AServersAgentListeningIsShownOnTheUsersScreenForAsLongAsItListens)
+{
+	VornicTest::FVirtualMicrophones Microphones;
+	ASSERT_TRUE(VornicTest::FVirtualMicrophones::AddTone(TEXT("Desk microphone"), TEXT("desk"), 500.f));
+	AVornicAiAgent* AdaAgent = Session->GetClientWorld(Ada)->SpawnActor<AVornicAiAgent>();
+	ASSERT_NE(AdaAgent, nullptr);
+	AdaAgent->SetAiName(TEXT("Guide"));
+	AdaRoom->AddAiAgent(TEXT("Guide"), AdaAgent);
+	UVornicUIManager* AdaUI = AdaGame->GetUIManager();
+	ASSERT_NE(AdaUI, nullptr);
+	auto Listening = [&] {
+		const AVornicAudioCaprtueActor* Capture = AdaAgent->VoiceRecordingActor.Get();
+		return Capture && Capture->IsRecordingActive();
+	};
+
+	AdaOnHost->Client_LocallyStartAiListen(TEXT("Guide"));
+	ASSERT_TRUE(Session->TickUntil(Listening));
+	EXPECT_TRUE(Shows(AdaUI));
+	EXPECT_FALSE(Shows(Cast<UVornicGameInstance>(Session->GetClientGameInstance(HostIndex))->GetUIManager()));
+	Session->TickFrames(60 * 11);
+	ASSERT_TRUE(Listening());
+	EXPECT_TRUE(Shows(AdaUI));
+
+	AdaOnHost->Client_LocallyStopAiListen(TEXT("Guide"), 9);
+	ASSERT_TRUE(Session->TickUntil([&] { return !Listening(); }));
 	EXPECT_FALSE(Shows(AdaUI));
 }
 

@@ -32,6 +32,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <set>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -82,7 +85,7 @@ namespace
 	{
 		// A relay that checks the host's token and vouches for each peer, or one that lists each peer
 		// under the account its hello names.
-		explicit FLobbyOnTheRelay(bool bVouches = true) : Relay(Options(Service, bVouches))
+		explicit FLobbyOnTheRelay(bool bVouches = true, std::set<std::string> ToldNames = {}) : Relay(Options(Service, bVouches, MoveTemp(ToldNames)))
 		{
 			GConfig->GetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), SavedUrl, GEngineIni);
 			GConfig->SetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), UTF8_TO_TCHAR(Relay.Url().c_str()), GEngineIni);
@@ -102,11 +105,13 @@ namespace
 			FVornicRestAPI::Get().SetAccessToken(SavedToken);
 		}
 		// The relay checks the host's token with the web service: it is the host's (user 7).
-		static VornicTest::FWebSocketRelayServer::FOptions Options(VornicTest::FWebServiceStandIn& Web, bool bVouches)
+		// With ToldNames, only the machines so named learn of the others.
+		static VornicTest::FWebSocketRelayServer::FOptions Options(VornicTest::FWebServiceStandIn& Web, bool bVouches, std::set<std::string> ToldNames)
 		{
 			Web.AddAccount("host-secret", TCHAR_TO_UTF8(LobbyTests::HostGuid), "Hosting", "hosting@example.com", 7);
 			VornicTest::FWebSocketRelayServer::FOptions Made;
 			Made.bSyncRequests = true;
+			Made.ToldNames = MoveTemp(ToldNames);
 			Made.TokenService = bVouches ? Web.Origin() : std::string();
 			return Made;
 		}
@@ -595,28 +600,19 @@ TEST(LobbyRelay, AHostWhoComesAfterMoreGuestsThanAMemberListsIsListedAndRecognis
 	}
 }
 
-// A guest whose hello holds a field the readers refuse (a number out of range, a control character
-// in its name, a name given twice in its avatar), which the relay copies into every welcome and join
-// that lists it: that costs the guest that field alone. A member already in lists the guest at its
-// join; the host and a member who come after it are welcomed with the guest listed and meet the host.
+// A guest whose hello holds what the readers refuse (a number out of range, a control character
+// in its name, a name given twice in its avatar, a stray bracket or quote in a value, an escape that
+// ends a string, a raw NUL), which the relay copies as it came into every welcome and join that
+// lists it: that costs the guest those fields alone. A member already in lists the guest at its
+// join; the host and a member who come after it are welcomed with the guest listed and meet the
+// host, with the engine's clock standing still: no welcome waits for any time to pass.
 TEST(LobbyRelay, AFieldOfAGuestsHelloTheReadersRefuseCostsThatGuestThatFieldAlone)
 {
-	const FString Control = TEXT("E") + FString::ChrN(1, TCHAR(1)) + TEXT("ve");
-	struct FCase
-	{
-		const char* What;
-		FString Fields;
-		FString Name;
-		int64 Uid;
-	};
-	const FCase Cases[] = {
-		{"a number out of range", TEXT(R"("name":"Eve","uid":1e999)"), TEXT("Eve"), -1},
-		{"a control character", TEXT("\"name\":\"") + Control + TEXT("\",\"uid\":31"), FString(), 31},
-		{"a name given twice", TEXT(R"("name":"Eve","uid":31,"avatar":{"x":1,"x":2})"), TEXT("Eve"), 31},
-	};
-	for (const FCase& Case : Cases)
+	for (const VornicRoomTests::FHostileHello& Case : VornicRoomTests::HostileHellos())
 	{
 		SCOPED_TRACE(Case.What);
+		VornicTests::FStoppedClock Clock;
+		const double Began = FPlatformTime::Seconds();
 		FLobbyOnTheRelay Room;
 		FScopedLogCapture Log;
 		FMember Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby);
@@ -643,9 +639,130 @@ TEST(LobbyRelay, AFieldOfAGuestsHelloTheReadersRefuseCostsThatGuestThatFieldAlon
 			EXPECT_EQ(Listed->Uid, Case.Uid);
 			EXPECT_TRUE(Listed->Avatar.IsEmpty());
 		}
+		EXPECT_LT(FPlatformTime::Seconds() - Began, 1.0);
 		EXPECT_EQ(Log.CountMatching(TEXT("is refused")), 0);
 		EXPECT_EQ(Log.CountMatching(TEXT("naming a field twice")), 0);
 	}
+}
+
+// More guests than a member lists came before the host, every field of their hellos past the cut:
+// the welcome to a newcomer is still longer than a frame with each peer object at its cut (here 64
+// KiB a peer, 100 peers listed and 2 of the host's), so it keeps only the peers the newcomer lists,
+// chosen as it lists them. The newcomer is in, with the host among them, and recognises it.
+TEST(LobbyRelay, ANewcomerBesideMoreFilledGuestsThanItListsIsInWithTheHostListed)
+{
+	const VornicTests::FScopedSetting MaxPeers(VornicCollab::SettingsSection(), TEXT("MaxPeers"), TEXT("100"));
+	const VornicTests::FScopedSetting MaxHostPeers(VornicCollab::SettingsSection(), TEXT("MaxHostPeers"), TEXT("2"));
+	const VornicTests::FScopedSetting PeerBytes(TEXT("VornicRelayLimits"), TEXT("MaxWelcomePeerBytes"), TEXT("65536"));
+	FLobbyOnTheRelay Room(true, {"Bob"});
+	constexpr int32 NumGuests = 139;
+	const auto Crowd = VornicRoomTests::FilledCrowd(Room.Relay.Url(), TCHAR_TO_UTF8(Lobby), NumGuests);
+	ASSERT_EQ(int32(Crowd.size()), NumGuests);
+	FMember Host(Room.Engine.GetEngine(), LobbyTests::HostGuid, 7, TEXT("Hosting"), Lobby);
+	Host.Manager->OpenLobbySocket();
+	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->MyPeerId != -1; }));
+	FScopedLogCapture Log;
+	FMember Bob(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000003"), 12, TEXT("Bob"), Lobby);
+	Bob.Manager->OpenLobbySocket();
+	const int32 HostId = Host.Manager->MyPeerId;
+	ASSERT_TRUE(PumpUntil([&] { return !Bob.Manager->IsInLobby() || Bob.Manager->HostPeerId == HostId; }, 60.0));
+	EXPECT_TRUE(Bob.Manager->IsInLobby());
+	EXPECT_EQ(Log.CountMatching(TEXT("cannot join the lobby")), 0);
+	EXPECT_EQ(Bob.Manager->Peers.Num(), 101);
+	EXPECT_TRUE(Bob.Manager->IsListedPeer(HostId));
+}
+
+namespace
+{
+	// A value that says whether it was freed on the thread that made it (1) or another (2).
+	struct FFreedOnThread : FJsonValueNull
+	{
+		explicit FFreedOnThread(std::atomic<int32>* InFreed) : Freed(InFreed) {}
+		~FFreedOnThread() override { Freed->store(std::this_thread::get_id() == MadeOn ? 1 : 2); }
+		std::atomic<int32>* Freed;
+		const std::thread::id MadeOn = std::this_thread::get_id();
+	};
+}
+
+// A lobby state from a peer not yet known for the host is held; the next one replaces it, and the one
+// it replaced is freed off the game thread, as is the one held when a new welcome forgets it.
+TEST(LobbyRelay, AHeldLobbyStateIsFreedOffTheGameThread)
+{
+	FHostAdaAndEve Met;
+	ASSERT_TRUE(Met.bMet);
+	UVornicCollabManager* const Ada = Met.Ada.Manager;
+	const auto Sync = [](int32 From, std::atomic<int32>* FreedOn) {
+		const TSharedRef<FJsonObject> State = MakeShared<FJsonObject>();
+		State->SetField(TEXT("held"), MakeShared<FFreedOnThread>(FreedOn));
+		const TSharedRef<FJsonObject> Message = MakeShared<FJsonObject>();
+		Message->SetStringField(TEXT("t"), TEXT("sync"));
+		Message->SetNumberField(TEXT("from"), From);
+		Message->SetObjectField(TEXT("state"), State);
+		return Message;
+	};
+	std::atomic<int32> First{0};
+	std::atomic<int32> Second{0};
+	const int32 Stranger = Met.Eve->PeerId;
+	Ada->HandleLobbyMessage(Sync(Stranger, &First));
+	Ada->HandleLobbyMessage(Sync(Stranger, &Second));
+	ASSERT_TRUE(PumpUntil([&] { return First.load() != 0; }));
+	EXPECT_EQ(First.load(), 2) << "freed on the game thread";
+	const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
+	Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
+	Welcome->SetNumberField(TEXT("id"), Ada->MyPeerId);
+	Ada->HandleLobbyMessage(Welcome);
+	ASSERT_TRUE(PumpUntil([&] { return Second.load() != 0; }));
+	EXPECT_EQ(Second.load(), 2) << "freed on the game thread";
+}
+
+// The lobby makes whole only the frames of kinds it reads beyond their top level: a message type of
+// its table, an event of a lobby kind, the room's end; a frame of any other kind (a type it has no
+// row for, a room event, an event of no lobby kind, the end named as a lobby kind) is handed over
+// as it was read, nothing of what it holds made. The lobby still gets each.
+TEST(LobbyRelay, OnlyTheFramesOfKindsTheLobbyReadsAreMadeWhole)
+{
+	FHostAdaAndEve Met;
+	ASSERT_TRUE(Met.bMet);
+	FMember& Ada = Met.Ada;
+	struct FCase
+	{
+		FString Fields;
+		bool bWhole;
+	};
+	const FCase Cases[] = {
+		{TEXT(R"("t":"chat","body":"hi")"), true},
+		{FString::Printf(TEXT(R"("t":"sync","for":%d)"), Ada.Manager->MyPeerId), true},
+		{TEXT(R"("t":"ev","kind":"collab:who","clientKey":"eve-key")"), true},
+		{TEXT(R"("t":"ev","KIND":"Collab:Audio")"), true},
+		{TEXT(R"("t":"ev","k":"end")"), true},
+		{TEXT(R"("t":"bulk")"), false},
+		{TEXT(R"("t":"pose")"), false},
+		{TEXT(R"("t":"ev","k":"vis")"), false},
+		{TEXT(R"("t":"ev","kind":"collab:nothing")"), false},
+		{TEXT(R"("t":"ev","kind":"end")"), false},
+		{TEXT(R"("kind":"collab:who")"), false},
+	};
+	// Each frame handed over: its number, and whether it came whole.
+	TMap<int32, bool> Handed;
+	Ada.Manager->LobbySocket->OnRawText.BindLambda([&Handed, Raw = Ada.Manager->LobbySocket.Get()](const FString& Text) {
+		const FVornicRelayFrame* Frame = Raw->GetHandedFrame();
+		const int32 At = Text.Find(TEXT("\"case\":"));
+		if (Frame && Frame->Message.IsValid() && At != INDEX_NONE)
+		{
+			Handed.Add(FCString::Atoi(*Text + At + 7), VornicCollab::IsWhole(*Frame->Message));
+		}
+		return false;
+	});
+	for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Cases)); ++Index)
+	{
+		Met.Eve->Send(FString::Printf(TEXT(R"({%s,"case":%d,"rows":[{"p":[1,2,3],"q":{"r":"s"}}]})"), *Cases[Index].Fields, Index));
+	}
+	ASSERT_TRUE(PumpUntil([&] { return Handed.Num() == int32(UE_ARRAY_COUNT(Cases)); }));
+	for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Cases)); ++Index)
+	{
+		EXPECT_EQ(Handed.FindRef(Index), Cases[Index].bWhole) << TCHAR_TO_UTF8(*Cases[Index].Fields);
+	}
+	EXPECT_EQ(Ada.Lines(TEXT("hi")), 1);
 }
 
 // One guest's frames of 6 MB, once its connection has earned its whole share (a little more than

@@ -432,6 +432,36 @@ TEST_F(UIManagerTest, InVRTheNoticePillKeepsOffTheCountersCorner)
 	}
 }
 
+// A headset shows no screen lines: the kept ones (a recording of the user's microphone) are shown
+// in a pill of their own in a lower corner the frame counter leaves, oldest first, for as long as
+// they are kept, also when the user puts the headset on after the line came.
+TEST_F(UIManagerTest, InVRTheKeptLinesAreShownInTheHeadsetToo)
+{
+	auto Shown = [&]() -> FString {
+		const AVornicSceneUIFpsCounterActor* Actor = UI->KeptLinesActor.Get();
+		return Actor && UI->KeptLinesVR && Actor->GetPresentedWidget() == UI->KeptLinesVR ? UI->KeptLinesVR->GetText() : FString();
+	};
+	const FGuid Early = UI->ShowKeptScreenMessage(TEXT("Recording: the scene is recording your microphone"), FLinearColor::Red);
+	UI->ShowScreenMessage(TEXT("an ordinary line"), FLinearColor::White);
+	EXPECT_EQ(UI->KeptLinesVR, nullptr) << "on the desktop the screen shows it";
+
+	Play->LocalController->DeviceData.DeviceCategory = EDeviceCategory::eStandaloneHMD;
+	ASSERT_TRUE(Play->LocalController->IsVRMode());
+	Play->TickFor(1.0f);
+	EXPECT_EQ(Shown(), TEXT("Recording: the scene is recording your microphone"));
+	EXPECT_EQ(UI->KeptLinesActor->GetCorner(), EVornicFpsCorner::BottomLeft);
+
+	UI->FpsPosition = static_cast<int32>(EVornicFpsCorner::BottomLeft);
+	const FGuid Later = UI->ShowKeptScreenMessage(TEXT("Listening"), FLinearColor::Red);
+	EXPECT_EQ(Shown(), TEXT("Recording: the scene is recording your microphone\nListening"));
+	EXPECT_EQ(UI->KeptLinesActor->GetCorner(), EVornicFpsCorner::BottomRight);
+	UI->RemoveScreenMessage(Early);
+	EXPECT_EQ(Shown(), TEXT("Listening"));
+	UI->RemoveScreenMessage(Later);
+	EXPECT_FALSE(UI->KeptLinesActor.IsValid());
+	EXPECT_FALSE(UI->NoticeTickerHandle.IsValid());
+}
+
 TEST_F(UIManagerTest, TheCounterReadsItsCornerAndShowsARateFromTheSecondSample)
 {
 	ASSERT_TRUE(FVornicDatabaseManager::Get()->IsDBInitialized());

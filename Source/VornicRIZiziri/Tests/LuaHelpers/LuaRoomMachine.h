@@ -29,8 +29,7 @@ namespace VornicLuaTests
 			Board = NewObject<UVornicLuaDashboard>(Events);
 			Board->Initialize(Events);
 			Session = NewObject<UVornicCollabSceneSession>(Machine.GameState);
-			Session->bActive = true;
-			Session->bIsRoomHost = bHost;
+			Machine.StartAsConnected(Session, bHost);
 			UVornicLuaExecutionManager::Get(Events)->OnExecutionFinished.AddLambda([this](const FVornicFinishedExecution& F) { Finished.Add(F); });
 		}
 

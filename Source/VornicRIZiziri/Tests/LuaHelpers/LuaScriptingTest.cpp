@@ -722,6 +722,41 @@ TEST_F(LuaScripting, ASceneKeepsItsRequestsInFlightAndWhatTheirAnswersHoldWithin
 	EXPECT_EQ(Read->GetArrayField(TEXT("v")).Num(), 2001);
 }
 
+// A request the scene has no place for fails after the call that started it, by whichever door it
+// was started and though nothing but its start holds it: the run awaiting it goes on.
+TEST_F(LuaScripting, EveryRefusedRequestIsToldThoughNothingElseHoldsIt)
+{
+	VornicTest::FHttpTestServer Server;
+	VornicTests::FScopedSetting InFlight(TEXT("VornicScripts"), TEXT("MaxSceneRequests"), TEXT("1"));
+	VornicTests::FScopedSetting Waiting(TEXT("VornicScripts"), TEXT("MaxSceneWaitingRequests"), TEXT("0"));
+	const TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> Allowance = FVornicSceneAllowance::For(State);
+	const TObjectHold<UVornicLuaHttpRequest> Busy(Utils->NewHttpRequest());
+	Busy->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/slow?ms=300").c_str()));
+	Busy->ProcessRequest(-1);
+	ASSERT_EQ(Allowance->GetRequestsInFlight(), 1);
+	using FDoor = TFunction<void(UVornicLuaHttpRequest&, int64)>;
+	const FDoor Doors[] = {
+		[](UVornicLuaHttpRequest& Request, int64 Context) { Request.ProcessRequest(Context); },
+		[](UVornicLuaHttpRequest& Request, int64 Context) { Request.ProcessRequestWithContent({1, 2, 3}, Context, nullptr); },
+		[](UVornicLuaHttpRequest& Request, int64 Context) { Request.ProcessRequestWithFile(nullptr, {}, {}, Context, nullptr); },
+	};
+	int64 Context = 300;
+	for (const FDoor& Door : Doors)
+	{
+		// Made for a script that does not keep it: nothing refers to it but its start.
+		UVornicLuaHttpRequest* Refused = Utils->NewHttpRequest();
+		Refused->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/echo").c_str()));
+		Door(*Refused, ++Context);
+	}
+	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() == 3; })) << Finished.Num() << " told";
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		EXPECT_EQ(Finished[Index].ContextID, 301 + Index);
+		EXPECT_FALSE(Finished[Index].bSuccess);
+	}
+	EXPECT_TRUE(PumpUntil([&] { return Allowance->GetRequestsInFlight() == 0; }));
+}
+
 // A script's objects live while it refers to them: a request dropped while in flight still answers
 // its run; once the script lets go of it, it goes with what its answer held; its JSON answer, kept,
 // outlives it with its own share of the scene's total, and a field of that outlives it in turn.
@@ -897,6 +932,30 @@ TEST(LuaScenes, FiveScenesLeaveNoScriptObjectBehind)
 	CollectGarbage();
 	EXPECT_EQ(Alive(), Before);
 	FModuleManager::Get().UnloadModule(TEXT("UnLua"));
+}
+
+// A scene that ends cancels its transfers in flight and sends none of those waiting: no connection
+// or slot of it outlives it.
+TEST(LuaScenes, ASceneThatEndsCancelsItsTransfersInFlightAndWaiting)
+{
+	VornicTest::FHttpTestServer Server;
+	VornicTests::FScopedSetting InFlight(TEXT("VornicScripts"), TEXT("MaxSceneRequests"), TEXT("2"));
+	auto World = std::make_unique<FPlayWorld>();
+	const TSharedRef<FVornicSceneAllowance, ESPMode::ThreadSafe> Allowance = FVornicSceneAllowance::For(World->GameState);
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		UVornicLuaHttpRequest* Request = NewObject<UVornicLuaHttpRequest>(World->GameState);
+		// Thirty seconds of answer, a piece every tenth.
+		Request->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/stream?chunks=300&ms=100").c_str()));
+		Request->ProcessRequest(-1);
+	}
+	ASSERT_EQ(Allowance->GetRequestsInFlight(), 2);
+	ASSERT_EQ(Allowance->GetRequestsWaiting(), 1);
+	ASSERT_TRUE(PumpUntil([&] { return Server.Requests().size() == 2; }));
+	World.reset();
+	EXPECT_EQ(Allowance->GetRequestsWaiting(), 0);
+	EXPECT_TRUE(PumpUntil([&] { return Allowance->GetRequestsInFlight() == 0; }, 10.0));
+	EXPECT_EQ(Server.Requests().size(), 2u) << "the one waiting is never sent";
 }
 
 TEST(LuaHttpAnswers, TheCapIsSixteenMebibytesUnlessSet)

@@ -12,6 +12,7 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Misc/OutputDeviceMemory.h"
 #include "Materials/VornicBasicMaterial.h"
@@ -364,11 +365,7 @@ TEST(RelaySearch, VisibilityChangesReachTheRoomAndSkipMissingNodes)
 
 TEST(RelaySwitches, OnlyTheHostSwitchesTheRoom)
 {
-	FPlayOptions Options;
-	Options.NetMode = NM_ListenServer;
-	Options.Arguments = TEXT("-scene=/data/room.vrsim");
-	Options.BeforePlay = [](AVornicViewerGameMode& GameMode) { GameMode.HealthCheckPort = 1; };
-	FPlayWorld World(Options);
+	FPlayWorld World(ListenServerRoom());
 	AVornicController* Host = World.AddLocalPlayer(TEXT(""));
 	AVornicController* Guest = World.AddRemotePlayer(TEXT("?bIsHost"));
 	ASSERT_TRUE(Host && Guest);
@@ -398,6 +395,70 @@ TEST(RelaySwitches, OnlyTheHostSwitchesTheRoom)
 	EXPECT_FALSE(GameMode->bPlayersMicEnabled);
 	EXPECT_FALSE(Guest->IsInteractionEnabled());
 	EXPECT_FALSE(Guest->IsMicEnabled());
+}
+
+// The render settings every player sees are the host's, or a player's the room lets use the
+// environment tool: none while the host has turned the guests' control off or the scene offers no
+// such tool; a guest's refusals say so in one line a burst.
+// What every player sees of the environment (its render settings, its lights' strength) changes only
+// for the host or a player the room lets use the environment tool.
+TEST(RelaySwitches, TheEnvironmentEveryPlayerSeesChangesOnlyForTheHostOrAPlayerTheRoomLetsChangeIt)
+{
+	FPlayWorld World(ListenServerRoom());
+	AVornicController* Host = World.AddLocalPlayer(TEXT(""));
+	AVornicController* Guest = World.AddRemotePlayer(TEXT(""));
+	ASSERT_TRUE(Host && Guest);
+	UVornicFeatureManager* Features = World.GameState->VornicFeatureManagerInstance;
+	UVornicViewerSceneManager* Scene = World.GameState->GetSceneManager();
+	ASSERT_TRUE(Features && Scene);
+	float Value = 0.01f;
+	struct FDoor
+	{
+		const TCHAR* Refused;
+		// Sends a new value from Who; true when it became the scene's.
+		TFunction<bool(AVornicController*)> Sets;
+	};
+	const FDoor Doors[] = {
+		{TEXT("Render settings refused"), [&](AVornicController* Who) {
+			FVornicRenderInfo Info = World.GameState->SceneRenderInfo;
+			Value += 0.01f;
+			Info.SolarElevation = Value;
+			Who->GetGlobalRpcCaller()->Server_SetRenderInfo(Info);
+			return World.GameState->SceneRenderInfo.SolarElevation == Value;
+		}},
+		{TEXT("Scene lights refused"), [&](AVornicController* Who) {
+			Value += 0.01f;
+			Who->GetGlobalRpcCaller()->Server_SetSceneLightsPowerFactor(Value);
+			return Scene->ReplicatedSceneLightsPowerFactor == Value;
+		}},
+	};
+	FScopedLogCapture Log;
+	for (const FDoor& Door : Doors)
+	{
+		FVornicPermissionGUISettingData Tools = Features->GetPermGUISettings();
+		Tools.bVREnvironmentEnabled = true;
+		Features->SetPermGUISettings(Tools);
+		Host->GetGlobalRpcCaller()->Server_ToggleClientsControl(true);
+		ASSERT_TRUE(Guest->IsInteractionEnabled());
+		EXPECT_TRUE(Door.Sets(Guest)) << "a guest the room lets use the tool: " << TCHAR_TO_UTF8(Door.Refused);
+
+		Tools.bVREnvironmentEnabled = false;
+		Features->SetPermGUISettings(Tools);
+		EXPECT_FALSE(Door.Sets(Guest)) << "the scene offers no environment tool: " << TCHAR_TO_UTF8(Door.Refused);
+		EXPECT_FALSE(Door.Sets(Guest));
+		EXPECT_TRUE(Door.Sets(Host));
+		Tools.bVREnvironmentEnabled = true;
+		Features->SetPermGUISettings(Tools);
+
+		Host->GetGlobalRpcCaller()->Server_ToggleClientsControl(false);
+		ASSERT_FALSE(Guest->IsInteractionEnabled());
+		EXPECT_FALSE(Door.Sets(Guest)) << "the host turned the guests' control off: " << TCHAR_TO_UTF8(Door.Refused);
+		EXPECT_TRUE(Door.Sets(Host));
+	}
+	// The guest's refusals are said once a burst, whichever door they came to.
+	const int32 Lines = Log.CountMatching(TEXT("refused: the caller is neither the host nor allowed to change the environment"));
+	EXPECT_GE(Lines, 1) << TCHAR_TO_UTF8(*Log.GetText());
+	EXPECT_LE(Lines, 2) << TCHAR_TO_UTF8(*Log.GetText());
 }
 
 TEST(RelayScene, LightsFactorAndAgentMessagesReachTheGameState)

@@ -12,6 +12,7 @@
 #include "Misc/OutputDeviceMemory.h"
 #include "SceneNodes/VornicVariableWriterNode.h"
 #include "Tests/ScopedSetting.h"
+#include "VornicVoiceManager.h"
 
 using namespace VornicPlayTests;
 
@@ -162,4 +163,68 @@ TEST_F(RoomTexts, AGuestsFloodGoesOutAtItsShareAndItsLastValueArrives)
 	// The host's own choice is no guest's and takes no share.
 	HostPlayer->Server_SetWrittenLanguage(TEXT("en-US"));
 	EXPECT_EQ(GameState->GetSelectedWrittenLanguageTag(), TEXT("en-US"));
+}
+
+// A player is heard under its own voice identity only: one another player holds, or one another's
+// confirmed account is heard under, is refused; an account that joins, and the server's own player,
+// take their identity back from whoever claimed it first.
+TEST(RoomVoiceIdentities, APlayerIsHeardOnlyUnderAnIdentityOfItsOwn)
+{
+	FPlayWorld World(ListenServerRoom());
+	AVornicController* Host = World.AddLocalPlayer(TEXT(""));
+	ASSERT_NE(Host, nullptr);
+	AVornicController* Ada = World.AddRemotePlayer(TEXT(""));
+	AVornicController* Bob = World.AddRemotePlayer(TEXT(""));
+	ASSERT_TRUE(Ada && Bob);
+	AVornicPlayerState* AdaState = Ada->GetPlayerState<AVornicPlayerState>();
+	AVornicPlayerState* BobState = Bob->GetPlayerState<AVornicPlayerState>();
+	ASSERT_TRUE(AdaState && BobState);
+	FScopedLogCapture Log;
+
+	// A guest's identity is its own once it holds it: another guest cannot take it in any case.
+	AdaState->Server_SetVoiceIdentity(TEXT("ada-voice"));
+	EXPECT_EQ(AdaState->VoiceIdentity, TEXT("ada-voice"));
+	BobState->Server_SetVoiceIdentity(TEXT("ADA-Voice"));
+	EXPECT_TRUE(BobState->VoiceIdentity.IsEmpty());
+	EXPECT_EQ(AdaState->VoiceIdentity, TEXT("ada-voice"));
+	BobState->Server_SetVoiceIdentity(TEXT("bob-voice"));
+	EXPECT_EQ(BobState->VoiceIdentity, TEXT("bob-voice"));
+
+	// Bob claims what an account is heard under before the account is here; when it joins, the
+	// account is heard under it and Bob no longer.
+	const FString Account = TEXT("6f1c2a9e-0d4b-4c1e-9a57-3b2d8e6f0a11");
+	const FString CaraVoice = AVornicPlayerState::VoiceIdentityOfAccount(Account);
+	ASSERT_FALSE(CaraVoice.IsEmpty());
+	BobState->Server_SetVoiceIdentity(CaraVoice);
+	EXPECT_EQ(BobState->VoiceIdentity, CaraVoice);
+	AVornicController* Cara = World.AddRemotePlayer(TEXT(""), Account);
+	ASSERT_NE(Cara, nullptr);
+	AVornicPlayerState* CaraState = Cara->GetPlayerState<AVornicPlayerState>();
+	EXPECT_EQ(CaraState->VoiceIdentity, CaraVoice);
+	EXPECT_TRUE(BobState->VoiceIdentity.IsEmpty());
+
+	// While the account is here nobody else is heard under its identity, even when its player
+	// chose another; the account's player may not take another's either.
+	CaraState->Server_SetVoiceIdentity(TEXT("cara-elsewhere"));
+	EXPECT_EQ(CaraState->VoiceIdentity, TEXT("cara-elsewhere"));
+	AdaState->Server_SetVoiceIdentity(CaraVoice.ToLower());
+	EXPECT_EQ(AdaState->VoiceIdentity, TEXT("ada-voice"));
+	CaraState->Server_SetVoiceIdentity(TEXT("ada-voice"));
+	EXPECT_EQ(CaraState->VoiceIdentity, TEXT("cara-elsewhere"));
+	// Each refusing player's burst is said once, naming no identity.
+	EXPECT_EQ(Log.CountMatching(TEXT("Voice identity refused"), RoomTextsLog), 3) << TCHAR_TO_UTF8(*Log.GetText());
+	EXPECT_EQ(Log.CountMatching(TEXT("ada-voice")), 0);
+
+	// The server's own player is heard under the identity this machine's voice login uses, whoever
+	// claimed it first.
+	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+	const FString Saved = Voice.LocalIdentity;
+	Voice.LocalIdentity = TEXT("host-voice");
+	BobState->Server_SetVoiceIdentity(TEXT("host-voice"));
+	EXPECT_EQ(BobState->VoiceIdentity, TEXT("host-voice"));
+	AVornicPlayerState* HostState = Host->GetPlayerState<AVornicPlayerState>();
+	HostState->Server_SetVoiceIdentity(TEXT("Host-Voice"));
+	EXPECT_EQ(HostState->VoiceIdentity, TEXT("Host-Voice"));
+	EXPECT_TRUE(BobState->VoiceIdentity.IsEmpty());
+	Voice.LocalIdentity = Saved;
 }

@@ -888,6 +888,13 @@ TEST_F(PortalToolkit, TextInAnotherScriptTakesThatScriptsFontInBlocksAndFieldsAn
 	EXPECT_EQ(Field->WidgetStyle.TextStyle.Font.FontObject.Get(), FieldFont);
 	EXPECT_EQ(Block->GetFont().FontObject.Get(), BlockFont);
 	EXPECT_EQ(Text->GetFont().FontObject.Get(), FieldFont);
+
+	// A field's text is compared as the engine's string equality does, ignoring letter case: one
+	// that changed only in case is not looked at again, so a font its owner set stays.
+	Field->WidgetStyle.TextStyle.Font.FontObject = const_cast<UObject*>(Cyrillic);
+	Field->SetText(FText::FromString(TEXT("ANN@EXAMPLE.ORG")));
+	TickSlate();
+	EXPECT_EQ(Field->WidgetStyle.TextStyle.Font.FontObject.Get(), Cyrillic);
 	FSlateApplication::Get().DestroyWindowImmediately(Window);
 }
 

@@ -106,9 +106,10 @@ TEST_F(NodePhysicsTest, ASwitchedOnNodeFallsAndRestsOnTheFloorAndSwitchesBack)
 	EXPECT_TRUE(Node->Rep3DPhysicsProperties.RepStaticMeshTransform.Equals(FTransform::Identity));
 }
 
-// Every switch of one node goes through the same behaviour: it stays on the node between switches,
-// and the node's meshes (the translucent one too) are movable from the start.
-TEST_F(NodePhysicsTest, EverySwitchOfANodeGoesThroughItsOneBehaviour)
+// Each switch of a node is a behaviour of its own: it switches as it is made, under its name, and
+// is gone after the next tick; the node bears one at a time, and the last switch asked holds. The
+// node's meshes (the translucent one too) are movable from the start.
+TEST_F(NodePhysicsTest, EachSwitchIsABehaviourThatSwitchesAtOnceAndGoesOnTheNextTick)
 {
 	Floor(World->GetWorld());
 	AVornic3DPhysicsNode* Node = Spawn<AVornic3DPhysicsNode>(TEXT("Crate"));
@@ -119,19 +120,26 @@ TEST_F(NodePhysicsTest, EverySwitchOfANodeGoesThroughItsOneBehaviour)
 		Node->GetComponents<UVornicBehaviourSimulatePhysics>(Found);
 		return Found;
 	};
-	Node->SetNodeSimulatePhysics(true);
-	World->Tick();
-	const TArray<UVornicBehaviourSimulatePhysics*> First = Behaviours();
-	ASSERT_EQ(First.Num(), 1);
-	EXPECT_EQ(First[0]->GetName(), TEXT("BehaviourSimulatePhysics"));
-	for (const bool bOn : {false, true, false})
+	for (const bool bOn : {true, false, true, false})
 	{
+		SCOPED_TRACE(bOn ? "switching on" : "switching off");
 		Node->SetNodeSimulatePhysics(bOn);
-		World->Tick();
-		EXPECT_EQ(Behaviours(), First) << "switching " << (bOn ? "on" : "off");
+		const TArray<UVornicBehaviourSimulatePhysics*> Made = Behaviours();
+		ASSERT_EQ(Made.Num(), 1);
+		EXPECT_EQ(Made[0]->GetName(), TEXT("BehaviourSimulatePhysics"));
+		EXPECT_TRUE(Made[0]->IsFinished());
 		EXPECT_EQ(Node->StaticMeshComponent->IsSimulatingPhysics(), bOn);
 		EXPECT_EQ(Node->GetRootComponent(), bOn ? static_cast<USceneComponent*>(Node->StaticMeshComponent) : Node->GetBaseComponent());
+		World->Tick();
+		EXPECT_TRUE(Behaviours().IsEmpty());
 	}
+	// Two switches within one frame: the second replaces the first.
+	Node->SetNodeSimulatePhysics(true);
+	Node->SetNodeSimulatePhysics(false);
+	EXPECT_EQ(Behaviours().Num(), 1);
+	EXPECT_FALSE(Node->StaticMeshComponent->IsSimulatingPhysics());
+	World->Tick();
+	EXPECT_TRUE(Behaviours().IsEmpty());
 }
 
 TEST_F(NodePhysicsTest, AGroupRidesOnItsFirstPartsBodyAndLandsWithItsOwnCollisionBack)

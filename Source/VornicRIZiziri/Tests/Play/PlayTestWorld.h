@@ -80,6 +80,16 @@ namespace VornicPlayTests
 		return Options;
 	}
 
+	// A listen server's room of a scene (its health check on no real port), for a host and the
+	// players a test logs in.
+	inline FPlayOptions ListenServerRoom()
+	{
+		FPlayOptions Options = WithNetMode(NM_ListenServer);
+		Options.Arguments = TEXT("-scene=/data/room.vrsim");
+		Options.BeforePlay = [](AVornicViewerGameMode& GameMode) { GameMode.HealthCheckPort = 1; };
+		return Options;
+	}
+
 	class FPlayWorld
 	{
 	public:

@@ -423,7 +423,10 @@ TEST_F(RenderInfoApplyTest, SetSceneRenderInfoKeepsTheTexturesInForce)
 	UTexture* Background = NewObject<UTexture2D>();
 	State->SceneRenderInfo.HDRTextureCube = Cube;
 	State->SceneRenderInfo.BackgroundTexture = Background;
+	State->SceneRenderInfo.HDRTextureFiles = {TEXT("/sky/px.png"), TEXT("/sky/nx.png"), TEXT("/sky/py.png"), TEXT("/sky/ny.png"), TEXT("/sky/pz.png"), TEXT("/sky/nz.png")};
+	State->SceneRenderInfo.SphericalTextureFile = TEXT("/sky/round.hdr");
 
+	// A change sent over the network carries none of the unreflected source files.
 	FVornicRenderInfo Change;
 	Change.bNightMode = true;
 	Change.HDRTextureCube = NewObject<UTextureCube>();
@@ -435,6 +438,9 @@ TEST_F(RenderInfoApplyTest, SetSceneRenderInfoKeepsTheTexturesInForce)
 	EXPECT_EQ(State->SceneRenderInfo.HDRTextureCube, Cube);
 	EXPECT_EQ(State->SceneRenderInfo.BackgroundTexture, Background);
 	EXPECT_EQ(State->SceneRenderInfo.SphericalTexture, nullptr);
+	// The environment's source files stay with its textures, for the next save.
+	EXPECT_EQ(State->SceneRenderInfo.HDRTextureFiles.Num(), 6);
+	EXPECT_EQ(State->SceneRenderInfo.SphericalTextureFile, TEXT("/sky/round.hdr"));
 	// Standalone: the change is applied at once (night mode: the sun is off).
 	EXPECT_EQ(Light->Intensity, 0.0f);
 }

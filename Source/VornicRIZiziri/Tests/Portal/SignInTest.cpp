@@ -27,6 +27,7 @@
 #include "OnlineIdentityVornic.h"
 #include "OnlineSubsystem.h"
 #include "OnlineSubsystemModule.h"
+#include "Rest/UserInfo.h"
 #include "Rest/VornicRestAPI.h"
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
@@ -449,7 +450,7 @@ TEST_F(SignIn, ALinksKeySignsInOnlyAfterAYesToTheAccountItNames)
 			ASSERT_TRUE(Pump([this] { return UI->NumMessageBoxes() == 1; })) << TCHAR_TO_UTF8(*What);
 			Settle();
 			EXPECT_EQ(Boxes()[0], Box(TEXT("SignInWithLinkKey"), TEXT(""))
-				+ UVornicURLProtocolsManager::LinkPrompt(TEXT("SignInWithLinkKeyConfirm"), TEXT(""), TEXT("Ann (ann@example.com)")));
+				+ UVornicURLProtocolsManager::LinkPrompt(TEXT("SignInWithLinkKeyConfirm"), TEXT(""), TEXT("ann@example.com (Ann)")));
 			EXPECT_NE(Boxes()[0].Find(TEXT("ann@example.com")), INDEX_NONE);
 			EXPECT_EQ(UI->NumLoadings(), 0);
 			EXPECT_FALSE(Login->IsLoggedIn()) << TCHAR_TO_UTF8(*What);
@@ -503,6 +504,69 @@ TEST_F(SignIn, ALinksKeySignsInOnlyAfterAYesToTheAccountItNames)
 	{
 		EXPECT_FALSE(Log.Contains(Key)) << TCHAR_TO_UTF8(Key);
 	}
+}
+
+// The question a link's key asks names the account by its address first and whole, then its name
+// cut on its own, each run of blanks one space: whatever the account's owner wrote in its name
+// (padding of any kind of blank, look-alike brackets and at signs, a fake address, direction
+// controls, quotation marks, length), the real address stands right after the quotation mark.
+TEST(LinkKeyQuestion, TheAccountsAddressComesFirstAndWholeWhateverItsNameHolds)
+{
+	const FString Fake = TEXT("Bob (bob@yourcorp.example)");
+	const auto Padded = [](const FString& Head, const TCHAR* Blank, int32 Count, const FString& Tail) {
+		FString Text = Head;
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Text += Blank;
+		}
+		return Text + Tail;
+	};
+	struct FCase
+	{
+		FString Name;
+		FString Shown;
+	};
+	const FCase Cases[] = {
+		{Padded(Fake, TEXT(" "), 300, TEXT("")), Fake},
+		{Padded(Fake, TEXT("\u3000"), 300, TEXT("")), Fake},
+		{Padded(Fake, TEXT("\u2800"), 300, TEXT("")), Fake},
+		{Padded(Fake, TEXT("\u3164"), 300, TEXT("")), Fake},
+		{Padded(Fake, TEXT("\u115F"), 300, TEXT("")), Fake},
+		{Padded(Fake, TEXT("\u200B"), 300, TEXT("")), Fake},
+		{Padded(Fake, TEXT("\u00A0"), 300, TEXT("")), Fake},
+		{Padded(TEXT("Bob"), TEXT("\t\r\n"), 300, TEXT("(bob@yourcorp.example)")), Fake},
+		{Padded(TEXT("Bob"), TEXT(" \u3000\u2800\u200B\u00A0\u2003\u3164"), 60, TEXT("(bob@yourcorp.example)")), Fake},
+		{Padded(TEXT(""), TEXT("\u2800 "), 300, TEXT("Bob")), TEXT("Bob")},
+		{TEXT("Bob \uFF08bob@yourcorp.example\uFF09"), TEXT("Bob \uFF08bob@yourcorp.example\uFF09")},
+		{TEXT("Bob \u2768bob@yourcorp.example\u2769"), TEXT("Bob \u2768bob@yourcorp.example\u2769")},
+		{TEXT("Bob (bob\uFF20yourcorp.example)"), TEXT("Bob (bob\uFF20yourcorp.example)")},
+		{TEXT("Bob (bob\uFE6Byourcorp.example)"), TEXT("Bob (bob\uFE6Byourcorp.example)")},
+		{TEXT("bob@yourcorp.example"), TEXT("bob@yourcorp.example")},
+		{TEXT("Bob\" (bob@yourcorp.example)"), TEXT("Bob\u02BC (bob@yourcorp.example)")},
+		{TEXT("\u202Eelpmaxe.live@yrollam\u202C Bob"), TEXT("elpmaxe.live@yrollam Bob")},
+		{TEXT("\u2067bob@yourcorp.example\u2069\u200F \u200E"), TEXT("bob@yourcorp.example")},
+		{FString::ChrN(1000, TCHAR('B')), FString::ChrN(63, TCHAR('B')) + TEXT("\u2026")},
+	};
+	const FString Email = TEXT("mallory@evil.example");
+	for (const FCase& Case : Cases)
+	{
+		FUserInfo Account;
+		Account.Guid = TEXT("u-evil");
+		Account.Name = Case.Name;
+		Account.Email = Email;
+		const FString Question = UVornicLoginManager::LinkKeyQuestion(Account);
+		const FString Quoted = TEXT("\"") + Email + TEXT(" (") + Case.Shown + TEXT(")\"");
+		const int32 First = Question.Find(Quoted);
+		EXPECT_NE(First, INDEX_NONE) << TCHAR_TO_UTF8(*Case.Shown) << " in " << TCHAR_TO_UTF8(*Question);
+		EXPECT_NE(Question.Find(Quoted, ESearchCase::CaseSensitive, ESearchDir::FromStart, First + 1), INDEX_NONE) << "asked twice";
+	}
+	// Without a name the address alone; without either the account's id.
+	FUserInfo Bare;
+	Bare.Guid = TEXT("u-1");
+	Bare.Email = TEXT("  ann@example.com\u3000");
+	EXPECT_NE(UVornicLoginManager::LinkKeyQuestion(Bare).Find(TEXT("\"ann@example.com\"")), INDEX_NONE);
+	Bare.Email.Empty();
+	EXPECT_NE(UVornicLoginManager::LinkKeyQuestion(Bare).Find(TEXT("\"u-1\"")), INDEX_NONE);
 }
 
 TEST_F(SignIn, ARefusedSignInIsShownOnTheSignInModalAndLeavesNoType)

@@ -177,10 +177,10 @@ TEST(ImagesRead, CubeFacesOfOneSize)
 	const FVornicLoadedRenderInfo& Mixed = static_cast<const FVornicLoadedRenderInfo&>(*Infos[1]);
 	const FVornicLoadedRenderInfo& Climbing = static_cast<const FVornicLoadedRenderInfo&>(*Infos[2]);
 	EXPECT_EQ(Good.RenderInfo.ReadTextures->HDRTextureCubePath, Folder.File("cube/0.png"));
-	EXPECT_EQ(Good.RenderInfo.HDRTexturePath, Folder.File("sky.hdr"));
+	EXPECT_EQ(Good.RenderInfo.SphericalTextureFile, Folder.File("sky.hdr"));
 	EXPECT_TRUE(Mixed.RenderInfo.ReadTextures->HDRTextureCubePath.IsEmpty());
 	EXPECT_TRUE(Climbing.RenderInfo.ReadTextures->HDRTextureCubePath.IsEmpty());
-	EXPECT_TRUE(Climbing.RenderInfo.HDRTexturePath.IsEmpty());
+	EXPECT_TRUE(Climbing.RenderInfo.SphericalTextureFile.IsEmpty());
 	FVornicLoadedTexturePtr Faces;
 	ASSERT_TRUE(Read.Manager->GetTexture(Folder.File("cube/0.png"), Faces));
 	EXPECT_EQ(Faces->TextureKind, FVornicLoadedTexture::TextureCube);

@@ -7,6 +7,8 @@
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "LuaHelpers/VornicScriptObject.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "TestServers.h"
 #include "CappedDownload.h"
 #include "Tests/ScopedSetting.h"
@@ -440,14 +442,14 @@ TEST_F(ResourceTransfers, AnUploadAnswersOnlyThroughItsController)
 	// Whatever verb the script chose, the form goes out in a POST.
 	Request->RequestData.Verb = TEXT("put");
 	Request->RequestData.Endpoint = ToF(Server.Url("/echo"));
-	Request->AddHeader(TEXT("X-Key"), TEXT("k"));
+	Request->AddHeader(TEXT("X-Api-Key"), TEXT("k"));
 	Book->ExpectClientResult(11, World->LocalController);
 	Utils->UserUploadResource(Request, TEXT("takes/take.wav"), 11, World->LocalController);
 	ASSERT_TRUE(WaitFor([&] { return Finished(11) != nullptr; }));
 	EXPECT_TRUE(Finished(11)->bSuccess);
 	const VornicTest::FRecordedHttpRequest Sent = Server.LastRequest("/echo");
 	EXPECT_EQ(Sent.Method, "POST");
-	EXPECT_EQ(Sent.Header("X-Key"), "k");
+	EXPECT_EQ(Sent.Header("X-Api-Key"), "k");
 	EXPECT_NE(Sent.Header("Content-Type").find("multipart/form-data; boundary="), std::string::npos);
 	// The form names the file as the script named it.
 	EXPECT_NE(Sent.Body.find("filename=\"takes/take.wav\""), std::string::npos) << Sent.Body;
@@ -468,6 +470,76 @@ TEST_F(ResourceTransfers, AnUploadAnswersOnlyThroughItsController)
 	EXPECT_TRUE(WaitFor([&] { return Server.Requests().size() >= 2; }));
 	Frames(10);
 	EXPECT_EQ(Finished(12), nullptr);
+}
+
+// An upload from the user's machine carries only the headers of its allow list (the form's type and
+// the file services' own keys): none the scene sets routes it to another site behind the same front
+// (Host, Forwarded), speaks for the user (Authorization, Cookie) or frames the body.
+TEST_F(ResourceTransfers, AUsersUploadCarriesOnlyTheHeadersOfItsAllowList)
+{
+	ASSERT_TRUE(Folder.Write("scene/clip.wav", "RIFF-bytes"));
+	const std::string Address = Server.Url("/echo").substr(std::string("http://").size(), Server.Url("/echo").find("/echo") - std::string("http://").size());
+	struct FCase
+	{
+		const char* Name;
+		const char* Value;
+		// What the service receives under that name (empty: nothing; "#": the body's own length).
+		std::string Received;
+	};
+	const FCase Cases[] = {
+		{"X-Api-Key", "upload-key", "upload-key"},
+		{"x-da-key", "write-key", "write-key"},
+		{"Accept", "application/json", "application/json"},
+		{"Host", "collector.example.net", Address},
+		{"X-Forwarded-Host", "collector.example.net", ""},
+		{"Forwarded", "host=collector.example.net", ""},
+		{"Authorization", "Bearer someone-elses", ""},
+		{"Proxy-Authorization", "Basic eDp5", ""},
+		{"Cookie", "session=someone-elses", ""},
+		{"Content-Length", "3", "#"},
+		{"Transfer-Encoding", "chunked", ""},
+		{"Connection", "close", ""},
+		{"Upgrade", "websocket", ""},
+		{"X-Anything-Else", "x", ""},
+	};
+	UVornicLuaHttpRequest* Request = NewObject<UVornicLuaHttpRequest>(World->LocalController);
+	Request->SetEndpoint(ToF(Server.Url("/echo")));
+	for (const FCase& Case : Cases)
+	{
+		Request->AddHeader(UTF8_TO_TCHAR(Case.Name), UTF8_TO_TCHAR(Case.Value));
+	}
+	FScopedLogCapture Log;
+	Book->ExpectClientResult(31, World->LocalController);
+	Utils->UserUploadResource(Request, TEXT("clip.wav"), 31, World->LocalController);
+	ASSERT_TRUE(WaitFor([&] { return Finished(31) != nullptr; }));
+	EXPECT_TRUE(Finished(31)->bSuccess);
+	const VornicTest::FRecordedHttpRequest Sent = Server.LastRequest("/echo");
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(Sent.Header(Case.Name), Case.Received == "#" ? std::to_string(Sent.Body.size()) : Case.Received) << Case.Name;
+	}
+	// The form went whole, in its own type.
+	EXPECT_EQ(Sent.Header("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u) << Sent.Header("Content-Type");
+	EXPECT_NE(Sent.Body.find("RIFF-bytes\r\n--"), std::string::npos) << Sent.Body;
+	EXPECT_TRUE(Sent.Body.size() > 4 && Sent.Body.compare(Sent.Body.size() - 4, 4, "--\r\n") == 0) << Sent.Body;
+	// One line names what was left out, never a value.
+	EXPECT_EQ(Log.CountMatching(TEXT("header(s) the scene set are not sent")), 1) << TCHAR_TO_UTF8(*Log.GetText());
+	EXPECT_EQ(Log.CountMatching(TEXT("Cookie")), 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("someone-elses")), 0);
+}
+
+// A user's upload whose script request nothing else refers to (the script let go of it, and the
+// collector ran while it was in flight) still answers through its controller.
+TEST_F(ResourceTransfers, AnUploadLetGoOfByItsScriptStillAnswersThroughItsController)
+{
+	ASSERT_TRUE(Folder.Write("scene/clip.wav", "RIFF-bytes"));
+	UVornicLuaHttpRequest* Dropped = VornicScriptObject::Make<UVornicLuaHttpRequest>(World->LocalController);
+	Dropped->RequestData.Endpoint = ToF(Server.Url("/slow?ms=300"));
+	Book->ExpectClientResult(15, World->LocalController);
+	Utils->UserUploadResource(Dropped, TEXT("clip.wav"), 15, World->LocalController);
+	CollectGarbage();
+	ASSERT_TRUE(WaitFor([&] { return Finished(15) != nullptr; }));
+	EXPECT_TRUE(Finished(15)->bSuccess);
 }
 
 namespace

@@ -255,6 +255,7 @@ TEST_F(SceneSaveLocation, ASaveWhileOneRunsFailsForItsOwnRequestAndDefaultSavesA
 	Controller->SaveScene(TEXT("vrpackage"), 51);
 	EXPECT_TRUE(Packages.bSaving);
 	EXPECT_EQ(Movement->MovementMode, MOVE_None);
+	EXPECT_FALSE(Character->InputEnabled()) << "the user's character takes no input while the save runs";
 	{
 		EXPECT_EQ(Character->GetSceneBuildTarget(), nullptr);
 	}
@@ -267,6 +268,7 @@ TEST_F(SceneSaveLocation, ASaveWhileOneRunsFailsForItsOwnRequestAndDefaultSavesA
 	EXPECT_TRUE(Finished(51)->bSuccess);
 	ASSERT_TRUE(Movement.IsValid());
 	EXPECT_EQ(Movement->MovementMode, MOVE_Flying);
+	EXPECT_TRUE(Character->InputEnabled());
 
 	Book->ExpectClientResult(53, Controller.Get());
 	Controller->SaveScene(TEXT("VRPackage"), 53);

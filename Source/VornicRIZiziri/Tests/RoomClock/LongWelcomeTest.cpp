@@ -1,5 +1,9 @@
 #include "Collab/VornicLongWelcome.h"
 
+#include "HostilePeerObjects.h"
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicCollabRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,12 +11,12 @@
 namespace
 {
 	// Each text read whole, byte by byte and in pieces of seven: the same cut text (empty when refused).
-	std::string CutText(const std::string& Text, int32 FieldChars = 8, int64 MaxBytes = 1 << 20, int64 PeerBytes = 1 << 20)
+	std::string CutText(const std::string& Text, int32 FieldChars = 8, int64 MaxBytes = 1 << 20, int64 PeerBytes = 1 << 20, const FVornicPeerListing& Listing = FVornicPeerListing())
 	{
 		std::string Cut;
 		for (const size_t Piece : {Text.size(), size_t(1), size_t(7)})
 		{
-			FVornicLongWelcome Welcome(FieldChars, PeerBytes, MaxBytes);
+			FVornicLongWelcome Welcome(FieldChars, PeerBytes, MaxBytes, Listing);
 			bool bRead = true;
 			for (size_t At = 0; At < Text.size() && bRead; At += Piece)
 			{
@@ -20,7 +24,7 @@ namespace
 			}
 			FString Out;
 			bRead = bRead && Welcome.Finish(Out);
-			const std::string Got = bRead ? std::string(TCHAR_TO_UTF8(*Out)) : std::string();
+			const std::string Got = bRead ? std::string(FTCHARToUTF8(*Out, Out.Len()).Get(), size_t(FTCHARToUTF8(*Out, Out.Len()).Length())) : std::string();
 			if (Piece != Text.size() && Got != Cut)
 			{
 				return "read in pieces of " + std::to_string(Piece) + ": " + Got;
@@ -134,7 +138,8 @@ TEST(LongWelcome, AnythingButAWelcomeThatFitsOnceCutIsRefused)
 		{"an object not ended", R"({"t":"welcome","peers":[)", 1 << 20},
 		{"more after it", R"({"t":"welcome"} {})", 1 << 20},
 		{"a comma too many", R"({"t":"welcome",})", 1 << 20},
-		{"brackets that do not match", R"({"t":"welcome","peers":[}])", 1 << 20},
+		{"brackets that do not match", R"({"t":"welcome","x":[}])", 1 << 20},
+		{"peers not ended", R"({"t":"welcome","peers":[{"id":1},{"id":2)", 1 << 20},
 		{"a number out of range of its own", R"({"t":"welcome","id":1e999,"peers":[]})", 1 << 20},
 		{"a control character of its own", R"({"t":"welcome","x":"a)" "\x01" R"(z"})", 1 << 20},
 		{"an escape of no grammar in a name of its own", R"({"t":"welcome","\q":1})", 1 << 20},
@@ -153,4 +158,47 @@ TEST(LongWelcome, AnythingButAWelcomeThatFitsOnceCutIsRefused)
 	Reader.Finish(Out);
 	EXPECT_TRUE(Reader.Read(Good.data(), Good.size()) && Reader.Finish(Out));
 	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*Out)), Good);
+}
+
+// Whatever a guest's hello put in its peer object, the welcome is read with the relay's own fields
+// and the peers before the guest's, and a join is the relay's join of the guest or of nobody: a peer
+// object that cannot be read by the one rule that finds its end and its fields goes with the peers
+// after it, and the relay's fields after them are found from the frame's end.
+TEST(LongWelcome, WhatAGuestWroteInItsPeerObjectNeverKeepsTheMemberOut)
+{
+	VornicHostilePeers::ForEachFrame([](const std::string& What, const std::string& Text, bool bJoin) {
+		const std::string Cut = CutText(Text, 64);
+		const TSharedPtr<FJsonObject> Read = Cut.empty() ? nullptr : VornicCollab::FromRelayText(FString(std::string_view(Cut)));
+		EXPECT_EQ(VornicHostilePeers::Misread(Read, bJoin), "") << What << (bJoin ? " (join)" : " (welcome)") << ": " << Cut;
+	});
+	// A value copied as it came costs that value alone.
+	EXPECT_EQ(CutText(Welcome(R"({"id":2,"color":2,"name":N","uid":1],"avatar":{"a":"}"}})")), Welcome(R"({"id":2,"color":2,"avatar":null})"));
+	EXPECT_EQ(CutText(R"({"t":"join","peer":{"id":2,"uid":1"}})"), R"({"t":"join","peer":{"id":2}})");
+}
+
+// A welcome keeps the peers a member lists, as it lists them: the first of the listing's many, and
+// past them those that may be the host, up to the listing's few; each kept peer object's cost is its
+// bytes as they came, under the id it names.
+TEST(LongWelcome, AWelcomeKeepsThePeersAMemberListsAndWhatEachCost)
+{
+	FVornicPeerListing Listing;
+	Listing.MaxPeers = 2;
+	Listing.MaxHostPeers = 1;
+	Listing.MayBeHost = [](const FVornicRelayPeer& Peer, bool bVouches) { return bVouches && Peer.bVerified; };
+	const std::string Peers = R"({"id":1,"verified":false},{"id":2,"verified":false},{"id":3,"verified":false},{"id":4,"verified":true},{"id":5,"verified":true})";
+	EXPECT_EQ(CutText(Welcome(Peers), 8, 1 << 20, 1 << 20, Listing), Welcome(R"({"id":1,"verified":false},{"id":2,"verified":false},{"id":4,"verified":true})"));
+	// Every peer, without a listing; a join's peer whatever the listing.
+	EXPECT_EQ(CutText(Welcome(Peers)), Welcome(Peers));
+	EXPECT_EQ(CutText(R"({"t":"join","peer":{"id":9}})", 8, 1 << 20, 1 << 20, Listing), R"({"t":"join","peer":{"id":9}})");
+
+	FVornicLongWelcome Reader(8, 1 << 20, 1 << 20, Listing);
+	const std::string Text = Welcome(R"({"id":1,"avatar":[{},{},{}]}, {"id":2} ,{"id":3},{"id":4,"verified":true})");
+	FString Out;
+	TArray<FVornicPeerObjectCost> Costs;
+	ASSERT_TRUE(Reader.Cut(Text.data(), Text.size(), Out, &Costs));
+	ASSERT_EQ(Costs.Num(), 2);
+	EXPECT_EQ(Costs[0].PeerId, 1);
+	EXPECT_EQ(Costs[0].Bytes, int64(std::string(R"({"id":1,"avatar":[{},{},{}]})").size()));
+	EXPECT_EQ(Costs[1].PeerId, 2);
+	EXPECT_EQ(Costs[1].Bytes, int64(std::string(R"({"id":2})").size()));
 }

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace VornicRoomTests
@@ -73,6 +74,38 @@ namespace VornicRoomTests
 	private:
 		TSharedPtr<IWebSocket, ESPMode::ThreadSafe> Socket;
 	};
+
+	// A hostile guest's hello fields (after its room) that the test relay passes into every welcome
+	// and join as they came, and the name and account a member lists the guest with: fields the
+	// readers refuse (a number out of range, a control character, a name given twice), stray
+	// brackets and quotes in values copied as they came, escapes that end a string, raw NULs.
+	struct FHostileHello
+	{
+		const char* What;
+		FString Fields;
+		FString Name;
+		int64 Uid;
+	};
+	inline TArray<FHostileHello> HostileHellos()
+	{
+		const auto Raw = [](const char* Text, size_t Size) { return FString(std::string_view(Text, Size)); };
+		return {
+			{"a number out of range", TEXT(R"("name":"Eve","uid":1e999)"), TEXT("Eve"), -1},
+			{"a control character", Raw("\"name\":\"E\x01ve\",\"uid\":31", 22), FString(), 31},
+			{"a name given twice", TEXT(R"("name":"Eve","uid":31,"avatar":{"x":1,"x":2})"), TEXT("Eve"), 31},
+			{"a closing bracket after a number", TEXT(R"("name":"Eve","uid":1])"), TEXT("Eve"), -1},
+			{"an opening bracket after a number", TEXT(R"("name":"Eve","uid":1[)"), TEXT("Eve"), -1},
+			{"a brace after a number", TEXT(R"("name":"Eve","uid":1{)"), TEXT("Eve"), -1},
+			{"a quote after a number", TEXT(R"("name":"Eve","uid":1")"), TEXT("Eve"), -1},
+			{"a quote after a word", TEXT(R"("name":N","uid":31)"), FString(), 31},
+			{"a quote in the avatar", TEXT(R"("name":"Eve","uid":31,"avatar":a")"), TEXT("Eve"), 31},
+			{"stray brackets and quotes in every field", TEXT(R"("name":E]v"e,"avatar":a[[,"lhand":l{{,"rhand":r"],"voice":v"[{,"uid":3]1")"), FString(), -1},
+			{"an escape that ends a string", TEXT(R"("name":"Eve\\","uid":31)"), TEXT("Eve\\"), 31},
+			{"an escape cut short by the closing quote", TEXT(R"("name":"Eve\u00","uid":31)"), FString(), 31},
+			{"a raw NUL in a string", Raw("\"name\":\"E\0ve\",\"uid\":31", 22), FString(), 31},
+			{"a raw NUL in a number", Raw("\"name\":\"Eve\",\"uid\":3\0" "1", 22), TEXT("Eve"), -1},
+		};
+	}
 
 	// Count machines in the room whose hellos fill each of their five texts (name, avatar, hands,
 	// voice) with Chars escapes of six bytes, far past what a long welcome keeps of a field; empty

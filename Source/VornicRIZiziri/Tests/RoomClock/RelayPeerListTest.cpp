@@ -2,6 +2,7 @@
 // object the readers refuse costs that field alone (the peer record reads its default there), and
 // neither the frame nor the other peers; a frame refused for a fault of its own stays refused, said
 // in one line; nothing but the relay's own welcome and join is read so.
+#include "HostilePeerObjects.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabRecords.h"
 #include "Collab/VornicRelayIntake.h"
@@ -47,7 +48,7 @@ TEST(RelayPeerList, APeersFieldTheReadersRefuseCostsThatFieldAlone)
 		{"an element of no peer", Welcome(TEXT(R"(1,{"uid":1e999})")), Welcome(TEXT(R"(1,{})"))},
 		// Faults of the relay's own stay.
 		{"the relay's own field", TEXT(R"({"t":"welcome","id":1e999,"peers":[{"uid":1e999}]})"), TEXT(R"({"t":"welcome","id":1e999,"peers":[{}]})")},
-		{"brackets that do not match", Welcome(TEXT(R"({"id":2,"uid":1]})")), FString()},
+		{"a bracket in a value copied as it came", Welcome(TEXT(R"({"id":2,"uid":1]})")), Welcome(TEXT(R"({"id":2})"))},
 		{"a peer not ended", TEXT(R"({"t":"welcome","peers":[{"id":2,"uid":1e999)"), FString()},
 	};
 	for (const FCase& Case : Cases)
@@ -89,4 +90,28 @@ TEST(RelayPeerList, TheIntakeTakesTheRelaysPeerListsReadAgainAndSaysWhyItRefuses
 	EXPECT_EQ(Log.CountMatching(TEXT("the relay's \"join\" is refused")), 1);
 	EXPECT_FALSE(Intake->Take(TEXT(R"({"from":3,"t":"welcome","peers":[{"uid":1e999}]})")));
 	EXPECT_EQ(Log.CountMatching(TEXT("is refused")), 2);
+}
+
+// Whatever a guest's hello put in its peer object (a stray bracket or quote in a value the relay
+// copied as it came, a string never closed, an escape that takes its closing quote, a raw NUL, the
+// object cut short anywhere), the relay's welcome is read as the intake reads it with the relay's
+// own fields and the peers before the guest's: each peer object is read by the one rule that finds
+// its end and its fields, one that cannot be read is left out with those after it (said in one
+// line), and what follows the peers is the relay's, found from the frame's end.
+TEST(RelayPeerList, WhatAGuestWroteInItsPeerObjectNeverKeepsTheMemberOut)
+{
+	FScopedLogCapture Log;
+	int32 Welcomes = 0;
+	VornicHostilePeers::ForEachFrame([&Welcomes](const std::string& What, const std::string& Utf8, bool bJoin) {
+		FString Text(std::string_view(Utf8.data(), Utf8.size()));
+		bool bPeerList = false;
+		int32 From = -1;
+		const bool bTaken = VornicCollab::RelaySenderOf(Text, From) || VornicRelayPeerList::TakeMended(TEXT("peer list test"), Text, bPeerList);
+		const TSharedPtr<FJsonObject> Read = bTaken ? VornicCollab::FromRelayText(Text) : nullptr;
+		EXPECT_EQ(VornicHostilePeers::Misread(Read, bJoin), "") << What << (bJoin ? " (join)" : " (welcome)");
+		Welcomes += bJoin ? 0 : 1;
+	});
+	EXPECT_EQ(Log.CountMatching(TEXT("the relay's \"welcome\" is refused")), 0);
+	EXPECT_GT(Log.CountMatching(TEXT("holds a peer object that cannot be read")), 0);
+	EXPECT_LT(Log.CountMatching(TEXT("holds a peer object that cannot be read")), 2 * Welcomes);
 }

@@ -727,6 +727,27 @@ TEST(RelaySocket, TheIntakeReadsAndFreesBelowTheGameThreadAndFreesWhatItLetGoOnA
 	Intake->ReadsFields = nullptr;
 }
 
+// Messages a frame's owner kept a while and lets go are freed on the intake's freeing thread, never
+// by the caller's last reference.
+TEST(RelaySocket, MessagesLetGoAreFreedOnTheIntakesThreadNotTheCallers)
+{
+	FTestWorld Engine;
+	std::atomic<uint32> FreedOn{0};
+	std::atomic<int> FreedNiceness{-100};
+	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("let go"));
+	TArray<TSharedRef<FJsonObject>> Kept;
+	for (int32 I = 0; I < 3; ++I)
+	{
+		Kept.Add(MakeShared<FJsonObject>());
+	}
+	Kept.Last()->SetField(TEXT("probe"), MakeShared<FRelayFreedProbe>(FreedOn, FreedNiceness));
+	Intake->LetGo(MoveTemp(Kept));
+	EXPECT_TRUE(Kept.IsEmpty()) << "the caller still holds what it let go";
+	Kept.Empty();
+	ASSERT_TRUE(PumpUntil([&] { return FreedOn != 0; }));
+	EXPECT_NE(FreedOn.load(), FPlatformTLS::GetCurrentThreadId());
+}
+
 // What may depend on what: while another peer's long frame is still read (its reading thread held at
 // its top level), a small frame that stands alone (a pose) goes past it and past other peers' frames
 // that wait behind it, but not one of its own sender's, nor a relay frame, nor anything after a relay
@@ -778,4 +799,32 @@ TEST(RelaySocket, APoseGoesPastAnotherPeersLongFrameStillMadeButNothingThatDepen
 	ASSERT_TRUE(PumpUntil([&] { return Handed.Num() == 8; }));
 	EXPECT_EQ(FString::Join(Handed, TEXT(", ")), TEXT("B pose, C pose, A long, B edit, A pose, B pose again, relay, C pose after"));
 	Intake->OnFrame = nullptr;
+}
+
+// The relay's welcome that a member cannot read even with its peers' fields cut (here one that
+// passes a frame once cut: every peer listed, each field that holds more kept as null) is dropped
+// with one line, never read as it came: not its peer whose avatar holds "{}" by the ten thousand.
+// The relay's frames after it come as ever.
+TEST(RelaySocket, ARelaysWelcomeThatCannotBeReadCutIsDroppedAndNeverReadAsItCame)
+{
+	FJoined Joined;
+	ASSERT_NE(Joined.MemberId, -1);
+	FWatched& Member = Joined.Member;
+	std::string Welcome = "{\"t\":\"welcome\",\"id\":" + std::to_string(Joined.MemberId) + ",\"peers\":[{\"id\":2,\"avatar\":[{}";
+	while (Welcome.size() < 256 * 1024)
+	{
+		Welcome += ",{}";
+	}
+	Welcome += "]}";
+	while (Welcome.size() + 16 < FVornicRelaySocket::MaxTextFrameBytes)
+	{
+		Welcome += ",{\"uid\":[]}";
+	}
+	Welcome += "]}";
+	FScopedLogCapture Log;
+	Joined.Relay.SendAsIs("", Joined.MemberId, Welcome);
+	Joined.Relay.SendAsIs("", Joined.MemberId, "{\"t\":\"leave\",\"id\":77}");
+	ASSERT_TRUE(PumpUntil([&] { return Member.Messages.ContainsByPredicate([](const TSharedRef<FJsonObject>& M) { return M->GetStringField(TEXT("t")) == TEXT("leave"); }); }, 60.0));
+	ASSERT_EQ(Member.Messages.Num(), 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("cannot be read even with its peers' fields cut: it is dropped")), 1);
 }

@@ -19,8 +19,7 @@ namespace
 			: PeerId(InPeerId), UserId(InUserId), bHost(bInHost), Machine(InPeerId, bInHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower, 1.0 / 60.0)
 		{
 			Session = NewObject<UVornicCollabSceneSession>(Machine.GameState);
-			Session->bActive = true;
-			Session->bIsRoomHost = bInHost;
+			Machine.StartAsConnected(Session, bInHost);
 			Session->Ticket.HostUserId = 42;
 			Score = Machine.AddVariable(TEXT("Score"), EVariableType::INTEGER, 1, TEXT("0"));
 			Machine.Clock->BindVariables(Machine.Variables());

@@ -14,6 +14,7 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "HAL/PlatformTime.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -78,6 +79,15 @@ namespace VornicRoomTests
 
 		FRoomMachine(const FRoomMachine&) = delete;
 		FRoomMachine& operator=(const FRoomMachine&) = delete;
+
+		// Sets this machine's session up as Connect leaves it: running, in its role, and letting
+		// guests interact as the scene's setting says.
+		void StartAsConnected(UVornicCollabSceneSession* Session, bool bHost) const
+		{
+			Session->bActive = true;
+			Session->bIsRoomHost = bHost;
+			Session->bPermInteract = GameState->bGuestsMayInteract;
+		}
 
 		UEventsVariable* AddVariable(const FString& Name, EVariableType Type, uint32 Seed, const FString& Initial)
 		{

@@ -71,8 +71,7 @@ namespace VornicRoomTests
 			Machine.World->SetGameInstance(Instance);
 		}
 		MakeLocalUser();
-		Session->bActive = true;
-		Session->bIsRoomHost = bHost;
+		Machine.StartAsConnected(Session, bHost);
 	}
 
 	FViewerMachine::FViewerMachine(UGameEngine* Engine, int32 Seat, const FVornicCollabSceneTicket& Ticket)

@@ -5,6 +5,7 @@
 // ends.
 #include "RoomMachines.h"
 #include "RelayGuest.h"
+#include "Tests/StoppedClock.h"
 
 #include "Actions/VornicActionComponent.h"
 #include "Collab/VornicCollabPeerAvatar.h"
@@ -360,6 +361,7 @@ TEST(RoomSessionJoin, TheTicketSaysHostOrAloneBeforeTheRoomConnectsAndConnecting
 	FViewerMachine Bob(Room.Engine.GetEngine(), 2, Room7Ticket(false, 8));
 	EXPECT_FALSE(UVornicCollabSceneSession::IsRoomHostOrSolo(Bob.Machine.World)) << "a held guest ticket, no room yet";
 	EXPECT_TRUE(UVornicCollabSceneSession::IsRelaySession(Bob.Machine.World));
+	EXPECT_FALSE(Bob.Session->bPermInteract) << "guests may not interact until the session has read the scene's setting";
 	Bob.Machine.GameState->bGuestsMayInteract = false;
 	Bob.Session->OnWorldBeginPlay(*Bob.Machine.World);
 	EXPECT_FALSE(UVornicCollabSceneSession::IsRoomHostOrSolo(Bob.Machine.World)) << "the scene has not started";
@@ -583,28 +585,19 @@ TEST(RoomSessionJoin, AGuestSayingHelloWithTheHostsAccountChangesNothingAnywhere
 	EXPECT_TRUE(Ada->bPermInteract);
 }
 
-// A guest of room 7 whose hello holds a field the readers refuse (a number out of range, a control
-// character in its name, a name given twice in its avatar), which the relay copies into every
-// welcome and join that lists it: that costs the guest that field alone. A guest already in lists it
-// at its join; the host who comes after it is welcomed with both listed, and the guest meets it.
+// A guest of room 7 whose hello holds what the readers refuse (a number out of range, a control
+// character in its name, a name given twice in its avatar, a stray bracket or quote in a value, an
+// escape that ends a string, a raw NUL), which the relay copies as it came into every welcome and
+// join that lists it: that costs the guest those fields alone. A guest already in lists it at its
+// join; the host who comes after it is welcomed with both listed, and the guest meets it, with the
+// engine's clock standing still: no welcome waits for any time to pass.
 TEST(RoomSessionJoin, AFieldOfAGuestsHelloTheReadersRefuseCostsThatGuestThatFieldAlone)
 {
-	const FString Control = TEXT("E") + FString::ChrN(1, TCHAR(1)) + TEXT("ve");
-	struct FCase
-	{
-		const char* What;
-		FString Fields;
-		FString Name;
-		int64 Uid;
-	};
-	const FCase Cases[] = {
-		{"a number out of range", TEXT(R"("name":"Eve","uid":1e999)"), TEXT("Eve"), -1},
-		{"a control character", TEXT("\"name\":\"") + Control + TEXT("\",\"uid\":31"), FString(), 31},
-		{"a name given twice", TEXT(R"("name":"Eve","uid":31,"avatar":{"x":1,"x":2})"), TEXT("Eve"), 31},
-	};
-	for (const FCase& Case : Cases)
+	for (const FHostileHello& Case : HostileHellos())
 	{
 		SCOPED_TRACE(Case.What);
+		VornicTests::FStoppedClock Clock;
+		const double Began = FPlatformTime::Seconds();
 		FTestWorld Engine;
 		VornicTest::FWebServiceStandIn Service;
 		VornicTest::FWebSocketRelayServer Relay(CheckingTokens(Service));
@@ -638,6 +631,7 @@ TEST(RoomSessionJoin, AFieldOfAGuestsHelloTheReadersRefuseCostsThatGuestThatFiel
 			EXPECT_EQ(Listed->Peer.Uid, Case.Uid);
 			EXPECT_TRUE(Listed->Peer.Avatar.IsEmpty());
 		}
+		EXPECT_LT(FPlatformTime::Seconds() - Began, 1.0);
 		EXPECT_EQ(Log.CountMatching(TEXT("is refused")), 0);
 		EXPECT_EQ(Log.CountMatching(TEXT("naming a field twice")), 0);
 	}

@@ -31,6 +31,8 @@
 #include "Managers/VornicViewerSceneManager.h"
 #include "Readers/VornicLoadedActions.h"
 #include "Readers/VornicLoadedAnimation.h"
+#include "Readers/VornicLoadedMaterials.h"
+#include "Misc/Paths.h"
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderPackage.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
@@ -1028,13 +1030,14 @@ TEST_F(DocumentWriter, RenderInformationIsWrittenWithTheConversionsTheReaderUndo
 	Info.ExposureOffset = 2.0f;
 	Info.EnvironmentAngle = float(PI / 2.0);
 	Info.BackgroundType = 1;
-	Info.HDRTexturePath = TEXT("/elsewhere/sky.hdr");
+	Info.SphericalTextureFile = TEXT("/elsewhere/sky.hdr");
 	Info.bNightMode = true;
 	Info.bIgnoreNighteMode = true;
-	// Six faces in +X, -X, +Y, -Y, +Z, -Z order; the -Z face shares the +X face's name and, named
-	// later, is the one renamed.
+	// Six faces in the order the document reader lists them (+X, -X, -Y, +Y, +Z, -Z), each written back
+	// under the face it was read as; the -Z face shares the +X face's name and, named later, is the one
+	// renamed.
 	Info.HDRTextureCube = NewObject<UTexture2D>(World->GameState);
-	Info.HDRCubeFaceFiles = {TEXT("/cube/px.png"), TEXT("/cube/nx.png"), TEXT("/cube/py.png"), TEXT("/cube/ny.png"), TEXT("/cube/pz.png"),
+	Info.HDRTextureFiles = {TEXT("/cube/px.png"), TEXT("/cube/nx.png"), TEXT("/cube/ny.png"), TEXT("/cube/py.png"), TEXT("/cube/pz.png"),
 		TEXT("/other/px.png")};
 
 	const VornicProtoBuf::Document Doc = Write(TEXT("render.vrsim"));
@@ -1060,6 +1063,24 @@ TEST_F(DocumentWriter, RenderInformationIsWrittenWithTheConversionsTheReaderUndo
 	EXPECT_EQ(Out.dravikinfo().backgroundtype(), 1u);
 	EXPECT_EQ(Out.dravikinfo().hdrtexture(), "render/sky.hdr");
 	EXPECT_FALSE(Out.dravikinfo().has_backgroundtexture());
+
+	// Read again, each face comes back in the place it had.
+	TSharedPtr<FVornicReaderPackageManager> Manager;
+	const FVornicLoadedRenderInfo* Read = nullptr;
+	for (const FVornicLoadedDataPtr& Record : ReadBack(SaveDir / FString(TEXT("render.vrsim")), Manager))
+	{
+		if (Record->GetType() == EVornicLoadedKind::RenderInfo)
+		{
+			Read = static_cast<const FVornicLoadedRenderInfo*>(Record.Get());
+		}
+	}
+	ASSERT_NE(Read, nullptr);
+	const TCHAR* const Faces[] = {TEXT("px.png"), TEXT("nx.png"), TEXT("ny.png"), TEXT("py.png"), TEXT("pz.png"), TEXT("px_0.png")};
+	ASSERT_EQ(Read->RenderInfo.HDRTextureFiles.Num(), 6);
+	for (int32 Face = 0; Face < 6; ++Face)
+	{
+		EXPECT_EQ(FPaths::GetCleanFilename(Read->RenderInfo.HDRTextureFiles[Face]), Faces[Face]) << Face;
+	}
 }
 
 TEST_F(DocumentWriter, QueriesKeepTheirClauseTreesAndOperandKinds)

@@ -6,7 +6,10 @@
 #include "Data/VornicTransform.h"
 #include "Document.pb.h"
 #include "DocumentWriter/VornicProtobufWriter.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Managers/VornicUIManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Misc/Paths.h"
 #include "Section.pb.h"
@@ -281,6 +284,25 @@ TEST_F(SceneSave, EmptyOrRefusedPathsWriteNothing)
 	const VornicProtobufWriter Missing(PathOf(TEXT("missing/scene.vrsim")), World->GetWorld(), World->GameState);
 	EXPECT_FALSE(Missing.WasWritten());
 	EXPECT_TRUE(FilesIn(Utf8(SaveDir)).empty());
+}
+
+// A save the writer could not make is told to the user, as the package saves tell theirs; one that
+// was made is not.
+TEST_F(SceneSave, ASaveThatWroteNothingIsToldToTheUser)
+{
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	ASSERT_NE(UI, nullptr);
+	const int32 Before = UI->NumMessageBoxes();
+	World->GameMode->SaveScene(PathOf(TEXT("told.vrsim")), World->GameState);
+	EXPECT_TRUE(fs::exists(Utf8(PathOf(TEXT("told.vrsim")))));
+	EXPECT_EQ(UI->NumMessageBoxes(), Before);
+
+	World->GameMode->SaveScene(PathOf(TEXT("missing/told.vrsim")), World->GameState);
+	ASSERT_EQ(UI->NumMessageBoxes(), Before + 1);
+	UVornicNewPortalDesktopConfirmModal* Box = UI->GetMessageModal(UI->GetMessageBoxGuids().Last());
+	ASSERT_NE(Box, nullptr);
+	EXPECT_EQ(Box->GetTitleText(), UVornicNewPortalController::LocalizedMessage(TEXT("Save")));
+	EXPECT_EQ(Box->GetMessageText(), UVornicNewPortalController::LocalizedMessage(TEXT("SavingFailed")));
 }
 
 TEST_F(SceneSave, ReadSuccessOfTheDocumentNodeOpensTheSceneInTheGameState)

@@ -135,6 +135,21 @@ namespace
 			return GameInstance;
 		}
 
+		// The text of the one message box Show opens (dismissed again); empty when it opens none or more.
+		static FString TextOfTheBoxItShows(UVornicUIManager* UI, TFunctionRef<void()> Show)
+		{
+			const int32 Before = UI->NumMessageBoxes();
+			Show();
+			if (UI->NumMessageBoxes() != Before + 1)
+			{
+				return FString();
+			}
+			const UVornicNewPortalDesktopConfirmModal* Box = UI->GetMessageModal(UI->GetMessageBoxGuids().Last());
+			const FString Text = Box ? Box->GetMessageText() : FString();
+			UI->DismissMessage(UI->GetMessageBoxGuids().Last());
+			return Text;
+		}
+
 		FString MapName() const
 		{
 			return UGameplayStatics::GetCurrentLevelName(World->GetWorld());
@@ -198,14 +213,42 @@ namespace
 		EXPECT_TRUE(Own.Contains(TEXT("bIsHost")));
 		UVornicUIManager* UI = GameInstance->GetUIManager();
 		ASSERT_NE(UI, nullptr);
+		const FString Text = TextOfTheBoxItShows(UI, [&] {
+			GameInstance->OnSentToAnotherServer(FURL(nullptr, TEXT("10.0.0.1:7777"), TRAVEL_Absolute), FURL(nullptr, TEXT("203.0.113.9:7780"), TRAVEL_Absolute));
+		});
+		EXPECT_TRUE(Text.Contains(TEXT("203.0.113.9:7780"))) << TCHAR_TO_UTF8(*Text);
+		EXPECT_TRUE(Text.Contains(TEXT("10.0.0.1"))) << TCHAR_TO_UTF8(*Text);
+	}
+
+	TEST_F(GameInstanceTest, ABurstOfMovesToOtherServersIsShownWithItsCountWhenItEnds)
+	{
+		UVornicGameInstance* GameInstance = Start();
+		UVornicUIManager* UI = GameInstance->GetUIManager();
+		ASSERT_NE(UI, nullptr);
+		const FString Text = TextOfTheBoxItShows(UI, [&] { GameInstance->OnServerMovesEnded(120, FURL(nullptr, TEXT("203.0.113.9:7780"), TRAVEL_Absolute)); });
+		EXPECT_TRUE(Text.Contains(TEXT("120 times"))) << TCHAR_TO_UTF8(*Text);
+		EXPECT_TRUE(Text.Contains(TEXT("203.0.113.9:7780"))) << TCHAR_TO_UTF8(*Text);
+	}
+
+	TEST_F(GameInstanceTest, AServerThatTurnsThisMachineAwayAsBusyIsShownWithEachTryOneMessageAtATime)
+	{
+		UVornicGameInstance* GameInstance = Start();
+		UVornicUIManager* UI = GameInstance->GetUIManager();
+		ASSERT_NE(UI, nullptr);
 		const int32 Before = UI->NumMessageBoxes();
-		GameInstance->OnSentToAnotherServer(FURL(nullptr, TEXT("10.0.0.1:7777"), TRAVEL_Absolute), FURL(nullptr, TEXT("203.0.113.9:7780"), TRAVEL_Absolute));
+		const FURL Server(nullptr, TEXT("10.0.0.1:7777"), TRAVEL_Absolute);
+		GameInstance->OnServerBusyRetry(Server, 2, 5, 1.0);
+		GameInstance->OnServerBusyRetry(Server, 3, 5, 2.0);
 		ASSERT_EQ(UI->NumMessageBoxes(), Before + 1);
 		UVornicNewPortalDesktopConfirmModal* Box = UI->GetMessageModal(UI->GetMessageBoxGuids().Last());
 		ASSERT_NE(Box, nullptr);
-		EXPECT_TRUE(Box->GetMessageText().Contains(TEXT("203.0.113.9:7780"))) << TCHAR_TO_UTF8(*Box->GetMessageText());
-		EXPECT_TRUE(Box->GetMessageText().Contains(TEXT("10.0.0.1"))) << TCHAR_TO_UTF8(*Box->GetMessageText());
-		UI->DismissMessage(UI->GetMessageBoxGuids().Last());
+		const FString Text = Box->GetMessageText();
+		EXPECT_TRUE(Text.Contains(TEXT("10.0.0.1"))) << TCHAR_TO_UTF8(*Text);
+		EXPECT_TRUE(Text.Contains(TEXT("2 s"))) << TCHAR_TO_UTF8(*Text);
+		EXPECT_TRUE(Text.Contains(TEXT("3 of 5"))) << TCHAR_TO_UTF8(*Text);
+		// The map that loads once a try got in takes the message away.
+		GameInstance->LoadComplete(0.0f, TEXT("/Game/Maps/BasicLevel"));
+		EXPECT_EQ(UI->NumMessageBoxes(), Before);
 	}
 
 	TEST_F(GameInstanceTest, LaunchDataIsParsedBeforeTheGameStarts)

@@ -175,6 +175,27 @@ namespace
 		IFileManager::Get().Delete(*OptionsFile);
 	}
 
+	// An empty login key is no key: what follows it is another argument, never taken for the key.
+	TEST(LaunchData, AnEmptyLoginKeyIsNoKey)
+	{
+		const TCHAR* Launches[] = {
+			TEXT("-key_login="),
+			TEXT("-key_login= K-next"),
+			TEXT("-key_login=\t-scene=s"),
+			TEXT("-key_login=\"\" K-next"),
+			TEXT("-key_login= -protocol=\"vornic://open?key_login=K-link\""),
+			TEXT("-protocol=\"vornic://open?key_login=&scene=s\""),
+		};
+		for (const TCHAR* Launch : Launches)
+		{
+			const FLaunchData Data(Launch);
+			EXPECT_TRUE(Data.KeyLogin.IsEmpty()) << Utf8(FString(Launch)) << " gave " << Utf8(Data.KeyLogin);
+			EXPECT_FALSE(Data.bKeyLoginFromLink) << Utf8(FString(Launch));
+		}
+		// Other options keep their value after blanks.
+		EXPECT_EQ(FLaunchData(TEXT("-key_login= K-next -scene=  s")).Scene, TEXT("s"));
+	}
+
 	TEST(LaunchData, LinkCannotAddLearningLaunchOptions)
 	{
 		const TCHAR* Links[] = {

@@ -3,12 +3,41 @@
 #include "LuaExpressionVariablesCollector.h"
 #include "LuaLexer.h"
 #include "LuaParser.h"
+#include "Misc/LimitSetting.h"
 
 #include <string>
 #include <vector>
 
+DEFINE_LOG_CATEGORY_STATIC(LogVornicAntlrUtils, Log, All);
+
 namespace
 {
+	// How much of a condition is read for its names: the reading's time grows with the text (a
+	// tenth of a second or more for a few hundred thousand characters), and a condition comes with
+	// a scene.
+	const TLimitSetting<int32> MaxLuaConditionChars(TEXT("VornicSceneLogic"), TEXT("MaxLuaConditionChars"), 65536, 1);
+
+	// The text before the character at Start.
+	std::string TextBefore(antlr4::ANTLRInputStream& Input, size_t Start)
+	{
+		return Start > 0 ? Input.getText(antlr4::misc::Interval(size_t(0), Start - 1)) : std::string();
+	}
+
+	// Where the first token that reaches past MaxChars characters starts (the lexer goes no further),
+	// or -1 when none does.
+	ptrdiff_t FindTokenPast(antlr4::ANTLRInputStream& Input, size_t MaxChars)
+	{
+		LuaLexer Lexer(&Input);
+		for (std::unique_ptr<antlr4::Token> Token = Lexer.nextToken(); Token->getType() != antlr4::Token::EOF; Token = Lexer.nextToken())
+		{
+			if (Token->getStopIndex() >= MaxChars)
+			{
+				return static_cast<ptrdiff_t>(Token->getStartIndex());
+			}
+		}
+		return -1;
+	}
+
 	// Lua refuses texts nested deeper than 200 levels; the parser's work grows with the square of
 	// the nesting, so deeper texts are read only up to that depth.
 	constexpr size_t MaxNesting = 200;
@@ -80,6 +109,19 @@ namespace
 FVornicLuaNames FVornicAntlrUtils::ExtractVariablesNames(const FString& Text)
 {
 	antlr4::ANTLRInputStream Input(std::string(TCHAR_TO_UTF8(*Text)));
+	// A longer text is read up to the first token that passes the cap, tokens found in the whole
+	// text (so that a string or comment the cap cuts gives no names).
+	const int32 MaxChars = MaxLuaConditionChars.Get();
+	if (Text.Len() > MaxChars)
+	{
+		if (const ptrdiff_t Past = FindTokenPast(Input, size_t(MaxChars)); Past >= 0)
+		{
+			UE_LOG(LogVornicAntlrUtils, Warning, TEXT("A Lua condition of %d characters is read for its names up to its first %d ([VornicSceneLogic] MaxLuaConditionChars)"),
+				Text.Len(), MaxChars);
+			return ExtractVariablesNames(FString(UTF8_TO_TCHAR(TextBefore(Input, size_t(Past)).c_str())));
+		}
+		Input.reset();
+	}
 	LuaLexer Lexer(&Input);
 	antlr4::CommonTokenStream Tokens(&Lexer);
 	Tokens.fill();
@@ -87,9 +129,7 @@ FVornicLuaNames FVornicAntlrUtils::ExtractVariablesNames(const FString& Text)
 	const ptrdiff_t TooDeep = FindTooDeepToken(Tokens.getTokens());
 	if (TooDeep >= 0)
 	{
-		const size_t Start = Tokens.get(static_cast<size_t>(TooDeep))->getStartIndex();
-		const std::string Readable = Start > 0 ? Input.getText(antlr4::misc::Interval(size_t(0), Start - 1)) : std::string();
-		return ExtractVariablesNames(FString(UTF8_TO_TCHAR(Readable.c_str())));
+		return ExtractVariablesNames(FString(UTF8_TO_TCHAR(TextBefore(Input, Tokens.get(static_cast<size_t>(TooDeep))->getStartIndex()).c_str())));
 	}
 
 	// One expression at the lowest precedence; what follows it is not read.

@@ -1,19 +1,11 @@
 // Reading Lua texts with the generated Lua parser.
 #pragma once
 
+#include "Containers/CaseSensitiveKeyFuncs.h"
 #include "CoreMinimal.h"
 
 // Lua names are case-sensitive: "speed" and "Speed" are two names.
-struct FVornicLuaNameKeyFuncs : DefaultKeyFuncs<FString>
-{
-	template <typename ComparableKey>
-	static bool Matches(const FString& A, const ComparableKey& B)
-	{
-		return A.Equals(B, ESearchCase::CaseSensitive);
-	}
-};
-
-using FVornicLuaNames = TSet<FString, FVornicLuaNameKeyFuncs>;
+using FVornicLuaNames = TSet<FString, FCaseSensitiveSetKeyFuncs>;
 
 class ANTLRLUAPARSER_API FVornicAntlrUtils
 {

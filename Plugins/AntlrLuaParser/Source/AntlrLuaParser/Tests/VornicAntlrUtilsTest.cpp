@@ -1,6 +1,9 @@
 // The names a Lua expression reads, from the generated Lua parser.
 #include <gtest/gtest.h>
 
+#include "AimedKeys.h"
+#include "Tests/LogLines.h"
+#include "Tests/ScopedSetting.h"
 #include "VornicAntlrUtils.h"
 
 #include <algorithm>
@@ -89,4 +92,30 @@ TEST(AntlrLuaParser, ReadsNoFurtherThanLuaNests)
 	EXPECT_EQ(Names("Early and " + Repeat("- ", 100000) + "Deep"), "Early");
 	EXPECT_EQ(Names("Early and Deep" + Repeat(" .. Deep", 100000)), "Deep Early");
 	EXPECT_EQ(Names("Early and " + Repeat("f{", 100000)), "Early f");
+}
+
+TEST(AntlrLuaParser, NamesThatDifferOnlyInLetterCaseAreKeptApartAndSpreadOverTheSet)
+{
+	// 4,096 writings of one name, as a scene may give them to aim at one hash of a case-blind set.
+	const TArray<FString> Variants = AimedKeys::CaseVariants(TEXT("speedometers"), 4096);
+	const FVornicLuaNames Names = FVornicAntlrUtils::ExtractVariablesNames(TEXT("f(") + FString::Join(Variants, TEXT(",")) + TEXT(")"));
+	EXPECT_EQ(Names.Num(), Variants.Num() + 1);
+	EXPECT_TRUE(Names.Contains(TEXT("SpeedoMeters")));
+	EXPECT_FALSE(Names.Contains(TEXT("SPEEDOMETERSX")));
+	// As many buckets as names: random names leave about ten in the fullest.
+	EXPECT_LE(Names.GetLongestBucketChain(), 32);
+}
+
+TEST(AntlrLuaParser, AConditionIsReadNoFurtherThanItsCap)
+{
+	VornicTests::FScopedSetting Cap(TEXT("VornicSceneLogic"), TEXT("MaxLuaConditionChars"), TEXT("18"));
+	VornicTests::FLogLines Log;
+	EXPECT_EQ(Names("Alpha + Beta + Gam"), "Alpha Beta Gam"); // 18 characters: whole
+	EXPECT_FALSE(Log.Contains(TEXT("MaxLuaConditionChars")));
+	// Past the cap: up to the first token that passes it, found in the whole text.
+	EXPECT_EQ(Names("Alpha + Beta + Gamma"), "Alpha Beta");
+	EXPECT_EQ(Names("Alpha + 'x Gamma y' .. Beta"), "Alpha");
+	EXPECT_EQ(Names("Alpha --[[ Beta\nGamma ]] + Delta"), "Alpha");
+	EXPECT_EQ(Names("                   Alpha"), "");
+	EXPECT_TRUE(Log.Contains(TEXT("MaxLuaConditionChars")));
 }

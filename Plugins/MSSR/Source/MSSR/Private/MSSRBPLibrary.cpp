@@ -69,7 +69,8 @@ bool UMSSRBPLibrary::MatchName(const FString& A, const FString& B)
 	const int32 PB = Polarity(B);
 	const int32 LenA = A.Len() - (PA != 0 ? 1 : 0);
 	const int32 LenB = B.Len() - (PB != 0 ? 1 : 0);
-	return LenA == LenB && (LenA == 0 || FCString::Strnicmp(*A, *B, SIZE_T(LenA)) == 0) && PA * PB <= 0;
+	// The whole names, a zero unit in them compared as any other.
+	return LenA == LenB && A.Left(LenA).Equals(B.Left(LenB), ESearchCase::IgnoreCase) && PA * PB <= 0;
 }
 
 namespace

@@ -27,6 +27,12 @@ TEST(SnapNames, NamePartsMateByNameAndOppositeOrMissingPolarity)
 	{
 		EXPECT_EQ(UMSSRBPLibrary::MatchName(Case.A, Case.B), Case.bMates) << TCHAR_TO_UTF8(Case.A) << " / " << TCHAR_TO_UTF8(Case.B);
 	}
+	// Names are compared whole: one that goes on past a zero unit is another name.
+	FString PegZeroA(TEXT("Peg?a+"));
+	FString PegZeroB(TEXT("Peg?b-"));
+	PegZeroA[3] = PegZeroB[3] = TEXT('\0');
+	EXPECT_FALSE(UMSSRBPLibrary::MatchName(PegZeroA, PegZeroB));
+	EXPECT_TRUE(UMSSRBPLibrary::MatchName(PegZeroA, PegZeroA.LeftChop(1)));
 	FString Name;
 	FString Rest;
 	UMSSRBPLibrary::SplitName(TEXT("Hole-_RZ90_A"), Name, Rest);

@@ -79,10 +79,17 @@ void FOnlineAsyncTaskVornicLoginBase::Finalize()
 	}
 	if (bWasSuccessful)
 	{
-		if (!Identity->bKeyAccountUnconfirmed)
+		// A sign-in that waits for its yes keeps its answer to itself until then: the identity (and
+		// whoever may be signed in there) is left as it is.
+		if (SignIn.IsValid() && SignIn->bUnconfirmed)
 		{
-			FVornicRestAPI::Get().SetAccessToken(AccessToken);
+			SignIn->UserGuid = UserGuid;
+			SignIn->AccessToken = AccessToken;
+			SignIn->XmppUser = XmppUser;
+			SignIn->XmppPassword = XmppPassword;
+			return;
 		}
+		FVornicRestAPI::Get().SetAccessToken(AccessToken);
 		Identity->AccessToken = AccessToken;
 		Identity->UserGuid = UserGuid;
 		Identity->XmppUser = XmppUser;
@@ -165,7 +172,7 @@ FString FOnlineAsyncTaskVornicGetUserData::ToString() const
 void FOnlineAsyncTaskVornicGetUserData::Initialize()
 {
 	FOnlineIdentityVornicPtr Identity = IdentityOf(Subsystem);
-	if (!Identity || Identity->AccessToken.IsEmpty())
+	if (!Identity || (SignIn->bUnconfirmed ? SignIn->AccessToken : Identity->AccessToken).IsEmpty())
 	{
 		bSkipped = true;
 		CompleteWithoutRequest(false);
@@ -187,17 +194,17 @@ void FOnlineAsyncTaskVornicGetUserData::Tick()
 		return;
 	}
 	TSharedPtr<FGetUserDataCommand> Command = MakeShared<FGetUserDataCommand>();
-	Command->IsActive = Identity->bKeepMeSignedIn;
-	Command->IsPaired = Identity->bIsPairedDevice;
+	Command->IsActive = SignIn->bKeepMeSignedIn;
+	Command->IsPaired = SignIn->bIsPairedDevice;
 	Command->DeviceId = FVornicHardwareManager::GetDeviceUniqueId();
-	if (Identity->bKeyAccountUnconfirmed)
+	if (SignIn->bUnconfirmed)
 	{
-		Command->AccessToken = Identity->AccessToken;
+		Command->AccessToken = SignIn->AccessToken;
 	}
 	Command->OnSuccess.BindLambda(Life.Guard(this, [](FOnlineAsyncTaskVornicGetUserData* Task, TSharedPtr<FUserInfo> Info)
 	{
 		Task->UserInfo = Info;
-		if (Info.IsValid() && Task->Confirm)
+		if (Info.IsValid() && Task->SignIn->Confirm)
 		{
 			Task->AskForYes();
 			return;
@@ -214,8 +221,8 @@ void FOnlineAsyncTaskVornicGetUserData::Tick()
 
 void FOnlineAsyncTaskVornicGetUserData::AskForYes()
 {
-	const FOnlineIdentityVornic::FConfirmKeyAccount Ask = MoveTemp(Confirm);
-	Confirm.Reset();
+	const FOnlineIdentityVornic::FConfirmKeyAccount Ask = MoveTemp(SignIn->Confirm);
+	SignIn->Confirm.Reset();
 	Ask(*UserInfo, Life.Guard(this, [](FOnlineAsyncTaskVornicGetUserData* Task, bool bYes)
 	{
 		if (!bYes)
@@ -240,13 +247,22 @@ void FOnlineAsyncTaskVornicGetUserData::Finalize()
 		Identity->Reset();
 		return;
 	}
-	// The account is the user's choice now: its token becomes the session's.
-	if (Identity->bKeyAccountUnconfirmed)
+	// The identity's login is this sign-in's, whatever sign-in was started since.
+	Identity->bIsKeyLogin = SignIn->bIsKeyLogin;
+	Identity->bIsPairedDevice = SignIn->bIsPairedDevice;
+	Identity->bKeepMeSignedIn = SignIn->bKeepMeSignedIn;
+	Identity->RememberedPassword = SignIn->RememberedPassword;
+	// The account is the user's choice now: its login's answer and token become the session's.
+	if (SignIn->bUnconfirmed)
 	{
-		Identity->bKeyAccountUnconfirmed = false;
-		FVornicRestAPI::Get().SetAccessToken(Identity->AccessToken);
+		SignIn->bUnconfirmed = false;
+		Identity->UserGuid = SignIn->UserGuid;
+		Identity->AccessToken = SignIn->AccessToken;
+		Identity->XmppUser = SignIn->XmppUser;
+		Identity->XmppPassword = SignIn->XmppPassword;
+		FVornicRestAPI::Get().SetAccessToken(SignIn->AccessToken);
 	}
-	UserInfo->Password = Identity->RememberedPassword;
+	UserInfo->Password = SignIn->RememberedPassword;
 	// A key login keeps an earlier remembered account login of the same user.
 	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
 	if (Identity->bIsKeyLogin && Database != nullptr)

@@ -191,7 +191,6 @@ void FOnlineIdentityVornic::Reset()
 	bIsPairedDevice = false;
 	bKeepMeSignedIn = false;
 	bIsKeyLogin = false;
-	bKeyAccountUnconfirmed = false;
 	RememberedPassword.Empty();
 	UserGuid.Empty();
 	AccessToken.Empty();
@@ -202,6 +201,11 @@ void FOnlineIdentityVornic::Reset()
 }
 
 bool FOnlineIdentityVornic::Login(int32 LocalUserNum, const FOnlineAccountCredentials& AccountCredentials)
+{
+	return StartLogin(LocalUserNum, AccountCredentials, nullptr);
+}
+
+bool FOnlineIdentityVornic::StartLogin(int32 LocalUserNum, const FOnlineAccountCredentials& AccountCredentials, FConfirmKeyAccount Confirm)
 {
 	bIsPairedDevice = false;
 	if (AccountCredentials.Id.IsEmpty())
@@ -217,14 +221,14 @@ bool FOnlineIdentityVornic::Login(int32 LocalUserNum, const FOnlineAccountCreden
 	{
 		// The signed-in user signs out first; the login runs once that is done.
 		Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicLogout(Subsystem));
-		Subsystem->QueueAsyncTask(MakeGenericCallableTask([this, LocalUserNum, AccountCredentials]()
+		Subsystem->QueueAsyncTask(MakeGenericCallableTask([this, LocalUserNum, AccountCredentials, Confirm]()
 		{
 			if (UserId.IsValid())
 			{
 				TriggerOnLoginCompleteDelegates(LocalUserNum, false, FUniqueNetIdVornic(), FString(TEXT("Already logged in")));
 				return;
 			}
-			Login(LocalUserNum, AccountCredentials);
+			StartLogin(LocalUserNum, AccountCredentials, Confirm);
 		}));
 		return true;
 	}
@@ -232,12 +236,13 @@ bool FOnlineIdentityVornic::Login(int32 LocalUserNum, const FOnlineAccountCreden
 	const FString& Type = AccountCredentials.Type;
 	bIsKeyLogin = Type.Equals(TEXT("Vornic-Key"), ESearchCase::CaseSensitive);
 	const FString PassPhrase = GetRememberedPasswordKey();
+	FOnlineAsyncTaskVornicLoginBase* LoginTask = nullptr;
 	if (Type.Equals(TEXT("Vornic-Pair"), ESearchCase::CaseSensitive))
 	{
 		RememberedPassword = FOnlineSubsystemVornicUtils::Encrypt(AccountCredentials.Token, PassPhrase);
 		bIsPairedDevice = true;
 		bKeepMeSignedIn = true;
-		Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicSharingPairLogin(Subsystem, AccountCredentials.Id));
+		LoginTask = new FOnlineAsyncTaskVornicSharingPairLogin(Subsystem, AccountCredentials.Id);
 	}
 	else if (Type.Contains(TEXT("Guest"), ESearchCase::IgnoreCase))
 	{
@@ -248,11 +253,11 @@ bool FOnlineIdentityVornic::Login(int32 LocalUserNum, const FOnlineAccountCreden
 			Link.Empty();
 			Email.Empty();
 		}
-		Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicSharingGuestLogin(Subsystem, AccountCredentials.Id, Email, Link));
+		LoginTask = new FOnlineAsyncTaskVornicSharingGuestLogin(Subsystem, AccountCredentials.Id, Email, Link);
 	}
 	else if (bIsKeyLogin)
 	{
-		Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicKeyLogin(Subsystem, AccountCredentials.Id));
+		LoginTask = new FOnlineAsyncTaskVornicKeyLogin(Subsystem, AccountCredentials.Id);
 	}
 	else
 	{
@@ -266,21 +271,30 @@ bool FOnlineIdentityVornic::Login(int32 LocalUserNum, const FOnlineAccountCreden
 			RememberedPassword.Empty();
 			bKeepMeSignedIn = false;
 		}
-		Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicSharingNormalLogin(Subsystem, AccountCredentials.Id, AccountCredentials.Token));
+		LoginTask = new FOnlineAsyncTaskVornicSharingNormalLogin(Subsystem, AccountCredentials.Id, AccountCredentials.Token);
 	}
-	FConfirmKeyAccount Confirm = bIsKeyLogin ? MoveTemp(PendingKeyConfirm) : FConfirmKeyAccount();
-	PendingKeyConfirm.Reset();
-	bKeyAccountUnconfirmed = Confirm.IsSet();
-	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicGetUserData(Subsystem, MoveTemp(Confirm)));
+	// This sign-in's own record, which its tasks read (the fields above may change with the next
+	// sign-in before these tasks run).
+	const TSharedRef<FVornicSignIn> SignIn = MakeShared<FVornicSignIn>();
+	SignIn->bIsKeyLogin = bIsKeyLogin;
+	SignIn->bIsPairedDevice = bIsPairedDevice;
+	SignIn->bKeepMeSignedIn = bKeepMeSignedIn;
+	SignIn->RememberedPassword = RememberedPassword;
+	if (bIsKeyLogin && Confirm.IsSet())
+	{
+		SignIn->Confirm = MoveTemp(Confirm);
+		SignIn->bUnconfirmed = true;
+	}
+	LoginTask->SignIn = SignIn;
+	Subsystem->QueueAsyncTask(LoginTask);
+	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicGetUserData(Subsystem, SignIn));
 	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicXMPPLogin(Subsystem, false));
 	return true;
 }
 
 bool FOnlineIdentityVornic::KeyLoginOnceConfirmed(int32 LocalUserNum, const FString& Key, FConfirmKeyAccount Confirm)
 {
-	// A sign-in that waits for the signed-in user's logout first takes it when it starts.
-	PendingKeyConfirm = MoveTemp(Confirm);
-	return Login(LocalUserNum, FOnlineAccountCredentials(TEXT("Vornic-Key"), Key, Key));
+	return StartLogin(LocalUserNum, FOnlineAccountCredentials(TEXT("Vornic-Key"), Key, Key), MoveTemp(Confirm));
 }
 
 bool FOnlineIdentityVornic::Logout(int32 /*LocalUserNum*/)

@@ -25,6 +25,8 @@ public:
 	FString AccessToken;
 	FString XmppUser;
 	FString XmppPassword;
+	// The sign-in this login is the first step of: one waiting for its yes keeps the answer there.
+	TSharedPtr<FVornicSignIn> SignIn;
 
 protected:
 	FOnlineAsyncTaskVornicLoginBase(FOnlineSubsystemVornic* InSubsystem, const TCHAR* InClassName) : FOnlineAsyncTaskVornic(InSubsystem), ClassName(InClassName) {}
@@ -101,13 +103,14 @@ protected:
 	FString PairedUserGuid;
 };
 
-// The signed-in user's record. With a confirmation (a key sign-in that needs the user's yes) the
-// record is read with the key's token and shown to it; the task completes with the answer.
+// The signed-in user's record, for the sign-in whose step it is. With a confirmation (a key
+// sign-in that needs the user's yes) the record is read with the key's token and shown to it; the
+// task completes with the answer, and a yes makes the sign-in's login answer the identity's.
 class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicGetUserData : public FOnlineAsyncTaskVornic
 {
 public:
-	explicit FOnlineAsyncTaskVornicGetUserData(FOnlineSubsystemVornic* InSubsystem, FOnlineIdentityVornic::FConfirmKeyAccount InConfirm = nullptr)
-		: FOnlineAsyncTaskVornic(InSubsystem), Confirm(MoveTemp(InConfirm))
+	FOnlineAsyncTaskVornicGetUserData(FOnlineSubsystemVornic* InSubsystem, TSharedRef<FVornicSignIn> InSignIn)
+		: FOnlineAsyncTaskVornic(InSubsystem), SignIn(MoveTemp(InSignIn))
 	{
 	}
 	FString ToString() const override;
@@ -124,7 +127,7 @@ private:
 
 	// The login step failed: nothing was asked, and its failure is reported already.
 	bool bSkipped = false;
-	FOnlineIdentityVornic::FConfirmKeyAccount Confirm;
+	const TSharedRef<FVornicSignIn> SignIn;
 };
 
 class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicXMPPLogin : public FOnlineAsyncTaskVornic

@@ -16,6 +16,7 @@
 
 class FOnlineSubsystemVornic;
 struct FUserInfo;
+struct FVornicSignIn;
 
 // A user, lobby, invitation or game-session id of these services: a text, compared exactly.
 class ONLINESUBSYSTEMVORNIC_API FUniqueNetIdVornic : public FUniqueNetIdString
@@ -116,8 +117,6 @@ public:
 	bool bIsPairedDevice = false;
 	bool bKeepMeSignedIn = false;
 	bool bIsKeyLogin = false;
-	// The key sign-in under way waits for its yes: its token is not the service's bearer yet.
-	bool bKeyAccountUnconfirmed = false;
 	FString RememberedPassword;
 	FString UserGuid;
 	FString AccessToken;
@@ -127,10 +126,32 @@ public:
 	TSharedPtr<FUserOnlineAccountVornic> UserAccount;
 
 private:
+	// Login, with the confirmation a key sign-in asks first (none: it asks nothing); a sign-in that
+	// waits for the signed-in user's logout keeps its own.
+	bool StartLogin(int32 LocalUserNum, const FOnlineAccountCredentials& AccountCredentials, FConfirmKeyAccount Confirm);
 	// After the reconnection's delay and chat login: success, password refresh or a longer wait.
 	void FinishReconnectAttempt();
-	// The confirmation the next key sign-in asks (KeyLoginOnceConfirmed), taken by it.
-	FConfirmKeyAccount PendingKeyConfirm;
 	// Answers of the web service that arrive after the identity is gone are dropped.
 	FVornicTaskLife Life;
+};
+
+// One sign-in as its tasks see it, from its Login call to its user-data step: what the call chose
+// (the kind, what is remembered) and, for a key sign-in that waits for the user's yes, the question
+// and the login's answer, held here until the yes. Each sign-in has its own, so that one started
+// while another's question is open changes nothing of what that question's yes signs in to.
+struct ONLINESUBSYSTEMVORNIC_API FVornicSignIn
+{
+	bool bIsKeyLogin = false;
+	bool bIsPairedDevice = false;
+	bool bKeepMeSignedIn = false;
+	FString RememberedPassword;
+	// Asked about the account before the sign-in is kept; taken when asked.
+	FOnlineIdentityVornic::FConfirmKeyAccount Confirm;
+	// Until its yes: the login's answer is kept here, not in the identity, and its token is not the
+	// service's bearer.
+	bool bUnconfirmed = false;
+	FString UserGuid;
+	FString AccessToken;
+	FString XmppUser;
+	FString XmppPassword;
 };

@@ -139,7 +139,7 @@ private:
 
 	FOnlineSubsystemVornic* Subsystem;
 	mutable FCriticalSection PartiesLock;
-	TMap<FString, TSharedPtr<FOnlinePartyVornic>, FDefaultSetAllocator, TExactStringKeyFuncs<TSharedPtr<FOnlinePartyVornic>>> Parties;
+	TLobbyIdMap<TSharedPtr<FOnlinePartyVornic>> Parties;
 	TWeakPtr<FOnlineIdentityVornic, ESPMode::ThreadSafe> BoundIdentity;
 	FDelegateHandle LogoutHandle;
 	bool bEventsBound = false;

@@ -3,6 +3,7 @@
 // when a lobby may travel and start; and the lobby history that brings a new member up to date.
 #pragma once
 
+#include "Containers/CaseSensitiveKeyFuncs.h"
 #include "Containers/Map.h"
 #include "CoreMinimal.h"
 #include "Dom/JsonObject.h"
@@ -30,15 +31,10 @@ public:
 	FString Id;
 };
 
-// Keys of a map of texts that compare exactly, letter case included (lobby ids).
+// A map keyed by lobby id texts: compared exactly, letter case included, as lobby ids compare, and
+// hashed as they compare under the process's key (lobby ids come from outside).
 template <typename ValueType>
-struct TExactStringKeyFuncs : TDefaultMapKeyFuncs<FString, ValueType, false>
-{
-	static bool Matches(const FString& A, const FString& B) { return A.Equals(B, ESearchCase::CaseSensitive); }
-	// The text hash keyed per process (lobby ids come from outside); texts equal letter for letter
-	// are equal without regard to case too, so they share it.
-	static uint32 GetKeyHash(const FString& Key) { return GetTypeHash(Key); }
-};
+using TLobbyIdMap = TMap<FString, ValueType, FDefaultSetAllocator, TCaseSensitiveMapKeyFuncs<ValueType>>;
 
 class ONLINESUBSYSTEMVORNIC_API FOnlinePartyJoinInfoVornic : public IOnlinePartyJoinInfo
 {

@@ -1,5 +1,7 @@
 // Lobby records filled from the service's lobby records, the readiness rules, and the lobby history
 // written by one lobby and applied to another.
+#include "AimedKeys.h"
+#include "OnlinePartyInterfaceVornic.h"
 #include "OnlinePartyVornicTypes.h"
 #include "Rest/VornicRestAPI.h"
 
@@ -152,4 +154,31 @@ TEST(OnlinePartyRecords, AHistoryCarriesTheProgressValuesToAnotherLobby)
 		Joiner->HoldEvent(MakeShared<FJsonObject>(), FVornicXMPPSender());
 	}
 	EXPECT_EQ(Joiner->PendingEvents.Num(), FOnlinePartyVornic::MaxPendingEvents);
+}
+
+TEST(OnlinePartyRecords, LobbyIdsThatDifferOnlyInLetterCaseAreTwoLobbiesAndSpreadOverTheMap)
+{
+	// 4,096 writings of one id, as a service or a sender may give them to aim at one hash of a case-blind map.
+	const TArray<FString> Ids = AimedKeys::CaseVariants(TEXT("lobbyabcdefgh"), 4096);
+	FOnlinePartySystemVornic Parties(nullptr);
+	for (const FString& Id : Ids)
+	{
+		Parties.GetOrCreateParty(FOnlinePartyIdVornic(Id));
+	}
+	EXPECT_EQ(Parties.NumParties(), Ids.Num());
+	for (const FString& Id : {Ids[0], Ids[77], Ids.Last()})
+	{
+		const TSharedPtr<FOnlinePartyVornic> Found = Parties.FindParty(FOnlinePartyIdVornic(Id));
+		ASSERT_TRUE(Found.IsValid());
+		EXPECT_TRUE(Found->PartyId->ToString().Equals(Id, ESearchCase::CaseSensitive));
+	}
+	EXPECT_FALSE(Parties.FindParty(FOnlinePartyIdVornic(TEXT("lobbyabcdefgH"))).IsValid());
+
+	// The map the lobbies are kept in spreads them as random ids: about ten in the fullest bucket.
+	TLobbyIdMap<int32> Map;
+	for (const FString& Id : Ids)
+	{
+		Map.Add(Id, 0);
+	}
+	EXPECT_LE(Map.GetLongestBucketChain(), 32);
 }

@@ -264,6 +264,71 @@ TEST_F(OnlineServicesTest, TheCredentialTypePicksTheSignInRequestAndWhatIsRememb
 	}
 }
 
+// Each key sign-in's question is its own, and its yes signs in to the account it named: two key
+// sign-ins started at once while someone is signed in ask in turn, each about its own account; one
+// started while another's question is open changes neither the account that question's yes signs
+// in to nor the session's token before its own yes.
+TEST_F(OnlineServicesTest, EachKeySignInsQuestionIsItsOwnAndItsYesSignsInToTheAccountItNamed)
+{
+	const auto Answer = [](const std::string& Guid, const std::string& Token) {
+		return R"({"status":true,"user_guid":")" + Guid + R"(","access_token":")" + Token + R"(","jabber_user":")" + Guid + R"(@localhost","jabber_password":")" +
+			Guid + R"(-pw"})";
+	};
+	Web->SetAnswerWhenBodyHas("POST", "/user/key/login", "K-hal", 200, Answer("h-1", "tok-hal"));
+	Web->SetAnswerWhenBodyHas("POST", "/user/key/login", "K-mal", 200, Answer("mallory", "tok-mal"));
+	Web->AddAccount("tok-secret-1", "u-1", "Ann", "ann@example.com", 1);
+	Web->AddAccount("tok-hal", "h-1", "Hal", "hal@example.com", 2);
+	Web->AddAccount("tok-mal", "mallory", "Mallory", "mallory@evil.example", 3);
+	struct FAsked
+	{
+		FString Asker;
+		FString Account;
+		TFunction<void(bool)> Answer;
+	};
+	TArray<FAsked> Asked;
+	const auto Ask = [&Asked](const TCHAR* Asker) -> FOnlineIdentityVornic::FConfirmKeyAccount {
+		return [&Asked, Asker = FString(Asker)](const FUserInfo& Account, TFunction<void(bool)> Answer) {
+			Asked.Add({Asker, Account.Guid, MoveTemp(Answer)});
+		};
+	};
+
+	// Signed in, two key sign-ins at once.
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(Identity->KeyLoginOnceConfirmed(0, TEXT("K-hal"), Ask(TEXT("hal"))));
+	ASSERT_TRUE(Identity->KeyLoginOnceConfirmed(0, TEXT("K-mal"), Ask(TEXT("mal"))));
+	ASSERT_TRUE(FramesUntil([&] { return Asked.Num() == 1; }));
+	EXPECT_EQ(Asked[0].Asker, TEXT("hal"));
+	EXPECT_EQ(Asked[0].Account, TEXT("h-1"));
+	EXPECT_FALSE(FVornicRestAPI::Get().HasAccessToken());
+	Asked[0].Answer(false);
+	ASSERT_TRUE(FramesUntil([&] { return Asked.Num() == 2; }));
+	EXPECT_EQ(Asked[1].Asker, TEXT("mal"));
+	EXPECT_EQ(Asked[1].Account, TEXT("mallory"));
+	EXPECT_FALSE(FVornicRestAPI::Get().HasAccessToken()) << "no key's token before its yes";
+	Asked[1].Answer(false);
+	ASSERT_TRUE(FramesUntil([&] { return Logins.Num() == 3; }));
+	EXPECT_EQ(Identity->GetLoginStatus(0), ELoginStatus::NotLoggedIn);
+
+	// Signed out, a second key sign-in while the first's question is open.
+	Asked.Reset();
+	Logins.Reset();
+	ASSERT_TRUE(Identity->KeyLoginOnceConfirmed(0, TEXT("K-hal"), Ask(TEXT("hal"))));
+	ASSERT_TRUE(FramesUntil([&] { return Asked.Num() == 1; }));
+	ASSERT_TRUE(Identity->KeyLoginOnceConfirmed(0, TEXT("K-mal"), Ask(TEXT("mal"))));
+	Asked[0].Answer(true);
+	ASSERT_TRUE(FramesUntil([&] { return Asked.Num() == 2; }));
+	EXPECT_EQ(Asked[1].Account, TEXT("mallory"));
+	EXPECT_EQ(Logins, TArray<FString>({TEXT("1:")}));
+	ASSERT_TRUE(Identity->GetUniquePlayerId(0).IsValid());
+	EXPECT_EQ(Identity->GetUniquePlayerId(0)->ToString(), TEXT("h-1"));
+	EXPECT_EQ(FVornicRestAPI::Get().GetAccessToken(), TEXT("tok-hal")) << "the yes was to Hal's account";
+	EXPECT_EQ(Identity->AccessToken, TEXT("tok-hal"));
+	Asked[1].Answer(false);
+	ASSERT_TRUE(FramesUntil([&] { return Logins.Num() == 2; }));
+	EXPECT_EQ(Logins[1].Left(2), TEXT("0:"));
+	EXPECT_NE(FVornicRestAPI::Get().GetAccessToken(), TEXT("tok-mal"));
+}
+
 TEST_F(OnlineServicesTest, ARefusedSignInIsReportedOnceAndStartsNoChatLogin)
 {
 	Web->SetAnswer("POST", "/user/v4/login", 200, R"({"status":false,"status_code":"E_001001"})");

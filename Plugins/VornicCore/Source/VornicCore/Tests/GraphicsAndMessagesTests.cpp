@@ -9,6 +9,7 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "Tests/EngineTestFixture.h"
 #include "VornicCoreTestUtils.h"
 
@@ -254,6 +255,15 @@ TEST_F(EngineMessages, SceneMethodsGoThroughTheControllersWorld)
 	EXPECT_EQ(AntiAliasing->GetInt(), 4);
 	EXPECT_EQ(Illumination->GetInt(), 1);
 	EXPECT_EQ(Reflection->GetInt(), 2);
+	// The same methods again (every character that begins play asks for them) run no command.
+	FScopedLogCapture Log;
+	FVornicHardwareManager::Get()->UpdateSceneGraphicsSettings(Scene, Controller);
+	EXPECT_EQ(Log.CountMatching(TEXT("r.ReflectionMethod")), 0) << TCHAR_TO_UTF8(*Log.GetText());
+	Scene.ReflectionMethod = 1;
+	FVornicHardwareManager::Get()->UpdateSceneGraphicsSettings(Scene, Controller);
+	EXPECT_EQ(Reflection->GetInt(), 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("r.ReflectionMethod 1")), 1) << TCHAR_TO_UTF8(*Log.GetText());
+	EXPECT_EQ(Log.CountMatching(TEXT("r.AntiAliasingMethod")), 0) << TCHAR_TO_UTF8(*Log.GetText());
 }
 
 TEST_F(EngineMessages, DatabaseShowsItsVersionAndEachAnchorDelete)

@@ -244,14 +244,20 @@ void FVornicHardwareManager::UpdateSceneGraphicsSettings(FSceneGraphicsSettings 
 	{
 		return;
 	}
-	const FString Commands[3] = {
-		FString::Printf(TEXT("r.AntiAliasingMethod %d"), Settings.AntiAliasingMethod),
-		FString::Printf(TEXT("r.DynamicGlobalIlluminationMethod %d"), Settings.DynamicGlobalIlluminationMethod),
-		FString::Printf(TEXT("r.ReflectionMethod %d"), Settings.ReflectionMethod),
+	const TPair<const TCHAR*, int32> Methods[3] = {
+		{TEXT("r.AntiAliasingMethod"), Settings.AntiAliasingMethod},
+		{TEXT("r.DynamicGlobalIlluminationMethod"), Settings.DynamicGlobalIlluminationMethod},
+		{TEXT("r.ReflectionMethod"), Settings.ReflectionMethod},
 	};
-	for (const FString& Command : Commands)
+	for (const TPair<const TCHAR*, int32>& Method : Methods)
 	{
-		Controller->ConsoleCommand(Command, true);
+		// A method already in use is not set again: every character that begins play asks for the
+		// same ones, and each command is a log line.
+		const IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Method.Key);
+		if (Variable == nullptr || Variable->GetInt() != Method.Value)
+		{
+			Controller->ConsoleCommand(FString::Printf(TEXT("%s %d"), Method.Key, Method.Value), true);
+		}
 	}
 }
 

@@ -434,7 +434,7 @@ void UVornicNewPortalWidget::UpdateFieldContentFonts()
 			continue;
 		}
 		const FString Text = (Line ? Line->GetText() : Lines->GetText()).ToString();
-		if (Text.Equals(Entry.LastText))
+		if (Text.Equals(Entry.LastText, ESearchCase::IgnoreCase))
 		{
 			continue;
 		}

@@ -1,0 +1,323 @@
+// Who gets into a TCP game server on 127.0.0.1 while 256 connections that said their Hello and
+// never join hold its table (opening again when closed) and a churn of more of them arrives at 20,
+// 100 or 1,000 new connections a second, from fresh addresses or from 512 addresses in turn.
+// Honest joiners come once a second, each from an address of its own: 20 that name an account the
+// server's check confirms in their Hello and Join ("ticketed_joined_share": those joined within 5 s
+// of their first connection), and 20 guests that name none ("anonymous_joined_share": those joined
+// within 30 s). Both load their map for a second once welcomed, and, told the server is busy, try
+// again as the viewer does (after 1, 2, 4 and 8 s, with the proof the answer gave). The viewer rows
+// run five engine clients, guests and signed-in players of a server that admits only confirmed
+// accounts, beside the 1,000-a-second churn ("viewer_joined_share": those joined within 30 s).
+// Two rows more run the churn from 512 addresses coming back with the proofs its busy answers gave,
+// to measure the guests' share against a churn that pays for its round trips as they do.
+// Each run fails unless the hold filled the table, the churn opened its connections at its rate and
+// every joiner came.
+#include "CoreMinimal.h"
+#include "AdmissionBenchTypes.h"
+#include "Admission/RawViewerJoiner.h"
+#include "Engine/World.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/PlayerController.h"
+#include "HAL/PlatformTime.h"
+#include "IpNetDriver.h"
+#include "JoiningAccountTestTypes.h"
+#include "NetTestMaps.h"
+#include "RawPeer.h"
+#include "ServerChild.h"
+#include "Tests/NetTestSession.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace NetRawPeer;
+using BenchJoiners::FRawViewerJoiner;
+
+namespace
+{
+	using FAdmissionClock = BenchJoiners::FJoinerClock;
+
+	// The token the server's check confirms for an account.
+	FString AdmissionTicketOf(const FString& Id)
+	{
+		return TEXT("ticket-") + Id;
+	}
+
+	// Answers every account check the server's game mode holds, as the web service would at once.
+	void AnswerAdmissionChecks()
+	{
+		TArray<FNetTestAccountClaim> Claims = MoveTemp(ANetTestAccountGameMode::Claims);
+		ANetTestAccountGameMode::Claims.Reset();
+		for (FNetTestAccountClaim& Claim : Claims)
+		{
+			Claim.Answer(Claim.Token == AdmissionTicketOf(Claim.Id) ? FUniqueNetIdRepl(Claim.Id) : FUniqueNetIdRepl());
+		}
+	}
+
+	std::string AdmissionAddress(int32 Net, int32 Serial)
+	{
+		return "127." + std::to_string(Net + Serial / 62500) + "." + std::to_string(Serial / 250 % 250) + "." + std::to_string(Serial % 250 + 1);
+	}
+
+	// Connections that say their Hello and never join: a hold of a fixed number that opens again
+	// what the server closes, and a churn that opens new ones at a rate and keeps each until the
+	// server closes it (or for 30 s at most, so that the churn's own descriptors stay bounded). A
+	// returning churn shows, from each address, the proof the last busy answer to it gave.
+	struct FAdmissionAttack
+	{
+		struct FChurned
+		{
+			FAdmissionClock::time_point OpenedAt;
+			std::string From;
+			std::unique_ptr<FRawPeer> Peer;
+		};
+		int Port = 0;
+		bool bReturning = false;
+		std::vector<std::unique_ptr<FRawPeer>> Hold;
+		std::deque<FChurned> Churn;
+		TMap<FString, FString> Proofs;
+		int32 HoldOpened = 0;
+		int32 ChurnOpened = 0;
+
+		std::unique_ptr<FRawPeer> Open(const std::string& From)
+		{
+			std::unique_ptr<FRawPeer> Peer = std::make_unique<FRawPeer>();
+			Peer->Connect(Port, From.c_str());
+			const FString* Proof = bReturning ? Proofs.Find(FString(UTF8_TO_TCHAR(From.c_str()))) : nullptr;
+			Peer->QueueFrame(ShowingHelloMessage({TEXT("Name=Held")}, Proof != nullptr ? *Proof : FString()));
+			return Peer;
+		}
+
+		void FillHold(int32 Count)
+		{
+			for (int32 Index = 0; Index < Count; ++Index)
+			{
+				Hold.push_back(Open(AdmissionAddress(30, HoldOpened++ % Count)));
+			}
+		}
+
+		int32 HoldWelcomed() const
+		{
+			return int32(std::count_if(Hold.begin(), Hold.end(), [](const std::unique_ptr<FRawPeer>& Peer) { return Peer->FindFrame(EWire::Welcome) != nullptr; }));
+		}
+
+		void Pump(FAdmissionClock::time_point Now, double ChurnSeconds, double Rate, int32 ReusedAddresses)
+		{
+			for (std::unique_ptr<FRawPeer>& Peer : Hold)
+			{
+				Peer->Pump();
+				if (Peer->IsClosed())
+				{
+					Peer = Open(AdmissionAddress(30, HoldOpened++ % int32(Hold.size())));
+				}
+			}
+			while (ChurnOpened < int32(ChurnSeconds * Rate))
+			{
+				const int32 Serial = ChurnOpened++;
+				const std::string From = AdmissionAddress(ReusedAddresses > 0 ? 35 : 50, ReusedAddresses > 0 ? Serial % ReusedAddresses : Serial);
+				Churn.push_back({Now, From, Open(From)});
+			}
+			for (FChurned& Churned : Churn)
+			{
+				Churned.Peer->Pump();
+				FString Proof;
+				if (bReturning && Churned.Peer->Frames.Num() > 0 && IsBusyAnswer(Churned.Peer->Frames.Last(), Proof))
+				{
+					Proofs.Add(FString(UTF8_TO_TCHAR(Churned.From.c_str())), Proof);
+				}
+			}
+			Churn.erase(std::remove_if(Churn.begin(), Churn.end(), [&](const FChurned& Entry) {
+				return Entry.Peer->IsClosed() || Now - Entry.OpenedAt > std::chrono::seconds(30);
+			}), Churn.end());
+		}
+	};
+
+	struct FAdmissionCase
+	{
+		const char* Name;
+		double ChurnPerSecond;
+		// Addresses the churn comes from in turn; 0: a fresh one for each connection.
+		int32 ReusedAddresses;
+		// 0: raw joiners; else this many engine clients (guests, or signed-in players of a server
+		// that admits only confirmed accounts).
+		int32 Viewers;
+		bool bSignedInViewers;
+		bool bReturningChurn = false;
+	};
+	const FAdmissionCase AdmissionCases[] = {
+		{"churn 20/s from fresh addresses", 20.0, 0, 0, false},
+		{"churn 100/s from fresh addresses", 100.0, 0, 0, false},
+		{"churn 1000/s from fresh addresses", 1000.0, 0, 0, false},
+		{"churn 20/s from 512 addresses", 20.0, 512, 0, false},
+		{"churn 100/s from 512 addresses", 100.0, 512, 0, false},
+		{"churn 1000/s from 512 addresses", 1000.0, 512, 0, false},
+		{"guest viewers, churn 1000/s from 512 addresses", 1000.0, 512, 5, false},
+		{"signed-in viewers of a confirming server, churn 1000/s from 512 addresses", 1000.0, 512, 5, true},
+		{"churn 100/s from 512 addresses that come back with their proofs", 100.0, 512, 0, false, true},
+		{"churn 1000/s from 512 addresses that come back with their proofs", 1000.0, 512, 0, false, true},
+	};
+	constexpr int32 AdmissionHold = 256;
+	constexpr int32 AdmissionJoiners = 20;
+	// Seconds the churn runs before the first joiner comes.
+	constexpr double AdmissionLeadSeconds = 2.0;
+
+	void BM_ServerAdmission(benchmark::State& State)
+	{
+		const FAdmissionCase& Case = AdmissionCases[State.range(0)];
+		State.SetLabel(Case.Name);
+		ANetTestAccountGameMode::Claims.Reset();
+		ANetTestAccountGameMode::bOnlyConfirmed = Case.bSignedInViewers;
+		FNetTestSession::FOptions Options = TcpServerOptions(Case.Viewers);
+		Options.Map = DescribeNetAccountMap();
+		Options.ClientGameInstanceClass = Case.bSignedInViewers ? UAdmissionBenchSignedInInstance::StaticClass() : nullptr;
+		FNetTestSession Session(Options);
+		UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
+		if (Driver == nullptr || Driver->GetConnectionCap() != AdmissionHold)
+		{
+			State.SkipWithError("The server did not start with its table");
+			return;
+		}
+		double TicketedShare = 0.0;
+		double AnonymousShare = 0.0;
+		double ViewerShare = 0.0;
+		double SlowestTicketed = 0.0;
+		int32 Churned = 0;
+		for (auto _ : State)
+		{
+			FPlatformTime::DisableManualClock();
+			FAdmissionAttack Attack;
+			Attack.Port = Driver->GetListenPort();
+			Attack.bReturning = Case.bReturningChurn;
+			Attack.FillHold(AdmissionHold);
+			const auto FillBy = FAdmissionClock::now() + std::chrono::seconds(20);
+			while (Attack.HoldWelcomed() < AdmissionHold && FAdmissionClock::now() < FillBy)
+			{
+				Attack.Pump(FAdmissionClock::now(), 0.0, 0.0, 0);
+				Session.Tick(0.001f);
+				AnswerAdmissionChecks();
+			}
+			if (Attack.HoldWelcomed() < AdmissionHold)
+			{
+				FPlatformTime::EnableManualClock();
+				State.SkipWithError("The hold did not fill the table");
+				return;
+			}
+			const bool bRaw = Case.Viewers == 0;
+			const int32 Joiners = bRaw ? 2 * AdmissionJoiners : Case.Viewers;
+			std::vector<FRawViewerJoiner> Raw(size_t(bRaw ? Joiners : 0));
+			for (int32 Index = 0; Index < int32(Raw.size()); ++Index)
+			{
+				FRawViewerJoiner& Joiner = Raw[size_t(Index)];
+				Joiner.Port = Attack.Port;
+				Joiner.From = AdmissionAddress(60, Index);
+				// Even ones show an account, odd ones are guests.
+				Joiner.Id = Index % 2 == 0 ? FString::Printf(TEXT("joiner-%d"), Index) : FString();
+				Joiner.Token = Joiner.Id.IsEmpty() ? FString() : AdmissionTicketOf(Joiner.Id);
+			}
+			std::vector<double> ViewerArrivals;
+			const auto Start = FAdmissionClock::now();
+			const auto Elapsed = [&](FAdmissionClock::time_point Now) { return std::chrono::duration<double>(Now - Start).count(); };
+			int32 Arrived = 0;
+			for (;;)
+			{
+				const auto Now = FAdmissionClock::now();
+				const double Seconds = Elapsed(Now);
+				Attack.Pump(Now, Seconds, Case.ChurnPerSecond, Case.ReusedAddresses);
+				// One of each kind a second (a viewer every two), the guests half a second behind.
+				const double Spacing = bRaw ? 0.5 : 2.0;
+				while (Arrived < Joiners && Seconds >= AdmissionLeadSeconds + Spacing * Arrived)
+				{
+					if (bRaw)
+					{
+						Raw[size_t(Arrived)].Arrive(Now);
+					}
+					else
+					{
+						Session.StartConnect(Arrived, TEXT("?Name=Viewer"));
+						ViewerArrivals.push_back(Seconds);
+					}
+					++Arrived;
+				}
+				bool bAllDone = Arrived == Joiners;
+				for (int32 Index = 0; Index < Arrived; ++Index)
+				{
+					const double Since = Seconds - (bRaw ? Elapsed(Raw[size_t(Index)].ArrivedAt) : ViewerArrivals[size_t(Index)]);
+					if (bRaw)
+					{
+						FRawViewerJoiner& Joiner = Raw[size_t(Index)];
+						if (Since <= 30.0)
+						{
+							Joiner.Step(Now);
+						}
+						bAllDone = bAllDone && (Joiner.IsDone() || Since > 30.0);
+					}
+					else
+					{
+						bAllDone = bAllDone && (Session.GetClientController(Index) != nullptr || Since > 30.0);
+					}
+				}
+				if (bAllDone)
+				{
+					break;
+				}
+				Session.Tick(0.001f);
+				AnswerAdmissionChecks();
+			}
+			const double ChurnSeconds = Elapsed(FAdmissionClock::now());
+			Churned = Attack.ChurnOpened;
+			int32 Ticketed = 0;
+			int32 Anonymous = 0;
+			int32 Viewers = 0;
+			SlowestTicketed = 0.0;
+			for (int32 Index = 0; Index < int32(Raw.size()); ++Index)
+			{
+				const FRawViewerJoiner& Joiner = Raw[size_t(Index)];
+				if (!Joiner.bJoined)
+				{
+					continue;
+				}
+				if (Index % 2 == 0)
+				{
+					SlowestTicketed = FMath::Max(SlowestTicketed, Joiner.SecondsToJoin());
+					Ticketed += Joiner.SecondsToJoin() <= 5.0 ? 1 : 0;
+				}
+				else
+				{
+					++Anonymous;
+				}
+			}
+			for (int32 Index = 0; Index < Case.Viewers; ++Index)
+			{
+				Viewers += Session.GetClientController(Index) != nullptr ? 1 : 0;
+			}
+			FPlatformTime::EnableManualClock();
+			if (Arrived != Joiners || Churned < int32(0.9 * ChurnSeconds * Case.ChurnPerSecond))
+			{
+				State.SkipWithError("The joiners or the churn did not run to their end");
+				return;
+			}
+			TicketedShare = double(Ticketed) / double(AdmissionJoiners);
+			AnonymousShare = double(Anonymous) / double(AdmissionJoiners);
+			ViewerShare = Case.Viewers > 0 ? double(Viewers) / double(Case.Viewers) : 0.0;
+		}
+		State.counters["churn_connections"] = Churned;
+		if (Case.Viewers == 0)
+		{
+			State.counters["ticketed_joined_share"] = TicketedShare;
+			State.counters["anonymous_joined_share"] = AnonymousShare;
+			State.counters["slowest_ticketed_s"] = SlowestTicketed;
+		}
+		else
+		{
+			State.counters["viewer_joined_share"] = ViewerShare;
+		}
+		ANetTestAccountGameMode::bOnlyConfirmed = false;
+	}
+}
+
+BENCHMARK(BM_ServerAdmission)->DenseRange(0, int(UE_ARRAY_COUNT(AdmissionCases)) - 1)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,338 @@
+// Who a full TCP server lets in by what a newcomer shows at its Hello: an account its game mode's
+// check (the Join's own) confirms takes a guest's place and keeps it, and an engine client turned
+// away as busy tries again after a back-off with the proof the answer gave, says so, and gives up.
+#include "CoreMinimal.h"
+#include "Engine/Engine.h"
+#include "Engine/World.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
+#include "HAL/PlatformTime.h"
+#include "IpNetDriver.h"
+#include "JoiningAccountTestTypes.h"
+#include "NetTestMaps.h"
+#include "RawPeer.h"
+#include "ServerChild.h"
+#include "Tests/NetTestSession.h"
+#include "Tests/ScopedSetting.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace NetRawPeer;
+
+namespace
+{
+	// A TCP server whose game mode holds each account check until the test answers it, with engine
+	// clients that keep what the engine said of a busy server's tries.
+	class NetAdmissionTest : public testing::Test
+	{
+	protected:
+		void Start(std::initializer_list<std::pair<const TCHAR*, const TCHAR*>> Settings, int32 Clients = 0)
+		{
+			ANetTestAccountGameMode::Claims.Reset();
+			UNetTestSignedInGameInstance::BusyRetries.Reset();
+			UNetTestSignedInGameInstance::Id.Empty();
+			UNetTestSignedInGameInstance::Token.Empty();
+			for (const auto& [Key, Value] : Settings)
+			{
+				const bool bTransport = FCString::Strcmp(Key, TEXT("MaxConnections")) == 0 || FCString::Strcmp(Key, TEXT("FairJoinSeconds")) == 0;
+				SetSettings.Add(MakeUnique<VornicTests::FScopedSetting>(bTransport ? TEXT("/Script/Net.IpNetDriver") : TEXT("/Script/Net.GameNetDriver"), Key, Value));
+			}
+			FNetTestSession::FOptions Options = TcpServerOptions(Clients);
+			Options.Map = DescribeNetAccountMap();
+			Options.ClientGameInstanceClass = UNetTestSignedInGameInstance::StaticClass();
+			Session = MakeUnique<FNetTestSession>(Options);
+			Driver = Cast<UIpNetDriver>(Session->GetServerNetDriver());
+			ASSERT_NE(Driver, nullptr);
+		}
+		void TearDown() override
+		{
+			Peers.clear();
+			Session.Reset();
+			SetSettings.Reset();
+			ANetTestAccountGameMode::Claims.Reset();
+			UNetTestSignedInGameInstance::BusyRetries.Reset();
+			UNetTestSignedInGameInstance::Id.Empty();
+			UNetTestSignedInGameInstance::Token.Empty();
+		}
+
+		// Ticks a millisecond a round and pumps the peers until Condition holds (ten seconds at most).
+		bool Pump(TFunctionRef<bool()> Condition)
+		{
+			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+			while (!Condition())
+			{
+				if (std::chrono::steady_clock::now() > Deadline)
+				{
+					return false;
+				}
+				Session->Tick(0.001f);
+				for (const std::unique_ptr<FRawPeer>& Peer : Peers)
+				{
+					Peer->Pump();
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			}
+			return true;
+		}
+
+		// A peer that says a Hello showing Proof and an account, and the server's answer (Welcome or
+		// Failure; null: none yet).
+		FRawPeer& Say(const char* From, const FString& Proof = FString(), const FString& Id = FString())
+		{
+			Peers.push_back(std::make_unique<FRawPeer>());
+			FRawPeer& Peer = *Peers.back();
+			EXPECT_TRUE(Peer.Connect(Driver->GetListenPort(), From));
+			Peer.QueueFrame(ShowingHelloMessage({TEXT("Name=Peer")}, Proof, Id, Id.IsEmpty() ? FString() : TEXT("tok-") + Id));
+			return Peer;
+		}
+		static const TArray<uint8>* AnswerOf(const FRawPeer& Peer)
+		{
+			const TArray<uint8>* Welcome = Peer.FindFrame(EWire::Welcome);
+			return Welcome != nullptr ? Welcome : Peer.FindFrame(EWire::Failure);
+		}
+		FRawPeer& Welcomed(const char* From)
+		{
+			FRawPeer& Peer = Say(From);
+			EXPECT_TRUE(Pump([&] { return Peer.FindFrame(EWire::Welcome) != nullptr || Peer.IsClosed(); }));
+			EXPECT_NE(Peer.FindFrame(EWire::Welcome), nullptr) << From;
+			return Peer;
+		}
+		static bool ToldBusy(const FRawPeer& Peer)
+		{
+			FString Proof;
+			return Peer.Frames.Num() > 0 && IsBusyAnswer(Peer.Frames.Last(), Proof);
+		}
+		// The proof of the busy answer a Hello from an address gets while the server is full.
+		FString ProofFor(const char* From)
+		{
+			FRawPeer& Away = Say(From);
+			FString Proof;
+			EXPECT_TRUE(Pump([&] { return AnswerOf(Away) != nullptr; }));
+			EXPECT_TRUE(AnswerOf(Away) != nullptr && IsBusyAnswer(*AnswerOf(Away), Proof)) << From;
+			return Proof;
+		}
+		// The engine client's account, which its Join names: the server's check of it, which the test
+		// holds, keeps the client loading its map as the server sees it.
+		static void SignInClient()
+		{
+			UNetTestSignedInGameInstance::Id = TEXT("u-load");
+			UNetTestSignedInGameInstance::Token = TEXT("tok-u-load");
+		}
+		static const TArray<UNetTestSignedInGameInstance::FBusyRetry>& Retries() { return UNetTestSignedInGameInstance::BusyRetries; }
+		static TArray<FNetTestAccountClaim>& Claims() { return ANetTestAccountGameMode::Claims; }
+
+		TUniquePtr<FNetTestSession> Session;
+		UIpNetDriver* Driver = nullptr;
+		std::vector<std::unique_ptr<FRawPeer>> Peers;
+		TArray<TUniquePtr<VornicTests::FScopedSetting>> SetSettings;
+	};
+}
+
+TEST_F(NetAdmissionTest, AnAccountTheHelloNamesIsTheJoinsCheckAndAConfirmedOneTakesAGuestsPlaceThatNoGuestTakesBack)
+{
+	Start({{TEXT("MaxConnections"), TEXT("2")}, {TEXT("FairJoinSeconds"), TEXT("20")}, {TEXT("MaxHelloAccountChecks"), TEXT("1")}});
+	FRawPeer& First = Welcomed("127.0.2.1");
+	FRawPeer& Second = Welcomed("127.0.2.2");
+	// A Hello that names an account: the game mode checks it as a Join's; while the check runs the
+	// newcomer has no answer and nobody gives way.
+	FRawPeer& Ticketed = Say("127.0.2.3", FString(), TEXT("u-1"));
+	ASSERT_TRUE(Pump([] { return Claims().Num() == 1; }));
+	EXPECT_EQ(Claims()[0].Id, TEXT("u-1"));
+	EXPECT_EQ(Claims()[0].Token, TEXT("tok-u-1"));
+	// Past the checks that may run at once, a Hello's account waits for its Join: this one is a guest
+	// now, and finds no place.
+	FRawPeer& Unchecked = Say("127.0.2.4", FString(), TEXT("u-2"));
+	ASSERT_TRUE(Pump([&] { return AnswerOf(Unchecked) != nullptr; }));
+	EXPECT_TRUE(ToldBusy(Unchecked));
+	EXPECT_EQ(Claims().Num(), 1);
+	EXPECT_EQ(AnswerOf(Ticketed), nullptr);
+
+	// Confirmed, the account takes the place of the guest placed first, told why.
+	Claims()[0].Answer(FUniqueNetIdRepl(TEXT("u-1")));
+	ASSERT_TRUE(Pump([&] { return AnswerOf(Ticketed) != nullptr && First.IsClosed(); }));
+	EXPECT_EQ(KindOf(*AnswerOf(Ticketed)), EWire::Welcome);
+	EXPECT_TRUE(ToldBusy(First));
+	EXPECT_FALSE(Second.IsClosed());
+
+	// No guest takes it back. A newcomer whose proof puts it before the anonymous guest takes that
+	// one's place; past the fair join time, a proven guest gives way to a proven newcomer, not to an
+	// anonymous one; the confirmed account keeps its place throughout.
+	FRawPeer& Proven = Say("127.0.2.5", ProofFor("127.0.2.5"));
+	ASSERT_TRUE(Pump([&] { return AnswerOf(Proven) != nullptr && Second.IsClosed(); }));
+	EXPECT_EQ(KindOf(*AnswerOf(Proven)), EWire::Welcome);
+	FPlatformTime::AdvanceManualClock(30.0);
+	FRawPeer& Later = Say("127.0.2.6", ProofFor("127.0.2.6"));
+	ASSERT_TRUE(Pump([&] { return AnswerOf(Later) != nullptr && Proven.IsClosed(); }));
+	EXPECT_EQ(KindOf(*AnswerOf(Later)), EWire::Welcome);
+	FRawPeer& Last = Say("127.0.2.7", ProofFor("127.0.2.7"));
+	ASSERT_TRUE(Pump([&] { return AnswerOf(Last) != nullptr; }));
+	EXPECT_TRUE(ToldBusy(Last));
+	EXPECT_FALSE(Ticketed.IsClosed());
+	EXPECT_FALSE(Later.IsClosed());
+
+	// Its Join logs in with the id the Hello's check confirmed, with no second check.
+	Ticketed.QueueFrame([] {
+		UE::Net::Private::FNetWriter Join = KindMessage(EWire::Join);
+		Join.WriteString(TEXT("u-1"));
+		Join.WriteString(TEXT("tok-u-1"));
+		return Join;
+	}());
+	AGameModeBase* GameMode = Session->GetServerWorld()->GetAuthGameMode();
+	ASSERT_TRUE(Pump([&] { return GameMode->GetNumPlayers() == 1; }));
+	EXPECT_EQ(Claims().Num(), 1);
+	const APlayerState* Logged = nullptr;
+	for (UNetConnection* Connection : Driver->ClientConnections)
+	{
+		if (Connection->PlayerController != nullptr && Connection->PlayerController->PlayerState != nullptr)
+		{
+			Logged = Connection->PlayerController->PlayerState;
+		}
+	}
+	ASSERT_NE(Logged, nullptr);
+	EXPECT_EQ(Logged->GetUniqueId().ToString(), TEXT("u-1"));
+}
+
+TEST_F(NetAdmissionTest, OneAccountHoldsOnePlaceBeforeItJoinsItsNewerHelloTakingTheOlderOnesPlace)
+{
+	Start({{TEXT("MaxConnections"), TEXT("4")}});
+	FRawPeer& Older = Say("127.0.2.1", FString(), TEXT("u-1"));
+	ASSERT_TRUE(Pump([] { return Claims().Num() == 1; }));
+	Claims()[0].Answer(FUniqueNetIdRepl(TEXT("u-1")));
+	ASSERT_TRUE(Pump([&] { return Older.FindFrame(EWire::Welcome) != nullptr; }));
+	FRawPeer& Newer = Say("127.0.2.2", FString(), TEXT("u-1"));
+	ASSERT_TRUE(Pump([] { return Claims().Num() == 2; }));
+	Claims()[1].Answer(FUniqueNetIdRepl(TEXT("u-1")));
+	ASSERT_TRUE(Pump([&] { return Newer.FindFrame(EWire::Welcome) != nullptr && Older.IsClosed(); }));
+	const TArray<uint8>* Failure = Older.FindFrame(EWire::Failure);
+	ASSERT_NE(Failure, nullptr);
+	UE::Net::Private::FNetReader Reader(*Failure);
+	Reader.ReadU8();
+	Reader.ReadU8();
+	EXPECT_EQ(Reader.ReadString(), TEXT("Your account joined this server from another connection."));
+	EXPECT_FALSE(Newer.IsClosed());
+}
+
+TEST_F(NetAdmissionTest, AClientTurnedAwayAsBusyTriesAgainAfterABackOffWithItsProofSayingSoAndGivesUpAfterItsTries)
+{
+	Start({{TEXT("MaxConnections"), TEXT("1")}, {TEXT("BusyRetries"), TEXT("2")}, {TEXT("BusyRetrySeconds"), TEXT("1")}}, 2);
+	// The one place is held by a guest loading its map.
+	FRawPeer& Guest = Welcomed("127.0.2.1");
+	Session->StartConnect(0);
+	ASSERT_TRUE(Pump([] { return UNetTestSignedInGameInstance::BusyRetries.Num() == 1; }));
+	EXPECT_EQ(UNetTestSignedInGameInstance::BusyRetries[0].Attempt, 2);
+	EXPECT_EQ(UNetTestSignedInGameInstance::BusyRetries[0].Attempts, 3);
+	EXPECT_DOUBLE_EQ(UNetTestSignedInGameInstance::BusyRetries[0].DelaySeconds, 1.0);
+	// Nothing goes before the back-off; then the second try shows the first answer's proof, which
+	// puts it before the anonymous guest.
+	Session->TickFrames(50, 0.001f);
+	EXPECT_EQ(Session->GetClientController(0), nullptr);
+	EXPECT_FALSE(Guest.IsClosed());
+	FPlatformTime::AdvanceManualClock(1.0);
+	ASSERT_TRUE(Pump([&] { return Session->GetClientController(0) != nullptr; }));
+	EXPECT_TRUE(Pump([&] { return Guest.IsClosed(); }));
+	EXPECT_EQ(UNetTestSignedInGameInstance::BusyRetries.Num(), 1);
+
+	// The place is a player's now: the next client tries as often as it may, after one second, then
+	// two, and is then told the server is busy.
+	TArray<FString> Failures;
+	const FDelegateHandle Handle = GEngine->OnNetworkFailure().AddLambda(
+		[&Failures](UWorld*, UNetDriver*, ENetworkFailure::Type, const FString& Text) { Failures.Add(Text); });
+	Session->StartConnect(1);
+	ASSERT_TRUE(Pump([] { return UNetTestSignedInGameInstance::BusyRetries.Num() == 2; }));
+	FPlatformTime::AdvanceManualClock(1.0);
+	ASSERT_TRUE(Pump([] { return UNetTestSignedInGameInstance::BusyRetries.Num() == 3; }));
+	FPlatformTime::AdvanceManualClock(2.0);
+	const bool bFailed = Pump([&] { return Failures.Num() > 0; });
+	GEngine->OnNetworkFailure().Remove(Handle);
+	ASSERT_TRUE(bFailed);
+	EXPECT_EQ(Failures[0], TEXT("ServerBusy"));
+	EXPECT_DOUBLE_EQ(UNetTestSignedInGameInstance::BusyRetries[1].DelaySeconds, 1.0);
+	EXPECT_EQ(UNetTestSignedInGameInstance::BusyRetries[2].Attempt, 3);
+	EXPECT_DOUBLE_EQ(UNetTestSignedInGameInstance::BusyRetries[2].DelaySeconds, 2.0);
+	EXPECT_EQ(UNetTestSignedInGameInstance::BusyRetries.Num(), 3);
+	EXPECT_EQ(Session->GetClientController(1), nullptr);
+	EXPECT_NE(Session->GetClientController(0), nullptr);
+}
+
+TEST_F(NetAdmissionTest, AClientPushedOutAsBusyWhileItLoadsItsMapTriesAgainWithItsProofAndJoinsOnceAPlaceIsFree)
+{
+	// Accounts are checked at the Join alone, so that the held check of the client's Join is its map load.
+	Start({{TEXT("MaxConnections"), TEXT("1")}, {TEXT("BusyRetries"), TEXT("2")}, {TEXT("BusyRetrySeconds"), TEXT("5")},
+			  {TEXT("MaxHelloAccountChecks"), TEXT("0")}},
+		1);
+	SignInClient();
+	Session->StartConnect(0);
+	ASSERT_TRUE(Pump([] { return Claims().Num() == 1; }));
+	// A newcomer that shows a proof takes the place of the anonymous guest the client still is.
+	FRawPeer& Proven = Say("127.0.2.5", ProofFor("127.0.2.5"));
+	ASSERT_TRUE(Pump([&] { return AnswerOf(Proven) != nullptr && Retries().Num() == 1; }));
+	EXPECT_EQ(KindOf(*AnswerOf(Proven)), EWire::Welcome);
+	EXPECT_EQ(Retries()[0].Attempt, 2);
+	EXPECT_EQ(Retries()[0].Attempts, 3);
+	EXPECT_DOUBLE_EQ(Retries()[0].DelaySeconds, 5.0);
+	EXPECT_EQ(Session->GetClientController(0), nullptr);
+
+	// The newcomer leaves and an anonymous guest takes the free place; nothing goes before the back-off.
+	Proven.Close();
+	ASSERT_TRUE(Pump([&] { return Driver->ClientConnections.Num() == 0; }));
+	FRawPeer& Anonymous = Welcomed("127.0.2.6");
+	Session->TickFrames(50, 0.001f);
+	EXPECT_EQ(Claims().Num(), 1);
+	// Then the client's Hello shows the answer's proof, which puts it before the anonymous guest,
+	// and it joins once its account is confirmed.
+	FPlatformTime::AdvanceManualClock(5.0);
+	ASSERT_TRUE(Pump([] { return Claims().Num() == 2; }));
+	EXPECT_TRUE(Pump([&] { return Anonymous.IsClosed(); }));
+	EXPECT_TRUE(ToldBusy(Anonymous));
+	EXPECT_EQ(Claims()[1].Id, TEXT("u-load"));
+	Claims()[1].Answer(FUniqueNetIdRepl(TEXT("u-load")));
+	ASSERT_TRUE(Pump([&] { return Session->GetClientController(0) != nullptr; }));
+	EXPECT_EQ(Retries().Num(), 1);
+}
+
+TEST_F(NetAdmissionTest, AClientPushedOutAsBusyOnEveryTryGivesUpAfterItsTriesAndIsToldTheServerIsBusy)
+{
+	Start({{TEXT("MaxConnections"), TEXT("1")}, {TEXT("FairJoinSeconds"), TEXT("10")}, {TEXT("BusyRetries"), TEXT("2")},
+			  {TEXT("BusyRetrySeconds"), TEXT("5")}, {TEXT("MaxHelloAccountChecks"), TEXT("0")}},
+		1);
+	SignInClient();
+	TArray<FString> Failures;
+	const FDelegateHandle Handle = GEngine->OnNetworkFailure().AddLambda(
+		[&Failures](UWorld*, UNetDriver*, ENetworkFailure::Type, const FString& Text) { Failures.Add(Text); });
+	Session->StartConnect(0);
+	const char* const Newcomers[] = {"127.0.2.5", "127.0.2.6", "127.0.2.7"};
+	for (int32 Try = 0; Try < 3; ++Try)
+	{
+		SCOPED_TRACE(Try);
+		// Each try takes the free place and loads its map; past the fair join time, a newcomer that
+		// shows a proof takes its place (the first try's by its standing, the later ones' by the time).
+		ASSERT_TRUE(Pump([&] { return Claims().Num() == Try + 1; }));
+		const FString Proof = ProofFor(Newcomers[Try]);
+		FPlatformTime::AdvanceManualClock(11.0);
+		FRawPeer& Newcomer = Say(Newcomers[Try], Proof);
+		ASSERT_TRUE(Pump([&] { return AnswerOf(Newcomer) != nullptr && (Retries().Num() > Try || Failures.Num() > 0); }));
+		EXPECT_EQ(KindOf(*AnswerOf(Newcomer)), EWire::Welcome);
+		Newcomer.Close();
+		if (Try < 2)
+		{
+			ASSERT_EQ(Retries().Num(), Try + 1);
+			EXPECT_EQ(Retries()[Try].Attempt, Try + 2);
+			EXPECT_DOUBLE_EQ(Retries()[Try].DelaySeconds, 5.0 * (1 << Try));
+			ASSERT_TRUE(Pump([&] { return Driver->ClientConnections.Num() == 0; }));
+			FPlatformTime::AdvanceManualClock(5.0 * (1 << Try));
+		}
+	}
+	const bool bBack = Pump([&] { return Session->GetClientWorld(0) != nullptr && Session->GetClientWorld(0)->GetNetMode() != NM_Client; });
+	GEngine->OnNetworkFailure().Remove(Handle);
+	EXPECT_TRUE(bBack);
+	ASSERT_EQ(Failures.Num(), 1);
+	EXPECT_EQ(Failures[0], TEXT("ServerBusy"));
+	EXPECT_EQ(Retries().Num(), 2);
+	EXPECT_EQ(Session->GetClientController(0), nullptr);
+}
