@@ -187,8 +187,9 @@ public:
 	static constexpr double SenderBytesPerWorkSecond = 8.0 * SenderBytesPerSecond;
 	static constexpr double MinFrameCost = 256.0;
 	// What any frame's handling takes of a thread (its least cost pays for it): only time past it
-	// counts.
-	static constexpr double FrameWorkSeconds = 0.0001;
+	// counts. A frame of ordinary size takes far less, also on a slow machine or in an instrumented
+	// build, so that only frames that are costly to read pay for their time.
+	static constexpr double FrameWorkSeconds = 0.001;
 	// What may wait to be read or handed over, in heap bytes as read: about three of the longest
 	// frames; small frames (up to SmallFrameChars: presence, poses) and the host's and the relay's
 	// own have a reserve beyond it, so that they still pass while long ones fill the rest. An unread
