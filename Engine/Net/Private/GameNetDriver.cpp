@@ -2638,7 +2638,8 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 		});
 		return;
 	}
-	if (Type == EMsg::Join && CS.bHelloReceived && !CS.bJoinRequested)
+	// A Join follows the Welcome: while the Hello's account is checked the connection holds no place.
+	if (Type == EMsg::Join && CS.bHelloReceived && !CS.bHelloCheckRunning && !CS.bJoinRequested)
 	{
 		StartJoin(Driver, Connection, Reader);
 		return;

@@ -198,6 +198,25 @@ TEST_F(NetAdmissionTest, AnAccountTheHelloNamesIsTheJoinsCheckAndAConfirmedOneTa
 	EXPECT_EQ(Logged->GetUniqueId().ToString(), TEXT("u-1"));
 }
 
+TEST_F(NetAdmissionTest, AJoinSentWhileTheHellosAccountIsCheckedTakesNoPlaceAndClosesItsConnection)
+{
+	Start({{TEXT("MaxConnections"), TEXT("1")}});
+	FRawPeer& Guest = Welcomed("127.0.2.1");
+	// A peer names an account it need not hold and joins at once, before any Welcome.
+	FRawPeer& Early = Say("127.0.2.2", FString(), TEXT("u-early"));
+	ASSERT_TRUE(Pump([] { return Claims().Num() == 1; }));
+	Early.QueueFrame(JoinMessage());
+	AGameModeBase* GameMode = Session->GetServerWorld()->GetAuthGameMode();
+	ASSERT_TRUE(Pump([&] { return Early.IsClosed() || GameMode->GetNumPlayers() > 0; }));
+	EXPECT_EQ(GameMode->GetNumPlayers(), 0);
+	EXPECT_TRUE(Early.IsClosed());
+	// Its check's late answer places nobody: the guest keeps the one place.
+	Claims()[0].Answer(FUniqueNetIdRepl(TEXT("u-early")));
+	Session->TickFrames(10, 0.001f);
+	EXPECT_EQ(GameMode->GetNumPlayers(), 0);
+	EXPECT_FALSE(Guest.IsClosed());
+}
+
 TEST_F(NetAdmissionTest, OneAccountHoldsOnePlaceBeforeItJoinsItsNewerHelloTakingTheOlderOnesPlace)
 {
 	Start({{TEXT("MaxConnections"), TEXT("4")}});
