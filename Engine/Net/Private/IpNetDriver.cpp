@@ -655,6 +655,16 @@ namespace IpNetDriverLimits
 	// tries take together).
 	const TLimitSetting<double> ReturnProofSeconds(Section, TEXT("ReturnProofSeconds"), 60.0, 0.0, 3600.0);
 
+	// The keyed hash a proof of a round trip carries: of when it was issued and the address group.
+	FString ProofSignature(const uint8 (&Key)[32], int64 Issued, const FString& Group)
+	{
+		const FString Signed = FString::Printf(TEXT("%lld|%s"), static_cast<long long>(Issued), *Group);
+		const FTCHARToUTF8 Utf8(*Signed);
+		uint8 Hash[FSHA1::DigestSize];
+		FSHA1::HMACBuffer(Key, sizeof(Key), Utf8.Get(), Utf8.Length(), Hash);
+		return BytesToHexLower(Hash, 16);
+	}
+
 	// The connections the open-file limit leaves room for (0: no limit).
 	int32 DescriptorCap()
 	{
@@ -1036,11 +1046,7 @@ FString UIpNetDriver::MakeProof(const FString& Group) const
 	// that echoes it shows it was at that address when the server wrote it, and since when; the
 	// server keeps nothing of it.
 	const int64 Issued = static_cast<int64>(FPlatformTime::Seconds() * 1000.0);
-	const FString Signed = FString::Printf(TEXT("%lld|%s"), static_cast<long long>(Issued), *Group);
-	const FTCHARToUTF8 Utf8(*Signed);
-	uint8 Hash[FSHA1::DigestSize];
-	FSHA1::HMACBuffer(Sockets->ProofKey, sizeof(Sockets->ProofKey), Utf8.Get(), Utf8.Length(), Hash);
-	return FString::Printf(TEXT("%lld-%s"), static_cast<long long>(Issued), *BytesToHexLower(Hash, 16));
+	return FString::Printf(TEXT("%lld-%s"), static_cast<long long>(Issued), *IpNetDriverLimits::ProofSignature(Sockets->ProofKey, Issued, Group));
 }
 
 bool UIpNetDriver::IsProof(const FString& Proof, const FString& Group) const
@@ -1065,11 +1071,7 @@ bool UIpNetDriver::IsProof(const FString& Proof, const FString& Group) const
 	{
 		return false;
 	}
-	const FString Signed = FString::Printf(TEXT("%lld|%s"), static_cast<long long>(Issued), *Group);
-	const FTCHARToUTF8 Utf8(*Signed);
-	uint8 Hash[FSHA1::DigestSize];
-	FSHA1::HMACBuffer(Sockets->ProofKey, sizeof(Sockets->ProofKey), Utf8.Get(), Utf8.Length(), Hash);
-	const FString Expected = BytesToHexLower(Hash, 16);
+	const FString Expected = IpNetDriverLimits::ProofSignature(Sockets->ProofKey, Issued, Group);
 	const FString Given = Proof.Mid(Dash + 1);
 	if (Given.Len() != Expected.Len())
 	{
