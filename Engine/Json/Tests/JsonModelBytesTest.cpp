@@ -91,19 +91,28 @@ TEST(JsonModelBytes, AModelMadeByThreadsTogetherIsTheModelOneThreadMakes)
 	{
 		Members.Add(FString::Printf(TEXT("\"m%d\":[%d,\"%d\"]"), N % 100000, N, N));
 	}
-	const FString Cases[] = {
-		Long,
-		TEXT("{") + FString::Join(Members, TEXT(",")) + TEXT("}"),
-		TEXT("[[{\"only\":") + Long + TEXT("}]]"),
-		Repeated(FString::ChrN(300, TEXT('[')) + TEXT("7") + FString::ChrN(300, TEXT(']')), 3000),
-		TEXT("[1,2,3]"),
-		TEXT("\"text\""),
-	};
-	for (const FString& Text : Cases)
+	// Whether the model is long enough to be shared: then the other threads' processor time is told
+	// to the maker, so that what it costs is charged whole.
+	const struct
 	{
+		FString Text;
+		bool bShared;
+	} Cases[] = {
+		{Long, true},
+		{TEXT("{") + FString::Join(Members, TEXT(",")) + TEXT("}"), true},
+		{TEXT("[[{\"only\":") + Long + TEXT("}]]"), true},
+		{Repeated(FString::ChrN(300, TEXT('[')) + TEXT("7") + FString::ChrN(300, TEXT(']')), 3000), true},
+		{TEXT("[1,2,3]"), false},
+		{TEXT("\"text\""), false},
+	};
+	for (const auto& Case : Cases)
+	{
+		const FString& Text = Case.Text;
 		const TSharedPtr<const FJsonCompactDocument> Compact = FJsonCompactDocument::Read(Text);
 		ASSERT_TRUE(Compact.IsValid()) << U8(Text.Left(40));
 		std::string Where;
-		EXPECT_TRUE(JsonTest::SameModel(Compact->MakeValue(Compact->Root(), 4), Compact->MakeValue(Compact->Root()), &Where)) << U8(Text.Left(40)) << ": " << Where;
+		double OthersSeconds = 0.0;
+		EXPECT_TRUE(JsonTest::SameModel(Compact->MakeValue(Compact->Root(), 4, &OthersSeconds), Compact->MakeValue(Compact->Root()), &Where)) << U8(Text.Left(40)) << ": " << Where;
+		EXPECT_EQ(OthersSeconds > 0.0, Case.bShared) << U8(Text.Left(40)) << ": " << OthersSeconds;
 	}
 }

@@ -5,6 +5,7 @@
 #include "JsonScanner.h"
 #include "Algo/BinarySearch.h"
 
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -363,7 +364,7 @@ TSharedPtr<FJsonValue> FJsonCompactDocument::MakeValue(int32 Place) const
 	return Builder.TakeRoot();
 }
 
-TSharedPtr<FJsonValue> FJsonCompactDocument::MakeValue(int32 Place, int32 Workers) const
+TSharedPtr<FJsonValue> FJsonCompactDocument::MakeValue(int32 Place, int32 Workers, double* OutOthersSeconds) const
 {
 	// Below this many words a model is made sooner than threads are started for it.
 	constexpr int32 WordsEach = 1 << 17;
@@ -413,16 +414,32 @@ TSharedPtr<FJsonValue> FJsonCompactDocument::MakeValue(int32 Place, int32 Worker
 		}
 	};
 	{
+		// Each other thread is started for its run, so its processor time at its end is its run's.
+		std::vector<double> OthersSeconds(size_t(RunEnds.Num()), 0.0);
 		std::vector<std::thread> Others;
 		Others.reserve(size_t(RunEnds.Num() - 1));
 		for (int32 Run = 1; Run < RunEnds.Num(); ++Run)
 		{
-			Others.emplace_back(MakeRun, Run);
+			Others.emplace_back([&MakeRun, &OthersSeconds, Run] {
+				MakeRun(Run);
+				timespec Spent{};
+				if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Spent) == 0)
+				{
+					OthersSeconds[size_t(Run)] = double(Spent.tv_sec) + double(Spent.tv_nsec) * 1e-9;
+				}
+			});
 		}
 		MakeRun(0);
 		for (std::thread& Other : Others)
 		{
 			Other.join();
+		}
+		if (OutOthersSeconds)
+		{
+			for (const double Seconds : OthersSeconds)
+			{
+				*OutOthersSeconds += Seconds;
+			}
 		}
 	}
 	// Put together as the model's builder does: a name given twice keeps its last value.

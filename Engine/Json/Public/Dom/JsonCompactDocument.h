@@ -71,8 +71,9 @@ public:
 	TSharedPtr<FJsonValue> MakeValue(int32 Place) const;
 	// The same model made by up to Workers threads together (the calling one among them) where it is
 	// long: the elements or members of the first container from Place down that has more than one
-	// are shared among them in runs of about equal length.
-	TSharedPtr<FJsonValue> MakeValue(int32 Place, int32 Workers) const;
+	// are shared among them in runs of about equal length. OutOthersSeconds (when given) gains the
+	// processor time the other threads spent on it, so that a caller can charge the whole work.
+	TSharedPtr<FJsonValue> MakeValue(int32 Place, int32 Workers, double* OutOthersSeconds = nullptr) const;
 	// The object at Place made with its members' values made by MakeMember(NameText, ValuePlace)
 	// (null for one that is no object).
 	template <typename FMakeMember>

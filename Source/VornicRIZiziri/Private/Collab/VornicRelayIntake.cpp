@@ -1383,10 +1383,11 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		}
 		if (Unkept.IsValid())
 		{
-			// The threads that help make it spend about what this one does.
+			// What this thread and those that helped it spent.
 			const double MakeStart = ThreadSeconds();
-			VornicCollab::MakeWhole(*Unkept, UnkeptMakers);
-			const double MadeIn = (ThreadSeconds() - MakeStart) * UnkeptMakers;
+			double OthersSeconds = 0.0;
+			VornicCollab::MakeWhole(*Unkept, UnkeptMakers, &OthersSeconds);
+			const double MadeIn = ThreadSeconds() - MakeStart + OthersSeconds;
 			bool bPostMade = false;
 			{
 				FScopeLock Guard(&S.Lock);
@@ -1525,11 +1526,12 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		{
 			const int32 Makers = MakersFor(Next.WholeBytes);
 			const double MakeStart = ThreadSeconds();
-			VornicCollab::MakeWhole(*Next.Frame.Message, Makers);
+			double OthersSeconds = 0.0;
+			VornicCollab::MakeWhole(*Next.Frame.Message, Makers, &OthersSeconds);
 			Next.bCompact = false;
 			if (Next.From != -1)
 			{
-				const double MadeIn = (ThreadSeconds() - MakeStart) * Makers;
+				const double MadeIn = ThreadSeconds() - MakeStart + OthersSeconds;
 				FScopeLock Guard(&S.Lock);
 				S.OweWork(W.Reading.Key, Next.Spent, MadeIn, FPlatformTime::Seconds());
 			}

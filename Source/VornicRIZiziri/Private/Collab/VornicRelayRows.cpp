@@ -251,16 +251,17 @@ namespace
 
 		bool IsMade() const { return bMade.load(std::memory_order_acquire); }
 
-		// Made now, by up to Workers threads together where it is long.
-		void MakeWith(int32 Workers) const { Make(Workers); }
+		// Made now, by up to Workers threads together where it is long; OutOthersSeconds gains what
+		// the threads other than the calling one spent on it.
+		void MakeWith(int32 Workers, double* OutOthersSeconds) const { Make(Workers, OutOthersSeconds); }
 
 	protected:
 		FString GetType() const override { return Type == EJson::Array ? TEXT("Array") : TEXT("Object"); }
 
 	private:
-		void Make(int32 Workers = 1) const
+		void Make(int32 Workers = 1, double* OutOthersSeconds = nullptr) const
 		{
-			std::call_once(Made, [this, Workers] {
+			std::call_once(Made, [this, Workers, OutOthersSeconds] {
 				if (bState)
 				{
 					const FJsonCompactDocument& Kept = *Frame;
@@ -270,7 +271,7 @@ namespace
 				}
 				else
 				{
-					const TSharedPtr<FJsonValue> Whole = Frame->MakeValue(Place, Workers);
+					const TSharedPtr<FJsonValue> Whole = Frame->MakeValue(Place, Workers, OutOthersSeconds);
 					TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
 					const TSharedPtr<FJsonObject>* Made = nullptr;
 					if (Whole->TryGetArray(Array))
@@ -342,7 +343,7 @@ namespace VornicCollab
 		return Read;
 	}
 
-	void MakeWhole(const FJsonObject& Frame, int32 Workers)
+	void MakeWhole(const FJsonObject& Frame, int32 Workers, double* OutOthersSeconds)
 	{
 		for (const TPair<FString, TSharedPtr<FJsonValue>>& Field : Frame.Values)
 		{
@@ -352,7 +353,7 @@ namespace VornicCollab
 					? dynamic_cast<const FFrameFieldValue*>(Field.Value.Get())
 					: nullptr)
 			{
-				Waiting->MakeWith(Workers);
+				Waiting->MakeWith(Workers, OutOthersSeconds);
 			}
 			else if (Field.Value.IsValid() && !Field.Value->TryGetArray(Array))
 			{
