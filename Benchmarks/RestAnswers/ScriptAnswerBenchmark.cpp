@@ -29,7 +29,12 @@
 // by the asynchronous form after it: the growth of the peak resident memory ("blend_peak_mb") and
 // the longest game-thread frame or call while it ran ("blend_frame_ms"). The run fails unless the
 // asynchronous blend answered (and, at the cap, wrote its picture).
+//
+// A server's upload from the user's machine whose request names 131,072 headers, none of them one
+// the upload may carry: the time of the call that sends it, on the game thread ("upload_call_ms").
+// The run fails unless the upload went and was answered as made.
 #include "Async/TaskGraphInterfaces.h"
+#include "Characters/VornicController.h"
 #include "Dom/JsonObject.h"
 #include "EventsSystems/Dynamic/VornicDynamicResponses.h"
 #include "CappedDownload.h"
@@ -721,4 +726,43 @@ namespace
 
 	void BM_BlendAtItsCap(benchmark::State& State) { Blend(State, 4096, true); }
 	BENCHMARK(BM_BlendAtItsCap)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+	void BM_UserUploadNamingManyHeaders(benchmark::State& State)
+	{
+		SetGameThread();
+		FSceneWorld Scene;
+		{
+			std::ofstream Clip(Scene.Folder / "scene" / "clip.wav", std::ios::binary);
+			Clip << "RIFF-bytes";
+		}
+		VornicTest::FHttpTestServer Server;
+		AVornicResourcesUtils* Utils = Scene.World->GameState->GetResourcesUtils();
+		AVornicController* Player = Scene.World->LocalController;
+		const VornicLuaTests::FFinishedRuns Runs(UVornicLuaExecutionManager::Get(Scene.World->GameState->EventManagerActor));
+		constexpr int32 Headers = 131072;
+		double CallMs = 0.0;
+		int64 Context = 200;
+		for (auto _ : State)
+		{
+			UVornicLuaHttpRequest* Request = NewObject<UVornicLuaHttpRequest>(Player);
+			Request->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/echo").c_str()));
+			for (int32 Index = 0; Index < Headers; ++Index)
+			{
+				Request->AddHeader(FString::Printf(TEXT("X-Named-%06d"), Index), TEXT("v"));
+			}
+			const auto Start = std::chrono::steady_clock::now();
+			Utils->UserUploadResource(Request, TEXT("clip.wav"), ++Context, Player);
+			CallMs = std::max(CallMs, SecondsSince(Start) * 1000.0);
+			const auto Answered = [&Runs, Context] { return Runs.Find(Context) != nullptr; };
+			double LongestMs = 0.0;
+			if (!RunFrames(*Scene.World, Answered, 60.0, LongestMs) || !Runs.Find(Context)->bSuccess)
+			{
+				State.SkipWithError("the upload was not answered as made");
+				return;
+			}
+		}
+		State.counters["upload_call_ms"] = CallMs;
+		State.counters["headers"] = Headers;
+	}
+	BENCHMARK(BM_UserUploadNamingManyHeaders)->Iterations(1)->Unit(benchmark::kMillisecond);
 }

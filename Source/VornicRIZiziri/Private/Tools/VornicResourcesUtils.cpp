@@ -668,7 +668,8 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 	Http->SetVerb(Request->RequestData.Verb);
 	Http->SetURL(Request->RequestData.Endpoint);
 	// Only the headers of the allow list go; the names of the others are said (never their values).
-	TArray<FString> LeftOut;
+	// A server's call may name a hundred thousand of them: each is set aside in constant time.
+	TSet<FString> LeftOut;
 	for (const FVornicHTTPHeader& Header : Request->RequestData.HeadersMap)
 	{
 		if (IsUserUploadHeader(Header.Key))
@@ -677,13 +678,13 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 		}
 		else
 		{
-			LeftOut.AddUnique(Header.Key);
+			LeftOut.Add(Header.Key);
 		}
 	}
 	if (!LeftOut.IsEmpty())
 	{
 		UE_LOG(LogVornicResources, Warning, TEXT("Upload of %s: %d header(s) the scene set are not sent (%s)"), *FShownText::Plain(FileName, 128), LeftOut.Num(),
-			*FShownText::Plain(FString::Join(LeftOut, TEXT(", ")), 256));
+			*FShownText::Plain(FString::Join(LeftOut.Array(), TEXT(", ")), 256));
 	}
 	if (!Http->SetContentFromOpenFile(MoveTemp(File), MoveTemp(Head), MoveTemp(Tail)))
 	{
