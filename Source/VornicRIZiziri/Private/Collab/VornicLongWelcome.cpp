@@ -514,6 +514,10 @@ void FVornicLongWelcome::EndPeer()
 	}
 	else
 	{
+		if (bListed)
+		{
+			KeptPeers.push_back({At.PeerStart, At.bPeerAfterAny, At.BytesRead, Costs.Num()});
+		}
 		Costs.Add({At.PeerId, int64(At.BytesRead - At.PeerFrom)});
 	}
 	if (bListed)
@@ -607,6 +611,16 @@ bool FVornicLongWelcome::ReadTail()
 	}
 	if (At.bLostList)
 	{
+		// The peers end where the relay's fields begin: a peer read on past there (a bracket of its
+		// value closed by the relay's) goes, as the reader of a peer list bounds them.
+		const uint64 TailFrom = At.BytesRead - Last.size() + uint64(Start);
+		while (!KeptPeers.empty() && KeptPeers.back().TextEnd > TailFrom)
+		{
+			Out.resize(KeptPeers.back().OutStart);
+			Levels.back().bAny = KeptPeers.back().bAfterAny;
+			Costs.SetNum(KeptPeers.back().CostIndex);
+			KeptPeers.pop_back();
+		}
 		Out += ']';
 		Levels.pop_back();
 	}
@@ -1085,5 +1099,7 @@ void FVornicLongWelcome::Reset()
 	Tail.clear();
 	Tail.shrink_to_fit();
 	Costs.Reset();
+	KeptPeers.clear();
+	KeptPeers.shrink_to_fit();
 	At = FAt();
 }

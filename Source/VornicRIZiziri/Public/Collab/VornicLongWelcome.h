@@ -175,6 +175,17 @@ private:
 	// The text's last bytes: what follows its peers when they are left out.
 	std::string Tail;
 	TArray<FVornicPeerObjectCost> Costs;
+	// Of each peer of "peers" kept: where it starts in Out (at its separator) and whether its level
+	// had written anything before it, where it ends in the text, and its cost's index. A peer that
+	// runs past where the relay's fields after the peers begin is left out once they are found.
+	struct FKeptPeer
+	{
+		size_t OutStart;
+		bool bAfterAny;
+		uint64 TextEnd;
+		int32 CostIndex;
+	};
+	std::vector<FKeptPeer> KeptPeers;
 	int32 PeersLeftOut = 0;
 	bool bWasPeerList = false;
 	// Where the reading of the text stands, started over with each text.

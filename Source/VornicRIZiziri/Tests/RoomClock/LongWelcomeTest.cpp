@@ -3,6 +3,7 @@
 #include "HostilePeerObjects.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabRecords.h"
+#include "Collab/VornicRelayPeerList.h"
 
 #include <gtest/gtest.h>
 
@@ -201,4 +202,24 @@ TEST(LongWelcome, AWelcomeKeepsThePeersAMemberListsAndWhatEachCost)
 	EXPECT_EQ(Costs[0].Bytes, int64(std::string(R"({"id":1,"avatar":[{},{},{}]})").size()));
 	EXPECT_EQ(Costs[1].PeerId, 2);
 	EXPECT_EQ(Costs[1].Bytes, int64(std::string(R"({"id":2})").size()));
+}
+
+// A peer object whose value opens a bracket the relay closes runs on past the relay's end of the
+// peers into its own fields after them: it is left out as the reader of a peer list leaves it out
+// (the peers end where the relay's fields found from the frame's end begin), so that it never
+// takes the member's own fields (here "verified") as its own.
+TEST(LongWelcome, APeerObjectThatRunsPastTheRelaysEndOfThePeersIsLeftOutAsThePeerListReaderLeavesItOut)
+{
+	const std::string Ada = R"({"id":1,"color":1,"name":"Ada"})";
+	const std::string Eve = R"({"id":2,"color":2,"name":"Eve","avatar":[{"a":1},{"id":3,"color":3,"name":"Cy"})";
+	for (const std::string& Rest : {std::string(R"(,"syncFrom":1)"), std::string(R"(,"color":5,"verified":true)")})
+	{
+		const std::string Text = Welcome(Ada + "," + Eve, Rest);
+		const std::string Cut = CutText(Text, 64);
+		EXPECT_EQ(Cut, Welcome(Ada, Rest)) << Text;
+		FString Mended;
+		FString Type;
+		ASSERT_TRUE(VornicRelayPeerList::LeaveOutRefusedFields(FString(std::string_view(Text)), Mended, Type));
+		EXPECT_EQ(std::string(TCHAR_TO_UTF8(*Mended)), Cut) << Text;
+	}
 }
