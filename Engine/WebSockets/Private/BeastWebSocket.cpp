@@ -275,8 +275,9 @@ namespace
 
 	class FBeastWebSocket;
 
-	// The owner's sink for whole text messages and its reader of oversized ones, shared with its
-	// sessions. Each is called under the lock, so that replacing it waits for a call under way.
+	// The owner's sink for whole text messages, its filter of them and its reader of oversized ones,
+	// shared with its sessions. Each is called under the lock, so that replacing it waits for a call
+	// under way.
 	class FTextSink
 	{
 	public:
@@ -298,6 +299,23 @@ namespace
 				Replaced = MoveTemp(Reader);
 				Reader = MoveTemp(InReader);
 			}
+		}
+
+		void SetFilter(IWebSocket::FTextMessageFilter InFilter)
+		{
+			IWebSocket::FTextMessageFilter Replaced;
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				Replaced = MoveTemp(Filter);
+				Filter = MoveTemp(InFilter);
+			}
+		}
+
+		// I/O thread: whether the filter lets a whole text message through (with none, it does).
+		bool Passes(const std::string& Text)
+		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			return !Filter || Filter(Text.data(), Text.size());
 		}
 
 		// I/O thread: whether a reader takes a piece of an oversized text message, and takes it on.
@@ -325,6 +343,7 @@ namespace
 	private:
 		std::mutex Mutex;
 		TFunction<void(FString&&)> Sink;
+		IWebSocket::FTextMessageFilter Filter;
 		IWebSocket::FOversizedTextReader Reader;
 	};
 
@@ -372,7 +391,8 @@ namespace
 		// Past what may wait for the game thread: drop what arrives (one log line a burst) instead of
 		// closing.
 		bool bDropWhenBehind = false;
-		IWebSocket::FTextMessageFilter TextFilter;
+		// Text messages go through the owner's filter (FTextSink::Passes) and are delivered whole.
+		bool bTextFiltered = false;
 	};
 
 	// A text message over the limit, skipped as it arrives: only its size and its two ends are kept.
@@ -705,7 +725,7 @@ namespace
 				TextSoFar += Piece;
 				// A filtered message is offered to the filter only when the game thread has room for
 				// it (its bytes and their text), so that what the filter lets through is delivered.
-				if (bDone && Config.TextFilter && !Events.TextSink->Take(nullptr) && !Events.Inbox->HasRoomFor(int64(TextSoFar.size()) * 3))
+				if (bDone && Config.bTextFiltered && !Events.TextSink->Take(nullptr) && !Events.Inbox->HasRoomFor(int64(TextSoFar.size()) * 3))
 				{
 					TextSoFar.clear();
 					if (Behind())
@@ -716,7 +736,7 @@ namespace
 				}
 				if (bDone)
 				{
-					const bool bPassed = !Config.TextFilter || Config.TextFilter(TextSoFar.data(), TextSoFar.size());
+					const bool bPassed = !Config.bTextFiltered || Events.TextSink->Passes(TextSoFar);
 					if (bPassed)
 					{
 						WholeText.Emplace(FromUtf8(TextSoFar));
@@ -732,7 +752,7 @@ namespace
 						TextSoFar.shrink_to_fit();
 					}
 				}
-				if (Config.TextFilter)
+				if (Config.bTextFiltered)
 				{
 					// Filtered text goes whole or not at all: nothing of it waits before the filter has seen it.
 					if (WholeText && !Events.TextSink->Take(WholeText.GetPtrOrNull()))
@@ -958,6 +978,7 @@ namespace
 			// A session that outlives its socket for a while hands nothing more to the sink, and
 			// nothing of it waits for the game thread.
 			TextSink->Set(nullptr);
+			TextSink->SetFilter(nullptr);
 			TextSink->SetOversized(nullptr);
 			Inbox->Close();
 			if (Session)
@@ -1005,7 +1026,7 @@ namespace
 			Config.bKeepOpenOnOversizedText = bKeepOpenOnOversizedText;
 			Config.bReadsOversizedText = bReadsOversizedText;
 			Config.bDropWhenBehind = bDropWhenBehind;
-			Config.TextFilter = TextFilter;
+			Config.bTextFiltered = bTextFiltered;
 
 			net::io_context& Ioc = FWebSocketIo::Get().Context();
 			FSessionEvents Events{AsShared(), TextSink, Inbox};
@@ -1076,7 +1097,11 @@ namespace
 
 		void SetDropWhenBehind(bool bDrop) override { bDropWhenBehind = bDrop; }
 
-		void SetTextMessageFilter(FTextMessageFilter Filter) override { TextFilter = MoveTemp(Filter); }
+		void SetTextMessageFilter(FTextMessageFilter Filter) override
+		{
+			bTextFiltered = bTextFiltered || bool(Filter);
+			TextSink->SetFilter(MoveTemp(Filter));
+		}
 
 		void Send(const FString& Data) override
 		{
@@ -1198,7 +1223,7 @@ namespace
 		bool bKeepOpenOnOversizedText = false;
 		bool bReadsOversizedText = false;
 		bool bDropWhenBehind = false;
-		FTextMessageFilter TextFilter;
+		bool bTextFiltered = false;
 		bool bConnecting = false;
 		bool bConnected = false;
 	};

@@ -41,7 +41,9 @@ public:
 	// Decides, on the socket's network thread, whether a whole received text message (its UTF-8
 	// bytes) is queued for the game thread at all: false drops it unseen. It must be quick and safe
 	// to call from that thread. A socket with a filter delivers text messages whole (OnMessage),
-	// never as raw pieces. Set before Connect.
+	// never as raw pieces. Set before Connect; once the call returns (or the socket is destroyed), the
+	// filter it replaced is not running and is never called again (an empty Filter lets every text
+	// message through, still whole), so Filter must not call back into the socket.
 	using FTextMessageFilter = TFunction<bool(const char* /* Utf8 */, SIZE_T /* Size */)>;
 	virtual void SetTextMessageFilter(FTextMessageFilter Filter) = 0;
 

@@ -226,6 +226,41 @@ TEST_F(WebSocketsTest, ASinkTakesWholeTextMessagesOffTheGameThread)
 	EXPECT_EQ(NumSunk(), 21u);
 }
 
+// A filter replaced on an open socket is never called again: the next one, or none, decides what
+// follows, and the text still comes whole.
+TEST_F(WebSocketsTest, AFilterReplacedOnAnOpenSocketIsNeverCalledAgain)
+{
+	FRecorder Recorder;
+	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = FWebSocketsModule::Get().CreateWebSocket(ToF(Server.Url("/")));
+	Recorder.Attach(*Socket);
+	std::atomic<int32> FirstCalls{0};
+	std::atomic<int32> SecondCalls{0};
+	Socket->SetTextMessageFilter([&FirstCalls](const char*, SIZE_T) {
+		++FirstCalls;
+		return true;
+	});
+	Socket->Connect();
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Connected == 1; }));
+	Socket->Send(FString(TEXT("one")));
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Messages.size() == 1; }));
+
+	Socket->SetTextMessageFilter(nullptr);
+	Socket->Send(FString(TEXT("fragment:two-|whole")));
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Messages.size() == 2; }));
+	Socket->SetTextMessageFilter([&SecondCalls](const char* Data, SIZE_T Size) {
+		++SecondCalls;
+		return std::string_view(Data, Size).rfind("drop:", 0) != 0;
+	});
+	Socket->Send(FString(TEXT("drop:three")));
+	Socket->Send(FString(TEXT("four")));
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Messages.size() == 3; }));
+
+	EXPECT_EQ(Recorder.Messages, (std::vector<std::string>{"one", "two-whole", "four"}));
+	EXPECT_EQ(FirstCalls.load(), 1);
+	EXPECT_EQ(SecondCalls.load(), 2);
+	EXPECT_TRUE(Recorder.RawPieces.empty()) << "filtered text comes whole";
+}
+
 namespace
 {
 	// Waiting limits of the sockets a test makes: [WebSockets] MaxWaitingMessages and MessagesPerTurn.

@@ -204,8 +204,10 @@ void FVornicRelaySocket::ReleaseSocket()
 	Released->OnConnectionError().Clear();
 	Released->OnClosed().Clear();
 	Released->OnMessage().Clear();
-	// Once cleared, the sink and the reader are not running and take nothing more.
+	// Once cleared, the sink, the filter and the reader are not running and take nothing more: the
+	// filter takes the relay's welcome and join into the intake.
 	Released->SetTextMessageSink(nullptr);
+	Released->SetTextMessageFilter(nullptr);
 	Released->SetOversizedTextReader(nullptr);
 	if (Released->IsConnected())
 	{
