@@ -3,7 +3,7 @@
 // member's id and colour before, its catch-up after). Read as a member reads a welcome (cut as it
 // comes, FVornicLongWelcome, then taken by the intake's head or read again peer by peer,
 // VornicRelayPeerList), and read again peer by peer as it came: the member is always admitted, with
-// the relay's own fields as the relay wrote them, and every peer it lists is an object.
+// the relay's own fields as the relay wrote them and a list of its peers.
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicLongWelcome.h"
 #include "Collab/VornicRelayPeerList.h"
