@@ -1001,6 +1001,19 @@ TEST_F(DesktopRoot, ThePreviewFillsEveryScreenWithItsSampleAndStartsSignedOut)
 	EXPECT_EQ(Root->Groups[0].MemberCount, 6);
 	EXPECT_EQ(Root->Groups[1].MemberCount, 3);
 	EXPECT_EQ(Root->Conversations.Num(), 3);
+	// The first contact with two unread messages, the first two conversations' partners online.
+	TArray<int32> ContactUnread;
+	for (const FVornicNewPortalContact& Entry : Root->Contacts)
+	{
+		ContactUnread.Add(Entry.UnreadCount);
+	}
+	EXPECT_EQ(ContactUnread, TArray<int32>({2, 0, 0, 0, 0}));
+	TArray<bool> PartnersOnline;
+	for (const FVornicNewPortalConversation& Entry : Root->Conversations)
+	{
+		PartnersOnline.Add(Entry.bOnline);
+	}
+	EXPECT_EQ(PartnersOnline, TArray<bool>({true, true, false}));
 	// The lobby: four people with the host first in the accent colour, three messages, one mine.
 	ASSERT_EQ(Root->CollabParticipants.Num(), 4);
 	EXPECT_EQ(Root->CollabParticipants[0].AvatarColor, FVornicNewPortalStyle::Accent());
