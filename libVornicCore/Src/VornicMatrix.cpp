@@ -709,10 +709,19 @@ CVornicMatrix CVornicMatrix::CreateRotation(const CVornic3DVertex& from, const C
 		return CVornicMatrix();
 	const CVornic3DVertex a = from / la;
 	const CVornic3DVertex b = to / lb;
-	CVornic3DVertex axis = a ^ b;
-	double sine = axis.Length();
 	const double cosine = a * b;
-	if (sine <= 1e-12)
+	// a × b, taken as a × (b + a) for directions more than a quarter turn apart and as a × (b − a)
+	// otherwise: the same vector, but the sum of nearly opposite directions (the difference of nearly
+	// equal ones) is exact, so the cross product keeps its digits where a × b would cancel them, and
+	// the turn still carries a onto b.
+	CVornic3DVertex axis = a ^ (cosine < 0.0 ? b + a : b - a);
+	// The length is taken scaled by the largest component and divides each component, so even a
+	// cross product of subnormal components gives its own direction: only directions whose cross
+	// product is exactly zero lack an axis of their own. Nearly opposite ones turn about their cross
+	// product, which carries every other direction as that turn does, not as a half turn about a fixed
+	// perpendicular.
+	double sine = axis.Length();
+	if (sine == 0.0)
 	{
 		if (cosine > 0.0)
 			return CVornicMatrix();
@@ -723,7 +732,7 @@ CVornicMatrix CVornicMatrix::CreateRotation(const CVornic3DVertex& from, const C
 	}
 	else
 	{
-		axis = axis / sine;
+		axis = CVornic3DVertex(axis.X() / sine, axis.Y() / sine, axis.Z() / sine);
 	}
 	const double x = axis.X();
 	const double y = axis.Y();

@@ -193,6 +193,42 @@ TEST(Matrix, OppositeDirectionsTurnHalfAboutTheStartsOwnPerpendicular)
 	ExpectVertex(Apply(about, CVornic3DVertex(1, 2, 3)), 1, 2, 3);
 	ExpectVertex(Apply(about, CVornic3DVertex(1, 3, 4)), 1, 1, 2);
 }
+// Directions only nearly opposite (down to a cross product of subnormal size) turn about their own
+// cross product by the angle between them, as any other pair does: against the turn built from that
+// axis and angle where the cross product is exact, and onto the end direction in every case.
+TEST(Matrix, NearlyOppositeDirectionsTurnAboutTheirCrossProduct)
+{
+	struct Case
+	{
+		const char* name;
+		CVornic3DVertex from;
+		CVornic3DVertex to;
+		// The cross product of the unit directions, where it is exact; zero where it is not.
+		CVornic3DVertex cross;
+	};
+	const Case cases[] = {
+		{"+Z to nearly -Z", {0, 0, 1}, {1e-13, 0, -1}, {0, 1e-13, 0}},
+		{"+X to nearly -X", {2, 0, 0}, {-3, 3e-14, 0}, {0, 0, 1e-14}},
+		{"subnormal cross product", {0, 0, 1}, {1e-310, 0, -1}, {0, 1e-310, 0}},
+		{"oblique", {1, 2, 3}, {-1 + 1e-12, -2, -3}, {}},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const CVornic3DVertex a = c.from / c.from.Length();
+		const CVornic3DVertex b = c.to / c.to.Length();
+		const CVornicMatrix rotation = CVornicMatrix::CreateRotation(c.from, c.to, CVornic3DVertex());
+		if (c.cross.Length() > 0.0)
+		{
+			EXPECT_EQ(rotation, CVornicMatrix::DefineByRotation(std::atan2(c.cross.Length(), a * b), c.cross, CVornic3DVertex()));
+		}
+		ExpectVertex(Apply(rotation, a), b.X(), b.Y(), b.Z());
+		for (int element = 0; element < 16; ++element)
+		{
+			EXPECT_TRUE(std::isfinite(rotation.M(element))) << element;
+		}
+	}
+}
 TEST(Matrix, TranslationReplacesTheWholeMatrix)
 {
 	CVornicMatrix m = CVornicMatrix::CreateRotaionAroundY(0.4);

@@ -1,5 +1,6 @@
 // The readers of the node kinds: 3D objects and liquids, effects, media and markers, panels and texts,
 // cameras, VR and structural nodes, and quizzes.
+#include "Misc/LimitSetting.h"
 #include "Misc/Paths.h"
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderConvert.h"
@@ -9,7 +10,15 @@
 
 #include <cmath>
 
+DEFINE_LOG_CATEGORY_STATIC(LogVornicReaderNodeKinds, Log, All);
+
 using namespace VornicReaderConvert;
+
+namespace
+{
+	// A rating question's panel makes one star widget for each star its document states.
+	const TLimitSetting<int32> MaxRatingStars(TEXT("VornicDocuments"), TEXT("MaxRatingStars"), 100, 1, 1000);
+}
 
 void FVornicProtoSimReader::Process3DObjectNode(FVornicLoaded3DNodeData* Record, const VornicProtoBuf::SceneNode& Node)
 {
@@ -331,6 +340,7 @@ void FVornicProtoSimReader::ProcessQuizNode(FVornicLoadedQuizNodeData* Record, c
 	{
 		Data.Image = Manager.LoadOrGetTexture(FileDirectory, Text(List.image()), true, true, false);
 	}
+	int32 StarsCut = 0;
 	for (const VornicProtoBuf::Question& Question : List.questions())
 	{
 		TUniquePtr<FVornicLoadedQuestion> Loaded;
@@ -338,6 +348,11 @@ void FVornicProtoSimReader::ProcessQuizNode(FVornicLoadedQuizNodeData* Record, c
 		{
 			TUniquePtr<FVornicLoadedRatingQuestion> Rating = MakeUnique<FVornicLoadedRatingQuestion>();
 			Rating->NumberOfStars = Question.starrating().numberofstart();
+			if (Rating->NumberOfStars > MaxRatingStars.Get())
+			{
+				Rating->NumberOfStars = MaxRatingStars.Get();
+				++StarsCut;
+			}
 			Loaded = MoveTemp(Rating);
 		}
 		else
@@ -380,5 +395,10 @@ void FVornicProtoSimReader::ProcessQuizNode(FVornicLoadedQuizNodeData* Record, c
 		Loaded->ID = Text(Question.id());
 		Loaded->Text = Text(Question.text());
 		Data.Questions.Add(MoveTemp(Loaded));
+	}
+	if (StarsCut > 0)
+	{
+		UE_LOG(LogVornicReaderNodeKinds, Warning, TEXT("A quiz has %d rating question(s) of more than %d stars; they show %d"), StarsCut,
+			MaxRatingStars.Get(), MaxRatingStars.Get());
 	}
 }

@@ -189,12 +189,15 @@ TEST_F(PortalLibraryActions, UntickedRecipientsAreUnsharedAndOnlyPeopleWhoLostAc
 		EXPECT_NE(Body.find(Guid), std::string::npos) << Guid;
 	}
 
-	// Unticking John and the team: one unshare call each, no share call (nothing was added).
+	// Unticking John and the team: one unshare call each, and the share names Ann alone.
 	Web.ClearRequests();
 	Root->OnShareRequested.Broadcast(Item, {KeyOf(TEXT("ann@x.com"))}, {}, true, false);
-	ASSERT_TRUE(PumpUntil([&] { return Unshares() == 2; }));
+	ASSERT_TRUE(PumpWithQueue([&] { return Unshares() == 2 && To("POST", "/shared/add").size() == 1; }));
 	Settle();
-	EXPECT_EQ(To("POST", "/shared/add").size(), 0u);
+	const std::string Remaining = To("POST", "/shared/add")[0].Body;
+	EXPECT_NE(Remaining.find("c-ann"), std::string::npos);
+	EXPECT_EQ(Remaining.find("c-john"), std::string::npos);
+	EXPECT_EQ(Remaining.find("g-team"), std::string::npos);
 	std::string Bodies;
 	for (const VornicTest::FWebServiceRequest& Request : To("PATCH", "/shared/delete"))
 	{
@@ -214,6 +217,37 @@ TEST_F(PortalLibraryActions, UntickedRecipientsAreUnsharedAndOnlyPeopleWhoLostAc
 	EXPECT_EQ(Library->UnshareRecipients({John}, {Team}), TArray<FString>());
 	EXPECT_EQ(Library->UnshareRecipients({Ann, Team}, {}), TArray<FString>({TEXT("u-ann"), TEXT("u-john")}));
 	EXPECT_EQ(Library->UnshareRecipients({{TEXT("c-nobody"), false}, {TEXT("g-none"), true}}, {}), TArray<FString>());
+}
+
+TEST_F(PortalLibraryActions, AConfirmThatOnlyChangesTheSwitchesSharesAgainWithThePeopleAlreadySharedWith)
+{
+	Show(ActionsAddress);
+	AnswerSharedWith("item-s4", ActionsSharedAnnJohnTeam);
+	const FVornicNewPortalItemData Item = AddItem(TEXT("item-s4"), ActionsPackageType, ActionsSavedBit | ActionsCloudBit);
+	Library->FetchSharedWith(Item.Guid, false);
+	ASSERT_TRUE(PumpUntil([&] { return Library->SharedWithCache.Contains(TEXT("item-s4")); }));
+
+	// The same people, the permission taken away and offline use granted.
+	Root->OnShareRequested.Broadcast(Item, {KeyOf(TEXT("ann@x.com")), KeyOf(TEXT("john@x.com"))}, {GroupKey()}, false, true);
+	ASSERT_TRUE(PumpWithQueue([&] { return To("POST", "/shared/add").size() == 1; }));
+	Settle();
+	EXPECT_EQ(Unshares(), 0u);
+	const std::string Body = To("POST", "/shared/add")[0].Body;
+	for (const char* Guid : {"c-ann", "c-john", "g-team"})
+	{
+		EXPECT_NE(Body.find(Guid), std::string::npos) << Guid;
+	}
+	EXPECT_NE(Body.find("\"has_permission\":false"), std::string::npos);
+	EXPECT_EQ(Body.find("\"has_permission\":true"), std::string::npos);
+	EXPECT_NE(Body.find("\"is_offline\":true"), std::string::npos);
+
+	// Nobody ticked and nobody shared with before: nothing changed, nothing is sent.
+	Web.ClearRequests();
+	const FVornicNewPortalItemData Alone = AddItem(TEXT("item-s5"), ActionsPackageType, ActionsSavedBit | ActionsCloudBit);
+	Root->OnShareRequested.Broadcast(Alone, {}, {}, true, true);
+	Settle();
+	EXPECT_EQ(To("POST", "/shared/add").size(), 0u);
+	EXPECT_EQ(Unshares(), 0u);
 }
 
 TEST_F(PortalLibraryActions, StoppingAShareAsksFirstAndAFailureIsShownAndTheListReadAgain)

@@ -11,6 +11,7 @@
 #include "Materials/VornicMaterial.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicAnimationSequence.h"
+#include "Tests/ScopedSetting.h"
 
 using namespace VornicLoadingTests;
 
@@ -137,6 +138,31 @@ TEST_F(RecordsLoad, TheQuizNodeReceivesItsQuestionListBuiltFromTheRecord)
 	EXPECT_FALSE(X->NodeID.IsValid());
 	EXPECT_EQ(T->label, TEXT("T"));
 	EXPECT_EQ(T->NodeID, Target->GetEntityGuid());
+}
+
+// The panel makes a star widget for each star, so a document's count is cut to the setting; the
+// scene opens with its quiz whole.
+TEST_F(RecordsLoad, ARatingQuestionOfMoreStarsThanTheCapShowsTheCapsAndTheSceneOpens)
+{
+	const VornicTests::FScopedSetting Cap(TEXT("VornicDocuments"), TEXT("MaxRatingStars"), TEXT("5"));
+	const std::string Text = "Version: 160005 Sections { Scenegraph { "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000001\" Name: \"Poll\" nodeQuiz { quizData { type: \"Survey\" "
+		"questions { ID: \"huge\" starRating { numberOfStart: 2000000000 } } "
+		"questions { ID: \"atcap\" starRating { numberOfStart: 5 } } "
+		"questions { ID: \"few\" starRating { numberOfStart: 3 } } } } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000002\" Name: \"After\" } } }";
+	ASSERT_TRUE(Read(Text));
+	AVornicQuizNode* Poll = Cast<AVornicQuizNode>(Named(TEXT("Poll")));
+	ASSERT_TRUE(Poll && Poll->QuizData && Named(TEXT("After")));
+	const TMap<FString, int32> Expected = {{TEXT("huge"), 5}, {TEXT("atcap"), 5}, {TEXT("few"), 3}};
+	ASSERT_EQ(Poll->QuizData->Questions.Num(), Expected.Num());
+	for (const TPair<FString, int32>& Row : Expected)
+	{
+		const UVornicQuestion* Question = Poll->QuizData->Questions.FindRef(Row.Key);
+		ASSERT_TRUE(Question) << TCHAR_TO_UTF8(*Row.Key);
+		EXPECT_EQ(Question->Type, EQuestionType::eSTAR_RATING) << TCHAR_TO_UTF8(*Row.Key);
+		EXPECT_EQ(Question->NumberOfStars, Row.Value) << TCHAR_TO_UTF8(*Row.Key);
+	}
 }
 
 TEST_F(RecordsLoad, SequencesAndSceneStatesTakeTheirRecordsAndAreRegistered)

@@ -433,16 +433,85 @@ TEST_F(DesktopRoot, ThePreviewCommandShowsAndRemovesTheDemoPortal)
 	EXPECT_EQ(VornicNewPortalPreview::GetNewPortalPreview(), nullptr);
 }
 
+// A group's members are ticked by their row keys alone: a group whose keys and names do not pair
+// up, or that lists no members beside its count, never ticks contacts by their place in the list.
+TEST_F(DesktopRoot, EditingAGroupTicksItsMembersByKeyAndNeverByTheirPlace)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	auto Contact = [](const TCHAR* Key, const TCHAR* Name)
+	{
+		FVornicNewPortalContact Row;
+		Row.Key = Key;
+		Row.Name = Name;
+		Row.Email = FString(Name) + TEXT("@x.org");
+		return Row;
+	};
+	auto Group = [](const TCHAR* Name, const TArray<FString>& Members, const TArray<FString>& Keys, int32 Count)
+	{
+		FVornicNewPortalGroup Row;
+		Row.Key = FString(TEXT("g:")) + Name;
+		Row.Name = Name;
+		Row.Members = Members;
+		Row.MemberKeys = Keys;
+		Row.MemberCount = Count;
+		return Row;
+	};
+	Root->SetPeopleData({Contact(TEXT("u:ann"), TEXT("Ann")), Contact(TEXT("u:bob"), TEXT("Bob")), Contact(TEXT("u:cid"), TEXT("Cid"))},
+		{Group(TEXT("Paired"), {TEXT("Cid")}, {TEXT("u:cid")}, 1), Group(TEXT("Unpaired"), {TEXT("Ann"), TEXT("Bob")}, {TEXT("u:cid")}, 2),
+			Group(TEXT("Counted"), {}, {}, 2), Group(TEXT("Outsider"), {TEXT("Ann"), TEXT("Dan")}, {TEXT("u:ann"), TEXT("u:dan")}, 2)},
+		{});
+	UVornicNewPortalDesktopGroupModal* Modal = Root->GroupModal;
+	ASSERT_NE(Modal, nullptr);
+	FVornicNewPortalPeopleAction Saved;
+	Modal->OnGroupSavedKeyed.AddLambda([&Saved](const FVornicNewPortalPeopleAction& Action) { Saved = Action; });
+	struct FCase
+	{
+		const TCHAR* Group;
+		TArray<FString> Keys;
+		TArray<FString> Names;
+		// The offered rows listed first: the ticked ones.
+		TArray<int32> Order;
+	};
+	const FCase Cases[] = {
+		{TEXT("Paired"), {TEXT("u:cid")}, {TEXT("Cid")}, {2, 0, 1}},
+		{TEXT("Unpaired"), {TEXT("u:cid")}, {TEXT("Cid")}, {2, 0, 1}},
+		{TEXT("Counted"), {}, {}, {0, 1, 2}},
+		// A member that no row shows stays a member.
+		{TEXT("Outsider"), {TEXT("u:ann"), TEXT("u:dan")}, {TEXT("Ann"), TEXT("Dan")}, {0, 1, 2}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Group));
+		Root->RoutePeopleEvent(TEXT("Groups.Edit"), Case.Group);
+		ASSERT_TRUE(Modal->IsOpen());
+		EXPECT_EQ(Modal->SelectedKeys, Case.Keys);
+		EXPECT_EQ(Modal->SelectedNames, Case.Names);
+		EXPECT_EQ(Modal->ShownRows, Case.Order);
+		ASSERT_TRUE(Modal->Save(Case.Group));
+		EXPECT_EQ(Saved.GroupKey, FString(TEXT("g:")) + Case.Group);
+		EXPECT_EQ(Saved.Keys, Case.Keys);
+	}
+	// Ticking and unticking a row keeps each name beside its key.
+	Root->RoutePeopleEvent(TEXT("Groups.Edit"), TEXT("Unpaired"));
+	Modal->ToggleOffered(1);
+	Modal->ToggleOffered(2);
+	EXPECT_EQ(Modal->SelectedKeys, TArray<FString>({TEXT("u:bob")}));
+	EXPECT_EQ(Modal->SelectedNames, TArray<FString>({TEXT("Bob")}));
+	Modal->Close();
+}
+
 TEST_F(DesktopRoot, PeopleRoutingOpensTheGroupWithItsMembersAndForwardsEveryEvent)
 {
 	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
 	TArray<FString> People;
 	Root->OnPeopleEvent.AddLambda([&People](const FString& Name, const FString&) { People.Add(Name); });
-	// "Design Team" has a count of 6 and no member names: the first unblocked contacts stand in.
+	// "Design Team" has a count of 6 and no members listed: nobody stands in for them.
 	Root->RoutePeopleEvent(TEXT("Groups.Edit"), TEXT("design team"));
 	ASSERT_TRUE(Root->GroupModal->IsOpen());
 	EXPECT_TRUE(Root->GroupModal->bEditing);
-	EXPECT_EQ(Root->GroupModal->SelectedNames.Num(), 4) << "four of the five contacts are not blocked";
+	EXPECT_TRUE(Root->GroupModal->SelectedNames.IsEmpty());
+	EXPECT_TRUE(Root->GroupModal->SelectedKeys.IsEmpty());
+	EXPECT_EQ(Root->GroupModal->ContactNames.Num(), 4) << "four of the five contacts are not blocked";
 	EXPECT_FALSE(Root->GroupModal->ContactNames.Contains(TEXT("Spam Account")));
 	// The dialog shows the group's name, a row per offered contact with the members ticked; the
 	// search narrows the rows, a row click changes the members and the save takes the typed name.
@@ -458,7 +527,7 @@ TEST_F(DesktopRoot, PeopleRoutingOpensTheGroupWithItsMembersAndForwardsEveryEven
 	EXPECT_EQ(Group->ShownRows[0], 0);
 	Group->ToggleOffered(Group->ShownRows[0]);
 	Group->RebuildContactRows();
-	EXPECT_FALSE(Group->SelectedNames.Contains(First));
+	EXPECT_TRUE(Group->SelectedNames.Contains(First));
 	// A row is its look over a full-size text button with an empty label, which takes the press.
 	const UOverlay* FirstRow = Cast<UOverlay>(Group->ContactRowsBox->GetChildAt(0));
 	ASSERT_NE(FirstRow, nullptr);
@@ -467,7 +536,7 @@ TEST_F(DesktopRoot, PeopleRoutingOpensTheGroupWithItsMembersAndForwardsEveryEven
 	EXPECT_TRUE(Press->LabelText.IsEmpty());
 	EXPECT_EQ(FirstRow->GetChildAt(1)->GetVisibility(), ESlateVisibility::HitTestInvisible);
 	Press->OnClicked.Broadcast();
-	EXPECT_TRUE(Group->SelectedNames.Contains(First));
+	EXPECT_FALSE(Group->SelectedNames.Contains(First));
 	Group->ToggleOffered(Group->ShownRows[0]);
 	Group->RebuildContactRows();
 	TArray<FString> Saved;
@@ -482,7 +551,7 @@ TEST_F(DesktopRoot, PeopleRoutingOpensTheGroupWithItsMembersAndForwardsEveryEven
 	EXPECT_TRUE(Group->IsOpen());
 	Group->NameInput->SetText(FText::FromString(TEXT("  Design crew ")));
 	Group->PressSave();
-	EXPECT_EQ(Saved, TArray<FString>({TEXT("design team"), TEXT("Design crew"), TEXT("3")}));
+	EXPECT_EQ(Saved, TArray<FString>({TEXT("design team"), TEXT("Design crew"), TEXT("1")}));
 	EXPECT_FALSE(Group->IsOpen());
 	Root->RoutePeopleEvent(TEXT("Groups.New"), FString());
 	EXPECT_TRUE(Group->NameInput->GetText().IsEmpty()) << "a new group starts without a name";
@@ -1001,6 +1070,19 @@ TEST_F(DesktopRoot, ThePreviewFillsEveryScreenWithItsSampleAndStartsSignedOut)
 	EXPECT_EQ(Root->Groups[0].MemberCount, 6);
 	EXPECT_EQ(Root->Groups[1].MemberCount, 3);
 	EXPECT_EQ(Root->Conversations.Num(), 3);
+	// The first contact with two unread messages, the first two conversations' partners online.
+	TArray<int32> ContactUnread;
+	for (const FVornicNewPortalContact& Entry : Root->Contacts)
+	{
+		ContactUnread.Add(Entry.UnreadCount);
+	}
+	EXPECT_EQ(ContactUnread, TArray<int32>({2, 0, 0, 0, 0}));
+	TArray<bool> PartnersOnline;
+	for (const FVornicNewPortalConversation& Entry : Root->Conversations)
+	{
+		PartnersOnline.Add(Entry.bOnline);
+	}
+	EXPECT_EQ(PartnersOnline, TArray<bool>({true, true, false}));
 	// The lobby: four people with the host first in the accent colour, three messages, one mine.
 	ASSERT_EQ(Root->CollabParticipants.Num(), 4);
 	EXPECT_EQ(Root->CollabParticipants[0].AvatarColor, FVornicNewPortalStyle::Accent());

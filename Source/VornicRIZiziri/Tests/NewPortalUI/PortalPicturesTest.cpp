@@ -13,6 +13,7 @@
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
+#include "Components/Overlay.h"
 #include "Components/Image.h"
 #include "Components/WrapBox.h"
 #include "Components/WidgetSwitcher.h"
@@ -1531,6 +1532,48 @@ TEST_F(PortalPictures, TheGroupModalIsAFixedCardWithAnAccentTitle)
 		Root->RemoveFromParent();
 	}
 	FVornicNewPortalStyle::SetCompactShell(false);
+}
+
+// Editing a group draws the accent tick on the rows of its members' keys alone, whatever names the
+// group lists beside them.
+TEST_F(PortalPictures, EditingAGroupDrawsTheTickOnTheRowsOfItsMembersKeysAlone)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	ASSERT_NE(Root, nullptr);
+	TArray<FVornicNewPortalContact> Contacts;
+	for (const TCHAR* Name : {TEXT("Ann"), TEXT("Bob"), TEXT("Cid")})
+	{
+		FVornicNewPortalContact& Row = Contacts.AddDefaulted_GetRef();
+		Row.Key = FString(TEXT("u:")) + Name;
+		Row.Name = Name;
+		Row.Email = FString(Name) + TEXT("@x.org");
+	}
+	FVornicNewPortalGroup Crew;
+	Crew.Key = TEXT("g:crew");
+	Crew.Name = TEXT("Crew");
+	Crew.Members = {TEXT("Ann"), TEXT("Bob")};
+	Crew.MemberKeys = {TEXT("u:Cid")};
+	Crew.MemberCount = 2;
+	Root->SetPeopleData(Contacts, {Crew}, {});
+	Root->RoutePeopleEvent(TEXT("Groups.Edit"), TEXT("Crew"));
+	UVornicNewPortalDesktopGroupModal* Modal = Root->GroupModal;
+	ASSERT_TRUE(Modal && Modal->IsOpen() && Modal->ContactRowsBox);
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("group-modal-edit"));
+	ASSERT_EQ(Modal->ContactRowsBox->GetChildrenCount(), 3);
+	// Row by row, as listed (the member first): the tick box's share of accent.
+	TArray<bool> Ticked;
+	for (int32 Line = 0; Line < 3; ++Line)
+	{
+		const UOverlay* Row = Cast<UOverlay>(Modal->ContactRowsBox->GetChildAt(Line));
+		const UBorder* Look = Row ? Cast<UBorder>(Row->GetChildAt(1)) : nullptr;
+		const UHorizontalBox* Cells = Look ? Cast<UHorizontalBox>(Look->GetContent()) : nullptr;
+		ASSERT_TRUE(Cells && Cells->GetChildAt(0)) << Line;
+		Ticked.Add(Fraction(Where(Cells->GetChildAt(0)), IsAccent) > 0.5);
+	}
+	EXPECT_EQ(Modal->ShownRows, TArray<int32>({2, 0, 1}));
+	EXPECT_EQ(Ticked, TArray<bool>({true, false, false}));
+	Root->RemoveFromParent();
 }
 
 TEST_F(PortalPictures, TheAddTilesPictureAreaRoundsOnlyItsTopCornersAndItsSubtitleIsTheFaintText)

@@ -58,6 +58,11 @@ namespace VornicNewPortalWindowChromeImpl
 	constexpr float GlyphSize = 13.f;
 }
 
+// Asked of the window rather than answered true for every window: on a desktop with the system's
+// window manager, a window shown full screen or started without decorations (-borderless) has no title
+// bar and no buttons of the system's, so the mouse could neither move, maximise, minimise nor close
+// the viewer; the portal draws those itself then. Every decorated window, and a run with no window,
+// answers true and the chrome stays passive.
 bool FVornicNewPortalWindowChrome::UsesOSTitleBar()
 {
 	if (FWindowMode::IsFullscreen(FWindowMode::Get()))

@@ -127,12 +127,13 @@ void UVornicNewPortalLibraryController::HandleShareRequested(const FVornicNewPor
 			Removed.Add(Entry);
 		}
 	}
-	const bool bAdds = Ticked.ContainsByPredicate([&Earlier](const FSharedWithEntry& Entry) { return !ContainsGuid(Earlier, Entry.Guid); });
-	if (!bAdds && Removed.Num() == 0)
+	if (Kept.Num() == 0 && Removed.Num() == 0)
 	{
 		return;
 	}
-	if (bAdds)
+	// The share names everyone still reached, not only newcomers: it carries the permission and
+	// offline switches, which a confirm may have changed for the people already shared with alone.
+	if (Kept.Num() > 0)
 	{
 		UVornicContentManager* Content = GetContentManager();
 		if (Content)

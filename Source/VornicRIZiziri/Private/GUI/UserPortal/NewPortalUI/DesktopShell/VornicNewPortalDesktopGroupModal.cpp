@@ -56,30 +56,43 @@ void UVornicNewPortalDesktopGroupModal::OpenForEdit(const FString& GroupName, co
 {
 	bEditing = true;
 	EditedGroupName = GroupName;
-	SelectedNames = MemberNames;
 	ContactNames = Offered;
 	const UVornicNewPortalDesktopRoot* Root = GetTypedOuter<UVornicNewPortalDesktopRoot>();
 	ContactKeys = VornicGroupModalKeys::Unblocked(Root);
 	EditedGroupKey.Reset();
+	SelectedNames.Reset();
 	SelectedKeys.Reset();
-	// The root finds the group as its first row of that name; its members come with their keys,
-	// or, without member names, the first contacts stand in (as the root chose them).
+	// The root finds the group as its first row of that name.
 	const FVornicNewPortalGroup* Found = Root ? Root->Groups.FindByPredicate([&GroupName](const FVornicNewPortalGroup& Group)
 	{
 		return Group.Name.Equals(GroupName, ESearchCase::IgnoreCase);
 	}) : nullptr;
-	if (Found)
+	if (!Found)
+	{
+		// No row of the root's: the members go by name alone.
+		SelectedNames = MemberNames;
+		SelectedKeys.Init(FString(), MemberNames.Num());
+	}
+	else
 	{
 		EditedGroupKey = Found->Key;
-		if (Found->Members.Num() > 0 && Found->MemberKeys.Num() == Found->Members.Num())
+		// Members are ticked by their row keys and nothing else: a contact's place among the offered
+		// ones says nothing of membership. A key goes with the name beside it when the group lists
+		// both alike, else with its row's name (none for a member that no row shows).
+		const bool bPaired = Found->MemberKeys.Num() == Found->Members.Num();
+		for (int32 Index = 0; Index < Found->MemberKeys.Num(); ++Index)
 		{
-			SelectedKeys = Found->MemberKeys;
-		}
-		else
-		{
-			for (int32 Index = 0; Index < SelectedNames.Num() && Index < ContactKeys.Num(); ++Index)
+			const FString& Key = Found->MemberKeys[Index];
+			if (bPaired)
 			{
-				SelectedKeys.Add(ContactKeys[Index]);
+				SelectedNames.Add(Found->Members[Index]);
+				SelectedKeys.Add(Key);
+			}
+			else if (!Key.IsEmpty())
+			{
+				const int32 Row = ContactKeys.IndexOfByKey(Key);
+				SelectedNames.Add(ContactNames.IsValidIndex(Row) ? ContactNames[Row] : FString());
+				SelectedKeys.Add(Key);
 			}
 		}
 	}

@@ -601,7 +601,7 @@ void UVornicNewPortalDesktopRoot::FillDemoData()
 		Entry.bOnline = bOnline;
 		Entry.bBlocked = bBlocked;
 		Entry.Key = FString(bBlocked ? TEXT("demo-b:") : TEXT("demo-u:")) + Name;
-		(void)Count;
+		Entry.UnreadCount = Count;
 		return Entry;
 	};
 	auto Group = [](const TCHAR* Name, int32 Count)
@@ -619,7 +619,7 @@ void UVornicNewPortalDesktopRoot::FillDemoData()
 		Entry.Key = FString(TEXT("demo-u:")) + Name;
 		Entry.Preview = Last;
 		Entry.TimeText = Time;
-		(void)bFlag;
+		Entry.bOnline = bFlag;
 		Entry.MessageCount = Count;
 		return Entry;
 	};

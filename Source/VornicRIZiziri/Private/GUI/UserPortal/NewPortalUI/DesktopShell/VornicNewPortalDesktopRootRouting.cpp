@@ -403,18 +403,11 @@ void UVornicNewPortalDesktopRoot::RoutePeopleEvent(const FString& Name, const FS
 		{
 			return Group.Name.Equals(Payload, ESearchCase::IgnoreCase);
 		});
+		// A group without member names opens with nobody ticked: the first contacts standing in for
+		// its count would be saved as its members by their keys, people the group never had.
 		if (Found)
 		{
 			Members = Found->Members;
-			if (Members.IsEmpty())
-			{
-				// Without member names the count stands in for the first unblocked contacts.
-				const int32 Count = FMath::Clamp(Found->MemberCount, 0, Unblocked.Num());
-				for (int32 Index = 0; Index < Count; ++Index)
-				{
-					Members.Add(Unblocked[Index]);
-				}
-			}
 		}
 		GroupModal->OpenForEdit(Payload, Members, Unblocked);
 	}

@@ -23,6 +23,8 @@ struct FVornicNewPortalContact
 	bool bOnline = false;
 	// The row comes from the blocked list.
 	bool bBlocked = false;
+	// Unread messages from this person: the preview data sets it, the people controller leaves 0.
+	int32 UnreadCount = 0;
 };
 
 struct FVornicNewPortalGroup
@@ -45,6 +47,8 @@ struct FVornicNewPortalConversation
 	FString TimeText;
 	// Messages the web service counts for the conversation.
 	int32 MessageCount = 0;
+	// The partner is online: the preview data sets it, the people controller leaves it false.
+	bool bOnline = false;
 };
 
 struct FVornicNewPortalChatMessage
