@@ -569,6 +569,48 @@ TEST(LinkKeyQuestion, TheAccountsAddressComesFirstAndWholeWhateverItsNameHolds)
 	EXPECT_NE(UVornicLoginManager::LinkKeyQuestion(Bare).Find(TEXT("\"u-1\"")), INDEX_NONE);
 }
 
+// The question tells the user what the account is: an account whose address shows nothing (empty,
+// blank, zero-width, direction marks) is asked about as one without an address, by its id, never
+// as the address its name spells; a hidden character in an address is shown as a mark, and a long
+// address keeps its domain.
+TEST(LinkKeyQuestion, AnAccountNeverGetsTheQuestionOfTheAccountItsNameOrAHiddenCharacterSpells)
+{
+	FUserInfo Bob;
+	Bob.Guid = TEXT("u-bob");
+	Bob.Name = TEXT("Bob");
+	Bob.Email = TEXT("bob@yourcorp.example");
+	const FString BobsQuestion = UVornicLoginManager::LinkKeyQuestion(Bob);
+	const FString NoAddress = UVornicURLProtocolsManager::LinkPromptOfShown(TEXT("SignInWithLinkKeyConfirmNoEmail"), TEXT(""), TEXT("u-evil (bob@yourcorp.example (Bob))"));
+	for (const TCHAR* Email : {TEXT(""), TEXT("\u200B"), TEXT("   \u3000"), TEXT("\u200E\u200F"), TEXT("\u2800\u3164")})
+	{
+		FUserInfo Evil;
+		Evil.Guid = TEXT("u-evil");
+		Evil.Name = TEXT("bob@yourcorp.example (Bob)");
+		Evil.Email = Email;
+		const FString Question = UVornicLoginManager::LinkKeyQuestion(Evil);
+		EXPECT_EQ(Question, NoAddress) << TCHAR_TO_UTF8(Email);
+		EXPECT_NE(Question, BobsQuestion);
+	}
+	// One hidden character each: the address it hides in is shown with its mark.
+	for (const TCHAR* Email : {TEXT("bob@yourcorp\u200B.example"), TEXT("bob\u00AD@yourcorp.example"), TEXT("bob@yourcorp.example\u200D"),
+			 TEXT("\u2060bob@yourcorp.example"), TEXT("bob@your\u202Ecorp.example"), TEXT("bob@yourcorp.exam\uFEFFple"),
+			 TEXT("bob@yourcorp.example\u180E"), TEXT("bob@\U000E0041yourcorp.example")})
+	{
+		FUserInfo Evil = Bob;
+		Evil.Guid = TEXT("u-evil");
+		Evil.Email = Email;
+		const FString Question = UVornicLoginManager::LinkKeyQuestion(Evil);
+		EXPECT_NE(Question, BobsQuestion) << TCHAR_TO_UTF8(Email);
+		EXPECT_NE(Question.Find(TEXT("[U+")), INDEX_NONE) << TCHAR_TO_UTF8(*Question);
+	}
+	// A long address: its local part is cut, its domain shown whole.
+	FUserInfo Long = Bob;
+	Long.Email = FString::ChrN(400, TCHAR('b')) + TEXT("@yourcorp.example");
+	const FString Question = UVornicLoginManager::LinkKeyQuestion(Long);
+	const FString Shown = FString::ChrN(UVornicURLProtocolsManager::GetMaxPromptChars() - 18, TCHAR('b')) + TEXT("\u2026@yourcorp.example (Bob)");
+	EXPECT_NE(Question.Find(TEXT("\"") + Shown + TEXT("\"")), INDEX_NONE) << TCHAR_TO_UTF8(*Question);
+}
+
 TEST_F(SignIn, ARefusedSignInIsShownOnTheSignInModalAndLeavesNoType)
 {
 	Web.SetAnswer("POST", "/user/v4/login", 200, R"({"status":false,"status_code":"E_001001"})");
