@@ -39,10 +39,11 @@ namespace VornicLoginManagerSignIn
 
 bool UVornicLoginManager::IsLoggedIn() const
 {
-	if (bSessionOpen)
-	{
-		return true;
-	}
+	return bSessionOpen || IsSignedInToIdentity();
+}
+
+bool UVornicLoginManager::IsSignedInToIdentity() const
+{
 	const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity();
 	return Identity.IsValid() && Identity->GetLoginStatus(0) == ELoginStatus::LoggedIn;
 }
@@ -97,7 +98,11 @@ bool UVornicLoginManager::KeyLogin(const FString& Key)
 
 bool UVornicLoginManager::StartKeyLogin(const FString& Key, bool bAskFirst)
 {
-	LoginType = VornicLoginManagerSignIn::TypeKey;
+	// A sign-in that asks takes its kind with its yes: until then the session is what it was.
+	if (!bAskFirst)
+	{
+		LoginType = VornicLoginManagerSignIn::TypeKey;
+	}
 	if (Key.IsEmpty() || Key.Equals(LastLoginKey, ESearchCase::IgnoreCase))
 	{
 		return false;
@@ -117,7 +122,13 @@ bool UVornicLoginManager::StartKeyLogin(const FString& Key, bool bAskFirst)
 		Vornic->KeyLoginOnceConfirmed(0, Key, [WeakThis](const FUserInfo& Account, TFunction<void(bool)> Answer) {
 			if (UVornicLoginManager* Self = WeakThis.Get())
 			{
-				Self->AskToSignInWithLinkKey(Account, MoveTemp(Answer));
+				Self->AskToSignInWithLinkKey(Account, [WeakThis, Answer](bool bYes) {
+					if (UVornicLoginManager* Asker = WeakThis.Get(); Asker && bYes)
+					{
+						Asker->LoginType = VornicLoginManagerSignIn::TypeKey;
+					}
+					Answer(bYes);
+				});
 			}
 			else
 			{
@@ -295,6 +306,13 @@ void UVornicLoginManager::OnLoginComplete(int32 /*LocalUserNum*/, bool bSuccess,
 	if (UVornicUIManager* UI = GetUIManager())
 	{
 		UI->HideLoading(LoadingGuid);
+	}
+	if (!bSuccess && bSessionOpen && IsSignedInToIdentity())
+	{
+		// A sign-in that never took the signed-in user's place (a link's key answered no, or refused
+		// before its yes): the session stays exactly as it was.
+		UE_LOG(LogVornicSignIn, Warning, TEXT("A sign-in failed and the signed-in user stays signed in: %s"), *FVornicRestManager::DescribeFailure(Error));
+		return;
 	}
 	if (!bSuccess)
 	{

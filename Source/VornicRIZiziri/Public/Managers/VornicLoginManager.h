@@ -172,6 +172,8 @@ public:
 private:
 	// The default online subsystem's identity; null without one.
 	TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> GetIdentity() const;
+	// The identity reports local user 0 as signed in.
+	bool IsSignedInToIdentity() const;
 	FOnlineIdentityVornic* GetVornicIdentity() const;
 	void BindIdentity();
 	void UnbindIdentity();
