@@ -142,27 +142,18 @@ namespace AimedKeys
 
 	// Arrays of two whole numbers that the former unkeyed combination of their elements' hashes
 	// (the pairs' combination above) gave one value, and as many random ones.
-	inline TArray<TArray<int32>> AimedArrays(int32 Count)
+	inline TArray<TArray<int32>> ArraysOfPairs(const TArray<TPair<uint32, uint32>>& Pairs)
 	{
 		TArray<TArray<int32>> Arrays;
-		Arrays.Reserve(Count);
-		for (const TPair<uint32, uint32>& Pair : AimedPairs(Count))
+		Arrays.Reserve(Pairs.Num());
+		for (const TPair<uint32, uint32>& Pair : Pairs)
 		{
 			Arrays.Add({int32(Pair.Key), int32(Pair.Value)});
 		}
 		return Arrays;
 	}
-
-	inline TArray<TArray<int32>> RandomArrays(int32 Count)
-	{
-		TArray<TArray<int32>> Arrays;
-		Arrays.Reserve(Count);
-		for (const TPair<uint32, uint32>& Pair : RandomPairs(Count))
-		{
-			Arrays.Add({int32(Pair.Key), int32(Pair.Value)});
-		}
-		return Arrays;
-	}
+	inline TArray<TArray<int32>> AimedArrays(int32 Count) { return ArraysOfPairs(AimedPairs(Count)); }
+	inline TArray<TArray<int32>> RandomArrays(int32 Count) { return ArraysOfPairs(RandomPairs(Count)); }
 
 	// Digests of one first word and random other bytes (or random bytes throughout).
 	inline TArray<FSHAHash> Digests(int32 Count, bool bAimed)
