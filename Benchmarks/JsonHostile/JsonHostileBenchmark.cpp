@@ -17,8 +17,9 @@
 //
 // Keys aimed at the containers' former hashes (a package's GUIDs as its entities and skeleton tables
 // key them, bone names numbered 65,536 apart, whole numbers that are multiples of 65,536, 64-bit
-// numbers whose halves fold to one value), 65,536 of each (32,768 names) added to a set, against as
-// many random keys of the kind: "aimed_over_random" is the ratio of their times (goal: at most 3).
+// numbers whose halves fold to one value, arrays of two numbers whose elements' hashes combine to one
+// value), 65,536 of each (32,768 names and arrays) added to a set, against as many random keys of the
+// kind: "aimed_over_random" is the ratio of their times (goal: at most 3).
 // Fails unless the set holds every key.
 //
 // Case variants in a condition: a scene's Lua condition that calls a function with the 65,536
@@ -250,6 +251,10 @@ static void BM_AimedKeysInASet(benchmark::State& State)
 		State.SetLabel("whole_numbers");
 		TimeAimedKeys(State, AimedKeys::AimedNumbers(Keys), AimedKeys::RandomNumbers(Keys));
 		break;
+	case 4:
+		State.SetLabel("number_arrays");
+		TimeAimedKeys(State, AimedKeys::AimedArrays(Keys / 2), AimedKeys::RandomArrays(Keys / 2));
+		break;
 	default:
 	{
 		State.SetLabel("wide_numbers");
@@ -263,7 +268,7 @@ static void BM_AimedKeysInASet(benchmark::State& State)
 	}
 	}
 }
-BENCHMARK(BM_AimedKeysInASet)->DenseRange(0, 3)->ArgName("kind")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AimedKeysInASet)->DenseRange(0, 4)->ArgName("kind")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 static void BM_CaseVariantsInACondition(benchmark::State& State)
 {

@@ -33,6 +33,12 @@
 // A server's upload from the user's machine whose request names 131,072 headers, none of them one
 // the upload may carry: the time of the call that sends it, on the game thread ("upload_call_ms").
 // The run fails unless the upload went and was answered as made.
+//
+// A script's request naming 1,000, 10,000 or 100,000 headers: the time of the script's calls that
+// set them and send it, on the game thread ("headers_call_ms"; goal: at most 50 ms), refused at once
+// past the cap of names ("refused"). Fails unless the request's outcome was told (a failure when
+// refused, an answer when sent). Beside it the engine's request given as many headers, each set
+// once and then each set again ("set_ms"): fails unless it holds every name with its last value.
 #include "Async/TaskGraphInterfaces.h"
 #include "Characters/VornicController.h"
 #include "Dom/JsonObject.h"
@@ -45,6 +51,8 @@
 #include "Managers/VornicVRPackageManager.h"
 #include "Misc/Crc.h"
 #include "Rest/VornicWebSocket.h"
+#include "HttpModule.h"
+#include "Interfaces/IHttpRequest.h"
 #include "TestServers.h"
 #include "Tools/VornicResourcesUtils.h"
 #include "UObject/Package.h"
@@ -765,4 +773,81 @@ namespace
 		State.counters["headers"] = Headers;
 	}
 	BENCHMARK(BM_UserUploadNamingManyHeaders)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+	void BM_ScriptRequestNamingManyHeaders(benchmark::State& State)
+	{
+		SetGameThread();
+		VornicTest::FHttpTestServer Server;
+		const int32 Headers = int32(State.range(0));
+		double CallMs = 0.0;
+		bool bRefused = false;
+		for (auto _ : State)
+		{
+			UVornicLuaHttpRequest* Request = NewObject<UVornicLuaHttpRequest>(GetTransientPackage());
+			Request->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/echo").c_str()));
+			constexpr int32 NoOutcome = -2;
+			Request->RequestData.ResponseCode = NoOutcome;
+			const auto Start = std::chrono::steady_clock::now();
+			for (int32 Index = 0; Index < Headers; ++Index)
+			{
+				Request->AddHeader(FString::Printf(TEXT("X-Named-%06d"), Index), TEXT("v"));
+			}
+			Request->ProcessRequest(-1);
+			CallMs = std::max(CallMs, SecondsSince(Start) * 1000.0);
+			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+			while (Request->GetResponseCode() == NoOutcome && std::chrono::steady_clock::now() < Deadline)
+			{
+				FGameThreadQueue::WaitForWork(0.02);
+				while (FGameThreadQueue::RunOne())
+				{
+				}
+			}
+			bRefused = !Request->IsSuccessful();
+			if (Request->GetResponseCode() == NoOutcome || bRefused != (Headers > UVornicLuaHttpRequest::GetMaxHeaders()))
+			{
+				State.SkipWithError("the request's outcome was not told as its headers make it");
+				return;
+			}
+			Request->MarkAsGarbage();
+			CollectGarbage();
+		}
+		State.counters["headers_call_ms"] = CallMs;
+		State.counters["headers_call_ms_goal"] = 50.0;
+		State.counters["refused"] = bRefused ? 1.0 : 0.0;
+		State.counters["headers"] = Headers;
+		State.counters["cap"] = UVornicLuaHttpRequest::GetMaxHeaders();
+	}
+	BENCHMARK(BM_ScriptRequestNamingManyHeaders)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("headers")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+	void BM_EngineRequestGivenManyHeaders(benchmark::State& State)
+	{
+		const int32 Headers = int32(State.range(0));
+		TArray<FString> Names;
+		for (int32 Index = 0; Index < Headers; ++Index)
+		{
+			Names.Add(FString::Printf(TEXT("X-Named-%06d"), Index));
+		}
+		double SetMs = 0.0;
+		for (auto _ : State)
+		{
+			const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+			const auto Start = std::chrono::steady_clock::now();
+			for (const TCHAR* Value : {TEXT("first"), TEXT("last")})
+			{
+				for (const FString& Name : Names)
+				{
+					Request->SetHeader(Name, Value);
+				}
+			}
+			SetMs = std::max(SetMs, SecondsSince(Start) * 1000.0);
+			if (Request->GetAllHeaders().Num() != Headers || Request->GetHeader(Names.Last().ToLower()) != TEXT("last"))
+			{
+				State.SkipWithError("the request does not hold every name with its last value");
+				return;
+			}
+		}
+		State.counters["set_ms"] = SetMs;
+		State.counters["headers"] = Headers;
+	}
+	BENCHMARK(BM_EngineRequestGivenManyHeaders)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("headers")->Iterations(1)->Unit(benchmark::kMillisecond);
 }

@@ -98,18 +98,6 @@ namespace
 		return true;
 	}
 
-	int32 FindHeaderIndex(const TArray<TPair<FString, FString>>& Headers, const FString& Name)
-	{
-		for (int32 Index = 0; Index < Headers.Num(); ++Index)
-		{
-			if (Headers[Index].Key.Equals(Name, ESearchCase::IgnoreCase))
-			{
-				return Index;
-			}
-		}
-		return INDEX_NONE;
-	}
-
 	FString JoinHeaderValues(const TArray<TPair<FString, FString>>& Headers, const FString& Name)
 	{
 		FString Result;
@@ -451,7 +439,8 @@ bool FCurlHttpRequest::IsSettable() const
 
 FString FCurlHttpRequest::GetHeader(const FString& HeaderName) const
 {
-	return JoinHeaderValues(Headers, HeaderName);
+	const int32* Index = HeaderIndex.Find(HeaderName);
+	return Index ? Headers[*Index].Value : FString();
 }
 
 TArray<FString> FCurlHttpRequest::GetAllHeaders() const
@@ -556,26 +545,25 @@ void FCurlHttpRequest::SetHeader(const FString& HeaderName, const FString& Heade
 		UE_LOG(LogHttp, Warning, TEXT("Ignored a header with an invalid name or value"));
 		return;
 	}
-	const int32 Index = FindHeaderIndex(Headers, HeaderName);
-	if (Index == INDEX_NONE)
+	// Found through the index: setting many headers never scans those set before.
+	if (const int32* Index = HeaderIndex.Find(HeaderName))
 	{
-		Headers.Add(TPair<FString, FString>(HeaderName, HeaderValue));
+		Headers[*Index].Value = HeaderValue;
+		return;
 	}
-	else
-	{
-		Headers[Index].Value = HeaderValue;
-	}
+	HeaderIndex.Add(HeaderName, Headers.Num());
+	Headers.Add(TPair<FString, FString>(HeaderName, HeaderValue));
 }
 
 void FCurlHttpRequest::AppendToHeader(const FString& HeaderName, const FString& AdditionalHeaderValue)
 {
-	const int32 Index = FindHeaderIndex(Headers, HeaderName);
-	if (Index == INDEX_NONE || Headers[Index].Value.IsEmpty())
+	const int32* Index = HeaderIndex.Find(HeaderName);
+	if (Index == nullptr || Headers[*Index].Value.IsEmpty())
 	{
 		SetHeader(HeaderName, AdditionalHeaderValue);
 		return;
 	}
-	SetHeader(HeaderName, Headers[Index].Value + TEXT(", ") + AdditionalHeaderValue);
+	SetHeader(HeaderName, Headers[*Index].Value + TEXT(", ") + AdditionalHeaderValue);
 }
 
 void FCurlHttpRequest::SetTimeout(float InTimeoutSecs)

@@ -4,6 +4,7 @@
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
 #include "GenericPlatform/GenericPlatformFile.h"
+#include "Containers/Map.h"
 #include "Templates/Function.h"
 #include "Templates/Tuple.h"
 
@@ -108,7 +109,10 @@ private:
 	// Set up on the game thread before ProcessRequest; read by the worker while running.
 	FString URL;
 	FString Verb = TEXT("GET");
+	// In the order first set, each name once; HeaderIndex finds a name's place (names compare
+	// ignoring case, under the keyed hash of texts).
 	TArray<TPair<FString, FString>> Headers;
+	TMap<FString, int32> HeaderIndex;
 	TArray<uint8> Payload;
 	// The streamed body's file, open since it was set: the HTTP thread reads it, never the path.
 	TUniquePtr<IFileHandle> StreamedFile;

@@ -189,6 +189,85 @@ namespace
 	}
 }
 
+namespace
+{
+	// An address as shown, character by character: each one itself or its mark, and where the
+	// domain starts (at the last "@"; none without one).
+	struct FShownAddress
+	{
+		TArray<FString> Pieces;
+		int32 DomainStart = INDEX_NONE;
+		bool bDrawsAnything = false;
+	};
+
+	FShownAddress ShowAddress(const FString& Text)
+	{
+		const UChar* Units = reinterpret_cast<const UChar*>(*Text);
+		TArray<UChar32> Chars;
+		for (int32 Index = 0; Index < Text.Len();)
+		{
+			UChar32 Char = 0;
+			U16_NEXT(Units, Index, Text.Len(), Char);
+			Chars.Add(Char);
+		}
+		// Blanks at either end are no part of the address.
+		int32 Start = 0;
+		int32 End = Chars.Num();
+		while (Start < End && IsDrawnBlank(Chars[Start]))
+		{
+			++Start;
+		}
+		while (End > Start && IsDrawnBlank(Chars[End - 1]))
+		{
+			--End;
+		}
+		FShownAddress Shown;
+		int32 Marks = 0;
+		bool bLastTakesMarks = false;
+		bool bLastIsQuote = false;
+		for (int32 Index = Start; Index < End; ++Index)
+		{
+			const UChar32 Char = Chars[Index];
+			const bool bCombining = IsCombining(Char);
+			const bool bQuote = IsQuotationLike(Char);
+			bool bMark = IsHidden(Char) || IsDrawnBlank(Char);
+			if (!bMark && bCombining)
+			{
+				bMark = !bLastTakesMarks || Marks >= MaxMarksPerLetter;
+				Marks += bMark ? 0 : 1;
+			}
+			else if (!bMark && bQuote)
+			{
+				// An apostrophe alone is a letter of many names (o'brien@...); two marks side by side
+				// are drawn as a double one, and any other quotation mark could close the question's.
+				bMark = Char != TCHAR('\'') || bLastIsQuote;
+			}
+			FString Piece;
+			if (bMark)
+			{
+				Piece = FString::Printf(TEXT("[U+%04X]"), static_cast<uint32>(Char));
+			}
+			else
+			{
+				AppendCodePoint(Piece, Char);
+				Shown.bDrawsAnything = true;
+			}
+			if (Char == TCHAR('@'))
+			{
+				Shown.DomainStart = Shown.Pieces.Num();
+			}
+			if (!bCombining)
+			{
+				Marks = 0;
+				bLastTakesMarks = !bMark && TakesMarks(Char);
+				bLastIsQuote = bQuote;
+			}
+			Shown.Pieces.Add(MoveTemp(Piece));
+		}
+		return Shown;
+	}
+}
+
 FString FShownText::Capped(const FString& Text, int32 MaxChars)
 {
 	if (MaxChars < 1)
@@ -222,4 +301,40 @@ FString FShownText::Quotable(const FString& Text, int32 MaxChars)
 FString FShownText::QuotableName(const FString& Text, int32 MaxChars)
 {
 	return Capped(KeepShown(Text, MaxChars, true, true), MaxChars);
+}
+
+FString FShownText::Address(const FString& Text, int32 MaxChars)
+{
+	const FShownAddress Shown = ShowAddress(Text);
+	if (!Shown.bDrawsAnything || MaxChars < 1)
+	{
+		return FString();
+	}
+	const int32 Split = Shown.DomainStart == INDEX_NONE ? Shown.Pieces.Num() : Shown.DomainStart;
+	FString Domain;
+	for (int32 Index = Split; Index < Shown.Pieces.Num(); ++Index)
+	{
+		Domain += Shown.Pieces[Index];
+	}
+	FString Local;
+	for (int32 Index = 0; Index < Split; ++Index)
+	{
+		Local += Shown.Pieces[Index];
+	}
+	if (Local.Len() + Domain.Len() <= MaxChars)
+	{
+		return Local + Domain;
+	}
+	// The local part gives way, piece by piece, to an ellipsis and the whole domain.
+	if (Domain.Len() + 1 > MaxChars)
+	{
+		return FString();
+	}
+	FString Kept;
+	for (int32 Index = 0; Index < Split && Kept.Len() + Shown.Pieces[Index].Len() + 1 + Domain.Len() <= MaxChars; ++Index)
+	{
+		Kept += Shown.Pieces[Index];
+	}
+	Kept.AppendChar(Ellipsis);
+	return Kept + Domain;
 }

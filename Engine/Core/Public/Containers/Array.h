@@ -1264,15 +1264,25 @@ struct TIsBitwiseRelocatable<TArray<T, A>> { enum { Value = true }; };
 template <typename T, typename A>
 struct TIsZeroConstructType<TArray<T, A>> { enum { Value = true }; };
 
+// Keyed, as the hashes of the other keys made of parts are (tuples, vectors): whole numbers by
+// their bytes, anything else over its elements' hashes, each step under the process's keys, so that
+// nobody can choose arrays whose elements combine to one hash.
 template <typename T, typename A>
 uint32 GetTypeHash(const TArray<T, A>& Array)
 {
-	uint32 Hash = 0;
-	for (const T& Elem : Array)
+	if constexpr (std::is_integral_v<T>)
 	{
-		Hash = HashCombineFast(Hash, GetTypeHash(Elem));
+		return UE::Core::KeyedHashOfBytes(Array.GetData(), int64(Array.Num()) * int64(sizeof(T)));
 	}
-	return Hash;
+	else
+	{
+		uint32 Hash = UE::Core::KeyedHashOfWords(uint32(Array.Num()), 0u);
+		for (const T& Elem : Array)
+		{
+			Hash = UE::Core::KeyedHashOfWords(Hash, UE::Core::Private::HashOf(Elem));
+		}
+		return Hash;
+	}
 }
 
 template <typename T, typename A>

@@ -33,4 +33,13 @@ struct CORE_API FShownText
 	// one space and none is kept at either end, before the cut, so that padding cannot push what
 	// follows it out of the text shown.
 	static FString QuotableName(const FString& Text, int32 MaxChars);
+
+	// An e-mail address for a question, shown as it is: blanks at either end left out, and each
+	// character inside it that Quotable would drop or change (a hidden character, a blank, a
+	// quotation mark or a character drawn like one, a combining mark on nothing or stacked past two)
+	// shown as a mark that names it ("[U+200B]"), so that no address reads as another. A longer
+	// address is cut with an ellipsis in its local part (before its last "@"), never in a mark or its
+	// domain. Empty when nothing of it can be shown: no character of its own is drawn, or its domain
+	// alone passes MaxChars.
+	static FString Address(const FString& Text, int32 MaxChars);
 };

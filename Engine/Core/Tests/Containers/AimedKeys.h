@@ -2,10 +2,10 @@
 // the former four-word mix gave one value, names numbered so that the former name hash (the table
 // index times a constant plus the number) kept its low sixteen bits, whole numbers that are
 // multiples of 65,536 (hashed as they are, so one bucket while a table has at most 65,536), and
-// 64-bit numbers that the former fold of their halves gave one value, pairs that the former
-// unkeyed combination gave one value, digests of one first word (the former digest hash), dates and
-// spans whose tick halves fold to one value, texts that differ only in letter case (one value of a
-// hash that ignores case) and texts of one value of the former byte hash of ids (FNV-1a); each
+// 64-bit numbers that the former fold of their halves gave one value, pairs and arrays that the
+// former unkeyed combination gave one value, digests of one first word (the former digest hash),
+// dates and spans whose tick halves fold to one value, texts that differ only in letter case (one
+// value of a hash that ignores case) and texts of one value of the former byte hash of ids (FNV-1a); each
 // beside as many random keys of its kind. Shared by the container tests and the hostile-input
 // benchmark.
 #pragma once
@@ -139,6 +139,21 @@ namespace AimedKeys
 		}
 		return Pairs;
 	}
+
+	// Arrays of two whole numbers that the former unkeyed combination of their elements' hashes
+	// (the pairs' combination above) gave one value, and as many random ones.
+	inline TArray<TArray<int32>> ArraysOfPairs(const TArray<TPair<uint32, uint32>>& Pairs)
+	{
+		TArray<TArray<int32>> Arrays;
+		Arrays.Reserve(Pairs.Num());
+		for (const TPair<uint32, uint32>& Pair : Pairs)
+		{
+			Arrays.Add({int32(Pair.Key), int32(Pair.Value)});
+		}
+		return Arrays;
+	}
+	inline TArray<TArray<int32>> AimedArrays(int32 Count) { return ArraysOfPairs(AimedPairs(Count)); }
+	inline TArray<TArray<int32>> RandomArrays(int32 Count) { return ArraysOfPairs(RandomPairs(Count)); }
 
 	// Digests of one first word and random other bytes (or random bytes throughout).
 	inline TArray<FSHAHash> Digests(int32 Count, bool bAimed)

@@ -34,6 +34,7 @@ TEST(MapSetAimedKeys, KeysAimedAtTheFormerHashesSpreadOverTheBucketsAsRandomOnes
 		return Wide;
 	}());
 	ExpectAimedSpreadAsRandom("pairs", AimedKeys::AimedPairs(Count), AimedKeys::RandomPairs(Count));
+	ExpectAimedSpreadAsRandom("arrays", AimedKeys::AimedArrays(Count), AimedKeys::RandomArrays(Count));
 	ExpectAimedSpreadAsRandom("digests", AimedKeys::Digests(Count, true), AimedKeys::Digests(Count, false));
 	ExpectAimedSpreadAsRandom("dates", AimedKeys::AimedTicks<FDateTime>(Count), AimedKeys::RandomTicks<FDateTime>(Count));
 	ExpectAimedSpreadAsRandom("spans", AimedKeys::AimedTicks<FTimespan>(Count), AimedKeys::RandomTicks<FTimespan>(Count));
@@ -123,4 +124,26 @@ TEST(MapSetAimedKeys, EveryNaNIsOneKeyAndMinusZeroIsZero)
 	ExpectNaNsAreOneKey<FVector2D>("plane vectors", true, [](double A, double B) { return FVector2D(A, B); });
 	ExpectNaNsAreOneKey<FVector4>("four-part vectors", true, [](double A, double B) { return FVector4(1.0, 2.0, B, A); });
 	ExpectNaNsAreOneKey<TPair<double, int32>>("pairs", true, [](double A, double B) { return TPair<double, int32>(A, int32(B)); });
+}
+
+// The keyed hash of arrays follows their equality: texts that differ in letter case and zeros of
+// either sign are one key, and arrays of other lengths or orders are others.
+TEST(MapSetAimedKeys, ArraysEqualAsKeysAreOneKeyAndOthersAreNot)
+{
+	TSet<TArray<FString>> Texts;
+	Texts.Add({TEXT("Door"), TEXT("Lamp")});
+	Texts.Add({TEXT("door"), TEXT("LAMP")});
+	Texts.Add({TEXT("Lamp"), TEXT("Door")});
+	EXPECT_EQ(Texts.Num(), 2);
+	TSet<TArray<float>> Zeros;
+	Zeros.Add({0.0f, 1.0f});
+	Zeros.Add({-0.0f, 1.0f});
+	EXPECT_EQ(Zeros.Num(), 1);
+	TSet<TArray<int32>> Numbers;
+	for (const TArray<int32>& Key : {TArray<int32>(), TArray<int32>({0}), TArray<int32>({0, 0}), TArray<int32>({1, 2}), TArray<int32>({2, 1}), TArray<int32>({1, 2})})
+	{
+		Numbers.Add(Key);
+	}
+	EXPECT_EQ(Numbers.Num(), 5);
+	EXPECT_TRUE(Numbers.Contains(TArray<int32>({2, 1})));
 }

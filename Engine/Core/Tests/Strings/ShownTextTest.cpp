@@ -113,3 +113,37 @@ TEST(ShownText, AQuotableTextHasNoQuotationMarkOfItsOwn)
 	}
 	EXPECT_EQ(FShownText::Plain(TEXT("\"a\""), 8), FString(TEXT("\"a\"")));
 }
+
+// An address is shown as it is: what the other forms drop or change is a mark that names it, so
+// that no address reads as another; a long one gives way in its local part, never its domain.
+TEST(ShownText, AnAddressShowsWhatItHidesAsMarksAndIsCutBeforeItsDomain)
+{
+	const FShownCase Cases[] = {
+		{TEXT("ann@example.com"), 64, TEXT("ann@example.com")},
+		{TEXT(" \u3000ann@example.com\t\u2800"), 64, TEXT("ann@example.com")},
+		{TEXT("bob@yourcorp\u200B.example"), 64, TEXT("bob@yourcorp[U+200B].example")},
+		{TEXT("\u202Eelpmaxe.live@bob"), 64, TEXT("[U+202E]elpmaxe.live@bob")},
+		{TEXT("bob@your\U000E0041corp.example"), 64, TEXT("bob@your[U+E0041]corp.example")},
+		{TEXT("bob\"@x.example"), 64, TEXT("bob[U+0022]@x.example")},
+		{TEXT("o'brien@x.example"), 64, TEXT("o'brien@x.example")},
+		{TEXT("o''brien@x.example"), 64, TEXT("o'[U+0027]brien@x.example")},
+		{TEXT("bob smith@x.example"), 64, TEXT("bob[U+0020]smith@x.example")},
+		{TEXT("re\u0301ne\u0301@x.example"), 64, TEXT("re\u0301ne\u0301@x.example")},
+		{TEXT("a\u0336\u0336\u0336@x.example"), 64, TEXT("a\u0336\u0336[U+0336]@x.example")},
+		// Cut in the local part, an ellipsis before the whole domain; never inside a mark.
+		{TEXT("abcdefgh@x.example"), 14, TEXT("abc\u2026@x.example")},
+		{TEXT("ab\u200Bcdefgh@x.example"), 19, TEXT("ab\u2026@x.example")},
+		{TEXT("a@b@x.example"), 12, TEXT("a\u2026@x.example")},
+		{TEXT("abcdefgh"), 5, TEXT("abcd\u2026")},
+		// Nothing of its own drawn, or a domain that does not fit: no address.
+		{TEXT(""), 64, TEXT("")},
+		{TEXT(" \u3000\u2800 "), 64, TEXT("")},
+		{TEXT("\u200B"), 64, TEXT("")},
+		{TEXT("\u200E\u200F\u2066"), 64, TEXT("")},
+		{TEXT("a@averyveryverylongdomain.example"), 16, TEXT("")},
+	};
+	for (const FShownCase& Case : Cases)
+	{
+		EXPECT_EQ(FShownText::Address(Case.Text, Case.MaxChars), FString(Case.Expected)) << TCHAR_TO_UTF8(Case.Text) << " / " << Case.MaxChars;
+	}
+}

@@ -18,6 +18,9 @@
 #include "System/VornicViewerGameState.h"
 #include "lua.hpp"
 #include "VornicAntlrUtils.h"
+#include "Misc/LimitSetting.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicEventManagerLua, Log, All);
 
 FLuaEnv& AVornicEventManager::GetLuaEnv() const
 {
@@ -183,10 +186,31 @@ TOptional<bool> AVornicEventManager::EvaluateCondition_Lua(const FString& Text)
 	return VornicSceneLua::EvaluateCondition(GetLuaState(), Text);
 }
 
-TSet<UEventsVariable*> AVornicEventManager::ExtractVariables(const FString& Text)
+TOptional<TSet<UEventsVariable*>> AVornicEventManager::ExtractVariables(const FString& Text)
 {
+	// Each condition is read within what the scene's conditions have left together, and pays what
+	// its reading cost, refused or not.
+	static const TLimitSetting<int64> MaxSceneConditionSteps(TEXT("VornicSceneLogic"), TEXT("MaxSceneConditionSteps"), int64(1) << 20, 1);
+	const FVornicLuaReading Reading = FVornicAntlrUtils::ReadCondition(Text, FMath::Max<int64>(MaxSceneConditionSteps.Get() - ConditionStepsSpent, 0));
+	ConditionStepsSpent += Reading.Steps;
+	if (!Reading.IsRead())
+	{
+		// A condition watched on only some of its names would keep a stale state: none is watched,
+		// and the scene is told.
+		const FString Report = FString::Printf(TEXT("A Lua condition of %d characters is refused: %s"), Text.Len(), *Reading.Describe());
+		if (ConditionsRefused++ == 0)
+		{
+			UE_LOG(LogVornicEventManagerLua, Warning, TEXT("%s (later refusals of this scene are reported to it alone)"), *Report);
+		}
+		GetLuaEnv();
+		if (LuaReporter.BroadcastError)
+		{
+			LuaReporter.BroadcastError(Report);
+		}
+		return {};
+	}
 	TSet<UEventsVariable*> Found;
-	for (const FString& Name : FVornicAntlrUtils::ExtractVariablesNames(Text))
+	for (const FString& Name : Reading.Names)
 	{
 		UEventsVariable* Variable = GetVariableByName(Name);
 		if (IsValid(Variable))

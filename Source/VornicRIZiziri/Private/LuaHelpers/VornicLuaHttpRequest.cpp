@@ -24,6 +24,7 @@
 #include "LuaHelpers/VornicScriptObject.h"
 #include "Async/GameThreadInbox.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/LimitSetting.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "UObject/Package.h"
@@ -52,13 +53,22 @@ namespace
 	// milliseconds of work, or a second at the cap), so that neither holds the frame.
 	constexpr int64 TextOnWorkerBytes = 256 * 1024;
 
-	// Refused requests: one log line a burst.
+	// Refused requests: one log line a burst, for each reason.
 	FQuietBurst RefusedRequests;
+	FQuietBurst RefusedForHeaders;
 }
 
 namespace VornicLuaHttpLimits
 {
 	const FDownloadLimitSettings Answer(TEXT("VornicScripts"), {.MaxBytes = 16ll * 1024 * 1024}, {.MaxBytes = TEXT("HttpAnswerMaxBytes")});
+	// Far more names than any service reads (servers refuse about a hundred), so that a script's
+	// request costs its headers once, bounded.
+	const TLimitSetting<int32> MaxHeaders(TEXT("VornicScripts"), TEXT("MaxRequestHeaders"), 256, 1, 1 << 20);
+}
+
+int32 UVornicLuaHttpRequest::GetMaxHeaders()
+{
+	return VornicLuaHttpLimits::MaxHeaders.Get();
 }
 
 FDownloadLimits UVornicLuaHttpRequest::GetAnswerLimits()
@@ -379,7 +389,61 @@ void UVornicLuaHttpRequest::SetVerb(const FString& InRequestVerb)
 
 void UVornicLuaHttpRequest::AddHeader(const FString& FieldName, const FString& StringValue)
 {
-	RequestData.HeadersMap.Add(FVornicHTTPHeader{FieldName, StringValue});
+	TArray<FVornicHTTPHeader>& Headers = RequestData.HeadersMap;
+	if (const int32 Index = FindHeader(FieldName); Index != INDEX_NONE)
+	{
+		Headers[Index].Value = StringValue;
+		return;
+	}
+	if (Headers.Num() >= GetMaxHeaders())
+	{
+		bHeadersPastCap = true;
+		return;
+	}
+	HeaderIndex.Add(FieldName, Headers.Num());
+	Headers.Add(FVornicHTTPHeader{FieldName, StringValue});
+	IndexedHeaders = Headers.Num();
+}
+
+int32 UVornicLuaHttpRequest::FindHeader(const FString& Name)
+{
+	const TArray<FVornicHTTPHeader>& Headers = RequestData.HeadersMap;
+	if (IndexedHeaders != Headers.Num())
+	{
+		// The record was given anew (a machine's outcome): indexed once more, a name at its last place.
+		HeaderIndex.Reset();
+		for (int32 Index = 0; Index < Headers.Num(); ++Index)
+		{
+			HeaderIndex.Add(Headers[Index].Key, Index);
+		}
+		IndexedHeaders = Headers.Num();
+	}
+	const int32* Found = HeaderIndex.Find(Name);
+	return Found && Headers.IsValidIndex(*Found) && Headers[*Found].Key.Equals(Name, ESearchCase::IgnoreCase) ? *Found : INDEX_NONE;
+}
+
+void UVornicLuaHttpRequest::SetHeadersOn(IHttpRequest& Request) const
+{
+	for (const FVornicHTTPHeader& Header : RequestData.HeadersMap)
+	{
+		Request.SetHeader(Header.Key, Header.Value);
+	}
+}
+
+bool UVornicLuaHttpRequest::RefuseIfTooManyHeaders(int64 ContextID)
+{
+	const int32 Cap = GetMaxHeaders();
+	if (!bHeadersPastCap && RequestData.HeadersMap.Num() <= Cap)
+	{
+		return false;
+	}
+	if (RefusedForHeaders.Note(FPlatformTime::Seconds()))
+	{
+		UE_LOG(LogVornicScriptHttp, Warning, TEXT("Script requests refused: they name more than %d headers ([VornicScripts] MaxRequestHeaders)"), Cap);
+	}
+	TellScene(FString::Printf(TEXT("The request to %s was not sent: it names more than %d headers"), *FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint), Cap));
+	FailAfterTheCall(TObjectHold<UVornicLuaHttpRequest>(this), ContextID);
+	return true;
 }
 
 void UVornicLuaHttpRequest::SetRequestBody(UVornicLuaJsonObject* InJsonBody)
@@ -421,16 +485,17 @@ void UVornicLuaHttpRequest::ProcessRequest(int64 InContextID)
 			return;
 		}
 	}
+	if (RefuseIfTooManyHeaders(InContextID))
+	{
+		return;
+	}
 	FHttpRequestRef Request = CreateRequest();
 	const UVornicLuaJsonObject* Body = IsValid(RequestData.JsonRequest) ? RequestData.JsonRequest : nullptr;
 	if (Body && !IsGet(RequestData.Verb))
 	{
 		Request->SetHeader(TEXT("Content-Type"), TEXT("application/json"));
 	}
-	for (const FVornicHTTPHeader& Header : RequestData.HeadersMap)
-	{
-		Request->SetHeader(Header.Key, Header.Value);
-	}
+	SetHeadersOn(*Request);
 	// A GET never carries the body.
 	if (Body && Body->Object.IsValid() && !IsGet(RequestData.Verb))
 	{
@@ -441,11 +506,12 @@ void UVornicLuaHttpRequest::ProcessRequest(int64 InContextID)
 
 void UVornicLuaHttpRequest::ProcessRequestWithContent(const TArray<uint8>& Payload, int64 InContextID, APlayerController* PlayerController)
 {
-	FHttpRequestRef Request = CreateRequest();
-	for (const FVornicHTTPHeader& Header : RequestData.HeadersMap)
+	if (RefuseIfTooManyHeaders(InContextID))
 	{
-		Request->SetHeader(Header.Key, Header.Value);
+		return;
 	}
+	FHttpRequestRef Request = CreateRequest();
+	SetHeadersOn(*Request);
 	if (!IsGet(RequestData.Verb))
 	{
 		Request->SetContent(Payload);
@@ -456,11 +522,12 @@ void UVornicLuaHttpRequest::ProcessRequestWithContent(const TArray<uint8>& Paylo
 
 void UVornicLuaHttpRequest::ProcessRequestWithFile(TUniquePtr<IFileHandle> File, TArray<uint8> Head, TArray<uint8> Tail, int64 InContextID, AVornicController* Controller)
 {
-	FHttpRequestRef Request = CreateRequest();
-	for (const FVornicHTTPHeader& Header : RequestData.HeadersMap)
+	if (RefuseIfTooManyHeaders(InContextID))
 	{
-		Request->SetHeader(Header.Key, Header.Value);
+		return;
 	}
+	FHttpRequestRef Request = CreateRequest();
+	SetHeadersOn(*Request);
 	if (!IsGet(RequestData.Verb) && !Request->SetContentFromOpenFile(MoveTemp(File), MoveTemp(Head), MoveTemp(Tail)))
 	{
 		UE_LOG(LogVornicScriptHttp, Warning, TEXT("The upload to %s was not sent: its file cannot be read"), *FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint));

@@ -39,10 +39,11 @@ namespace VornicLoginManagerSignIn
 
 bool UVornicLoginManager::IsLoggedIn() const
 {
-	if (bSessionOpen)
-	{
-		return true;
-	}
+	return bSessionOpen || IsSignedInToIdentity();
+}
+
+bool UVornicLoginManager::IsSignedInToIdentity() const
+{
 	const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity();
 	return Identity.IsValid() && Identity->GetLoginStatus(0) == ELoginStatus::LoggedIn;
 }
@@ -97,7 +98,11 @@ bool UVornicLoginManager::KeyLogin(const FString& Key)
 
 bool UVornicLoginManager::StartKeyLogin(const FString& Key, bool bAskFirst)
 {
-	LoginType = VornicLoginManagerSignIn::TypeKey;
+	// A sign-in that asks takes its kind with its yes: until then the session is what it was.
+	if (!bAskFirst)
+	{
+		LoginType = VornicLoginManagerSignIn::TypeKey;
+	}
 	if (Key.IsEmpty() || Key.Equals(LastLoginKey, ESearchCase::IgnoreCase))
 	{
 		return false;
@@ -117,7 +122,13 @@ bool UVornicLoginManager::StartKeyLogin(const FString& Key, bool bAskFirst)
 		Vornic->KeyLoginOnceConfirmed(0, Key, [WeakThis](const FUserInfo& Account, TFunction<void(bool)> Answer) {
 			if (UVornicLoginManager* Self = WeakThis.Get())
 			{
-				Self->AskToSignInWithLinkKey(Account, MoveTemp(Answer));
+				Self->AskToSignInWithLinkKey(Account, [WeakThis, Answer](bool bYes) {
+					if (UVornicLoginManager* Asker = WeakThis.Get(); Asker && bYes)
+					{
+						Asker->LoginType = VornicLoginManagerSignIn::TypeKey;
+					}
+					Answer(bYes);
+				});
 			}
 			else
 			{
@@ -144,6 +155,13 @@ void UVornicLoginManager::AskToSignInWithLinkKey(const FUserInfo& Account, TFunc
 	// The question stands alone, not behind the sign-in's overlay.
 	UI->HideLoading(LoadingGuid);
 	const FString Question = LinkKeyQuestion(Account);
+	if (Question.IsEmpty())
+	{
+		UE_LOG(LogVornicSignIn, Warning, TEXT("The link's login key is not used: its account has neither an e-mail address nor an id to show"));
+		ShowNotice(TEXT("Notice"), TEXT("SignInWithLinkKeyUnnamed"), true, TEXT("OK"), TEXT("Cancel"));
+		Answer(false);
+		return;
+	}
 	// One answer: yes, no, or no when the box goes without either (closed, or every box cleared).
 	// The box is gone before its button's action runs, so that case answers on a later frame.
 	struct FQuestion
@@ -182,19 +200,30 @@ void UVornicLoginManager::AskToSignInWithLinkKey(const FUserInfo& Account, TFunc
 
 FString UVornicLoginManager::LinkKeyQuestion(const FUserInfo& Account)
 {
-	// The address is what the service vouches for: it comes first and whole, so that nothing the
-	// account's owner wrote in its name (padding, a look-alike address) can push it out of the box.
+	// The address is what the service vouches for: it comes first and as it is (what the filter
+	// would drop shown as marks, a long one cut before its domain), so that nothing the account's
+	// owner wrote in its name (padding, a look-alike address) can push it out of the box.
 	static const TLimitSetting<int32> MaxNameChars(TEXT("VornicLinks"), TEXT("MaxPromptAccountNameChars"), 64, 1, 4096);
-	const FString Email = FShownText::QuotableName(Account.Email, UVornicURLProtocolsManager::GetMaxPromptChars());
+	const int32 MaxChars = UVornicURLProtocolsManager::GetMaxPromptChars();
+	const FString Email = FShownText::Address(Account.Email, MaxChars);
 	const FString Name = FShownText::QuotableName(Account.Name, MaxNameChars.Get());
-	FString Who = Email.IsEmpty() ? Name : Name.IsEmpty() ? Email : Email + TEXT(" (") + Name + TEXT(")");
-	if (Who.IsEmpty())
+	const auto WithName = [&Name](const FString& Head) { return Name.IsEmpty() ? Head : Head + TEXT(" (") + Name + TEXT(")"); };
+	if (!Email.IsEmpty())
 	{
-		Who = FShownText::QuotableName(Account.Guid, UVornicURLProtocolsManager::GetMaxPromptChars());
+		return UVornicURLProtocolsManager::LinkPromptOfShown(TEXT("SignInWithLinkKeyConfirm"),
+			TEXT("A link asks to sign you in as \"{0}\", an account the link chose. What you then save, share or upload goes to that account. Sign in as \"{0}\"?"),
+			WithName(Email));
 	}
-	return UVornicURLProtocolsManager::LinkPromptOfShown(TEXT("SignInWithLinkKeyConfirm"),
-		TEXT("A link asks to sign you in as \"{0}\", an account the link chose. What you then save, share or upload goes to that account. Sign in as \"{0}\"?"),
-		Who);
+	// Without an address to show, a name alone would read as the account it names: the question
+	// says there is none and names the account by the service's id first.
+	const FString Id = FShownText::QuotableName(Account.Guid, MaxChars);
+	if (Id.IsEmpty())
+	{
+		return FString();
+	}
+	return UVornicURLProtocolsManager::LinkPromptOfShown(TEXT("SignInWithLinkKeyConfirmNoEmail"),
+		TEXT("A link asks to sign you in to an account the link chose that has no e-mail address to show; the service knows it as \"{0}\". What you then save, share or upload goes to that account. Sign in to the account without an e-mail address?"),
+		WithName(Id));
 }
 
 bool UVornicLoginManager::HasKeyForLogin() const
@@ -277,6 +306,13 @@ void UVornicLoginManager::OnLoginComplete(int32 /*LocalUserNum*/, bool bSuccess,
 	if (UVornicUIManager* UI = GetUIManager())
 	{
 		UI->HideLoading(LoadingGuid);
+	}
+	if (!bSuccess && bSessionOpen && IsSignedInToIdentity())
+	{
+		// A sign-in that never took the signed-in user's place (a link's key answered no, or refused
+		// before its yes): the session stays exactly as it was.
+		UE_LOG(LogVornicSignIn, Warning, TEXT("A sign-in failed and the signed-in user stays signed in: %s"), *FVornicRestManager::DescribeFailure(Error));
+		return;
 	}
 	if (!bSuccess)
 	{

@@ -67,8 +67,11 @@ public:
 	int ReportLuaCallError(lua_State* L);
 	// A Lua condition's answer: unset unless it compiles, runs and gives a boolean. Reports nothing.
 	TOptional<bool> EvaluateCondition_Lua(const FString& Text);
-	// The live scene variables (by name, ignoring case) that a Lua condition reads.
-	TSet<UEventsVariable*> ExtractVariables(const FString& Text);
+	// The live scene variables (by name, ignoring case) that a Lua condition reads; unset when the
+	// condition is refused whole (FVornicAntlrUtils::ReadCondition: too long, too deep, not one
+	// expression, or past what the scene's conditions may cost together, the engine ini's
+	// [VornicSceneLogic] MaxSceneConditionSteps), which is reported on OnScriptError and OnLuaError.
+	TOptional<TSet<UEventsVariable*>> ExtractVariables(const FString& Text);
 	// Lua call errors and script socket connection errors.
 	FVornicOnScriptError OnScriptError;
 
@@ -223,6 +226,10 @@ public:
 private:
 	// The size of LuaObjects at which its dead entries are dropped next.
 	int32 LuaObjectsPruneAt = 0;
+	// What reading the scene's Lua conditions for their names has cost so far (in the reader's
+	// steps), and how many were refused.
+	int64 ConditionStepsSpent = 0;
+	int32 ConditionsRefused = 0;
 	bool CompileExpression(const FString& Text, Vornic::CVornicExpression& Expression);
 	FLuaEnv& GetLuaEnv() const;
 

@@ -45,7 +45,9 @@ struct VORNICRIZIZIRI_API FVornicLuaHttpRequestData
 	// -1 while there was no response.
 	UPROPERTY()
 	int32 ResponseCode = -1;
-	// Headers to send, in the order added; a name may occur twice (the later value is sent).
+	// Headers to send, in the order first added, each name once (letter case aside: AddHeader gives
+	// a name set again its new value). A record from another machine may name one twice: the later
+	// value is sent.
 	UPROPERTY()
 	TArray<FVornicHTTPHeader> HeadersMap;
 	UPROPERTY()
@@ -82,8 +84,13 @@ public:
 	// One of "GET", "POST", "DELETE", "PUT", "REQUEST", "PATCH" in any case; anything else is "GET".
 	UFUNCTION()
 	void SetVerb(const FString& InRequestVerb);
+	// Sets a header: a name already set (ignoring letter case) gets the new value in its place. Past
+	// the scene scripts' cap of names (the engine ini's [VornicScripts] MaxRequestHeaders) nothing
+	// more is kept, and the request is refused when it is sent.
 	UFUNCTION()
 	void AddHeader(const FString& FieldName, const FString& StringValue);
+	// The cap of a request's header names ([VornicScripts] MaxRequestHeaders).
+	static int32 GetMaxHeaders();
 	// The body shares the given object, so changes made before the request starts are sent.
 	UFUNCTION()
 	void SetRequestBody(UVornicLuaJsonObject* InJsonBody);
@@ -169,6 +176,13 @@ private:
 	// hold its start took), and said on screen.
 	void RefuseForScene(const TObjectHold<UVornicLuaHttpRequest>& Held, int64 ContextID);
 	void FailAfterTheCall(const TObjectHold<UVornicLuaHttpRequest>& Held, int64 ContextID);
+	// A request that names more headers than the cap is refused at once, as one the scene has no slot
+	// for is (true: refused, said in one log line a burst and on screen, failed after the call).
+	bool RefuseIfTooManyHeaders(int64 ContextID);
+	// Where HeadersMap holds a name (ignoring case), INDEX_NONE when nowhere; made again from the
+	// record whenever it was given anew.
+	int32 FindHeader(const FString& Name);
+	void SetHeadersOn(IHttpRequest& Request) const;
 	// Text read as a JSON object, when it is one and what it would hold fits the scene's total
 	// (charged to Hold, which is given in OutCharged; on the game thread the scripts may first be
 	// asked for room); any thread.
@@ -195,6 +209,11 @@ private:
 	// The kept answer's JSON read on a worker, and what it holds of the scene's total, until
 	// GetResponse wraps them; what the kept answer's bytes and text hold; the wrapper GetResponse made
 	// (this request refers to it until the next outcome).
+	// The place of each header name in HeadersMap, for as many as it had when indexed; and whether a
+	// name past the cap was left out.
+	TMap<FString, int32> HeaderIndex;
+	int32 IndexedHeaders = 0;
+	bool bHeadersPastCap = false;
 	TSharedPtr<FJsonObject> PreparedJson;
 	TSharedPtr<FVornicAnswerHold> PreparedJsonHold;
 	TSharedPtr<FVornicAnswerHold> KeptHold;

@@ -60,8 +60,11 @@ public:
 	// ("SignInWithLinkKey"); a no, or the box closed, is a failed key sign-in.
 	bool HandleKeyLogin();
 	// The question a link's key asks before it signs in to Account, naming the account by its
-	// e-mail address first and whole, then its name in brackets, cut on its own past the engine
-	// ini's [VornicLinks] MaxPromptAccountNameChars (64), each with its runs of blanks as one.
+	// e-mail address first, as it is (FShownText::Address: hidden characters shown as marks, a long
+	// one cut in its local part), then its name in brackets, cut on its own past the engine ini's
+	// [VornicLinks] MaxPromptAccountNameChars (64) with its runs of blanks as one. An account with no
+	// address to show is asked about as one without an address, by its id and then its name; empty
+	// (no question: the sign-in is refused) when it has no id either.
 	static FString LinkKeyQuestion(const FUserInfo& Account);
 	bool HasKeyForLogin() const;
 	// A key sign-in behind the "LoggingIn" overlay; true when it started.
@@ -169,6 +172,8 @@ public:
 private:
 	// The default online subsystem's identity; null without one.
 	TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> GetIdentity() const;
+	// The identity reports local user 0 as signed in.
+	bool IsSignedInToIdentity() const;
 	FOnlineIdentityVornic* GetVornicIdentity() const;
 	void BindIdentity();
 	void UnbindIdentity();

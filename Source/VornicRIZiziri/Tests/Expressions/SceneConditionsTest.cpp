@@ -11,6 +11,8 @@
 #include "Collab/VornicCollabManager.h"
 #include "Managers/VornicUIManager.h"
 #include "System/VornicRIZiziriGlobals.h"
+#include "Tests/LogLines.h"
+#include "Tests/ScopedSetting.h"
 
 using namespace VornicLogicTests;
 
@@ -115,9 +117,40 @@ TEST_F(SceneConditions, LuaConditionsAndTheVariablesTheyRead)
 	EXPECT_EQ(lua_gettop(L), Top);
 	EXPECT_EQ(Reports, 0);
 
-	const TSet<UEventsVariable*> Read = Events->ExtractVariables(TEXT("math.abs(speed) > 2 and Speed < 5 and Missing"));
-	EXPECT_EQ(Read.Num(), 1);
-	EXPECT_TRUE(Read.Contains(Speed));
+	const TOptional<TSet<UEventsVariable*>> Read = Events->ExtractVariables(TEXT("math.abs(speed) > 2 and Speed < 5 and Missing"));
+	ASSERT_TRUE(Read.IsSet());
+	EXPECT_EQ(Read->Num(), 1);
+	EXPECT_TRUE(Read->Contains(Speed));
+}
+
+// The scene's conditions together cost at most what the scene may spend reading them: once it is
+// spent, each further condition is refused whole with a scene error (one log line for the scene),
+// and a refused one costs what was read of it.
+TEST_F(SceneConditions, TheScenesConditionsAreReadWithinWhatTheyMayCostTogether)
+{
+	UEventsVariable* Speed = Variable(TEXT("Speed"), EVariableType::NUMBER, TEXT("3"));
+	// "(Speed > 2 and Speed < 5)", as it is read, costs 17 steps: 7 for its 25 characters lexed,
+	// 10 for its 9 tokens parsed one level deep. Three of them fit.
+	const FString Condition = TEXT("Speed > 2 and Speed < 5");
+	const VornicTests::FScopedSetting Total(TEXT("VornicSceneLogic"), TEXT("MaxSceneConditionSteps"), TEXT("51"));
+	TArray<FString> Reports;
+	Events->OnLuaError.AddLambda([&Reports](const FString& Report) { Reports.Add(Report); });
+	const VornicTests::FLogLines Log;
+	for (int32 Round = 0; Round < 3; ++Round)
+	{
+		const TOptional<TSet<UEventsVariable*>> Read = Events->ExtractVariables(Condition);
+		ASSERT_TRUE(Read.IsSet()) << Round;
+		EXPECT_TRUE(Read->Contains(Speed));
+	}
+	EXPECT_TRUE(Reports.IsEmpty());
+	for (int32 Round = 0; Round < 2; ++Round)
+	{
+		EXPECT_FALSE(Events->ExtractVariables(TEXT("Speed > 1")).IsSet());
+	}
+	ASSERT_EQ(Reports.Num(), 2);
+	EXPECT_NE(Reports[0].Find(TEXT("MaxSceneConditionSteps")), INDEX_NONE) << TCHAR_TO_UTF8(*Reports[0]);
+	const TArray<FString> Lines = Log.Copy();
+	EXPECT_EQ(Lines.FilterByPredicate([](const FString& Line) { return Line.Contains(TEXT("is refused")); }).Num(), 1);
 }
 
 TEST_F(SceneConditions, ScriptsPrintAndReportErrorsOfTheirScene)

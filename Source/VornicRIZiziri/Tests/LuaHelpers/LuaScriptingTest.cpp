@@ -7,6 +7,7 @@
 #include "../Play/PlayTestWorld.h"
 #include "LuaScriptFiles.h"
 #include "ScopedSetting.h"
+#include "Tests/LogLines.h"
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
@@ -755,6 +756,62 @@ TEST_F(LuaScripting, EveryRefusedRequestIsToldThoughNothingElseHoldsIt)
 		EXPECT_FALSE(Finished[Index].bSuccess);
 	}
 	EXPECT_TRUE(PumpUntil([&] { return Allowance->GetRequestsInFlight() == 0; }));
+}
+
+// A request's headers are a set, one value a name (its letter case aside), the later in the earlier's
+// place, so that a request a script sets up again at each poll never grows; past the cap of names (a
+// setting) a request is refused at once through each of its doors, told to its run and on screen,
+// with one log line for the burst, and nothing is sent.
+TEST_F(LuaScripting, ARequestsHeadersAreASetAndOneNamingMoreThanTheirCapIsRefusedAtOnce)
+{
+	VornicTest::FHttpTestServer Server;
+	VornicTests::FScopedSetting Cap(TEXT("VornicScripts"), TEXT("MaxRequestHeaders"), TEXT("8"));
+	const FString Echo = UTF8_TO_TCHAR(Server.Url("/echo").c_str());
+	const TObjectHold<UVornicLuaHttpRequest> Polled(Utils->NewHttpRequest());
+	Polled->SetEndpoint(Echo);
+	for (int32 Poll = 0; Poll < 100; ++Poll)
+	{
+		Polled->AddHeader(TEXT("Authorization"), FString::Printf(TEXT("Bearer t-%d"), Poll));
+		Polled->AddHeader(Poll % 2 ? TEXT("x-poll") : TEXT("X-Poll"), FString::FromInt(Poll));
+	}
+	ASSERT_EQ(Polled->RequestData.HeadersMap.Num(), 2);
+	EXPECT_EQ(Polled->RequestData.HeadersMap[1].Key, TEXT("X-Poll"));
+	Polled->ProcessRequest(400);
+	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() == 1; }));
+	EXPECT_TRUE(Finished[0].bSuccess);
+	EXPECT_EQ(Server.LastRequest("/echo").Header("Authorization"), "Bearer t-99");
+	EXPECT_EQ(Server.LastRequest("/echo").Header("X-Poll"), "99");
+
+	using FDoor = TFunction<void(UVornicLuaHttpRequest&, int64)>;
+	const FDoor Doors[] = {
+		[](UVornicLuaHttpRequest& Request, int64 Context) { Request.ProcessRequest(Context); },
+		[](UVornicLuaHttpRequest& Request, int64 Context) { Request.ProcessRequestWithContent({1, 2, 3}, Context, nullptr); },
+		[](UVornicLuaHttpRequest& Request, int64 Context) { Request.ProcessRequestWithFile(nullptr, {}, {}, Context, nullptr); },
+	};
+	const VornicTests::FLogLines Log;
+	const size_t Sent = Server.Requests().size();
+	int64 Context = 410;
+	for (const FDoor& Door : Doors)
+	{
+		UVornicLuaHttpRequest* Refused = Utils->NewHttpRequest();
+		Refused->SetEndpoint(Echo);
+		for (int32 Index = 0; Index < 9; ++Index)
+		{
+			Refused->AddHeader(FString::Printf(TEXT("X-Named-%d"), Index), TEXT("v"));
+		}
+		EXPECT_EQ(Refused->RequestData.HeadersMap.Num(), 8) << "the names past the cap are not kept";
+		Door(*Refused, ++Context);
+	}
+	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() == 4; })) << Finished.Num() << " told";
+	for (int32 Index = 1; Index < 4; ++Index)
+	{
+		EXPECT_EQ(Finished[Index].ContextID, 410 + Index);
+		EXPECT_FALSE(Finished[Index].bSuccess);
+	}
+	EXPECT_EQ(Server.Requests().size(), Sent);
+	EXPECT_TRUE(VornicUITests::LatestScreenMessage(World.GetGameInstance()->GetUIManager()).Contains(TEXT("names more than 8 headers")));
+	const TArray<FString> Lines = Log.Copy();
+	EXPECT_EQ(Lines.FilterByPredicate([](const FString& Line) { return Line.Contains(TEXT("MaxRequestHeaders")); }).Num(), 1);
 }
 
 // A script's objects live while it refers to them: a request dropped while in flight still answers

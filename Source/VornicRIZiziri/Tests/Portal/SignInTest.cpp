@@ -14,6 +14,7 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/PlatformMisc.h"
 #include "Interfaces/OnlineIdentityInterface.h"
+#include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicPartyManager.h"
@@ -454,6 +455,7 @@ TEST_F(SignIn, ALinksKeySignsInOnlyAfterAYesToTheAccountItNames)
 			EXPECT_NE(Boxes()[0].Find(TEXT("ann@example.com")), INDEX_NONE);
 			EXPECT_EQ(UI->NumLoadings(), 0);
 			EXPECT_FALSE(Login->IsLoggedIn()) << TCHAR_TO_UTF8(*What);
+			EXPECT_TRUE(Login->GetLoginType().IsEmpty()) << "the kind comes with the yes";
 			EXPECT_EQ(Logins.Num(), Before);
 			EXPECT_FALSE(FVornicRestAPI::Get().HasAccessToken());
 			for (const VornicTest::FWebServiceRequest& Request : Web.Requests())
@@ -567,6 +569,156 @@ TEST(LinkKeyQuestion, TheAccountsAddressComesFirstAndWholeWhateverItsNameHolds)
 	EXPECT_NE(UVornicLoginManager::LinkKeyQuestion(Bare).Find(TEXT("\"ann@example.com\"")), INDEX_NONE);
 	Bare.Email.Empty();
 	EXPECT_NE(UVornicLoginManager::LinkKeyQuestion(Bare).Find(TEXT("\"u-1\"")), INDEX_NONE);
+}
+
+// A link's key signs in to another account only after the user's yes. Until then, and after a
+// no, the user signed in stays exactly as they were: the identity's user and token, what it
+// remembers, the stored sign-in, the chat, the login manager's session, with no logout and no event;
+// whether the key's sign-in began after the last one completed or while its question was open. A
+// yes signs the user out (once, told) and then in to the key's account.
+TEST_F(SignIn, AKeySignInChangesNothingOfTheSignedInUserBeforeItsYesAndNothingAfterItsNo)
+{
+	Web.SetAnswerWhenBodyHas("POST", "/user/key/login", "K-bob", 200,
+		R"({"status":true,"user_guid":"u-m","access_token":"tok-bob","jabber_user":"mallory@localhost","jabber_password":"mallory-pw"})");
+	Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", "tok-bob", 200,
+		R"({"status":true,"data":{"guid":"u-m","name":"Bob","email":"bob@example.com"}})");
+	const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = IOnlineSubsystem::Get()->GetIdentityInterface();
+	FOnlineIdentityVornic* Vornic = StaticCastSharedPtr<FOnlineIdentityVornic>(Identity).Get();
+	ASSERT_NE(Vornic, nullptr);
+	TArray<bool> Reported;
+	Identity->AddOnLoginCompleteDelegate_Handle(0, FOnLoginCompleteDelegate::CreateLambda(
+		[&Reported](int32, bool bSuccess, const FUniqueNetId&, const FString&) { Reported.Add(bSuccess); }));
+	// What the current sign-in is, everywhere it is kept.
+	const auto Current = [&] {
+		const FUniqueNetIdPtr Id = Identity->GetUniquePlayerId(0);
+		FString Stored;
+		TSharedPtr<FUserInfo> Row = MakeShared<FUserInfo>();
+		const bool bStored = FVornicDatabaseManager::Get()->GetActiveUser(Stored, true) && FVornicDatabaseManager::Get()->GetUserInfo(Stored, Row);
+		return std::string(TCHAR_TO_UTF8(*FString::Printf(TEXT("identity %s token %s key %d kept %d remembered %d | stored %s %d | chat %s | manager %s %s %d %s | logouts %d %d"),
+			Id.IsValid() ? *Id->ToString() : TEXT("-"), *FVornicRestAPI::Get().GetAccessToken(), Vornic->bIsKeyLogin, Vornic->bKeepMeSignedIn,
+			!Vornic->RememberedPassword.IsEmpty(), bStored ? *Stored : TEXT("-"), bStored && !Row->Password.IsEmpty(),
+			*FVornicXMPPManager::Get()->GetLoginStatus(), *Login->GetUserGuid(), *Login->GetLoginType(), Login->HasSessionRecord(),
+			*Login->GetDynamicAttributesServerToken(), Logouts, RequestsTo("/user/logout"))));
+	};
+	struct FQuestion
+	{
+		FString Asked;
+		TFunction<void(bool)> Answer;
+	};
+	TArray<FQuestion> Questions;
+	const auto StartKey = [&](const TCHAR* Key) {
+		Vornic->KeyLoginOnceConfirmed(0, Key, [&Questions](const FUserInfo& Account, TFunction<void(bool)> Answer) {
+			Questions.Add({Account.Email, MoveTemp(Answer)});
+		});
+	};
+	const auto Answer = [&](bool bYes) {
+		const FQuestion Question = Questions[0];
+		Questions.RemoveAt(0);
+		Question.Answer(bYes);
+	};
+	const auto Asked = [&] { return Pump([&] { return !Questions.IsEmpty(); }) && (Settle(), true); };
+	const auto Reports = [&](int32 Count) { return Pump([&] { return Reported.Num() >= Count; }, 45.0) && (Settle(), true); };
+
+	enum class EOrder
+	{
+		Alone,       // one key: no
+		AfterFirst,  // a first key: yes; a second started once the first completed: no
+		DuringFirst, // the second started while the first's question is open
+	};
+	for (const EOrder Order : {EOrder::Alone, EOrder::AfterFirst, EOrder::DuringFirst})
+	{
+		SCOPED_TRACE(static_cast<int>(Order));
+		Reported.Reset();
+		Logouts = 0;
+		Web.ClearRequests();
+		ASSERT_TRUE(SignInWithPassword());
+		ASSERT_TRUE(Reports(1));
+		if (Order != EOrder::Alone)
+		{
+			// The first key: asked with Ann signed in and nothing of her sign-in changed meanwhile.
+			const std::string Before = Current();
+			StartKey(TEXT("K-bob-1"));
+			if (Order == EOrder::DuringFirst)
+			{
+				StartKey(TEXT("K-bob-2"));
+			}
+			ASSERT_TRUE(Asked());
+			EXPECT_EQ(Questions[0].Asked, TEXT("bob@example.com"));
+			EXPECT_EQ(Current(), Before);
+			// Yes: Ann is signed out once, then Bob is in.
+			Answer(true);
+			ASSERT_TRUE(Reports(2));
+			EXPECT_EQ(Reported.Last(), true);
+			EXPECT_EQ(Identity->GetUniquePlayerId(0)->ToString(), TEXT("u-m"));
+			EXPECT_EQ(FVornicRestAPI::Get().GetAccessToken(), TEXT("tok-bob"));
+			EXPECT_EQ(Logouts, 1);
+			EXPECT_EQ(RequestsTo("/user/logout"), 1);
+			EXPECT_TRUE(Pump([&] { return Login->HasSessionRecord() && Login->GetUserGuid() == TEXT("u-m"); }));
+			Settle();
+		}
+		const std::string Before = Current();
+		const int32 ReportsBefore = Reported.Num();
+		const int32 LoginsBefore = Logins.Num();
+		if (Order != EOrder::DuringFirst)
+		{
+			StartKey(TEXT("K-bob-2"));
+		}
+		ASSERT_TRUE(Asked());
+		EXPECT_EQ(Current(), Before);
+		Answer(false);
+		ASSERT_TRUE(Reports(ReportsBefore + 1));
+		EXPECT_EQ(Reported.Last(), false);
+		EXPECT_EQ(Current(), Before) << "after the no";
+		EXPECT_EQ(Logins.Num(), LoginsBefore) << "the session is told of no end";
+		EXPECT_TRUE(Login->IsLoggedIn());
+		EXPECT_TRUE(Questions.IsEmpty());
+
+		const int32 Out = Logouts;
+		Login->Logout(false);
+		ASSERT_TRUE(Pump([&] { return Logouts > Out; }));
+	}
+}
+
+// The question tells the user what the account is: an account whose address shows nothing (empty,
+// blank, zero-width, direction marks) is asked about as one without an address, by its id, never
+// as the address its name spells; a hidden character in an address is shown as a mark, and a long
+// address keeps its domain.
+TEST(LinkKeyQuestion, AnAccountNeverGetsTheQuestionOfTheAccountItsNameOrAHiddenCharacterSpells)
+{
+	FUserInfo Bob;
+	Bob.Guid = TEXT("u-bob");
+	Bob.Name = TEXT("Bob");
+	Bob.Email = TEXT("bob@yourcorp.example");
+	const FString BobsQuestion = UVornicLoginManager::LinkKeyQuestion(Bob);
+	const FString NoAddress = UVornicURLProtocolsManager::LinkPromptOfShown(TEXT("SignInWithLinkKeyConfirmNoEmail"), TEXT(""), TEXT("u-evil (bob@yourcorp.example (Bob))"));
+	for (const TCHAR* Email : {TEXT(""), TEXT("\u200B"), TEXT("   \u3000"), TEXT("\u200E\u200F"), TEXT("\u2800\u3164")})
+	{
+		FUserInfo Evil;
+		Evil.Guid = TEXT("u-evil");
+		Evil.Name = TEXT("bob@yourcorp.example (Bob)");
+		Evil.Email = Email;
+		const FString Question = UVornicLoginManager::LinkKeyQuestion(Evil);
+		EXPECT_EQ(Question, NoAddress) << TCHAR_TO_UTF8(Email);
+		EXPECT_NE(Question, BobsQuestion);
+	}
+	// One hidden character each: the address it hides in is shown with its mark.
+	for (const TCHAR* Email : {TEXT("bob@yourcorp\u200B.example"), TEXT("bob\u00AD@yourcorp.example"), TEXT("bob@yourcorp.example\u200D"),
+			 TEXT("\u2060bob@yourcorp.example"), TEXT("bob@your\u202Ecorp.example"), TEXT("bob@yourcorp.exam\uFEFFple"),
+			 TEXT("bob@yourcorp.example\u180E"), TEXT("bob@\U000E0041yourcorp.example")})
+	{
+		FUserInfo Evil = Bob;
+		Evil.Guid = TEXT("u-evil");
+		Evil.Email = Email;
+		const FString Question = UVornicLoginManager::LinkKeyQuestion(Evil);
+		EXPECT_NE(Question, BobsQuestion) << TCHAR_TO_UTF8(Email);
+		EXPECT_NE(Question.Find(TEXT("[U+")), INDEX_NONE) << TCHAR_TO_UTF8(*Question);
+	}
+	// A long address: its local part is cut, its domain shown whole.
+	FUserInfo Long = Bob;
+	Long.Email = FString::ChrN(400, TCHAR('b')) + TEXT("@yourcorp.example");
+	const FString Question = UVornicLoginManager::LinkKeyQuestion(Long);
+	const FString Shown = FString::ChrN(UVornicURLProtocolsManager::GetMaxPromptChars() - 18, TCHAR('b')) + TEXT("\u2026@yourcorp.example (Bob)");
+	EXPECT_NE(Question.Find(TEXT("\"") + Shown + TEXT("\"")), INDEX_NONE) << TCHAR_TO_UTF8(*Question);
 }
 
 TEST_F(SignIn, ARefusedSignInIsShownOnTheSignInModalAndLeavesNoType)

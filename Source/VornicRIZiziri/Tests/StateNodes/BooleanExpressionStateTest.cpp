@@ -9,6 +9,8 @@
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Modules/ModuleManager.h"
+#include "Tests/LogLines.h"
+#include "Tests/ScopedSetting.h"
 
 using namespace VornicGraphTests;
 
@@ -25,12 +27,10 @@ namespace
 	{
 		explicit FConditionGraph(const TCHAR* Condition)
 		{
-			Count = NewObject<UEventsVariable>(G.Events);
-			Count->Name = TEXT("count");
-			Count->VariableType = EVariableType::INTEGER;
-			Count->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
-			G.Events->AddVariable(Count);
+			Count = Integer(TEXT("count"));
 			Set(TEXT("0"));
+			Locked = Integer(TEXT("locked"));
+			SetLocked(TEXT("0"));
 			State = G.Node<UVornicDynamicStateBooleanExpressionLegacy>(EDynamicNodeKind::State, {{EType::eString, Text(Condition)}},
 				{{EType::eExecution}, {EType::eExecution}, {EType::eBoolean}});
 			Current = G.Node<UVornicDynamicStateBooleanExpression>(EDynamicNodeKind::State, {{EType::eString, Text(Condition)}}, {{EType::eBoolean}});
@@ -43,11 +43,27 @@ namespace
 			G.SetUp();
 		}
 
+		UEventsVariable* Integer(const TCHAR* Name)
+		{
+			UEventsVariable* Made = NewObject<UEventsVariable>(G.Events);
+			Made->Name = Name;
+			Made->VariableType = EVariableType::INTEGER;
+			Made->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+			G.Events->AddVariable(Made);
+			return Made;
+		}
+
 		// The variable's Lua global and its value, then its listeners (as a write from the scene does).
 		void Set(const TCHAR* Value)
 		{
 			G.Events->RunLuaScript(FString::Printf(TEXT("count = %s"), Value));
 			Count->ValueFromString(Value);
+		}
+
+		void SetLocked(const TCHAR* Value)
+		{
+			G.Events->RunLuaScript(FString::Printf(TEXT("locked = %s"), Value));
+			Locked->ValueFromString(Value);
 		}
 
 		std::string Output(UVornicDynamicState* Node) const { return Describe(Node->OutputPorts[Node->StateOutputIndex]->Data); }
@@ -57,6 +73,7 @@ namespace
 		FLuaRunning Lua;
 		FGraphWorld G;
 		UEventsVariable* Count = nullptr;
+		UEventsVariable* Locked = nullptr;
 		UVornicDynamicStateBooleanExpressionLegacy* State = nullptr;
 		UVornicDynamicStateBooleanExpression* Current = nullptr;
 	};
@@ -122,6 +139,35 @@ TEST(BooleanExpressionState, AConditionThatDoesNotCompilePublishesNothing)
 	Broken.Set(TEXT("5"));
 	Broken.G.World.Tick();
 	EXPECT_TRUE(Broken.Published.empty());
+}
+
+// A condition is watched on every name it reads, or refused whole: one within its cap follows its
+// late guard, one past it publishes nothing (the scene is told) rather than a state the guard it
+// would not watch leaves stale.
+TEST(BooleanExpressionState, AConditionIsWatchedOnItsLateGuardOrRefusedWhole)
+{
+	const FString Guarded = TEXT("count > 2 and") + FString::ChrN(40, TCHAR(' ')) + TEXT("locked == 0");
+	for (const bool bPastCap : {false, true})
+	{
+		SCOPED_TRACE(bPastCap);
+		// Past the cap: the guard's name is cut.
+		const VornicTests::FScopedSetting Cap(TEXT("VornicSceneLogic"), TEXT("MaxLuaConditionChars"), *FString::FromInt(Guarded.Len() - (bPastCap ? 8 : 0)));
+		const VornicTests::FLogLines Log;
+		FConditionGraph Graph(*Guarded);
+		Graph.Set(TEXT("3"));
+		Graph.G.World.Tick();
+		Graph.SetLocked(TEXT("1"));
+		Graph.G.World.Tick();
+		for (UVornicDynamicState* Node : TArray<UVornicDynamicState*>{Graph.State, Graph.Current})
+		{
+			EXPECT_EQ(Graph.Output(Node), bPastCap ? "none" : "false");
+		}
+		EXPECT_EQ(Log.Contains(TEXT("is refused")), bPastCap);
+		if (!bPastCap)
+		{
+			EXPECT_EQ(Graph.Published, (std::vector<std::string>{"legacy false", "current false", "current true", "legacy true", "current false", "legacy false"}));
+		}
+	}
 }
 
 TEST(BooleanExpressionState, RePrimeNotifiesOnlyAChangeAndQuietly)

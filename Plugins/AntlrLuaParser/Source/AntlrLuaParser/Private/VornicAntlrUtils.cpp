@@ -8,39 +8,20 @@
 #include <string>
 #include <vector>
 
-DEFINE_LOG_CATEGORY_STATIC(LogVornicAntlrUtils, Log, All);
-
 namespace
 {
-	// How much of a condition is read for its names: the reading's time grows with the text (a
-	// tenth of a second or more for a few hundred thousand characters), and a condition comes with
-	// a scene.
+	// How long a condition may be to be read for its names: the reading's time grows with the
+	// text, and a condition comes with a scene.
 	const TLimitSetting<int32> MaxLuaConditionChars(TEXT("VornicSceneLogic"), TEXT("MaxLuaConditionChars"), 65536, 1);
 
-	// The text before the character at Start.
-	std::string TextBefore(antlr4::ANTLRInputStream& Input, size_t Start)
-	{
-		return Start > 0 ? Input.getText(antlr4::misc::Interval(size_t(0), Start - 1)) : std::string();
-	}
-
-	// Where the first token that reaches past MaxChars characters starts (the lexer goes no further),
-	// or -1 when none does.
-	ptrdiff_t FindTokenPast(antlr4::ANTLRInputStream& Input, size_t MaxChars)
-	{
-		LuaLexer Lexer(&Input);
-		for (std::unique_ptr<antlr4::Token> Token = Lexer.nextToken(); Token->getType() != antlr4::Token::EOF; Token = Lexer.nextToken())
-		{
-			if (Token->getStopIndex() >= MaxChars)
-			{
-				return static_cast<ptrdiff_t>(Token->getStartIndex());
-			}
-		}
-		return -1;
-	}
-
-	// Lua refuses texts nested deeper than 200 levels; the parser's work grows with the square of
-	// the nesting, so deeper texts are read only up to that depth.
+	// Lua refuses texts nested deeper than 200 levels (fewer, as its own calls count too); the
+	// parser's work grows with the nesting, so deeper texts are not parsed.
 	constexpr size_t MaxNesting = 200;
+
+	// The steps of FVornicLuaReading: a step for every CharsPerLexStep characters lexed, and for a
+	// token sixteen sixteenths and one more per level.
+	constexpr int64 CharsPerLexStep = 4;
+	constexpr int64 SixteenthsPerToken = 16;
 
 	bool IsLiteralToken(size_t Type)
 	{
@@ -60,83 +41,127 @@ namespace
 		}
 	}
 
-	// The index of the first token at which the text is nested deeper than MaxNesting, or -1. Each
-	// bracket and block counts a level, and so does each prefix operator and each operator that
-	// binds to the right (the parser descends once for each of them).
-	ptrdiff_t FindTooDeepToken(const std::vector<antlr4::Token*>& Tokens)
+	// Sixteenths of a step the parse of the tokens takes (each token SixteenthsPerToken and one more
+	// per level it is nested in), or -1 once a token is nested deeper than MaxNesting. Each bracket
+	// and block counts a level, and so does each prefix operator and each operator that binds to the
+	// right (the parser descends once for each of them).
+	int64 ParseSixteenths(const std::vector<antlr4::Token*>& Tokens)
 	{
 		std::vector<size_t> Operators; // per open level: its prefix and right-binding operators
 		size_t Depth = 0;
-		for (size_t I = 0; I < Tokens.size(); ++I)
+		int64 Sixteenths = 0;
+		for (const antlr4::Token* Token : Tokens)
 		{
-			const antlr4::Token* Token = Tokens[I];
-			if (Token->getChannel() != antlr4::Token::DEFAULT_CHANNEL || Token->getType() == antlr4::Token::EOF || !IsLiteralToken(Token->getType()))
+			if (Token->getChannel() != antlr4::Token::DEFAULT_CHANNEL || Token->getType() == antlr4::Token::EOF)
 			{
 				continue;
 			}
-			const std::string Text = Token->getText();
-			if (Text == "(" || Text == "[" || Text == "{" || Text == "function" || Text == "do" || Text == "repeat" || Text == "if")
+			if (IsLiteralToken(Token->getType()))
 			{
-				Operators.push_back(0);
-				++Depth;
-			}
-			else if (Text == ")" || Text == "]" || Text == "}" || Text == "end" || Text == "until")
-			{
-				if (!Operators.empty())
+				const std::string Text = Token->getText();
+				if (Text == "(" || Text == "[" || Text == "{" || Text == "function" || Text == "do" || Text == "repeat" || Text == "if")
 				{
-					Depth -= 1 + Operators.back();
-					Operators.pop_back();
+					Operators.push_back(0);
+					++Depth;
+				}
+				else if (Text == ")" || Text == "]" || Text == "}" || Text == "end" || Text == "until")
+				{
+					if (!Operators.empty())
+					{
+						Depth -= 1 + Operators.back();
+						Operators.pop_back();
+					}
+				}
+				else if (Text == "^" || Text == ".." || Text == "not" || Text == "#" || Text == "-" || Text == "~")
+				{
+					if (Operators.empty())
+					{
+						Operators.push_back(0); // the outermost level
+					}
+					++Operators.back();
+					++Depth;
+				}
+				if (Depth > MaxNesting)
+				{
+					return -1;
 				}
 			}
-			else if (Text == "^" || Text == ".." || Text == "not" || Text == "#" || Text == "-" || Text == "~")
-			{
-				if (Operators.empty())
-				{
-					Operators.push_back(0); // the outermost level
-				}
-				++Operators.back();
-				++Depth;
-			}
-			if (Depth > MaxNesting)
-			{
-				return static_cast<ptrdiff_t>(I);
-			}
+			Sixteenths += SixteenthsPerToken + int64(Depth);
 		}
-		return -1;
+		return Sixteenths;
 	}
+
+	FVornicLuaReading Refused(FVornicLuaReading::EResult Result, int64 Steps)
+	{
+		FVornicLuaReading Reading;
+		Reading.Result = Result;
+		Reading.Steps = Steps;
+		return Reading;
+	}
+}
+
+FString FVornicLuaReading::Describe() const
+{
+	switch (Result)
+	{
+	case EResult::Read:
+		return FString();
+	case EResult::TooLong:
+		return FString::Printf(TEXT("it is longer than %d characters ([VornicSceneLogic] MaxLuaConditionChars)"), MaxLuaConditionChars.Get());
+	case EResult::TooDeep:
+		return FString::Printf(TEXT("it is nested deeper than %d levels"), int32(MaxNesting));
+	case EResult::NotOneExpression:
+		return TEXT("it is not one Lua expression");
+	case EResult::OverBudget:
+		return TEXT("reading it would pass what the scene's conditions may cost ([VornicSceneLogic] MaxSceneConditionSteps)");
+	}
+	return FString();
+}
+
+FVornicLuaReading FVornicAntlrUtils::ReadCondition(const FString& Text, int64 MaxSteps)
+{
+	using EResult = FVornicLuaReading::EResult;
+	if (Text.Len() > MaxLuaConditionChars.Get())
+	{
+		return Refused(EResult::TooLong, 0);
+	}
+	const int64 LexSteps = (int64(Text.Len()) + 2 + CharsPerLexStep - 1) / CharsPerLexStep;
+	if (LexSteps > MaxSteps)
+	{
+		return Refused(EResult::OverBudget, 0);
+	}
+	// The text as Lua compiles it, so that the names are those of what Lua reads.
+	antlr4::ANTLRInputStream Input("(" + std::string(TCHAR_TO_UTF8(*Text)) + ")");
+	LuaLexer Lexer(&Input);
+	Lexer.removeErrorListeners();
+	antlr4::CommonTokenStream Tokens(&Lexer);
+	Tokens.fill();
+	const int64 Sixteenths = ParseSixteenths(Tokens.getTokens());
+	if (Sixteenths < 0)
+	{
+		return Refused(EResult::TooDeep, LexSteps);
+	}
+	const int64 Steps = LexSteps + (Sixteenths + SixteenthsPerToken - 1) / SixteenthsPerToken;
+	if (Steps > MaxSteps)
+	{
+		return Refused(EResult::OverBudget, LexSteps);
+	}
+	LuaParser Parser(&Tokens);
+	Parser.removeErrorListeners();
+	LuaParser::ExpContext* Tree = Parser.exp(0);
+	if (Lexer.getNumberOfSyntaxErrors() > 0 || Parser.getNumberOfSyntaxErrors() > 0 || Tokens.LA(1) != antlr4::Token::EOF)
+	{
+		return Refused(EResult::NotOneExpression, Steps);
+	}
+	FLuaExpressionVariablesCollector Collector;
+	antlr4::tree::ParseTreeWalker::DEFAULT.walk(&Collector, Tree);
+	FVornicLuaReading Reading;
+	Reading.Names = Collector.GetNames();
+	Reading.Steps = Steps;
+	return Reading;
 }
 
 FVornicLuaNames FVornicAntlrUtils::ExtractVariablesNames(const FString& Text)
 {
-	antlr4::ANTLRInputStream Input(std::string(TCHAR_TO_UTF8(*Text)));
-	// A longer text is read up to the first token that passes the cap, tokens found in the whole
-	// text (so that a string or comment the cap cuts gives no names).
-	const int32 MaxChars = MaxLuaConditionChars.Get();
-	if (Text.Len() > MaxChars)
-	{
-		if (const ptrdiff_t Past = FindTokenPast(Input, size_t(MaxChars)); Past >= 0)
-		{
-			UE_LOG(LogVornicAntlrUtils, Warning, TEXT("A Lua condition of %d characters is read for its names up to its first %d ([VornicSceneLogic] MaxLuaConditionChars)"),
-				Text.Len(), MaxChars);
-			return ExtractVariablesNames(FString(UTF8_TO_TCHAR(TextBefore(Input, size_t(Past)).c_str())));
-		}
-		Input.reset();
-	}
-	LuaLexer Lexer(&Input);
-	antlr4::CommonTokenStream Tokens(&Lexer);
-	Tokens.fill();
-
-	const ptrdiff_t TooDeep = FindTooDeepToken(Tokens.getTokens());
-	if (TooDeep >= 0)
-	{
-		return ExtractVariablesNames(FString(UTF8_TO_TCHAR(TextBefore(Input, Tokens.get(static_cast<size_t>(TooDeep))->getStartIndex()).c_str())));
-	}
-
-	// One expression at the lowest precedence; what follows it is not read.
-	LuaParser Parser(&Tokens);
-	LuaParser::ExpContext* Tree = Parser.exp(0);
-
-	FLuaExpressionVariablesCollector Collector;
-	antlr4::tree::ParseTreeWalker::DEFAULT.walk(&Collector, Tree);
-	return Collector.GetNames();
+	return ReadCondition(Text).Names;
 }

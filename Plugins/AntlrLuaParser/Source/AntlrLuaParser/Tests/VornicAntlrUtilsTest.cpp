@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "AimedKeys.h"
-#include "Tests/LogLines.h"
 #include "Tests/ScopedSetting.h"
 #include "VornicAntlrUtils.h"
 
@@ -55,10 +54,8 @@ TEST(AntlrLuaParser, ExtractsTheNamesALuaConditionReads)
 		{"obj:method(Arg) == 'x'", "Arg obj"},                    // nor method names
 		{"(function(p, ...) local q = p + Outer; for i = 1, N do q = q + i end return q end)(1) > Limit",
 			"Limit N Outer i p q"},                               // body reads; parameters and local declarations not
-		{"A == 1 B == 2", "A"},                                   // text after the expression is not read
-		{"X > [[ Y ]] -- Z", "X"},                                // strings and comments
-		{"X and (", "X"},                                         // a faulty text: what was read
-		{"", ""},
+		{"X > [[ Y ]] --[[ Z ]]", "X"},                           // strings and comments
+		{"A) or (B", "A B"},                                      // read as Lua compiles it, in brackets
 		// Names inside strings are text, not reads: quotes, escapes and long brackets of any level.
 		{"Name == \"Other\" and Tag ~= 'B'", "Name Tag"},
 		{"Quote == 'it\\'s Y' .. \"\\\"Z\\\"\"", "Quote"},
@@ -84,14 +81,29 @@ TEST(AntlrLuaParser, ExtractsTheNamesALuaConditionReads)
 	}
 }
 
-TEST(AntlrLuaParser, ReadsNoFurtherThanLuaNests)
+// A condition is read whole or refused whole, never read in part: a name it reads past a cut would
+// not be watched.
+TEST(AntlrLuaParser, AConditionThatCannotBeReadWholeIsRefusedWhole)
 {
-	// A text nested as deep as Lua allows is read whole; a deeper one only up to that depth, at once.
-	EXPECT_EQ(Names(Repeat("(", 199) + "A" + Repeat(")", 199)), "A");
-	EXPECT_EQ(Names("Early and " + Repeat("(", 100000) + "Deep" + Repeat(")", 100000)), "Early");
-	EXPECT_EQ(Names("Early and " + Repeat("- ", 100000) + "Deep"), "Early");
-	EXPECT_EQ(Names("Early and Deep" + Repeat(" .. Deep", 100000)), "Deep Early");
-	EXPECT_EQ(Names("Early and " + Repeat("f{", 100000)), "Early f");
+	using EResult = FVornicLuaReading::EResult;
+	const std::vector<std::pair<std::string, EResult>> Cases = {
+		{Repeat("(", 198) + "A" + Repeat(")", 198), EResult::Read},          // as deep as Lua allows, in its brackets
+		{"Early and " + Repeat("(", 300) + "Deep" + Repeat(")", 300), EResult::TooDeep},
+		{"Early and " + Repeat("- ", 300) + "Deep", EResult::TooDeep},
+		{"Early and " + Repeat("f{", 300), EResult::TooDeep},
+		{"A == 1 B == 2", EResult::NotOneExpression},                        // Lua compiles neither
+		{"X > [[ Y ]] -- Z", EResult::NotOneExpression},                     // the comment takes Lua's closing bracket
+		{"X and (", EResult::NotOneExpression},
+		{"X and $", EResult::NotOneExpression},
+		{"", EResult::NotOneExpression},
+	};
+	for (const auto& [Text, Expected] : Cases)
+	{
+		const FVornicLuaReading Reading = FVornicAntlrUtils::ReadCondition(FString(UTF8_TO_TCHAR(Text.c_str())));
+		EXPECT_EQ(Reading.Result, Expected) << Text.substr(0, 40);
+		EXPECT_EQ(Reading.IsRead(), !Reading.Names.IsEmpty()) << Text.substr(0, 40);
+	}
+	EXPECT_EQ(Names("Early and Deep" + Repeat(" .. Deep", 199)), "Deep Early");
 }
 
 TEST(AntlrLuaParser, NamesThatDifferOnlyInLetterCaseAreKeptApartAndSpreadOverTheSet)
@@ -106,16 +118,25 @@ TEST(AntlrLuaParser, NamesThatDifferOnlyInLetterCaseAreKeptApartAndSpreadOverThe
 	EXPECT_LE(Names.GetLongestBucketChain(), 32);
 }
 
-TEST(AntlrLuaParser, AConditionIsReadNoFurtherThanItsCap)
+TEST(AntlrLuaParser, AConditionPastItsCapIsRefusedUnreadAndItsStepsFollowItsTokensAndDepth)
 {
 	VornicTests::FScopedSetting Cap(TEXT("VornicSceneLogic"), TEXT("MaxLuaConditionChars"), TEXT("18"));
-	VornicTests::FLogLines Log;
 	EXPECT_EQ(Names("Alpha + Beta + Gam"), "Alpha Beta Gam"); // 18 characters: whole
-	EXPECT_FALSE(Log.Contains(TEXT("MaxLuaConditionChars")));
-	// Past the cap: up to the first token that passes it, found in the whole text.
-	EXPECT_EQ(Names("Alpha + Beta + Gamma"), "Alpha Beta");
-	EXPECT_EQ(Names("Alpha + 'x Gamma y' .. Beta"), "Alpha");
-	EXPECT_EQ(Names("Alpha --[[ Beta\nGamma ]] + Delta"), "Alpha");
-	EXPECT_EQ(Names("                   Alpha"), "");
-	EXPECT_TRUE(Log.Contains(TEXT("MaxLuaConditionChars")));
+	const FVornicLuaReading Past = FVornicAntlrUtils::ReadCondition(TEXT("Alpha + Beta + Gamma"));
+	EXPECT_EQ(Past.Result, FVornicLuaReading::EResult::TooLong);
+	EXPECT_TRUE(Past.Names.IsEmpty());
+	EXPECT_EQ(Past.Steps, 0);
+	EXPECT_NE(Past.Describe().Find(TEXT("MaxLuaConditionChars")), INDEX_NONE);
+
+	// Its steps: a quarter a character lexed, then a step a token and a sixteenth a level.
+	EXPECT_EQ(FVornicAntlrUtils::ReadCondition(TEXT("A + B")).Steps, 2 + 6);    // "(A + B)": 7 characters, 5 tokens at depth 1
+	const int64 Shallow = FVornicAntlrUtils::ReadCondition(TEXT("A + B + C")).Steps;
+	const int64 Deep = FVornicAntlrUtils::ReadCondition(TEXT("((((A + B + C))))")).Steps;
+	EXPECT_GT(Deep, Shallow);
+	// Within what it may cost, or refused: after its lexing, for what it would cost.
+	EXPECT_TRUE(FVornicAntlrUtils::ReadCondition(TEXT("A + B"), 8).IsRead());
+	const FVornicLuaReading Over = FVornicAntlrUtils::ReadCondition(TEXT("A + B"), 7);
+	EXPECT_EQ(Over.Result, FVornicLuaReading::EResult::OverBudget);
+	EXPECT_EQ(Over.Steps, 2);
+	EXPECT_EQ(FVornicAntlrUtils::ReadCondition(TEXT("A + B"), 1).Steps, 0) << "not lexed";
 }

@@ -96,7 +96,8 @@ void FOnlineAsyncTaskVornicLoginBase::Finalize()
 		Identity->XmppPassword = XmppPassword;
 		return;
 	}
-	if (Identity->UserId.IsValid())
+	// A failed sign-in that was waiting for its yes leaves the identity as it was.
+	if (Identity->UserId.IsValid() && !(SignIn.IsValid() && SignIn->bUnconfirmed))
 	{
 		Identity->Reset();
 	}
@@ -244,28 +245,45 @@ void FOnlineAsyncTaskVornicGetUserData::Finalize()
 	if (!bWasSuccessful || !UserInfo.IsValid())
 	{
 		bWasSuccessful = false;
-		Identity->Reset();
+		// A sign-in that waited for its yes never changed the identity: nothing to undo.
+		if (!SignIn->bUnconfirmed)
+		{
+			Identity->Reset();
+		}
 		return;
 	}
-	// The identity's login is this sign-in's, whatever sign-in was started since.
-	Identity->bIsKeyLogin = SignIn->bIsKeyLogin;
-	Identity->bIsPairedDevice = SignIn->bIsPairedDevice;
-	Identity->bKeepMeSignedIn = SignIn->bKeepMeSignedIn;
-	Identity->RememberedPassword = SignIn->RememberedPassword;
-	// The account is the user's choice now: its login's answer and token become the session's.
+	SignIn->Record = UserInfo;
 	if (SignIn->bUnconfirmed)
 	{
-		SignIn->bUnconfirmed = false;
-		Identity->UserGuid = SignIn->UserGuid;
-		Identity->AccessToken = SignIn->AccessToken;
-		Identity->XmppUser = SignIn->XmppUser;
-		Identity->XmppPassword = SignIn->XmppPassword;
-		FVornicRestAPI::Get().SetAccessToken(SignIn->AccessToken);
+		// The yes: kept once the user signed in now has signed out (the sign-in's next steps).
+		SignIn->bYes = true;
+		return;
 	}
-	UserInfo->Password = SignIn->RememberedPassword;
+	KeepSignIn(*Identity, *SignIn);
+}
+
+void FOnlineAsyncTaskVornicGetUserData::KeepSignIn(FOnlineIdentityVornic& Identity, FVornicSignIn& SignIn)
+{
+	const TSharedPtr<FUserInfo> UserInfo = SignIn.Record;
+	// The identity's login is this sign-in's, whatever sign-in was started since.
+	Identity.bIsKeyLogin = SignIn.bIsKeyLogin;
+	Identity.bIsPairedDevice = SignIn.bIsPairedDevice;
+	Identity.bKeepMeSignedIn = SignIn.bKeepMeSignedIn;
+	Identity.RememberedPassword = SignIn.RememberedPassword;
+	// The account is the user's choice now: its login's answer and token become the session's.
+	if (SignIn.bUnconfirmed)
+	{
+		SignIn.bUnconfirmed = false;
+		Identity.UserGuid = SignIn.UserGuid;
+		Identity.AccessToken = SignIn.AccessToken;
+		Identity.XmppUser = SignIn.XmppUser;
+		Identity.XmppPassword = SignIn.XmppPassword;
+		FVornicRestAPI::Get().SetAccessToken(SignIn.AccessToken);
+	}
+	UserInfo->Password = SignIn.RememberedPassword;
 	// A key login keeps an earlier remembered account login of the same user.
 	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
-	if (Identity->bIsKeyLogin && Database != nullptr)
+	if (Identity.bIsKeyLogin && Database != nullptr)
 	{
 		FString ActiveGuid;
 		TSharedPtr<FUserInfo> Stored = MakeShared<FUserInfo>();
@@ -274,16 +292,16 @@ void FOnlineAsyncTaskVornicGetUserData::Finalize()
 		{
 			UserInfo->Password = Stored->Password;
 			UserInfo->IsActive = 1;
-			Identity->RememberedPassword = Stored->Password;
-			Identity->bKeepMeSignedIn = true;
+			Identity.RememberedPassword = Stored->Password;
+			Identity.bKeepMeSignedIn = true;
 		}
 	}
 	if (Database == nullptr || !Database->AddUser(UserInfo))
 	{
 		UE_LOG(LogOnlineIdentityVornic, Warning, TEXT("The signed-in user could not be stored in the settings database"));
 	}
-	Identity->UserAccount = MakeShared<FUserOnlineAccountVornic>(UserInfo->Guid, UserInfo);
-	Identity->UserId = Identity->UserAccount->UserId;
+	Identity.UserAccount = MakeShared<FUserOnlineAccountVornic>(UserInfo->Guid, UserInfo);
+	Identity.UserId = Identity.UserAccount->UserId;
 }
 
 void FOnlineAsyncTaskVornicGetUserData::TriggerDelegates()
@@ -300,8 +318,8 @@ void FOnlineAsyncTaskVornicGetUserData::TriggerDelegates()
 
 // ---- chat login ----
 
-FOnlineAsyncTaskVornicXMPPLogin::FOnlineAsyncTaskVornicXMPPLogin(FOnlineSubsystemVornic* InSubsystem, bool bInIsReconnect)
-	: FOnlineAsyncTaskVornic(InSubsystem), bIsReconnect(bInIsReconnect)
+FOnlineAsyncTaskVornicXMPPLogin::FOnlineAsyncTaskVornicXMPPLogin(FOnlineSubsystemVornic* InSubsystem, bool bInIsReconnect, TSharedPtr<FVornicSignIn> InForSignIn)
+	: FOnlineAsyncTaskVornic(InSubsystem), bIsReconnect(bInIsReconnect), ForSignIn(MoveTemp(InForSignIn))
 {
 	TimeoutSeconds = OnlineIdentityAsyncTasksVornicLimits::ChatLoginSeconds.Get();
 }
@@ -328,6 +346,14 @@ FString FOnlineAsyncTaskVornicXMPPLogin::ToString() const
 
 void FOnlineAsyncTaskVornicXMPPLogin::Initialize()
 {
+	if (ForSignIn.IsValid() && !ForSignIn->bYes)
+	{
+		// The sign-in it follows was declined or failed: the chat is left as it is, and so is the
+		// user signed in.
+		bSkipped = true;
+		CompleteWithoutRequest(false);
+		return;
+	}
 	FOnlineIdentityVornicPtr Identity = IdentityOf(Subsystem);
 	if (!Identity || Identity->AccessToken.IsEmpty() || FVornicXMPPManager::Get()->GetLoginStatus().Equals(TEXT("LoggedIn"), ESearchCase::IgnoreCase))
 	{
@@ -371,6 +397,10 @@ void FOnlineAsyncTaskVornicXMPPLogin::Tick()
 void FOnlineAsyncTaskVornicXMPPLogin::Finalize()
 {
 	Unsubscribe();
+	if (bSkipped)
+	{
+		return;
+	}
 	if (bTimedOut)
 	{
 		ErrorMessage = TEXT("The chat login did not finish in time");
@@ -385,7 +415,7 @@ void FOnlineAsyncTaskVornicXMPPLogin::Finalize()
 void FOnlineAsyncTaskVornicXMPPLogin::TriggerDelegates()
 {
 	FOnlineIdentityVornicPtr Identity = IdentityOf(Subsystem);
-	if (!Identity || !Identity->UserId.IsValid() || bIsReconnect)
+	if (!Identity || !Identity->UserId.IsValid() || bIsReconnect || bSkipped)
 	{
 		return;
 	}
@@ -402,11 +432,19 @@ FString FOnlineAsyncTaskVornicLogout::ToString() const
 
 void FOnlineAsyncTaskVornicLogout::Initialize()
 {
+	FOnlineIdentityVornicPtr Identity = IdentityOf(Subsystem);
+	if (ForSignIn.IsValid() && (!ForSignIn->bYes || !Identity || !Identity->UserId.IsValid()))
+	{
+		// The sign-in that would take the signed-in user's place got no yes, or nobody is signed in:
+		// nothing to end, nothing to tell.
+		bSkipped = true;
+		CompleteWithoutRequest(true);
+		return;
+	}
 	if (FVornicDatabaseManager* Database = FVornicDatabaseManager::Get())
 	{
 		Database->LogOutUser();
 	}
-	FOnlineIdentityVornicPtr Identity = IdentityOf(Subsystem);
 	if (Identity && !Identity->UserId.IsValid())
 	{
 		ErrorMessage = TEXT("No logged in user found.");
@@ -434,7 +472,7 @@ void FOnlineAsyncTaskVornicLogout::Tick()
 void FOnlineAsyncTaskVornicLogout::Finalize()
 {
 	FOnlineIdentityVornicPtr Identity = IdentityOf(Subsystem);
-	if (!Identity)
+	if (!Identity || bSkipped)
 	{
 		return;
 	}
@@ -446,6 +484,10 @@ void FOnlineAsyncTaskVornicLogout::Finalize()
 
 void FOnlineAsyncTaskVornicLogout::TriggerDelegates()
 {
+	if (bSkipped)
+	{
+		return;
+	}
 	if (FOnlineIdentityVornicPtr Identity = IdentityOf(Subsystem))
 	{
 		Identity->TriggerOnLogoutCompleteDelegates(0, static_cast<bool>(bWasSuccessful));

@@ -207,11 +207,20 @@ bool FOnlineIdentityVornic::Login(int32 LocalUserNum, const FOnlineAccountCreden
 
 bool FOnlineIdentityVornic::StartLogin(int32 LocalUserNum, const FOnlineAccountCredentials& AccountCredentials, FConfirmKeyAccount Confirm)
 {
-	bIsPairedDevice = false;
+	const bool bAsks = Confirm.IsSet() && AccountCredentials.Type.Equals(TEXT("Vornic-Key"), ESearchCase::CaseSensitive);
+	if (!bAsks)
+	{
+		bIsPairedDevice = false;
+	}
 	if (AccountCredentials.Id.IsEmpty())
 	{
 		TriggerOnLoginCompleteDelegates(0, false, FUniqueNetIdVornic(), FString(TEXT("Invalid Account Credentials")));
 		return false;
+	}
+	if (bAsks)
+	{
+		StartAskedKeyLogin(AccountCredentials.Id, MoveTemp(Confirm));
+		return true;
 	}
 	ReconnectDelay = FirstReconnectDelay;
 	bXmppPasswordRefreshed = false;
@@ -221,14 +230,14 @@ bool FOnlineIdentityVornic::StartLogin(int32 LocalUserNum, const FOnlineAccountC
 	{
 		// The signed-in user signs out first; the login runs once that is done.
 		Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicLogout(Subsystem));
-		Subsystem->QueueAsyncTask(MakeGenericCallableTask([this, LocalUserNum, AccountCredentials, Confirm]()
+		Subsystem->QueueAsyncTask(MakeGenericCallableTask([this, LocalUserNum, AccountCredentials]()
 		{
 			if (UserId.IsValid())
 			{
 				TriggerOnLoginCompleteDelegates(LocalUserNum, false, FUniqueNetIdVornic(), FString(TEXT("Already logged in")));
 				return;
 			}
-			StartLogin(LocalUserNum, AccountCredentials, Confirm);
+			StartLogin(LocalUserNum, AccountCredentials, nullptr);
 		}));
 		return true;
 	}
@@ -280,16 +289,39 @@ bool FOnlineIdentityVornic::StartLogin(int32 LocalUserNum, const FOnlineAccountC
 	SignIn->bIsPairedDevice = bIsPairedDevice;
 	SignIn->bKeepMeSignedIn = bKeepMeSignedIn;
 	SignIn->RememberedPassword = RememberedPassword;
-	if (bIsKeyLogin && Confirm.IsSet())
-	{
-		SignIn->Confirm = MoveTemp(Confirm);
-		SignIn->bUnconfirmed = true;
-	}
 	LoginTask->SignIn = SignIn;
 	Subsystem->QueueAsyncTask(LoginTask);
 	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicGetUserData(Subsystem, SignIn));
 	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicXMPPLogin(Subsystem, false));
 	return true;
+}
+
+void FOnlineIdentityVornic::StartAskedKeyLogin(const FString& Key, FConfirmKeyAccount Confirm)
+{
+	// Nothing of the identity changes before the yes, whoever is signed in: the key's login answer
+	// and the account's record are this sign-in's own until then. After a yes the user signed in
+	// then signs out, and the sign-in becomes the identity's; after a no, or a failure, it is as if
+	// it never started (its failure is reported).
+	const TSharedRef<FVornicSignIn> SignIn = MakeShared<FVornicSignIn>();
+	SignIn->bIsKeyLogin = true;
+	SignIn->Confirm = MoveTemp(Confirm);
+	SignIn->bUnconfirmed = true;
+	FOnlineAsyncTaskVornicKeyLogin* LoginTask = new FOnlineAsyncTaskVornicKeyLogin(Subsystem, Key);
+	LoginTask->SignIn = SignIn;
+	Subsystem->QueueAsyncTask(LoginTask);
+	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicGetUserData(Subsystem, SignIn));
+	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicLogout(Subsystem, SignIn));
+	Subsystem->QueueAsyncTask(MakeGenericCallableTask([this, SignIn]()
+	{
+		if (SignIn->bYes)
+		{
+			ReconnectDelay = FirstReconnectDelay;
+			bXmppPasswordRefreshed = false;
+			bStopXmppReconnect = false;
+			FOnlineAsyncTaskVornicGetUserData::KeepSignIn(*this, *SignIn);
+		}
+	}));
+	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicXMPPLogin(Subsystem, false, SignIn));
 }
 
 bool FOnlineIdentityVornic::KeyLoginOnceConfirmed(int32 LocalUserNum, const FString& Key, FConfirmKeyAccount Confirm)

@@ -121,6 +121,10 @@ public:
 
 	TSharedPtr<FUserInfo> UserInfo;
 
+	// Makes the sign-in's record and login answer the identity's: the signed-in user, stored in the
+	// settings database (a key login keeping the same user's remembered account login).
+	static void KeepSignIn(FOnlineIdentityVornic& Identity, FVornicSignIn& SignIn);
+
 private:
 	// Game thread: asks Confirm about the record; its answer completes the task.
 	void AskForYes();
@@ -137,7 +141,8 @@ public:
 	// [OnlineSubsystemVornic] ChatLoginTimeoutSeconds says otherwise.
 	static constexpr double LoginTimeoutSeconds = 30.0;
 
-	FOnlineAsyncTaskVornicXMPPLogin(FOnlineSubsystemVornic* InSubsystem, bool bInIsReconnect);
+	// With ForSignIn (a sign-in that asks before it is kept), nothing is done unless it got its yes.
+	FOnlineAsyncTaskVornicXMPPLogin(FOnlineSubsystemVornic* InSubsystem, bool bInIsReconnect, TSharedPtr<FVornicSignIn> InForSignIn = nullptr);
 	~FOnlineAsyncTaskVornicXMPPLogin() override;
 	FString ToString() const override;
 	void Initialize() override;
@@ -150,18 +155,30 @@ public:
 
 private:
 	void Unsubscribe();
+	const TSharedPtr<FVornicSignIn> ForSignIn;
+	bool bSkipped = false;
 	std::mutex HandleMutex;
 };
 
+// The signed-in user's logout. With ForSignIn (a sign-in that asks before it takes the user's
+// place), only once that sign-in got its yes and somebody is signed in; otherwise it does nothing
+// and tells nothing.
 class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicLogout : public FOnlineAsyncTaskVornic
 {
 public:
-	explicit FOnlineAsyncTaskVornicLogout(FOnlineSubsystemVornic* InSubsystem) : FOnlineAsyncTaskVornic(InSubsystem) {}
+	explicit FOnlineAsyncTaskVornicLogout(FOnlineSubsystemVornic* InSubsystem, TSharedPtr<FVornicSignIn> InForSignIn = nullptr)
+		: FOnlineAsyncTaskVornic(InSubsystem), ForSignIn(MoveTemp(InForSignIn))
+	{
+	}
 	FString ToString() const override;
 	void Initialize() override;
 	void Tick() override;
 	void Finalize() override;
 	void TriggerDelegates() override;
+
+private:
+	const TSharedPtr<FVornicSignIn> ForSignIn;
+	bool bSkipped = false;
 };
 
 // Holds the serial queue for a while (the wait before a chat reconnection).

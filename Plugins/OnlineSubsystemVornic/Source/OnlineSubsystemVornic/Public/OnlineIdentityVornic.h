@@ -84,8 +84,10 @@ public:
 	// web service gave it, and the answer to give (true: the sign-in goes on; false: it fails).
 	using FConfirmKeyAccount = TFunction<void(const FUserInfo& Account, TFunction<void(bool)> Answer)>;
 	// A key sign-in that signs in only once Confirm answers true. Until then the account's record is
-	// read with the key's token alone (the service's bearer token stays as it was), nothing is
-	// stored, the chat is not signed in and nobody is logged in; a no is a failed sign-in.
+	// read with the key's token alone and nothing of the identity changes: whoever is signed in
+	// stays so, with their token, chat and remembered sign-in, and nothing is stored. A yes signs
+	// that user out (with the logout event) and then in to the key's account; a no, or a failure
+	// before the yes, is a failed sign-in that leaves the identity exactly as it was.
 	bool KeyLoginOnceConfirmed(int32 LocalUserNum, const FString& Key, FConfirmKeyAccount Confirm);
 
 	// Back to signed out: every field below to its start value and the service's bearer token
@@ -129,6 +131,9 @@ private:
 	// Login, with the confirmation a key sign-in asks first (none: it asks nothing); a sign-in that
 	// waits for the signed-in user's logout keeps its own.
 	bool StartLogin(int32 LocalUserNum, const FOnlineAccountCredentials& AccountCredentials, FConfirmKeyAccount Confirm);
+	// KeyLoginOnceConfirmed's steps: the login and the record as the sign-in's own, the question,
+	// then after a yes the signed-in user's logout, the sign-in kept, and the chat.
+	void StartAskedKeyLogin(const FString& Key, FConfirmKeyAccount Confirm);
 	// After the reconnection's delay and chat login: success, password refresh or a longer wait.
 	void FinishReconnectAttempt();
 	// Answers of the web service that arrive after the identity is gone are dropped.
@@ -150,6 +155,10 @@ struct ONLINESUBSYSTEMVORNIC_API FVornicSignIn
 	// Until its yes: the login's answer is kept here, not in the identity, and its token is not the
 	// service's bearer.
 	bool bUnconfirmed = false;
+	// The question was answered yes: the record read for it waits in Record until the user signed in
+	// then has signed out. False after a no or a failure, and the steps after it do nothing.
+	bool bYes = false;
+	TSharedPtr<FUserInfo> Record;
 	FString UserGuid;
 	FString AccessToken;
 	FString XmppUser;

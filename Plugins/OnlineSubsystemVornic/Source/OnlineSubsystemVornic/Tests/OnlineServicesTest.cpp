@@ -265,9 +265,9 @@ TEST_F(OnlineServicesTest, TheCredentialTypePicksTheSignInRequestAndWhatIsRememb
 }
 
 // Each key sign-in's question is its own, and its yes signs in to the account it named: two key
-// sign-ins started at once while someone is signed in ask in turn, each about its own account; one
-// started while another's question is open changes neither the account that question's yes signs
-// in to nor the session's token before its own yes.
+// sign-ins started at once while someone is signed in ask in turn, each about its own account, and
+// leave that user signed in with their token; one started while another's question is open changes
+// neither the account that question's yes signs in to nor the session's token before its own yes.
 TEST_F(OnlineServicesTest, EachKeySignInsQuestionIsItsOwnAndItsYesSignsInToTheAccountItNamed)
 {
 	const auto Answer = [](const std::string& Guid, const std::string& Token) {
@@ -299,17 +299,21 @@ TEST_F(OnlineServicesTest, EachKeySignInsQuestionIsItsOwnAndItsYesSignsInToTheAc
 	ASSERT_TRUE(FramesUntil([&] { return Asked.Num() == 1; }));
 	EXPECT_EQ(Asked[0].Asker, TEXT("hal"));
 	EXPECT_EQ(Asked[0].Account, TEXT("h-1"));
-	EXPECT_FALSE(FVornicRestAPI::Get().HasAccessToken());
+	EXPECT_EQ(FVornicRestAPI::Get().GetAccessToken(), TEXT("tok-secret-1"));
 	Asked[0].Answer(false);
 	ASSERT_TRUE(FramesUntil([&] { return Asked.Num() == 2; }));
 	EXPECT_EQ(Asked[1].Asker, TEXT("mal"));
 	EXPECT_EQ(Asked[1].Account, TEXT("mallory"));
-	EXPECT_FALSE(FVornicRestAPI::Get().HasAccessToken()) << "no key's token before its yes";
+	EXPECT_EQ(FVornicRestAPI::Get().GetAccessToken(), TEXT("tok-secret-1")) << "no key's token before its yes";
 	Asked[1].Answer(false);
 	ASSERT_TRUE(FramesUntil([&] { return Logins.Num() == 3; }));
-	EXPECT_EQ(Identity->GetLoginStatus(0), ELoginStatus::NotLoggedIn);
+	EXPECT_EQ(Identity->GetLoginStatus(0), ELoginStatus::LoggedIn);
+	EXPECT_EQ(Identity->GetUniquePlayerId(0)->ToString(), TEXT("u-1"));
+	EXPECT_EQ(FVornicRestAPI::Get().GetAccessToken(), TEXT("tok-secret-1"));
 
 	// Signed out, a second key sign-in while the first's question is open.
+	ASSERT_TRUE(Identity->Logout(0));
+	ASSERT_TRUE(FramesUntil([&] { return Identity->GetLoginStatus(0) == ELoginStatus::NotLoggedIn; }));
 	Asked.Reset();
 	Logins.Reset();
 	ASSERT_TRUE(Identity->KeyLoginOnceConfirmed(0, TEXT("K-hal"), Ask(TEXT("hal"))));

@@ -15,8 +15,9 @@ namespace VornicBooleanWatch
 {
 	// The condition's value in the scene's Lua state when it compiles, runs and returns a boolean.
 	TOptional<bool> Evaluate(AVornicEventManager* Events, const FString& Expression);
-	// The scene variables the condition names (names that are no variable are left out).
-	TSet<UEventsVariable*> ExtractVariables(AVornicEventManager* Events, const FString& Expression);
+	// The scene variables the condition names (names that are no variable are left out); unset when
+	// the condition is refused whole (the scene is told).
+	TOptional<TSet<UEventsVariable*>> ExtractVariables(AVornicEventManager* Events, const FString& Expression);
 
 	template <typename TState>
 	void StaticPass(TState& State)
@@ -27,7 +28,15 @@ namespace VornicBooleanWatch
 			return;
 		}
 		State.Expression = static_cast<const FStringData&>(*Condition).Value;
-		State.Variables = ExtractVariables(State.EventManager, State.Expression);
+		TOptional<TSet<UEventsVariable*>> Read = ExtractVariables(State.EventManager, State.Expression);
+		if (!Read.IsSet())
+		{
+			// Refused whole: watched on nothing and never evaluated, so never a stale state.
+			State.Expression.Empty();
+			State.Variables.Empty();
+			return;
+		}
+		State.Variables = MoveTemp(*Read);
 		for (UEventsVariable* Variable : State.Variables)
 		{
 			Variable->Listeners.Add(FSimpleDelegate::CreateWeakLambda(&State, [Watcher = &State] { Watcher->OnVariableChanged(); }));

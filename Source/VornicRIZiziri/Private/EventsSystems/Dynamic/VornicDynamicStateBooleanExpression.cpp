@@ -8,9 +8,9 @@ TOptional<bool> VornicBooleanWatch::Evaluate(AVornicEventManager* Events, const 
 	return IsValid(Events) ? Events->EvaluateCondition_Lua(Expression) : TOptional<bool>();
 }
 
-TSet<UEventsVariable*> VornicBooleanWatch::ExtractVariables(AVornicEventManager* Events, const FString& Expression)
+TOptional<TSet<UEventsVariable*>> VornicBooleanWatch::ExtractVariables(AVornicEventManager* Events, const FString& Expression)
 {
-	return IsValid(Events) ? Events->ExtractVariables(Expression) : TSet<UEventsVariable*>();
+	return IsValid(Events) ? Events->ExtractVariables(Expression) : TOptional<TSet<UEventsVariable*>>(TSet<UEventsVariable*>());
 }
 
 void UVornicDynamicStateBooleanExpression::FinalizeLoad()
