@@ -457,6 +457,8 @@ namespace UE::Net::Private
 		// line went (engine clock; negative: none yet) and those since, which the next line counts.
 		double RefusedCallLoggedAt = -1.0;
 		int32 UnloggedRefusedCalls = 0;
+		// Messages refused from peers so far, logged or not.
+		int64 RefusedMessages = 0;
 		// Server: what every connection shares of the objects it replicates, by identity.
 		// Held by pointer: a state stays where it is while the tables grow under a nested update.
 		TMap<uint32, TUniquePtr<FSharedRepState>> SharedStates;
@@ -1762,6 +1764,11 @@ UClass* UGameNetDriver::GetDefaultDriverClass()
 	return GDefaultDriverClass != nullptr ? GDefaultDriverClass : UIpNetDriver::StaticClass();
 }
 
+int64 UGameNetDriver::GetRefusedMessages() const
+{
+	return DriverState != nullptr ? DriverState->RefusedMessages : 0;
+}
+
 uint32 UGameNetDriver::GetNetGUID(const UObject* Object) const
 {
 	return DriverState ? DriverState->FindGuid(Object) : 0;
@@ -2251,6 +2258,7 @@ FString FDriverAccess::LoggedName(const UGameNetDriver* Driver, const FString& N
 
 void FDriverAccess::LogRefusal(UGameNetDriver* Driver, UNetConnection* Connection, ELogVerbosity::Type Verbosity, const FString& What)
 {
+	++Driver->DriverState->RefusedMessages;
 	UGameNetConnection* Game = Cast<UGameNetConnection>(Connection);
 	FNetConnectionState* CS = Game != nullptr ? Game->NetState : nullptr;
 	const double Now = FPlatformTime::Seconds();

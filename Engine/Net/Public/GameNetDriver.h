@@ -153,6 +153,10 @@ public:
 	// Connections (inner objects) are deleted before their driver: let go of them first.
 	void BeginDestroy() override;
 
+	// Messages (and calls) this driver refused from its peers so far, each counted whether or not a
+	// log line said it.
+	int64 GetRefusedMessages() const;
+
 	// The network identity of an object known to this driver (0: none).
 	uint32 GetNetGUID(const UObject* Object) const;
 	UObject* GetObjectFromNetGUID(uint32 NetGUID) const;
