@@ -191,6 +191,9 @@ namespace VornicTest
 		int AllStatus = 0;
 		std::string AllBody;
 		std::atomic<int> AnswerDelayMs{0};
+		std::atomic<int> Answered{0};
+		// Wakes the answers that wait when the stand-in goes.
+		std::condition_variable Stopping;
 		int CloseCode = 0;
 		std::string Subprotocol;
 		// The sockets of the sessions still running.
@@ -280,8 +283,10 @@ namespace VornicTest
 				}
 				if (const int Delay = AnswerDelayMs.load(); Delay > 0)
 				{
-					std::this_thread::sleep_for(std::chrono::milliseconds(Delay));
+					std::unique_lock<std::mutex> Lock(Mutex);
+					Stopping.wait_for(Lock, std::chrono::milliseconds(Delay), [this] { return bStopping.load(); });
 				}
+				++Answered;
 				http::response<http::string_body> Response{static_cast<http::status>(Status), Request.version()};
 				Response.set(http::field::content_type, ContentType);
 				Response.keep_alive(Request.keep_alive());
@@ -507,6 +512,7 @@ namespace VornicTest
 		Impl->Acceptor.close(Ignored);
 		// Shutting a socket down wakes its session; it is closed only once no session uses it.
 		std::unique_lock<std::mutex> Lock(Impl->Mutex);
+		Impl->Stopping.notify_all();
 		for (auto& Socket : Impl->Open)
 		{
 			Socket->shutdown(tcp::socket::shutdown_both, Ignored);
@@ -570,6 +576,11 @@ namespace VornicTest
 	void FWebServiceStandIn::SetAnswerDelayMilliseconds(int Milliseconds)
 	{
 		Impl->AnswerDelayMs = std::max(0, Milliseconds);
+	}
+
+	int FWebServiceStandIn::AnswersSent() const
+	{
+		return Impl->Answered.load();
 	}
 
 	void FWebServiceStandIn::ClearAnswers()
