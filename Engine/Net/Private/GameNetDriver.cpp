@@ -2389,10 +2389,10 @@ void FDriverAccess::CheckJoinDeadline(UGameNetDriver* Driver, UGameNetConnection
 	}
 	else if (CS.bJoinRequested && Driver->DriverState->Door.IsChecking(CS.Visit))
 	{
-		// The client joined in time; the server's own check of its account ends here, unconfirmed.
+		// The client joined in time; the server's own check of its account ends here, unconfirmed (the
+		// check was given the same time: its request ends now on its own, and says why).
 		UE_LOG(LogNetTraffic, Log, TEXT("The account check of %s did not end by its login deadline; it logs in without a confirmed account"),
 			*Connection->LowLevelGetRemoteAddress(true));
-		Driver->DriverState->Door.EndCheck(CS.Visit);
 		FinishJoin(Driver, Connection, FUniqueNetIdRepl());
 		return;
 	}

@@ -169,7 +169,7 @@ TEST_F(AdmissionDoor, ChecksTakeTurnsEachCountedUntilItHasLetGoAndAVisitThatLeav
 	Held[1]->Answer(FUniqueNetIdRepl(TEXT("u-a")));
 	EXPECT_EQ(Answered, (TArray<FString>{TEXT("c=u-c"), TEXT("a=u-a")}));
 	EXPECT_EQ(Door.GetChecksRunning(), 0);
-	// A check ended at its login's deadline is cancelled; one that lets go at once frees its turn.
+	// A check ended unanswered is cancelled; one that lets go at once frees its turn.
 	EXPECT_TRUE(Door.CheckAtHello(SecondHello, Holding(true), Noting(TEXT("second"))));
 	Door.EndCheck(SecondHello);
 	EXPECT_TRUE(Held.Last()->bCancelled);
