@@ -141,8 +141,9 @@ namespace UE::Net::Private
 		// The check of the account a Join names: started now when fewer than MaxChecks are running,
 		// else when one ends, in the order the Joins came and before any Hello's.
 		void CheckAtJoin(FAdmissionVisit& Visit, FStartCheck Start, FOnChecked OnDone);
-		// Whether the visit's check runs or waits for its turn.
+		// Whether the visit's check runs or waits for its turn, and whether it waits.
 		bool IsChecking(const FAdmissionVisit& Visit) const { return Visit.Check.IsValid(); }
+		bool IsWaiting(FAdmissionVisit& Visit) const { return Waiting.Contains(Visit); }
 		// Ends the visit's check unanswered (cancelled; it counts until it has let go).
 		void EndCheck(FAdmissionVisit& Visit);
 		// Checks running, those that were cancelled and have not let go yet among them.

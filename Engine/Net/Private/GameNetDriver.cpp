@@ -2389,10 +2389,15 @@ void FDriverAccess::CheckJoinDeadline(UGameNetDriver* Driver, UGameNetConnection
 	}
 	else if (CS.bJoinRequested && Driver->DriverState->Door.IsChecking(CS.Visit))
 	{
-		// The client joined in time; the server's own check of its account ends here, unconfirmed (the
-		// check was given the same time: its request ends now on its own, and says why).
+		// The client joined in time; the server's own check of its account ends here, unconfirmed. A
+		// check still waiting for its turn is never started; one running was given the same time: its
+		// request ends now on its own, and says why.
 		UE_LOG(LogNetTraffic, Log, TEXT("The account check of %s did not end by its login deadline; it logs in without a confirmed account"),
 			*Connection->LowLevelGetRemoteAddress(true));
+		if (Driver->DriverState->Door.IsWaiting(CS.Visit))
+		{
+			Driver->DriverState->Door.EndCheck(CS.Visit);
+		}
 		FinishJoin(Driver, Connection, FUniqueNetIdRepl());
 		return;
 	}

@@ -463,6 +463,27 @@ TEST_F(NetAdmissionTest, AJoinsCheckWaitsForItsTurnBeforeAnyHellosAndAWaitingOne
 	EXPECT_EQ(Claims().Num(), 2);
 }
 
+TEST_F(NetAdmissionTest, AJoinsCheckStillWaitingForItsTurnAtItsLoginDeadlineIsNeverStartedAndItsPlayerLogsInAsAGuest)
+{
+	Start({{TEXT("MaxAccountChecks"), TEXT("1")}, {TEXT("MaxHelloAccountChecks"), TEXT("1")}, {TEXT("HandshakeTimeoutSeconds"), TEXT("30")}});
+	FRawPeer& Guest = Welcomed("127.0.2.1");
+	FPlatformTime::AdvanceManualClock(10.0);
+	FRawPeer& Checked = Say("127.0.2.2", FString(), TEXT("u-1"));
+	ASSERT_TRUE(Pump([] { return Claims().Num() == 1; }));
+	Guest.QueueFrame(JoinNaming(TEXT("u-2")));
+	ASSERT_TRUE(Pump([&] { return Guest.Unsent() == 0; }));
+	Session->TickFrames(5, 0.001f);
+	// The guest's login time is up while the Hello's check still holds the one turn.
+	FPlatformTime::AdvanceManualClock(21.0);
+	AGameModeBase* GameMode = Session->GetServerWorld()->GetAuthGameMode();
+	ASSERT_TRUE(Pump([&] { return GameMode->GetNumPlayers() == 1; }));
+	Claims()[0].Answer(FUniqueNetIdRepl(TEXT("u-1")));
+	ASSERT_TRUE(Pump([&] { return Checked.FindFrame(EWire::Welcome) != nullptr; }));
+	Session->TickFrames(5, 0.001f);
+	EXPECT_EQ(Claims().Num(), 1);
+	EXPECT_FALSE(Guest.IsClosed());
+}
+
 TEST_F(NetAdmissionTest, ConnectionsThatComeAndGoBeforeTheyJoinAreSaidALineAnIntervalAndStartNoCheckThatOutlivesThem)
 {
 	Start({});
