@@ -819,22 +819,6 @@ namespace
 
 namespace
 {
-	// Lines of LogNetTraffic that contain a text.
-	struct FNetLineCount : public FOutputDevice
-	{
-		explicit FNetLineCount(const TCHAR* InText) : Text(InText) { GLog->AddOutputDevice(this); }
-		~FNetLineCount() override { GLog->RemoveOutputDevice(this); }
-		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName& Category) override
-		{
-			if (Category == FName(TEXT("LogNetTraffic")) && FString(Message).Contains(Text))
-			{
-				++Count;
-			}
-		}
-		FString Text;
-		int32 Count = 0;
-	};
-
 	// References to objects nobody has that fit one message after Head bytes (0 refs: as many as
 	// the size cap leaves); five bytes each.
 	int32 RefsFor(int64 Refs, int32 Head)
@@ -853,18 +837,18 @@ namespace
 		}
 	}
 
-	// Ticks the room until Done, timing each frame; the longest frame in which Handled moved, and
-	// each of those frames in order.
-	bool TimeHandling(FNetTestSession& Session, TFunctionRef<int32()> Handled, int32 Until, TArray<double>& Frames)
+	// Ticks the room until Handled reaches Until, timing each frame: each frame in which Handled
+	// moved, in order, once for each it moved by. False past a minute.
+	bool TimeHandling(FNetTestSession& Session, TFunctionRef<int64()> Handled, int64 Until, TArray<double>& Frames)
 	{
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
-		int32 Seen = Handled();
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+		int64 Seen = Handled();
 		while (Seen < Until && std::chrono::steady_clock::now() < Deadline)
 		{
 			const auto Start = std::chrono::steady_clock::now();
 			Session.Tick(0.001f);
 			const double Ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
-			for (const int32 Now = Handled(); Seen < Now; ++Seen)
+			for (const int64 Now = Handled(); Seen < Now; ++Seen)
 			{
 				Frames.Add(Ms);
 			}
@@ -875,8 +859,6 @@ namespace
 	void BM_MissingReferencesOnTheServer(benchmark::State& State)
 	{
 		const int32 Calls = int32(State.range(1));
-		// Every refusal its own line, so that each call's frame is told apart.
-		const VornicTests::FScopedSetting EveryLine(TEXT("/Script/Net.GameNetDriver"), TEXT("RefusalLogIntervalSeconds"), TEXT("0"));
 		FMemberRoom Room;
 		if (!Room.Start())
 		{
@@ -896,13 +878,14 @@ namespace
 		Head.WriteU32(Room.Session->GetServerNetDriver()->GetNetGUID(Refs));
 		Head.WriteString(TEXT("Server_Targets"));
 		const int32 Num = RefsFor(State.range(0), Head.Num());
-		FNetLineCount Refused(TEXT("remote call Server_Targets names more than"));
+		UGameNetDriver* Server = Room.Session->GetServerNetDriver();
 		TArray<double> Frames;
 		for (auto _ : State)
 		{
 			Frames.Reset();
-			const int32 RefusedBefore = Refused.Count;
-			const int32 TakenBefore = Refs->KnownTargetsOfCalls.Num();
+			// A call is handled once the server refused it or its actor took it.
+			const auto Handled = [&] { return Server->GetRefusedMessages() + Refs->KnownTargetsOfCalls.Num(); };
+			const int64 Before = Handled();
 			for (int32 Call = 0; Call < Calls; ++Call)
 			{
 				// New identities for every call: what one named is not the next one's.
@@ -910,7 +893,7 @@ namespace
 				WriteUnknownRefs(Message, 0x40000000u + uint32(Call) * uint32(Num), Num);
 				Room.Link()->Send(Message.GetBytes(), true);
 			}
-			if (!TimeHandling(*Room.Session, [&] { return Refused.Count - RefusedBefore + Refs->KnownTargetsOfCalls.Num() - TakenBefore; }, Calls, Frames))
+			if (!TimeHandling(*Room.Session, Handled, Before + Calls, Frames))
 			{
 				State.SkipWithError("The server did not handle the calls");
 				return;
@@ -1003,9 +986,6 @@ namespace
 		}
 		ANetTestRefs* Seen = Cast<ANetTestRefs>(Room.Viewer()->GetObjectFromNetGUID(Actor));
 		const int32 Num = RefsFor(State.range(0), 32);
-		// Every refusal its own line, so that each value's frame is told apart.
-		const VornicTests::FScopedSetting EveryLine(TEXT("/Script/Net.GameNetDriver"), TEXT("RefusalLogIntervalSeconds"), TEXT("0"));
-		FNetLineCount Refused(TEXT("(MaxMissingReferencesPerMessage)"));
 		TArray<double> Frames;
 		for (auto _ : State)
 		{
@@ -1014,9 +994,11 @@ namespace
 			{
 				Room.ServerLink()->Send(FViewerOfAHostileServer::Update(Actor, 0x40000000u + uint32(Value) * uint32(Num), Num, 0).GetBytes(), true);
 			}
-			// A value past the cap is refused with its line; one within it is read whole (then one
-			// value a run: its list is no longer empty).
-			if (!TimeHandling(*Room.Session, [&] { return FMath::Max(Refused.Count, Seen->Targets.Num() > 0 ? 1 : 0); }, Values, Frames))
+			// A value past the cap is refused; one within it is read whole (then one value a run: its
+			// list is no longer empty).
+			const int64 Before = Room.Viewer()->GetRefusedMessages();
+			const auto Handled = [&] { return FMath::Max<int64>(Room.Viewer()->GetRefusedMessages() - Before, Seen->Targets.Num() > 0 ? 1 : 0); };
+			if (!TimeHandling(*Room.Session, Handled, Values, Frames))
 			{
 				State.SkipWithError("The viewer did not handle the values");
 				return;

@@ -11,7 +11,10 @@
 // Two rows more run the churn from 512 addresses coming back with the proofs its busy answers gave,
 // to measure the guests' share against a churn that pays for its round trips as they do.
 // Each run fails unless the hold filled the table, the churn opened its connections at its rate and
-// every joiner came.
+// every joiner came. Apart, beside the same hold: one busy answer's proof shown again by 80
+// connections of its address, one after another, each kept open once welcomed
+// ("proof_replays_welcomed"); it fails unless the answer carried a proof and every replay was
+// answered.
 #include "CoreMinimal.h"
 #include "AdmissionBenchTypes.h"
 #include "Admission/RawViewerJoiner.h"
@@ -320,4 +323,87 @@ namespace
 	}
 }
 
+namespace
+{
+	void BM_ProofReplays(benchmark::State& State)
+	{
+		constexpr int32 Replays = 80;
+		ANetTestAccountGameMode::Claims.Reset();
+		FNetTestSession::FOptions Options = TcpServerOptions(0);
+		Options.Map = DescribeNetAccountMap();
+		FNetTestSession Session(Options);
+		UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
+		if (Driver == nullptr || Driver->GetConnectionCap() != AdmissionHold)
+		{
+			State.SkipWithError("The server did not start with its table");
+			return;
+		}
+		int32 Welcomed = 0;
+		for (auto _ : State)
+		{
+			FPlatformTime::DisableManualClock();
+			FAdmissionAttack Attack;
+			Attack.Port = Driver->GetListenPort();
+			Attack.FillHold(AdmissionHold);
+			// Ticks and pumps until Done holds (ten seconds at most).
+			const auto PumpUntil = [&](TFunctionRef<bool()> Done) {
+				const auto By = FAdmissionClock::now() + std::chrono::seconds(10);
+				while (!Done() && FAdmissionClock::now() < By)
+				{
+					for (std::unique_ptr<FRawPeer>& Peer : Attack.Hold)
+					{
+						Peer->Pump();
+					}
+					Session.Tick(0.001f);
+				}
+				return Done();
+			};
+			const auto Answered = [](const std::unique_ptr<FRawPeer>& Peer) {
+				FString Ignored;
+				return Peer->FindFrame(EWire::Welcome) != nullptr || Peer->IsClosed() || (Peer->Frames.Num() > 0 && IsBusyAnswer(Peer->Frames.Last(), Ignored));
+			};
+			if (!PumpUntil([&] { return Attack.HoldWelcomed() == AdmissionHold; }))
+			{
+				FPlatformTime::EnableManualClock();
+				State.SkipWithError("The hold did not fill the table");
+				return;
+			}
+			const std::string From = AdmissionAddress(70, 0);
+			std::unique_ptr<FRawPeer> First = Attack.Open(From);
+			FString Proof;
+			PumpUntil([&] { return First->Pump(), Answered(First); });
+			if (First->Frames.Num() == 0 || !IsBusyAnswer(First->Frames.Last(), Proof) || Proof.IsEmpty())
+			{
+				FPlatformTime::EnableManualClock();
+				State.SkipWithError("The first connection was not told the server is busy with a proof");
+				return;
+			}
+			First.reset();
+			std::vector<std::unique_ptr<FRawPeer>> Kept;
+			Welcomed = 0;
+			for (int32 Replay = 0; Replay < Replays; ++Replay)
+			{
+				std::unique_ptr<FRawPeer> Peer = std::make_unique<FRawPeer>();
+				Peer->Connect(Attack.Port, From.c_str());
+				Peer->QueueFrame(ShowingHelloMessage({TEXT("Name=Replay")}, Proof));
+				if (!PumpUntil([&] { return Peer->Pump(), Answered(Peer); }))
+				{
+					FPlatformTime::EnableManualClock();
+					State.SkipWithError("A replay was not answered");
+					return;
+				}
+				if (Peer->FindFrame(EWire::Welcome) != nullptr)
+				{
+					++Welcomed;
+					Kept.push_back(std::move(Peer));
+				}
+			}
+			FPlatformTime::EnableManualClock();
+		}
+		State.counters["replays"] = Replays;
+		State.counters["proof_replays_welcomed"] = Welcomed;
+	}
+}
+
+BENCHMARK(BM_ProofReplays)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ServerAdmission)->DenseRange(0, int(UE_ARRAY_COUNT(AdmissionCases)) - 1)->Unit(benchmark::kMillisecond)->Iterations(1);

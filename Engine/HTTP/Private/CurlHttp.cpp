@@ -168,12 +168,15 @@ namespace
 			return Instance;
 		}
 
-		void AddRequest(const TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>& Request)
+		// HostConnections: the connections to one host the requests may hold at once, as the
+		// setting reads when the request starts; those past it wait for a turn, in order.
+		void AddRequest(const TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>& Request, long HostConnections)
 		{
 			{
 				std::lock_guard<std::mutex> Lock(Mutex);
 				StartThreadLocked();
 				ToAdd.push_back(Request);
+				WantedHostConnections = HostConnections;
 			}
 			curl_multi_wakeup(Multi);
 		}
@@ -205,7 +208,6 @@ namespace
 			FGameThreadQueue::Num();
 			curl_global_init(CURL_GLOBAL_DEFAULT);
 			Multi = curl_multi_init();
-			curl_multi_setopt(Multi, CURLMOPT_MAX_HOST_CONNECTIONS, 16L);
 		}
 
 		~FCurlHttpThread()
@@ -245,8 +247,10 @@ namespace
 			std::vector<TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>> Adds;
 			std::vector<FCurlHttpRequest*> Cancels;
 			std::vector<FCurlHttpRequest*> Resumes;
+			long HostConnections = 0;
 			for (;;)
 			{
+				long Wanted = 0;
 				{
 					std::lock_guard<std::mutex> Lock(Mutex);
 					if (bStop)
@@ -256,6 +260,12 @@ namespace
 					Adds.swap(ToAdd);
 					Cancels.swap(ToCancel);
 					Resumes.swap(ToResume);
+					Wanted = WantedHostConnections;
+				}
+				if (Wanted != HostConnections)
+				{
+					HostConnections = Wanted;
+					curl_multi_setopt(Multi, CURLMOPT_MAX_HOST_CONNECTIONS, HostConnections);
 				}
 				for (const TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>& Request : Adds)
 				{
@@ -332,6 +342,7 @@ namespace
 		std::vector<TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>> ToAdd;
 		std::vector<FCurlHttpRequest*> ToCancel;
 		std::vector<FCurlHttpRequest*> ToResume;
+		long WantedHostConnections = 0;
 		std::unordered_map<CURL*, TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>> Running;
 		std::thread Thread;
 	};
@@ -342,6 +353,9 @@ namespace CurlHttpLimits
 	const TLimitSetting<double> HttpTimeout(TEXT("HTTP"), TEXT("HttpTimeout"), 180.0, 0.001);
 	const TLimitSetting<double> HttpConnectionTimeout(TEXT("HTTP"), TEXT("HttpConnectionTimeout"), 30.0, 0.001);
 	const TLimitSetting<int32> MaxRedirects(TEXT("HTTP"), TEXT("MaxRedirects"), 10, 0, 50);
+	// Connections to one host (name and port) open at once; a request past them waits for one to be
+	// free, in the order they came (a cancelled one leaves its place at once).
+	const TLimitSetting<int32> MaxConnectionsPerHost(TEXT("HTTP"), TEXT("MaxConnectionsPerHost"), 16, 1, 1024);
 	// One answer's status line and header lines (each answer of a redirect on its own), read as a
 	// transfer starts.
 	const TLimitSetting<int64> MaxAnswerHeaderBytes(TEXT("HTTP"), TEXT("MaxAnswerHeaderBytes"), 256 * 1024, 1);
@@ -701,7 +715,7 @@ bool FCurlHttpRequest::ProcessRequest()
 	FailureReason = EHttpFailureReason::None;
 	Status = EHttpRequestStatus::Processing;
 	FHttpModule::Get().GetHttpManager().AddRequest(AsShared());
-	FCurlHttpThread::Get().AddRequest(AsShared());
+	FCurlHttpThread::Get().AddRequest(AsShared(), long(CurlHttpLimits::MaxConnectionsPerHost.Get()));
 	return true;
 }
 

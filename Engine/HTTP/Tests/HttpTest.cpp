@@ -668,6 +668,31 @@ TEST_F(HttpTest, CancelRunningAndUnstartedRequests)
 	EXPECT_EQ(Idle->GetFailureReason(), EHttpFailureReason::Cancelled);
 }
 
+TEST_F(HttpTest, ConnectionsToOneHostFollowTheirSettingTheRestWaitingForTurnsThatCancelledOnesGiveUpAtOnce)
+{
+	const VornicTests::FScopedSetting Two(TEXT("HTTP"), TEXT("MaxConnectionsPerHost"), TEXT("2"));
+	constexpr int32 Count = 6;
+	TArray<FResult> Results;
+	Results.SetNum(Count);
+	TArray<FHttpRequestRef> Requests;
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		Requests.Add(MakeRequest(TEXT("GET"), Server.Url("/slow?ms=60000"), Results[Index]));
+		ASSERT_TRUE(Requests.Last()->ProcessRequest());
+	}
+	// Two at a time reach the server; each cancelled pair gives its turns to the next, in order.
+	for (int32 Turn = 0; Turn < Count / 2; ++Turn)
+	{
+		SCOPED_TRACE(Turn);
+		ASSERT_TRUE(PumpUntil([&] { return Server.Requests().size() >= size_t(2 * Turn + 2); }));
+		EXPECT_EQ(Server.Requests().size(), size_t(2 * Turn + 2));
+		Requests[2 * Turn]->CancelRequest();
+		Requests[2 * Turn + 1]->CancelRequest();
+		ASSERT_TRUE(PumpUntil([&] { return Results[2 * Turn].Calls == 1 && Results[2 * Turn + 1].Calls == 1; }));
+		EXPECT_EQ(Requests[2 * Turn]->GetFailureReason(), EHttpFailureReason::Cancelled);
+	}
+}
+
 TEST_F(HttpTest, RangeRequestGetsPartialContent)
 {
 	FResult Result;

@@ -2,6 +2,8 @@
 // remote calls and late-resolving references.
 #include "GameNetDriver.h"
 
+#include "AdmissionDoor.h"
+
 #include "Components/ActorComponent.h"
 #include "Components/SceneComponent.h"
 #include "Engine/ActorChannel.h"
@@ -368,9 +370,8 @@ namespace UE::Net::Private
 		TMap<uint32, TUniquePtr<FGameActorChannel>> Channels;
 		bool bHelloReceived = false;
 		// The client's Join arrived; its login waits for the game mode's check of its account while
-		// that runs.
+		// that runs (its visit's check, at the admission door).
 		bool bJoinRequested = false;
-		bool bAccountCheckRunning = false;
 		bool bJoined = false;
 		bool bClosing = false;
 		// Server: when a client that has sent no Hello, or has not joined, by then is refused
@@ -382,11 +383,13 @@ namespace UE::Net::Private
 		// Server: the account the player logged in with (empty: a guest).
 		FString AccountId;
 		// Server: what the Hello showed of an earlier busy answer, and the check of the account it
-		// named: running, or done with the id it confirmed (empty: a guest), which the Join then takes.
+		// named, once done: the id it confirmed (empty: a guest), which the Join then takes.
 		FString HelloProof;
-		bool bHelloCheckRunning = false;
 		bool bHelloAccountChecked = false;
 		FString HelloAccountId;
+		// Server: what the connection holds at the admission door (its place, its account check),
+		// given back when it closes.
+		FAdmissionVisit Visit;
 		// What the link gave at its last read and is not handled yet, and whether the link was still
 		// open then.
 		FNetInbox Inbox;
@@ -449,14 +452,16 @@ namespace UE::Net::Private
 		FNetReadLimits ReadLimits;
 		bool bListening = false;
 		bool bReportedLoss = false;
-		// Server: checks of accounts that Hellos named, running.
-		int32 HelloChecksRunning = 0;
+		// Server: the door that admits connections, with their places, proofs and account checks.
+		FAdmissionDoor Door;
 		// The connection whose message was the last one handled; the next tick's turns begin after it.
 		TWeakObjectPtr<UGameNetConnection> LastTurn;
 		// Calls of this side's own code that could not go (no owning connection): when their last
 		// line went (engine clock; negative: none yet) and those since, which the next line counts.
 		double RefusedCallLoggedAt = -1.0;
 		int32 UnloggedRefusedCalls = 0;
+		// Messages refused from peers so far, logged or not.
+		int64 RefusedMessages = 0;
 		// Server: what every connection shares of the objects it replicates, by identity.
 		// Held by pointer: a state stays where it is while the tables grow under a nested update.
 		TMap<uint32, TUniquePtr<FSharedRepState>> SharedStates;
@@ -1555,6 +1560,8 @@ void UGameNetConnection::Close()
 	if (NetState != nullptr)
 	{
 		NetState->bClosing = true;
+		// What it held at the door goes the moment it closes; its socket may still send its last bytes.
+		NetState->Visit.Leave();
 	}
 	State = USOCK_Closed;
 }
@@ -1703,6 +1710,7 @@ namespace GameNetDriverLimits
 	const TLimitSetting<double> HandshakeTimeoutSeconds(Section, TEXT("HandshakeTimeoutSeconds"), Defaults.HandshakeTimeoutSeconds, 0.0, 3600.0);
 	const TLimitSetting<double> HelloTimeoutSeconds(Section, TEXT("HelloTimeoutSeconds"), Defaults.HelloTimeoutSeconds, 0.0, 3600.0);
 	const TLimitSetting<int32> MaxPlayersPerAddress(Section, TEXT("MaxPlayersPerAddress"), Defaults.MaxPlayersPerAddress, 0, 65535);
+	const TLimitSetting<int32> MaxAccountChecks(Section, TEXT("MaxAccountChecks"), Defaults.MaxAccountChecks, 0, 65536);
 	const TLimitSetting<int32> MaxHelloAccountChecks(Section, TEXT("MaxHelloAccountChecks"), Defaults.MaxHelloAccountChecks, 0, 65536);
 	const TLimitSetting<int32> BusyRetries(Section, TEXT("BusyRetries"), Defaults.BusyRetries, 0, 16);
 	const TLimitSetting<double> BusyRetrySeconds(Section, TEXT("BusyRetrySeconds"), Defaults.BusyRetrySeconds, 0.0, 600.0);
@@ -1727,6 +1735,7 @@ void UGameNetDriver::ReadDriverLimits()
 	Limits.HandshakeTimeoutSeconds = HandshakeTimeoutSeconds.Get();
 	Limits.HelloTimeoutSeconds = HelloTimeoutSeconds.Get();
 	Limits.MaxPlayersPerAddress = MaxPlayersPerAddress.Get();
+	Limits.MaxAccountChecks = MaxAccountChecks.Get();
 	Limits.MaxHelloAccountChecks = MaxHelloAccountChecks.Get();
 	Limits.BusyRetries = BusyRetries.Get();
 	Limits.BusyRetrySeconds = BusyRetrySeconds.Get();
@@ -1737,6 +1746,10 @@ void UGameNetDriver::ReadDriverLimits()
 	Limits.RefusalLogIntervalSeconds = RefusalLogIntervalSeconds.Get();
 	Limits.MaxLoggedNameChars = MaxLoggedNameChars.Get();
 	Limits.MaxServerActorBytes = MaxServerActorBytes.Get();
+	FAdmissionLimits& Door = DriverState->Door.Limits;
+	Door.MaxChecks = Limits.MaxAccountChecks;
+	Door.MaxHelloChecks = Limits.MaxHelloAccountChecks;
+	Door.LogIntervalSeconds = Limits.RefusalLogIntervalSeconds;
 }
 
 UGameNetDriver::~UGameNetDriver()
@@ -1760,6 +1773,16 @@ void UGameNetDriver::SetDefaultDriverClass(UClass* DriverClass)
 UClass* UGameNetDriver::GetDefaultDriverClass()
 {
 	return GDefaultDriverClass != nullptr ? GDefaultDriverClass : UIpNetDriver::StaticClass();
+}
+
+FAdmissionDoor& UGameNetDriver::GetAdmissionDoor() const
+{
+	return DriverState->Door;
+}
+
+int64 UGameNetDriver::GetRefusedMessages() const
+{
+	return DriverState != nullptr ? DriverState->RefusedMessages : 0;
 }
 
 uint32 UGameNetDriver::GetNetGUID(const UObject* Object) const
@@ -1942,7 +1965,8 @@ void UGameNetDriver::AcceptLink(TUniquePtr<FNetLink> Link)
 	Connection->NetState->HelloDeadline = Limits.HelloTimeoutSeconds > 0.0 ? Now + Limits.HelloTimeoutSeconds : 0.0;
 	Connection->NetState->JoinDeadline = Limits.HandshakeTimeoutSeconds > 0.0 ? Now + Limits.HandshakeTimeoutSeconds : 0.0;
 	ClientConnections.Add(Connection);
-	UE_LOG(LogNetTraffic, Log, TEXT("New connection from %s"), *Connection->LowLevelGetRemoteAddress(true));
+	DriverState->Door.Arrive(Connection->NetState->Visit, Connection, Connection->Link->GetAddressGroup());
+	DriverState->Door.SayArrival(Connection->LowLevelGetRemoteAddress(true));
 }
 
 bool UGameNetDriver::HasJoined(const UGameNetConnection* Connection) const
@@ -2104,6 +2128,7 @@ void UGameNetDriver::TickDispatch(float DeltaTime)
 		}
 	}
 	FDriverAccess::HandleMessagesInTurns(this, S, Connections);
+	S.Door.Tick();
 	for (UGameNetConnection* Connection : Connections)
 	{
 		const bool bOpen = FDriverAccess::IsLinkOpen(Connection);
@@ -2251,6 +2276,7 @@ FString FDriverAccess::LoggedName(const UGameNetDriver* Driver, const FString& N
 
 void FDriverAccess::LogRefusal(UGameNetDriver* Driver, UNetConnection* Connection, ELogVerbosity::Type Verbosity, const FString& What)
 {
+	++Driver->DriverState->RefusedMessages;
 	UGameNetConnection* Game = Cast<UGameNetConnection>(Connection);
 	FNetConnectionState* CS = Game != nullptr ? Game->NetState : nullptr;
 	const double Now = FPlatformTime::Seconds();
@@ -2323,13 +2349,8 @@ void FDriverAccess::CloseClient(UGameNetDriver* Driver, UGameNetConnection* Conn
 	{
 		return;
 	}
-	UE_LOG(LogNetTraffic, Log, TEXT("Closing the connection of %s: %s"), *Connection->LowLevelGetRemoteAddress(true), *Reason);
+	Driver->DriverState->Door.SayDeparture(Connection->LowLevelGetRemoteAddress(true), Reason, Connection->NetState->bJoined);
 	Driver->ClientConnections.Remove(Connection);
-	if (Connection->NetState->bHelloCheckRunning)
-	{
-		Connection->NetState->bHelloCheckRunning = false;
-		--Driver->DriverState->HelloChecksRunning;
-	}
 	Connection->Close();
 	APlayerController* PC = Connection->PlayerController;
 	UWorld* World = Driver->GetWorld();
@@ -2366,12 +2387,17 @@ void FDriverAccess::CheckJoinDeadline(UGameNetDriver* Driver, UGameNetConnection
 	{
 		return;
 	}
-	else if (CS.bAccountCheckRunning)
+	else if (CS.bJoinRequested && Driver->DriverState->Door.IsChecking(CS.Visit))
 	{
-		// The client joined in time; the server's own check of its account ends here, unconfirmed.
+		// The client joined in time; the server's own check of its account ends here, unconfirmed. A
+		// check still waiting for its turn is never started; one running was given the same time: its
+		// request ends now on its own, and says why.
 		UE_LOG(LogNetTraffic, Log, TEXT("The account check of %s did not end by its login deadline; it logs in without a confirmed account"),
 			*Connection->LowLevelGetRemoteAddress(true));
-		CS.bAccountCheckRunning = false;
+		if (Driver->DriverState->Door.IsWaiting(CS.Visit))
+		{
+			Driver->DriverState->Door.EndCheck(CS.Visit);
+		}
 		FinishJoin(Driver, Connection, FUniqueNetIdRepl());
 		return;
 	}
@@ -2540,13 +2566,32 @@ namespace
 		}
 		return Joined >= Driver.GetLimits().MaxPlayersPerAddress;
 	}
+
+	// What starts the game mode's check of the account a Hello or Join of Connection names, when its
+	// turn at the door comes, with the time its login has left then.
+	FAdmissionDoor::FStartCheck StartCheckOf(UGameNetDriver* Driver, UGameNetConnection* Connection, const FJoiningAccount& Account)
+	{
+		return [Driver, Connection, Id = Account.Id, Token = Account.Token](FAdmissionDoor::FOnChecked OnChecked) -> TFunction<void()> {
+			UWorld* World = Driver->GetWorld();
+			AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+			if (GameMode == nullptr)
+			{
+				OnChecked(FUniqueNetIdRepl());
+				return TFunction<void()>();
+			}
+			const double Deadline = Connection->NetState->JoinDeadline;
+			const double TimeLimit = Deadline > 0.0 ? FMath::Max(Deadline - FPlatformTime::Seconds(), 0.001) : 0.0;
+			return GameMode->CheckJoiningAccount(Id, Token, TimeLimit, MoveTemp(OnChecked));
+		};
+	}
 }
 
 void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, EMsg Type, FNetReader& Reader)
 {
-	(void)S;
 	UWorld* World = Driver->GetWorld();
 	FNetConnectionState& CS = *Connection->NetState;
+	// The door's lines of refused Hellos: one an interval, with the count since the last.
+	FAdmissionDoor& Door = S.Door;
 	if (Type == EMsg::Hello && !CS.bHelloReceived)
 	{
 		CS.bHelloReceived = true;
@@ -2562,7 +2607,7 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 		const uint32 LocalVersion = FNetworkVersion::GetLocalNetworkVersion();
 		if (!FNetworkVersion::IsNetworkCompatible(LocalVersion, RemoteVersion))
 		{
-			UE_LOG(LogNetTraffic, Warning, TEXT("Refused a client of network version %u (this server: %u)"), RemoteVersion, LocalVersion);
+			Door.SayRefusal(ELogVerbosity::Warning, FString::Printf(TEXT("Refused a client of network version %u (this server: %u)"), RemoteVersion, LocalVersion));
 			SendFailure(Connection, RemoteVersion < LocalVersion ? ENetworkFailure::OutdatedClient : ENetworkFailure::OutdatedServer,
 				FString::Printf(TEXT("Incompatible network version: client %u, server %u"), RemoteVersion, LocalVersion));
 			Connection->Close();
@@ -2570,8 +2615,8 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 		}
 		if (!bWithinCaps)
 		{
-			UE_LOG(LogNetTraffic, Warning, TEXT("Refused a client whose login has more than %d options or one of more than %d characters"), Driver->GetLimits().MaxLoginOptions,
-				Driver->GetLimits().MaxLoginOptionChars);
+			Door.SayRefusal(ELogVerbosity::Warning, FString::Printf(TEXT("Refused a client whose login has more than %d options or one of more than %d characters"),
+				Driver->GetLimits().MaxLoginOptions, Driver->GetLimits().MaxLoginOptionChars));
 			SendFailure(Connection, ENetworkFailure::FailureReceived, TEXT("The login has too many options or too long a one"));
 			Connection->Close();
 			return;
@@ -2594,7 +2639,7 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 		}
 		if (!Error.IsEmpty())
 		{
-			UE_LOG(LogNetTraffic, Log, TEXT("PreLogin refused a client: %s"), *Error);
+			Door.SayRefusal(ELogVerbosity::Log, TEXT("PreLogin refused a client: ") + Error);
 			SendFailure(Connection, ENetworkFailure::FailureReceived, Error);
 			Connection->Close();
 			return;
@@ -2609,42 +2654,36 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 			CS.HelloProof = CS.HelloProof.Len() <= MaxReturnProofChars ? CS.HelloProof : FString();
 			if (!ReadJoiningAccount(Reader, Account))
 			{
-				UE_LOG(LogNetTraffic, Warning, TEXT("A client's Hello could not be read; closing its connection"));
+				Door.SayRefusal(ELogVerbosity::Warning, TEXT("A client's Hello could not be read; closing its connection"));
 				Connection->Close();
 				return;
 			}
 		}
-		if (GameMode == nullptr || Account.Id.IsEmpty() || S.HelloChecksRunning >= Driver->GetLimits().MaxHelloAccountChecks)
+		if (!CS.bLinkOpen)
 		{
-			AdmitHello(Driver, Connection, false);
+			// Its peer went with its Hello: nothing is started for it, and it closes this tick.
 			return;
 		}
-		const TWeakObjectPtr<UGameNetDriver> WeakDriver(Driver);
-		const TWeakObjectPtr<UGameNetConnection> WeakConnection(Connection);
-		CS.bHelloCheckRunning = true;
-		++S.HelloChecksRunning;
-		const double Now = FPlatformTime::Seconds();
-		GameMode->CheckJoiningAccount(Account.Id, Account.Token, CS.JoinDeadline > 0.0 ? CS.JoinDeadline - Now : 0.0, [WeakDriver, WeakConnection](const FUniqueNetIdRepl& UniqueId) {
-			UGameNetDriver* Owner = WeakDriver.Get();
-			UGameNetConnection* Client = WeakConnection.Get();
-			if (Owner != nullptr && Client != nullptr && Client->Driver == Owner && Owner->ClientConnections.Contains(Client) && Client->NetState->bHelloCheckRunning)
-			{
-				Client->NetState->bHelloCheckRunning = false;
-				--Owner->DriverState->HelloChecksRunning;
-				Client->NetState->bHelloAccountChecked = true;
-				Client->NetState->HelloAccountId = UniqueId.IsValid() ? UniqueId.ToString() : FString();
-				AdmitHello(Owner, Client, UniqueId.IsValid());
-			}
-		});
+		// The door answers the check while the connection is there (it leaves the door when it closes,
+		// its check cancelled).
+		const bool bNamesAccount = GameMode != nullptr && !Account.Id.IsEmpty();
+		if (!bNamesAccount || !Door.CheckAtHello(CS.Visit, StartCheckOf(Driver, Connection, Account), [Driver, Connection](const FUniqueNetIdRepl& UniqueId) {
+				Connection->NetState->bHelloAccountChecked = true;
+				Connection->NetState->HelloAccountId = UniqueId.IsValid() ? UniqueId.ToString() : FString();
+				AdmitHello(Driver, Connection, UniqueId.IsValid());
+			}))
+		{
+			AdmitHello(Driver, Connection, false);
+		}
 		return;
 	}
 	// A Join follows the Welcome: while the Hello's account is checked the connection holds no place.
-	if (Type == EMsg::Join && CS.bHelloReceived && !CS.bHelloCheckRunning && !CS.bJoinRequested)
+	if (Type == EMsg::Join && CS.bHelloReceived && !Door.IsChecking(CS.Visit) && !CS.bJoinRequested)
 	{
 		StartJoin(Driver, Connection, Reader);
 		return;
 	}
-	UE_LOG(LogNetTraffic, Warning, TEXT("Unexpected message %d from a client; closing its connection"), static_cast<int32>(Type));
+	Door.SayRefusal(ELogVerbosity::Warning, FString::Printf(TEXT("Unexpected message %d from a client; closing its connection"), static_cast<int32>(Type)));
 	Connection->Close();
 }
 
@@ -2670,15 +2709,30 @@ void FDriverAccess::AdmitHello(UGameNetDriver* Driver, UGameNetConnection* Conne
 			}
 		}
 	}
+	FAdmissionDoor& Door = Driver->DriverState->Door;
+	FAdmissionVisit* GivesWay = nullptr;
+	FString GiveWayProof;
 	FString Proof;
-	if (!Driver->TakePlace(Connection, bVouched, CS.HelloProof, Proof))
+	if (!Door.TakePlace(CS.Visit, bVouched, CS.HelloProof, GivesWay, GiveWayProof, Proof))
 	{
 		if (Connection->Link->IsOpen())
 		{
 			Connection->Link->Send(Driver->BusyAnswer(Proof), true);
 		}
+		Door.SayTurnedAway(Connection->LowLevelGetRemoteAddress(true), TEXT("and none gives way"));
 		Driver->CloseConnection(Connection, TEXT("the server had no place for it (told the server is busy)"));
 		return;
+	}
+	if (UGameNetConnection* Guest = GivesWay != nullptr ? GivesWay->GetConnection() : nullptr)
+	{
+		const FString Why = GivesWay->GetStanding() < CS.Visit.GetStanding()
+			? FString(TEXT("a newcomer that showed more took its place (told the server is busy)"))
+			: FString::Printf(TEXT("it had not joined %.0f s after it took its place, and a newcomer took it (told the server is busy)"), Door.Limits.FairJoinSeconds);
+		if (Guest->Link)
+		{
+			Guest->Link->Send(Driver->BusyAnswer(GiveWayProof), true);
+		}
+		Driver->CloseConnection(Guest, Why);
 	}
 	const UWorld* World = Driver->GetWorld();
 	const AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
@@ -2719,21 +2773,11 @@ void FDriverAccess::StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connec
 		FinishJoin(Driver, Connection, FUniqueNetIdRepl());
 		return;
 	}
-	// The check may answer frames later; the connection or the driver may be gone by then, and it
-	// has until the login deadline (which ends it unconfirmed when it has not answered).
-	const TWeakObjectPtr<UGameNetDriver> WeakDriver(Driver);
-	const TWeakObjectPtr<UGameNetConnection> WeakConnection(Connection);
-	CS.bAccountCheckRunning = true;
-	const double TimeLimit = CS.JoinDeadline > 0.0 ? CS.JoinDeadline - Now : 0.0;
-	GameMode->CheckJoiningAccount(Account.Id, Account.Token, TimeLimit, [WeakDriver, WeakConnection](const FUniqueNetIdRepl& UniqueId) {
-		UGameNetDriver* Owner = WeakDriver.Get();
-		UGameNetConnection* Client = WeakConnection.Get();
-		if (Owner != nullptr && Client != nullptr && Client->Driver == Owner && Owner->ClientConnections.Contains(Client) && Client->NetState->bAccountCheckRunning)
-		{
-			Client->NetState->bAccountCheckRunning = false;
-			FinishJoin(Owner, Client, UniqueId);
-		}
-	});
+	// The check may answer frames later (or wait for its turn at the door first); it has until the
+	// login deadline (which ends it unconfirmed when it has not answered), and ends with the
+	// connection when that goes first.
+	Driver->DriverState->Door.CheckAtJoin(CS.Visit, StartCheckOf(Driver, Connection, Account),
+		[Driver, Connection](const FUniqueNetIdRepl& UniqueId) { FinishJoin(Driver, Connection, UniqueId); });
 }
 
 void FDriverAccess::FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, const FUniqueNetIdRepl& UniqueId)
@@ -2789,6 +2833,7 @@ void FDriverAccess::FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Conne
 	Connection->OwningActor = PC;
 	Connection->State = USOCK_Open;
 	CS.bJoined = true;
+	Driver->DriverState->Door.Joined(CS.Visit);
 	CS.AccountId = UniqueId.ToString();
 	UE_LOG(LogNetTraffic, Log, TEXT("Join succeeded: %s"), *PC->GetName());
 }

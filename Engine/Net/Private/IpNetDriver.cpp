@@ -1,6 +1,8 @@
 // The TCP transport on Asio, polled from the game thread.
 #include "IpNetDriver.h"
 
+#include "AdmissionDoor.h"
+#include "LinkedQueue.h"
 #include "NetBuffer.h"
 #include "NetLog.h"
 #include "NetMessages.h"
@@ -8,14 +10,11 @@
 #include <boost/asio.hpp>
 
 #include "HAL/PlatformTime.h"
-#include "Misc/Guid.h"
 #include "Misc/LimitSetting.h"
-#include "Misc/SecureHash.h"
 #include "Templates/Casts.h"
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <poll.h>
 #include <string>
@@ -31,7 +30,7 @@ namespace UE::Net::Private
 	{
 		// Places: connections welcomed at once (players, and newcomers loading the map). A newcomer
 		// takes a place only once its Hello has passed its checks, by what it showed there
-		// (UIpNetDriver::TakePlace says the order); one that finds none is told the server is busy.
+		// (FAdmissionDoor::TakePlace says the order); one that finds none is told the server is busy.
 		int32 MaxConnections = 0;
 		// Sockets that hold no place: accepted and silent, whose Hello's account is being checked, or
 		// still sending their last bytes. A newcomer that finds them all taken (or every socket the
@@ -77,45 +76,31 @@ namespace UE::Net::Private
 	};
 
 	class FTcpLink;
-
-	// Links in the order they joined the list, each in one list at most; a link leaves its list in
-	// constant time, so that who gives way is found at a list's head without a look at the others.
-	struct FLinkQueue
+	// The door's list of a link.
+	struct FDoorLinkOf
 	{
-		FTcpLink* Head = nullptr;
-		FTcpLink* Tail = nullptr;
-		void PushBack(FTcpLink* Link);
-		void Remove(FTcpLink* Link);
+		static TQueueLink<FTcpLink>& Get(FTcpLink& Link);
 	};
-
-	// What a placed link showed at its Hello, from the least to the most.
-	enum class EStanding : uint8
-	{
-		Anonymous,
-		Proven,
-		Vouched,
-	};
+	using FLinkQueue = TLinkedQueue<FTcpLink, FDoorLinkOf>;
 
 	// What the links of one driver share: its limits, the bytes their unfinished messages hold
-	// together, the accepted sockets (links and closing sockets) by address group, the links that
-	// hold a place, and the lists by which one gives way: the door's links in their order of
-	// arrival, and the placed guests of each standing in the order they were placed.
+	// together, the accepted sockets (links and closing sockets) by address group, and the door's
+	// links in their order of arrival (of which the silent one that came first gives way). The
+	// places they hold are the admission door's (FAdmissionDoor).
 	struct FTcpShared
 	{
 		FTcpLimits Limits;
 		int64 UnfinishedBytes = 0;
 		int32 AcceptedSockets = 0;
-		int32 PlacedLinks = 0;
 		TMap<FString, int32> SocketsByAddress;
 		TArray<TUniquePtr<FClosingSocket>> Closing;
 		FLinkQueue Door;
-		FLinkQueue Guests[2];
 		// Counts the accepted links in their order of arrival.
 		uint64 NextSerial = 1;
 
 		bool AreSocketsFull() const { return Limits.MaxSockets > 0 && AcceptedSockets >= Limits.MaxSockets; }
-		bool IsDoorFull() const { return Limits.MaxDoorConnections > 0 && AcceptedSockets - PlacedLinks >= Limits.MaxDoorConnections; }
-		bool ArePlacesFull() const { return Limits.MaxConnections > 0 && PlacedLinks >= Limits.MaxConnections; }
+		// Whether the sockets that hold none of the Placed places fill the door.
+		bool IsDoorFull(int32 Placed) const { return Limits.MaxDoorConnections > 0 && AcceptedSockets - Placed >= Limits.MaxDoorConnections; }
 		bool AddressIsFull(const FString& Address) const
 		{
 			const int32* Count = SocketsByAddress.Find(Address);
@@ -145,12 +130,6 @@ namespace UE::Net::Private
 		std::shared_ptr<FTcpShared> Shared = std::make_shared<FTcpShared>();
 		// Whether the log said that a newcomer waits for a descriptor no connection could free.
 		bool bSaidNoDescriptor = false;
-		// The key of the proofs of a round trip this driver hands out with its busy answers, drawn
-		// from the system's random source when the driver is made.
-		uint8 ProofKey[32] = {};
-		// When the last line of newcomers turned away went, and those turned away since.
-		double RefusalLoggedAt = -1.0;
-		int32 UnloggedRefusals = 0;
 	};
 
 	namespace
@@ -179,7 +158,7 @@ namespace UE::Net::Private
 			AcceptedAt = FPlatformTime::Seconds();
 			Shared->AddSocket(Address);
 			bCounted = true;
-			Shared->Door.PushBack(this);
+			Shared->Door.PushBack(*this);
 			boost::system::error_code Ec;
 			Socket.non_blocking(true, Ec);
 			Socket.set_option(tcp::no_delay(true), Ec);
@@ -297,7 +276,7 @@ namespace UE::Net::Private
 
 		void Close() override
 		{
-			LeavePlace();
+			LeaveQueue();
 			if (Socket.is_open())
 			{
 				if (bConnected && GetQueuedSendBytes() > 0 && Shared->Limits.CloseFlushSeconds > 0.0)
@@ -326,54 +305,19 @@ namespace UE::Net::Private
 
 		// Whether the link still counts among the driver's sockets.
 		bool IsCounted() const { return bCounted; }
-		// When the server accepted the link, and when it took its place (engine clock).
+		// When the server accepted the link (engine clock).
 		double GetAcceptedAt() const { return AcceptedAt; }
-		double GetPlacedAt() const { return PlacedAt; }
 		// Whether the peer has sent a whole message (a viewer's first is its Hello).
 		bool HasDelivered() const { return bDelivered; }
-		bool IsPlaced() const { return bPlaced; }
-		EStanding GetStanding() const { return Standing; }
 		// The server's connection of the link, set as the driver accepts it.
 		UGameNetConnection* Owner = nullptr;
-		// The list the link is in (none: null) and its neighbours there.
-		FLinkQueue* Queue = nullptr;
-		FTcpLink* Prev = nullptr;
-		FTcpLink* Next = nullptr;
+		// Its place in the door's list.
+		TQueueLink<FTcpLink> DoorLink;
 
-		// Leaves the door for a place of its standing; a guest joins its standing's list.
-		void TakePlace(EStanding InStanding)
-		{
-			LeaveQueue();
-			bPlaced = true;
-			Standing = InStanding;
-			PlacedAt = FPlatformTime::Seconds();
-			++Shared->PlacedLinks;
-			if (Standing != EStanding::Vouched)
-			{
-				Shared->Guests[static_cast<int32>(Standing)].PushBack(this);
-			}
-		}
-		// Leaves the list it is in (its place, if it holds one, stays its own).
-		void LeaveQueue()
-		{
-			if (Queue != nullptr)
-			{
-				Queue->Remove(this);
-			}
-		}
+		// Leaves the door's list.
+		void LeaveQueue() { FLinkQueue::Leave(*this); }
 
 	private:
-		// The place goes the moment the link closes; its socket may still send its last bytes.
-		void LeavePlace()
-		{
-			LeaveQueue();
-			if (bPlaced)
-			{
-				bPlaced = false;
-				--Shared->PlacedLinks;
-			}
-		}
-
 		void CheckConnectTimeout()
 		{
 			if (bOpen && !bConnected && std::chrono::steady_clock::now() > Deadline)
@@ -523,30 +467,13 @@ namespace UE::Net::Private
 		bool bConnected = false;
 		bool bCounted = false;
 		bool bDelivered = false;
-		bool bPlaced = false;
-		EStanding Standing = EStanding::Anonymous;
-		double PlacedAt = 0.0;
 		std::chrono::steady_clock::time_point Deadline;
 		std::shared_ptr<bool> AliveFlag = std::make_shared<bool>(true);
 	};
 
-	void FLinkQueue::PushBack(FTcpLink* Link)
+	TQueueLink<FTcpLink>& FDoorLinkOf::Get(FTcpLink& Link)
 	{
-		Link->LeaveQueue();
-		Link->Queue = this;
-		Link->Prev = Tail;
-		Link->Next = nullptr;
-		(Tail != nullptr ? Tail->Next : Head) = Link;
-		Tail = Link;
-	}
-
-	void FLinkQueue::Remove(FTcpLink* Link)
-	{
-		(Link->Prev != nullptr ? Link->Prev->Next : Head) = Link->Next;
-		(Link->Next != nullptr ? Link->Next->Prev : Tail) = Link->Prev;
-		Link->Queue = nullptr;
-		Link->Prev = nullptr;
-		Link->Next = nullptr;
+		return Link.DoorLink;
 	}
 
 	namespace
@@ -649,21 +576,13 @@ namespace IpNetDriverLimits
 	// (a viewer's Hello follows its connection within a round trip).
 	const TLimitSetting<double> HelloGraceSeconds(Section, TEXT("HelloGraceSeconds"), 1.0, 0.0, 60.0);
 	// Seconds a guest's place is its own once taken (a player's map load): past them, the guest that
-	// has not joined gives way to a newcomer of its standing (UIpNetDriver::TakePlace).
+	// has not joined gives way to a newcomer of its standing (FAdmissionDoor::TakePlace).
 	const TLimitSetting<double> FairJoinSeconds(Section, TEXT("FairJoinSeconds"), 20.0, 0.0, 3600.0);
 	// Seconds a proof of a round trip handed out with a busy answer stays good (longer than a viewer's
-	// tries take together).
+	// tries take together), and the proofs told apart once shown: the last this many handed out (a
+	// churn that is handed more within their time makes the older ones count for none).
 	const TLimitSetting<double> ReturnProofSeconds(Section, TEXT("ReturnProofSeconds"), 60.0, 0.0, 3600.0);
-
-	// The keyed hash a proof of a round trip carries: of when it was issued and the address group.
-	FString ProofSignature(const uint8 (&Key)[32], int64 Issued, const FString& Group)
-	{
-		const FString Signed = FString::Printf(TEXT("%lld|%s"), static_cast<long long>(Issued), *Group);
-		const FTCHARToUTF8 Utf8(*Signed);
-		uint8 Hash[FSHA1::DigestSize];
-		FSHA1::HMACBuffer(Key, sizeof(Key), Utf8.Get(), Utf8.Length(), Hash);
-		return BytesToHexLower(Hash, 16);
-	}
+	const TLimitSetting<int32> RememberedProofs(Section, TEXT("RememberedProofs"), 65536, 1, 1 << 24);
 
 	// The connections the open-file limit leaves room for (0: no limit).
 	int32 DescriptorCap()
@@ -699,13 +618,6 @@ FString UIpNetDriver::AddressGroupOf(const FString& Address)
 UIpNetDriver::UIpNetDriver()
 {
 	Sockets = new FIpDriverSockets();
-	// Two random GUIDs (the system's random source) key the proofs of a round trip.
-	for (int32 Half = 0; Half < 2; ++Half)
-	{
-		const FGuid Random = FGuid::NewGuid();
-		const uint32 Words[4] = {Random.A, Random.B, Random.C, Random.D};
-		std::memcpy(Sockets->ProofKey + 16 * Half, Words, 16);
-	}
 }
 
 UIpNetDriver::~UIpNetDriver()
@@ -842,6 +754,11 @@ void UIpNetDriver::ReadLimits()
 	Limits.MaxUnfinishedBytes = IpNetDriverLimits::MaxUnfinishedMessageBytes.Get();
 	Limits.MaxReceiveBytes = IpNetDriverLimits::MaxReceiveBytesPerTick.Get();
 	Limits.CloseFlushSeconds = IpNetDriverLimits::CloseFlushSeconds.Get();
+	FAdmissionLimits& Admission = GetAdmissionDoor().Limits;
+	Admission.MaxPlaces = Limits.MaxConnections;
+	Admission.FairJoinSeconds = IpNetDriverLimits::FairJoinSeconds.Get();
+	Admission.ProofSeconds = IpNetDriverLimits::ReturnProofSeconds.Get();
+	Admission.MaxProofs = IpNetDriverLimits::RememberedProofs.Get();
 }
 
 void UIpNetDriver::LowLevelTick()
@@ -865,7 +782,7 @@ void UIpNetDriver::LowLevelTick()
 		FTcpShared& Shared = *Sockets->Shared;
 		// A newcomer waits: it is taken once the door has room for it (else it stays in the listen
 		// queue, the others behind it in the order they came).
-		if (Shared.AreSocketsFull() || Shared.IsDoorFull())
+		if (Shared.AreSocketsFull() || Shared.IsDoorFull(GetAdmissionDoor().GetPlaced()))
 		{
 			if (!MakeDoorRoom())
 			{
@@ -921,7 +838,8 @@ void UIpNetDriver::LowLevelTick()
 			Socket.write_some(asio::buffer(Framed.GetData(), Framed.Num()), Ec);
 			Socket.shutdown(tcp::socket::shutdown_both, Ec);
 			Socket.close(Ec);
-			RefuseArrival(RemoteText, Group, TEXT("as many as one address may hold"));
+			GetAdmissionDoor().SayTurnedAway(RemoteText,
+				FString::Printf(TEXT("%d from that address, as many as one address may hold"), Shared.SocketsByAddress.FindRef(Group)));
 			continue;
 		}
 		TUniquePtr<FTcpLink> Link = MakeUnique<FTcpLink>(Sockets->Shared, std::move(Socket), RemoteText, Group);
@@ -930,24 +848,6 @@ void UIpNetDriver::LowLevelTick()
 		AcceptLink(MoveTemp(Link));
 		Accepted->Owner = ClientConnections.Num() > Before ? Cast<UGameNetConnection>(ClientConnections.Last()) : nullptr;
 	}
-}
-
-void UIpNetDriver::RefuseArrival(const FString& Remote, const FString& Address, const TCHAR* Why)
-{
-	// One line a refusal interval, with the count of those since the last.
-	++Sockets->UnloggedRefusals;
-	const double Now = FPlatformTime::Seconds();
-	const double Interval = GetLimits().RefusalLogIntervalSeconds;
-	if (Sockets->RefusalLoggedAt >= 0.0 && Interval > 0.0 && Now - Sockets->RefusalLoggedAt < Interval)
-	{
-		return;
-	}
-	const FTcpShared& Shared = *Sockets->Shared;
-	const FString Since = Sockets->UnloggedRefusals > 1 ? FString::Printf(TEXT(" (%d turned away since the last line)"), Sockets->UnloggedRefusals) : FString();
-	UE_LOG(LogNetTraffic, Warning, TEXT("Turned away a connection from %s, told the server is busy: the server holds %d connections in %d places, %d from that address, %s%s"),
-		*Remote, Shared.AcceptedSockets, Shared.PlacedLinks, Shared.SocketsByAddress.FindRef(Address), Why, *Since);
-	Sockets->RefusalLoggedAt = Now;
-	Sockets->UnloggedRefusals = 0;
 }
 
 bool UIpNetDriver::MakeDoorRoom()
@@ -988,102 +888,6 @@ bool UIpNetDriver::MakeDoorRoom()
 	Silent->Link->Send(BusyAnswer(FString()), true);
 	CloseConnection(Silent, TEXT("it had said nothing and the door was full (told the server is busy)"));
 	return true;
-}
-
-bool UIpNetDriver::TakePlace(UGameNetConnection* Connection, bool bVouched, const FString& Proof, FString& OutProof)
-{
-	FTcpLink* Link = Connection != nullptr ? static_cast<FTcpLink*>(Connection->Link.Get()) : nullptr;
-	if (Link == nullptr || !Link->IsCounted() || Link->IsPlaced())
-	{
-		return Link != nullptr && Link->IsPlaced();
-	}
-	const EStanding Standing = bVouched ? EStanding::Vouched : IsProof(Proof, Link->GetAddressGroup()) ? EStanding::Proven : EStanding::Anonymous;
-	if (!Sockets->Shared->ArePlacesFull() || MakePlaceRoom(Standing))
-	{
-		Link->TakePlace(Standing);
-		return true;
-	}
-	OutProof = MakeProof(Link->GetAddressGroup());
-	RefuseArrival(Link->GetRemoteAddress(), Link->GetAddressGroup(), TEXT("and none gives way"));
-	return false;
-}
-
-bool UIpNetDriver::MakePlaceRoom(EStanding Standing)
-{
-	FTcpShared& Shared = *Sockets->Shared;
-	// Who gives way to a newcomer of a standing: of the guests that have not joined, those of a lower
-	// standing first, the one placed first; else one of its own standing (a vouched newcomer's own
-	// stays) placed first, once it has held its place for the fair join time. Players and vouched
-	// connections never give way, so anonymous ones share only what they leave.
-	const double Overdue = FPlatformTime::Seconds() - IpNetDriverLimits::FairJoinSeconds.Get();
-	for (int32 Rank = 0; Rank < 2 && Rank <= static_cast<int32>(Standing); ++Rank)
-	{
-		FLinkQueue& Guests = Shared.Guests[Rank];
-		// Players leave the lists as they come to a head.
-		while (Guests.Head != nullptr && (Guests.Head->Owner == nullptr || HasJoined(Guests.Head->Owner)))
-		{
-			Guests.Head->LeaveQueue();
-		}
-		FTcpLink* First = Guests.Head;
-		if (First == nullptr || (Rank == static_cast<int32>(Standing) && First->GetPlacedAt() > Overdue))
-		{
-			continue;
-		}
-		UGameNetConnection* Guest = First->Owner;
-		const FString Why = Rank < static_cast<int32>(Standing)
-			? FString(TEXT("a newcomer that showed more took its place (told the server is busy)"))
-			: FString::Printf(TEXT("it had not joined %.0f s after it took its place, and a newcomer took it (told the server is busy)"), IpNetDriverLimits::FairJoinSeconds.Get());
-		Guest->Link->Send(BusyAnswer(MakeProof(First->GetAddressGroup())), true);
-		CloseConnection(Guest, Why);
-		return true;
-	}
-	return false;
-}
-
-FString UIpNetDriver::MakeProof(const FString& Group) const
-{
-	// "<milliseconds of the engine clock>-<the keyed hash of them and the address group>": a peer
-	// that echoes it shows it was at that address when the server wrote it, and since when; the
-	// server keeps nothing of it.
-	const int64 Issued = static_cast<int64>(FPlatformTime::Seconds() * 1000.0);
-	return FString::Printf(TEXT("%lld-%s"), static_cast<long long>(Issued), *IpNetDriverLimits::ProofSignature(Sockets->ProofKey, Issued, Group));
-}
-
-bool UIpNetDriver::IsProof(const FString& Proof, const FString& Group) const
-{
-	int32 Dash = INDEX_NONE;
-	if (Proof.IsEmpty() || Proof.Len() > MaxReturnProofChars || !Proof.FindChar(TEXT('-'), Dash) || Dash < 1 || Dash > 18)
-	{
-		return false;
-	}
-	int64 Issued = 0;
-	for (int32 Index = 0; Index < Dash; ++Index)
-	{
-		const TCHAR Digit = Proof[Index];
-		if (Digit < TEXT('0') || Digit > TEXT('9'))
-		{
-			return false;
-		}
-		Issued = Issued * 10 + (Digit - TEXT('0'));
-	}
-	const double Age = FPlatformTime::Seconds() - static_cast<double>(Issued) / 1000.0;
-	if (Age < -1.0 || Age > IpNetDriverLimits::ReturnProofSeconds.Get())
-	{
-		return false;
-	}
-	const FString Expected = IpNetDriverLimits::ProofSignature(Sockets->ProofKey, Issued, Group);
-	const FString Given = Proof.Mid(Dash + 1);
-	if (Given.Len() != Expected.Len())
-	{
-		return false;
-	}
-	// Compared in full, whatever differs first.
-	uint32 Differ = 0;
-	for (int32 Index = 0; Index < Expected.Len(); ++Index)
-	{
-		Differ |= static_cast<uint32>(Given[Index] ^ Expected[Index]);
-	}
-	return Differ == 0;
 }
 
 void UIpNetDriver::LowLevelShutdown()

@@ -18,6 +18,7 @@ class UGameNetDriver;
 
 namespace UE::Net::Private
 {
+	class FAdmissionDoor;
 	class FDriverAccess;
 	class FNetConnectionState;
 	class FNetDriverState;
@@ -97,10 +98,16 @@ struct NET_API FGameNetDriverLimits
 	// Server: players joined at once from one address (for IPv6 one /64); a login past it is refused.
 	// 0: no cap below the game's player cap (a classroom behind one gateway shares an address).
 	int32 MaxPlayersPerAddress = 0;
-	// Server: checks of the accounts Hellos name running at once (the Join's check, run as the Hello
-	// comes so that a confirmed account takes a place no guest takes from it); past it, a Hello's
-	// account is checked at its Join as any other.
-	int32 MaxHelloAccountChecks = 32;
+	// Server: checks of the accounts Hellos and Joins name running at once, each until it has let go
+	// of its web request (a check whose connection went is cancelled): no more than the HTTP layer's
+	// connections to one host ([HTTP] MaxConnectionsPerHost), so that none waits behind another there.
+	// A Join's check past it waits for its turn, in the order the Joins came and before any Hello's.
+	// 0: no cap.
+	int32 MaxAccountChecks = 16;
+	// Server: of them, checks of the accounts Hellos name (the Join's check, run as the Hello comes so
+	// that a confirmed account takes a place no guest takes from it); past it, or while a Join's check
+	// waits, a Hello's account is checked at its Join as any other. The rest is kept for the Joins.
+	int32 MaxHelloAccountChecks = 12;
 	// Client: times a connection the server turned away as busy is tried again, the first after
 	// BusyRetrySeconds, each later one after twice the wait before it.
 	int32 BusyRetries = 4;
@@ -118,8 +125,10 @@ struct NET_API FGameNetDriverLimits
 	// link is not read again until what it gave is handled. A client's calls of a tick take
 	// microseconds; half a frame of sixty a second holds thousands.
 	double MaxMessageSecondsPerTick = 0.008;
-	// Seconds between two log lines of messages refused from one connection; the refusals in between
-	// are counted in the next line. Names a peer sent are cut to MaxLoggedNameChars in log lines.
+	// Seconds between two log lines of messages refused from one connection, and of each kind of line
+	// the admission door says of connections that come and go or are refused (arrivals, leavings
+	// before a join, busy answers, refused Hellos); those in between are counted in the next line.
+	// Names a peer sent are cut to MaxLoggedNameChars in log lines.
 	double RefusalLogIntervalSeconds = 1.0;
 	int32 MaxLoggedNameChars = 128;
 	// Client: bytes the actors its server opened here may hold together: each actor and each of its
@@ -152,6 +161,10 @@ public:
 	void Shutdown() override;
 	// Connections (inner objects) are deleted before their driver: let go of them first.
 	void BeginDestroy() override;
+
+	// Messages (and calls) this driver refused from its peers so far, each counted whether or not a
+	// log line said it.
+	int64 GetRefusedMessages() const;
 
 	// The network identity of an object known to this driver (0: none).
 	uint32 GetNetGUID(const UObject* Object) const;
@@ -201,18 +214,9 @@ protected:
 	// Server: whether a connection's peer has said its Hello (and was welcomed, or is being refused).
 	bool HasSaidHello(const UGameNetConnection* Connection) const;
 	void CloseConnection(UGameNetConnection* Connection, const FString& Reason);
-	// Server: a place for a connection whose Hello passed its checks (its Welcome follows); false
-	// when the transport has none for it, and the peer is told the server is busy, with OutProof to
-	// show in its next Hello. bVouched: its Hello named an account the check confirmed; Proof: what
-	// it showed of an earlier busy answer. The base keeps no table.
-	virtual bool TakePlace(UGameNetConnection* Connection, bool bVouched, const FString& Proof, FString& OutProof)
-	{
-		(void)Connection;
-		(void)bVouched;
-		(void)Proof;
-		(void)OutProof;
-		return true;
-	}
+	// Server: the door that admits connections (AdmissionDoor.h): their places (a transport sets
+	// how many), the proofs of its busy answers and the checks of the accounts they name.
+	UE::Net::Private::FAdmissionDoor& GetAdmissionDoor() const;
 	// Server: the message that tells a peer the server is busy ("ServerBusy"), with a proof of this
 	// round trip for its next Hello (empty: none) and whether the server asks for accounts.
 	TArray<uint8> BusyAnswer(const FString& Proof) const;

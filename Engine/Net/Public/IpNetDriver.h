@@ -12,7 +12,6 @@
 namespace UE::Net::Private
 {
 	struct FIpDriverSockets;
-	enum class EStanding : uint8;
 }
 
 UCLASS(Transient)
@@ -45,26 +44,14 @@ protected:
 	void LowLevelShutdown() override;
 	// "address:port" of the listening socket as bound ("0.0.0.0:7777" listens on every address).
 	FString LowLevelGetBoundAddress() override;
-	// A place by what the Hello showed: a free one, else one a guest of a lower standing (or of its
-	// own, past the fair join time) gives way (MakePlaceRoom); none: OutProof is the newcomer's proof
-	// of this round trip for its next Hello.
-	bool TakePlace(UGameNetConnection* Connection, bool bVouched, const FString& Proof, FString& OutProof) override;
 
 private:
-	// Hands the settings to the links (a test may change them while the driver runs).
+	// Hands the settings to the links and the places' to the admission door (a test may change them
+	// while the driver runs).
 	void ReadLimits();
 	// Frees a socket for a newcomer of the listen queue: a closing one, else the silent one at the
 	// door that came first, once silent for long (IpNetDriver.cpp says the order); false when every
 	// socket keeps its place.
 	bool MakeDoorRoom();
-	// Frees a place for a newcomer of Standing by the order TakePlace names; false when none gives way.
-	bool MakePlaceRoom(UE::Net::Private::EStanding Standing);
-	// A proof of a round trip to the address group, and whether one is this driver's, made for that
-	// group and still good (ReturnProofSeconds).
-	FString MakeProof(const FString& Group) const;
-	bool IsProof(const FString& Proof, const FString& Group) const;
-	// Says a newcomer turned away (Why: its address holds its cap, or none gives way), once a
-	// refusal interval with the count since the last line.
-	void RefuseArrival(const FString& Remote, const FString& Address, const TCHAR* Why);
 	UE::Net::Private::FIpDriverSockets* Sockets = nullptr;
 };

@@ -51,12 +51,16 @@ public:
 	static inline TArray<FBusyRetry> BusyRetries;
 };
 
+// A check the test answers (once: a later answer, or one after the check was cancelled, does
+// nothing).
 struct FNetTestAccountClaim
 {
 	FString Id;
 	FString Token;
 	double TimeLimit = 0.0;
 	TFunction<void(const FUniqueNetIdRepl&)> Answer;
+	// Whether the server cancelled it.
+	TSharedRef<bool> bCancelled = MakeShared<bool>(false);
 };
 
 UCLASS()
@@ -64,12 +68,33 @@ class ANetTestAccountGameMode : public AGameModeBase
 {
 	GENERATED_BODY()
 public:
-	void CheckJoiningAccount(const FString& ClaimedId, const FString& Token, double TimeLimitSeconds, TFunction<void(const FUniqueNetIdRepl&)> OnChecked) override
+	// A cancelled check lets go at once (answering with no account), unless bHoldCancelled: then it
+	// still waits for the test's answer, as one whose request takes a while to end.
+	TFunction<void()> CheckJoiningAccount(const FString& ClaimedId, const FString& Token, double TimeLimitSeconds,
+		TFunction<void(const FUniqueNetIdRepl&)> OnChecked) override
 	{
-		Claims.Add({ClaimedId, Token, TimeLimitSeconds, MoveTemp(OnChecked)});
+		const TSharedRef<bool> bAnswered = MakeShared<bool>(false);
+		const TSharedRef<TFunction<void(const FUniqueNetIdRepl&)>> Once = MakeShared<TFunction<void(const FUniqueNetIdRepl&)>>(MoveTemp(OnChecked));
+		const auto Answer = [bAnswered, Once](const FUniqueNetIdRepl& UniqueId) {
+			if (!*bAnswered)
+			{
+				*bAnswered = true;
+				(*Once)(UniqueId);
+			}
+		};
+		FNetTestAccountClaim Claim{ClaimedId, Token, TimeLimitSeconds, Answer};
+		Claims.Add(Claim);
+		return [Answer, bCancelled = Claim.bCancelled]() {
+			*bCancelled = true;
+			if (!bHoldCancelled)
+			{
+				Answer(FUniqueNetIdRepl());
+			}
+		};
 	}
 	bool AdmitsOnlyConfirmedAccounts() const override { return bOnlyConfirmed; }
 
 	static inline TArray<FNetTestAccountClaim> Claims;
 	static inline bool bOnlyConfirmed = false;
+	static inline bool bHoldCancelled = false;
 };

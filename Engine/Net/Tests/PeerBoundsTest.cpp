@@ -335,6 +335,8 @@ TEST_F(NetPeerBoundsTest, RefusedMessagesMakeOneLogLineASecondWithTheirCount)
 	}
 	Session->TickServer();
 	ASSERT_EQ(Lines.Lines.Num(), 1);
+	// Each refusal counts with its driver, said in the line or not.
+	EXPECT_EQ(Server()->GetRefusedMessages(), 1000);
 	// The name is cut, with its length.
 	EXPECT_TRUE(Lines.Lines[0].Contains(Long.Left(128) + TEXT("... (1000 characters)"))) << TCHAR_TO_UTF8(*Lines.Lines[0]);
 	EXPECT_LT(Lines.Lines[0].Len(), 400);
@@ -359,6 +361,7 @@ TEST_F(NetPeerBoundsTest, RefusedMessagesMakeOneLogLineASecondWithTheirCount)
 	}
 	Session->Tick();
 	EXPECT_EQ(OnClient.Lines.Num(), 1);
+	EXPECT_EQ(Session->GetClientNetDriver(0)->GetRefusedMessages(), 1000);
 
 	// Refusals held back when the connection goes are counted in its last line.
 	for (int32 Index = 0; Index < 5; ++Index)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
@@ -189,11 +190,17 @@ namespace VornicTest
 		std::atomic<uint64_t> StreamedOut{0};
 		int AllStatus = 0;
 		std::string AllBody;
+		std::atomic<int> AnswerDelayMs{0};
+		std::atomic<int> Answered{0};
+		// Wakes the answers that wait when the stand-in goes.
+		std::condition_variable Stopping;
 		int CloseCode = 0;
 		std::string Subprotocol;
+		// The sockets of the sessions still running.
 		std::vector<std::shared_ptr<tcp::socket>> Open;
 		// Each connection is served on a thread of its own, detached (a long run makes many, and a
-		// finished one keeps nothing); the stand-in waits for every one to end before it goes.
+		// finished one keeps nothing, its socket closed); the stand-in waits for every one to end
+		// before it goes.
 		int RunningSessions = 0;
 		std::condition_variable SessionEnded;
 
@@ -274,6 +281,12 @@ namespace VornicTest
 																								: BuiltInAnswer(Entry.Method, Path);
 					}
 				}
+				if (const int Delay = AnswerDelayMs.load(); Delay > 0)
+				{
+					std::unique_lock<std::mutex> Lock(Mutex);
+					Stopping.wait_for(Lock, std::chrono::milliseconds(Delay), [this] { return bStopping.load(); });
+				}
+				++Answered;
 				http::response<http::string_body> Response{static_cast<http::status>(Status), Request.version()};
 				Response.set(http::field::content_type, ContentType);
 				Response.keep_alive(Request.keep_alive());
@@ -471,8 +484,14 @@ namespace VornicTest
 				std::thread([this, Socket]() mutable {
 					Impl->Serve(Socket);
 					// The socket's last use here goes before the count says the session ended.
-					Socket.reset();
 					std::lock_guard<std::mutex> Ended(Impl->Mutex);
+					if (!Impl->bStopping)
+					{
+						beast::error_code Ignored;
+						Socket->close(Ignored);
+						Impl->Open.erase(std::remove(Impl->Open.begin(), Impl->Open.end(), Socket), Impl->Open.end());
+					}
+					Socket.reset();
 					--Impl->RunningSessions;
 					Impl->SessionEnded.notify_all();
 				}).detach();
@@ -493,6 +512,7 @@ namespace VornicTest
 		Impl->Acceptor.close(Ignored);
 		// Shutting a socket down wakes its session; it is closed only once no session uses it.
 		std::unique_lock<std::mutex> Lock(Impl->Mutex);
+		Impl->Stopping.notify_all();
 		for (auto& Socket : Impl->Open)
 		{
 			Socket->shutdown(tcp::socket::shutdown_both, Ignored);
@@ -551,6 +571,16 @@ namespace VornicTest
 		std::lock_guard<std::mutex> Lock(Impl->Mutex);
 		Impl->AllStatus = Status;
 		Impl->AllBody = Body;
+	}
+
+	void FWebServiceStandIn::SetAnswerDelayMilliseconds(int Milliseconds)
+	{
+		Impl->AnswerDelayMs = std::max(0, Milliseconds);
+	}
+
+	int FWebServiceStandIn::AnswersSent() const
+	{
+		return Impl->Answered.load();
 	}
 
 	void FWebServiceStandIn::ClearAnswers()

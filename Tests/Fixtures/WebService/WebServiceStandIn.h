@@ -62,6 +62,10 @@ namespace VornicTest
 		// One answer for every request (the failure cases); empty body = back to per-path answers.
 		void SetAnswerForAll(int Status, const std::string& Body);
 		void ClearAnswers();
+		// Every answer waits this long before it goes, as a busy service's would (0: at once); and the
+		// answers that went so far (written whole or not: the reader may have gone).
+		void SetAnswerDelayMilliseconds(int Milliseconds);
+		int AnswersSent() const;
 
 		// A package offered for download the way the viewer fetches one: its record at
 		// GET /item/display/<guid>, a download grant at POST /content/upload/download for a request

@@ -1,8 +1,10 @@
 // The shared pieces of every limit on outside input: a default a setting may change (a bad setting
 // keeps the default with one log line; the process lists every limit it declares), a budget that
-// refills with time, and what a door has already said in its log.
+// refills with time, what a door has already said in its log, and a line an interval of what it
+// says of a flood.
 #include "CoreGlobals.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/IntervalLog.h"
 #include "Misc/LimitSetting.h"
 #include "Misc/OutputDeviceMemory.h"
 #include "Misc/RefillBudget.h"
@@ -182,4 +184,33 @@ TEST_F(LimitSettingTest, ASaidOnceBoundBySettingRemembersAsManyAsTheSettingSaysW
 	EXPECT_FALSE(Said.First(TEXT("a")));
 	Set(TEXT("MaxRemembered"), TEXT("0"));
 	EXPECT_FALSE(Said.First(TEXT("d")));
+}
+
+TEST(IntervalLog, AFloodIsSaidOnceAnIntervalEachLineCountingWhatWasHeldBackAndNothingIsLeftUnsaid)
+{
+	FIntervalLog Log;
+	int32 Held = -1;
+	double Seconds = 0.0;
+	EXPECT_TRUE(Log.Say(100.0, 1.0, Held));
+	EXPECT_EQ(Held, 0);
+	for (int32 Event = 0; Event < 500; ++Event)
+	{
+		EXPECT_FALSE(Log.Say(100.0 + Event * 0.001, 1.0, Held));
+	}
+	EXPECT_EQ(Log.GetHeld(), 500);
+	// Not overdue within the interval; then once, with the count and the time since the last line.
+	EXPECT_FALSE(Log.TakeOverdue(100.9, 1.0, Held, Seconds));
+	ASSERT_TRUE(Log.TakeOverdue(101.0, 1.0, Held, Seconds));
+	EXPECT_EQ(Held, 500);
+	EXPECT_DOUBLE_EQ(Seconds, 1.0);
+	EXPECT_FALSE(Log.TakeOverdue(105.0, 1.0, Held, Seconds));
+	// The overdue line counts as the last: the next event within its interval is held back, and
+	// the first after it counts that one.
+	EXPECT_FALSE(Log.Say(101.5, 1.0, Held));
+	ASSERT_TRUE(Log.Say(102.0, 1.0, Held));
+	EXPECT_EQ(Held, 1);
+	// An interval of 0 says every event.
+	EXPECT_TRUE(Log.Say(102.0, 0.0, Held));
+	EXPECT_TRUE(Log.Say(102.0, 0.0, Held));
+	EXPECT_EQ(Held, 0);
 }

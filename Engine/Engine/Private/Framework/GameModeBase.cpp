@@ -111,12 +111,14 @@ void AGameModeBase::PreLogin(const FString& Options, const FString& Address, con
 	ErrorMessage = GameSession != nullptr ? GameSession->ApproveLogin(Options) : FString();
 }
 
-void AGameModeBase::CheckJoiningAccount(const FString& ClaimedId, const FString& Token, double TimeLimitSeconds, TFunction<void(const FUniqueNetIdRepl&)> OnChecked)
+TFunction<void()> AGameModeBase::CheckJoiningAccount(const FString& ClaimedId, const FString& Token, double TimeLimitSeconds,
+	TFunction<void(const FUniqueNetIdRepl&)> OnChecked)
 {
 	(void)ClaimedId;
 	(void)Token;
 	(void)TimeLimitSeconds;
 	OnChecked(FUniqueNetIdRepl());
+	return TFunction<void()>();
 }
 
 APlayerController* AGameModeBase::Login(UPlayer* NewPlayer, ENetRole InRemoteRole, const FString& Portal, const FString& Options,

@@ -76,9 +76,12 @@ public:
 	// sign-in token its service issued) is checked. OnChecked runs exactly once, on the game thread
 	// (possibly before this returns) and within TimeLimitSeconds (the time left before the player's
 	// login deadline; 0 or less: none), with the id the player then logs in with; an empty id makes
-	// a guest. The token serves the check alone. The base has no service that could confirm an
-	// account, so every remote player is a guest.
-	virtual void CheckJoiningAccount(const FString& ClaimedId, const FString& Token, double TimeLimitSeconds, TFunction<void(const FUniqueNetIdRepl&)> OnChecked);
+	// a guest. The token serves the check alone. Returns what cancels the check when its player goes
+	// (empty: nothing to cancel): the check lets go of what it holds (its request) without a word, and
+	// OnChecked still runs once, with an empty id, once it has. The base has no service that could
+	// confirm an account, so every remote player is a guest.
+	virtual TFunction<void()> CheckJoiningAccount(const FString& ClaimedId, const FString& Token, double TimeLimitSeconds,
+		TFunction<void(const FUniqueNetIdRepl&)> OnChecked);
 	// Whether a remote player may log in only with an account the check confirmed (its Join then
 	// names the account of its machine; one without is refused). The base admits guests.
 	virtual bool AdmitsOnlyConfirmedAccounts() const { return false; }

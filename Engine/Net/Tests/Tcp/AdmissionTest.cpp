@@ -1,7 +1,10 @@
 // Who a full TCP server lets in by what a newcomer shows at its Hello: an account its game mode's
-// check (the Join's own) confirms takes a guest's place and keeps it, and an engine client turned
-// away as busy tries again after a back-off with the proof the answer gave, says so, and gives up.
+// check (the Join's own) confirms takes a guest's place and keeps it, a busy answer's proof puts one
+// connection before anonymous guests, and an engine client turned away as busy tries again after a
+// back-off with the proof the answer gave, says so, and gives up. The checks of accounts take turns
+// at the door and end with their connections; what comes and goes is said a line an interval.
 #include "CoreMinimal.h"
+#include "Algo/AlgoBase.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
@@ -10,6 +13,7 @@
 #include "HAL/PlatformTime.h"
 #include "IpNetDriver.h"
 #include "JoiningAccountTestTypes.h"
+#include "Misc/OutputDevice.h"
 #include "NetTestMaps.h"
 #include "RawPeer.h"
 #include "ServerChild.h"
@@ -27,6 +31,25 @@ using namespace NetRawPeer;
 
 namespace
 {
+	// The lines of LogNetTraffic written while it lives.
+	struct FNetTrafficLines : public FOutputDevice
+	{
+		FNetTrafficLines() { GLog->AddOutputDevice(this); }
+		~FNetTrafficLines() override { GLog->RemoveOutputDevice(this); }
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName& Category) override
+		{
+			if (Category == FName(TEXT("LogNetTraffic")))
+			{
+				Lines.Add(Message);
+			}
+		}
+		int32 Count(const FString& Text) const
+		{
+			return int32(Algo::CountIf(Lines, [&](const FString& Line) { return Line.Contains(Text); }));
+		}
+		TArray<FString> Lines;
+	};
+
 	// A TCP server whose game mode holds each account check until the test answers it, with engine
 	// clients that keep what the engine said of a busy server's tries.
 	class NetAdmissionTest : public testing::Test
@@ -35,12 +58,14 @@ namespace
 		void Start(std::initializer_list<std::pair<const TCHAR*, const TCHAR*>> Settings, int32 Clients = 0)
 		{
 			ANetTestAccountGameMode::Claims.Reset();
+			ANetTestAccountGameMode::bHoldCancelled = false;
 			UNetTestSignedInGameInstance::BusyRetries.Reset();
 			UNetTestSignedInGameInstance::Id.Empty();
 			UNetTestSignedInGameInstance::Token.Empty();
 			for (const auto& [Key, Value] : Settings)
 			{
-				const bool bTransport = FCString::Strcmp(Key, TEXT("MaxConnections")) == 0 || FCString::Strcmp(Key, TEXT("FairJoinSeconds")) == 0;
+				const bool bTransport = FCString::Strcmp(Key, TEXT("MaxConnections")) == 0 || FCString::Strcmp(Key, TEXT("FairJoinSeconds")) == 0 ||
+					FCString::Strcmp(Key, TEXT("RememberedProofs")) == 0;
 				SetSettings.Add(MakeUnique<VornicTests::FScopedSetting>(bTransport ? TEXT("/Script/Net.IpNetDriver") : TEXT("/Script/Net.GameNetDriver"), Key, Value));
 			}
 			FNetTestSession::FOptions Options = TcpServerOptions(Clients);
@@ -56,6 +81,7 @@ namespace
 			Session.Reset();
 			SetSettings.Reset();
 			ANetTestAccountGameMode::Claims.Reset();
+			ANetTestAccountGameMode::bHoldCancelled = false;
 			UNetTestSignedInGameInstance::BusyRetries.Reset();
 			UNetTestSignedInGameInstance::Id.Empty();
 			UNetTestSignedInGameInstance::Token.Empty();
@@ -124,6 +150,14 @@ namespace
 			UNetTestSignedInGameInstance::Id = TEXT("u-load");
 			UNetTestSignedInGameInstance::Token = TEXT("tok-u-load");
 		}
+		// The Join of a peer that names an account (its token "tok-<id>").
+		static UE::Net::Private::FNetWriter JoinNaming(const FString& Id)
+		{
+			UE::Net::Private::FNetWriter Join = KindMessage(EWire::Join);
+			Join.WriteString(Id);
+			Join.WriteString(TEXT("tok-") + Id);
+			return Join;
+		}
 		static const TArray<UNetTestSignedInGameInstance::FBusyRetry>& Retries() { return UNetTestSignedInGameInstance::BusyRetries; }
 		static TArray<FNetTestAccountClaim>& Claims() { return ANetTestAccountGameMode::Claims; }
 
@@ -177,12 +211,7 @@ TEST_F(NetAdmissionTest, AnAccountTheHelloNamesIsTheJoinsCheckAndAConfirmedOneTa
 	EXPECT_FALSE(Later.IsClosed());
 
 	// Its Join logs in with the id the Hello's check confirmed, with no second check.
-	Ticketed.QueueFrame([] {
-		UE::Net::Private::FNetWriter Join = KindMessage(EWire::Join);
-		Join.WriteString(TEXT("u-1"));
-		Join.WriteString(TEXT("tok-u-1"));
-		return Join;
-	}());
+	Ticketed.QueueFrame(JoinNaming(TEXT("u-1")));
 	AGameModeBase* GameMode = Session->GetServerWorld()->GetAuthGameMode();
 	ASSERT_TRUE(Pump([&] { return GameMode->GetNumPlayers() == 1; }));
 	EXPECT_EQ(Claims().Num(), 1);
@@ -354,4 +383,130 @@ TEST_F(NetAdmissionTest, AClientPushedOutAsBusyOnEveryTryGivesUpAfterItsTriesAnd
 	EXPECT_EQ(Failures[0], TEXT("ServerBusy"));
 	EXPECT_EQ(Retries().Num(), 2);
 	EXPECT_EQ(Session->GetClientController(0), nullptr);
+}
+
+TEST_F(NetAdmissionTest, ABusyAnswersProofPutsOneConnectionBeforeAnAnonymousGuestAndIsAnonymousShownAgain)
+{
+	Start({{TEXT("MaxConnections"), TEXT("2")}, {TEXT("FairJoinSeconds"), TEXT("20")}});
+	FRawPeer& First = Welcomed("127.0.2.1");
+	FRawPeer& Second = Welcomed("127.0.2.2");
+	const FString Proof = ProofFor("127.0.2.5");
+	FRawPeer& Proven = Say("127.0.2.5", Proof);
+	ASSERT_TRUE(Pump([&] { return AnswerOf(Proven) != nullptr && First.IsClosed(); }));
+	EXPECT_EQ(KindOf(*AnswerOf(Proven)), EWire::Welcome);
+	// The same proof again, from its address, is spent: the newcomer is anonymous, the guest stays,
+	// and the busy answer carries a new proof, which counts once in turn.
+	FRawPeer& Replay = Say("127.0.2.5", Proof);
+	ASSERT_TRUE(Pump([&] { return AnswerOf(Replay) != nullptr; }));
+	FString Fresh;
+	ASSERT_TRUE(IsBusyAnswer(*AnswerOf(Replay), Fresh));
+	EXPECT_NE(Fresh, Proof);
+	EXPECT_FALSE(Second.IsClosed());
+	FRawPeer& Again = Say("127.0.2.5", Fresh);
+	ASSERT_TRUE(Pump([&] { return AnswerOf(Again) != nullptr && Second.IsClosed(); }));
+	EXPECT_EQ(KindOf(*AnswerOf(Again)), EWire::Welcome);
+	EXPECT_FALSE(Proven.IsClosed());
+}
+
+TEST_F(NetAdmissionTest, AnAccountCheckEndsWithItsConnectionAndHoldsItsTurnUntilItHasLetGo)
+{
+	Start({{TEXT("MaxAccountChecks"), TEXT("1")}, {TEXT("MaxHelloAccountChecks"), TEXT("1")}});
+	ANetTestAccountGameMode::bHoldCancelled = true;
+	FRawPeer& Gone = Say("127.0.2.1", FString(), TEXT("u-gone"));
+	ASSERT_TRUE(Pump([] { return Claims().Num() == 1; }));
+	Gone.Close();
+	ASSERT_TRUE(Pump([] { return *Claims()[0].bCancelled; }));
+	// Until the cancelled check has let go, it holds the one turn: the next Hello's account waits for
+	// its Join, the newcomer welcomed as a guest.
+	FRawPeer& Guest = Say("127.0.2.2", FString(), TEXT("u-2"));
+	ASSERT_TRUE(Pump([&] { return AnswerOf(Guest) != nullptr; }));
+	EXPECT_EQ(KindOf(*AnswerOf(Guest)), EWire::Welcome);
+	EXPECT_EQ(Claims().Num(), 1);
+	// Once it has, the turn is free; its answer goes to nobody.
+	Claims()[0].Answer(FUniqueNetIdRepl(TEXT("u-gone")));
+	FRawPeer& Next = Say("127.0.2.3", FString(), TEXT("u-3"));
+	ASSERT_TRUE(Pump([] { return Claims().Num() == 2; }));
+	EXPECT_EQ(Claims()[1].Id, TEXT("u-3"));
+	EXPECT_EQ(AnswerOf(Next), nullptr);
+	AGameModeBase* GameMode = Session->GetServerWorld()->GetAuthGameMode();
+	EXPECT_EQ(GameMode->GetNumPlayers(), 0);
+	EXPECT_FALSE(Guest.IsClosed());
+}
+
+TEST_F(NetAdmissionTest, AJoinsCheckWaitsForItsTurnBeforeAnyHellosAndAWaitingOneGoesWithItsConnection)
+{
+	Start({{TEXT("MaxAccountChecks"), TEXT("1")}, {TEXT("MaxHelloAccountChecks"), TEXT("1")}});
+	FRawPeer& Checked = Say("127.0.2.1", FString(), TEXT("u-1"));
+	ASSERT_TRUE(Pump([] { return Claims().Num() == 1; }));
+	// Two guests join naming accounts while the Hello's check holds the turn: their checks wait.
+	FRawPeer& Leaving = Welcomed("127.0.2.2");
+	FRawPeer& Joining = Welcomed("127.0.2.3");
+	Leaving.QueueFrame(JoinNaming(TEXT("u-2")));
+	Joining.QueueFrame(JoinNaming(TEXT("u-3")));
+	ASSERT_TRUE(Pump([&] { return Leaving.Unsent() == 0 && Joining.Unsent() == 0; }));
+	Session->TickFrames(5, 0.001f);
+	EXPECT_EQ(Claims().Num(), 1);
+	// A Hello naming an account comes after the waiting Joins: it is taken as a guest's.
+	FRawPeer& Later = Say("127.0.2.4", FString(), TEXT("u-4"));
+	ASSERT_TRUE(Pump([&] { return AnswerOf(Later) != nullptr; }));
+	EXPECT_EQ(KindOf(*AnswerOf(Later)), EWire::Welcome);
+	// The first waiting one goes: its check is given up before it started.
+	Leaving.Close();
+	ASSERT_TRUE(Pump([&] { return Driver->ClientConnections.Num() == 3; }));
+	// The Hello's check answers: the turn goes to the Join that waits, in order, and it logs in.
+	Claims()[0].Answer(FUniqueNetIdRepl(TEXT("u-1")));
+	ASSERT_TRUE(Pump([&] { return Claims().Num() == 2 && Checked.FindFrame(EWire::Welcome) != nullptr; }));
+	EXPECT_EQ(Claims()[1].Id, TEXT("u-3"));
+	Claims()[1].Answer(FUniqueNetIdRepl(TEXT("u-3")));
+	AGameModeBase* GameMode = Session->GetServerWorld()->GetAuthGameMode();
+	ASSERT_TRUE(Pump([&] { return GameMode->GetNumPlayers() == 1; }));
+	EXPECT_EQ(Claims().Num(), 2);
+}
+
+TEST_F(NetAdmissionTest, AJoinsCheckStillWaitingForItsTurnAtItsLoginDeadlineIsNeverStartedAndItsPlayerLogsInAsAGuest)
+{
+	Start({{TEXT("MaxAccountChecks"), TEXT("1")}, {TEXT("MaxHelloAccountChecks"), TEXT("1")}, {TEXT("HandshakeTimeoutSeconds"), TEXT("30")}});
+	FRawPeer& Guest = Welcomed("127.0.2.1");
+	FPlatformTime::AdvanceManualClock(10.0);
+	FRawPeer& Checked = Say("127.0.2.2", FString(), TEXT("u-1"));
+	ASSERT_TRUE(Pump([] { return Claims().Num() == 1; }));
+	Guest.QueueFrame(JoinNaming(TEXT("u-2")));
+	ASSERT_TRUE(Pump([&] { return Guest.Unsent() == 0; }));
+	Session->TickFrames(5, 0.001f);
+	// The guest's login time is up while the Hello's check still holds the one turn.
+	FPlatformTime::AdvanceManualClock(21.0);
+	AGameModeBase* GameMode = Session->GetServerWorld()->GetAuthGameMode();
+	ASSERT_TRUE(Pump([&] { return GameMode->GetNumPlayers() == 1; }));
+	Claims()[0].Answer(FUniqueNetIdRepl(TEXT("u-1")));
+	ASSERT_TRUE(Pump([&] { return Checked.FindFrame(EWire::Welcome) != nullptr; }));
+	Session->TickFrames(5, 0.001f);
+	EXPECT_EQ(Claims().Num(), 1);
+	EXPECT_FALSE(Guest.IsClosed());
+}
+
+TEST_F(NetAdmissionTest, ConnectionsThatComeAndGoBeforeTheyJoinAreSaidALineAnIntervalAndStartNoCheckThatOutlivesThem)
+{
+	Start({});
+	FNetTrafficLines Lines;
+	constexpr int32 Flood = 30;
+	for (int32 Index = 0; Index < Flood; ++Index)
+	{
+		FRawPeer& Peer = Say("127.0.3.1", FString(), FString::Printf(TEXT("flood-%d"), Index));
+		ASSERT_TRUE(Pump([&] { return Peer.Unsent() == 0; }));
+		Peer.Close();
+	}
+	ASSERT_TRUE(Pump([&] { return Driver->ClientConnections.Num() == 0; }));
+	// Every check a Hello started went with its connection.
+	for (const FNetTestAccountClaim& Claim : Claims())
+	{
+		EXPECT_TRUE(*Claim.bCancelled) << TCHAR_TO_UTF8(*Claim.Id);
+	}
+	EXPECT_EQ(Lines.Count(TEXT("New connection from")), 1);
+	EXPECT_EQ(Lines.Count(TEXT("Closing the connection of")), 1);
+	// Once the interval is over, one line counts the rest of each.
+	FPlatformTime::AdvanceManualClock(1.0);
+	Session->TickFrames(1, 0.001f);
+	EXPECT_EQ(Lines.Count(FString::Printf(TEXT("%d more connections came"), Flood - 1)), 1);
+	EXPECT_EQ(Lines.Count(FString::Printf(TEXT("%d more connections went before they joined"), Flood - 1)), 1);
+	EXPECT_LE(Lines.Lines.Num(), 4) << TCHAR_TO_UTF8(*FString::Join(Lines.Lines, TEXT("\n")));
 }

@@ -615,7 +615,12 @@ TEST_F(NetHostilePeerTest, APeerThatCallsBeforeItJoinsIsClosedWithOneLine)
 	}
 	ASSERT_TRUE(Pump([&] { return Silent.IsClosed() && Welcomed.IsClosed() && Member.Unsent() == 0; }));
 	Session->TickFrames(5, 0.001f);
-	EXPECT_EQ(Closed.Count, 2);
+	// Both within one interval: the first is said, the other counted in the door's next line.
+	EXPECT_EQ(Closed.Count, 1);
+	FLogCount Counted(TEXT("1 more connections went before they joined"));
+	FPlatformTime::AdvanceManualClock(1.0);
+	Session->TickFrames(1, 0.001f);
+	EXPECT_EQ(Counted.Count, 1);
 	EXPECT_FALSE(Member.IsClosed());
 	EXPECT_EQ(Driver->ClientConnections.Num(), 1);
 }

@@ -2,6 +2,7 @@
 
 #include "CappedResponseBody.h"
 #include "Dom/JsonObject.h"
+#include "HAL/PlatformTime.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
@@ -86,28 +87,34 @@ namespace VornicJoiningAccount
 		}
 
 		// What became of the player is said by its login (it may have gone meanwhile).
-		void Refuse(const FString& ClaimedId, const FString& Why, const TFunction<void(bool)>& OnDone)
+		void Refuse(const FString& ClaimedId, const FString& Why, FRefusalLines& Lines, const TFunction<void(bool)>& OnDone)
 		{
-			UE_LOG(LogVornicJoiningAccount, Log, TEXT("The web service did not confirm the account a joining player names (%s: %s)"),
-				IsPlainId(ClaimedId) ? *ClaimedId : TEXT("a malformed id"), *Why);
+			int32 Held = 0;
+			if (Lines.Log.Say(FPlatformTime::Seconds(), Lines.IntervalSeconds, Held))
+			{
+				const FString Since = Held > 0 ? FString::Printf(TEXT(" (%d more were not confirmed since the last line)"), Held) : FString();
+				UE_LOG(LogVornicJoiningAccount, Log, TEXT("The web service did not confirm the account a joining player names (%s: %s)%s"),
+					IsPlainId(ClaimedId) ? *ClaimedId : TEXT("a malformed id"), *Why, *Since);
+			}
 			OnDone(false);
 		}
 	}
 
-	void Check(const FString& Origin, const FString& ClaimedId, const FString& Token, float TimeoutSeconds, TFunction<void(bool)> OnDone)
+	TFunction<void()> Check(const FString& Origin, const FString& ClaimedId, const FString& Token, float TimeoutSeconds, const TSharedRef<FRefusalLines>& Lines,
+		TFunction<void(bool)> OnDone)
 	{
 		if (!IsPlainId(ClaimedId) || !IsPlainToken(Token))
 		{
-			Refuse(ClaimedId, TEXT("a malformed claim, not sent"), OnDone);
-			return;
+			Refuse(ClaimedId, TEXT("a malformed claim, not sent"), *Lines, OnDone);
+			return TFunction<void()>();
 		}
 		FString Url = Origin;
 		Url.RemoveFromEnd(TEXT("/"));
 		Url += TEXT("/user/display");
 		if (!FVornicRestAPI::Get().IsAllowedUrl(Url))
 		{
-			Refuse(ClaimedId, TEXT("the web service's address is not one a token may go to"), OnDone);
-			return;
+			Refuse(ClaimedId, TEXT("the web service's address is not one a token may go to"), *Lines, OnDone);
+			return TFunction<void()>();
 		}
 		const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 		Request->SetVerb(TEXT("GET"));
@@ -115,16 +122,32 @@ namespace VornicJoiningAccount
 		Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + Token);
 		Request->SetTimeout(TimeoutSeconds);
 		const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Body = FCappedResponseBody::Attach(*Request, MaxAnswerBytes.Get());
-		Request->OnProcessRequestComplete().BindLambda([ClaimedId, Body, OnDone](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+		// Set by the server's cancel (a capped answer cancels its request too, and is said).
+		const TSharedRef<bool> bCancelled = MakeShared<bool>(false);
+		Request->OnProcessRequestComplete().BindLambda([ClaimedId, Body, OnDone, Lines, bCancelled](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+			if (*bCancelled)
+			{
+				// Its player went: nobody waits for a word of it.
+				OnDone(false);
+				return;
+			}
 			const FString Why = Refusal(ClaimedId, Response, bConnected, *Body);
 			if (!Why.IsEmpty())
 			{
-				Refuse(ClaimedId, Why, OnDone);
+				Refuse(ClaimedId, Why, *Lines, OnDone);
 				return;
 			}
 			OnDone(true);
 		});
 		// A request that cannot start is completed as a failure all the same.
 		Request->ProcessRequest();
+		return [Weak = TWeakPtr<IHttpRequest, ESPMode::ThreadSafe>(Request), bCancelled]() {
+			const TSharedPtr<IHttpRequest, ESPMode::ThreadSafe> Running = Weak.Pin();
+			if (Running.IsValid() && !EHttpRequestStatus::IsFinished(Running->GetStatus()))
+			{
+				*bCancelled = true;
+				Running->CancelRequest();
+			}
+		};
 	}
 }

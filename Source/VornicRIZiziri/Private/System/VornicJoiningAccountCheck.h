@@ -4,7 +4,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Misc/IntervalLog.h"
 #include "Templates/Function.h"
+#include "Templates/SharedPointer.h"
 
 namespace VornicJoiningAccount
 {
@@ -13,8 +15,19 @@ namespace VornicJoiningAccount
 	// [/Script/VornicRIZiziri.VornicViewerGameMode], MaxJoiningAccountIdChars (128),
 	// MaxJoiningAccountTokenChars (4,096) and MaxJoiningAccountAnswerBytes (64 KiB).
 
+	// The lines a server says of claims the service did not confirm: one an IntervalSeconds (0: each),
+	// which counts those since the last. Shared with the checks still running.
+	struct FRefusalLines
+	{
+		double IntervalSeconds = 1.0;
+		FIntervalLog Log;
+	};
+
 	// Asks the web service at Origin. OnDone runs once, on the game thread: true only when the service
 	// named the claimed account. Any other outcome (a malformed claim, no answer within TimeoutSeconds,
-	// a refusal, another account, an answer that is no user record) logs one line and gives false.
-	void Check(const FString& Origin, const FString& ClaimedId, const FString& Token, float TimeoutSeconds, TFunction<void(bool)> OnDone);
+	// a refusal, another account, an answer that is no user record) is said in Lines and gives false.
+	// Returns what cancels the check (empty when it answered at once): its request ends, letting go of
+	// its connection, and OnDone gives false without a line.
+	TFunction<void()> Check(const FString& Origin, const FString& ClaimedId, const FString& Token, float TimeoutSeconds, const TSharedRef<FRefusalLines>& Lines,
+		TFunction<void(bool)> OnDone);
 }

@@ -23,6 +23,7 @@
 #include "Engine/Engine.h"
 #include "GUI/VornicHUD.h"
 #include "GameFramework/GameSession.h"
+#include "GameNetDriver.h"
 #include "GameFramework/Pawn.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformMisc.h"
@@ -120,14 +121,15 @@ void AVornicViewerGameMode::PreLogin(const FString& Options, const FString& Addr
 	AGameModeBase::PreLogin(Options, Address, UniqueId, ErrorMessage);
 }
 
-void AVornicViewerGameMode::CheckJoiningAccount(const FString& ClaimedId, const FString& Token, double TimeLimitSeconds, TFunction<void(const FUniqueNetIdRepl&)> OnChecked)
+TFunction<void()> AVornicViewerGameMode::CheckJoiningAccount(const FString& ClaimedId, const FString& Token, double TimeLimitSeconds,
+	TFunction<void(const FUniqueNetIdRepl&)> OnChecked)
 {
 	// Only a dedicated server's description names its host by account; a listen server's host is
 	// its own player, so a remote player's token is not sent on from there.
 	if (GetNetMode() != NM_DedicatedServer)
 	{
 		OnChecked(FUniqueNetIdRepl());
-		return;
+		return TFunction<void()>();
 	}
 	float Timeout = FMath::IsFinite(JoiningAccountCheckSeconds) ? FMath::Clamp(JoiningAccountCheckSeconds, 0.5f, 60.0f) : 10.0f;
 	if (TimeLimitSeconds > 0.0)
@@ -135,7 +137,14 @@ void AVornicViewerGameMode::CheckJoiningAccount(const FString& ClaimedId, const 
 		// The answer must come before the driver's login deadline.
 		Timeout = FMath::Min(Timeout, static_cast<float>(TimeLimitSeconds));
 	}
-	VornicJoiningAccount::Check(FVornicRestAPI::Get().GetHostURL(), ClaimedId, Token, Timeout, [ClaimedId, OnChecked](bool bConfirmed) {
+	// Refused claims are said as often as the server's driver says the refusals at its door.
+	if (!JoiningRefusalLines.IsValid())
+	{
+		JoiningRefusalLines = MakeShared<VornicJoiningAccount::FRefusalLines>();
+	}
+	const UGameNetDriver* Driver = GetWorld() ? Cast<UGameNetDriver>(GetWorld()->GetNetDriver()) : nullptr;
+	JoiningRefusalLines->IntervalSeconds = Driver != nullptr ? Driver->GetLimits().RefusalLogIntervalSeconds : FGameNetDriverLimits().RefusalLogIntervalSeconds;
+	return VornicJoiningAccount::Check(FVornicRestAPI::Get().GetHostURL(), ClaimedId, Token, Timeout, JoiningRefusalLines.ToSharedRef(), [ClaimedId, OnChecked](bool bConfirmed) {
 		OnChecked(bConfirmed ? FUniqueNetIdRepl(ClaimedId) : FUniqueNetIdRepl());
 	});
 }

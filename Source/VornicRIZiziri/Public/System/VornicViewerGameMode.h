@@ -22,6 +22,11 @@ class AVornicViewerGameState;
 class FVornicWebSocket;
 class UVornicAsyncTaskManager;
 class UVornicPartyManager;
+
+namespace VornicJoiningAccount
+{
+	struct FRefusalLines;
+}
 struct FLaunchData;
 struct FVornicReaderEventData;
 struct FVornicLMSLaunch;
@@ -74,7 +79,8 @@ public:
 	void PreLogin(const FString& Options, const FString& Address, const FUniqueNetIdRepl& UniqueId, FString& ErrorMessage) override;
 	// On a dedicated server, a joining player logs in with the account its Join names once the web
 	// service confirms that its token is that account's; elsewhere, and without that answer, as a guest.
-	void CheckJoiningAccount(const FString& ClaimedId, const FString& Token, double TimeLimitSeconds, TFunction<void(const FUniqueNetIdRepl&)> OnChecked) override;
+	TFunction<void()> CheckJoiningAccount(const FString& ClaimedId, const FString& Token, double TimeLimitSeconds,
+		TFunction<void(const FUniqueNetIdRepl&)> OnChecked) override;
 	// A dedicated server with bAdmitOnlyConfirmedAccounts admits no guests.
 	bool AdmitsOnlyConfirmedAccounts() const override;
 	void PostLogin(APlayerController* NewPlayer) override;
@@ -216,6 +222,8 @@ public:
 	// confirms its host's (for a server on an open port: guests would need nothing but the address).
 	UPROPERTY(Config)
 	bool bAdmitOnlyConfirmedAccounts = false;
+	// The lines this server says of claims its web service did not confirm (made at the first check).
+	TSharedPtr<VornicJoiningAccount::FRefusalLines> JoiningRefusalLines;
 
 	// Port of the local remote-control server.
 	static constexpr int32 RemoteControlPort = 8888;

@@ -1,7 +1,8 @@
 // A dedicated server's check of a joining player's account with the web service (its stand-in):
 // only the service's record of the named account confirms it; every other outcome is a guest and
-// one log line, a claim that could not be a plain id and token is sent nowhere, and the check ends
-// within the time the login has left.
+// one log line (a line an interval, counting the others), a claim that could not be a plain id and
+// token is sent nowhere, the check ends within the time the login has left, and a cancelled one lets
+// go of its request at once without a word.
 #include "../Play/PlayTestWorld.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDeviceMemory.h"
@@ -37,13 +38,20 @@ namespace
 		{
 			TOptional<FString> Result;
 			World.GameMode->CheckJoiningAccount(Id, Token, TimeLimit, [&Result](const FUniqueNetIdRepl& Confirmed) { Result = Confirmed.ToString(); });
+			TickUntil(World, [&] { return Result.IsSet(); });
+			return Result.IsSet() ? Result.GetValue() : FString(TEXT("<none>"));
+		}
+
+		// Ticks the world until Done holds (fifteen seconds at most).
+		static bool TickUntil(FPlayWorld& World, TFunctionRef<bool()> Done)
+		{
 			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-			while (!Result.IsSet() && std::chrono::steady_clock::now() < Deadline)
+			while (!Done() && std::chrono::steady_clock::now() < Deadline)
 			{
 				World.Tick(0.0f);
 				std::this_thread::sleep_for(std::chrono::milliseconds(3));
 			}
-			return Result.IsSet() ? Result.GetValue() : FString(TEXT("<none>"));
+			return Done();
 		}
 
 		VornicTest::FWebServiceStandIn Web;
@@ -78,6 +86,8 @@ TEST_F(JoiningAccountCheck, OnlyTheServicesRecordOfTheNamedAccountConfirmsIt)
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.What);
+		// Each case in a log interval of its own.
+		FPlatformTime::AdvanceManualClock(1.0);
 		FScopedLogCapture Log;
 		const size_t Before = Web.Requests().size();
 		EXPECT_EQ(Check(World, Case.Id, Case.Token), Case.Confirmed);
@@ -171,4 +181,60 @@ TEST_F(JoiningAccountCheck, OnlyADedicatedServerWithTheSettingAdmitsOnlyConfirme
 		GameMode->bAdmitOnlyConfirmedAccounts = true;
 		EXPECT_EQ(GameMode->AdmitsOnlyConfirmedAccounts(), Mode == NM_DedicatedServer);
 	}
+}
+
+TEST_F(JoiningAccountCheck, ClaimsRefusedWithinAnIntervalMakeOneLineAndTheNextLineCountsThem)
+{
+	FPlayOptions Options;
+	Options.NetMode = NM_DedicatedServer;
+	FPlayWorld World(Options);
+	FScopedLogCapture Log;
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		EXPECT_EQ(Check(World, TEXT("u-1"), TEXT("tok-nobody")), TEXT(""));
+	}
+	EXPECT_EQ(Log.CountMatching(TEXT("did not confirm the account")), 1) << TCHAR_TO_UTF8(*Log.GetText());
+	FPlatformTime::AdvanceManualClock(1.0);
+	EXPECT_EQ(Check(World, TEXT("u-1"), TEXT("tok-bob")), TEXT(""));
+	EXPECT_EQ(Log.CountMatching(TEXT("did not confirm the account")), 2) << TCHAR_TO_UTF8(*Log.GetText());
+	EXPECT_EQ(Log.CountMatching(TEXT("(4 more were not confirmed since the last line)")), 1) << TCHAR_TO_UTF8(*Log.GetText());
+}
+
+TEST_F(JoiningAccountCheck, ACancelledCheckLetsGoOfItsWebConnectionAtOnceAndSaysNothing)
+{
+	// The service holds every answer for seconds: sixteen checks fill the HTTP layer's connections
+	// to it, and are cancelled (their players went).
+	Web.SetAnswerDelayMilliseconds(2000);
+	FPlayOptions Options;
+	Options.NetMode = NM_DedicatedServer;
+	FPlayWorld World(Options);
+	FScopedLogCapture Log;
+	constexpr int32 Abandoned = 16;
+	TArray<FString> Results;
+	TArray<TFunction<void()>> Cancels;
+	for (int32 Index = 0; Index < Abandoned; ++Index)
+	{
+		Cancels.Add(World.GameMode->CheckJoiningAccount(TEXT("u-1"), TEXT("tok-ann"), 0.0, [&Results](const FUniqueNetIdRepl& Confirmed) { Results.Add(Confirmed.ToString()); }));
+		ASSERT_TRUE(Cancels.Last());
+	}
+	ASSERT_TRUE(TickUntil(World, [&] { return Web.Requests().size() == size_t(Abandoned); }));
+	for (const TFunction<void()>& Cancel : Cancels)
+	{
+		Cancel();
+	}
+	// Each answers once, as a guest, once it has let go.
+	ASSERT_TRUE(TickUntil(World, [&] { return Results.Num() == Abandoned; }));
+	for (const FString& Result : Results)
+	{
+		EXPECT_EQ(Result, TEXT(""));
+	}
+	// The next check reaches the service before any held answer went: it waits behind none of them.
+	TOptional<FString> Honest;
+	World.GameMode->CheckJoiningAccount(TEXT("u-1"), TEXT("tok-ann"), 0.0, [&Honest](const FUniqueNetIdRepl& Confirmed) { Honest = Confirmed.ToString(); });
+	ASSERT_TRUE(TickUntil(World, [&] { return Web.Requests().size() == size_t(Abandoned + 1); }));
+	EXPECT_EQ(Web.AnswersSent(), 0);
+	ASSERT_TRUE(TickUntil(World, [&] { return Honest.IsSet(); }));
+	EXPECT_EQ(Honest.GetValue(), TEXT("u-1"));
+	EXPECT_EQ(Results.Num(), Abandoned);
+	EXPECT_EQ(Log.CountMatching(TEXT("did not confirm the account")), 0) << TCHAR_TO_UTF8(*Log.GetText());
 }

@@ -1,0 +1,199 @@
+// A server's admission: the door every connection comes through, and what it holds there until it
+// goes. A connection arrives (Arrive), takes a place once its Hello has passed its checks, by what it
+// showed (an account the game mode confirmed, a proof of an earlier busy answer, or nothing), may
+// have the account its Hello or Join names checked (at most MaxChecks at once, each until it has let
+// go of what it holds), joins, and leaves (Leave): its place, its check (cancelled) and its wait for a
+// check's turn are given back there, in one place. The door also hands out and spends the proofs of
+// its busy answers, and says what it refuses a line an interval. The transport counts the sockets.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GameFramework/OnlineReplStructs.h"
+#include "LinkedQueue.h"
+#include "Misc/IntervalLog.h"
+#include "Templates/Function.h"
+#include "Templates/SharedPointer.h"
+
+class UGameNetConnection;
+
+namespace UE::Net::Private
+{
+	class FAdmissionDoor;
+	class FAdmissionVisit;
+	struct FAccountCheck;
+
+	// What a placed connection showed at its Hello, from the least to the most.
+	enum class EStanding : uint8
+	{
+		Anonymous,
+		Proven,
+		Vouched,
+	};
+
+	// A visit's place among the guests of its standing, and among the checks waiting for their turn.
+	struct FGuestLinkOf
+	{
+		static TQueueLink<FAdmissionVisit>& Get(FAdmissionVisit& Visit);
+	};
+	struct FWaitLinkOf
+	{
+		static TQueueLink<FAdmissionVisit>& Get(FAdmissionVisit& Visit);
+	};
+	using FGuestQueue = TLinkedQueue<FAdmissionVisit, FGuestLinkOf>;
+	using FWaitQueue = TLinkedQueue<FAdmissionVisit, FWaitLinkOf>;
+
+	// What the door allows, set by the drivers from their settings each tick (FGameNetDriverLimits,
+	// IpNetDriver.cpp's FTcpLimits say each one).
+	struct FAdmissionLimits
+	{
+		// Places (0: no cap), the seconds a guest's place is its own against newcomers of its
+		// standing, and the seconds a proof of a round trip stays good.
+		int32 MaxPlaces = 0;
+		double FairJoinSeconds = 20.0;
+		double ProofSeconds = 60.0;
+		// Proofs told apart once spent: the last this many handed out (an older one counts for none).
+		int32 MaxProofs = 65536;
+		// Checks of accounts running at once (0: no cap), and of them those of Hellos (0: none).
+		int32 MaxChecks = 16;
+		int32 MaxHelloChecks = 12;
+		// Seconds between two lines of one kind of what the door says (0: every one).
+		double LogIntervalSeconds = 1.0;
+	};
+
+	// What one connection holds at the door, from its arrival to its leaving.
+	class FAdmissionVisit
+	{
+	public:
+		FAdmissionVisit() = default;
+		FAdmissionVisit(const FAdmissionVisit&) = delete;
+		FAdmissionVisit& operator=(const FAdmissionVisit&) = delete;
+		~FAdmissionVisit();
+
+		UGameNetConnection* GetConnection() const { return Connection; }
+		const FString& GetGroup() const { return Group; }
+		bool IsAtDoor() const { return Door != nullptr; }
+		// Gives back everything it holds at its door (FAdmissionDoor::Leave; nothing when at none).
+		void Leave();
+		bool IsPlaced() const { return bPlaced; }
+		EStanding GetStanding() const { return Standing; }
+
+	private:
+		friend class FAdmissionDoor;
+		friend struct FGuestLinkOf;
+		friend struct FWaitLinkOf;
+		FAdmissionDoor* Door = nullptr;
+		UGameNetConnection* Connection = nullptr;
+		// The address group it counts against.
+		FString Group;
+		bool bPlaced = false;
+		bool bJoined = false;
+		EStanding Standing = EStanding::Anonymous;
+		double PlacedAt = 0.0;
+		// Its place among the guests of its standing, and among the checks waiting for their turn.
+		TQueueLink<FAdmissionVisit> GuestLink;
+		TQueueLink<FAdmissionVisit> WaitLink;
+		// Its account check, running or waiting (none: null).
+		TSharedPtr<FAccountCheck> Check;
+	};
+
+	class FAdmissionDoor
+	{
+	public:
+		using FOnChecked = TFunction<void(const FUniqueNetIdRepl&)>;
+		// Starts the game mode's check of an account: OnChecked runs once, and what it returns
+		// cancels the check (after which OnChecked still runs once, when it has let go).
+		using FStartCheck = TFunction<TFunction<void()>(FOnChecked OnChecked)>;
+
+		FAdmissionDoor();
+		~FAdmissionDoor();
+		FAdmissionDoor(const FAdmissionDoor&) = delete;
+		FAdmissionDoor& operator=(const FAdmissionDoor&) = delete;
+
+		FAdmissionLimits Limits;
+
+		// A connection comes (from its address group), and goes: everything it holds is given back.
+		void Arrive(FAdmissionVisit& Visit, UGameNetConnection* Connection, const FString& Group);
+		void Leave(FAdmissionVisit& Visit);
+		// Its player logged in: it keeps its place for good.
+		void Joined(FAdmissionVisit& Visit);
+
+		// A place for a visit whose Hello passed its checks, by what it showed (bVouched: its account
+		// confirmed; ShownProof: what it showed of an earlier busy answer, spent here when good): a
+		// free place, else one a guest gives way (of the guests that have not joined, those of a
+		// lower standing first, the one placed first; else one of its own standing placed first, once
+		// it has held its place FairJoinSeconds; a vouched one's own never). OutGivesWay: that guest,
+		// its place taken already (the caller tells it the server is busy, with OutGiveWayProof, and
+		// closes it). False when none gives way: OutProof is the proof the newcomer is told.
+		bool TakePlace(FAdmissionVisit& Visit, bool bVouched, const FString& ShownProof, FAdmissionVisit*& OutGivesWay, FString& OutGiveWayProof,
+			FString& OutProof);
+		int32 GetPlaced() const { return Placed; }
+
+		// A proof of a round trip to an address group, and whether one is this door's, made for that
+		// group, still good and not shown before (it is spent then).
+		FString MakeProof(const FString& Group);
+		bool SpendProof(const FString& Proof, const FString& Group);
+
+		// The check of the account a Hello names: started when fewer than MaxHelloChecks of Hellos,
+		// and MaxChecks in all, are running and no Join's check waits; false, and nothing started,
+		// otherwise (the Hello is taken as a guest's). OnDone runs when it answers, unless the visit
+		// left or its check was ended first.
+		bool CheckAtHello(FAdmissionVisit& Visit, FStartCheck Start, FOnChecked OnDone);
+		// The check of the account a Join names: started now when fewer than MaxChecks are running,
+		// else when one ends, in the order the Joins came and before any Hello's.
+		void CheckAtJoin(FAdmissionVisit& Visit, FStartCheck Start, FOnChecked OnDone);
+		// Whether the visit's check runs or waits for its turn, and whether it waits.
+		bool IsChecking(const FAdmissionVisit& Visit) const { return Visit.Check.IsValid(); }
+		bool IsWaiting(FAdmissionVisit& Visit) const { return Waiting.Contains(Visit); }
+		// Ends the visit's check unanswered (cancelled; it counts until it has let go).
+		void EndCheck(FAdmissionVisit& Visit);
+		// Checks running, those that were cancelled and have not let go yet among them.
+		int32 GetChecksRunning() const { return Running; }
+
+		// What the door says of connections, each kind a line an interval with the count of those
+		// held back: one that came; one that went (a player's always said); one turned away as busy
+		// (Why: for what); a Hello refused (Line: why).
+		void SayArrival(const FString& Remote);
+		void SayDeparture(const FString& Remote, const FString& Reason, bool bPlayer);
+		void SayTurnedAway(const FString& Remote, const FString& Why);
+		void SayRefusal(ELogVerbosity::Type Verbosity, const FString& Line);
+		// Says the counts held back once their interval is over.
+		void Tick();
+
+	private:
+		friend struct FAccountCheck;
+		bool MakePlaceRoom(EStanding Standing, FAdmissionVisit*& OutGivesWay);
+		// Takes the place of a visit, keeping its visit (its guest list left).
+		void Unplace(FAdmissionVisit& Visit);
+		void Run(const TSharedRef<FAccountCheck>& Check);
+		void Answered(FAccountCheck& Check, const FUniqueNetIdRepl& UniqueId);
+		void StartWaiting();
+		bool HasTurn() const { return Limits.MaxChecks <= 0 || Running < Limits.MaxChecks; }
+		void ResizeProofs();
+
+		int32 Placed = 0;
+		FGuestQueue Guests[2];
+		FWaitQueue Waiting;
+		int32 Running = 0;
+		int32 RunningHello = 0;
+		bool bStartingWaiting = false;
+		// What the checks' answers find the door by (null once it went).
+		struct FCell
+		{
+			FAdmissionDoor* Door = nullptr;
+		};
+		TSharedRef<FCell> Self = MakeShared<FCell>();
+
+		// The key of the proofs, drawn from the system's random source; the serial of the next proof,
+		// the oldest one still told apart, and which of the last MaxProofs were spent (a bit each).
+		uint8 ProofKey[32] = {};
+		uint64 NextProof = 1;
+		uint64 ProofFloor = 1;
+		TArray<uint64> SpentBits;
+		int32 SpentBitsFor = 0;
+
+		FIntervalLog Arrivals;
+		FIntervalLog Departures;
+		FIntervalLog TurnedAway;
+		FIntervalLog Refusals;
+	};
+}
