@@ -30,6 +30,7 @@
 #include "Collab/VornicCollabRecords.h"
 #include "Collab/VornicLongWelcome.h"
 #include "Collab/VornicRelaySocket.h"
+#include "Containers/Ticker.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -37,6 +38,7 @@
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
 #include "VoiceMemberProcess.h"
+#include "WebServiceStandIn.h"
 #include "../Common/RelayCrowd.h"
 #include "../Common/ResidentMemory.h"
 
@@ -45,6 +47,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -418,6 +421,123 @@ static void BM_LongWelcome(benchmark::State& State)
 	}
 }
 BENCHMARK(BM_LongWelcome)->ArgName("filled")->DenseRange(0, 3)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+namespace
+{
+	// A viewer joining the crowd's room by its launch ticket, whose host is account 42: a guest, a
+	// newcomer or the room's host (whose token a relay that checks tokens finds to be account 42's).
+	FVornicCollabSceneTicket CrowdTicket(bool bHost, const TCHAR* Name, int64 UserId)
+	{
+		FVornicCollabSceneTicket Ticket = VornicRoomTests::LaunchTicket(bHost, UTF8_TO_TCHAR(CrowdRoom));
+		Ticket.DisplayName = Name;
+		Ticket.LobbyGuid = TEXT("crowd-lobby");
+		Ticket.UserId = UserId;
+		Ticket.HostUserId = HostAccount;
+		return Ticket;
+	}
+}
+
+// A host that comes after more machines than a room lists: "peers" plain machines (the crowd, in a
+// process of its own, none of them naming the host's account) are in the room on the test relay (in
+// another process; one that checks tokens with the web service's stand-in, or one that lists peers as
+// they say), then the guest Ada, then the host, then the newcomer Bob: three viewers' room sessions
+// by their tickets in this process, on one frame loop of 1/60 s on the real clock. Counters:
+// "late_host_listed" (goal: 1), whether Ada and Bob both list the host and take it for the host;
+// "late_host_ms", from the host's scene start to Ada's taking it for the host (the host's join on
+// Ada's connection), and "newcomer_host_ms", from Bob's scene start to his (Bob's welcome) (goal:
+// 1,000 each; -1 when it never came within 20 s).
+static void BM_LateHost(benchmark::State& State)
+{
+	const int Peers = int(State.range(0));
+	const bool bChecking = State.range(1) != 0;
+	for (auto _ : State)
+	{
+		FTestWorld Engine;
+		FPlatformTime::DisableManualClock();
+		VornicTest::FWebServiceStandIn Service;
+		Service.AddAccount("host-token", "u-42", "Host", "host@example.com", HostAccount);
+		// Only the viewers learn of the others: the crowd's own welcomes would cost the relay alone.
+		std::vector<std::string> RelayArgs = {"--told", "Ada", "--told", "Bob", "--told", "Host"};
+		if (bChecking)
+		{
+			RelayArgs.insert(RelayArgs.end(), {"--token-service", Service.Origin()});
+		}
+		VornicTest::FVoiceMemberProcess Relay(VORNIC_TEST_RELAY_EXE, RelayArgs);
+		const std::string Url = Relay.WaitForLine("ws://", 20.0);
+		if (Url.empty())
+		{
+			State.SkipWithError("the relay did not start");
+			return;
+		}
+		// The crowd's first machine (its "host") is another account's: none of the crowd is this room's host.
+		VornicTest::FVoiceMemberProcess Crowd(VORNIC_TEST_RELAY_CROWD_EXE, {Url, CrowdRoom, "--guests", std::to_string(Peers - 2), "--seconds", "0", "--host-uid", "7000"});
+		if (Crowd.WaitForLine("ready", 600.0).empty())
+		{
+			State.SkipWithError(("the crowd did not join: " + Crowd.Output()).c_str());
+			return;
+		}
+		const VornicRoomTests::FRelaySetting Setting(UTF8_TO_TCHAR(Url.c_str()));
+		std::vector<std::unique_ptr<VornicRoomTests::FViewerMachine>> Machines;
+		const auto Start = [&](const FVornicCollabSceneTicket& Ticket) -> VornicRoomTests::FViewerMachine& {
+			Machines.push_back(std::make_unique<VornicRoomTests::FViewerMachine>(Engine.GetEngine(), int32(Machines.size()), Ticket));
+			VornicRoomTests::FViewerMachine& Machine = *Machines.back();
+			Machine.Session->OnWorldBeginPlay(*Machine.Machine.World);
+			Machine.Machine.GameState->SceneStartDelegate.Broadcast();
+			return Machine;
+		};
+		const auto RunUntil = [&Machines](const std::function<bool()>& Done, double Seconds) {
+			return VornicTests::RunFramesUntil(Done,
+				[&Machines] {
+					GFrameCounter.fetch_add(1);
+					FGameThreadQueue::RunFrame();
+					FTSTicker::GetCoreTicker().Tick(float(BenchRelay::FRoomSessionMember::Interval));
+					for (const std::unique_ptr<VornicRoomTests::FViewerMachine>& Machine : Machines)
+					{
+						Machine->Frame();
+					}
+					FGameThreadQueue::WaitForWork(BenchRelay::FRoomSessionMember::Interval);
+				},
+				Seconds);
+		};
+		// Seconds from Began until Guest takes the host for the room's host, -1 when not within 20 s.
+		const auto SecondsToHost = [&RunUntil](const VornicRoomTests::FViewerMachine& Guest, const VornicRoomTests::FViewerMachine& Host, double Began) {
+			const bool bTaken = RunUntil(
+				[&] {
+					const int32 HostId = Host.Session->MyPeerId;
+					return HostId != -1 && Guest.Session->HostPeerId == HostId && Guest.Session->Peers.Contains(HostId);
+				},
+				20.0);
+			return bTaken ? FPlatformTime::Seconds() - Began : -1.0;
+		};
+
+		const VornicRoomTests::FViewerMachine& Ada = Start(CrowdTicket(false, TEXT("Ada"), 7));
+		if (!RunUntil([&Ada] { return Ada.Session->MyPeerId != -1; }, 60.0))
+		{
+			State.SkipWithError("the guest was not welcomed");
+			return;
+		}
+		const double HostStarted = FPlatformTime::Seconds();
+		const VornicRoomTests::FViewerMachine& Host = Start(CrowdTicket(true, TEXT("Host"), HostAccount));
+		const double AdaSeconds = SecondsToHost(Ada, Host, HostStarted);
+		const double BobStarted = FPlatformTime::Seconds();
+		const VornicRoomTests::FViewerMachine& Bob = Start(CrowdTicket(false, TEXT("Bob"), 8));
+		const double BobSeconds = SecondsToHost(Bob, Host, BobStarted);
+		State.counters["peers"] = double(Peers);
+		State.counters["checks_tokens"] = bChecking ? 1.0 : 0.0;
+		State.counters["guest_listed"] = double(Ada.Session->NumPeers());
+		State.counters["newcomer_listed"] = double(Bob.Session->NumPeers());
+		State.counters["late_host_listed"] = AdaSeconds >= 0.0 && BobSeconds >= 0.0 ? 1.0 : 0.0;
+		State.counters["late_host_ms"] = AdaSeconds >= 0.0 ? AdaSeconds * 1e3 : -1.0;
+		State.counters["newcomer_host_ms"] = BobSeconds >= 0.0 ? BobSeconds * 1e3 : -1.0;
+		State.counters["host_goal_ms"] = 1000.0;
+		if (Host.Session->MyPeerId == -1 || Bob.Session->MyPeerId == -1)
+		{
+			State.SkipWithError("the host or the newcomer was not welcomed");
+			return;
+		}
+	}
+}
+BENCHMARK(BM_LateHost)->ArgNames({"peers", "checks_tokens"})->ArgsProduct({{264, 1000}, {1, 0}})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 namespace
 {

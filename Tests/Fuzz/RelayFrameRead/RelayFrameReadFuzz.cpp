@@ -136,6 +136,56 @@ int32 TopLevelNamesLike(const FString& Text, const TCHAR* Name)
 	return Count;
 }
 
+// Whether the top level, read in order by the streaming reader, has a "from" that names no peer
+// before any object has named a member twice: where the head stops, refused, before it could come to
+// a name given twice (a member is handed to the head once its value is read, so the names twice
+// within a "from" that holds an array or object come first).
+bool NamesNobodyFirst(const FString& Text)
+{
+	const TSharedRef<TJsonReader<>> Reader = TJsonReader<>::Create(Text);
+	EJsonNotation Notation;
+	TArray<TOptional<TSet<FString>>> Open;
+	bool bFromHoldsValues = false;
+	while (Reader->ReadNext(Notation))
+	{
+		const bool bStart = Notation == EJsonNotation::ObjectStart || Notation == EJsonNotation::ArrayStart;
+		const bool bEnd = Notation == EJsonNotation::ObjectEnd || Notation == EJsonNotation::ArrayEnd;
+		if (!bEnd && Open.Num() > 0 && Open.Last().IsSet())
+		{
+			bool bSeen = false;
+			Open.Last()->Add(Reader->GetIdentifier(), &bSeen);
+			if (bSeen)
+			{
+				return false;
+			}
+			if (Open.Num() == 1 && Reader->GetIdentifier().Equals(TEXT("from"), ESearchCase::IgnoreCase))
+			{
+				if (bStart)
+				{
+					bFromHoldsValues = true;
+				}
+				else if (Notation != EJsonNotation::Number || VornicRelayKinds::PeerOfNumber(Reader->GetValueAsNumber()) == -1)
+				{
+					return true;
+				}
+			}
+		}
+		if (bStart)
+		{
+			Open.Add(Notation == EJsonNotation::ObjectStart ? TOptional<TSet<FString>>(TSet<FString>()) : TOptional<TSet<FString>>());
+		}
+		else if (bEnd && Open.Num() > 0)
+		{
+			Open.Pop();
+			if (bFromHoldsValues && Open.Num() == 1)
+			{
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
 void CheckHead(const FString& Text, const TSharedPtr<FJsonObject>& Reference, bool bNamedTwice)
 {
 	VornicCollab::FVornicRelayHead Head;
@@ -151,7 +201,7 @@ void CheckHead(const FString& Text, const TSharedPtr<FJsonObject>& Reference, bo
 	}
 	const int32 Froms = TopLevelNamesLike(Text, TEXT("from"));
 	const int32 Sender = VornicRelayKinds::SenderOf(*Reference);
-	const bool bNobody = Froms == 1 && Sender == -1;
+	const bool bNobody = (Froms == 1 && Sender == -1) || NamesNobodyFirst(Text);
 	// (A head that stops at a "from" naming nobody may not have come to a name given twice.)
 	if (bHead == (bNamedTwice || bNobody) || (bTwice && !bNamedTwice) || (!bNobody && bTwice != bNamedTwice))
 	{

@@ -466,7 +466,7 @@ bool UVornicCollabManager::NeededForHost(const FVornicRelayPeer& Peer) const
 bool UVornicCollabManager::NeededForHostOf(const FVornicRelayPeer& Peer, int32 InHostPeerId, int64 InHostAccount, bool bRelayVouches)
 {
 	// On a relay that vouches, only the account it checked a peer's token for is that peer's.
-	const bool bListedUnder = InHostAccount > 0 && Peer.Uid == InHostAccount && (!bRelayVouches || Peer.bVerified);
+	const bool bListedUnder = FVornicRelayAccounts::ListsUnderOf(Peer, InHostAccount, bRelayVouches);
 	return Peer.Id == InHostPeerId || (InHostAccount > 0 ? bListedUnder : bRelayVouches && Peer.bVerified);
 }
 

@@ -18,18 +18,25 @@ namespace
 
 	bool IsSpace(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
 
-	// A name or short string as read between its quotes, its escapes undone (a byte beyond ASCII
-	// stands for itself: it matches no name of interest).
+	// A name or short string as read between its quotes, its escapes undone, as the readers read it:
+	// its bytes as they stand are UTF-8 (one that is none reads as the conversion reads it).
 	FString Unescaped(const std::string& Raw)
 	{
 		FString Out;
+		size_t Run = 0;
+		const auto Flush = [&Out, &Raw, &Run](size_t To) {
+			if (To > Run)
+			{
+				Out += FString(std::string_view(Raw.data() + Run, To - Run));
+			}
+		};
 		for (size_t At = 0; At < Raw.size(); ++At)
 		{
 			if (Raw[At] != '\\' || At + 1 >= Raw.size())
 			{
-				Out.AppendChar(TCHAR(uint8(Raw[At])));
 				continue;
 			}
+			Flush(At);
 			const char E = Raw[++At];
 			if (E == 'u' && At + 4 < Raw.size())
 			{
@@ -40,13 +47,17 @@ namespace
 				}
 				Out.AppendChar(TCHAR(Code));
 				At += 4;
-				continue;
 			}
-			const char* const Escapes = "bfnrt";
-			const char* const Meant = "\b\f\n\r\t";
-			const char* Found = E ? std::strchr(Escapes, E) : nullptr;
-			Out.AppendChar(TCHAR(Found ? Meant[Found - Escapes] : E));
+			else
+			{
+				const char* const Escapes = "bfnrt";
+				const char* const Meant = "\b\f\n\r\t";
+				const char* Found = E ? std::strchr(Escapes, E) : nullptr;
+				Out.AppendChar(TCHAR(Found ? Meant[Found - Escapes] : E));
+			}
+			Run = At + 1;
 		}
+		Flush(Raw.size());
 		return Out;
 	}
 
@@ -625,6 +636,7 @@ bool FVornicLongWelcome::ReadTail()
 		Levels.pop_back();
 	}
 	At.bLost = false;
+	At.bInTail = true;
 	At.Expect = EExpect::CommaOrEnd;
 	for (size_t Index = size_t(Start); Index < Last.size(); ++Index)
 	{
@@ -803,6 +815,7 @@ bool FVornicLongWelcome::StartValue(char C)
 			BeginPeer(At.MemberStart, At.bMemberAfterAny);
 			At.PeersMemberStart = At.MemberStart;
 			At.bPeersMemberAfterAny = At.bMemberAfterAny;
+			At.bPeersBegun = true;
 		}
 	}
 	else if (Mode == EMode::Peers && C != '[')
@@ -848,6 +861,7 @@ bool FVornicLongWelcome::StartValue(char C)
 			At.bPeersAny = false;
 			At.PeersMemberStart = At.MemberStart;
 			At.bPeersMemberAfterAny = At.bMemberAfterAny;
+			At.bPeersBegun = true;
 		}
 		return true;
 	}
@@ -887,6 +901,19 @@ bool FVornicLongWelcome::EndName()
 	At.FieldKey = -1;
 	if (bTop)
 	{
+		// After the peers, a name the relay gave before them, or one longer than any of the relay's,
+		// is a peer's value that ended them early: they are left out from there, and the relay's own
+		// fields found from the frame's end, as the reader of a peer list finds them. There, such a
+		// name is the relay's fault.
+		const bool bNamedBefore = !At.bKeptPast && At.HeadNames.Contains(Name);
+		if (At.bPeersEnded && (bNamedBefore || (At.bKeptPast && !At.bInTail)))
+		{
+			return false;
+		}
+		if (!At.bPeersBegun && !At.bKeptPast)
+		{
+			At.HeadNames.Add(Name);
+		}
 		At.MemberStart = Out.size();
 		At.bMemberAfterAny = Object.bAny;
 	}

@@ -16,5 +16,10 @@ int64 FVornicRelayAccounts::AccountOf(const FVornicRelayPeer& Peer) const
 
 bool FVornicRelayAccounts::ListsUnder(const FVornicRelayPeer& Peer, int64 Account) const
 {
-	return Account > 0 && AccountOf(Peer) == Account;
+	return ListsUnderOf(Peer, Account, Vouches());
+}
+
+bool FVornicRelayAccounts::ListsUnderOf(const FVornicRelayPeer& Peer, int64 Account, bool bVouches)
+{
+	return Account > 0 && Peer.Uid == Account && (!bVouches || Peer.bVerified);
 }

@@ -411,7 +411,12 @@ namespace
 	{
 		const int64 TailAt = VornicRelayTail::StartOf(Start, int64(End - Start));
 		FLaxText Name{PeersName, End};
-		if (!Name.PastString() || !Name.Next(u':'))
+		if (!Name.PastString())
+		{
+			return FString();
+		}
+		const TCHAR* const PeersNameEnd = Name.At;
+		if (!Name.Next(u':'))
 		{
 			return FString();
 		}
@@ -422,7 +427,10 @@ namespace
 		{
 			return FString();
 		}
+		// The member of the peers is among the relay's own names: one it gives again, before the peers
+		// or after them, is a fault of the relay's part.
 		TArray<FTopField> Fields(Head.GetData(), Head.Num());
+		Fields.Add({Unescaped(PeersName, PeersNameEnd), PeersName, PeersValue, PeersValue});
 		FLaxText TailLax{Tail, End};
 		if (!ReadTopFields(TailLax, true, Fields, [](const TCHAR*, bool) { return false; }) || (TailLax.SkipSpace(), TailLax.At != End) || NamesOneTwice(Fields)
 			|| !IsRelaysPeerList(Fields, OutType))

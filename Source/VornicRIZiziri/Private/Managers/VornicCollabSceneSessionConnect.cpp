@@ -235,12 +235,15 @@ void UVornicCollabSceneSession::ConnectRelay(const FString& Url)
 	// A peer's pose may go ahead of other peers' frames still read or made.
 	Socket->Intake->StandsAlone = &UVornicCollabSceneSession::StandsAlone;
 	Socket->Intake->SetKeepsUnread(bHoldInbound);
-	// A welcome keeps the peers the room's table keeps: the lobby's many, and past them the host person's.
+	// A welcome keeps the peers the room's table keeps: the lobby's many, and past them those that may be
+	// the host (MayBeHost), known by the ticket before any announcement.
 	Socket->WelcomeListing = [Weak = TWeakObjectPtr<UVornicCollabSceneSession>(this)] {
 		FVornicPeerListing Listing{UVornicCollabManager::PeerCap(), UVornicCollabManager::HostPeerCap()};
 		if (const UVornicCollabSceneSession* Self = Weak.Get())
 		{
-			Listing.MayBeHost = [Uid = Self->HostUid, Voice = Self->HostVoiceIdentity](const FVornicRelayPeer& Peer, bool) { return IsHostPersonOf(Peer, Uid, Voice); };
+			Listing.MayBeHost = [Account = Self->Ticket.HostUserId, Uid = Self->HostUid, Voice = Self->HostVoiceIdentity](const FVornicRelayPeer& Peer, bool bVouches) {
+				return MayBeHostOf(Peer, bVouches, Account, Uid, Voice);
+			};
 		}
 		return Listing;
 	};
@@ -471,7 +474,7 @@ void UVornicCollabSceneSession::AddPeer(const FVornicRelayPeer& Listed)
 	}
 	// As many peers as a lobby lists, and a few more that may be the host, so that the host is known
 	// however many guests came first; each name cut as the lobby cuts it.
-	const int32 MaxPeers = UVornicCollabManager::PeerCap() + (IsHostPerson(Listed) ? UVornicCollabManager::HostPeerCap() : 0);
+	const int32 MaxPeers = UVornicCollabManager::PeerCap() + (MayBeHost(Listed) ? UVornicCollabManager::HostPeerCap() : 0);
 	if (!Peers.Contains(PeerId) && !TableCaps.HasRoom(TEXT("peers"), Peers.Num(), MaxPeers))
 	{
 		return;

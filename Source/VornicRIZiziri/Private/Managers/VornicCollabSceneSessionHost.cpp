@@ -207,6 +207,16 @@ bool UVornicCollabSceneSession::IsHostPersonOf(const FVornicRelayPeer& Peer, int
 	return !InHostVoice.IsEmpty() && Peer.Voice.Equals(InHostVoice, ESearchCase::IgnoreCase);
 }
 
+bool UVornicCollabSceneSession::MayBeHost(const FVornicRelayPeer& Peer) const
+{
+	return MayBeHostOf(Peer, RelayAccounts.Vouches(), Ticket.HostUserId, HostUid, HostVoiceIdentity);
+}
+
+bool UVornicCollabSceneSession::MayBeHostOf(const FVornicRelayPeer& Peer, bool bVouches, int64 InHostAccount, int64 InHostUid, const FString& InHostVoice)
+{
+	return FVornicRelayAccounts::ListsUnderOf(Peer, InHostAccount, bVouches) || IsHostPersonOf(Peer, InHostUid, InHostVoice);
+}
+
 void UVornicCollabSceneSession::RecogniseHostAfresh()
 {
 	if (bIsRoomHost)

@@ -23,7 +23,10 @@
 // after them are found from the frame's end (VornicRelayTail, in the text's last MaxTailBytes). Refused:
 // anything but a welcome or join (the relay's own frame: "t" "welcome" or "join" and no "from" at
 // its top level), a text that is no JSON object or that the readers refuse outside its peers, and
-// one whose cut text is still longer than MaxBytes. (Names given twice are left to the readers.)
+// one whose cut text is still longer than MaxBytes. After the peers, a name the relay gave before
+// them, or one longer than any of the relay's, is a peer's value that ended the peers early: they
+// are left out from there, as when a peer object cannot be read. (Other names given twice are left
+// to the readers.)
 // What needs no step of its own (what is skipped or past a cut, what a string copies as it is, a
 // contained value to its end) is passed in runs, copied at once where it is kept, so that a welcome
 // of a thousand filled peers (150 MB) reads at the speed of a scan.
@@ -267,6 +270,12 @@ private:
 		bool bPeersWereJoin = false;
 		size_t PeersMemberStart = 0;
 		bool bPeersMemberAfterAny = false;
+		// The top level's names before the peers began (the relay's own, as the readers read them),
+		// whether they have begun, and whether the relay's fields after them are read from the
+		// frame's end.
+		TArray<FString> HeadNames;
+		bool bPeersBegun = false;
+		bool bInTail = false;
 	};
 	FAt At;
 };

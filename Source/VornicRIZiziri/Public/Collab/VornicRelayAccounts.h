@@ -36,6 +36,9 @@ public:
 	int64 AccountOf(const FVornicRelayPeer& Peer) const;
 	// Whether the relay answers for the peer holding that account (a known id, above 0).
 	bool ListsUnder(const FVornicRelayPeer& Peer, int64 Account) const;
+	// The same for a relay that vouches or not (bVouches), as a reader of its peer list knows it
+	// before any record of the connection is kept (a welcome's listing).
+	static bool ListsUnderOf(const FVornicRelayPeer& Peer, int64 Account, bool bVouches);
 	// Whether the relay checks tokens; until a peer object tells, it is taken to (it answers for none
 	// but checked peers).
 	bool Vouches() const { return Kind != EKind::Lists; }

@@ -41,6 +41,9 @@ namespace VornicHostilePeers
 			{"a raw NUL in a number", std::string("\"name\":\"Eve\",\"uid\":3\0" "1", 22)},
 			{"a comma too many", R"("name":"Eve","uid":31,)"},
 			{"a colon missing", R"("name":"Eve","uid" 31)"},
+			{"a value that ends the peers and names the relay's own field again", R"("name":"Eve"}],"id":9,"p":[{"x":1)"},
+			{"a value that ends the peers, names the relay's own field again and a long one",
+				R"("name":"Eve"}],"id":9,")" + std::string(80, 'p') + R"(":[{"x":1)"},
 		};
 	}
 

@@ -223,3 +223,27 @@ TEST(LongWelcome, APeerObjectThatRunsPastTheRelaysEndOfThePeersIsLeftOutAsThePee
 		EXPECT_EQ(std::string(TCHAR_TO_UTF8(*Mended)), Cut) << Text;
 	}
 }
+
+// A value of a peer's that ends the peers early writes what follows as if it were the relay's: a
+// field it names again (in any letter case), or a name longer than any of the relay's, is a peer's,
+// so the peers are read around as the reader of a peer list reads them, with the relay's fields
+// after them found from the frame's end. The cut text is the peer list reader's, and reads.
+TEST(LongWelcome, APeerListEndedEarlyByAPeerIsReadAroundAsThePeerListReaderReadsIt)
+{
+	const std::string Long(80, 'p');
+	const std::string Peer = R"({"id":2,"color":2,"uid":1})";
+	const auto Around = [](const std::string& Peers) { return "{\"t\":\"welcome\",\"id\":7,\"color\":7,\"peers\":[" + Peers + "],\"syncFrom\":1}"; };
+	for (const std::string& After : {R"(,"id":9,")" + Long + R"(":[{"x":1})", std::string(R"(,"ID":9,"p":[{"x":1})"), std::string(R"(,"C\u006Flor":9,"p":[1)"),
+			 R"(,"q":1,"q":2,")" + Long + R"(":[1)", R"(,"peers":[],")" + Long + R"(":[1)"})
+	{
+		const std::string Text = Around(Peer + "]" + After);
+		const std::string Cut = CutText(Text, 64);
+		EXPECT_EQ(Cut, Around(Peer)) << Text;
+		FString Mended;
+		FString Type;
+		ASSERT_TRUE(VornicRelayPeerList::LeaveOutRefusedFields(FString(std::string_view(Text)), Mended, Type)) << Text;
+		EXPECT_EQ(std::string(TCHAR_TO_UTF8(*Mended)), Cut) << Text;
+	}
+	// What follows the peers is the relay's while it names nothing again.
+	EXPECT_EQ(CutText(R"({"t":"welcome","id":7,"peers":[],"color":7,"syncFrom":1})"), R"({"t":"welcome","id":7,"peers":[],"color":7,"syncFrom":1})");
+}

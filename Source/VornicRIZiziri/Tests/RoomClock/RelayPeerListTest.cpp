@@ -50,6 +50,10 @@ TEST(RelayPeerList, APeersFieldTheReadersRefuseCostsThatFieldAlone)
 		{"the relay's own field", TEXT(R"({"t":"welcome","id":1e999,"peers":[{"uid":1e999}]})"), TEXT(R"({"t":"welcome","id":1e999,"peers":[{}]})")},
 		{"a bracket in a value copied as it came", Welcome(TEXT(R"({"id":2,"uid":1]})")), Welcome(TEXT(R"({"id":2})"))},
 		{"a peer not ended", TEXT(R"({"t":"welcome","peers":[{"id":2,"uid":1e999)"), FString()},
+		// The relay's own part names its peers twice (the first no list): read around its peers or
+		// not, it names them twice still.
+		{"the peers named twice", TEXT(R"({"t":"welcome","id":5,"peers":d":5,"peers":[{"id":1,"n":1,""a{,}"id":2,"Name":"a","NAME":"b"}]})"), FString()},
+		{"the peer named twice", TEXT(R"({"t":"join","peer":5,"PEER":{"id":2,"uid":1e999}})"), FString()},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -60,6 +64,9 @@ TEST(RelayPeerList, APeersFieldTheReadersRefuseCostsThatFieldAlone)
 		EXPECT_FALSE(VornicCollab::FromRelayText(Case.Text).IsValid()) << Case.What;
 		// What is read again reads, unless the relay's own part is at fault.
 		EXPECT_EQ(VornicCollab::FromRelayText(Read).IsValid(), !Read.IsEmpty() && Read.Find(TEXT("1e999")) == INDEX_NONE) << Case.What;
+		// What is read again has nothing more to leave out.
+		FString Again;
+		EXPECT_TRUE(Read.IsEmpty() || (VornicRelayPeerList::LeaveOutRefusedFields(Read, Again, Type) && Again.IsEmpty())) << Case.What << ": " << U8(Again);
 	}
 
 	// Nothing else is read so: a peer's frame (its "from", however spelt), another type, no type.

@@ -132,7 +132,8 @@ TEST(RoomHostPerson, ByAccountWhenBothAreKnownElseByVoiceIgnoringCase)
 
 // A room keeps as many peers as a lobby lists and a few more that may be the host, each name cut as
 // the lobby cuts it: peers past the caps get no stand-in (one log line for the table), the host
-// person still finds room, and a peer already listed is listed again.
+// person still finds room (by the host's account on the ticket, as the relay answers for it: on a
+// relay that vouches, only where it checked the peer), and a peer already listed is listed again.
 TEST(RoomHostPerson, ThePeerTableStopsAtTheLobbysCapsKeepingRoomForTheHostAndNamesAreCut)
 {
 	FTestWorld Engine{ViewerInstance()};
@@ -140,13 +141,15 @@ TEST(RoomHostPerson, ThePeerTableStopsAtTheLobbysCapsKeepingRoomForTheHostAndNam
 	const VornicTests::FScopedSetting Listed(VornicCollab::SettingsSection(), TEXT("MaxPeers"), TEXT("3"));
 	const VornicTests::FScopedSetting ForHost(VornicCollab::SettingsSection(), TEXT("MaxHostPeers"), TEXT("1"));
 	const VornicTests::FScopedSetting Name(VornicCollab::SettingsSection(), TEXT("MaxDisplayNameChars"), TEXT("8"));
-	M.Session->HostUid = 42;
+	M.Session->Ticket.HostUserId = 42;
+	ASSERT_EQ(M.Session->HostUid, -1) << "no announcement has named the host person";
 	ASSERT_EQ(M.Session->NumPeers(), 0);
 	FScopedLogCapture Log;
-	const auto Add = [&M](int32 Id, int64 Uid) {
+	const auto Add = [&M](int32 Id, int64 Uid, bool bVerified = false) {
 		FVornicRelayPeer Peer;
 		Peer.Id = Id;
 		Peer.Uid = Uid;
+		Peer.bVerified = bVerified;
 		Peer.Name = FString::ChrN(100, TEXT('n'));
 		M.Session->AddPeer(Peer);
 		return M.PeerUser(Id) != nullptr;
@@ -155,8 +158,9 @@ TEST(RoomHostPerson, ThePeerTableStopsAtTheLobbysCapsKeepingRoomForTheHostAndNam
 	{
 		EXPECT_EQ(Add(Id, 100 + Id), Id < 13) << Id;
 	}
-	EXPECT_TRUE(Add(20, 42)) << "the host person beyond the guests";
-	EXPECT_FALSE(Add(21, 42)) << "a second one finds no room";
+	EXPECT_FALSE(Add(19, 42)) << "the host's account, not checked by a relay that vouches";
+	EXPECT_TRUE(Add(20, 42, true)) << "the host person beyond the guests";
+	EXPECT_FALSE(Add(21, 42, true)) << "a second one finds no room";
 	M.Session->AddPeer(10);
 	EXPECT_NE(M.PeerUser(10), nullptr);
 	EXPECT_EQ(M.Session->NumPeers(), 4);

@@ -720,3 +720,71 @@ TEST(RoomSessionJoin, AGuestBesideTheLargestCrowdWithEveryFieldPastTheCutIsIn)
 	EXPECT_EQ(Log.CountMatching(TEXT("cannot join the room")), 0);
 	EXPECT_EQ(Bob.Session->NumPeers(), UVornicCollabManager::MaxPeers);
 }
+
+// More machines than a room lists came before its host (here 3 listed and 1 of the host's beyond
+// them; 4 plain machines, none naming the host's account): a guest already in the room and a
+// newcomer after the host both list the host and take it for the host, by the host's account on
+// their tickets, before any announcement told them who it is; so again when the host reconnects.
+// On both kinds of relay.
+TEST(RoomSessionJoin, AHostThatComesAfterMoreMachinesThanARoomListsIsListedAndRecognised)
+{
+	const VornicTests::FScopedSetting Listed(VornicCollab::SettingsSection(), TEXT("MaxPeers"), TEXT("3"));
+	const VornicTests::FScopedSetting ForHost(VornicCollab::SettingsSection(), TEXT("MaxHostPeers"), TEXT("1"));
+	for (const bool bChecking : {true, false})
+	{
+		FTestWorld Engine;
+		VornicTest::FWebServiceStandIn Service;
+		VornicTest::FWebSocketRelayServer Relay(bChecking ? CheckingTokens(Service) : VornicTest::FWebSocketRelayServer::FOptions());
+		FRelaySetting Setting(UTF8_TO_TCHAR(Relay.Url().c_str()));
+		std::vector<std::unique_ptr<FViewerMachine>> Machines;
+		const auto Join = [&](const FVornicCollabSceneTicket& Ticket) -> FViewerMachine& {
+			Machines.push_back(std::make_unique<FViewerMachine>(Engine.GetEngine(), int32(Machines.size()), Ticket));
+			FViewerMachine& M = *Machines.back();
+			M.Session->OnWorldBeginPlay(*M.Machine.World);
+			M.Machine.GameState->SceneStartDelegate.Broadcast();
+			return M;
+		};
+		const auto Run = [&Machines](const std::function<bool()>& Done) {
+			return PumpUntil([&] {
+				for (const std::unique_ptr<FViewerMachine>& M : Machines)
+				{
+					if (M)
+					{
+						M->Frame();
+					}
+				}
+				return Done();
+			}, 30.0);
+		};
+		const auto Recognised = [](const FViewerMachine& Guest, const FViewerMachine& Host) {
+			const int32 HostId = Host.Session->MyPeerId;
+			return HostId != -1 && Guest.Session->HostPeerId == HostId && Guest.Session->Peers.Contains(HostId);
+		};
+		FViewerMachine& Ada = Join(Room7Ticket(false));
+		ASSERT_TRUE(Run([&] { return Ada.Session->MyPeerId != -1; })) << bChecking;
+		const auto Crowd = FilledCrowd(Relay.Url(), "room-7", 4, 1);
+		ASSERT_EQ(Crowd.size(), 4u);
+		ASSERT_TRUE(Run([&] { return Ada.Session->NumPeers() == 3; })) << bChecking;
+		FViewerMachine* Host = &Join(Room7Ticket(true));
+		EXPECT_TRUE(Run([&] { return Recognised(Ada, *Host); })) << "the guest already in, " << bChecking;
+		FVornicCollabSceneTicket BobTicket = Room7Ticket(false, 8);
+		BobTicket.DisplayName = TEXT("Bob");
+		FViewerMachine& Bob = Join(BobTicket);
+		EXPECT_TRUE(Run([&] { return Recognised(Bob, *Host); })) << "the newcomer, " << bChecking;
+		EXPECT_EQ(Bob.Session->NumPeers(), 4) << bChecking;
+
+		// The host goes and comes back under another peer id.
+		const int32 Before = Host->Session->MyPeerId;
+		for (std::unique_ptr<FViewerMachine>& M : Machines)
+		{
+			if (M.get() == Host)
+			{
+				M.reset();
+			}
+		}
+		ASSERT_TRUE(Run([&] { return !Ada.Session->Peers.Contains(Before) && !Bob.Session->Peers.Contains(Before); })) << bChecking;
+		Host = &Join(Room7Ticket(true));
+		EXPECT_TRUE(Run([&] { return Recognised(Ada, *Host) && Recognised(Bob, *Host); })) << "after the host's return, " << bChecking;
+		EXPECT_NE(Host->Session->MyPeerId, Before);
+	}
+}
