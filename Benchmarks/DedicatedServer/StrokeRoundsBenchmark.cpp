@@ -5,10 +5,11 @@
 // and little else. The guests come from one address (arg 0) or each from an address of its own
 // (arg 1, twelve in all). Each peer draws through a drawing tool the server spawned for its player,
 // with the calls the viewer's tool makes (Server_PreloadNewStroke, Server_AddSegmentToStroke).
-// After the rounds, with the guests gone: "server_core_share", the server's processor time per
-// second of its own 60 ticks a second (its ticks timed back to back, at most 1); "server_mb", what
-// the process holds in RAM; "server_start_mb" before the drawing; "room_strokes" the strokes the
-// server keeps. It fails unless every peer joined and every call a peer made was handled (each
+// The rounds run in a program of their own (this one started again), so that what the process holds
+// is the server's. After the rounds, with the guests gone: "server_core_share", the server's
+// processor time per second of its own 60 ticks a second (its ticks timed back to back, at most 1);
+// "server_mb", what the process holds in RAM; "server_start_mb" before the drawing; "room_strokes"
+// the strokes the server keeps. It fails unless every peer joined and every call a peer made was handled (each
 // peer's last call, after its strokes, is seen on the server), unless every guest left, and unless
 // each honest user's 10,000 strokes were kept with all their segments.
 #include "CoreMinimal.h"
@@ -34,10 +35,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <malloc.h>
 #include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <signal.h>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -281,14 +288,24 @@ namespace
 		}
 	};
 
-	void BM_ServerAfterStrokeRounds(benchmark::State& State)
+	// What came of the rounds: the rows, or why there are none.
+	struct FRoundsOutcome
 	{
-		const bool bGuestsApart = State.range(0) != 0;
+		std::string Error;
+		std::vector<std::pair<std::string, double>> Rows;
+	};
+
+	FRoundsOutcome RunStrokeRounds(bool bGuestsApart)
+	{
+		FRoundsOutcome Failed;
+		const auto Fail = [&Failed](const char* Why) {
+			Failed.Error = Why;
+			return Failed;
+		};
 		FStrokeRoom Room;
 		if (!Room.IsReady())
 		{
-			State.SkipWithError("The dedicated server did not start on TCP with its drawing manager");
-			return;
+			return Fail("The dedicated server did not start on TCP with its drawing manager");
 		}
 		std::vector<FDrawingPeer> Honest(HonestUsers);
 		std::vector<FDrawingPeer> Guests(GuestsPerRound);
@@ -297,13 +314,10 @@ namespace
 			Honest[Index].From = "127.0.1." + std::to_string(Index + 1);
 			if (!Room.Join(Honest[Index]))
 			{
-				State.SkipWithError("An honest user could not join");
-				return;
+				return Fail("An honest user could not join");
 			}
 		}
 		Room.StepUntil([] { return false; }, 1.0);
-		// What an earlier run of this program freed is not counted as this server's.
-		malloc_trim(0);
 		const double StartMb = BenchMemory::ResidentMegabytes();
 		double CoreShare = 0.0;
 		double CpuMsPerTick = 0.0;
@@ -319,78 +333,70 @@ namespace
 			}
 			return true;
 		};
-		for (auto _ : State)
+		for (FDrawingPeer& Each : Honest)
 		{
-			for (FDrawingPeer& Each : Honest)
+			FStrokeRoom::Draw(Each, StrokesPerPeer);
+		}
+		if (!Room.StepUntil(AllDrawn, 900.0))
+		{
+			return Fail("The server did not handle every call of the honest users within 15 minutes");
+		}
+		for (int32 Round = 0; Round < Rounds; ++Round)
+		{
+			for (int32 Index = 0; Index < GuestsPerRound; ++Index)
 			{
-				FStrokeRoom::Draw(Each, StrokesPerPeer);
+				Guests[Index].From = bGuestsApart ? "127.0.3." + std::to_string(Round * GuestsPerRound + Index + 1) : std::string("127.0.2.1");
+				if (!Room.Join(Guests[Index]))
+				{
+					return Fail("A guest could not join");
+				}
+				FStrokeRoom::Draw(Guests[Index], StrokesPerPeer);
 			}
 			if (!Room.StepUntil(AllDrawn, 900.0))
 			{
-				State.SkipWithError("The server did not handle every call of the honest users within 15 minutes");
-				return;
+				return Fail("The server did not handle every call of a round within 15 minutes");
 			}
-			for (int32 Round = 0; Round < Rounds; ++Round)
+			for (FDrawingPeer& Guest : Guests)
 			{
-				for (int32 Index = 0; Index < GuestsPerRound; ++Index)
+				Room.Leave(Guest);
+			}
+			const auto GuestsGone = [&] {
+				for (const FDrawingPeer& Guest : Guests)
 				{
-					Guests[Index].From = bGuestsApart ? "127.0.3." + std::to_string(Round * GuestsPerRound + Index + 1) : std::string("127.0.2.1");
-					if (!Room.Join(Guests[Index]))
+					if (Guest.OnServer.IsValid() && !Guest.OnServer->IsActorBeingDestroyed())
 					{
-						State.SkipWithError("A guest could not join");
-						return;
+						return false;
 					}
-					FStrokeRoom::Draw(Guests[Index], StrokesPerPeer);
 				}
-				if (!Room.StepUntil(AllDrawn, 900.0))
-				{
-					State.SkipWithError("The server did not handle every call of a round within 15 minutes");
-					return;
-				}
-				for (FDrawingPeer& Guest : Guests)
-				{
-					Room.Leave(Guest);
-				}
-				const auto GuestsGone = [&] {
-					for (const FDrawingPeer& Guest : Guests)
-					{
-						if (Guest.OnServer.IsValid() && !Guest.OnServer->IsActorBeingDestroyed())
-						{
-							return false;
-						}
-					}
-					return true;
-				};
-				if (!Room.StepUntil(GuestsGone, 60.0))
-				{
-					State.SkipWithError("A guest's player stayed on the server after its connection closed");
-					return;
-				}
-			}
-			// Settled, with the guests gone: the server's own ticks, back to back.
-			Room.StepUntil([] { return false; }, 2.0);
-			BenchTicks::FWorldTickClock Clock(Room.Server);
-			constexpr int32 TimedTicks = 600;
-			for (int32 Tick = 0; Tick < TimedTicks; ++Tick)
+				return true;
+			};
+			if (!Room.StepUntil(GuestsGone, 60.0))
 			{
-				Clock.bCounting = true;
-				Room.Session.TickServer();
-				Clock.bCounting = false;
-				for (FDrawingPeer* Each : Room.Peers)
-				{
-					Each->Peer->Pump();
-					Each->Peer->ForgetFrames();
-				}
+				return Fail("A guest's player stayed on the server after its connection closed");
 			}
-			if (Clock.Ticks != TimedTicks)
-			{
-				State.SkipWithError("The server world did not tick once a frame");
-				return;
-			}
-			CpuMsPerTick = Clock.Cpu / double(Clock.Ticks) * 1e3;
-			CoreShare = FMath::Min(1.0, Clock.Cpu / double(Clock.Ticks) * 60.0);
-			ServerMb = BenchMemory::ResidentMegabytes();
 		}
+		// Settled, with the guests gone: the server's own ticks, back to back.
+		Room.StepUntil([] { return false; }, 2.0);
+		BenchTicks::FWorldTickClock Clock(Room.Server);
+		constexpr int32 TimedTicks = 600;
+		for (int32 Tick = 0; Tick < TimedTicks; ++Tick)
+		{
+			Clock.bCounting = true;
+			Room.Session.TickServer();
+			Clock.bCounting = false;
+			for (FDrawingPeer* Each : Room.Peers)
+			{
+				Each->Peer->Pump();
+				Each->Peer->ForgetFrames();
+			}
+		}
+		if (Clock.Ticks != TimedTicks)
+		{
+			return Fail("The server world did not tick once a frame");
+		}
+		CpuMsPerTick = Clock.Cpu / double(Clock.Ticks) * 1e3;
+		CoreShare = FMath::Min(1.0, Clock.Cpu / double(Clock.Ticks) * 60.0);
+		ServerMb = BenchMemory::ResidentMegabytes();
 		AVornicDrawingManager* Manager = AVornicDrawingManager::Get(Room.Server);
 		TMap<int32, int32> Kept;
 		for (const TPair<FGuid, AVornicNewStroke*>& Entry : Manager->StrokesByGuid)
@@ -405,15 +411,131 @@ namespace
 			const int32* Strokes = Each.OnServer.IsValid() ? Kept.Find(Each.OnServer->GetPlayerID()) : nullptr;
 			if (Strokes == nullptr || *Strokes != StrokesPerPeer)
 			{
-				State.SkipWithError("An honest user's strokes were not all kept whole");
-				return;
+				return Fail("An honest user's strokes were not all kept whole");
 			}
 		}
-		State.counters["server_core_share"] = CoreShare;
-		State.counters["cpu_ms_per_tick"] = CpuMsPerTick;
-		State.counters["server_mb"] = ServerMb;
-		State.counters["server_start_mb"] = StartMb;
-		State.counters["room_strokes"] = Manager->StrokesByGuid.Num();
+		FRoundsOutcome Outcome;
+		Outcome.Rows = {{"server_core_share", CoreShare}, {"cpu_ms_per_tick", CpuMsPerTick}, {"server_mb", ServerMb}, {"server_start_mb", StartMb},
+			{"room_strokes", double(Manager->StrokesByGuid.Num())}};
+		return Outcome;
+	}
+
+	// The rounds run in a program of their own (this one, started again for them alone, told where
+	// to write what came of them), so that what the process holds is the server's, not what the
+	// benchmarks before them left.
+	constexpr const char* OutcomeFdVariable = "VORNIC_STROKE_ROUNDS_FD";
+
+	FRoundsOutcome RunInProgramOfItsOwn(int64 Arg)
+	{
+		FRoundsOutcome Failed;
+		int Pipe[2];
+		if (pipe(Pipe) != 0)
+		{
+			Failed.Error = "No pipe for the program of the rounds";
+			return Failed;
+		}
+		const pid_t Child = fork();
+		if (Child == 0)
+		{
+			close(Pipe[0]);
+			setenv(OutcomeFdVariable, std::to_string(Pipe[1]).c_str(), 1);
+			const int Null = open("/dev/null", O_WRONLY);
+			dup2(Null, STDOUT_FILENO);
+			std::string Filter = "--benchmark_filter=^BM_ServerAfterStrokeRounds/" + std::to_string(Arg) + "/";
+			char Self[] = "/proc/self/exe";
+			char* Args[] = {Self, Filter.data(), nullptr};
+			execv(Self, Args);
+			_exit(127);
+		}
+		close(Pipe[1]);
+		if (Child < 0)
+		{
+			close(Pipe[0]);
+			Failed.Error = "The program of the rounds did not start";
+			return Failed;
+		}
+		// Read until the program ends, within a bounded time.
+		std::string Text;
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::minutes(45);
+		for (;;)
+		{
+			pollfd Entry{Pipe[0], POLLIN, 0};
+			const int Ready = poll(&Entry, 1, 1000);
+			char Chunk[4096];
+			const ssize_t Read = Ready > 0 ? read(Pipe[0], Chunk, sizeof(Chunk)) : 0;
+			if (Read > 0)
+			{
+				Text.append(Chunk, size_t(Read));
+				continue;
+			}
+			if (Ready > 0 || std::chrono::steady_clock::now() > Deadline)
+			{
+				break;
+			}
+		}
+		close(Pipe[0]);
+		if (waitpid(Child, nullptr, WNOHANG) == 0)
+		{
+			kill(Child, SIGKILL);
+		}
+		waitpid(Child, nullptr, 0);
+		// Lines "row <name> <value>" or "error <why>".
+		FRoundsOutcome Outcome;
+		std::istringstream Lines(Text);
+		std::string Kind;
+		while (Lines >> Kind)
+		{
+			if (Kind == "row")
+			{
+				std::string Name;
+				double Value = 0.0;
+				Lines >> Name >> Value;
+				Outcome.Rows.emplace_back(Name, Value);
+			}
+			else
+			{
+				Lines >> std::ws;
+				std::getline(Lines, Outcome.Error);
+			}
+		}
+		if (Outcome.Error.empty() && Outcome.Rows.empty())
+		{
+			Outcome.Error = "The program of the rounds ended without an outcome within 45 minutes";
+		}
+		return Outcome;
+	}
+
+	void BM_ServerAfterStrokeRounds(benchmark::State& State)
+	{
+		const char* OutcomeFd = std::getenv(OutcomeFdVariable);
+		FRoundsOutcome Outcome;
+		for (auto _ : State)
+		{
+			Outcome = OutcomeFd != nullptr ? RunStrokeRounds(State.range(0) != 0) : RunInProgramOfItsOwn(State.range(0));
+		}
+		if (OutcomeFd != nullptr)
+		{
+			std::string Text = Outcome.Error.empty() ? std::string() : "error " + Outcome.Error + "\n";
+			for (const auto& [Name, Value] : Outcome.Rows)
+			{
+				Text += "row " + Name + " " + std::to_string(Value) + "\n";
+			}
+			const int Fd = std::atoi(OutcomeFd);
+			if (write(Fd, Text.data(), Text.size()) != ssize_t(Text.size()))
+			{
+				Outcome.Error = "The outcome could not be written";
+			}
+			close(Fd);
+		}
+		if (!Outcome.Error.empty())
+		{
+			State.SkipWithError(Outcome.Error.c_str());
+			return;
+		}
+		for (const auto& [Name, Value] : Outcome.Rows)
+		{
+			State.counters[Name] = Value;
+		}
 	}
 }
 
