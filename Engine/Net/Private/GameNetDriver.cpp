@@ -25,6 +25,7 @@
 #include "NetLog.h"
 #include "NetMessages.h"
 #include "NetSerialization.h"
+#include "NetworkActorList.h"
 #include "UObject/Class.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -368,6 +369,9 @@ namespace UE::Net::Private
 	{
 	public:
 		TMap<uint32, TUniquePtr<FGameActorChannel>> Channels;
+		// Server: the flush has looked at the dormant actors since the connection joined (each is
+		// sent to it once).
+		bool bShownDormantActors = false;
 		bool bHelloReceived = false;
 		// The client's Join arrived; its login waits for the game mode's check of its account while
 		// that runs (its visit's check, at the admission door).
@@ -466,6 +470,25 @@ namespace UE::Net::Private
 		// Held by pointer: a state stays where it is while the tables grow under a nested update.
 		TMap<uint32, TUniquePtr<FSharedRepState>> SharedStates;
 		TMap<uint32, TUniquePtr<FSharedActorState>> SharedActors;
+		// Server: the actors the flush looks at (all but the dormant ones every connection holds).
+		FNetworkActorList NetworkActors;
+		FDelegateHandle SpawnedHandle;
+		// Server: what the connections other than its owner's hold of each dormant actor, kept once
+		// for all of them (they hold the same), and which connections hold it.
+		struct FDormantChannels
+		{
+			TUniquePtr<FGameActorChannel> Held;
+			TArray<TWeakObjectPtr<UGameNetConnection>> Holders;
+		};
+		TNetGuidMap<TUniquePtr<FDormantChannels>> DormantChannels;
+
+		// Whether the connection holds the dormant actor under Guid through what is kept for all.
+		bool HoldsDormant(const UGameNetConnection* Connection, uint32 Guid) const
+		{
+			const TUniquePtr<FDormantChannels>* Dormant = DormantChannels.Find(Guid);
+			return Dormant != nullptr &&
+				(*Dormant)->Holders.ContainsByPredicate([Connection](const TWeakObjectPtr<UGameNetConnection>& Holder) { return Holder.Get() == Connection; });
+		}
 		// Counts the server's flushes; shared states are brought up to date once a flush.
 		uint64 FlushSerial = 0;
 		// The joined connections of the last flush, and a count that moves when they change.
@@ -531,6 +554,7 @@ namespace UE::Net::Private
 		{
 			SharedStates.Remove(Guid);
 			SharedActors.Remove(Guid);
+			DormantChannels.Remove(Guid);
 			AskedAutonomous.Remove(Guid);
 			if (const TWeakObjectPtr<UObject>* Found = GuidToObject.Find(Guid))
 			{
@@ -949,7 +973,8 @@ namespace UE::Net::Private
 				Shared.Layout = &Layout;
 				Shared.Values.Reset();
 				Shared.ValueEnds.Init(0, Num);
-				Shared.DeltaProbes.Reset();
+				// Tables of one entry a property are made to size: a room holds tens of thousands of objects.
+				Shared.DeltaProbes.Empty(Num);
 				Shared.DeltaProbes.SetNum(Num);
 				Shared.Revisions.Init(1, Num);
 				Shared.CustomActive.Init(true, Num);
@@ -1040,7 +1065,7 @@ namespace UE::Net::Private
 			if (RepState.SentRevisions.Num() != Num)
 			{
 				RepState.SentRevisions.Init(0, Num);
-				RepState.DeltaSent.Reset();
+				RepState.DeltaSent.Empty(Num);
 				RepState.DeltaSent.SetNum(Num);
 			}
 			const int32 CountAt = Out.Num();
@@ -1804,6 +1829,7 @@ void UGameNetDriver::SetWorld(UWorld* InWorld)
 		FWorldDelegates::OnWorldPostActorTick.Remove(S.PostTickHandle);
 		FWorldDelegates::OnWorldCleanup.Remove(S.CleanupHandle);
 		S.BoundWorld->OnActorDestroyed.Remove(S.DestroyedHandle);
+		S.BoundWorld->OnActorSpawned.Remove(S.SpawnedHandle);
 		S.BoundWorld = nullptr;
 	}
 	Super::SetWorld(InWorld);
@@ -1812,6 +1838,7 @@ void UGameNetDriver::SetWorld(UWorld* InWorld)
 		return;
 	}
 	S.BoundWorld = InWorld;
+	S.NetworkActors.MarkStale();
 	InWorld->SetNetDriver(this);
 	TWeakObjectPtr<UGameNetDriver> WeakThis(this);
 	S.PreTickHandle = FWorldDelegates::OnWorldPreActorTick.AddLambda([WeakThis](UWorld* W, ELevelTick, float Dt) {
@@ -1838,6 +1865,12 @@ void UGameNetDriver::SetWorld(UWorld* InWorld)
 			D->MarkAsGarbage();
 		}
 	});
+	S.SpawnedHandle = InWorld->OnActorSpawned.AddLambda([WeakThis](AActor* Actor) {
+		if (UGameNetDriver* D = WeakThis.Get(); D != nullptr && D->DriverState != nullptr && D->DriverState->bListening)
+		{
+			D->DriverState->NetworkActors.Add(Actor);
+		}
+	});
 	S.DestroyedHandle = InWorld->OnActorDestroyed.AddLambda([WeakThis](AActor* Actor) {
 		UGameNetDriver* D = WeakThis.Get();
 		if (D == nullptr || D->DriverState == nullptr)
@@ -1850,6 +1883,7 @@ void UGameNetDriver::SetWorld(UWorld* InWorld)
 			D->DriverState->ForgetServerActor(Actor);
 			return;
 		}
+		D->DriverState->NetworkActors.Remove(Actor);
 		const uint32 Guid = D->DriverState->FindGuid(Actor);
 		if (Guid == 0)
 		{
@@ -1858,7 +1892,7 @@ void UGameNetDriver::SetWorld(UWorld* InWorld)
 		for (UNetConnection* Base : D->ClientConnections)
 		{
 			UGameNetConnection* Connection = Cast<UGameNetConnection>(Base);
-			if (Connection != nullptr && Connection->NetState->Channels.Remove(Guid) > 0)
+			if (Connection != nullptr && (Connection->NetState->Channels.Remove(Guid) > 0 || D->DriverState->HoldsDormant(Connection, Guid)))
 			{
 				FNetWriter Writer;
 				Writer.WriteU8(static_cast<uint8>(EMsg::ActorClose));
@@ -2040,6 +2074,16 @@ namespace UE::Net::Private
 			FSharedActorState* Shared = nullptr, int32 Slot = INDEX_NONE);
 		static FSharedActorState& SharedActorOf(FNetDriverState& S, uint32 Guid, AActor* Actor);
 		static const FActorVariant& VariantOf(FNetDriverState& S, FSharedActorState& Shared, uint32 Guid, AActor* Actor, bool bOwner, bool bAutonomous);
+		// Whether every joined connection of this flush holds the actor as it is now.
+		static bool IsHeldByAll(FNetDriverState& S, FSharedActorState& Shared, uint32 Guid, AActor* Actor, const TArray<UGameNetConnection*>& Joined);
+		// The actor goes to sleep: the channels of the joined connections but its owner's are kept
+		// once for all of them.
+		static void PutChannelsToSleep(FNetDriverState& S, uint32 Guid, const FSharedActorState& Shared, const TArray<UGameNetConnection*>& Joined);
+		// The connection's channel of the actor, its own again when it held the dormant actor
+		// through what is kept for all; null when it has none.
+		static FGameActorChannel* FindChannel(FNetDriverState& S, UGameNetConnection* Connection, uint32 Guid);
+		// The same, to read: what is kept for all stays where it is.
+		static const FGameActorChannel* PeekChannel(const FNetDriverState& S, const UGameNetConnection* Connection, uint32 Guid);
 		static void HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNetReader& Reader, bool bOpen);
 		static void HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader);
 		static void HandleServerControl(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, EMsg Type, FNetReader& Reader);
@@ -3381,6 +3425,85 @@ const FActorVariant& FDriverAccess::VariantOf(FNetDriverState& S, FSharedActorSt
 	return Variant;
 }
 
+bool FDriverAccess::IsHeldByAll(FNetDriverState& S, FSharedActorState& Shared, uint32 Guid, AActor* Actor, const TArray<UGameNetConnection*>& Joined)
+{
+	if (Shared.SeenEpoch != S.JoinedEpoch || Shared.SeenBy.Num() < Joined.Num())
+	{
+		return false;
+	}
+	for (int32 Slot = 0; Slot < Joined.Num(); ++Slot)
+	{
+		const FSharedActorState::FSeenBy& Seen = Shared.SeenBy[Slot];
+		const bool bOwner = Shared.NetConnection == Joined[Slot];
+		const bool bAutonomous = bOwner && Shared.bAutonomousProxy;
+		if (!Seen.bUpToDate || Seen.Conditions != uint8((bOwner ? 1 : 0) | (bAutonomous ? 2 : 0)) ||
+			Seen.Key != VariantOf(S, Shared, Guid, Actor, bOwner, bAutonomous).Key)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+void FDriverAccess::PutChannelsToSleep(FNetDriverState& S, uint32 Guid, const FSharedActorState& Shared, const TArray<UGameNetConnection*>& Joined)
+{
+	TUniquePtr<FNetDriverState::FDormantChannels>& Slot = S.DormantChannels.FindOrAdd(Guid);
+	if (!Slot)
+	{
+		Slot = MakeUnique<FNetDriverState::FDormantChannels>();
+	}
+	FNetDriverState::FDormantChannels& Dormant = *Slot;
+	// A holder that is no joined connection any more holds nothing.
+	Dormant.Holders.RemoveAll([&Joined](const TWeakObjectPtr<UGameNetConnection>& Holder) { return !Joined.Contains(Holder.Get()); });
+	for (UGameNetConnection* Connection : Joined)
+	{
+		TUniquePtr<FGameActorChannel> Channel;
+		if (Shared.NetConnection == Connection || !Connection->NetState->Channels.RemoveAndCopyValue(Guid, Channel))
+		{
+			continue;
+		}
+		// Every connection holds the actor as it is now: the channel last taken stands for all.
+		Dormant.Held = MoveTemp(Channel);
+		Dormant.Holders.Add(Connection);
+	}
+	if (!Dormant.Held || Dormant.Holders.IsEmpty())
+	{
+		S.DormantChannels.Remove(Guid);
+	}
+}
+
+const FGameActorChannel* FDriverAccess::PeekChannel(const FNetDriverState& S, const UGameNetConnection* Connection, uint32 Guid)
+{
+	if (const TUniquePtr<FGameActorChannel>* Found = Connection->NetState->Channels.Find(Guid))
+	{
+		return Found->Get();
+	}
+	const TUniquePtr<FNetDriverState::FDormantChannels>* Dormant = S.DormantChannels.Find(Guid);
+	return Dormant != nullptr && S.HoldsDormant(Connection, Guid) ? (*Dormant)->Held.Get() : nullptr;
+}
+
+FGameActorChannel* FDriverAccess::FindChannel(FNetDriverState& S, UGameNetConnection* Connection, uint32 Guid)
+{
+	if (TUniquePtr<FGameActorChannel>* Found = Connection->NetState->Channels.Find(Guid))
+	{
+		return Found->Get();
+	}
+	TUniquePtr<FNetDriverState::FDormantChannels>* Slot = S.DormantChannels.Find(Guid);
+	if (Slot == nullptr || (*Slot)->Holders.RemoveAll([Connection](const TWeakObjectPtr<UGameNetConnection>& Holder) { return Holder.Get() == Connection; }) == 0)
+	{
+		return nullptr;
+	}
+	// The last holder takes what is kept; the others get a copy.
+	FNetDriverState::FDormantChannels& Dormant = **Slot;
+	TUniquePtr<FGameActorChannel> Channel = Dormant.Holders.IsEmpty() ? MoveTemp(Dormant.Held) : MakeUnique<FGameActorChannel>(*Dormant.Held);
+	if (!Dormant.Held)
+	{
+		S.DormantChannels.Remove(Guid);
+	}
+	Channel->Connection = Connection;
+	return Connection->NetState->Channels.Add(Guid, MoveTemp(Channel)).Get();
+}
+
 void FDriverAccess::ReplicateActor(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, AActor* Actor, uint32 Guid,
 	FSharedActorState* SharedState, int32 Slot)
 {
@@ -3408,35 +3531,41 @@ void FDriverAccess::ReplicateActor(UGameNetDriver* Driver, FNetDriverState& S, U
 			return;
 		}
 	}
-	else if (const TUniquePtr<FGameActorChannel>* Found = Connection->NetState->Channels.Find(Guid))
+	// What the connection holds (its channel, or the one kept for all while the actor sleeps) saw
+	// this key: nothing would be written.
+	if (const FGameActorChannel* Known = PeekChannel(S, Connection, Guid);
+		Known != nullptr && Known->bOpened && Known->bKnowsOnlyNamedSubobjects && Known->SeenConditions == Conditions && Known->SeenKey == Variant.Key)
 	{
-		const FGameActorChannel* Known = Found->Get();
-		if (Known != nullptr && Known->bOpened && Known->bKnowsOnlyNamedSubobjects && Known->SeenConditions == Conditions && Known->SeenKey == Variant.Key)
+		if (Seen != nullptr)
 		{
-			return;
+			Seen->Key = Variant.Key;
+			Seen->Conditions = Conditions;
+			Seen->bUpToDate = true;
 		}
+		return;
 	}
 	// The parent an actor is attached to reaches the client first, so the attachment resolves.
 	static int32 Depth = 0;
 	USceneComponent* Root = Actor->GetRootComponent();
 	AActor* AttachParent = Root && Root->GetAttachParent() ? Root->GetAttachParent()->GetOwner() : nullptr;
 	if (AttachParent != nullptr && AttachParent != Actor && Depth < 16 && AttachParent->GetIsReplicated() && AttachParent->HasFinishedSpawning() &&
-		!Connection->NetState->Channels.Contains(S.FindGuid(AttachParent)))
+		!Connection->NetState->Channels.Contains(S.FindGuid(AttachParent)) && !S.HoldsDormant(Connection, S.FindGuid(AttachParent)))
 	{
 		++Depth;
 		ReplicateActor(Driver, S, Connection, AttachParent, S.AssignGuid(AttachParent));
 		--Depth;
 	}
-	TUniquePtr<FGameActorChannel>& ChannelPtr = Connection->NetState->Channels.FindOrAdd(Guid);
-	if (!ChannelPtr)
+	FGameActorChannel* Found = FindChannel(S, Connection, Guid);
+	if (Found == nullptr)
 	{
-		ChannelPtr = MakeUnique<FGameActorChannel>();
+		TUniquePtr<FGameActorChannel>& ChannelPtr = Connection->NetState->Channels.Add(Guid, MakeUnique<FGameActorChannel>());
 		ChannelPtr->State = &S;
 		ChannelPtr->ActorGuid = Guid;
 		ChannelPtr->Actor = Actor;
 		ChannelPtr->Connection = Connection;
+		Found = ChannelPtr.Get();
 	}
-	FGameActorChannel& Channel = *ChannelPtr;
+	FGameActorChannel& Channel = *Found;
 	Channel.bOwnerConnection = bOwner;
 
 	FNetWriter Out;
@@ -3586,12 +3715,26 @@ void UGameNetDriver::TickFlush(float DeltaTime)
 		}
 		if (Joined.Num() > 0)
 		{
+			// A connection that joined since the last flush gets the dormant actors too: every actor
+			// of the world is looked at once more.
+			bool bNewcomer = S.NetworkActors.IsStale();
+			for (UGameNetConnection* Connection : Joined)
+			{
+				bNewcomer |= !Connection->NetState->bShownDormantActors;
+				Connection->NetState->bShownDormantActors = true;
+			}
+			if (bNewcomer)
+			{
+				S.NetworkActors.Rebuild(W->GetActors());
+			}
+			S.NetworkActors.Compact();
 			// An actor is looked at no more often than its update frequency asks, unless it asks
 			// for an update or the joined connections changed since its last look (a new member
 			// gets everything at once). Real time, so that a paused world still replicates.
 			const double Now = W->GetRealTimeSeconds();
-			for (AActor* Actor : W->GetActors())
+			for (int32 Index = 0; Index < S.NetworkActors.Num(); ++Index)
 			{
+				AActor* Actor = S.NetworkActors.Get(Index);
 				if (!IsValid(Actor) || !Actor->GetIsReplicated() || !Actor->HasAuthority() || Actor->IsActorBeingDestroyed() || !Actor->HasFinishedSpawning() ||
 					Actor->bNetTemporary)
 				{
@@ -3623,6 +3766,7 @@ void UGameNetDriver::TickFlush(float DeltaTime)
 				Shared.SeenEpoch = S.JoinedEpoch;
 				Shared.SeenBy.Reset();
 			}
+			Shared.SeenBy.Reserve(Joined.Num());
 			Shared.SeenBy.SetNum(Joined.Num());
 			// The keys of what the owner and every other connection get (each made on first need).
 			const FActorVariant* Variants[2] = {nullptr, nullptr};
@@ -3652,6 +3796,13 @@ void UGameNetDriver::TickFlush(float DeltaTime)
 				}
 				FDriverAccess::ReplicateActor(this, S, Connection, Entry.Actor, Entry.Guid, Entry.Shared, Slot);
 			}
+			// A dormant actor that every joined connection holds as it is now is looked at no more
+			// until it is woken.
+			if (Entry.Actor->IsNetDormant() && !Entry.Actor->IsNetForceUpdatePending() && FDriverAccess::IsHeldByAll(S, Shared, Entry.Guid, Entry.Actor, Joined))
+			{
+				S.NetworkActors.Remove(Entry.Actor);
+				FDriverAccess::PutChannelsToSleep(S, Entry.Guid, Shared, Joined);
+			}
 		}
 	}
 	for (UNetConnection* Base : ClientConnections)
@@ -3664,6 +3815,20 @@ void UGameNetDriver::TickFlush(float DeltaTime)
 	if (UGameNetConnection* Server = Cast<UGameNetConnection>(ServerConnection); Server != nullptr && Server->Link)
 	{
 		Server->Link->Flush();
+	}
+}
+
+void UGameNetDriver::FlushActorDormancy(AActor* Actor)
+{
+	if (DriverState == nullptr || Actor == nullptr || !IsServer())
+	{
+		return;
+	}
+	FNetDriverState& S = *DriverState;
+	S.NetworkActors.Add(Actor);
+	if (const TUniquePtr<FSharedActorState>* Known = S.SharedActors.Find(S.FindGuid(Actor)); Known != nullptr && *Known)
+	{
+		(*Known)->NextLookTime = 0.0;
 	}
 }
 

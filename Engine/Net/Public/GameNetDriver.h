@@ -77,6 +77,8 @@ public:
 
 	void Close() override;
 	FString LowLevelGetRemoteAddress(bool bAppendPort = false) override;
+	// The peer's address as the caps per address count it (empty: counted under none).
+	FString GetAddressGroup() const { return Link ? Link->GetAddressGroup() : FString(); }
 
 	TUniquePtr<FNetLink> Link;
 	UE::Net::Private::FNetConnectionState* NetState = nullptr;
@@ -156,6 +158,7 @@ public:
 
 	void SetWorld(UWorld* InWorld) override;
 	void ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parameters, UObject* SubObject = nullptr) override;
+	void FlushActorDormancy(AActor* Actor) override;
 	void TickDispatch(float DeltaTime) override;
 	void TickFlush(float DeltaTime) override;
 	void Shutdown() override;

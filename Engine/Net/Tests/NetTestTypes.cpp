@@ -42,6 +42,7 @@ void ANetTestActor::PreReplication(IRepChangedPropertyTracker& ChangedPropertyTr
 {
 	Super::PreReplication(ChangedPropertyTracker);
 	DOREPLIFETIME_ACTIVE_OVERRIDE(ANetTestActor, Gated, bGateOpen);
+	++PreReplications;
 }
 
 void ANetTestActor::PostNetInit()

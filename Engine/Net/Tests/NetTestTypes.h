@@ -138,6 +138,8 @@ public:
 	int32 TargetNotifies = 0;
 	AActor* TargetAtNotify = nullptr;
 	int32 CounterAtPostNetInit = -1;
+	// How often the server's flush looked at the actor (its PreReplication ran).
+	int32 PreReplications = 0;
 	int32 CounterAtBeginPlay = -1;
 	bool bPostNetInitBeforeBeginPlay = false;
 	bool bSawPostNetInit = false;

@@ -244,6 +244,60 @@ TEST_F(NetReplicationTest, ActorsAreSentNoMoreOftenThanTheirUpdateFrequencyUnles
 	EXPECT_EQ(OwnerCopy->Counter, 3);
 }
 
+TEST(NetDormancyTest, ADormantActorIsLeftAloneUntilWokenAndWhatChangedStillArrives)
+{
+	FNetTestSession Session(SessionOptions(2));
+	ASSERT_TRUE(Session.ConnectClient(0));
+	ANetTestActor* Actor = Session.GetServerWorld()->SpawnActor<ANetTestActor>();
+	Actor->SetNetDormancy(DORM_DormantAll);
+	Actor->Counter = 1;
+	Actor->Names = {TEXT("first")};
+	ANetTestActor* Copy = nullptr;
+	ASSERT_TRUE(Session.TickUntil([&] { return (Copy = Session.FindClientCopy(0, Actor)) != nullptr && Copy->Counter == 1; }));
+	// Held as it is by every connection, the actor is not looked at again, however long it stays.
+	const auto LooksOver = [&](int32 Frames) {
+		const int32 Before = Actor->PreReplications;
+		Session.TickFrames(Frames);
+		return Actor->PreReplications - Before;
+	};
+	LooksOver(2);
+	EXPECT_EQ(LooksOver(60), 0);
+
+	// Woken, what changed arrives, and it is left alone again.
+	Actor->Counter = 2;
+	Actor->Names.Add(TEXT("second"));
+	Actor->FlushNetDormancy();
+	ASSERT_TRUE(Session.TickUntil([&] { return Copy->Counter == 2 && Copy->Names.Num() == 2; }));
+	LooksOver(2);
+	EXPECT_EQ(LooksOver(60), 0);
+
+	// A member who joins later gets it as it is now, once.
+	ASSERT_TRUE(Session.ConnectClient(1));
+	ANetTestActor* LateCopy = nullptr;
+	ASSERT_TRUE(Session.TickUntil([&] { return (LateCopy = Session.FindClientCopy(1, Actor)) != nullptr; }));
+	EXPECT_EQ(LateCopy->Counter, 2);
+	EXPECT_EQ(LateCopy->Names, (TArray<FString>{TEXT("first"), TEXT("second")}));
+	LooksOver(2);
+	EXPECT_EQ(LooksOver(60), 0);
+
+	// A forced update wakes it too; an awake actor is looked at as its update frequency asks.
+	Actor->Counter = 3;
+	Actor->ForceNetUpdate();
+	EXPECT_TRUE(Session.TickUntil([&] { return Copy->Counter == 3 && LateCopy->Counter == 3; }));
+	Actor->SetNetDormancy(DORM_Awake);
+	Actor->Counter = 4;
+	EXPECT_TRUE(Session.TickUntil([&] { return Copy->Counter == 4 && LateCopy->Counter == 4; }));
+	EXPECT_GE(LooksOver(60), 50);
+
+	// A dormant actor that goes leaves every member.
+	Actor->SetNetDormancy(DORM_DormantAll);
+	LooksOver(2);
+	const TWeakObjectPtr<ANetTestActor> WeakCopy(Copy);
+	const TWeakObjectPtr<ANetTestActor> WeakLateCopy(LateCopy);
+	Actor->Destroy();
+	EXPECT_TRUE(Session.TickUntil([&] { return (!WeakCopy.IsValid() || WeakCopy->IsActorBeingDestroyed()) && (!WeakLateCopy.IsValid() || WeakLateCopy->IsActorBeingDestroyed()); }));
+}
+
 TEST_F(NetReplicationTest, ActorReferenceResolvesWhenTheActorArrives)
 {
 	ANetTestActor* Actor = SpawnOwnedByClient0();

@@ -1318,6 +1318,33 @@ void AActor::SetReplicates(bool bInReplicates)
 	}
 }
 
+void AActor::SetNetDormancy(ENetDormancy NewDormancy)
+{
+	const bool bWasDormant = IsNetDormant();
+	NetDormancy = NewDormancy;
+	UWorld* World = GetWorld();
+	UNetDriver* Driver = World != nullptr ? World->GetNetDriver() : nullptr;
+	if (bWasDormant && !IsNetDormant() && Driver != nullptr)
+	{
+		Driver->FlushActorDormancy(this);
+	}
+}
+
+void AActor::FlushNetDormancy()
+{
+	UWorld* World = IsNetDormant() ? GetWorld() : nullptr;
+	if (UNetDriver* Driver = World != nullptr ? World->GetNetDriver() : nullptr)
+	{
+		Driver->FlushActorDormancy(this);
+	}
+}
+
+void AActor::ForceNetUpdate()
+{
+	bForceNetUpdate = true;
+	FlushNetDormancy();
+}
+
 void AActor::SetReplicateMovement(bool bInReplicateMovement)
 {
 	bReplicateMovement = bInReplicateMovement;

@@ -37,6 +37,9 @@ public:
 	virtual void TickFlush(float DeltaTime) { (void)DeltaTime; }
 	// Closes every connection and stops listening.
 	virtual void Shutdown() {}
+	// Server: a dormant actor (AActor::FlushNetDormancy) is looked at again by the next flush and
+	// sent where it changed, then left alone again while it stays dormant.
+	virtual void FlushActorDormancy(AActor* Actor) { (void)Actor; }
 	// The address clients connect to ("127.0.0.1:7777"), empty for a client driver.
 	virtual FString LowLevelGetNetworkNumber() { return FString(); }
 

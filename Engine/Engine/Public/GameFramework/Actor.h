@@ -398,9 +398,14 @@ public:
 	// Swaps local and remote role (the net driver does this for a received actor).
 	void ExchangeNetRoles(bool bRemoteOwner);
 	bool HasAuthority() const { return GetLocalRole() == ROLE_Authority; }
-	void SetNetDormancy(ENetDormancy NewDormancy) { NetDormancy = NewDormancy; }
-	void FlushNetDormancy() {}
-	void ForceNetUpdate() { bForceNetUpdate = true; }
+	// A dormant actor (DORM_DormantAll; DORM_Initial is taken the same way) is sent to each
+	// connection once, then left out of replication, costing its server nothing a tick, until
+	// FlushNetDormancy (or ForceNetUpdate) says it changed; DORM_Never and DORM_Awake replicate as
+	// their update frequency asks. Setting an awake kind wakes a dormant actor.
+	void SetNetDormancy(ENetDormancy NewDormancy);
+	bool IsNetDormant() const { return NetDormancy == DORM_DormantAll || NetDormancy == DORM_Initial; }
+	void FlushNetDormancy();
+	void ForceNetUpdate();
 	bool IsNetForceUpdatePending() const { return bForceNetUpdate; }
 	void ClearNetForceUpdate() { bForceNetUpdate = false; }
 	void SetNetUpdateFrequency(float InFrequency) { NetUpdateFrequency = InFrequency; }

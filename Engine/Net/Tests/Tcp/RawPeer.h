@@ -128,6 +128,13 @@ namespace NetRawPeer
 			return nullptr;
 		}
 
+		// Forgets the frames received so far, and the room they and the bytes read took.
+		void ForgetFrames()
+		{
+			Frames.Empty();
+			In.shrink_to_fit();
+		}
+
 		size_t Unsent() const { return Out.size() - Sent; }
 		bool IsClosed() const { return bClosed; }
 		void Close()

@@ -215,7 +215,7 @@ void AVornicDrawingActor::BeginLeftInteraction(int32 ID)
 	Data->InteractionType = EDrawingInteractionType::eCreate;
 }
 
-bool AVornicDrawingActor::GetOwnerIdentity(int32& OutUserID, FColor& OutColor) const
+const AVornicController* AVornicDrawingActor::GetOwnerController() const
 {
 	const AVornicController* Controller = Cast<AVornicController>(GetOwner());
 	if (!Controller)
@@ -225,6 +225,24 @@ bool AVornicDrawingActor::GetOwnerIdentity(int32& OutUserID, FColor& OutColor) c
 			Controller = Cast<AVornicController>(Owner->GetOwner());
 		}
 	}
+	return Controller;
+}
+
+AVornicNewStroke* AVornicDrawingActor::CreateOwnersStroke(AVornicDrawingManager& Manager, const FGuid& Guid)
+{
+	int32 UserID = 0;
+	FColor Colour = NoteBlue;
+	const AVornicController* Controller = GetOwnerController();
+	if (!Controller || !GetOwnerIdentity(UserID, Colour))
+	{
+		return nullptr;
+	}
+	return Manager.CreateHeldStroke(Guid, UserID, Colour, AVornicDrawingManager::HolderOf(*Controller));
+}
+
+bool AVornicDrawingActor::GetOwnerIdentity(int32& OutUserID, FColor& OutColor) const
+{
+	const AVornicController* Controller = GetOwnerController();
 	const AVornicPlayerState* State = Controller ? Controller->GetPlayerState<AVornicPlayerState>() : nullptr;
 	if (!State)
 	{
@@ -271,19 +289,21 @@ void AVornicDrawingActor::CreateNewStroke(const FVector& Start)
 		return;
 	}
 	// A standalone viewer draws as user 0; the host of a room draws on the authority as itself.
-	int32 UserID = 0;
-	FColor Colour = NoteBlue;
 	if (World->GetNetMode() != NM_Standalone)
 	{
-		GetOwnerIdentity(UserID, Colour);
+		FColor Colour;
+		GetOwnerIdentity(LocalUserID, Colour);
+		CurrentNewStroke = CreateOwnersStroke(*Manager, FGuid::NewGuid());
+		return;
 	}
-	else if (const UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+	FColor Colour = NoteBlue;
+	if (const UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
 	{
 		// In a relay room every stroke of a user has that user's room colour.
 		Room->GetInkColor(Colour);
 	}
-	LocalUserID = UserID;
-	CurrentNewStroke = Manager->CreateNewStroke(FGuid::NewGuid(), UserID, Colour);
+	LocalUserID = 0;
+	CurrentNewStroke = Manager->CreateNewStroke(FGuid::NewGuid(), 0, Colour);
 }
 
 void AVornicDrawingActor::PreLoadNewStroke()
@@ -318,15 +338,13 @@ void AVornicDrawingActor::PreLoadNewStroke()
 void AVornicDrawingActor::Server_PreloadNewStroke_Implementation(const FGuid& StrokeGUID, int32 /*UserID*/, FColor /*PlayerColor*/)
 {
 	AVornicDrawingManager* Manager = AVornicDrawingManager::Get(this);
-	int32 UserID = 0;
-	FColor Colour = NoteBlue;
-	// The stroke is the caller's own: its id and colour come from the owning player, and a key that
-	// already names a stroke is not taken over.
-	if (!Manager || !StrokeGUID.IsValid() || Manager->GetStrokeByGUID(StrokeGUID) || !GetOwnerIdentity(UserID, Colour))
+	// The stroke is the caller's own: its id, colour and allowance come from the owning player, and
+	// a key that already names a stroke is not taken over.
+	if (!Manager || !StrokeGUID.IsValid() || Manager->GetStrokeByGUID(StrokeGUID))
 	{
 		return;
 	}
-	Manager->CreateNewStroke(StrokeGUID, UserID, Colour);
+	CreateOwnersStroke(*Manager, StrokeGUID);
 }
 
 void AVornicDrawingActor::Server_AddSegmentToStroke_Implementation(FGuid StrokeGUID, FVector Start, FVector End)

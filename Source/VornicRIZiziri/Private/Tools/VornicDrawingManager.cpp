@@ -1,6 +1,10 @@
 #include "Tools/VornicDrawingManager.h"
 
 #include "Engine/World.h"
+#include "GameFramework/GameStateBase.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
+#include "GameNetDriver.h"
 #include "System/VornicViewerGameState.h"
 #include "Tools/VornicNewStroke.h"
 
@@ -25,75 +29,230 @@ AVornicDrawingManager* AVornicDrawingManager::Get(const UObject* WorldContext)
 	return IsValid(Manager) && !Manager->IsActorBeingDestroyed() ? Manager : nullptr;
 }
 
-bool AVornicDrawingManager::FUserAllowance::Take(int32 UserID, int32 Max, const TCHAR* What)
+FString AVornicDrawingManager::HolderOf(const APlayerController& Player)
 {
-	int32& Count = Held.FindOrAdd(UserID);
-	if (Max > 0 && Count >= Max)
+	const APlayerState* State = Player.PlayerState;
+	if (State != nullptr && State->GetUniqueId().IsValid())
 	{
-		if (!Told.Contains(UserID))
+		return TEXT("account:") + State->GetUniqueId().ToString();
+	}
+	const UGameNetConnection* Connection = Cast<UGameNetConnection>(Player.GetNetConnection());
+	const FString Group = Connection != nullptr ? Connection->GetAddressGroup() : FString();
+	if (!Group.IsEmpty())
+	{
+		return TEXT("address:") + Group;
+	}
+	return FString::Printf(TEXT("player:%d"), State != nullptr ? State->GetPlayerId() : -1);
+}
+
+FString AVornicDrawingManager::HolderOfUser(int32 UserID)
+{
+	return UserID >= 0 ? FString::Printf(TEXT("user:%d"), UserID) : FString();
+}
+
+namespace
+{
+	// Holders named by a user id (a standalone viewer's, a relay room's) are never a room's player.
+	bool IsHolderOfUser(const FString& Holder)
+	{
+		return Holder.StartsWith(TEXT("user:"));
+	}
+
+	// False, with one line while it stays so, when Held holds Max (0: no cap) of what Told marks.
+	bool HasRoom(int32 Held, int32 Max, bool& bTold, const FString& Who, const TCHAR* What)
+	{
+		if (Max <= 0 || Held < Max)
 		{
-			Told.Add(UserID);
-			UE_LOG(LogVornicDrawing, Warning, TEXT("User %d holds %d %s, the most a user may: further ones are refused"), UserID, Count, What);
+			return true;
+		}
+		if (!bTold)
+		{
+			bTold = true;
+			UE_LOG(LogVornicDrawing, Warning, TEXT("%s holds %d %s, the most it may: further ones are refused"), *Who, Held, What);
 		}
 		return false;
 	}
-	++Count;
+
+	void GiveBack(int32& Held, int32 Count, int32 Max, bool& bTold)
+	{
+		Held = FMath::Max(0, Held - Count);
+		bTold &= Max > 0 && Held >= Max;
+	}
+}
+
+TSet<FString> AVornicDrawingManager::PresentHolders() const
+{
+	TSet<FString> Present;
+	const UWorld* World = GetWorld();
+	const AGameStateBase* Game = World ? World->GetGameState() : nullptr;
+	if (!Game)
+	{
+		return Present;
+	}
+	for (const APlayerState* Player : Game->PlayerArray)
+	{
+		if (const APlayerController* Controller = IsValid(Player) ? Cast<APlayerController>(Player->GetOwner()) : nullptr)
+		{
+			Present.Add(HolderOf(*Controller));
+		}
+	}
+	return Present;
+}
+
+bool AVornicDrawingManager::EvictLeftHoldersStroke(const AVornicNewStroke* Keep)
+{
+	if (GetLocalRole() != ROLE_Authority)
+	{
+		return false;
+	}
+	PruneArrivals();
+	TSet<FString> Present = PresentHolders();
+	if (NoneLeftAmong.IsSet() && NoneLeftAmong->Num() == Present.Num() && NoneLeftAmong->Includes(Present))
+	{
+		return false;
+	}
+	// Each counted stroke is looked at once at most: those of present holders go to the back.
+	const int32 Live = Arrivals.Num() - ArrivalsHead;
+	for (int32 Looked = 0; Looked < Live; ++Looked)
+	{
+		AVornicNewStroke* Stroke = Arrivals[ArrivalsHead++].Get();
+		if (!IsValid(Stroke) || Stroke->IsActorBeingDestroyed() || !Stroke->bCountedForUser)
+		{
+			continue;
+		}
+		if (Stroke == Keep || IsHolderOfUser(Stroke->Holder) || Present.Contains(Stroke->Holder))
+		{
+			Arrivals.Add(Stroke);
+			continue;
+		}
+		UE_LOG(LogVornicDrawing, Verbose, TEXT("The room is full: a stroke of %s, who has left, gives way"), *Stroke->Holder);
+		DeleteStroke(Stroke->StrokeGUID);
+		return true;
+	}
+	NoneLeftAmong = MoveTemp(Present);
+	return false;
+}
+
+bool AVornicDrawingManager::MakeRoom(bool bStroke, const AVornicNewStroke* Keep)
+{
+	const int32 Max = bStroke ? MaxStrokesPerRoom : MaxSegmentsPerRoom;
+	while (Max > 0 && (bStroke ? Room.Strokes : Room.Segments) >= Max)
+	{
+		if (!EvictLeftHoldersStroke(Keep))
+		{
+			return HasRoom(bStroke ? Room.Strokes : Room.Segments, Max, bStroke ? Room.bToldStrokes : Room.bToldSegments, TEXT("The room"),
+				bStroke ? TEXT("strokes") : TEXT("stroke segments"));
+		}
+	}
 	return true;
 }
 
-void AVornicDrawingManager::FUserAllowance::Give(int32 UserID, int32 Count, int32 Max)
+void AVornicDrawingManager::PruneArrivals()
 {
-	if (int32* Found = Held.Find(UserID))
+	// What was passed, and strokes that went (erased, or given way), leave the queue once it holds
+	// twice the room's strokes.
+	if (Arrivals.Num() < 2 * Room.Strokes + 64)
 	{
-		*Found = FMath::Max(0, *Found - Count);
-		if (*Found < Max)
+		return;
+	}
+	TArray<TWeakObjectPtr<AVornicNewStroke>> Live;
+	Live.Reserve(Room.Strokes + 1);
+	for (int32 Index = ArrivalsHead; Index < Arrivals.Num(); ++Index)
+	{
+		if (Arrivals[Index].IsValid())
 		{
-			Told.Remove(UserID);
+			Live.Add(Arrivals[Index]);
+		}
+	}
+	Arrivals = MoveTemp(Live);
+	ArrivalsHead = 0;
+}
+
+bool AVornicDrawingManager::Take(const FString& Holder, bool bStroke, const AVornicNewStroke* Keep)
+{
+	// A holder that holds nothing has no entry: refusals by the room's total leave none behind.
+	if (FHeld* Held = Holders.Find(Holder))
+	{
+		const bool bWithin = bStroke ? HasRoom(Held->Strokes, MaxStrokesPerUser, Held->bToldStrokes, Holder, TEXT("strokes"))
+									 : HasRoom(Held->Segments, MaxSegmentsPerUser, Held->bToldSegments, Holder, TEXT("stroke segments"));
+		if (!bWithin)
+		{
+			return false;
+		}
+	}
+	// Making room may take strokes of others, and their entries: the holder's is found after it.
+	if (!MakeRoom(bStroke, Keep))
+	{
+		return false;
+	}
+	FHeld& Held = Holders.FindOrAdd(Holder);
+	++(bStroke ? Held.Strokes : Held.Segments);
+	++(bStroke ? Room.Strokes : Room.Segments);
+	return true;
+}
+
+bool AVornicDrawingManager::TakeSegment(const FString& Holder, const AVornicNewStroke* Stroke)
+{
+	return Take(Holder, false, Stroke);
+}
+
+void AVornicDrawingManager::ReturnStroke(const FString& Holder, bool bCountedStroke, int32 SegmentCount)
+{
+	const int32 Strokes = bCountedStroke ? 1 : 0;
+	GiveBack(Room.Strokes, Strokes, MaxStrokesPerRoom, Room.bToldStrokes);
+	GiveBack(Room.Segments, SegmentCount, MaxSegmentsPerRoom, Room.bToldSegments);
+	if (FHeld* Held = Holders.Find(Holder))
+	{
+		GiveBack(Held->Strokes, Strokes, MaxStrokesPerUser, Held->bToldStrokes);
+		GiveBack(Held->Segments, SegmentCount, MaxSegmentsPerUser, Held->bToldSegments);
+		if (Held->Strokes == 0 && Held->Segments == 0)
+		{
+			Holders.Remove(Holder);
 		}
 	}
 }
 
-bool AVornicDrawingManager::TakeSegment(int32 UserID)
-{
-	return Segments.Take(UserID, MaxSegmentsPerUser, TEXT("stroke segments"));
-}
-
-void AVornicDrawingManager::ReturnStroke(int32 UserID, bool bCountedStroke, int32 SegmentCount)
-{
-	Strokes.Give(UserID, bCountedStroke ? 1 : 0, MaxStrokesPerUser);
-	Segments.Give(UserID, SegmentCount, MaxSegmentsPerUser);
-}
-
-AVornicNewStroke* AVornicDrawingManager::SpawnStroke(const FGuid& Guid, int32 UserID, FColor Color)
+AVornicNewStroke* AVornicDrawingManager::SpawnStroke(const FGuid& Guid, int32 UserID, FColor Color, const FString& Holder)
 {
 	UWorld* World = GetWorld();
-	// Strokes of saved drawings and relay peers (user -1) are bounded where they are read.
-	if (!World || (UserID >= 0 && !Strokes.Take(UserID, MaxStrokesPerUser, TEXT("strokes"))))
+	// Strokes of saved drawings and relay peers (no holder) are bounded where they are read.
+	if (!World || (!Holder.IsEmpty() && !Take(Holder, true, nullptr)))
 	{
 		return nullptr;
 	}
 	AVornicNewStroke* Stroke = World->SpawnActor<AVornicNewStroke>();
 	if (!Stroke)
 	{
-		Strokes.Give(UserID, 1, MaxStrokesPerUser);
+		ReturnStroke(Holder, !Holder.IsEmpty(), 0);
 		return nullptr;
 	}
-	Stroke->bCountedForUser = UserID >= 0;
+	Stroke->bCountedForUser = !Holder.IsEmpty();
+	Stroke->Holder = Holder;
 	Stroke->StrokeGUID = Guid;
 	Stroke->UserID = UserID;
 	Stroke->PlayerColor = Color;
 	StrokesByGuid.Add(Guid, Stroke);
+	if (Stroke->bCountedForUser)
+	{
+		PruneArrivals();
+		Arrivals.Add(Stroke);
+	}
 	return Stroke;
 }
 
 AVornicNewStroke* AVornicDrawingManager::CreateNewStroke(const FGuid& StrokeGUID, int32 UserID, FColor PlayerColor)
+{
+	return CreateHeldStroke(StrokeGUID, UserID, PlayerColor, HolderOfUser(UserID));
+}
+
+AVornicNewStroke* AVornicDrawingManager::CreateHeldStroke(const FGuid& StrokeGUID, int32 UserID, FColor PlayerColor, const FString& Holder)
 {
 	// A key that already names a live stroke keeps that stroke rather than leaving it unindexed.
 	if (AVornicNewStroke* Existing = GetStrokeByGUID(StrokeGUID); Existing && !Existing->IsActorBeingDestroyed())
 	{
 		return Existing;
 	}
-	return SpawnStroke(StrokeGUID, UserID, PlayerColor);
+	return SpawnStroke(StrokeGUID, UserID, PlayerColor, Holder);
 }
 
 AVornicNewStroke* AVornicDrawingManager::CreateNewStrokeFromPoints(TArray<FVector> Points)
@@ -102,7 +261,7 @@ AVornicNewStroke* AVornicDrawingManager::CreateNewStrokeFromPoints(TArray<FVecto
 	{
 		return nullptr;
 	}
-	AVornicNewStroke* Stroke = SpawnStroke(FGuid::NewGuid(), -1, FColor(0, 0, 255, 255));
+	AVornicNewStroke* Stroke = SpawnStroke(FGuid::NewGuid(), -1, FColor(0, 0, 255, 255), FString());
 	if (!Stroke)
 	{
 		return nullptr;

@@ -21,6 +21,9 @@ AVornicNewStroke::AVornicNewStroke()
 	bReplicates = true;
 	bAlwaysRelevant = true;
 	NetPriority = 0.5f;
+	// A room holds thousands of strokes that no longer change: each is sent to every member once,
+	// and again only when a segment is added.
+	NetDormancy = DORM_DormantAll;
 }
 
 void AVornicNewStroke::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
@@ -45,7 +48,7 @@ void AVornicNewStroke::EndPlay(const EEndPlayReason::Type EndPlayReason)
 	{
 		if (AVornicDrawingManager* Manager = AVornicDrawingManager::Get(this))
 		{
-			Manager->ReturnStroke(UserID, bCountedForUser, CountedSegments);
+			Manager->ReturnStroke(Holder, bCountedForUser, CountedSegments);
 		}
 		bCountedForUser = false;
 		CountedSegments = 0;
@@ -55,21 +58,33 @@ void AVornicNewStroke::EndPlay(const EEndPlayReason::Type EndPlayReason)
 
 bool AVornicNewStroke::AddSegment(const FVector& Start, const FVector& End)
 {
-	// A user's strokes hold a bounded number of segments together; strokes of saved drawings
-	// (user -1) belong to nobody and come from a document's own bounded reading.
+	// A holder's strokes hold a bounded number of segments together; strokes of saved drawings
+	// (user -1) belong to nobody and come from a document's own bounded reading. A stroke that the
+	// manager gave no holder counts against its user.
 	if (UserID >= 0)
 	{
+		if (Holder.IsEmpty())
+		{
+			Holder = AVornicDrawingManager::HolderOfUser(UserID);
+		}
 		AVornicDrawingManager* Manager = AVornicDrawingManager::Get(this);
-		if (Manager != nullptr && !Manager->TakeSegment(UserID))
+		if (Manager != nullptr && !Manager->TakeSegment(Holder, this))
 		{
 			return false;
 		}
 		CountedSegments += Manager != nullptr ? 1 : 0;
 	}
-	FStrokeSegment& Segment = SegmentArray.Items.AddDefaulted_GetRef();
+	// Grown by half, from a few: a room holds tens of thousands of strokes of some segments each.
+	TArray<FStrokeSegment>& Items = SegmentArray.Items;
+	if (Items.Num() == Items.Max())
+	{
+		Items.Reserve(Items.Num() + Items.Num() / 2 + 4);
+	}
+	FStrokeSegment& Segment = Items.AddDefaulted_GetRef();
 	Segment.Start = Start;
 	Segment.End = End;
 	SegmentArray.MarkItemDirty(Segment);
+	FlushNetDormancy();
 	return true;
 }
 

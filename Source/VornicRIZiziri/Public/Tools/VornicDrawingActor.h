@@ -10,6 +10,7 @@
 #include "Misc/Optional.h"
 #include "Tools/VornicNewStroke.h"
 class AVornicController;
+class AVornicDrawingManager;
 class UStroke;
 #include "UObject/WeakObjectPtr.h"
 #include "VornicDrawingActor.generated.h"
@@ -128,8 +129,11 @@ private:
 	void OnStrokeDeleted(const FGuid& Guid);
 	static void DropMesh(UStaticMeshComponent* Mesh);
 	IVornicCharacterInterface* GetCharacter() const;
-	// The caller's stroke user id and colour on the authority (the tool's owning player).
+	// The tool's owning player on the authority, and its stroke user id and colour.
+	const AVornicController* GetOwnerController() const;
 	bool GetOwnerIdentity(int32& OutUserID, FColor& OutColor) const;
+	// A stroke of the owning player, counted against what its party holds.
+	AVornicNewStroke* CreateOwnersStroke(AVornicDrawingManager& Manager, const FGuid& Guid);
 	// The id a user's strokes carry: the user's web-service id when signed in, else the player id.
 	static int32 StrokeUserIdOf(const AVornicController& Controller);
 

@@ -4,8 +4,12 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
+#include "Misc/Optional.h"
+#include "UObject/WeakObjectPtr.h"
 #include "Tools/VornicNewStroke.h"
 #include "VornicDrawingManager.generated.h"
+
+class APlayerController;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnDrawingStrokeChanged, const FGuid&);
 
@@ -19,9 +23,20 @@ public:
 	// The world's manager, null when the game state is not the viewer's or it is missing or dying.
 	static AVornicDrawingManager* Get(const UObject* WorldContext);
 
-	// Null when the user holds MaxStrokesPerUser strokes already.
+	// Null when the user holds MaxStrokesPerUser strokes already (counted under the user's id).
 	UFUNCTION(BlueprintCallable)
 	AVornicNewStroke* CreateNewStroke(const FGuid& StrokeGUID, int32 UserID, FColor PlayerColor);
+	// The same, counted against Holder (HolderOf the drawing player) and the room's totals: null
+	// when the holder holds MaxStrokesPerUser already, or the room holds MaxStrokesPerRoom and no
+	// stroke of a holder that has left gives way.
+	AVornicNewStroke* CreateHeldStroke(const FGuid& StrokeGUID, int32 UserID, FColor PlayerColor, const FString& Holder);
+	// What a player's strokes count against, which a new connection of the same party does not
+	// renew: its confirmed account, else its connection's address group, else the player itself
+	// (the host's own player, a transport that names no address).
+	static FString HolderOf(const APlayerController& Player);
+	// What the strokes of a user known by its id alone count against (a standalone viewer's, a relay
+	// room's); empty for user -1, whose strokes count against nobody.
+	static FString HolderOfUser(int32 UserID);
 	// Spawns a stroke with a fresh key, user -1 and opaque blue, one segment per pair of consecutive
 	// points; null for fewer than two points.
 	AVornicNewStroke* CreateNewStrokeFromPoints(TArray<FVector> Points);
@@ -32,7 +47,7 @@ public:
 	void Clients_DeleteStroke(const FGuid& Guid);
 	void DeleteStroke_Internal(const FGuid& Guid);
 
-	// What one user's strokes may hold together (settings of the game's ini). Segments: over
+	// What one holder's strokes may hold together (settings of the game's ini). Segments: over
 	// eighteen minutes of drawing without a pause at a segment every frame of 90 a second, some
 	// 20 MB a user on the server and 6 MB to a member who joins late. Strokes: far more than a
 	// session's drawing, each an actor on every machine of the room.
@@ -40,11 +55,19 @@ public:
 	int32 MaxSegmentsPerUser = 100000;
 	UPROPERTY(Config)
 	int32 MaxStrokesPerUser = 10000;
-	// Counts a segment against the user's allowance; false (one log line when the user reaches it)
-	// when the user's strokes hold MaxSegmentsPerUser already.
-	bool TakeSegment(int32 UserID);
-	// Gives a removed stroke (when it was counted) and its segments back to its user.
-	void ReturnStroke(int32 UserID, bool bCountedStroke, int32 Segments);
+	// What the strokes of all holders may hold together: five holders at their caps. Past it a
+	// stroke of a holder no player of the room is any more gives way, the oldest first.
+	UPROPERTY(Config)
+	int32 MaxStrokesPerRoom = 50000;
+	UPROPERTY(Config)
+	int32 MaxSegmentsPerRoom = 500000;
+	// Counts a segment of Stroke against its holder's allowance and the room's; false (one log line
+	// when the holder or the room reaches its cap) when it has no room for it.
+	bool TakeSegment(const FString& Holder, const AVornicNewStroke* Stroke);
+	// Gives a removed stroke (when it was counted) and its segments back to its holder.
+	void ReturnStroke(const FString& Holder, bool bCountedStroke, int32 Segments);
+	int32 GetRoomStrokes() const { return Room.Strokes; }
+	int32 GetRoomSegments() const { return Room.Segments; }
 
 	TMap<FGuid, AVornicNewStroke*> StrokesByGuid;
 	FOnDrawingStrokeChanged OnStrokeAdded;
@@ -54,17 +77,32 @@ protected:
 	virtual void Clients_DeleteStroke_Implementation(const FGuid& Guid);
 
 private:
-	AVornicNewStroke* SpawnStroke(const FGuid& Guid, int32 UserID, FColor Color);
+	AVornicNewStroke* SpawnStroke(const FGuid& Guid, int32 UserID, FColor Color, const FString& Holder);
 
-	// A count per user against a cap: users are told once when they reach it, and again only after
-	// they went below it.
-	struct FUserAllowance
+	// What one holder (or the room) holds, and whether it was told it holds its most of each; it is
+	// told again only after it went below.
+	struct FHeld
 	{
-		TMap<int32, int32> Held;
-		TSet<int32> Told;
-		bool Take(int32 UserID, int32 Max, const TCHAR* What);
-		void Give(int32 UserID, int32 Count, int32 Max);
+		int32 Strokes = 0;
+		int32 Segments = 0;
+		bool bToldStrokes = false;
+		bool bToldSegments = false;
 	};
-	FUserAllowance Segments;
-	FUserAllowance Strokes;
+	// Counts a stroke (bStroke) or a segment against Holder and the room: false when either holds
+	// its most and, for the room, no stroke of a holder that left gives way (never Keep).
+	bool Take(const FString& Holder, bool bStroke, const AVornicNewStroke* Keep);
+	// Room for one more stroke (bStroke) or segment in the room: a stroke of a holder that is not a
+	// player of the room gives way, never Keep; false when none does.
+	bool MakeRoom(bool bStroke, const AVornicNewStroke* Keep);
+	bool EvictLeftHoldersStroke(const AVornicNewStroke* Keep);
+	void PruneArrivals();
+	TSet<FString> PresentHolders() const;
+	TMap<FString, FHeld> Holders;
+	FHeld Room;
+	// The counted strokes, oldest first from Head (the ones of present holders move to the back as
+	// the search for one that gives way passes them), and the holders that were present when the
+	// last search found none: it is not run again until they change.
+	TArray<TWeakObjectPtr<AVornicNewStroke>> Arrivals;
+	int32 ArrivalsHead = 0;
+	TOptional<TSet<FString>> NoneLeftAmong;
 };

@@ -61,10 +61,11 @@ public:
 	AVornicNewStroke();
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 	void PostNetInit() override;
-	// Gives itself and the segments it holds back to its user's allowance at the drawing manager.
+	// Gives itself and the segments it holds back to its holder's allowance at the drawing manager.
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
-	// Adds a segment; false (nothing added) when the stroke's user holds as many as a user may.
+	// Adds a segment; false (nothing added) when the stroke's holder, or the room, holds as many as
+	// it may.
 	bool AddSegment(const FVector& Start, const FVector& End);
 	// Tells listeners of a segment added on this machine by something other than replication.
 	void NotifySegmentAdded(const FStrokeSegment& Segment);
@@ -93,6 +94,8 @@ private:
 	int32 CountedSegments = 0;
 
 public:
-	// Set by the drawing manager that counted the stroke against its user's allowance.
+	// Set by the drawing manager that counted the stroke against its holder's allowance, and the
+	// holder (AVornicDrawingManager::HolderOf its player; empty: the stroke counts against nobody).
 	bool bCountedForUser = false;
+	FString Holder;
 };

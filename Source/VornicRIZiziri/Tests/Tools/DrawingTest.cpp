@@ -9,6 +9,7 @@
 #include "Characters/VornicController.h"
 #include "Components/StaticMeshComponent.h"
 #include "Framework/Application/SlateApplication.h"
+#include "GameFramework/PlayerState.h"
 #include "GUI/VornicGUIActor.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "Tools/VornicNote.h"
@@ -254,15 +255,55 @@ namespace
 	protected:
 		static constexpr int32 Ada = 1;
 		static constexpr int32 Bob = 2;
+		static constexpr int32 Cy = 3;
 
-		void SetUp() override { OpenRoom(3); }
+		void SetUp() override { OpenRoom(4); }
 
-		// A client's drawing tool, spawned on the host for that player, with a pointing user.
-		AVornicDrawingActor* JoinWithTool(int32 Index, AToolTestCharacter*& OutUser, AVornicDrawingActor*& OutOnHost)
+		// The host's end of a member's link, as a transport that names the member's address group.
+		class FLinkFromAddress final : public FNetLink
+		{
+		public:
+			FLinkFromAddress(TUniquePtr<FNetLink> InInner, const FString& InGroup) : Inner(MoveTemp(InInner)), Group(InGroup) {}
+			void Send(const TArray<uint8>& Message, bool bReliable) override { Inner->Send(Message, bReliable); }
+			bool Receive(FNetInbox& Out) override { return Inner->Receive(Out); }
+			void Close() override { Inner->Close(); }
+			bool IsOpen() const override { return Inner->IsOpen(); }
+			FString GetAddressGroup() const override { return Group; }
+
+		private:
+			TUniquePtr<FNetLink> Inner;
+			FString Group;
+		};
+
+		// A joined member's connection, as the host sees it, comes from Group.
+		void FromAddress(int32 Index, const FString& Group)
+		{
+			UGameNetConnection* Connection = Cast<UGameNetConnection>(ServerPlayer(Index)->GetNetConnection());
+			ASSERT_NE(Connection, nullptr);
+			Connection->Link = MakeUnique<FLinkFromAddress>(MoveTemp(Connection->Link), Group);
+		}
+
+		// Asks the host for a stroke of the member's through its tool: whether the host made it.
+		bool Preload(AVornicDrawingActor* Tool)
+		{
+			const FGuid Guid = FGuid::NewGuid();
+			Tool->Server_PreloadNewStroke(Guid, 0, FColor::Red);
+			AVornicDrawingManager* HostManager = AVornicDrawingManager::Get(Host);
+			Session->TickFrames(3);
+			return HostManager->GetStrokeByGUID(Guid) != nullptr;
+		}
+
+		// A client's drawing tool, spawned on the host for that player, with a pointing user; the
+		// host sees the client come from the address group Group when one is given.
+		AVornicDrawingActor* JoinWithTool(int32 Index, AToolTestCharacter*& OutUser, AVornicDrawingActor*& OutOnHost, const TCHAR* Group = nullptr)
 		{
 			// Ada is signed in to the web service; Bob is not.
 			EXPECT_TRUE(Session->ConnectClient(Index, FString::Printf(TEXT("?Name=P%d?Color=%s%s"), Index, Index == Ada ? TEXT("FF0000") : TEXT("00FF00"),
 				Index == Ada ? TEXT("?PublicId=41") : TEXT(""))));
+			if (Group != nullptr)
+			{
+				FromAddress(Index, Group);
+			}
 			AVornicController* OnHost = ServerPlayer(Index);
 			OutOnHost = Host->SpawnActor<AVornicDrawingActor>();
 			OutOnHost->SetOwner(OnHost);
@@ -478,4 +519,105 @@ TEST_F(DrawingToolTest, APointerOnAPanelDrawsNothingAndAJoiningUsersToolStaysEmp
 	Theirs->VornicInitialize();
 	EXPECT_TRUE(Theirs->GetStrokeMeshes(Stroke->StrokeGUID).IsEmpty());
 	EXPECT_EQ(Tool->GetStrokeMeshes(Stroke->StrokeGUID).Num(), 1);
+}
+
+TEST_F(DrawingRoomTest, APlayersStrokesCountAgainstItsAccountElseItsAddressAndANewConnectionRenewsNeither)
+{
+	AToolTestCharacter* User = nullptr;
+	AVornicDrawingActor* BobOnHost = nullptr;
+	AVornicDrawingActor* CyOnHost = nullptr;
+	AVornicDrawingActor* AdaOnHost = nullptr;
+	AVornicDrawingActor* BobTool = JoinWithTool(Bob, User, BobOnHost, TEXT("203.0.113.7"));
+	AVornicDrawingActor* CyTool = JoinWithTool(Cy, User, CyOnHost, TEXT("203.0.113.7"));
+	AVornicDrawingActor* AdaTool = JoinWithTool(Ada, User, AdaOnHost, TEXT("198.51.100.2"));
+	ASSERT_TRUE(BobTool && CyTool && AdaTool);
+	EXPECT_EQ(AVornicDrawingManager::HolderOf(*ServerPlayer(Bob)), TEXT("address:203.0.113.7"));
+	// Each tool asks for its first stroke on its own as it starts: Bob's and Cy's are one address's.
+	AVornicDrawingManager* HostManager = AVornicDrawingManager::Get(Host);
+	ASSERT_TRUE(Session->TickUntil([&] { return HostManager->GetRoomStrokes() == 3; }));
+	HostManager->MaxStrokesPerUser = 4;
+
+	// Bob and Cy come from one address: what one of them draws counts for both.
+	EXPECT_TRUE(Preload(BobTool));
+	EXPECT_TRUE(Preload(CyTool));
+	EXPECT_FALSE(Preload(BobTool));
+	EXPECT_FALSE(Preload(CyTool));
+	// Another address has its own.
+	EXPECT_TRUE(Preload(AdaTool));
+
+	// A player of a confirmed account draws as the account, wherever it comes from: Cy's account
+	// is not held back by the address, and its allowance follows it to another address.
+	ServerPlayer(Cy)->PlayerState->SetUniqueId(FUniqueNetIdRepl(TEXT("account-cy")));
+	EXPECT_EQ(AVornicDrawingManager::HolderOf(*ServerPlayer(Cy)), TEXT("account:account-cy"));
+	for (int32 Index = 0; Index < HostManager->MaxStrokesPerUser; ++Index)
+	{
+		EXPECT_TRUE(Preload(CyTool));
+	}
+	FromAddress(Cy, TEXT("192.0.2.9"));
+	EXPECT_FALSE(Preload(CyTool));
+}
+
+TEST_F(DrawingRoomTest, TheRoomsStrokesAndSegmentsAreBoundedAndWhatAHolderWhoLeftDrewGivesWayFirst)
+{
+	AToolTestCharacter* User = nullptr;
+	AVornicDrawingActor* AdaOnHost = nullptr;
+	AVornicDrawingActor* BobOnHost = nullptr;
+	AVornicDrawingActor* AdaTool = JoinWithTool(Ada, User, AdaOnHost, TEXT("198.51.100.2"));
+	AVornicDrawingActor* BobTool = JoinWithTool(Bob, User, BobOnHost, TEXT("203.0.113.7"));
+	ASSERT_TRUE(AdaTool && BobTool);
+	AVornicDrawingManager* HostManager = AVornicDrawingManager::Get(Host);
+	ASSERT_TRUE(Session->TickUntil([&] { return HostManager->GetRoomStrokes() == 2; }));
+	HostManager->MaxStrokesPerRoom = 6;
+	// Bob's first stroke is the one his tool asked for as it started.
+	ASSERT_TRUE(Session->TickUntil([&] { return BobTool->PreLoadedNewStroke != nullptr; }));
+	TArray<FGuid> BobsStrokes = {BobTool->PreLoadedNewStroke->StrokeGUID};
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		BobsStrokes.Add(FGuid::NewGuid());
+		BobTool->Server_PreloadNewStroke(BobsStrokes.Last(), 0, FColor::Green);
+	}
+	for (const FGuid& Guid : BobsStrokes)
+	{
+		BobTool->Server_AddSegmentToStroke(Guid, FVector(0, 1, 0), FVector(1, 1, 0));
+	}
+	Session->TickFrames(3);
+	for (const FGuid& Guid : BobsStrokes)
+	{
+		ASSERT_NE(HostManager->GetStrokeByGUID(Guid), nullptr);
+		ASSERT_EQ(HostManager->GetStrokeByGUID(Guid)->GetSegments().Num(), 1);
+	}
+	// The room is full with both still in it: a further stroke is refused, whoever asks.
+	EXPECT_TRUE(Preload(AdaTool));
+	EXPECT_FALSE(Preload(AdaTool));
+	EXPECT_FALSE(Preload(BobTool));
+
+	// Bob leaves: his oldest stroke gives way to Ada's next, on every machine.
+	AVornicDrawingManager* AdaManager = AVornicDrawingManager::Get(Session->GetClientWorld(Ada));
+	ASSERT_TRUE(Session->TickUntil([&] { return AdaManager->GetStrokeByGUID(BobsStrokes[0]) != nullptr; }));
+	const TWeakObjectPtr<AVornicController> BobOnTheHost = ServerPlayer(Bob);
+	Cast<UGameNetConnection>(BobOnTheHost->GetNetConnection())->Link->Close();
+	ASSERT_TRUE(Session->TickUntil([&] { return !BobOnTheHost.IsValid() || BobOnTheHost->IsActorBeingDestroyed(); }));
+	EXPECT_TRUE(Preload(AdaTool));
+	EXPECT_EQ(HostManager->GetStrokeByGUID(BobsStrokes[0]), nullptr);
+	EXPECT_NE(HostManager->GetStrokeByGUID(BobsStrokes[1]), nullptr);
+	EXPECT_TRUE(Session->TickUntil([&] { return AdaManager->GetStrokeByGUID(BobsStrokes[0]) == nullptr; }));
+
+	// Segments: past the room's total Ada's next segment takes the place of a stroke of Bob's, and
+	// once none of his is left hers are refused.
+	HostManager->MaxStrokesPerRoom = 0;
+	const FGuid AdasStroke = FGuid::NewGuid();
+	AdaTool->Server_PreloadNewStroke(AdasStroke, 0, FColor::Red);
+	Session->TickFrames(3);
+	ASSERT_NE(HostManager->GetStrokeByGUID(AdasStroke), nullptr);
+	HostManager->MaxSegmentsPerRoom = HostManager->GetRoomSegments() + 2;
+	for (int32 Index = 0; Index < 6; ++Index)
+	{
+		AdaTool->Server_AddSegmentToStroke(AdasStroke, FVector(Index, 0, 0), FVector(Index + 1, 0, 0));
+	}
+	Session->TickFrames(3);
+	EXPECT_EQ(HostManager->GetStrokeByGUID(AdasStroke)->GetSegments().Num(), 5);
+	for (const FGuid& Guid : BobsStrokes)
+	{
+		EXPECT_EQ(HostManager->GetStrokeByGUID(Guid), nullptr);
+	}
 }
