@@ -5,8 +5,9 @@
 // square) hits it, box queries find every triangle a test of each finds, and the weld keeps every
 // distinct position.
 //
-// Overlap events as a box moves among 1,000 to 100,000 others: "overlap_move_ms", the time of one
-// move (without a sweep) onto one of them and off it again into the gap between them. It fails
+// Overlap events as a box moves among 1,000 to 100,000 others: "overlap_move_ms", the processor time
+// of one move (without a sweep) onto one of them or off it again into the gap between them (the
+// thread's own time, so that a busy machine does not add to it). It fails
 // unless every move onto a box began exactly that one overlap and every move off it ended it.
 
 #include "Collision/TriangleMeshBVH.h"
@@ -21,8 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstring>
 #include <unordered_map>
 
@@ -296,6 +297,13 @@ namespace
 	// and overlap the mover's.
 	constexpr double GridStep = 100.0;
 
+	double ThreadSeconds()
+	{
+		timespec Now{};
+		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+		return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
+	}
+
 	UBoxComponent* PlaceBox(UWorld* World, const FVector& At, ECollisionChannel ObjectType, ECollisionChannel Ignored)
 	{
 		AActor* Actor = World->SpawnActor<AActor>(At, FRotator::ZeroRotator);
@@ -324,7 +332,7 @@ namespace
 		FRandomStream Random(11);
 		int64 Moves = 0;
 		bool bRight = Mover->GetOverlapInfos().Num() == 0;
-		const auto Start = std::chrono::steady_clock::now();
+		const double Start = ThreadSeconds();
 		for (auto _ : State)
 		{
 			const int32 Target = Random.RandRange(0, Count - 1);
@@ -337,7 +345,7 @@ namespace
 			bRight &= Mover->GetOverlapInfos().Num() == 0;
 			Moves += 2;
 		}
-		const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+		const double Seconds = ThreadSeconds() - Start;
 		World->DestroyWorld(false);
 		CollectGarbage();
 		if (!bRight)
