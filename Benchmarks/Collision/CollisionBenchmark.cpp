@@ -4,16 +4,26 @@
 // the hierarchy holds every triangle, every ray (from above the terrain to below it, inside its
 // square) hits it, box queries find every triangle a test of each finds, and the weld keeps every
 // distinct position.
+//
+// Overlap events as a box moves among 1,000 to 100,000 others: "overlap_move_ms", the processor time
+// of one move (without a sweep) onto one of them or off it again into the gap between them (the
+// thread's own time, so that a busy machine does not add to it). It fails
+// unless every move onto a box began exactly that one overlap and every move off it ended it.
 
 #include "Collision/TriangleMeshBVH.h"
+#include "Components/BoxComponent.h"
 #include "Containers/Set.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
 #include "HAL/IConsoleManager.h"
 #include "Math/RandomStream.h"
 #include "PhysicsEngine/CollisionCooking.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <cstring>
 #include <unordered_map>
 
@@ -281,4 +291,70 @@ namespace
 	}
 	BENCHMARK(BM_WeldAimedPositions)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 
+
+	// Boxes of half size 10 on a square grid 100 apart, each its own actor with overlap events.
+	// They ignore their own object type (so that placing them costs no overlap tests among them)
+	// and overlap the mover's.
+	constexpr double GridStep = 100.0;
+
+	double ThreadSeconds()
+	{
+		timespec Now{};
+		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+		return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
+	}
+
+	UBoxComponent* PlaceBox(UWorld* World, const FVector& At, ECollisionChannel ObjectType, ECollisionChannel Ignored)
+	{
+		AActor* Actor = World->SpawnActor<AActor>(At, FRotator::ZeroRotator);
+		UBoxComponent* Box = NewObject<UBoxComponent>(Actor);
+		Actor->SetRootComponent(Box);
+		Box->SetRelativeLocation_Direct(At);
+		Box->SetBoxExtent(FVector(10.0), false);
+		Box->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+		Box->SetCollisionObjectType(ObjectType);
+		Box->SetCollisionResponseToAllChannels(ECR_Overlap);
+		Box->SetCollisionResponseToChannel(Ignored, ECR_Ignore);
+		Box->RegisterComponent();
+		return Box;
+	}
+
+	void BM_OverlapMoveAmongBoxes(benchmark::State& State)
+	{
+		const int32 Count = int32(State.range(0));
+		const int32 Side = int32(std::ceil(std::sqrt(double(Count))));
+		UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			PlaceBox(World, FVector(GridStep * (Index % Side), GridStep * (Index / Side), 0.0), ECC_WorldStatic, ECC_WorldStatic);
+		}
+		UBoxComponent* Mover = PlaceBox(World, FVector(-GridStep / 2, -GridStep / 2, 0.0), ECC_WorldDynamic, ECC_WorldDynamic);
+		FRandomStream Random(11);
+		int64 Moves = 0;
+		bool bRight = Mover->GetOverlapInfos().Num() == 0;
+		const double Start = ThreadSeconds();
+		for (auto _ : State)
+		{
+			const int32 Target = Random.RandRange(0, Count - 1);
+			const FVector On(GridStep * (Target % Side), GridStep * (Target / Side), 0.0);
+			Mover->SetWorldLocation(On);
+			const TArray<FOverlapInfo>& Overlaps = Mover->GetOverlapInfos();
+			bRight &= Overlaps.Num() == 1 && Overlaps[0].OverlapInfo.Component.Get() != nullptr
+				&& Overlaps[0].OverlapInfo.Component->GetComponentLocation().Equals(On, 1e-6);
+			Mover->SetWorldLocation(On + FVector(GridStep / 2, GridStep / 2, 0.0));
+			bRight &= Mover->GetOverlapInfos().Num() == 0;
+			Moves += 2;
+		}
+		const double Seconds = ThreadSeconds() - Start;
+		World->DestroyWorld(false);
+		CollectGarbage();
+		if (!bRight)
+		{
+			State.SkipWithError("a move did not begin the one overlap of the box it landed on, or did not end it");
+			return;
+		}
+		State.counters["boxes"] = Count;
+		State.counters["overlap_move_ms"] = Moves > 0 ? Seconds * 1000.0 / double(Moves) : 0.0;
+	}
+	BENCHMARK(BM_OverlapMoveAmongBoxes)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 }

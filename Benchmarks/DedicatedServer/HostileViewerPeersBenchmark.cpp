@@ -5,7 +5,9 @@
 // second of its own tick time from the opens until the message sent after them is read and ten
 // seconds have passed; "viewer_growth_mb", what the viewer holds then beyond what it held before;
 // "next_message_s", from the opens to the viewer's reading of that message; "log_lines_per_s", the
-// lines written meanwhile. It fails unless the viewer read the message after the opens and kept its
+// lines written meanwhile. Arg 3: the 2,000 simulated proxies stand apart, 500 units from each
+// other on a square (none overlaps another, and each holds little, so that every one is made):
+// "spread_characters_read_s", from the opens to the viewer's reading of the message after them. It fails unless the viewer read the message after the opens and kept its
 // server. And three guests of a dedicated server each streaming search calls of 8 M null
 // references (a new call whenever the server reads their link again) beside an honest player:
 // "honest_update_ms", the longest the honest player waits for an update of its player state (the
@@ -71,6 +73,7 @@ namespace
 	void BM_ViewerBesideOpenedCharacters(benchmark::State& State)
 	{
 		const bool bAutonomous = State.range(0) == 1;
+		const bool bApart = State.range(0) == 3;
 		const TUniquePtr<VornicTests::FScopedSetting> Uncapped =
 			State.range(0) == 2 ? MakeUnique<VornicTests::FScopedSetting>(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxServerActorBytes"), TEXT("0")) : nullptr;
 		constexpr int32 Characters = 2000;
@@ -95,8 +98,10 @@ namespace
 			constexpr uint32 FirstGuid = 0x30000000;
 			for (int32 Index = 0; Index < Characters; ++Index)
 			{
+				constexpr int32 Side = 45;
+				const FVector At = bApart ? FVector(500.0 * (Index % Side), 500.0 * (Index / Side), 0.0) : FVector::ZeroVector;
 				const FNetWriter Open = NetWireMessages::OpenActor(FirstGuid + uint32(Index), AVornicDesktopCharacter::StaticClass()->GetPathName(),
-					bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+					bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy, At);
 				Sent += Open.Num();
 				ToViewer->Send(Open.GetBytes(), true);
 			}
@@ -121,6 +126,16 @@ namespace
 			Fps = Clock.Wall > 0.0 ? double(Clock.Ticks) / Clock.Wall : 0.0;
 			Growth = ResidentMegabytes() - Before;
 			FPlatformTime::EnableManualClock();
+			int32 Made = 0;
+			for (int32 Index = 0; Index < Characters; ++Index)
+			{
+				Made += Viewer->GetObjectFromNetGUID(FirstGuid + uint32(Index)) != nullptr ? 1 : 0;
+			}
+			if (bApart && Made != Characters)
+			{
+				State.SkipWithError(("Characters standing apart were not all made: " + std::to_string(Made)).c_str());
+				return;
+			}
 			if (NextMessage == 0.0 || !Viewer->ConnectionError.IsEmpty())
 			{
 				// What the viewer managed meanwhile goes with the failure.
@@ -135,6 +150,10 @@ namespace
 		State.counters["viewer_growth_mb"] = Growth;
 		State.counters["next_message_s"] = NextMessage;
 		State.counters["log_lines_per_s"] = LinesPerSecond;
+		if (bApart)
+		{
+			State.counters["spread_characters_read_s"] = NextMessage;
+		}
 	}
 
 	// The server's end of a guest's link: whenever the server reads it, the guest has one more call
@@ -309,5 +328,5 @@ namespace
 	}
 }
 
-BENCHMARK(BM_ViewerBesideOpenedCharacters)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ViewerBesideOpenedCharacters)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HonestPlayerBesideCallingGuests)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);

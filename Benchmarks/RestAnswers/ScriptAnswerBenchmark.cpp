@@ -39,6 +39,12 @@
 // past the cap of names ("refused"). Fails unless the request's outcome was told (a failure when
 // refused, an answer when sent). Beside it the engine's request given as many headers, each set
 // once and then each set again ("set_ms"): fails unless it holds every name with its last value.
+//
+// A server's orders to upload a file of the user's, a thousand a frame until 100,000 were sent (or
+// 4,000), each naming the stand-in service and a header of 60,000 characters (or none): the heap
+// bytes the viewer still holds once every order was answered and the collector ran
+// ("upload_orders_extra_mb"), and the orders that went to the service ("orders_sent"). The run fails
+// unless every order was answered.
 #include "Async/TaskGraphInterfaces.h"
 #include "Characters/VornicController.h"
 #include "Dom/JsonObject.h"
@@ -63,6 +69,7 @@
 #include "../../Source/VornicRIZiziri/Tests/EventGraph/GraphTestWorld.h"
 #include "../../Source/VornicRIZiziri/Tests/LuaHelpers/FinishedRuns.h"
 #include "../../Source/VornicRIZiziri/Tests/Play/PlayTestWorld.h"
+#include "../Common/HeldBytes.h"
 #include "../Common/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -850,4 +857,64 @@ namespace
 		State.counters["headers"] = Headers;
 	}
 	BENCHMARK(BM_EngineRequestGivenManyHeaders)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("headers")->Iterations(1)->Unit(benchmark::kMillisecond);
+	void BM_UploadOrdersOfAServer(benchmark::State& State)
+	{
+		SetGameThread();
+		FSceneWorld Scene;
+		{
+			std::ofstream Clip(Scene.Folder / "scene" / "clip.wav", std::ios::binary);
+			Clip << "RIFF-bytes";
+		}
+		VornicTest::FHttpTestServer Server;
+		AVornicController* Player = Scene.World->LocalController;
+		UVornicLuaExecutionManager* Book = UVornicLuaExecutionManager::Get(Scene.World->GameState->EventManagerActor);
+		const int64 Orders = State.range(0);
+		const int32 HeaderChars = int32(State.range(1));
+		// The server's script request the orders are made from, one for all of them.
+		UVornicLuaHttpRequest* Script = NewObject<UVornicLuaHttpRequest>(Player);
+		Script->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/echo").c_str()));
+		if (HeaderChars > 0)
+		{
+			Script->AddHeader(TEXT("X-Long"), FString::ChrN(HeaderChars, TEXT('h')));
+		}
+		const TSharedRef<int64> Answered = MakeShared<int64>(0);
+		Book->OnExecutionFinished.AddLambda([Answered](const FVornicFinishedExecution&) { ++*Answered; });
+		int64 Context = 1000;
+		double LongestMs = 0.0;
+		const auto AllAnswered = [&Answered, &Context] { return *Answered == Context - 1000; };
+		// One order first, so that what the first one makes once (the service's connection, the log's
+		// files) is not counted.
+		Player->UploadMediaFromUser(Script, TEXT("clip.wav"), ++Context);
+		if (!RunFrames(*Scene.World, AllAnswered, 60.0, LongestMs))
+		{
+			State.SkipWithError("the first order was not answered");
+			return;
+		}
+		double ExtraMb = 0.0;
+		const size_t SentBefore = Server.Requests().size();
+		for (auto _ : State)
+		{
+			BenchHeap::FHeldBytes Held;
+			for (int64 Sent = 0; Sent < Orders;)
+			{
+				for (int32 InFrame = 0; InFrame < 1000 && Sent < Orders; ++InFrame, ++Sent)
+				{
+					Player->UploadMediaFromUser(Script, TEXT("clip.wav"), ++Context);
+				}
+				Scene.World->Tick();
+			}
+			if (!RunFrames(*Scene.World, AllAnswered, 600.0, LongestMs))
+			{
+				State.SkipWithError(("not every order was answered: " + std::to_string(*Answered) + " of " + std::to_string(Context - 1000)).c_str());
+				return;
+			}
+			CollectGarbage();
+			ExtraMb = double(Held.Bytes()) / double(MiB);
+		}
+		State.counters["orders"] = double(Orders);
+		State.counters["header_chars"] = HeaderChars;
+		State.counters["orders_sent"] = double(Server.Requests().size() - SentBefore);
+		State.counters["upload_orders_extra_mb"] = ExtraMb;
+	}
+	BENCHMARK(BM_UploadOrdersOfAServer)->Args({100000, 0})->Args({4000, 60000})->Args({100000, 60000})->Iterations(1)->Unit(benchmark::kMillisecond);
 }

@@ -9,9 +9,9 @@
 
 namespace NetWireMessages
 {
-	// Opens an actor of the class at ClassPath under Guid, at the origin and with no properties, in
-	// the role Role (as the server names it).
-	inline UE::Net::Private::FNetWriter OpenActor(uint32 Guid, const FString& ClassPath, ENetRole Role = ROLE_SimulatedProxy)
+	// Opens an actor of the class at ClassPath under Guid, at Location (the origin unless told) and
+	// with no properties, in the role Role (as the server names it).
+	inline UE::Net::Private::FNetWriter OpenActor(uint32 Guid, const FString& ClassPath, ENetRole Role = ROLE_SimulatedProxy, const FVector& Location = FVector::ZeroVector)
 	{
 		UE::Net::Private::FNetWriter Open;
 		Open.WriteU8(static_cast<uint8>(UE::Net::Private::EMsg::ActorOpen));
@@ -21,7 +21,7 @@ namespace NetWireMessages
 		Open.WriteU8(static_cast<uint8>(Role));
 		for (int32 I = 0; I < 9; ++I)
 		{
-			Open.WriteDouble(I >= 6 ? 1.0 : 0.0);
+			Open.WriteDouble(I < 3 ? Location[I] : I >= 6 ? 1.0 : 0.0);
 		}
 		Open.WriteU8(0);
 		Open.WriteU32(0);

@@ -1,5 +1,6 @@
 #include "Components/PrimitiveComponent.h"
 
+#include "Collision/PrimitiveCollisionIndex.h"
 #include "Collision/TriangleMeshBVH.h"
 #include "Engine/CollisionProfile.h"
 #include "Engine/World.h"
@@ -32,6 +33,7 @@ UPrimitiveComponent::UPrimitiveComponent(const FObjectInitializer& ObjectInitial
 
 UPrimitiveComponent::~UPrimitiveComponent()
 {
+	LeaveCollisionIndex();
 	DestroySceneProxy();
 }
 
@@ -158,6 +160,7 @@ void UPrimitiveComponent::SetGenerateOverlapEvents(bool bInGenerateOverlapEvents
 
 void UPrimitiveComponent::OnCollisionSettingsChanged(bool bUpdateOverlaps)
 {
+	UpdateCollisionIndexEntry();
 	if (IsRegistered())
 	{
 		RecreatePhysicsState();
@@ -369,30 +372,28 @@ void UPrimitiveComponent::UpdateOverlaps()
 	}
 	TGuardValue<bool> Guard(bInUpdateOverlaps, true);
 	CompactOverlaps();
+	UpdateCollisionIndexEntry();
 	UWorld* World = GetWorld();
 	FPrimitiveCollisionGeometry Mine;
 	const bool bActive = World && IsRegistered() && IsValid(this) && bGenerateOverlapEvents && IsQueryCollisionEnabled() && GetCollisionGeometry(false, Mine);
 	TArray<UPrimitiveComponent*> Found;
 	if (bActive)
 	{
-		for (AActor* Actor : World->GetActors())
+		FBox Bounds;
+		TArray<UPrimitiveComponent*> Candidates;
+		FPrimitiveCollisionIndex::Candidates(*World, FPrimitiveCollisionIndex::GeometryBounds(Mine, Bounds) ? &Bounds : nullptr,
+			FPrimitiveCollisionIndex::ESearch::OverlapEvents, Candidates);
+		for (UPrimitiveComponent* Other : Candidates)
 		{
-			if (!IsValid(Actor) || Actor == GetOwner())
+			AActor* Actor = Other->GetOwner();
+			if (!IsValid(Actor) || Actor == GetOwner() || !CanOverlapPair(this, Other))
 			{
 				continue;
 			}
-			for (UActorComponent* C : Actor->GetComponents())
+			FPrimitiveCollisionGeometry Theirs;
+			if (Other->GetCollisionGeometry(false, Theirs) && CollisionQueries::GeometriesOverlap(Mine, Theirs))
 			{
-				UPrimitiveComponent* Other = Cast<UPrimitiveComponent>(C);
-				if (!CanOverlapPair(this, Other))
-				{
-					continue;
-				}
-				FPrimitiveCollisionGeometry Theirs;
-				if (Other->GetCollisionGeometry(false, Theirs) && CollisionQueries::GeometriesOverlap(Mine, Theirs))
-				{
-					Found.Add(Other);
-				}
+				Found.Add(Other);
 			}
 		}
 	}
@@ -460,6 +461,34 @@ void UPrimitiveComponent::UpdateOverlaps()
 			AddNewOverlap(this, OverlappingComponents, Other, Other->OverlappingComponents, true, false, FHitResult(), bActorsWereOverlapping);
 		}
 	}
+}
+
+void UPrimitiveComponent::UpdateCollisionIndexEntry()
+{
+	UWorld* World = IsRegistered() && IsQueryCollisionEnabled() ? GetWorld() : nullptr;
+	FPrimitiveCollisionIndex* Wanted = World != nullptr ? &World->GetPrimitiveCollisionIndex() : nullptr;
+	if (CollisionIndex != Wanted)
+	{
+		LeaveCollisionIndex();
+	}
+	if (Wanted != nullptr)
+	{
+		Wanted->Update(*this);
+	}
+}
+
+void UPrimitiveComponent::LeaveCollisionIndex()
+{
+	if (CollisionIndex != nullptr)
+	{
+		CollisionIndex->Remove(*this);
+	}
+}
+
+void UPrimitiveComponent::UpdateBounds()
+{
+	USceneComponent::UpdateBounds();
+	UpdateCollisionIndexEntry();
 }
 
 void UPrimitiveComponent::ClearComponentOverlaps(bool bDoNotifies)
@@ -845,6 +874,7 @@ void UPrimitiveComponent::OnRegister()
 {
 	USceneComponent::OnRegister();
 	CreatePhysicsState();
+	UpdateCollisionIndexEntry();
 	UpdateOverlaps();
 }
 
@@ -854,6 +884,8 @@ void UPrimitiveComponent::OnUnregister()
 	ClearComponentOverlaps(true);
 	DestroySceneProxy();
 	USceneComponent::OnUnregister();
+	// Last: until now it is registered, and other components' updates still meet it.
+	LeaveCollisionIndex();
 }
 
 void UPrimitiveComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
@@ -861,6 +893,7 @@ void UPrimitiveComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
 	DestroyPhysicsState();
 	ClearComponentOverlaps(true);
 	USceneComponent::OnComponentDestroyed(bDestroyingHierarchy);
+	LeaveCollisionIndex();
 }
 
 void UPrimitiveComponent::BeginDestroy()
@@ -869,4 +902,5 @@ void UPrimitiveComponent::BeginDestroy()
 	ClearComponentOverlaps(false);
 	DestroySceneProxy();
 	USceneComponent::BeginDestroy();
+	LeaveCollisionIndex();
 }

@@ -1,5 +1,6 @@
 // The world's collision queries: every registered primitive of the world's actors that has query
-// collision, filtered by the query's channel or object types, its parameters and the responses.
+// collision, filtered by the query's channel or object types, its parameters and the responses. The
+// world's collision index names those near the query's box, in the order of the world's actors.
 
 #include "Engine/World.h"
 
@@ -10,6 +11,7 @@
 #include "Engine/HitResult.h"
 #include "Engine/OverlapResult.h"
 #include "GameFramework/Actor.h"
+#include "PrimitiveCollisionIndex.h"
 #include "PrimitiveQueries.h"
 
 #include <algorithm>
@@ -75,30 +77,45 @@ namespace
 		}
 	}
 
-	// Calls Visit(Component, Response) for every primitive the query may find.
+	// The box a query's shape covers from Start to End (a line when Shape is null), null when it is
+	// not finite (the query then tests every primitive).
+	const FBox* QueryBounds(const FVector& Start, const FVector& End, const FQuat& Rot, const FCollisionShape* Shape, FBox& OutBounds)
+	{
+		FBox Box(Start.ComponentMin(End), Start.ComponentMax(End));
+		if (Shape != nullptr && !Shape->IsNearlyZero())
+		{
+			const FBox AtStart = CollisionGeometry::MakeFromShape(*Shape, Start, Rot).GetBounds();
+			const FBox AtEnd = CollisionGeometry::MakeFromShape(*Shape, End, Rot).GetBounds();
+			Box = FBox(AtStart.Min.ComponentMin(AtEnd.Min), AtStart.Max.ComponentMax(AtEnd.Max));
+		}
+		// Sweeps stop within a tolerance of the length they travel.
+		return FPrimitiveCollisionIndex::Grown(Box, 1e-3 + 1e-6 * (End - Start).Size(), OutBounds) ? &OutBounds : nullptr;
+	}
+
+	// Calls Visit(Component, Response) for every primitive the query may find within Bounds (every
+	// one when null), in the order of the world's actors and their components.
 	template <typename VisitorType>
-	void ForEachCandidate(const UWorld* World, const FQueryFilter& Filter, VisitorType&& Visit)
+	void ForEachCandidate(const UWorld* World, const FQueryFilter& Filter, const FBox* Bounds, VisitorType&& Visit)
 	{
 		const FCollisionQueryParams& Params = *Filter.Params;
-		for (AActor* Actor : World->GetActors())
+		TArray<UPrimitiveComponent*> Candidates;
+		FPrimitiveCollisionIndex::Candidates(*World, Bounds, FPrimitiveCollisionIndex::ESearch::Queries, Candidates);
+		for (UPrimitiveComponent* Component : Candidates)
 		{
+			AActor* Actor = Component->GetOwner();
 			if (!IsValid(Actor) || Actor->IsActorBeingDestroyed() || Params.IsActorIgnored(Actor))
 			{
 				continue;
 			}
-			for (UActorComponent* ActorComponent : Actor->GetComponents())
+			if (!IsValid(Component) || !Component->IsRegistered() || !Component->IsQueryCollisionEnabled() || Params.IsComponentIgnored(Component)
+				|| !PassesMobility(Params, Component))
 			{
-				UPrimitiveComponent* Component = Cast<UPrimitiveComponent>(ActorComponent);
-				if (Component == nullptr || !IsValid(Component) || !Component->IsRegistered() || !Component->IsQueryCollisionEnabled()
-					|| Params.IsComponentIgnored(Component) || !PassesMobility(Params, Component))
-				{
-					continue;
-				}
-				const ECollisionResponse Response = ResponseFor(Filter, Component);
-				if (Response != ECR_Ignore)
-				{
-					Visit(Component, Response);
-				}
+				continue;
+			}
+			const ECollisionResponse Response = ResponseFor(Filter, Component);
+			if (Response != ECR_Ignore)
+			{
+				Visit(Component, Response);
 			}
 		}
 	}
@@ -145,7 +162,8 @@ namespace
 		const bool bLine = Shape == nullptr || Shape->IsNearlyZero();
 		const EQueryKind Kind = bLine ? EQueryKind::Line : EQueryKind::Sweep;
 		TArray<FHitResult> Hits;
-		ForEachCandidate(World, Filter, [&](UPrimitiveComponent* Component, ECollisionResponse Response)
+		FBox Bounds;
+		ForEachCandidate(World, Filter, QueryBounds(Start, End, Rot, bLine ? nullptr : Shape, Bounds), [&](UPrimitiveComponent* Component, ECollisionResponse Response)
 		{
 			if (!Filter.bMulti && Response != ECR_Block)
 			{
@@ -227,7 +245,8 @@ namespace
 		}
 		bool bAnyBlocking = false;
 		bool bFound = false;
-		ForEachCandidate(World, Filter, [&](UPrimitiveComponent* Component, ECollisionResponse Response)
+		FBox Bounds;
+		ForEachCandidate(World, Filter, QueryBounds(Pos, Pos, Rot, &Shape, Bounds), [&](UPrimitiveComponent* Component, ECollisionResponse Response)
 		{
 			if (bAnyOnly && bFound)
 			{

@@ -1,6 +1,7 @@
 // The world: creation, spawning and destruction of actors, the frame, and play.
 #include "Engine/World.h"
 
+#include "Collision/PrimitiveCollisionIndex.h"
 #include "Components/SceneComponent.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
@@ -45,6 +46,8 @@ UWorld::~UWorld()
 {
 	delete PhysicsScene;
 	PhysicsScene = nullptr;
+	delete CollisionIndex;
+	CollisionIndex = nullptr;
 	delete TickManager;
 	TickManager = nullptr;
 	delete OwnTimerManager;
@@ -257,6 +260,7 @@ void UWorld::DestroyWorld(bool bInformEngineOfWorld, UWorld* NewWorld)
 			}
 		}
 		PersistentLevel->Actors.Empty();
+		GetPrimitiveCollisionIndex().NoteActorsCleared();
 	}
 	if (bInformEngineOfWorld && GEngine != nullptr)
 	{
@@ -384,6 +388,10 @@ AActor* UWorld::SpawnActor(UClass* Class, FTransform const* UserTransformPtr, co
 		return nullptr;
 	}
 	Level->Actors.Add(Actor);
+	if (Level == PersistentLevel)
+	{
+		GetPrimitiveCollisionIndex().NoteActorListed(Actor);
+	}
 	if (SpawnParameters.Template != nullptr)
 	{
 		// Values copied from the template that point at the template's own parts (its components)
@@ -524,9 +532,10 @@ bool UWorld::FindTeleportSpot(const AActor* TestActor, FVector& TestLocation, FR
 
 void UWorld::AddActorInternal(AActor* Actor)
 {
-	if (PersistentLevel && Actor)
+	if (PersistentLevel && Actor && !PersistentLevel->Actors.Contains(Actor))
 	{
-		PersistentLevel->Actors.AddUnique(Actor);
+		PersistentLevel->Actors.Add(Actor);
+		GetPrimitiveCollisionIndex().NoteActorListed(Actor);
 	}
 }
 
@@ -535,7 +544,20 @@ void UWorld::RemoveActorInternal(AActor* Actor)
 	if (ULevel* Level = Actor ? Actor->GetLevel() : nullptr)
 	{
 		Level->Actors.Remove(Actor);
+		if (Level == PersistentLevel)
+		{
+			GetPrimitiveCollisionIndex().NoteActorUnlisted(Actor);
+		}
 	}
+}
+
+FPrimitiveCollisionIndex& UWorld::GetPrimitiveCollisionIndex() const
+{
+	if (CollisionIndex == nullptr)
+	{
+		CollisionIndex = new FPrimitiveCollisionIndex();
+	}
+	return *CollisionIndex;
 }
 
 const TArray<AActor*>& UWorld::GetActors() const

@@ -18,6 +18,8 @@ public:
 
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 	bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const override;
+	// Its shape changes through its setters, which update its bounds.
+	bool AreCollisionBoundsTracked() const override { return true; }
 	FCollisionShape GetCollisionShape(float Inflation = 0.f) const override;
 
 protected:

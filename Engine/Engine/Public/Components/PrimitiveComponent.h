@@ -161,6 +161,12 @@ public:
 	// Its geometry in world space (simple shapes, or triangles when bTraceComplex and it has them);
 	// false when it has none.
 	virtual bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const;
+	// Whether its geometry (simple and complex) changes only with its transform and where its bounds
+	// are updated (UpdateBounds, as the shapes' setters do), so that the world's collision index may
+	// keep the box it saw between those calls. Others (a mesh asset rebuilt in place changes its users
+	// without a word to them) are tested by every query and overlap update of the world. A class that
+	// overrides GetCollisionGeometry answers this again.
+	virtual bool AreCollisionBoundsTracked() const { return false; }
 	// The shape used when this component sweeps as it moves (its simple collision, unscaled by
 	// rotation); a line for components without one.
 	virtual FCollisionShape GetCollisionShape(float Inflation = 0.f) const;
@@ -335,6 +341,8 @@ public:
 	void OnUnregister() override;
 	void OnComponentDestroyed(bool bDestroyingHierarchy) override;
 	void BeginDestroy() override;
+	// Also keeps the world's collision index in step with the new bounds.
+	void UpdateBounds() override;
 
 	// Sends the hit to both components (OnComponentHit).
 	void DispatchBlockingHit(AActor& Owner, const FHitResult& BlockingHit);
@@ -349,12 +357,18 @@ protected:
 	void MarkCollisionCustom() { CollisionProfileName = FName(TEXT("Custom")); }
 
 private:
+	friend class FPrimitiveCollisionIndex;
+
 	// Whether the two may generate overlap events with each other at all (settings only).
 	static bool CanOverlapPair(const UPrimitiveComponent* A, const UPrimitiveComponent* B);
 	void AddOverlap(UPrimitiveComponent* Other, bool bDoNotifies, bool bFromSweep, const FHitResult& SweepResult);
 	void RemoveOverlap(UPrimitiveComponent* Other, bool bDoNotifies);
 	void CompactOverlaps();
 	void DestroySceneProxy();
+	// Enters this component in its world's collision index while queries may meet it (registered,
+	// with query collision), with its bounds as they are now; takes it out otherwise.
+	void UpdateCollisionIndexEntry();
+	void LeaveCollisionIndex();
 
 	UPROPERTY(EditAnywhere)
 	TEnumAsByte<ECollisionEnabled::Type> CollisionEnabled = ECollisionEnabled::QueryAndPhysics;
@@ -374,6 +388,10 @@ private:
 	float LastRenderTime = -1000.f;
 	float LastRenderTimeOnScreen = -1000.f;
 	FPrimitiveSceneProxy* SceneProxy = nullptr;
+
+	// The collision index that holds this component, and its entry there.
+	class FPrimitiveCollisionIndex* CollisionIndex = nullptr;
+	int32 CollisionIndexEntry = INDEX_NONE;
 
 	TArray<FOverlapInfo> OverlappingComponents;
 	TArray<TWeakObjectPtr<AActor>> MoveIgnoreActors;

@@ -130,6 +130,9 @@ public:
 	TArray<FName> GetMaterialSlotNames() const override;
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 	bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const override;
+	// Without a mesh it has no geometry until one is set, which updates its bounds; a mesh's asset
+	// may change its geometry without a word.
+	bool AreCollisionBoundsTracked() const override { return SkeletalMesh == nullptr; }
 	FCollisionShape GetCollisionShape(float Inflation = 0.f) const override;
 	FTransform GetSocketTransform(FName InSocketName, ERelativeTransformSpace TransformSpace = RTS_World) const override;
 	bool DoesSocketExist(FName InSocketName) const override;

@@ -31,6 +31,7 @@ class APawn;
 class APlayerController;
 class AWorldSettings;
 class FPhysScene;
+class FPrimitiveCollisionIndex;
 class FTimerManager;
 class FTickTaskManager;
 class UGameInstance;
@@ -332,6 +333,9 @@ public:
 
 	// The rigid-body scene (made when the world is initialised with one); stepped in Tick.
 	FPhysScene* GetPhysicsScene() const { return PhysicsScene; }
+	// The index of the primitives collision queries may meet (made on first use), which overlap
+	// updates and queries ask for what is near.
+	FPrimitiveCollisionIndex& GetPrimitiveCollisionIndex() const;
 
 	// Subsystems -------------------------------------------------------------------------------
 
@@ -455,6 +459,7 @@ private:
 	mutable FTimerManager* OwnTimerManager = nullptr;
 	FObjectSubsystemCollection<UWorldSubsystem> SubsystemCollection;
 	FPhysScene* PhysicsScene = nullptr;
+	mutable FPrimitiveCollisionIndex* CollisionIndex = nullptr;
 };
 
 // The world of any object that knows one; null when it has none.

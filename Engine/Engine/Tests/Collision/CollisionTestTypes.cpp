@@ -30,7 +30,25 @@ void AEventRecorderActor::OnHit(UPrimitiveComponent* HitComponent, AActor* Other
 
 void AEventRecorderActor::OnActorBegin(AActor* OverlappedActor, AActor* OtherActor)
 {
-	(void)OverlappedActor;
-	(void)OtherActor;
 	++ActorBegins;
+	Log.Add(FString::Printf(TEXT("actor begin %s %s"), *OverlappedActor->GetName(), OtherActor ? *OtherActor->GetName() : TEXT("none")));
+}
+
+void AEventRecorderActor::OnActorEnd(AActor* OverlappedActor, AActor* OtherActor)
+{
+	Log.Add(FString::Printf(TEXT("actor end %s %s"), *OverlappedActor->GetName(), OtherActor ? *OtherActor->GetName() : TEXT("none")));
+}
+
+void AEventRecorderActor::OnBeginPush(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex,
+	bool bFromSweep, const FHitResult& SweepResult)
+{
+	(void)OverlappedComponent;
+	(void)OtherActor;
+	(void)OtherBodyIndex;
+	(void)bFromSweep;
+	(void)SweepResult;
+	if (MoveEvery > 0 && OtherComp != nullptr && ++Pushes % MoveEvery == 0)
+	{
+		OtherComp->SetWorldLocation(OtherComp->GetComponentLocation() + FVector(37.0, -11.0, 5.0));
+	}
 }

@@ -3,6 +3,7 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
+#include "Components/BoxComponent.h"
 #include "Components/PrimitiveComponent.h"
 #include "CollisionTestTypes.generated.h"
 
@@ -19,6 +20,12 @@ public:
 	void OnHit(UPrimitiveComponent* HitComponent, AActor* OtherActor, UPrimitiveComponent* OtherComp, FVector NormalImpulse, const FHitResult& Hit);
 	UFUNCTION()
 	void OnActorBegin(AActor* OverlappedActor, AActor* OtherActor);
+	UFUNCTION()
+	void OnActorEnd(AActor* OverlappedActor, AActor* OtherActor);
+	// A begin that moves the other component on (every MoveEvery-th begin while MoveEvery > 0), so
+	// that updates start within updates.
+	UFUNCTION()
+	void OnBeginPush(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult);
 
 	int32 Begins = 0;
 	int32 Ends = 0;
@@ -26,4 +33,22 @@ public:
 	int32 ActorBegins = 0;
 	TArray<FString> Log;
 	AActor* LastOther = nullptr;
+	int32 MoveEvery = 0;
+	int32 Pushes = 0;
+};
+
+// A box that counts how often its geometry is asked for (by overlap updates, its own included).
+UCLASS()
+class UCountingBoxComponent : public UBoxComponent
+{
+	GENERATED_BODY()
+public:
+	bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const override
+	{
+		++Asked;
+		return UBoxComponent::GetCollisionGeometry(bTraceComplex, OutGeometry);
+	}
+	bool AreCollisionBoundsTracked() const override { return true; }
+
+	static inline int64 Asked = 0;
 };

@@ -319,9 +319,11 @@ void AVornicController::Client_UploadMediaFromUser_Implementation(const FVornicL
 		Callback(nullptr);
 		return;
 	}
-	UVornicLuaHttpRequest* Request = NewObject<UVornicLuaHttpRequest>(this);
-	Request->RequestData = RequestData;
-	Utils->UserUploadResource(Request, FileName, InContextID, this);
+	// The order's objects go when it ends; past the orders in flight it is refused, and the server told.
+	if (!Utils->TakeUserUploadOrder(RequestData, FileName, InContextID, this))
+	{
+		Callback(nullptr);
+	}
 }
 
 void AVornicController::Client_UserSaveVRPackage_Implementation(const FString& FileName, int64 InContextID)

@@ -17,6 +17,7 @@
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "LuaHelpers/VornicScriptAnswer.h"
+#include "LuaHelpers/VornicScriptObject.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Materials/VornicMaterialUtils.h"
 #include "Misc/CappedFile.h"
@@ -530,7 +531,29 @@ namespace VornicResourcesLimits
 {
 	// The longest resource file a script may upload; the body is streamed from the file.
 	const TLimitSetting<int64> UploadMaxBytes(TEXT("VornicScripts"), TEXT("ResourceUploadMaxBytes"), 1024ll * 1024 * 1024, 1);
+	// A server's upload orders in flight at once on this machine, from their arrival until their
+	// answer is sent (past the scene's requests in flight, so that the scene's own cap is met first).
+	const TLimitSetting<int32> MaxUserUploadOrders(TEXT("VornicScripts"), TEXT("MaxUserUploadOrders"), 32, 1);
 }
+
+struct FVornicUserUploadOrders
+{
+	std::atomic<int32> InFlight{0};
+	// Game thread: whether the refusals of the present burst were said, and those refused unsaid.
+	bool bRefusalSaid = false;
+	int32 RefusedUnsaid = 0;
+};
+
+// An order's place among those in flight, given back when the last holder of the order lets go.
+struct FVornicUserUploadPlace
+{
+	explicit FVornicUserUploadPlace(TSharedRef<FVornicUserUploadOrders, ESPMode::ThreadSafe> InOrders) : Orders(MoveTemp(InOrders)) { ++Orders->InFlight; }
+	~FVornicUserUploadPlace() { --Orders->InFlight; }
+	FVornicUserUploadPlace(const FVornicUserUploadPlace&) = delete;
+	FVornicUserUploadPlace& operator=(const FVornicUserUploadPlace&) = delete;
+
+	TSharedRef<FVornicUserUploadOrders, ESPMode::ThreadSafe> Orders;
+};
 
 namespace
 {
@@ -640,7 +663,53 @@ void AVornicResourcesUtils::AnswerUploadSkipped(UVornicLuaHttpRequest* Request, 
 	Relay->Server_AfterUploadMediaExecution(IsValid(Request) ? Request->RequestData : FVornicLuaHttpRequestData(), false, InContextID);
 }
 
+bool AVornicResourcesUtils::TakeUserUploadOrder(const FVornicLuaHttpRequestData& RequestData, const FString& FileName, int64 InContextID, AVornicController* Controller)
+{
+	if (!UserUploadOrders.IsValid())
+	{
+		UserUploadOrders = MakeShared<FVornicUserUploadOrders, ESPMode::ThreadSafe>();
+	}
+	FVornicUserUploadOrders& Orders = *UserUploadOrders;
+	const int32 Max = VornicResourcesLimits::MaxUserUploadOrders.Get();
+	if (Orders.InFlight.load() >= Max)
+	{
+		// One line a burst: the next line, once an order was taken again, counts those unsaid.
+		if (!Orders.bRefusalSaid)
+		{
+			UE_LOG(LogVornicResources, Warning, TEXT("Upload orders refused: the server's %d orders in flight are the most this machine takes (%d more refused since the last line)"),
+				Max, Orders.RefusedUnsaid);
+			Orders.bRefusalSaid = true;
+			Orders.RefusedUnsaid = 0;
+		}
+		else
+		{
+			++Orders.RefusedUnsaid;
+		}
+		return false;
+	}
+	Orders.bRefusalSaid = false;
+	const TSharedPtr<FVornicUserUploadPlace, ESPMode::ThreadSafe> Place = MakeShared<FVornicUserUploadPlace, ESPMode::ThreadSafe>(UserUploadOrders.ToSharedRef());
+	// The order's own request lives while something holds it (this call, the upload in flight) and
+	// goes as the order ends; it never waits for its controller to go.
+	UObject* Outer = IsValid(Controller) ? static_cast<UObject*>(Controller) : static_cast<UObject*>(this);
+	const TObjectHold<UVornicLuaHttpRequest> Request = VornicScriptObject::Make<UVornicLuaHttpRequest>(Outer);
+	Request->RequestData = RequestData;
+	SendUserUpload(Request.Get(), FileName, InContextID, Controller, Place);
+	return true;
+}
+
+int32 AVornicResourcesUtils::GetUserUploadOrdersInFlight() const
+{
+	return UserUploadOrders.IsValid() ? UserUploadOrders->InFlight.load() : 0;
+}
+
 void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID, AVornicController* Controller)
+{
+	SendUserUpload(Request, FileName, InContextID, Controller, nullptr);
+}
+
+void AVornicResourcesUtils::SendUserUpload(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID, AVornicController* Controller,
+	const TSharedPtr<FVornicUserUploadPlace, ESPMode::ThreadSafe>& Place)
 {
 	if (!IsValid(Request))
 	{
@@ -653,7 +722,7 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 	if (!File)
 	{
 		Request->RequestData.bSuccessful = false;
-		OnHTTPResponsePostReceived(Request, false, Controller, InContextID);
+		AnswerUserUpload(Request, false, Controller, InContextID, Place);
 		return;
 	}
 	// The form as every multipart upload sends it: named as the script named the file, in a POST
@@ -689,7 +758,7 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 	if (!Http->SetContentFromOpenFile(MoveTemp(File), MoveTemp(Head), MoveTemp(Tail)))
 	{
 		Request->RequestData.bSuccessful = false;
-		OnHTTPResponsePostReceived(Request, false, Controller, InContextID);
+		AnswerUserUpload(Request, false, Controller, InContextID, Place);
 		return;
 	}
 	// The upload's answer is a script's answer, within the same cap and the scene's allowance.
@@ -698,13 +767,13 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 	{
 		UE_LOG(LogVornicResources, Warning, TEXT("Upload of %s not sent: the scene has its most requests in flight"), *FileName);
 		Request->RequestData.bSuccessful = false;
-		OnHTTPResponsePostReceived(Request, false, Controller, InContextID);
+		AnswerUserUpload(Request, false, Controller, InContextID, Place);
 		return;
 	}
 	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
 	// The request is held while the upload is in flight, so that its answer is told even when the
 	// script let go of it meanwhile.
-	Http->OnProcessRequestComplete().BindLambda([WeakThis, Held = TObjectHold<UVornicLuaHttpRequest>(Request), WeakController, InContextID, Answer](
+	Http->OnProcessRequestComplete().BindLambda([WeakThis, Held = TObjectHold<UVornicLuaHttpRequest>(Request), WeakController, InContextID, Answer, Place](
 		FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		AVornicResourcesUtils* Self = WeakThis.Get();
 		UVornicLuaHttpRequest* Script = Held.Get();
@@ -725,21 +794,28 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 		{
 			Answer->Drop();
 		}
-		Self->OnHTTPResponsePostReceived(Script, Data.bSuccessful, WeakController.Get(), InContextID);
+		Self->AnswerUserUpload(Script, Data.bSuccessful, WeakController.Get(), InContextID, Place);
 	});
 	if (!Http->ProcessRequest())
 	{
 		Http->OnProcessRequestComplete().Unbind();
 		Request->RequestData.bSuccessful = false;
-		OnHTTPResponsePostReceived(Request, false, Controller, InContextID);
+		AnswerUserUpload(Request, false, Controller, InContextID, Place);
 	}
 }
 
 void AVornicResourcesUtils::OnHTTPResponsePostReceived(UVornicLuaHttpRequest* Request, bool bSuccess, AVornicController* Controller, int64 InContextID)
 {
+	AnswerUserUpload(Request, bSuccess, Controller, InContextID, nullptr);
+}
+
+void AVornicResourcesUtils::AnswerUserUpload(UVornicLuaHttpRequest* Request, bool bSuccess, AVornicController* Controller, int64 InContextID,
+	TSharedPtr<FVornicUserUploadPlace, ESPMode::ThreadSafe> Place)
+{
 	const FVornicLuaHttpRequestData Data = IsValid(Request) ? Request->RequestData : FVornicLuaHttpRequestData();
 	TWeakObjectPtr<AVornicController> WeakController(Controller);
-	NextTick([WeakController, Data, bSuccess, InContextID]() {
+	// The order is in flight until its answer is sent (its place goes with this function).
+	NextTick([WeakController, Data, bSuccess, InContextID, Place = MoveTemp(Place)]() {
 		// The answer can only travel through the controller that asked; without it there is none.
 		AVornicController* Live = WeakController.Get();
 		UVornicGlobalRpcCaller* Relay = IsValid(Live) ? Live->GetGlobalRpcCaller() : nullptr;

@@ -25,7 +25,10 @@ struct FVRPackageCache;
 class FJsonObject;
 struct FDownloadLimits;
 struct FVornicBlendGate;
+struct FVornicLuaHttpRequestData;
 struct FVornicResourcePart;
+struct FVornicUserUploadOrders;
+struct FVornicUserUploadPlace;
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicResourcesUtils : public AActor
@@ -124,6 +127,14 @@ public:
 	UFUNCTION(BlueprintCallable)
 	void UserUploadResource(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID, AVornicController* Controller);
 	void OnHTTPResponsePostReceived(UVornicLuaHttpRequest* Request, bool bSuccess, AVornicController* Controller, int64 InContextID);
+	// A server's order to upload a file of this machine's user (Client_UploadMediaFromUser, past its
+	// checks), sent as UserUploadResource sends a request, from a request of the order's own that
+	// goes when the order ends. At most MaxUserUploadOrders (Engine.ini [VornicScripts], 32) orders
+	// are in flight at once, each from its arrival until its answer is sent; an order past them is
+	// not taken (false, nothing made, one log line a burst) and its caller answers it failed.
+	bool TakeUserUploadOrder(const FVornicLuaHttpRequestData& RequestData, const FString& FileName, int64 InContextID, AVornicController* Controller);
+	// The server's upload orders in flight now.
+	int32 GetUserUploadOrdersInFlight() const;
 
 	// The file name a download is stored under, from the decoded address, the "Content-Disposition"
 	// header and the content type; a bare name (no folder, no ".."), empty when none can be made.
@@ -240,6 +251,15 @@ private:
 	void StartDownload(const FString& URL, int64 InContextID, FDownloadCompletion Completion);
 	// The files this actor's downloads are streaming into, by request, until their body is placed.
 	TMap<const IHttpRequest*, TSharedPtr<FVornicResourcePart>> DownloadParts;
+
+	// UserUploadResource for an order (Place, held until the answer is sent) or a caller's request.
+	void SendUserUpload(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID, AVornicController* Controller,
+		const TSharedPtr<FVornicUserUploadPlace, ESPMode::ThreadSafe>& Place);
+	void AnswerUserUpload(UVornicLuaHttpRequest* Request, bool bSuccess, AVornicController* Controller, int64 InContextID,
+		TSharedPtr<FVornicUserUploadPlace, ESPMode::ThreadSafe> Place);
+	// The count of the orders in flight (which their places give back as they end, on any thread),
+	// and what the log said of those refused.
+	TSharedPtr<FVornicUserUploadOrders, ESPMode::ThreadSafe> UserUploadOrders;
 
 	// The relay of this machine's own player.
 	UVornicGlobalRpcCaller* GetLocalRelay() const;

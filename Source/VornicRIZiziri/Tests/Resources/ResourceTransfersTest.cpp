@@ -10,6 +10,7 @@
 #include "LuaHelpers/VornicScriptObject.h"
 #include "Misc/OutputDeviceMemory.h"
 #include "TestServers.h"
+#include "UObject/UObjectIterator.h"
 #include "CappedDownload.h"
 #include "Tests/ScopedSetting.h"
 
@@ -540,6 +541,59 @@ TEST_F(ResourceTransfers, AnUploadLetGoOfByItsScriptStillAnswersThroughItsContro
 	CollectGarbage();
 	ASSERT_TRUE(WaitFor([&] { return Finished(15) != nullptr; }));
 	EXPECT_TRUE(Finished(15)->bSuccess);
+}
+
+namespace
+{
+	// The requests a controller keeps (the runs' copies of the answers live under the relay).
+	int32 LiveRequestsOf(const UObject* Controller)
+	{
+		int32 Count = 0;
+		for (TObjectIterator<UVornicLuaHttpRequest> It; It; ++It)
+		{
+			Count += It->GetOuter() == Controller ? 1 : 0;
+		}
+		return Count;
+	}
+}
+
+// A server's upload orders on the user's machine: each holds its request only while it is in flight
+// (its controller keeps none once it ended), and past the orders in flight one is refused at once,
+// answered as not made, with one log line for the burst.
+TEST_F(ResourceTransfers, AServersUploadOrdersHoldTheirRequestsOnlyInFlightAndThoseInFlightAreBounded)
+{
+	ASSERT_TRUE(Folder.Write("scene/clip.wav", "RIFF-bytes"));
+	const VornicTests::FScopedSetting Cap(TEXT("VornicScripts"), TEXT("MaxUserUploadOrders"), TEXT("3"));
+	AVornicController* Player = World->LocalController;
+	// The server's script request the orders copy.
+	UVornicLuaHttpRequest* Script = NewObject<UVornicLuaHttpRequest>(Player);
+	Script->SetEndpoint(ToF(Server.Url("/slow?ms=300")));
+	Script->AddHeader(TEXT("X-Long"), FString::ChrN(60000, TEXT('h')));
+	const int32 Before = LiveRequestsOf(Player);
+	FScopedLogCapture Log;
+	for (int64 Context = 41; Context <= 45; ++Context)
+	{
+		Player->UploadMediaFromUser(Script, TEXT("clip.wav"), Context);
+	}
+	EXPECT_EQ(Utils->GetUserUploadOrdersInFlight(), 3);
+	for (const int64 Refused : {44, 45})
+	{
+		ASSERT_NE(Finished(Refused), nullptr) << Refused;
+		EXPECT_FALSE(Finished(Refused)->bSuccess) << Refused;
+	}
+	EXPECT_EQ(Log.CountMatching(TEXT("Upload orders refused")), 1) << TCHAR_TO_UTF8(*Log.GetText());
+	ASSERT_TRUE(WaitFor([&] { return Finished(41) && Finished(42) && Finished(43) && Utils->GetUserUploadOrdersInFlight() == 0; }));
+	for (const int64 Sent : {41, 42, 43})
+	{
+		EXPECT_TRUE(Finished(Sent)->bSuccess) << Sent;
+	}
+	// The orders' requests went with them; the next order is taken again.
+	CollectGarbage();
+	EXPECT_EQ(LiveRequestsOf(Player), Before);
+	Player->UploadMediaFromUser(Script, TEXT("clip.wav"), 46);
+	EXPECT_EQ(Utils->GetUserUploadOrdersInFlight(), 1);
+	ASSERT_TRUE(WaitFor([&] { return Finished(46) != nullptr; }));
+	EXPECT_TRUE(Finished(46)->bSuccess);
 }
 
 namespace

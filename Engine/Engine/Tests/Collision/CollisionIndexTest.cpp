@@ -1,0 +1,569 @@
+// Overlap updates and the world's queries ask the world's collision index for what is near: they find
+// what the walk of every actor finds, in the same order (random worlds played once each way), and
+// test only the near ones.
+
+#include "Collision/BoundsTree.h"
+#include "Collision/CollisionSwitches.h"
+#include "CollisionTestTypes.h"
+#include "CollisionTestWorld.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "Math/RandomStream.h"
+
+#include <string>
+
+namespace
+{
+	// Boxes of half size 10 on a square grid, each its own actor; they ignore their own object type
+	// and overlap everything else.
+	template <typename BoxType>
+	TArray<BoxType*> PlaceGrid(UWorld* World, int32 Count, double Step)
+	{
+		TArray<BoxType*> Boxes;
+		const int32 Side = int32(FMath::CeilToInt(FMath::Sqrt(double(Count))));
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			AActor* Actor = World->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+			BoxType* Box = NewObject<BoxType>(Actor);
+			Actor->SetRootComponent(Box);
+			Box->SetRelativeLocation_Direct(FVector(Step * (Index % Side), Step * (Index / Side), 0.0));
+			Box->SetBoxExtent(FVector(10.0), false);
+			Box->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+			Box->SetCollisionObjectType(ECC_WorldStatic);
+			Box->SetCollisionResponseToAllChannels(ECR_Overlap);
+			Box->SetCollisionResponseToChannel(ECC_WorldStatic, ECR_Ignore);
+			Box->RegisterComponent();
+			Boxes.Add(Box);
+		}
+		return Boxes;
+	}
+
+	// A played world: every component made has a name of its own (C0, C1, ...), every actor too
+	// (A0, A1, ...), so that the two plays of one seed name the same things alike.
+	class FOverlapPlay
+	{
+	public:
+		FOverlapPlay(int32 Seed, bool bWalk) : Random(Seed), bSavedWalk(CollisionSwitches::bCollisionQueriesByWorldWalk)
+		{
+			CollisionSwitches::bCollisionQueriesByWorldWalk = bWalk;
+			World = UWorld::CreateWorld(EWorldType::Game, false);
+			FActorSpawnParameters Params;
+			Params.Name = FName(TEXT("Recorder"));
+			Recorder = World->SpawnActor<AEventRecorderActor>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
+			Recorder->MoveEvery = 7;
+			Cube = MakeCube(20.f, false);
+			ComplexCube = MakeCube(30.f, true);
+		}
+
+		~FOverlapPlay()
+		{
+			World->DestroyWorld(false);
+			CollectGarbage();
+			CollisionSwitches::bCollisionQueriesByWorldWalk = bSavedWalk;
+		}
+
+		// Steps of the play; each logs what it did, the events it caused, every overlap list after it
+		// and what a few queries find.
+		TArray<FString> Play(int32 Steps)
+		{
+			for (int32 Index = 0; Index < 10; ++Index)
+			{
+				SpawnActor();
+			}
+			for (int32 Step = 0; Step < Steps; ++Step)
+			{
+				Recorder->Log.Add(FString::Printf(TEXT("step %d: %s"), Step, *DoStep()));
+				LogOverlapLists();
+				LogQueries();
+			}
+			return MoveTemp(Recorder->Log);
+		}
+
+	private:
+		UStaticMesh* MakeCube(float H, bool bComplex)
+		{
+			UStaticMesh* Mesh = NewObject<UStaticMesh>(World);
+			const TArray<FVector3f> V = {FVector3f(-H, -H, -H), FVector3f(H, -H, -H), FVector3f(H, H, -H), FVector3f(-H, H, -H), FVector3f(-H, -H, H),
+				FVector3f(H, -H, H), FVector3f(H, H, H), FVector3f(-H, H, H)};
+			const TArray<uint32> I = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 2, 3, 7, 2, 7, 6, 1, 2, 6, 1, 6, 5, 3, 0, 4, 3, 4, 7};
+			Mesh->BuildFromArrays(V, I);
+			if (bComplex)
+			{
+				Mesh->CollisionTraceFlag = CTF_UseComplexAsSimple;
+			}
+			return Mesh;
+		}
+
+		FVector Anywhere(double Reach = 100.0) { return FVector(Random.FRandRange(-Reach, Reach), Random.FRandRange(-Reach, Reach), Random.FRandRange(-Reach, Reach)); }
+
+		FName Profile()
+		{
+			static const TCHAR* const Profiles[] = {TEXT("OverlapAll"), TEXT("OverlapAllDynamic"), TEXT("BlockAll"), TEXT("BlockAllDynamic"), TEXT("Trigger"),
+				TEXT("Pawn"), TEXT("NoCollision")};
+			return FName(Profiles[Random.RandRange(0, UE_ARRAY_COUNT(Profiles) - 1)]);
+		}
+
+		UPrimitiveComponent* MakeComponent(AActor* Actor)
+		{
+			const FName Name(*FString::Printf(TEXT("C%d"), NextComponent++));
+			const int32 Kind = Random.RandRange(0, 5);
+			UPrimitiveComponent* Made = nullptr;
+			if (Kind == 0)
+			{
+				UBoxComponent* Box = NewObject<UBoxComponent>(Actor, Name);
+				Box->SetBoxExtent(FVector(Random.FRandRange(2.0, 60.0), Random.FRandRange(2.0, 60.0), Random.FRandRange(2.0, 60.0)), false);
+				Made = Box;
+			}
+			else if (Kind == 1)
+			{
+				USphereComponent* Sphere = NewObject<USphereComponent>(Actor, Name);
+				Sphere->SetSphereRadius(Random.FRandRange(2.0, 60.0), false);
+				Made = Sphere;
+			}
+			else if (Kind == 2)
+			{
+				UCapsuleComponent* Capsule = NewObject<UCapsuleComponent>(Actor, Name);
+				Capsule->SetCapsuleSize(Random.FRandRange(2.0, 40.0), Random.FRandRange(2.0, 80.0), false);
+				Made = Capsule;
+			}
+			else if (Kind == 3 || Kind == 4)
+			{
+				UStaticMeshComponent* Mesh = NewObject<UStaticMeshComponent>(Actor, Name);
+				Mesh->SetStaticMesh(Kind == 3 ? Cube : ComplexCube);
+				Mesh->SetGenerateOverlapEvents(true);
+				Made = Mesh;
+			}
+			else
+			{
+				// No mesh: no geometry until one is set.
+				Made = NewObject<USkeletalMeshComponent>(Actor, Name);
+			}
+			Made->SetCollisionProfileName(Profile(), false);
+			if (Random.FRand() < 0.15f)
+			{
+				Made->SetGenerateOverlapEvents(false);
+			}
+			Made->OnComponentBeginOverlap.AddDynamic(Recorder, &AEventRecorderActor::OnBegin);
+			Made->OnComponentEndOverlap.AddDynamic(Recorder, &AEventRecorderActor::OnEnd);
+			if (Random.FRand() < 0.3f)
+			{
+				Made->OnComponentBeginOverlap.AddDynamic(Recorder, &AEventRecorderActor::OnBeginPush);
+			}
+			Components.Add(Made);
+			return Made;
+		}
+
+		void SpawnActor()
+		{
+			FActorSpawnParameters Params;
+			Params.Name = FName(*FString::Printf(TEXT("A%d"), NextActor++));
+			AActor* Actor = World->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
+			Actor->OnActorBeginOverlap.AddDynamic(Recorder, &AEventRecorderActor::OnActorBegin);
+			Actor->OnActorEndOverlap.AddDynamic(Recorder, &AEventRecorderActor::OnActorEnd);
+			const int32 Parts = Random.RandRange(1, 3);
+			for (int32 Part = 0; Part < Parts; ++Part)
+			{
+				UPrimitiveComponent* Made = MakeComponent(Actor);
+				if (USceneComponent* Root = Actor->GetRootComponent())
+				{
+					Made->SetupAttachment(Root);
+					Made->SetRelativeLocation_Direct(Anywhere(60.0));
+				}
+				else
+				{
+					Actor->SetRootComponent(Made);
+					Made->SetRelativeLocation_Direct(Anywhere());
+				}
+				Made->RegisterComponent();
+			}
+			Actors.Add(Actor);
+		}
+
+		UPrimitiveComponent* AnyComponent()
+		{
+			for (int32 Tries = 0; Tries < 8 && Components.Num() > 0; ++Tries)
+			{
+				UPrimitiveComponent* Picked = Components[Random.RandRange(0, Components.Num() - 1)].Get();
+				if (Picked != nullptr)
+				{
+					return Picked;
+				}
+			}
+			return nullptr;
+		}
+
+		FString DoStep()
+		{
+			const int32 Kind = Random.RandRange(0, 15);
+			if (Kind == 0)
+			{
+				SpawnActor();
+				return TEXT("spawn");
+			}
+			if (Kind == 1 && Actors.Num() > 0)
+			{
+				AActor* Actor = Actors[Random.RandRange(0, Actors.Num() - 1)].Get();
+				if (Actor != nullptr && !Actor->IsActorBeingDestroyed())
+				{
+					World->DestroyActor(Actor);
+					return TEXT("destroy an actor");
+				}
+				return TEXT("nothing");
+			}
+			if (Kind == 2)
+			{
+				// The mesh asset is built again in place, at another size: its users are not told.
+				const float H = Random.FRandRange(5.0, 80.0);
+				const TArray<FVector3f> V = {FVector3f(-H, -H, -H), FVector3f(H, H, H), FVector3f(H, -H, H)};
+				Cube->BuildFromArrays(V, {0, 1, 2});
+				return TEXT("rebuild the mesh");
+			}
+			UPrimitiveComponent* C = AnyComponent();
+			if (C == nullptr)
+			{
+				return TEXT("nothing");
+			}
+			const FString Name = C->GetName();
+			switch (Kind)
+			{
+			case 3:
+				C->SetWorldLocation(Anywhere());
+				return TEXT("move ") + Name;
+			case 4:
+				C->SetWorldLocationAndRotation(C->GetComponentLocation() + Anywhere(40.0), FRotator(Random.FRandRange(-180.0, 180.0), Random.FRandRange(-180.0, 180.0), 0).Quaternion());
+				return TEXT("turn ") + Name;
+			case 5:
+				C->SetWorldScale3D(FVector(Random.FRandRange(0.2, 3.0), Random.FRandRange(0.2, 3.0), Random.FRandRange(0.2, 3.0)));
+				return TEXT("scale ") + Name;
+			case 6:
+				if (AActor* Owner = C->GetOwner())
+				{
+					Owner->SetActorLocation(Anywhere());
+				}
+				return TEXT("move the actor of ") + Name;
+			case 7:
+			{
+				const bool bUpdate = Random.FRand() < 0.5f;
+				if (UBoxComponent* Box = Cast<UBoxComponent>(C))
+				{
+					Box->SetBoxExtent(FVector(Random.FRandRange(1.0, 90.0)), bUpdate);
+				}
+				else if (USphereComponent* Sphere = Cast<USphereComponent>(C))
+				{
+					Sphere->SetSphereRadius(Random.FRandRange(1.0, 90.0), bUpdate);
+				}
+				else if (UCapsuleComponent* Capsule = Cast<UCapsuleComponent>(C))
+				{
+					Capsule->SetCapsuleSize(Random.FRandRange(1.0, 50.0), Random.FRandRange(1.0, 90.0), bUpdate);
+				}
+				return TEXT("resize ") + Name + (bUpdate ? TEXT("") : TEXT(" quietly"));
+			}
+			case 8:
+				C->SetGenerateOverlapEvents(!C->GetGenerateOverlapEvents());
+				return TEXT("toggle events of ") + Name;
+			case 9:
+			{
+				static const ECollisionEnabled::Type Kinds[] = {ECollisionEnabled::NoCollision, ECollisionEnabled::QueryOnly, ECollisionEnabled::PhysicsOnly,
+					ECollisionEnabled::QueryAndPhysics};
+				C->SetCollisionEnabled(Kinds[Random.RandRange(0, 3)]);
+				return TEXT("collision of ") + Name;
+			}
+			case 10:
+			{
+				static const ECollisionChannel Channels[] = {ECC_WorldStatic, ECC_WorldDynamic, ECC_Pawn, ECC_PhysicsBody};
+				static const ECollisionResponse Responses[] = {ECR_Ignore, ECR_Overlap, ECR_Block};
+				const ECollisionChannel Channel = Channels[Random.RandRange(0, 3)];
+				if (Random.FRand() < 0.5f)
+				{
+					C->SetCollisionResponseToChannel(Channel, Responses[Random.RandRange(0, 2)]);
+				}
+				else
+				{
+					C->SetCollisionObjectType(Channel);
+				}
+				return TEXT("responses of ") + Name;
+			}
+			case 11:
+				C->SetCollisionProfileName(Profile());
+				return TEXT("profile of ") + Name;
+			case 12:
+				if (C->IsRegistered())
+				{
+					C->UnregisterComponent();
+					return TEXT("unregister ") + Name;
+				}
+				C->RegisterComponent();
+				return TEXT("register ") + Name;
+			case 13:
+				C->DestroyComponent();
+				return TEXT("destroy ") + Name;
+			case 14:
+				// Far out, where the coordinates are large.
+				C->SetWorldLocation(FVector(3.0e7, -2.0e7, 1.0e7) + Anywhere(50.0));
+				return TEXT("send far ") + Name;
+			default:
+				C->UpdateOverlaps();
+				return TEXT("update ") + Name;
+			}
+		}
+
+		void LogOverlapLists()
+		{
+			for (const TWeakObjectPtr<UPrimitiveComponent>& Weak : Components)
+			{
+				const UPrimitiveComponent* C = Weak.Get();
+				if (C == nullptr || C->GetOverlapInfos().Num() == 0)
+				{
+					continue;
+				}
+				FString Line = C->GetName() + TEXT(":");
+				for (const FOverlapInfo& Info : C->GetOverlapInfos())
+				{
+					const UPrimitiveComponent* Other = Info.OverlapInfo.Component.Get();
+					Line += TEXT(" ") + (Other ? Other->GetName() : FString(TEXT("gone")));
+				}
+				Recorder->Log.Add(Line);
+			}
+		}
+
+		static FString Described(const FHitResult& Hit)
+		{
+			const UPrimitiveComponent* C = Hit.GetComponent();
+			return FString::Printf(TEXT(" %s t=%.17g %s%s face=%d at=(%.17g %.17g %.17g) n=(%.17g %.17g %.17g)"), C ? *C->GetName() : TEXT("none"), double(Hit.Time),
+				Hit.bBlockingHit ? TEXT("block") : TEXT("touch"), Hit.bStartPenetrating ? TEXT(" inside") : TEXT(""), Hit.FaceIndex, Hit.ImpactPoint.X,
+				Hit.ImpactPoint.Y, Hit.ImpactPoint.Z, Hit.ImpactNormal.X, Hit.ImpactNormal.Y, Hit.ImpactNormal.Z);
+		}
+
+		FCollisionShape AnyShape()
+		{
+			switch (Random.RandRange(0, 3))
+			{
+			case 0:
+				return FCollisionShape::MakeSphere(float(Random.FRandRange(1.0, 40.0)));
+			case 1:
+				return FCollisionShape::MakeBox(FVector(Random.FRandRange(1.0, 40.0), Random.FRandRange(1.0, 40.0), Random.FRandRange(1.0, 40.0)));
+			case 2:
+				return FCollisionShape::MakeCapsule(float(Random.FRandRange(1.0, 20.0)), float(Random.FRandRange(20.0, 60.0)));
+			default:
+				return FCollisionShape();
+			}
+		}
+
+		// A line trace, a sweep and an overlap query of random places, channels and parameters.
+		void LogQueries()
+		{
+			static const ECollisionChannel Channels[] = {ECC_Visibility, ECC_Camera, ECC_WorldStatic, ECC_WorldDynamic, ECC_Pawn};
+			FCollisionQueryParams Params(FName(TEXT("Play")), Random.FRand() < 0.3f);
+			Params.bFindInitialOverlaps = Random.FRand() < 0.7f;
+			Params.bReturnFaceIndex = true;
+			if (UPrimitiveComponent* Ignored = Random.FRand() < 0.3f ? AnyComponent() : nullptr)
+			{
+				Params.AddIgnoredComponent(Ignored);
+			}
+			const ECollisionChannel Channel = Channels[Random.RandRange(0, UE_ARRAY_COUNT(Channels) - 1)];
+			const FVector Start = Anywhere(160.0);
+			const FVector End = Random.FRand() < 0.1f ? Start : Anywhere(160.0);
+			const FQuat Rot = FRotator(Random.FRandRange(-90.0, 90.0), Random.FRandRange(-180.0, 180.0), 0.0).Quaternion();
+			const FCollisionShape Shape = AnyShape();
+			TArray<FHitResult> Hits;
+			FString Line = TEXT("trace");
+			World->LineTraceMultiByChannel(Hits, Start, End, Channel, Params);
+			for (const FHitResult& Hit : Hits)
+			{
+				Line += Described(Hit);
+			}
+			FHitResult Single;
+			Line += World->SweepSingleByChannel(Single, Start, End, Rot, Channel, Shape, Params) ? TEXT(" | sweep") + Described(Single) : FString(TEXT(" | no sweep"));
+			World->SweepMultiByChannel(Hits, Start, End, Rot, Channel, Shape, Params);
+			Line += TEXT(" | sweeps");
+			for (const FHitResult& Hit : Hits)
+			{
+				Line += Described(Hit);
+			}
+			TArray<FOverlapResult> Overlaps;
+			if (Random.FRand() < 0.5f)
+			{
+				World->OverlapMultiByChannel(Overlaps, End, Rot, Channel, Shape, Params);
+			}
+			else
+			{
+				World->OverlapMultiByObjectType(Overlaps, End, Rot, FCollisionObjectQueryParams(ECC_TO_BITFIELD(ECC_WorldDynamic) | ECC_TO_BITFIELD(ECC_Pawn)), Shape, Params);
+			}
+			Line += TEXT(" | overlaps");
+			for (const FOverlapResult& Overlap : Overlaps)
+			{
+				const UPrimitiveComponent* C = Overlap.GetComponent();
+				Line += FString::Printf(TEXT(" %s/%d%s"), C ? *C->GetName() : TEXT("none"), Overlap.ItemIndex, Overlap.bBlockingHit ? TEXT("!") : TEXT(""));
+			}
+			Line += World->OverlapAnyTestByChannel(End, Rot, Channel, Shape, Params) ? TEXT(" | any") : TEXT(" | none");
+			Recorder->Log.Add(Line);
+		}
+
+		FRandomStream Random;
+		bool bSavedWalk;
+		UWorld* World = nullptr;
+		AEventRecorderActor* Recorder = nullptr;
+		UStaticMesh* Cube = nullptr;
+		UStaticMesh* ComplexCube = nullptr;
+		TArray<TWeakObjectPtr<AActor>> Actors;
+		TArray<TWeakObjectPtr<UPrimitiveComponent>> Components;
+		int32 NextActor = 0;
+		int32 NextComponent = 0;
+	};
+
+	// Where two logs first part, with the lines before it.
+	std::string FirstDifference(const TArray<FString>& Walk, const TArray<FString>& Index)
+	{
+		const int32 Common = FMath::Min(Walk.Num(), Index.Num());
+		int32 At = 0;
+		while (At < Common && Walk[At] == Index[At])
+		{
+			++At;
+		}
+		std::string Out = "logs of " + std::to_string(Walk.Num()) + " and " + std::to_string(Index.Num()) + " lines part at line " + std::to_string(At) + "\n";
+		for (int32 Line = FMath::Max(0, At - 6); Line < At; ++Line)
+		{
+			Out += std::string("  ") + TCHAR_TO_UTF8(*Walk[Line]) + "\n";
+		}
+		Out += std::string("walk:  ") + (At < Walk.Num() ? TCHAR_TO_UTF8(*Walk[At]) : "(end)") + "\n";
+		Out += std::string("index: ") + (At < Index.Num() ? TCHAR_TO_UTF8(*Index[At]) : "(end)") + "\n";
+		return Out;
+	}
+}
+
+TEST(CollisionIndex, RandomWorldsOverlapAndAnswerQueriesAsTheWalkOfEveryActorDoes)
+{
+	int64 Begins = 0;
+	for (int32 Seed = 1; Seed <= 100; ++Seed)
+	{
+		TArray<FString> Walk;
+		TArray<FString> Index;
+		{
+			FOverlapPlay Play(Seed, true);
+			Walk = Play.Play(500);
+		}
+		{
+			FOverlapPlay Play(Seed, false);
+			Index = Play.Play(500);
+		}
+		ASSERT_TRUE(Walk == Index) << "seed " << Seed << ": " << FirstDifference(Walk, Index);
+		for (const FString& Line : Walk)
+		{
+			Begins += Line.StartsWith(TEXT("begin")) ? 1 : 0;
+		}
+	}
+	// The plays did overlap (about 200 begins each): events and lists were compared, not only steps.
+	EXPECT_GT(Begins, 100 * 100);
+}
+
+using FCollisionIndexTest = FCollisionTestWorld;
+
+TEST_F(FCollisionIndexTest, AMoveOrAQueryAmongThousandsOfBoxesTestsOnlyTheNearOnesAndIdleBoxesCostNothing)
+{
+	const TArray<UCountingBoxComponent*> Boxes = PlaceGrid<UCountingBoxComponent>(World, 3000, 100.0);
+	AActor* MoverActor = SpawnEmpty();
+	UBoxComponent* Mover = AddComponent<UBoxComponent>(MoverActor, FVector(-50, -50, 0));
+	Mover->SetBoxExtent(FVector(10.0));
+	Mover->SetCollisionProfileName(FName(TEXT("OverlapAllDynamic")));
+	UCountingBoxComponent::Asked = 0;
+	Mover->SetWorldLocation(Boxes[1234]->GetComponentLocation());
+	ASSERT_EQ(Mover->GetOverlapInfos().Num(), 1);
+	EXPECT_EQ(Mover->GetOverlapInfos()[0].OverlapInfo.Component.Get(), Boxes[1234]);
+	// Its neighbours and little more (a walk asks all 3,000).
+	EXPECT_LE(UCountingBoxComponent::Asked, 9);
+	Mover->SetWorldLocation(Boxes[1234]->GetComponentLocation() + FVector(50, 50, 0));
+	EXPECT_EQ(Mover->GetOverlapInfos().Num(), 0);
+	EXPECT_LE(UCountingBoxComponent::Asked, 2 * 9);
+
+	// A trace along a row of boxes asks those on its way, a short one those near it.
+	UCountingBoxComponent::Asked = 0;
+	TArray<FHitResult> Hits;
+	const FVector Row = Boxes[1200]->GetComponentLocation();
+	World->LineTraceMultiByChannel(Hits, Row + FVector(-5, 0, 0), Row + FVector(405, 0, 0), ECC_Visibility);
+	EXPECT_LE(UCountingBoxComponent::Asked, 5 + 9);
+	UCountingBoxComponent::Asked = 0;
+	EXPECT_TRUE(World->OverlapAnyTestByChannel(Row, FQuat::Identity, ECC_WorldDynamic, FCollisionShape::MakeSphere(5.f)));
+	EXPECT_LE(UCountingBoxComponent::Asked, 9);
+
+	UCountingBoxComponent::Asked = 0;
+	for (int32 Frame = 0; Frame < 30; ++Frame)
+	{
+		World->Tick(LEVELTICK_All, 1.0f / 60.0f);
+	}
+	EXPECT_EQ(UCountingBoxComponent::Asked, 0);
+}
+
+// The tree of boxes against a list of the same boxes: what a query finds, as boxes come, move and go,
+// and a height that stays logarithmic when boxes come in order along a line.
+TEST(BoundsTree, QueriesFindEveryBoxTheyMeetAsBoxesComeMoveAndGo)
+{
+	FRandomStream Random(5);
+	FBoundsTree Tree;
+	TMap<int32, FBox> Listed;
+	TMap<int32, int32> LeafOf;
+	const auto RandomBox = [&Random]
+	{
+		const FVector Center(Random.FRandRange(-1000.0, 1000.0), Random.FRandRange(-1000.0, 1000.0), Random.FRandRange(-100.0, 100.0));
+		const FVector Half(Random.FRandRange(0.0, 40.0), Random.FRandRange(0.0, 40.0), Random.FRandRange(0.0, 40.0));
+		return FBox(Center - Half, Center + Half);
+	};
+	int32 NextValue = 0;
+	for (int32 Step = 0; Step < 20000; ++Step)
+	{
+		const float Roll = Random.FRand();
+		if (Roll < 0.45f || Listed.Num() == 0)
+		{
+			const FBox Box = RandomBox();
+			LeafOf.Add(NextValue, Tree.Add(Box, NextValue));
+			Listed.Add(NextValue++, Box);
+		}
+		else
+		{
+			TArray<int32> Values;
+			Listed.GetKeys(Values);
+			const int32 Value = Values[Random.RandRange(0, Values.Num() - 1)];
+			if (Roll < 0.8f)
+			{
+				const FBox Box = RandomBox();
+				Tree.Move(LeafOf[Value], Box);
+				Listed[Value] = Box;
+			}
+			else
+			{
+				Tree.Remove(LeafOf[Value]);
+				LeafOf.Remove(Value);
+				Listed.Remove(Value);
+			}
+		}
+		if (Step % 50 == 0)
+		{
+			const FBox Query = RandomBox().ExpandBy(Random.FRandRange(0.0, 200.0));
+			TArray<int32> Found;
+			Tree.Query(Query, Found);
+			TArray<int32> Expected;
+			for (const TPair<int32, FBox>& Pair : Listed)
+			{
+				if (Pair.Value.Intersect(Query))
+				{
+					Expected.Add(Pair.Key);
+				}
+			}
+			Found.Sort();
+			Expected.Sort();
+			ASSERT_EQ(Found, Expected) << "step " << Step;
+			ASSERT_EQ(Tree.Num(), Listed.Num());
+		}
+	}
+	// Boxes that touch meet.
+	FBoundsTree Touching;
+	Touching.Add(FBox(FVector(0), FVector(1)), 7);
+	TArray<int32> Found;
+	Touching.Query(FBox(FVector(1, 0, 0), FVector(2, 1, 1)), Found);
+	EXPECT_EQ(Found, TArray<int32>({7}));
+
+	FBoundsTree InOrder;
+	for (int32 Index = 0; Index < 65536; ++Index)
+	{
+		InOrder.Add(FBox(FVector(Index * 10.0, 0, 0), FVector(Index * 10.0 + 5.0, 5, 5)), Index);
+	}
+	EXPECT_LE(InOrder.GetHeight(), 2 * 16 + 2);
+}
