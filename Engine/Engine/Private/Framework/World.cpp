@@ -256,7 +256,7 @@ void UWorld::DestroyWorld(bool bInformEngineOfWorld, UWorld* NewWorld)
 				Actor->MarkAsGarbage();
 			}
 		}
-		PersistentLevel->Actors.Empty();
+		PersistentLevel->ResetActors();
 	}
 	if (bInformEngineOfWorld && GEngine != nullptr)
 	{
@@ -383,7 +383,7 @@ AActor* UWorld::SpawnActor(UClass* Class, FTransform const* UserTransformPtr, co
 	{
 		return nullptr;
 	}
-	Level->Actors.Add(Actor);
+	Level->AddActor(Actor);
 	if (SpawnParameters.Template != nullptr)
 	{
 		// Values copied from the template that point at the template's own parts (its components)
@@ -526,7 +526,7 @@ void UWorld::AddActorInternal(AActor* Actor)
 {
 	if (PersistentLevel && Actor)
 	{
-		PersistentLevel->Actors.AddUnique(Actor);
+		PersistentLevel->AddActor(Actor);
 	}
 }
 
@@ -534,7 +534,7 @@ void UWorld::RemoveActorInternal(AActor* Actor)
 {
 	if (ULevel* Level = Actor ? Actor->GetLevel() : nullptr)
 	{
-		Level->Actors.Remove(Actor);
+		Level->RemoveActor(Actor);
 	}
 }
 
@@ -546,7 +546,7 @@ const TArray<AActor*>& UWorld::GetActors() const
 
 int32 UWorld::GetActorCount() const
 {
-	return GetActors().Num();
+	return PersistentLevel ? PersistentLevel->GetNumLiveActors() : 0;
 }
 
 // Time and frame -------------------------------------------------------------------------------------------------
@@ -594,6 +594,11 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
 		return;
 	}
 	bInTick = true;
+	// Nothing walks the actors between frames: the holes of the last one's destroys close here.
+	if (PersistentLevel)
+	{
+		PersistentLevel->CompactActors();
+	}
 	FWorldDelegates::OnWorldTickStart.Broadcast(this, TickType, DeltaSeconds);
 
 	const float RealDelta = DeltaSeconds;
