@@ -372,6 +372,12 @@ namespace UE::Net::Private
 		// Server: the flush has looked at the dormant actors since the connection joined (each is
 		// sent to it once).
 		bool bShownDormantActors = false;
+		// Server: the dormant actors that slept before the connection joined, oldest first, sent to
+		// it a share a tick (MaxCatchUpBytesPerTick) from CatchUpHead.
+		TArray<TWeakObjectPtr<AActor>> CatchUp;
+		int32 CatchUpHead = 0;
+		// Bytes queued to the connection so far.
+		int64 SentBytes = 0;
 		bool bHelloReceived = false;
 		// The client's Join arrived; its login waits for the game mode's check of its account while
 		// that runs (its visit's check, at the admission door).
@@ -1642,6 +1648,7 @@ namespace
 		if (Connection != nullptr && Connection->Link && Connection->Link->IsOpen() && !Connection->NetState->bClosing && FitsSendQueue(Connection, Writer.Num()))
 		{
 			Connection->Link->Send(Writer.GetBytes(), bReliable);
+			Connection->NetState->SentBytes += Writer.Num();
 		}
 	}
 
@@ -1742,6 +1749,7 @@ namespace GameNetDriverLimits
 	const TLimitSetting<int32> MaxLoginOptions(Section, TEXT("MaxLoginOptions"), Defaults.MaxLoginOptions, 0, 65536);
 	const TLimitSetting<int32> MaxLoginOptionChars(Section, TEXT("MaxLoginOptionChars"), Defaults.MaxLoginOptionChars, 0, 1 << 24);
 	const TLimitSetting<int64> MaxSendQueueBytes(Section, TEXT("MaxSendQueueBytes"), Defaults.MaxSendQueueBytes, 0, MAX_int32);
+	const TLimitSetting<int64> MaxCatchUpBytesPerTick(Section, TEXT("MaxCatchUpBytesPerTick"), Defaults.MaxCatchUpBytesPerTick, 0, MAX_int32);
 	const TLimitSetting<double> MaxMessageSecondsPerTick(Section, TEXT("MaxMessageSecondsPerTick"), Defaults.MaxMessageSecondsPerTick, 0.0, 1.0);
 	const TLimitSetting<double> RefusalLogIntervalSeconds(Section, TEXT("RefusalLogIntervalSeconds"), Defaults.RefusalLogIntervalSeconds, 0.0, 3600.0);
 	const TLimitSetting<int32> MaxLoggedNameChars(Section, TEXT("MaxLoggedNameChars"), Defaults.MaxLoggedNameChars, 0, 1 << 20);
@@ -1767,6 +1775,7 @@ void UGameNetDriver::ReadDriverLimits()
 	Limits.MaxLoginOptions = MaxLoginOptions.Get();
 	Limits.MaxLoginOptionChars = MaxLoginOptionChars.Get();
 	Limits.MaxSendQueueBytes = MaxSendQueueBytes.Get();
+	Limits.MaxCatchUpBytesPerTick = MaxCatchUpBytesPerTick.Get();
 	Limits.MaxMessageSecondsPerTick = MaxMessageSecondsPerTick.Get();
 	Limits.RefusalLogIntervalSeconds = RefusalLogIntervalSeconds.Get();
 	Limits.MaxLoggedNameChars = MaxLoggedNameChars.Get();
@@ -2079,6 +2088,13 @@ namespace UE::Net::Private
 		// The actor goes to sleep: the channels of the joined connections but its owner's are kept
 		// once for all of them.
 		static void PutChannelsToSleep(FNetDriverState& S, uint32 Guid, const FSharedActorState& Shared, const TArray<UGameNetConnection*>& Joined);
+		// A connection that joined after the dormant actors slept has them listed, oldest first, to
+		// be sent a share a tick (SendCatchUps) rather than all in the tick it joins.
+		static void StartCatchUp(FNetDriverState& S, UGameNetConnection* Connection, const TArray<AActor*>& WorldActors);
+		static void SendCatchUps(UGameNetDriver* Driver, FNetDriverState& S, const TArray<UGameNetConnection*>& Joined);
+		// A sleeping actor just sent to Connection: its channel joins what is kept for all when it
+		// holds the same.
+		static void ShareSleepingChannel(FNetDriverState& S, uint32 Guid, UGameNetConnection* Connection);
 		// The connection's channel of the actor, its own again when it held the dormant actor
 		// through what is kept for all; null when it has none.
 		static FGameActorChannel* FindChannel(FNetDriverState& S, UGameNetConnection* Connection, uint32 Guid);
@@ -3472,6 +3488,103 @@ void FDriverAccess::PutChannelsToSleep(FNetDriverState& S, uint32 Guid, const FS
 	}
 }
 
+void FDriverAccess::StartCatchUp(FNetDriverState& S, UGameNetConnection* Connection, const TArray<AActor*>& WorldActors)
+{
+	// The actors the flush does not look at are the sleeping ones: the world's order is the order
+	// they came in.
+	FNetConnectionState& State = *Connection->NetState;
+	State.CatchUp.Reset();
+	State.CatchUpHead = 0;
+	for (AActor* Actor : WorldActors)
+	{
+		if (IsValid(Actor) && Actor->GetIsReplicated() && !S.NetworkActors.Contains(Actor))
+		{
+			State.CatchUp.Add(Actor);
+		}
+	}
+}
+
+void FDriverAccess::SendCatchUps(UGameNetDriver* Driver, FNetDriverState& S, const TArray<UGameNetConnection*>& Joined)
+{
+	TArray<UGameNetConnection*> Catching;
+	for (UGameNetConnection* Connection : Joined)
+	{
+		if (Connection->NetState->CatchUpHead < Connection->NetState->CatchUp.Num())
+		{
+			Catching.Add(Connection);
+		}
+	}
+	if (Catching.IsEmpty())
+	{
+		return;
+	}
+	const int64 Budget = Driver->GetLimits().MaxCatchUpBytesPerTick;
+	const int64 Share = Budget > 0 ? FMath::Max<int64>(1, Budget / Catching.Num()) : MAX_int64;
+	for (UGameNetConnection* Connection : Catching)
+	{
+		FNetConnectionState& State = *Connection->NetState;
+		// A peer that has not taken its last share yet gets no more until it has.
+		if (Connection->Link && Connection->Link->GetQueuedSendBytes() > Share)
+		{
+			continue;
+		}
+		const int64 Start = State.SentBytes;
+		while (State.CatchUpHead < State.CatchUp.Num() && State.SentBytes - Start < Share && !State.bClosing)
+		{
+			AActor* Actor = State.CatchUp[State.CatchUpHead++].Get();
+			// One that went, or was woken since (the flush looks at it for every connection), is not
+			// this list's.
+			if (!IsValid(Actor) || Actor->IsActorBeingDestroyed() || !Actor->GetIsReplicated() || !Actor->HasAuthority() || Actor->bNetTemporary ||
+				S.NetworkActors.Contains(Actor))
+			{
+				continue;
+			}
+			if (!Actor->IsNetRelevantFor(Connection->PlayerController, Connection->ViewTarget, FVector::ZeroVector))
+			{
+				// Not for this connection now: the flush looks at it as at any awake actor.
+				S.NetworkActors.Add(Actor);
+				continue;
+			}
+			const uint32 Guid = S.AssignGuid(Actor);
+			ReplicateActor(Driver, S, Connection, Actor, Guid);
+			ShareSleepingChannel(S, Guid, Connection);
+		}
+		if (State.CatchUpHead >= State.CatchUp.Num())
+		{
+			State.CatchUp.Empty();
+			State.CatchUpHead = 0;
+		}
+	}
+}
+
+void FDriverAccess::ShareSleepingChannel(FNetDriverState& S, uint32 Guid, UGameNetConnection* Connection)
+{
+	const TUniquePtr<FSharedActorState>* Shared = S.SharedActors.Find(Guid);
+	TUniquePtr<FGameActorChannel>* Own = Connection->NetState->Channels.Find(Guid);
+	// The owner's connection keeps a channel of its own, as when the actor went to sleep.
+	if (Shared == nullptr || !*Shared || (*Shared)->NetConnection == Connection || Own == nullptr || !*Own || !(*Own)->bKnowsOnlyNamedSubobjects)
+	{
+		return;
+	}
+	TUniquePtr<FNetDriverState::FDormantChannels>& Slot = S.DormantChannels.FindOrAdd(Guid);
+	if (!Slot)
+	{
+		Slot = MakeUnique<FNetDriverState::FDormantChannels>();
+	}
+	FNetDriverState::FDormantChannels& Dormant = *Slot;
+	if (Dormant.Held && (Dormant.Held->SeenKey != (*Own)->SeenKey || Dormant.Held->SeenConditions != (*Own)->SeenConditions))
+	{
+		// What is kept holds the actor as it was when it slept; this connection saw it as it is now.
+		return;
+	}
+	if (!Dormant.Held)
+	{
+		Dormant.Held = MoveTemp(*Own);
+	}
+	Connection->NetState->Channels.Remove(Guid);
+	Dormant.Holders.Add(Connection);
+}
+
 const FGameActorChannel* FDriverAccess::PeekChannel(const FNetDriverState& S, const UGameNetConnection* Connection, uint32 Guid)
 {
 	if (const TUniquePtr<FGameActorChannel>* Found = Connection->NetState->Channels.Find(Guid))
@@ -3715,17 +3828,34 @@ void UGameNetDriver::TickFlush(float DeltaTime)
 		}
 		if (Joined.Num() > 0)
 		{
-			// A connection that joined since the last flush gets the dormant actors too: every actor
-			// of the world is looked at once more.
-			bool bNewcomer = S.NetworkActors.IsStale();
+			// A connection that joined since the last flush gets the dormant actors too, a share of
+			// them a tick; with no share set, all at once, every actor of the world looked at once
+			// more. In a world the flush has not looked at yet (a scene loaded with its drawings
+			// before anyone joined) every joined connection is such a newcomer.
+			const bool bCatchUp = Limits.MaxCatchUpBytesPerTick > 0;
+			TArray<UGameNetConnection*> Newcomers;
 			for (UGameNetConnection* Connection : Joined)
 			{
-				bNewcomer |= !Connection->NetState->bShownDormantActors;
+				if (!Connection->NetState->bShownDormantActors || S.NetworkActors.IsStale())
+				{
+					Newcomers.Add(Connection);
+				}
 				Connection->NetState->bShownDormantActors = true;
 			}
-			if (bNewcomer)
+			if (S.NetworkActors.IsStale() || (Newcomers.Num() > 0 && !bCatchUp))
 			{
 				S.NetworkActors.Rebuild(W->GetActors());
+				for (AActor* Actor : W->GetActors())
+				{
+					if (bCatchUp && IsValid(Actor) && Actor->GetIsReplicated() && Actor->IsNetDormant() && !Actor->IsNetForceUpdatePending())
+					{
+						S.NetworkActors.Remove(Actor);
+					}
+				}
+			}
+			for (UGameNetConnection* Connection : Newcomers)
+			{
+				FDriverAccess::StartCatchUp(S, Connection, W->GetActors());
 			}
 			S.NetworkActors.Compact();
 			// An actor is looked at no more often than its update frequency asks, unless it asks
@@ -3804,6 +3934,7 @@ void UGameNetDriver::TickFlush(float DeltaTime)
 				FDriverAccess::PutChannelsToSleep(S, Entry.Guid, Shared, Joined);
 			}
 		}
+		FDriverAccess::SendCatchUps(this, S, Joined);
 	}
 	for (UNetConnection* Base : ClientConnections)
 	{

@@ -121,6 +121,12 @@ struct NET_API FGameNetDriverLimits
 	// Bytes queued to one connection that its peer has not taken; a connection past them (its peer
 	// stopped reading) is dropped with a failure. Above what a late joiner of a full room gets at once.
 	int64 MaxSendQueueBytes = 128 * 1024 * 1024;
+	// Server: bytes a tick sends, together, of the dormant actors that slept before a connection
+	// joined to the connections that joined since, oldest actor first, shared evenly between them
+	// (each gets one actor at least); a connection whose link still holds its share unsent waits.
+	// A member who joins a full room (some 35 MB of strokes) has them in about a second, and the
+	// tick that admits it costs no more than its share. 0: every one at once, in the tick it joins.
+	int64 MaxCatchUpBytesPerTick = 512 * 1024;
 	// Seconds of a tick (engine clock) that the messages of all connections together may take,
 	// handled in turns (one of each connection a round, from where the last tick stopped) and checked
 	// after each message, so that at least one is handled; the rest wait for the next tick, and a

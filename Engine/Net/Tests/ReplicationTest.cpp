@@ -15,6 +15,7 @@
 #include "NetTestTypes.h"
 #include "Tests/NetTestSession.h"
 #include "Tests/EngineTestFixture.h"
+#include "Tests/ScopedSetting.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +297,112 @@ TEST(NetDormancyTest, ADormantActorIsLeftAloneUntilWokenAndWhatChangedStillArriv
 	const TWeakObjectPtr<ANetTestActor> WeakLateCopy(LateCopy);
 	Actor->Destroy();
 	EXPECT_TRUE(Session.TickUntil([&] { return (!WeakCopy.IsValid() || WeakCopy->IsActorBeingDestroyed()) && (!WeakLateCopy.IsValid() || WeakLateCopy->IsActorBeingDestroyed()); }));
+}
+
+// A member who joins a room of many dormant actors gets them a share a tick, oldest first, rather
+// than all in the tick it joins, whether they slept before anyone joined (a scene loaded with its
+// drawings) or only after the members before it had them; one woken meanwhile comes at once, one
+// that went never does, and the other member's updates keep coming every tick.
+TEST(NetDormancyTest, AMemberWhoJoinsLaterGetsTheDormantActorsAShareATickOldestFirstWhileTheOthersKeepUp)
+{
+	// Each actor is some 1,100 bytes: four go a tick, the fourth past the share.
+	const VornicTests::FScopedSetting Share(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxCatchUpBytesPerTick"), TEXT("4096"));
+	constexpr int32 PerTick = 4;
+	FNetTestSession Session(SessionOptions(2));
+	constexpr int32 Count = 60;
+	constexpr int32 Woken = 40;
+	constexpr int32 Gone = 50;
+	TArray<TWeakObjectPtr<ANetTestActor>> Dormant;
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		ANetTestActor* Actor = Session.GetServerWorld()->SpawnActor<ANetTestActor>();
+		Actor->SetNetDormancy(DORM_DormantAll);
+		Actor->Counter = Index;
+		Actor->Names = {FString::ChrN(1000, TCHAR('a'))};
+		Dormant.Add(Actor);
+	}
+	ANetTestActor* Awake = Session.GetServerWorld()->SpawnActor<ANetTestActor>();
+	// How many of the oldest a member has in a row (Skipped counting as had), and whether it has
+	// any past them but Skipped.
+	const auto Arrived = [&](int32 Member, int32 Skipped, bool& bPastThem) {
+		const auto Has = [&](int32 Index) { return Dormant[Index].IsValid() && Session.FindClientCopy(Member, Dormant[Index].Get()) != nullptr; };
+		int32 InRow = 0;
+		while (InRow < Count && (InRow == Skipped || InRow == Gone || Has(InRow)))
+		{
+			++InRow;
+		}
+		bPastThem = false;
+		for (int32 Index = InRow; Index < Count; ++Index)
+		{
+			bPastThem |= Index != Skipped && Has(Index);
+		}
+		return InRow;
+	};
+	// Ticks until Member has them all: each tick the next few of the oldest, and the awake actor's
+	// change of the tick before at every member there is. Tick runs before each tick.
+	const auto CatchUp = [&](int32 Member, int32 Members, int32 Skipped, const TFunction<void(int32)>& Tick) {
+		bool bPastThem = false;
+		int32 Had = Arrived(Member, Skipped, bPastThem);
+		EXPECT_LT(Had, Count / 2) << "member " << Member << " had them as it joined";
+		const int32 Before = Had;
+		int32 Ticks = 0;
+		while (Had < Count && Ticks < 100)
+		{
+			Awake->Counter = 1000 + Ticks;
+			Tick(Ticks);
+			Session.Tick();
+			++Ticks;
+			const int32 Has = Arrived(Member, Skipped, bPastThem);
+			EXPECT_FALSE(bPastThem) << "member " << Member << ", tick " << Ticks;
+			EXPECT_LE(Has - Had, PerTick) << "member " << Member << ", tick " << Ticks;
+			Had = Has;
+			for (int32 Other = 0; Other < Members; ++Other)
+			{
+				const ANetTestActor* Copy = Session.FindClientCopy(Other, Awake);
+				EXPECT_TRUE(Copy != nullptr && Copy->Counter >= 999 + Ticks) << "member " << Other << ", tick " << Ticks;
+			}
+		}
+		EXPECT_EQ(Had, Count);
+		EXPECT_GE(Ticks, (Count - Before) / PerTick - 1);
+	};
+
+	// The first member joins a world whose dormant actors nobody has yet.
+	ASSERT_TRUE(Session.ConnectClient(0));
+	CatchUp(0, 1, INDEX_NONE, [](int32) {});
+	Session.TickFrames(2);
+
+	// The second joins once they sleep: one is woken as it catches up, one goes.
+	ASSERT_TRUE(Session.ConnectClient(1));
+	Dormant[Gone]->Destroy();
+	bool bWokenArrived = false;
+	CatchUp(1, 2, Woken, [&](int32 Tick) {
+		if (Tick == 1)
+		{
+			Dormant[Woken]->Counter = -1;
+			Dormant[Woken]->FlushNetDormancy();
+		}
+		const ANetTestActor* WokenCopy = Session.FindClientCopy(1, Dormant[Woken].Get());
+		bool bPastThem = false;
+		bWokenArrived |= WokenCopy != nullptr && WokenCopy->Counter == -1 && Arrived(1, Woken, bPastThem) < Woken;
+	});
+	EXPECT_TRUE(bWokenArrived) << "the woken actor waited for its turn";
+	EXPECT_EQ(Session.FindClientCopy(0, Dormant[Woken].Get())->Counter, -1);
+	EXPECT_EQ(Session.FindClientCopy(1, Dormant[Gone].Get()), nullptr);
+	EXPECT_EQ(Session.FindClientCopy(1, Dormant[Count - 1].Get())->Names[0].Len(), 1000);
+
+	// Sent, they sleep again: no tick looks at them.
+	Session.TickFrames(2);
+	const auto Looks = [&] {
+		int32 Sum = 0;
+		for (const TWeakObjectPtr<ANetTestActor>& Actor : Dormant)
+		{
+			Sum += Actor.IsValid() ? Actor->PreReplications : 0;
+		}
+		return Sum;
+	};
+	const int32 Before = Looks();
+	Session.TickFrames(30);
+	EXPECT_EQ(Looks(), Before);
 }
 
 TEST_F(NetReplicationTest, ActorReferenceResolvesWhenTheActorArrives)

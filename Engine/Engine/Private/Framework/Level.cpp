@@ -62,3 +62,62 @@ void ULevel::RouteActorInitialize()
 		}
 	}
 }
+
+bool ULevel::HoldsActor(const AActor* Actor) const
+{
+	return Actor != nullptr && Actors.IsValidIndex(Actor->LevelIndex) && Actors[Actor->LevelIndex] == Actor;
+}
+
+void ULevel::AddActor(AActor* Actor)
+{
+	if (Actor == nullptr || HoldsActor(Actor))
+	{
+		return;
+	}
+	CompactActors();
+	Actor->LevelIndex = Actors.Add(Actor);
+}
+
+void ULevel::RemoveActor(AActor* Actor)
+{
+	if (!HoldsActor(Actor))
+	{
+		return;
+	}
+	Actors[Actor->LevelIndex] = nullptr;
+	Actor->LevelIndex = INDEX_NONE;
+	++ActorHoles;
+}
+
+void ULevel::CompactActors()
+{
+	if (ActorHoles * 2 <= Actors.Num())
+	{
+		return;
+	}
+	// In place: the list's memory stays where it is.
+	int32 Kept = 0;
+	for (int32 Index = 0; Index < Actors.Num(); ++Index)
+	{
+		if (AActor* Actor = Actors[Index])
+		{
+			Actor->LevelIndex = Kept;
+			Actors[Kept++] = Actor;
+		}
+	}
+	Actors.SetNum(Kept, EAllowShrinking::No);
+	ActorHoles = 0;
+}
+
+void ULevel::ResetActors()
+{
+	for (AActor* Actor : Actors)
+	{
+		if (Actor != nullptr)
+		{
+			Actor->LevelIndex = INDEX_NONE;
+		}
+	}
+	Actors.Empty();
+	ActorHoles = 0;
+}

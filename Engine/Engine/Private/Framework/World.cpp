@@ -259,7 +259,7 @@ void UWorld::DestroyWorld(bool bInformEngineOfWorld, UWorld* NewWorld)
 				Actor->MarkAsGarbage();
 			}
 		}
-		PersistentLevel->Actors.Empty();
+		PersistentLevel->ResetActors();
 		GetPrimitiveCollisionIndex().NoteActorsCleared();
 	}
 	if (bInformEngineOfWorld && GEngine != nullptr)
@@ -387,7 +387,7 @@ AActor* UWorld::SpawnActor(UClass* Class, FTransform const* UserTransformPtr, co
 	{
 		return nullptr;
 	}
-	Level->Actors.Add(Actor);
+	Level->AddActor(Actor);
 	if (Level == PersistentLevel)
 	{
 		GetPrimitiveCollisionIndex().NoteActorListed(Actor);
@@ -532,9 +532,9 @@ bool UWorld::FindTeleportSpot(const AActor* TestActor, FVector& TestLocation, FR
 
 void UWorld::AddActorInternal(AActor* Actor)
 {
-	if (PersistentLevel && Actor && !PersistentLevel->Actors.Contains(Actor))
+	if (PersistentLevel && Actor && !PersistentLevel->HoldsActor(Actor))
 	{
-		PersistentLevel->Actors.Add(Actor);
+		PersistentLevel->AddActor(Actor);
 		GetPrimitiveCollisionIndex().NoteActorListed(Actor);
 	}
 }
@@ -543,7 +543,7 @@ void UWorld::RemoveActorInternal(AActor* Actor)
 {
 	if (ULevel* Level = Actor ? Actor->GetLevel() : nullptr)
 	{
-		Level->Actors.Remove(Actor);
+		Level->RemoveActor(Actor);
 		if (Level == PersistentLevel)
 		{
 			GetPrimitiveCollisionIndex().NoteActorUnlisted(Actor);
@@ -568,7 +568,7 @@ const TArray<AActor*>& UWorld::GetActors() const
 
 int32 UWorld::GetActorCount() const
 {
-	return GetActors().Num();
+	return PersistentLevel ? PersistentLevel->GetNumLiveActors() : 0;
 }
 
 // Time and frame -------------------------------------------------------------------------------------------------
@@ -616,6 +616,11 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
 		return;
 	}
 	bInTick = true;
+	// Nothing walks the actors between frames: the holes of the last one's destroys close here.
+	if (PersistentLevel)
+	{
+		PersistentLevel->CompactActors();
+	}
 	FWorldDelegates::OnWorldTickStart.Broadcast(this, TickType, DeltaSeconds);
 
 	const float RealDelta = DeltaSeconds;

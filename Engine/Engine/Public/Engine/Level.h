@@ -19,7 +19,11 @@ class ENGINE_API ULevel : public UObject
 public:
 	ULevel();
 
-	// Every actor of the level in spawn order; destroyed actors leave at once.
+	// Every actor of the level in spawn order. A destroyed actor leaves a hole (null) in its place,
+	// so that neither a spawn nor a destroy walks the actors that live, nor moves one under a walk
+	// of the list; the holes are closed, keeping the order, once they are more than half of it, as
+	// an actor is added or the world ticks. Readers skip nulls. Written through AddActor and
+	// RemoveActor.
 	TArray<AActor*> Actors;
 
 	UWorld* OwningWorld = nullptr;
@@ -36,4 +40,20 @@ public:
 	void UpdateLevelComponents(bool bRerunConstructionScripts = false);
 	// Pre/post component initialisation of every actor not initialised yet.
 	void RouteActorInitialize();
+
+	// Appends Actor, unless the list holds it already.
+	void AddActor(AActor* Actor);
+	// Leaves a hole where Actor is, when the list holds it.
+	void RemoveActor(AActor* Actor);
+	// Closes the holes, keeping the order, once they are more than half of the list.
+	void CompactActors();
+	// Forgets every actor.
+	void ResetActors();
+	int32 GetNumLiveActors() const { return Actors.Num() - ActorHoles; }
+	// Whether the list holds Actor, in constant time (the actor remembers its place).
+	bool HoldsActor(const AActor* Actor) const;
+
+private:
+
+	int32 ActorHoles = 0;
 };

@@ -228,8 +228,10 @@ public:
 	// Moves the actor to DestLocation unless it would overlap there (and cannot be adjusted).
 	bool FindTeleportSpot(const AActor* TestActor, FVector& TestLocation, FRotator TestRotation);
 
-	// Actors of the persistent level, including those pending destruction (check IsValid).
+	// Actors of the persistent level in spawn order, including those pending destruction and null
+	// holes where destroyed ones were (check IsValid).
 	const TArray<AActor*>& GetActors() const;
+	// The actors of the persistent level that are not destroyed.
 	int32 GetActorCount() const;
 
 	// Time -------------------------------------------------------------------------------------

@@ -515,6 +515,9 @@ private:
 	TArray<UActorComponent*> OwnedComponentsInOrder;
 	TArray<UActorComponent*> InstanceComponents;
 
+	// Where the actor is in its level's list (ULevel::Actors), INDEX_NONE when it is in none.
+	int32 LevelIndex = INDEX_NONE;
+
 	EActorBeginPlayState ActorHasBegunPlay = EActorBeginPlayState::HasNotBegunPlay;
 	uint8 bActorInitialized : 1;
 	uint8 bActorIsBeingDestroyed : 1;

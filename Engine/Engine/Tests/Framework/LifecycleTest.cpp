@@ -357,3 +357,66 @@ TEST_F(LifecycleTest, OwnersWrittenIntoALoopEndEveryWalkOfThem)
 	EXPECT_EQ(First->GetNetConnection(), nullptr);
 	EXPECT_NE(First->GetNetOwner(), nullptr);
 }
+
+// Readers of the world's actors rely on spawn order (the first player start, the iterators): a
+// destroy leaves the others in it and where they are, so that a walk of the list that destroys
+// actors still meets every other once; the places freed are taken back, in order, as they pass
+// half the list.
+TEST_F(LifecycleTest, ActorsStayInSpawnOrderAndInPlaceAcrossDestroysAndTheListDoesNotGrowWithThem)
+{
+	FTestWorld Test;
+	UWorld* World = Test.GetWorld();
+	const int32 Before = World->GetActorCount();
+	TArray<AActor*> Spawned;
+	for (int32 Index = 0; Index < 40; ++Index)
+	{
+		Spawned.Add(World->SpawnActor<ALifecycleActor>());
+	}
+	const auto InOrder = [World]
+	{
+		TArray<AActor*> Walked;
+		for (ALifecycleActor* Actor : TActorRange<ALifecycleActor>(World))
+		{
+			Walked.Add(Actor);
+		}
+		return Walked;
+	};
+	const auto Live = [&Spawned]
+	{
+		return Spawned.FilterByPredicate([](AActor* Actor) { return !Actor->IsActorBeingDestroyed(); });
+	};
+
+	// A walk of the list that destroys every third actor it meets meets each actor once.
+	const int32 Place = World->GetActors().Find(Spawned[38]);
+	TArray<AActor*> Met;
+	for (AActor* Actor : World->GetActors())
+	{
+		if (ALifecycleActor* Ours = Cast<ALifecycleActor>(Actor); Ours != nullptr && !Ours->IsActorBeingDestroyed())
+		{
+			Met.Add(Ours);
+			if (Met.Num() % 3 == 1)
+			{
+				Ours->Destroy();
+			}
+		}
+	}
+	EXPECT_EQ(Met, Spawned);
+	EXPECT_EQ(World->GetActors().Find(Spawned[38]), Place) << "the others stay where they are";
+	EXPECT_EQ(World->GetActorCount(), Before + 26);
+	EXPECT_EQ(InOrder(), Live());
+
+	// More destroys and spawns, past half the list: the order holds, newcomers last, and the list
+	// holds no more places than twice what lives.
+	for (int32 Round = 0; Round < 200; ++Round)
+	{
+		TArray<AActor*> Alive = Live();
+		Alive[(Round * 7) % Alive.Num()]->Destroy();
+		Spawned.Add(World->SpawnActor<ALifecycleActor>());
+		EXPECT_LE(World->GetActors().Num(), 2 * World->GetActorCount() + 1);
+	}
+	EXPECT_EQ(InOrder(), Live());
+	EXPECT_EQ(World->GetActorCount(), Before + 26);
+	// Taken out and put back by the engine, an actor is in the list once.
+	World->AddActorInternal(Live()[0]);
+	EXPECT_EQ(InOrder(), Live());
+}

@@ -237,7 +237,21 @@ AVornicNewStroke* AVornicDrawingActor::CreateOwnersStroke(AVornicDrawingManager&
 	{
 		return nullptr;
 	}
-	return Manager.CreateHeldStroke(Guid, UserID, Colour, AVornicDrawingManager::HolderOf(*Controller));
+	return Manager.CreateHeldStroke(Guid, UserID, Colour, *Controller);
+}
+
+bool AVornicDrawingActor::MayChange(const AVornicNewStroke& Stroke) const
+{
+	// A standalone viewer's calls are its user's own. In a room the engine takes a call of this
+	// tool only from its owner's connection, and the stroke must be that player's as the server
+	// recorded it: the user id a stroke carries comes from the drawer's login options, which any
+	// guest may fill with another user's.
+	if (GetWorld()->GetNetMode() == NM_Standalone)
+	{
+		return true;
+	}
+	const AVornicController* Caller = GetOwnerController();
+	return Caller != nullptr && AVornicDrawingManager::IsDrawnBy(Stroke, *Caller);
 }
 
 bool AVornicDrawingActor::GetOwnerIdentity(int32& OutUserID, FColor& OutColor) const
@@ -351,9 +365,7 @@ void AVornicDrawingActor::Server_AddSegmentToStroke_Implementation(FGuid StrokeG
 {
 	AVornicDrawingManager* Manager = AVornicDrawingManager::Get(this);
 	AVornicNewStroke* Stroke = Manager ? Manager->GetStrokeByGUID(StrokeGUID) : nullptr;
-	int32 UserID = 0;
-	FColor Colour;
-	if (!Stroke || Start.ContainsNaN() || End.ContainsNaN() || !GetOwnerIdentity(UserID, Colour) || Stroke->UserID != UserID)
+	if (!Stroke || Start.ContainsNaN() || End.ContainsNaN() || !MayChange(*Stroke))
 	{
 		return;
 	}
@@ -364,19 +376,10 @@ void AVornicDrawingActor::Server_DeleteNewStrokeSegment_Implementation(FGuid Str
 {
 	AVornicDrawingManager* Manager = AVornicDrawingManager::Get(this);
 	const AVornicNewStroke* Stroke = Manager ? Manager->GetStrokeByGUID(StrokeGUID) : nullptr;
-	if (!Stroke)
+	// In a room only the user's own strokes can be erased.
+	if (!Stroke || !MayChange(*Stroke))
 	{
 		return;
-	}
-	// In a room only the user's own strokes can be erased.
-	if (GetWorld()->GetNetMode() != NM_Standalone)
-	{
-		int32 UserID = 0;
-		FColor Colour;
-		if (!GetOwnerIdentity(UserID, Colour) || Stroke->UserID != UserID)
-		{
-			return;
-		}
 	}
 	Manager->DeleteStroke(StrokeGUID);
 }

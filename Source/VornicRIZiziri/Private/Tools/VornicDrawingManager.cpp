@@ -29,12 +29,26 @@ AVornicDrawingManager* AVornicDrawingManager::Get(const UObject* WorldContext)
 	return IsValid(Manager) && !Manager->IsActorBeingDestroyed() ? Manager : nullptr;
 }
 
+namespace
+{
+	// The player's confirmed account, else nothing.
+	FString AccountOf(const APlayerController& Player)
+	{
+		const APlayerState* State = Player.PlayerState;
+		return State != nullptr && State->GetUniqueId().IsValid() ? TEXT("account:") + State->GetUniqueId().ToString() : FString();
+	}
+
+	FString PlayerItself(const APlayerController& Player)
+	{
+		return FString::Printf(TEXT("player:%d"), Player.PlayerState != nullptr ? Player.PlayerState->GetPlayerId() : -1);
+	}
+}
+
 FString AVornicDrawingManager::HolderOf(const APlayerController& Player)
 {
-	const APlayerState* State = Player.PlayerState;
-	if (State != nullptr && State->GetUniqueId().IsValid())
+	if (FString Account = AccountOf(Player); !Account.IsEmpty())
 	{
-		return TEXT("account:") + State->GetUniqueId().ToString();
+		return Account;
 	}
 	const UGameNetConnection* Connection = Cast<UGameNetConnection>(Player.GetNetConnection());
 	const FString Group = Connection != nullptr ? Connection->GetAddressGroup() : FString();
@@ -42,7 +56,18 @@ FString AVornicDrawingManager::HolderOf(const APlayerController& Player)
 	{
 		return TEXT("address:") + Group;
 	}
-	return FString::Printf(TEXT("player:%d"), State != nullptr ? State->GetPlayerId() : -1);
+	return PlayerItself(Player);
+}
+
+FString AVornicDrawingManager::DrawerOf(const APlayerController& Player)
+{
+	FString Account = AccountOf(Player);
+	return !Account.IsEmpty() ? Account : PlayerItself(Player);
+}
+
+bool AVornicDrawingManager::IsDrawnBy(const AVornicNewStroke& Stroke, const APlayerController& Player)
+{
+	return Player.PlayerState != nullptr && !Stroke.Drawer.IsEmpty() && Stroke.Drawer == DrawerOf(Player);
 }
 
 FString AVornicDrawingManager::HolderOfUser(int32 UserID)
@@ -212,7 +237,7 @@ void AVornicDrawingManager::ReturnStroke(const FString& Holder, bool bCountedStr
 	}
 }
 
-AVornicNewStroke* AVornicDrawingManager::SpawnStroke(const FGuid& Guid, int32 UserID, FColor Color, const FString& Holder)
+AVornicNewStroke* AVornicDrawingManager::SpawnStroke(const FGuid& Guid, int32 UserID, FColor Color, const FString& Holder, const FString& Drawer)
 {
 	UWorld* World = GetWorld();
 	// Strokes of saved drawings and relay peers (no holder) are bounded where they are read.
@@ -228,6 +253,7 @@ AVornicNewStroke* AVornicDrawingManager::SpawnStroke(const FGuid& Guid, int32 Us
 	}
 	Stroke->bCountedForUser = !Holder.IsEmpty();
 	Stroke->Holder = Holder;
+	Stroke->Drawer = Drawer;
 	Stroke->StrokeGUID = Guid;
 	Stroke->UserID = UserID;
 	Stroke->PlayerColor = Color;
@@ -242,17 +268,23 @@ AVornicNewStroke* AVornicDrawingManager::SpawnStroke(const FGuid& Guid, int32 Us
 
 AVornicNewStroke* AVornicDrawingManager::CreateNewStroke(const FGuid& StrokeGUID, int32 UserID, FColor PlayerColor)
 {
-	return CreateHeldStroke(StrokeGUID, UserID, PlayerColor, HolderOfUser(UserID));
+	return CreateStroke(StrokeGUID, UserID, PlayerColor, HolderOfUser(UserID), FString());
 }
 
-AVornicNewStroke* AVornicDrawingManager::CreateHeldStroke(const FGuid& StrokeGUID, int32 UserID, FColor PlayerColor, const FString& Holder)
+AVornicNewStroke* AVornicDrawingManager::CreateHeldStroke(const FGuid& StrokeGUID, int32 UserID, FColor PlayerColor, const APlayerController& Drawer)
 {
-	// A key that already names a live stroke keeps that stroke rather than leaving it unindexed.
-	if (AVornicNewStroke* Existing = GetStrokeByGUID(StrokeGUID); Existing && !Existing->IsActorBeingDestroyed())
+	return CreateStroke(StrokeGUID, UserID, PlayerColor, HolderOf(Drawer), DrawerOf(Drawer));
+}
+
+AVornicNewStroke* AVornicDrawingManager::CreateStroke(const FGuid& Guid, int32 UserID, FColor Color, const FString& Holder, const FString& Drawer)
+{
+	// A key that already names a live stroke keeps that stroke, and who drew it, rather than
+	// leaving it unindexed.
+	if (AVornicNewStroke* Existing = GetStrokeByGUID(Guid); Existing && !Existing->IsActorBeingDestroyed())
 	{
 		return Existing;
 	}
-	return SpawnStroke(StrokeGUID, UserID, PlayerColor, Holder);
+	return SpawnStroke(Guid, UserID, Color, Holder, Drawer);
 }
 
 AVornicNewStroke* AVornicDrawingManager::CreateNewStrokeFromPoints(TArray<FVector> Points)

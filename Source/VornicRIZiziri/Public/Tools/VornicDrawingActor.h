@@ -134,6 +134,8 @@ private:
 	bool GetOwnerIdentity(int32& OutUserID, FColor& OutColor) const;
 	// A stroke of the owning player, counted against what its party holds.
 	AVornicNewStroke* CreateOwnersStroke(AVornicDrawingManager& Manager, const FGuid& Guid);
+	// Whether this tool's calls may add to or erase Stroke (on the authority).
+	bool MayChange(const AVornicNewStroke& Stroke) const;
 	// The id a user's strokes carry: the user's web-service id when signed in, else the player id.
 	static int32 StrokeUserIdOf(const AVornicController& Controller);
 

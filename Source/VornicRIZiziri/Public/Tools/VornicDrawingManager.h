@@ -26,14 +26,22 @@ public:
 	// Null when the user holds MaxStrokesPerUser strokes already (counted under the user's id).
 	UFUNCTION(BlueprintCallable)
 	AVornicNewStroke* CreateNewStroke(const FGuid& StrokeGUID, int32 UserID, FColor PlayerColor);
-	// The same, counted against Holder (HolderOf the drawing player) and the room's totals: null
-	// when the holder holds MaxStrokesPerUser already, or the room holds MaxStrokesPerRoom and no
-	// stroke of a holder that has left gives way.
-	AVornicNewStroke* CreateHeldStroke(const FGuid& StrokeGUID, int32 UserID, FColor PlayerColor, const FString& Holder);
+	// The same, drawn by Drawer (on the authority): counted against its holder (HolderOf) and the
+	// room's totals, and recorded as drawn by it (DrawerOf). Null when the holder holds
+	// MaxStrokesPerUser already, or the room holds MaxStrokesPerRoom and no stroke of a holder that
+	// has left gives way.
+	AVornicNewStroke* CreateHeldStroke(const FGuid& StrokeGUID, int32 UserID, FColor PlayerColor, const APlayerController& Drawer);
 	// What a player's strokes count against, which a new connection of the same party does not
 	// renew: its confirmed account, else its connection's address group, else the player itself
 	// (the host's own player, a transport that names no address).
 	static FString HolderOf(const APlayerController& Player);
+	// Who a player is to the strokes it draws: its confirmed account, else the player itself. The
+	// server knows both; an id the player's login options name is no part of it, nor is its address,
+	// which others share.
+	static FString DrawerOf(const APlayerController& Player);
+	// Whether Player drew Stroke as the server recorded it: only the drawer changes or erases a
+	// stroke of a room. False for strokes no player drew (saved drawings, a relay peer's).
+	static bool IsDrawnBy(const AVornicNewStroke& Stroke, const APlayerController& Player);
 	// What the strokes of a user known by its id alone count against (a standalone viewer's, a relay
 	// room's); empty for user -1, whose strokes count against nobody.
 	static FString HolderOfUser(int32 UserID);
@@ -77,7 +85,8 @@ protected:
 	virtual void Clients_DeleteStroke_Implementation(const FGuid& Guid);
 
 private:
-	AVornicNewStroke* SpawnStroke(const FGuid& Guid, int32 UserID, FColor Color, const FString& Holder);
+	AVornicNewStroke* CreateStroke(const FGuid& Guid, int32 UserID, FColor Color, const FString& Holder, const FString& Drawer);
+	AVornicNewStroke* SpawnStroke(const FGuid& Guid, int32 UserID, FColor Color, const FString& Holder, const FString& Drawer = FString());
 
 	// What one holder (or the room) holds, and whether it was told it holds its most of each; it is
 	// told again only after it went below.

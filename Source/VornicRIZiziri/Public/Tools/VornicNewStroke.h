@@ -98,4 +98,7 @@ public:
 	// holder (AVornicDrawingManager::HolderOf its player; empty: the stroke counts against nobody).
 	bool bCountedForUser = false;
 	FString Holder;
+	// Set on the authority: who drew the stroke (AVornicDrawingManager::DrawerOf its player; empty:
+	// no player of a room did), the one whose calls may change or erase it.
+	FString Drawer;
 };

@@ -294,12 +294,15 @@ namespace
 		}
 
 		// A client's drawing tool, spawned on the host for that player, with a pointing user; the
-		// host sees the client come from the address group Group when one is given.
-		AVornicDrawingActor* JoinWithTool(int32 Index, AToolTestCharacter*& OutUser, AVornicDrawingActor*& OutOnHost, const TCHAR* Group = nullptr)
+		// host sees the client come from the address group Group when one is given. PublicId is
+		// the web-service id the client's login options name.
+		AVornicDrawingActor* JoinWithTool(int32 Index, AToolTestCharacter*& OutUser, AVornicDrawingActor*& OutOnHost, const TCHAR* Group = nullptr,
+			const TCHAR* PublicId = nullptr)
 		{
 			// Ada is signed in to the web service; Bob is not.
+			PublicId = PublicId != nullptr ? PublicId : Index == Ada ? TEXT("41") : nullptr;
 			EXPECT_TRUE(Session->ConnectClient(Index, FString::Printf(TEXT("?Name=P%d?Color=%s%s"), Index, Index == Ada ? TEXT("FF0000") : TEXT("00FF00"),
-				Index == Ada ? TEXT("?PublicId=41") : TEXT(""))));
+				PublicId != nullptr ? *(FString(TEXT("?PublicId=")) + PublicId) : TEXT(""))));
 			if (Group != nullptr)
 			{
 				FromAddress(Index, Group);
@@ -620,4 +623,69 @@ TEST_F(DrawingRoomTest, TheRoomsStrokesAndSegmentsAreBoundedAndWhatAHolderWhoLef
 	{
 		EXPECT_EQ(HostManager->GetStrokeByGUID(Guid), nullptr);
 	}
+}
+
+TEST_F(DrawingRoomTest, AGuestNamingAnotherUsersIdCannotEraseOrChangeTheirStrokesWhichTheirOwnerAndAccountStillCan)
+{
+	// Cy comes from Ada's address and names her web-service id in his login options.
+	AToolTestCharacter* User = nullptr;
+	AVornicDrawingActor* OnHost = nullptr;
+	AVornicDrawingActor* AdaTool = JoinWithTool(Ada, User, OnHost, TEXT("198.51.100.2"));
+	AVornicDrawingActor* CyTool = JoinWithTool(Cy, User, OnHost, TEXT("198.51.100.2"), TEXT("41"));
+	ASSERT_TRUE(AdaTool && CyTool);
+	ASSERT_TRUE(Session->TickUntil([&] { return AdaTool->PreLoadedNewStroke != nullptr && CyTool->PreLoadedNewStroke != nullptr; }));
+	EXPECT_EQ(CyTool->GetLocalUserID(), 41);
+	AVornicDrawingManager* HostManager = AVornicDrawingManager::Get(Host);
+	const auto Draw = [&](AVornicDrawingActor* Tool, const FGuid& Key, int32 Segments)
+	{
+		for (int32 Index = 0; Index < Segments; ++Index)
+		{
+			Tool->Server_AddSegmentToStroke(Key, FVector(Index, 0, 0), FVector(Index + 1, 0, 0));
+		}
+		Session->TickFrames(3);
+		const AVornicNewStroke* Stroke = HostManager->GetStrokeByGUID(Key);
+		return Stroke != nullptr ? Stroke->GetSegments().Num() : -1;
+	};
+	const auto Erase = [&](AVornicDrawingActor* Tool, const FGuid& Key)
+	{
+		Tool->Server_DeleteNewStrokeSegment(Key);
+		Session->TickFrames(3);
+		return HostManager->GetStrokeByGUID(Key) == nullptr;
+	};
+
+	// Ada's stroke carries her id, and so does Cy's: his calls on hers change nothing.
+	const FGuid Hers = AdaTool->PreLoadedNewStroke->StrokeGUID;
+	ASSERT_EQ(Draw(AdaTool, Hers, 2), 2);
+	EXPECT_EQ(HostManager->GetStrokeByGUID(CyTool->PreLoadedNewStroke->StrokeGUID)->UserID, 41);
+	EXPECT_EQ(Draw(CyTool, Hers, 3), 2);
+	EXPECT_FALSE(Erase(CyTool, Hers));
+	// Nor does the host's tool: the host is one user among them.
+	AVornicDrawingActor* HostTool = Host->SpawnActor<AVornicDrawingActor>();
+	HostTool->SetOwner(HostPlayer);
+	EXPECT_EQ(Draw(HostTool, Hers, 1), 2);
+	EXPECT_FALSE(Erase(HostTool, Hers));
+	const FGuid HostsOwn = FGuid::NewGuid();
+	HostTool->Server_PreloadNewStroke(HostsOwn, 0, FColor::Blue);
+	EXPECT_EQ(Draw(HostTool, HostsOwn, 1), 1);
+	EXPECT_TRUE(Erase(HostTool, HostsOwn));
+	// Ada may, and so may Cy with strokes of his own.
+	EXPECT_EQ(Draw(CyTool, CyTool->PreLoadedNewStroke->StrokeGUID, 1), 1);
+	EXPECT_TRUE(Erase(CyTool, CyTool->PreLoadedNewStroke->StrokeGUID));
+	EXPECT_EQ(Draw(AdaTool, Hers, 1), 3);
+	EXPECT_TRUE(Erase(AdaTool, Hers));
+
+	// A stroke of Ada's confirmed account is the account's: another connection of that account
+	// may erase it, Cy with her id still may not.
+	ServerPlayer(Ada)->PlayerState->SetUniqueId(FUniqueNetIdRepl(TEXT("account-ada")));
+	const FGuid Accounts = FGuid::NewGuid();
+	AdaTool->Server_PreloadNewStroke(Accounts, 41, FColor::Red);
+	ASSERT_EQ(Draw(AdaTool, Accounts, 1), 1);
+	AVornicDrawingActor* BobTool = JoinWithTool(Bob, User, OnHost, TEXT("203.0.113.7"));
+	ASSERT_NE(BobTool, nullptr);
+	EXPECT_EQ(Draw(BobTool, Accounts, 1), 1);
+	EXPECT_FALSE(Erase(BobTool, Accounts));
+	ServerPlayer(Bob)->PlayerState->SetUniqueId(FUniqueNetIdRepl(TEXT("account-ada")));
+	EXPECT_FALSE(Erase(CyTool, Accounts));
+	EXPECT_EQ(Draw(BobTool, Accounts, 1), 2);
+	EXPECT_TRUE(Erase(BobTool, Accounts));
 }
