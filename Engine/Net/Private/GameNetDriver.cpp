@@ -2705,7 +2705,9 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 		}
 		if (!CS.bLinkOpen)
 		{
-			// Its peer went with its Hello: nothing is started for it, and it closes this tick.
+			// Its peer went with its Hello: nothing is started for it, and it closes this tick, its
+			// messages after the Hello unread (a Join there would log in without a place).
+			CS.bClosing = true;
 			return;
 		}
 		// The door answers the check while the connection is there (it leaves the door when it closes,
