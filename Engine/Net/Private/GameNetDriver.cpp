@@ -2795,7 +2795,7 @@ void FDriverAccess::StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connec
 	FJoiningAccount Account;
 	if (!ReadJoiningAccount(Reader, Account))
 	{
-		UE_LOG(LogNetTraffic, Warning, TEXT("A client's Join could not be read; closing its connection"));
+		Driver->DriverState->Door.SayRefusal(ELogVerbosity::Warning, TEXT("A client's Join could not be read; closing its connection"));
 		Connection->Close();
 		return;
 	}
@@ -2870,7 +2870,8 @@ void FDriverAccess::FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Conne
 		{
 			Error = TEXT("Login failed");
 		}
-		UE_LOG(LogNetTraffic, Log, TEXT("Login refused a client: %s"), *Error);
+		// Said as the door says a refused Hello: a line an interval, counting the others.
+		Driver->DriverState->Door.SayRefusal(ELogVerbosity::Log, TEXT("Login refused a client: ") + Error);
 		SendFailure(Connection, ENetworkFailure::FailureReceived, Error);
 		Connection->Close();
 		return;

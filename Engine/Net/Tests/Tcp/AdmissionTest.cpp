@@ -59,6 +59,7 @@ namespace
 		{
 			ANetTestAccountGameMode::Claims.Reset();
 			ANetTestAccountGameMode::bHoldCancelled = false;
+			ANetTestAccountGameMode::bOnlyConfirmed = false;
 			UNetTestSignedInGameInstance::BusyRetries.Reset();
 			UNetTestSignedInGameInstance::Id.Empty();
 			UNetTestSignedInGameInstance::Token.Empty();
@@ -82,6 +83,7 @@ namespace
 			SetSettings.Reset();
 			ANetTestAccountGameMode::Claims.Reset();
 			ANetTestAccountGameMode::bHoldCancelled = false;
+			ANetTestAccountGameMode::bOnlyConfirmed = false;
 			UNetTestSignedInGameInstance::BusyRetries.Reset();
 			UNetTestSignedInGameInstance::Id.Empty();
 			UNetTestSignedInGameInstance::Token.Empty();
@@ -543,4 +545,27 @@ TEST_F(NetAdmissionTest, APeerThatGoesWithItsHelloAndJoinLogsInNobodyAndStartsNo
 	EXPECT_EQ(Lines.Count(TEXT("Join succeeded")), 0) << TCHAR_TO_UTF8(*FString::Join(Lines.Lines, TEXT("\n")));
 	EXPECT_EQ(Claims().Num(), 0);
 	EXPECT_FALSE(Guest.IsClosed());
+}
+
+TEST_F(NetAdmissionTest, JoinsRefusedAtTheDoorAreSaidALineAnIntervalWithTheirCount)
+{
+	Start({});
+	ANetTestAccountGameMode::bOnlyConfirmed = true;
+	FNetTrafficLines Lines;
+	// Guests welcomed at once whose Joins are refused: one names no account on a server that admits
+	// only confirmed ones, the next cannot be read.
+	constexpr int32 Flood = 20;
+	for (int32 Index = 0; Index < Flood; ++Index)
+	{
+		FRawPeer& Peer = Say("127.0.3.1");
+		Peer.QueueFrame(Index % 2 == 0 ? JoinMessage() : KindMessage(EWire::Join));
+		ASSERT_TRUE(Pump([&] { return Peer.IsClosed(); }));
+	}
+	ASSERT_TRUE(Pump([&] { return Driver->ClientConnections.Num() == 0; }));
+	EXPECT_EQ(Lines.Count(TEXT("Login refused a client")) + Lines.Count(TEXT("Join could not be read")), 1)
+		<< TCHAR_TO_UTF8(*FString::Join(Lines.Lines, TEXT("\n")));
+	FPlatformTime::AdvanceManualClock(1.0);
+	Session->TickFrames(1, 0.001f);
+	EXPECT_EQ(Lines.Count(FString::Printf(TEXT("%d more connections were refused at the door"), Flood - 1)), 1)
+		<< TCHAR_TO_UTF8(*FString::Join(Lines.Lines, TEXT("\n")));
 }
