@@ -1,11 +1,13 @@
 // A TCP dedicated server of the viewer that admits only players whose account the web service (its
 // stand-in, answering in 20 ms) confirms, beside a flood of Hellos that name accounts and close at
-// once: 620 a second from one address (arg 0), 1,000 a second from fresh addresses (arg 1). Five
+// once: 620 a second from one address (arg 0), 1,000 a second from fresh addresses (arg 1); or of
+// guests whose Joins name none, each staying until the server refuses it (arg 2, 1,000 a second from
+// fresh addresses). Five
 // signed-in players come, one every three seconds from addresses of their own, and join as a viewer
 // does (BenchJoiners::FRawViewerJoiner): "confirmed_joined_share", those joined within 5 s of their
 // arrival; "slowest_join_s", the longest any of them took; "server_log_mb_per_min", what the server
 // wrote to its log (each line as its log file writes it) over the flood. Each run fails unless the
-// flood opened its connections at its rate and every player came.
+// flood opened its connections at its rate (and its Joins were refused) and every player came.
 #include "Admission/RawViewerJoiner.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
@@ -50,12 +52,16 @@ namespace
 		return "127." + std::to_string(50 + Serial / 62500) + "." + std::to_string(Serial / 250 % 250) + "." + std::to_string(Serial % 250 + 1);
 	}
 
-	// Hellos naming accounts whose connections close as soon as the Hello is out.
+	// Hellos naming accounts whose connections close as soon as the Hello is out; or (bJoins) Hellos
+	// and Joins that name none, whose connections stay until the server closes them.
 	struct FHelloFlood
 	{
 		int Port = 0;
 		bool bRotating = false;
+		bool bJoins = false;
 		int32 Opened = 0;
+		// Connections the server closed (bJoins: refused) before they went.
+		int32 Closed = 0;
 		std::deque<std::unique_ptr<NetRawPeer::FRawPeer>> Sending;
 
 		void Pump(double Seconds, double Rate)
@@ -65,15 +71,20 @@ namespace
 				const int32 Serial = Opened++;
 				auto Peer = std::make_unique<NetRawPeer::FRawPeer>();
 				Peer->Connect(Port, bRotating ? FloodAddress(Serial).c_str() : "127.0.0.77");
-				const FString Id = FString::Printf(TEXT("flood-%d"), Serial);
-				Peer->QueueFrame(NetRawPeer::ShowingHelloMessage({TEXT("Name=Flood")}, FString(), Id, TEXT("tok-") + Id));
+				const FString Id = bJoins ? FString() : FString::Printf(TEXT("flood-%d"), Serial);
+				Peer->QueueFrame(NetRawPeer::ShowingHelloMessage({TEXT("Name=Flood")}, FString(), Id, Id.IsEmpty() ? FString() : TEXT("tok-") + Id));
+				if (bJoins)
+				{
+					Peer->QueueFrame(NetRawPeer::JoinMessage());
+				}
 				Sending.push_back(std::move(Peer));
 			}
 			for (std::unique_ptr<NetRawPeer::FRawPeer>& Peer : Sending)
 			{
 				Peer->Pump();
-				if (Peer->Unsent() == 0 || Peer->IsClosed())
+				if ((!bJoins && Peer->Unsent() == 0) || Peer->IsClosed())
 				{
+					Closed += Peer->IsClosed() ? 1 : 0;
 					Peer.reset();
 				}
 			}
@@ -87,9 +98,10 @@ namespace
 	void BM_ConfirmedJoinBesideAbandonedChecks(benchmark::State& State)
 	{
 		BenchFolders::UsePrivateFolders();
-		const bool bRotating = State.range(0) == 1;
+		const bool bRotating = State.range(0) >= 1;
+		const bool bJoins = State.range(0) == 2;
 		const double Rate = bRotating ? 1000.0 : 620.0;
-		State.SetLabel(bRotating ? "1000/s from fresh addresses" : "620/s from one address");
+		State.SetLabel(bJoins ? "1000/s Joins naming no account from fresh addresses" : bRotating ? "1000/s from fresh addresses" : "620/s from one address");
 		constexpr int32 Players = 5;
 		constexpr double FirstArrival = 2.0;
 		constexpr double Spacing = 3.0;
@@ -131,6 +143,7 @@ namespace
 			FHelloFlood Flood;
 			Flood.Port = Driver->GetListenPort();
 			Flood.bRotating = bRotating;
+			Flood.bJoins = bJoins;
 			std::vector<BenchJoiners::FRawViewerJoiner> Joiners(static_cast<size_t>(Players));
 			for (int32 Index = 0; Index < Players; ++Index)
 			{
@@ -171,6 +184,7 @@ namespace
 				Session.Tick(0.001f);
 			}
 			Flooded = Flood.Opened;
+			const bool bRefused = !bJoins || Flood.Closed >= int32(0.9 * Flood.Opened);
 			int32 Joined = 0;
 			Slowest = 0.0;
 			for (const BenchJoiners::FRawViewerJoiner& Joiner : Joiners)
@@ -182,7 +196,7 @@ namespace
 			JoinedShare = double(Joined) / double(Players);
 			LogMbPerMinute = double(Log.Bytes) / (1024.0 * 1024.0) / Seconds * 60.0;
 			FPlatformTime::EnableManualClock();
-			if (Arrived != Players || Flooded < int32(0.9 * Seconds * Rate))
+			if (Arrived != Players || Flooded < int32(0.9 * Seconds * Rate) || !bRefused)
 			{
 				FVornicRestAPI::Get().SetServerHostURL(FString());
 				State.SkipWithError("The players or the flood did not run to their end");
@@ -197,4 +211,4 @@ namespace
 	}
 }
 
-BENCHMARK(BM_ConfirmedJoinBesideAbandonedChecks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ConfirmedJoinBesideAbandonedChecks)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);

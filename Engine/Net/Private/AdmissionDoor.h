@@ -151,7 +151,7 @@ namespace UE::Net::Private
 
 		// What the door says of connections, each kind a line an interval with the count of those
 		// held back: one that came; one that went (a player's always said); one turned away as busy
-		// (Why: for what); a Hello refused (Line: why).
+		// (Why: for what); a Hello or a Join refused (Line: why).
 		void SayArrival(const FString& Remote);
 		void SayDeparture(const FString& Remote, const FString& Reason, bool bPlayer);
 		void SayTurnedAway(const FString& Remote, const FString& Why);

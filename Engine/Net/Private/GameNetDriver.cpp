@@ -2721,7 +2721,9 @@ void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState&
 		}
 		if (!CS.bLinkOpen)
 		{
-			// Its peer went with its Hello: nothing is started for it, and it closes this tick.
+			// Its peer went with its Hello: nothing is started for it, and it closes this tick, its
+			// messages after the Hello unread (a Join there would log in without a place).
+			CS.bClosing = true;
 			return;
 		}
 		// The door answers the check while the connection is there (it leaves the door when it closes,
@@ -2809,7 +2811,7 @@ void FDriverAccess::StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connec
 	FJoiningAccount Account;
 	if (!ReadJoiningAccount(Reader, Account))
 	{
-		UE_LOG(LogNetTraffic, Warning, TEXT("A client's Join could not be read; closing its connection"));
+		Driver->DriverState->Door.SayRefusal(ELogVerbosity::Warning, TEXT("A client's Join could not be read; closing its connection"));
 		Connection->Close();
 		return;
 	}
@@ -2884,7 +2886,8 @@ void FDriverAccess::FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Conne
 		{
 			Error = TEXT("Login failed");
 		}
-		UE_LOG(LogNetTraffic, Log, TEXT("Login refused a client: %s"), *Error);
+		// Said as the door says a refused Hello: a line an interval, counting the others.
+		Driver->DriverState->Door.SayRefusal(ELogVerbosity::Log, TEXT("Login refused a client: ") + Error);
 		SendFailure(Connection, ENetworkFailure::FailureReceived, Error);
 		Connection->Close();
 		return;

@@ -59,6 +59,7 @@ namespace
 		{
 			ANetTestAccountGameMode::Claims.Reset();
 			ANetTestAccountGameMode::bHoldCancelled = false;
+			ANetTestAccountGameMode::bOnlyConfirmed = false;
 			UNetTestSignedInGameInstance::BusyRetries.Reset();
 			UNetTestSignedInGameInstance::Id.Empty();
 			UNetTestSignedInGameInstance::Token.Empty();
@@ -82,6 +83,7 @@ namespace
 			SetSettings.Reset();
 			ANetTestAccountGameMode::Claims.Reset();
 			ANetTestAccountGameMode::bHoldCancelled = false;
+			ANetTestAccountGameMode::bOnlyConfirmed = false;
 			UNetTestSignedInGameInstance::BusyRetries.Reset();
 			UNetTestSignedInGameInstance::Id.Empty();
 			UNetTestSignedInGameInstance::Token.Empty();
@@ -509,4 +511,61 @@ TEST_F(NetAdmissionTest, ConnectionsThatComeAndGoBeforeTheyJoinAreSaidALineAnInt
 	EXPECT_EQ(Lines.Count(FString::Printf(TEXT("%d more connections came"), Flood - 1)), 1);
 	EXPECT_EQ(Lines.Count(FString::Printf(TEXT("%d more connections went before they joined"), Flood - 1)), 1);
 	EXPECT_LE(Lines.Lines.Num(), 4) << TCHAR_TO_UTF8(*FString::Join(Lines.Lines, TEXT("\n")));
+}
+
+TEST_F(NetAdmissionTest, APeerThatGoesWithItsHelloAndJoinLogsInNobodyAndStartsNoCheck)
+{
+	Start({{TEXT("MaxConnections"), TEXT("1")}});
+	FRawPeer& Guest = Welcomed("127.0.2.1");
+	FNetTrafficLines Lines;
+	// Each peer's Hello and Join reach the server with its close, before it has read any of them.
+	const FString Named[] = {FString(), TEXT("u-gone")};
+	for (const FString& Id : Named)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Id));
+		// Its leaving is said in a line of its own.
+		FPlatformTime::AdvanceManualClock(1.0);
+		Peers.push_back(std::make_unique<FRawPeer>());
+		FRawPeer& Gone = *Peers.back();
+		const int32 Said = Lines.Count(TEXT("Closing the connection of 127.0.2.2"));
+		ASSERT_TRUE(Gone.Connect(Driver->GetListenPort(), "127.0.2.2"));
+		Gone.QueueFrame(ShowingHelloMessage({TEXT("Name=Gone")}, FString()));
+		Gone.QueueFrame(Id.IsEmpty() ? JoinMessage() : JoinNaming(Id));
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+		while (Gone.Unsent() > 0 && std::chrono::steady_clock::now() < Deadline)
+		{
+			Gone.Pump();
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		}
+		ASSERT_EQ(Gone.Unsent(), 0u);
+		Gone.Close();
+		ASSERT_TRUE(Pump([&] { return Lines.Count(TEXT("Closing the connection of 127.0.2.2")) > Said && Driver->ClientConnections.Num() == 1; }));
+	}
+	// Neither took a place nor logged in, and the guest keeps the one place.
+	EXPECT_EQ(Lines.Count(TEXT("Join succeeded")), 0) << TCHAR_TO_UTF8(*FString::Join(Lines.Lines, TEXT("\n")));
+	EXPECT_EQ(Claims().Num(), 0);
+	EXPECT_FALSE(Guest.IsClosed());
+}
+
+TEST_F(NetAdmissionTest, JoinsRefusedAtTheDoorAreSaidALineAnIntervalWithTheirCount)
+{
+	Start({});
+	ANetTestAccountGameMode::bOnlyConfirmed = true;
+	FNetTrafficLines Lines;
+	// Guests welcomed at once whose Joins are refused: one names no account on a server that admits
+	// only confirmed ones, the next cannot be read.
+	constexpr int32 Flood = 20;
+	for (int32 Index = 0; Index < Flood; ++Index)
+	{
+		FRawPeer& Peer = Say("127.0.3.1");
+		Peer.QueueFrame(Index % 2 == 0 ? JoinMessage() : KindMessage(EWire::Join));
+		ASSERT_TRUE(Pump([&] { return Peer.IsClosed(); }));
+	}
+	ASSERT_TRUE(Pump([&] { return Driver->ClientConnections.Num() == 0; }));
+	EXPECT_EQ(Lines.Count(TEXT("Login refused a client")) + Lines.Count(TEXT("Join could not be read")), 1)
+		<< TCHAR_TO_UTF8(*FString::Join(Lines.Lines, TEXT("\n")));
+	FPlatformTime::AdvanceManualClock(1.0);
+	Session->TickFrames(1, 0.001f);
+	EXPECT_EQ(Lines.Count(FString::Printf(TEXT("%d more connections were refused at the door"), Flood - 1)), 1)
+		<< TCHAR_TO_UTF8(*FString::Join(Lines.Lines, TEXT("\n")));
 }
