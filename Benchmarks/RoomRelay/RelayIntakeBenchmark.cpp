@@ -149,13 +149,10 @@ namespace
 		int Number;
 	};
 
-	// What a frame costs its sender at the member once read: what its model holds, where that is more
-	// than its length.
+	// What a frame costs its sender at the member once read and made whole.
 	double CostOf(const std::string& Frame)
 	{
-		VornicCollab::FRelayFrameBytes Held;
-		VornicCollab::FromRelayText(UTF8_TO_TCHAR(Frame.c_str()), nullptr, &Held);
-		return FMath::Max(double(Frame.size()), double(Held.Whole));
+		return FVornicRelayIntake::PriceOf(UTF8_TO_TCHAR(Frame.c_str()));
 	}
 
 	// Each loud guest spends its budget as fast as the member's count allows (a little under it, so that

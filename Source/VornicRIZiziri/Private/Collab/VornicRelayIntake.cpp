@@ -21,8 +21,6 @@
 #include <deque>
 #include <iterator>
 
-#include <time.h>
-
 namespace
 {
 	using FSteadyClock = std::chrono::steady_clock;
@@ -42,14 +40,6 @@ namespace
 	{
 		static const int32 Most = FMath::Clamp(FPlatformMisc::NumberOfCoresIncludingHyperthreads() / 2, 1, 4);
 		return WholeBytes >= LongModelBytes ? Most : 1;
-	}
-
-	// The processor time the calling thread has spent: what a frame's reading, making or freeing
-	// costs this machine, whatever else the clock saw meanwhile.
-	double ThreadSeconds()
-	{
-		timespec Spent{};
-		return clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Spent) == 0 ? double(Spent.tv_sec) + double(Spent.tv_nsec) * 1e-9 : 0.0;
 	}
 
 	// The sender a frame's opening names, read from at most its first MaxStampChars characters: the
@@ -108,7 +98,6 @@ FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 	constexpr int64 MaxBytes = 1ll << 44;
 	static const TLimitSetting<double> BytesPerSecond(Section, TEXT("SenderBytesPerSecond"), FVornicRelayIntake::SenderBytesPerSecond, 1.0, 1e12);
 	static const TLimitSetting<double> BurstBytes(Section, TEXT("SenderBurstBytes"), FVornicRelayIntake::SenderBurstBytes, 1.0, 1e15);
-	static const TLimitSetting<double> WorkSecondBytes(Section, TEXT("SenderBytesPerWorkSecond"), FVornicRelayIntake::SenderBytesPerWorkSecond, 0.0, 1e15);
 	static const TLimitSetting<int64> WaitingBytes(Section, TEXT("MaxWaitingBytes"), FVornicRelayIntake::MaxWaitingBytes, 1, MaxBytes);
 	static const TLimitSetting<int64> SmallChars(Section, TEXT("SmallFrameChars"), FVornicRelayIntake::SmallFrameChars, 1, MaxChars);
 	static const TLimitSetting<int64> ReserveBytes(Section, TEXT("SmallFrameReserveBytes"), FVornicRelayIntake::SmallFrameReserveBytes, 1, MaxBytes);
@@ -118,7 +107,6 @@ FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 	FLimits Limits;
 	Limits.SenderBytesPerSecond = BytesPerSecond.Get();
 	Limits.SenderBurstBytes = BurstBytes.Get();
-	Limits.SenderBytesPerWorkSecond = WorkSecondBytes.Get();
 	Limits.MaxWaitingBytes = WaitingBytes.Get();
 	Limits.SmallFrameChars = SmallChars.Get();
 	Limits.SmallFrameReserveBytes = ReserveBytes.Get();
@@ -143,9 +131,6 @@ struct FVornicRelayIntake::FState
 		// What its sender still has to pay before it is handed over: all of its cost, where it was taken
 		// before the owner listed its sender; what a new connection's budget could not pay yet.
 		double Due = 0.0;
-		// What its bytes cost (its length, or once read what its model holds if that is more), the time
-		// this machine's threads spent on it so far, and what that time cost beyond its bytes.
-		FVornicRelayIntake::FWork Spent;
 		// The heap bytes it is counted at in what waits: the most it may hold once read, until it is
 		// read; then what it holds as read (its text and its compact form).
 		int64 Bytes = 0;
@@ -189,15 +174,6 @@ struct FVornicRelayIntake::FState
 		double TakenAt = 0.0;
 	};
 
-	// A frame handed over or shed once read, to be freed by the freeing thread; the time that takes
-	// is its sender's (0: nobody's).
-	struct FLetGo
-	{
-		FVornicRelayFrame Frame;
-		int64 Key = 0;
-		FVornicRelayIntake::FWork Spent;
-	};
-
 	// One way: taken and not yet read, being read, read and not yet handed over; read by a thread
 	// of its own.
 	struct FWay
@@ -213,7 +189,7 @@ struct FVornicRelayIntake::FState
 		// The read frame this way's thread makes whole now (0: none); it is not handed over meanwhile.
 		uint64 MakingSeq = 0;
 		// This way's frames handed over or shed once read, for the freeing thread.
-		TArray<FLetGo> Released;
+		TArray<FVornicRelayFrame> Released;
 		FEvent* Wake = FPlatformProcess::GetSynchEventFromPool(false);
 		TUniquePtr<FReader> Runnable;
 		FRunnableThread* Thread = nullptr;
@@ -319,20 +295,6 @@ struct FVornicRelayIntake::FState
 			}
 		}
 		return Paid;
-	}
-
-	// A frame costs its sender the more of what its bytes cost and what the time this machine's
-	// threads spent on it past a frame's own (FrameWorkSeconds) costs: Seconds more of them, and the
-	// sender owes what that time now costs beyond its bytes and what it owed for it before.
-	void OweWork(int64 Key, FVornicRelayIntake::FWork& Work, double Seconds, double Now)
-	{
-		Work.Seconds += FMath::Max(0.0, Seconds);
-		const double Beyond = FMath::Max(0.0, (Work.Seconds - FrameWorkSeconds) * Limits.SenderBytesPerWorkSecond - Work.Bytes) - Work.Owed;
-		if (Key != 0 && Beyond > 0.0)
-		{
-			Shares.Owe(Key, Beyond, Now);
-			Work.Owed += Beyond;
-		}
 	}
 
 	void Count(int32 Way, int64 Key, int64 Bytes)
@@ -524,7 +486,7 @@ struct FVornicRelayIntake::FState
 		}
 		W.ReleasingBytes += Entry.Held;
 		W.ReleasedBytes += Entry.Held;
-		W.Released.Add({MoveTemp(Entry.Frame), Entry.From == -1 ? 0 : Entry.Key, Entry.Spent});
+		W.Released.Add(MoveTemp(Entry.Frame));
 	}
 
 	// What the frames read ahead of the way's hand-over hold: the host's way and the small frames' on
@@ -919,7 +881,7 @@ void FVornicRelayIntake::LetGo(TArray<TSharedRef<FJsonObject>>&& Messages)
 		FScopeLock Guard(&State->Lock);
 		for (TSharedRef<FJsonObject>& Message : Messages)
 		{
-			State->Ways[SmallWay].Released.Emplace_GetRef().Frame.Message = MoveTemp(Message);
+			State->Ways[SmallWay].Released.Emplace_GetRef().Message = MoveTemp(Message);
 		}
 		// A shared reference is copied, not moved: the caller's go here, under the lock, before the
 		// freeing thread can take its own, so that the last is never the caller's.
@@ -941,7 +903,7 @@ void FVornicRelayIntake::Reset()
 		{
 			for (FState::FEntry& Entry : *Queue)
 			{
-				Way.Released.Add({MoveTemp(Entry.Frame), 0, {}});
+				Way.Released.Add(MoveTemp(Entry.Frame));
 			}
 			Queue->clear();
 		}
@@ -1008,6 +970,24 @@ bool FVornicRelayIntake::PaysLength(int32 From, int64 Chars)
 	FState& S = *State;
 	FScopeLock Guard(&S.Lock);
 	return !S.Senders.Accounts.Contains(From) || S.Shares.PaysAt(S.KeyOf(From), double(Chars), FPlatformTime::Seconds()) >= 0.0;
+}
+
+double FVornicRelayIntake::PriceOf(int64 Chars, const VornicCollab::FRelayFrameBytes& Held, bool bMadeWhole)
+{
+	return double(FMath::Max3(FMath::Max(Chars, int64(MinFrameCost)), Held.Steps, bMadeWhole ? Held.Whole : Held.Compact));
+}
+
+double FVornicRelayIntake::PriceOf(const FString& Text)
+{
+	VornicCollab::FRelayFrameBytes Held;
+	VornicCollab::FromRelayText(Text, nullptr, &Held);
+	return PriceOf(Text.Len(), Held, true);
+}
+
+double FVornicRelayIntake::BudgetOf(int32 PeerId) const
+{
+	FScopeLock Guard(&State->Lock);
+	return State->Shares.LevelOf(State->KeyOf(PeerId), FPlatformTime::Seconds());
 }
 
 bool FVornicRelayIntake::StampOf(const TCHAR* Text, SIZE_T Len, int32& OutFrom)
@@ -1243,7 +1223,7 @@ void FVornicRelayIntake::FreeFrames()
 	bool bLongFreed = false;
 	while (true)
 	{
-		TArray<FState::FLetGo> Frames[NumWays];
+		TArray<FVornicRelayFrame> Frames[NumWays];
 		int64 Bytes[NumWays] = {};
 		bool bAny = false;
 		{
@@ -1274,29 +1254,13 @@ void FVornicRelayIntake::FreeFrames()
 			S.FreeWake->Wait();
 			continue;
 		}
-		// Each frame's freeing is its sender's time.
-		TArray<FState::FLetGo> Spent;
-		for (TArray<FState::FLetGo>& Released : Frames)
+		// Freed here, outside the lock.
+		for (TArray<FVornicRelayFrame>& Released : Frames)
 		{
-			for (FState::FLetGo& Frame : Released)
-			{
-				const double Start = ThreadSeconds();
-				Frame.Frame = FVornicRelayFrame();
-				if (Frame.Key != 0)
-				{
-					Frame.Spent.Seconds += ThreadSeconds() - Start;
-					Spent.Add(MoveTemp(Frame));
-				}
-			}
 			Released.Reset();
 		}
 		{
 			FScopeLock Guard(&S.Lock);
-			const double Now = FPlatformTime::Seconds();
-			for (FState::FLetGo& Freed : Spent)
-			{
-				S.OweWork(Freed.Key, Freed.Spent, 0.0, Now);
-			}
 			for (int32 Way = 0; Way < NumWays; ++Way)
 			{
 				S.Ways[Way].ReleasingBytes -= Bytes[Way];
@@ -1383,11 +1347,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		}
 		if (Unkept.IsValid())
 		{
-			// What this thread and those that helped it spent.
-			const double MakeStart = ThreadSeconds();
-			double OthersSeconds = 0.0;
-			VornicCollab::MakeWhole(*Unkept, UnkeptMakers, &OthersSeconds);
-			const double MadeIn = ThreadSeconds() - MakeStart + OthersSeconds;
+			VornicCollab::MakeWhole(*Unkept, UnkeptMakers);
 			bool bPostMade = false;
 			{
 				FScopeLock Guard(&S.Lock);
@@ -1397,7 +1357,6 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				if (It != W.Read.end())
 				{
 					It->bCompact = false;
-					S.OweWork(It->From == -1 ? 0 : It->Key, It->Spent, MadeIn, FPlatformTime::Seconds());
 				}
 				if (S.bHandOverWaits)
 				{
@@ -1426,7 +1385,6 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		bool bMake = false;
 		if (!Next.Work)
 		{
-			const double ReadStart = ThreadSeconds();
 			VornicCollab::FRelayFrameBytes Held;
 			Next.Frame.Message = VornicCollab::FromRelayText(Next.Frame.Text, &Next.Frame.bNamedTwice, &Held);
 			const int64 TextBytes = int64(Next.Frame.Text.GetAllocatedSize());
@@ -1437,7 +1395,6 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			Next.bKept = Next.bCompact && KeptUnread(*Next.Frame.Message);
 			Next.bUnread = Next.bCompact && ReadsFields && !ReadsFields(*Next.Frame.Message);
 			Next.bStandsAlone = bRead && StandsAlone && StandsAlone(*Next.Frame.Message);
-			const double ReadIn = ThreadSeconds() - ReadStart;
 			const double Now = FPlatformTime::Seconds();
 			FScopeLock Guard(&S.Lock);
 			FState::FReading& Reading = W.Reading;
@@ -1461,13 +1418,13 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				Reading.bShed = true;
 				S.Uncount(WayIndex, Reading.Key, Reading.Bytes);
 			}
-			// What its model holds beyond its length (made whole, unless its owner reads nothing of it)
-			// is paid now, as it would have been had the sender's frames taken after it not paid their
-			// lengths yet; a sender whose budget cannot pay it loses the frame before it is made, and
-			// what it took is not given back. A frame taken before its sender was listed, or that its
-			// sender pays only once it has earned it, pays all of it when it is handed over.
-			const double Beyond = bRead && Next.From != -1 ? double(FMath::Max<int64>(0, (Next.bUnread ? Held.Compact : Held.Whole) - Next.Chars)) : 0.0;
-			double PaidBeyond = 0.0;
+			// What its price is beyond its length (the steps of its reading, what its model holds made
+			// whole unless its owner reads nothing of it) is paid now, as it would have been had the
+			// sender's frames taken after it not paid their lengths yet; a sender whose budget cannot pay
+			// it loses the frame before it is made, and what it took is not given back. A frame taken
+			// before its sender was listed, or that its sender pays only once it has earned it, pays all
+			// of it when it is handed over.
+			const double Beyond = bRead && Next.From != -1 ? PriceOf(Next.Chars, Held, !Next.bUnread) - double(Next.Chars) : 0.0;
 			if (bLive && !Reading.bShed && Beyond > 0.0)
 			{
 				bool bDue = Next.Due > 0.0;
@@ -1489,7 +1446,6 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				}
 				else
 				{
-					PaidBeyond = Beyond;
 					Next.Due += bDue ? Beyond : 0.0;
 				}
 			}
@@ -1514,27 +1470,11 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 					bMake = true;
 				}
 			}
-			if (bLive && Next.From != -1)
-			{
-				// Its reading is its sender's time, whatever came of the frame.
-				// A frame dropped before it was made paid its length alone.
-				Next.Spent.Bytes = double(Next.Chars) + PaidBeyond;
-				S.OweWork(Reading.Key, Next.Spent, ReadIn, Now);
-			}
 		}
 		if (bMake)
 		{
-			const int32 Makers = MakersFor(Next.WholeBytes);
-			const double MakeStart = ThreadSeconds();
-			double OthersSeconds = 0.0;
-			VornicCollab::MakeWhole(*Next.Frame.Message, Makers, &OthersSeconds);
+			VornicCollab::MakeWhole(*Next.Frame.Message, MakersFor(Next.WholeBytes));
 			Next.bCompact = false;
-			if (Next.From != -1)
-			{
-				const double MadeIn = ThreadSeconds() - MakeStart + OthersSeconds;
-				FScopeLock Guard(&S.Lock);
-				S.OweWork(W.Reading.Key, Next.Spent, MadeIn, FPlatformTime::Seconds());
-			}
 		}
 		bool bPostRead = false;
 		bool bFree = false;
@@ -1558,7 +1498,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			{
 				// Shed while it was read, or of a connection reset meanwhile: the freeing thread lets it
 				// go, its time its sender's; what was read behind it may go now.
-				W.Released.Add({MoveTemp(Next.Frame), Next.From == -1 ? 0 : Next.Key, Next.Spent});
+				W.Released.Add(MoveTemp(Next.Frame));
 				bFree = true;
 				bPostRead = !S.bPaused && !S.bHandOverPosted && std::any_of(std::begin(S.Ways), std::end(S.Ways), [](const FState::FWay& Way) { return !Way.Read.empty(); });
 				S.bHandOverPosted = S.bHandOverPosted || bPostRead;

@@ -251,17 +251,16 @@ namespace
 
 		bool IsMade() const { return bMade.load(std::memory_order_acquire); }
 
-		// Made now, by up to Workers threads together where it is long; OutOthersSeconds gains what
-		// the threads other than the calling one spent on it.
-		void MakeWith(int32 Workers, double* OutOthersSeconds) const { Make(Workers, OutOthersSeconds); }
+		// Made now, by up to Workers threads together where it is long.
+		void MakeWith(int32 Workers) const { Make(Workers); }
 
 	protected:
 		FString GetType() const override { return Type == EJson::Array ? TEXT("Array") : TEXT("Object"); }
 
 	private:
-		void Make(int32 Workers = 1, double* OutOthersSeconds = nullptr) const
+		void Make(int32 Workers = 1) const
 		{
-			std::call_once(Made, [this, Workers, OutOthersSeconds] {
+			std::call_once(Made, [this, Workers] {
 				if (bState)
 				{
 					const FJsonCompactDocument& Kept = *Frame;
@@ -271,7 +270,7 @@ namespace
 				}
 				else
 				{
-					const TSharedPtr<FJsonValue> Whole = Frame->MakeValue(Place, Workers, OutOthersSeconds);
+					const TSharedPtr<FJsonValue> Whole = Frame->MakeValue(Place, Workers);
 					TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
 					const TSharedPtr<FJsonObject>* Made = nullptr;
 					if (Whole->TryGetArray(Array))
@@ -339,11 +338,12 @@ namespace VornicCollab
 			constexpr int64 WaitingBlock = int64(sizeof(SharedPointerInternals::TIntrusiveReferenceController<FFrameFieldValue>)) + 16;
 			OutBytes->Whole = Model + NumWaiting * WaitingBlock;
 			OutBytes->Compact = NumWaiting == 0 ? Model : Model - WaitingModel + NumWaiting * WaitingBlock + int64(Frame->GetAllocatedSize());
+			OutBytes->Steps = Frame->StepsOfReading();
 		}
 		return Read;
 	}
 
-	void MakeWhole(const FJsonObject& Frame, int32 Workers, double* OutOthersSeconds)
+	void MakeWhole(const FJsonObject& Frame, int32 Workers)
 	{
 		for (const TPair<FString, TSharedPtr<FJsonValue>>& Field : Frame.Values)
 		{
@@ -353,7 +353,7 @@ namespace VornicCollab
 					? dynamic_cast<const FFrameFieldValue*>(Field.Value.Get())
 					: nullptr)
 			{
-				Waiting->MakeWith(Workers, OutOthersSeconds);
+				Waiting->MakeWith(Workers);
 			}
 			else if (Field.Value.IsValid() && !Field.Value->TryGetArray(Array))
 			{

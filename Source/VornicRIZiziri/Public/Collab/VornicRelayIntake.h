@@ -8,13 +8,13 @@
 // past its budget is dropped by its length before its text is made or scanned (RefusesUnread); a
 // frame of a sender the owner has not listed yet is paid for when it is handed over; the relay's own
 // frames cost nothing. A sender pays for what its frames cost this machine, not for their
-// characters: once a frame is read, what its model holds beyond its length (the bytes of its model
-// once made, of its compact form where it is never made), so that a frame holding 48 bytes a
-// character spends the budget 48 times as fast as one holding one; a frame the budget cannot pay
-// then is dropped before it is made. Where the time its reading, making and freeing take (the
-// processor time of this machine's threads) costs more than its bytes, the sender owes the rest,
-// paid back by the refills to come: a frame costs the more of the two. A new connection's frame that
-// neither its earnings nor its start pay may wait a moment for its earnings (PaysAt).
+// characters: once a frame is read, what its price is beyond its length (PriceOf: the bytes of its
+// model once made, of its compact form where it is never made, or the steps its reading took if
+// they are more), so that a frame holding 48 bytes a character spends the budget 48 times as fast as
+// one holding one; a frame the budget cannot pay then is dropped before it is made. A price is
+// counted, never timed: one frame costs the same on a busy machine, a slow one and in an
+// instrumented build. A new connection's frame that neither its earnings nor its start pay may
+// wait a moment for its earnings (PaysAt).
 // Past the cap on what waits a frame is shed or another is (below). The recognised host's frames go
 // a way of their own, ahead of the others: a thread of their own reads them, and the game thread
 // gets them first. Everything else goes one of two ways by its length, each read by a thread of its
@@ -69,6 +69,10 @@
 #include <atomic>
 
 struct FVornicPeerObjectCost;
+namespace VornicCollab
+{
+	struct FRelayFrameBytes;
+}
 
 // A frame as the intake hands it over.
 struct FVornicRelayFrame
@@ -92,7 +96,6 @@ public:
 	{
 		double SenderBytesPerSecond;
 		double SenderBurstBytes;
-		double SenderBytesPerWorkSecond;
 		int64 MaxWaitingBytes;
 		int64 SmallFrameChars;
 		int64 SmallFrameReserveBytes;
@@ -129,6 +132,16 @@ public:
 	static bool StampOf(const char* Utf8, SIZE_T Size, int32& OutFrom);
 	// Game thread: Work runs on the game thread once everything taken before it has been handed over.
 	void Post(TUniqueFunction<void()> Work);
+	// What a frame of Chars (its length, at least MinFrameCost) read as Held costs its sender: the most
+	// of its length, the steps its reading took and what its model holds, made whole (bMadeWhole) or
+	// in its compact form. Its reading, making and freeing take about the same time for each of these
+	// units on any shape of frame, so that it pays for what it takes of this machine.
+	static double PriceOf(int64 Chars, const VornicCollab::FRelayFrameBytes& Held, bool bMadeWhole);
+	// What a frame's text costs its sender read and made whole (its length alone where it is no JSON
+	// object), as the intake charges it.
+	static double PriceOf(const FString& Text);
+	// Any thread: what the budget of the sender the owner lists under that peer id holds now.
+	double BudgetOf(int32 PeerId) const;
 	// Game thread: what waits (frames and posted work) is dropped and never handed over.
 	void Reset();
 	// Any thread: messages of frames it handed over that their owner kept a while (the newest
@@ -178,18 +191,11 @@ public:
 
 	// A sender's budget: it refills at this rate up to the burst (two of the longest frames of rows of
 	// objects, about 12 bytes a character once made, so that a snapshot and its retry pass at once);
-	// each frame costs its length (at least MinFrameCost) or, once read, what its model holds if that
-	// is more, or what the time this machine's threads spend reading, making and freeing it costs if
-	// that is more still (SenderBytesPerWorkSecond a second: a sender at its rate keeps at most an
-	// eighth of a thread busy). The relay's own frames (no sender) cost nothing.
+	// each frame costs its length (at least MinFrameCost) or, once read, its price if that is more
+	// (PriceOf). The relay's own frames (no sender) cost nothing.
 	static constexpr double SenderBytesPerSecond = 32.0 * 1024 * 1024;
 	static constexpr double SenderBurstBytes = 256.0 * 1024 * 1024;
-	static constexpr double SenderBytesPerWorkSecond = 8.0 * SenderBytesPerSecond;
 	static constexpr double MinFrameCost = 256.0;
-	// What any frame's handling takes of a thread (its least cost pays for it): only time past it
-	// counts. A frame of ordinary size takes far less, also on a slow machine or in an instrumented
-	// build, so that only frames that are costly to read pay for their time.
-	static constexpr double FrameWorkSeconds = 0.001;
 	// What may wait to be read or handed over, in heap bytes as read: about three of the longest
 	// frames; small frames (up to SmallFrameChars: presence, poses) and the host's and the relay's
 	// own have a reserve beyond it, so that they still pass while long ones fill the rest. An unread
@@ -225,15 +231,6 @@ public:
 private:
 	struct FState;
 	class FReader;
-
-	// What a frame's bytes cost its sender, the processor time this machine's threads spent on it,
-	// and what that time cost beyond its bytes (owed).
-	struct FWork
-	{
-		double Bytes = 0.0;
-		double Seconds = 0.0;
-		double Owed = 0.0;
-	};
 
 	// What paying a frame's length before its text is scanned came to.
 	enum class EStampPaid : uint8

@@ -656,9 +656,6 @@ TEST(RelaySocket, AFrameWhoseModelPassesTheReadAheadIsMadeAloneAndOneTooHeavyFor
 // arrival, and a small frame of the same sender after it still comes.
 TEST(RelaySocket, AFrameThatHoldsMorePastTheCapOnceReadIsShedThen)
 {
-	// What the wide frame's reading costs its sender in time is not asked here (it depends on this
-	// machine's speed, and its own test asks it): only what it holds.
-	const VornicTests::FScopedSetting Untimed(TEXT("VornicRelayLimits"), TEXT("SenderBytesPerWorkSecond"), TEXT("0"));
 	FMemberWithLimit Joined(TEXT("MaxWaitingBytes"), TEXT("8388608"));
 	ASSERT_NE(Joined.MemberId, -1);
 	FWatched& Member = Joined.Member;
