@@ -22,10 +22,11 @@
 // frame; goal: 50), "member_peak_mb" (goal: 600) and "quiet_lag_ms", the longest time from the quiet
 // peer's sending of a frame to its handler (goal: 250). Rows and measures wait for the snapshot at
 // first, then are applied; the guests' frames dropped as too heavy for their length count as dropped.
-// The row of "busy" 8 has the 16 guests of rows beside other programs that keep 8 threads busy on
-// the member's 7 processors (BenchRelay::FBusyMachine): "host_lag_busy_ms" and "quiet_lag_busy_ms"
-// from the host's and the quiet peer's sending (goal: 250), and "honest_shed_busy", the guests'
-// frames shed at the member's cap (goal: 0; its hold for the snapshot that never comes sheds apart).
+// The rows of "busy" 8 and 24 (a heavier load) have the 16 guests of rows beside other programs that
+// keep that many threads busy on the member's 7 processors (BenchRelay::FBusyMachine):
+// "host_lag_busy_ms" and "quiet_lag_busy_ms" from the host's and the quiet peer's sending (goal:
+// 250), and "honest_shed_busy", the guests' frames shed at the member's cap (goal: 0; its hold for
+// the snapshot that never comes sheds apart).
 #include "../Common/RoomSessionMember.h"
 #include "../Common/BusyMachine.h"
 
@@ -289,6 +290,7 @@ BENCHMARK(BM_RoomCrowdThroughRealSockets)
 	->Args({16, 1, 0})
 	->Args({4, 2, 0})
 	->Args({16, 0, 8})
+	->Args({16, 0, 24})
 	->Unit(benchmark::kSecond)
 	->Iterations(1)
 	->UseRealTime();

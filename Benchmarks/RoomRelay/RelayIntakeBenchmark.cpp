@@ -801,8 +801,9 @@ namespace
 // reads each and drops it past its budget), or of 4 MiB (models of 201 MB), as often as the member's
 // budget of a sender takes them (a little under: one at once, then one every 6.3 s). The member is
 // the viewer's relay socket on a frame loop of 60 frames a second whose handler takes every frame made
-// whole (FCostlyMember). With "busy" threads, other programs keep that many threads busy on the
-// member's 7 processors (BenchRelay::FBusyMachine: a scene loading, a video call, a compile).
+// whole (FCostlyMember). With "busy" threads (8, or 24 for a heavier load), other programs keep that
+// many threads busy on the member's 7 processors (BenchRelay::FBusyMachine: a scene loading, a video
+// call, a compile).
 // Counters: "host_lag_ms" and "quiet_lag_ms", the longest time from a host's or the quiet peer's
 // frame's sending to the member's handler (goal: 250 each), with "host_lag_from_taken_ms" and
 // "quiet_lag_from_taken_ms" beside them from the frame's arrival on the member's socket; the same
@@ -931,6 +932,7 @@ BENCHMARK(BM_AMemberBesideGuestsOfCostlyFrames)
 	->Args({8, 4, 1, 0})
 	->Args({16, 4, 1, 0})
 	->Args({4, 8, 0, 8})
+	->Args({4, 8, 0, 24})
 	->Unit(benchmark::kSecond)
 	->Iterations(1)
 	->UseRealTime();

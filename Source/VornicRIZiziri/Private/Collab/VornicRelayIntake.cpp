@@ -31,6 +31,9 @@ namespace
 	constexpr int32 LongWay = 2;
 	constexpr int32 NumWays = 3;
 	constexpr int32 OtherWays[] = {SmallWay, LongWay};
+	// Whether the way has a making thread of its own: the long frames are read as they come while
+	// one of them is made, and only their making yields to other programs.
+	constexpr bool MakesApart(int32 Way) { return Way == LongWay; }
 
 	// A long model: made by several threads together (a quiet frame behind it waits for it), up to
 	// four and half this machine's.
@@ -186,15 +189,25 @@ struct FVornicRelayIntake::FState
 		// freed them, counted with what is read ahead; and of those, what the frames in Released hold.
 		int64 ReleasingBytes = 0;
 		int64 ReleasedBytes = 0;
-		// The read frame this way's thread makes whole now (0: none); it is not handed over meanwhile.
+		// The read frame this way's making thread makes whole now (0: none); it is not handed over
+		// meanwhile.
 		uint64 MakingSeq = 0;
 		// This way's frames handed over or shed once read, for the freeing thread.
 		TArray<FVornicRelayFrame> Released;
+		// Its reading thread, which makes its frames whole too unless the way has a making thread of
+		// its own (MakesApart), and what wakes each.
 		FEvent* Wake = FPlatformProcess::GetSynchEventFromPool(false);
 		TUniquePtr<FReader> Runnable;
 		FRunnableThread* Thread = nullptr;
+		FEvent* MakeWake = FPlatformProcess::GetSynchEventFromPool(false);
+		TUniquePtr<FReader> MakeRunnable;
+		FRunnableThread* MakeThread = nullptr;
 
-		~FWay() { FPlatformProcess::ReturnSynchEventToPool(Wake); }
+		~FWay()
+		{
+			FPlatformProcess::ReturnSynchEventToPool(Wake);
+			FPlatformProcess::ReturnSynchEventToPool(MakeWake);
+		}
 
 		// The order number of the oldest entry not yet handed over; false when none waits.
 		bool Oldest(uint64& Out) const
@@ -494,15 +507,24 @@ struct FVornicRelayIntake::FState
 	// with the small ones'.
 	int64 ReadAheadOf(int32 Way) const { return Way == LongWay ? Ways[SmallWay].ReadBytes + Ways[LongWay].ReadBytes : Ways[Way].ReadBytes; }
 
-	// The reading threads whose read-ahead counts the way's (room was made in it).
+	// The reading and making threads whose read-ahead counts the way's (room was made in it).
 	void WakeReadersOf(int32 Way)
 	{
-		Ways[Way].Wake->Trigger();
+		WakeWay(Way);
 		if (Way == SmallWay)
 		{
-			Ways[LongWay].Wake->Trigger();
+			WakeWay(LongWay);
 		}
 	}
+
+	void WakeWay(int32 Way)
+	{
+		Ways[Way].Wake->Trigger();
+		Ways[Way].MakeWake->Trigger();
+	}
+
+	// The thread that makes the way's read frames whole, to make one.
+	void WakeMaking(int32 Way) { (MakesApart(Way) ? Ways[Way].MakeWake : Ways[Way].Wake)->Trigger(); }
 
 	void NotePeakReadAhead(int32 Way)
 	{
@@ -695,17 +717,21 @@ struct FVornicRelayIntake::FState
 class FVornicRelayIntake::FReader : public FRunnable
 {
 public:
-	FReader(FVornicRelayIntake& InIntake, int32 InWay) : Intake(InIntake), Way(InWay) {}
-	// A way's reading thread, or (past the ways) the freeing thread.
+	// A way's reading thread, its making thread (bMakes), or (past the ways) the freeing thread.
+	FReader(FVornicRelayIntake& InIntake, int32 InWay, bool bInMakes = false) : Intake(InIntake), Way(InWay), bMakes(bInMakes) {}
 	uint32 Run() override
 	{
-		if (Way < NumWays)
+		if (Way >= NumWays)
 		{
-			Intake.ReadFrames(Way);
+			Intake.FreeFrames();
+		}
+		else if (bMakes)
+		{
+			Intake.MakeFrames(Way);
 		}
 		else
 		{
-			Intake.FreeFrames();
+			Intake.ReadFrames(Way);
 		}
 		return 0;
 	}
@@ -713,6 +739,7 @@ public:
 private:
 	FVornicRelayIntake& Intake;
 	const int32 Way;
+	const bool bMakes;
 };
 
 FVornicRelayIntake::FVornicRelayIntake(const FString& InLabel) : Label(InLabel), Limits(FLimits::FromSettings()), State(MakeUnique<FState>(Limits))
@@ -725,17 +752,20 @@ FVornicRelayIntake::~FVornicRelayIntake()
 		FScopeLock Guard(&State->Lock);
 		State->bStop = true;
 	}
-	for (FState::FWay& Way : State->Ways)
+	for (int32 Way = 0; Way < NumWays; ++Way)
 	{
-		Way.Wake->Trigger();
+		State->WakeWay(Way);
 	}
 	State->FreeWake->Trigger();
 	for (FState::FWay& Way : State->Ways)
 	{
-		if (Way.Thread)
+		for (FRunnableThread* Thread : {Way.Thread, Way.MakeThread})
 		{
-			Way.Thread->WaitForCompletion();
-			delete Way.Thread;
+			if (Thread)
+			{
+				Thread->WaitForCompletion();
+				delete Thread;
+			}
 		}
 	}
 	if (State->FreeThread)
@@ -929,9 +959,9 @@ void FVornicRelayIntake::Reset()
 	S.bPaused = false;
 	S.bShedding = false;
 	S.bHandOverWaits = false;
-	for (FState::FWay& Way : S.Ways)
+	for (int32 Way = 0; Way < NumWays; ++Way)
 	{
-		Way.Wake->Trigger();
+		S.WakeWay(Way);
 	}
 	S.FreeWake->Trigger();
 }
@@ -1147,9 +1177,9 @@ void FVornicRelayIntake::SetKeepsUnread(bool bKeeps)
 	if (bKeepsUnread.exchange(bKeeps) && !bKeeps)
 	{
 		// The frames left compact meanwhile are made whole before they are handed over.
-		for (FState::FWay& Way : State->Ways)
+		for (int32 Way = 0; Way < NumWays; ++Way)
 		{
-			Way.Wake->Trigger();
+			State->WakeMaking(Way);
 		}
 	}
 }
@@ -1197,20 +1227,26 @@ void FVornicRelayIntake::StartReaders()
 		return;
 	}
 	State->Owner = AsShared();
-	// Below the game thread: what they read and make waits while the game thread has work.
-	const TCHAR* const Names[NumWays] = {TEXT("VornicRelayIntakeFirst"), TEXT("VornicRelayIntake"), TEXT("VornicRelayIntakeLong")};
+	// The reading threads serve every peer: they run as their maker does, never below other programs.
+	// Only what a long frame's making and the freeing take yields to them (and to the game thread).
+	const TCHAR* const Names[NumWays] = {TEXT("IntakeHost"), TEXT("IntakeSmall"), TEXT("IntakeLong")};
 	for (int32 Index = 0; Index < NumWays; ++Index)
 	{
 		FState::FWay& Way = State->Ways[Index];
 		Way.Runnable = MakeUnique<FReader>(*this, Index);
-		Way.Thread = FRunnableThread::Create(Way.Runnable.Get(), Names[Index], 0, TPri_BelowNormal);
-		if (!Way.Thread)
+		Way.Thread = FRunnableThread::Create(Way.Runnable.Get(), Names[Index], 0, TPri_Normal);
+		if (MakesApart(Index))
+		{
+			Way.MakeRunnable = MakeUnique<FReader>(*this, Index, true);
+			Way.MakeThread = FRunnableThread::Create(Way.MakeRunnable.Get(), TEXT("IntakeMaking"), 0, TPri_BelowNormal);
+		}
+		if (!Way.Thread || (MakesApart(Index) && !Way.MakeThread))
 		{
 			UE_LOG(LogTemp, Error, TEXT("Relay socket \"%s\": no thread could be started to read its frames"), *Label);
 		}
 	}
 	State->FreeRunnable = MakeUnique<FReader>(*this, NumWays);
-	State->FreeThread = FRunnableThread::Create(State->FreeRunnable.Get(), TEXT("VornicRelayIntakeFree"), 0, TPri_BelowNormal);
+	State->FreeThread = FRunnableThread::Create(State->FreeRunnable.Get(), TEXT("IntakeFreeing"), 0, TPri_BelowNormal);
 	if (!State->FreeThread)
 	{
 		UE_LOG(LogTemp, Error, TEXT("Relay socket \"%s\": no thread could be started to free its frames"), *Label);
@@ -1278,21 +1314,108 @@ void FVornicRelayIntake::FreeFrames()
 	}
 }
 
+bool FVornicRelayIntake::MakeRead(int32 WayIndex)
+{
+	FState& S = *State;
+	FState::FWay& W = S.Ways[WayIndex];
+	TSharedPtr<FJsonObject> Making;
+	int32 Makers = 1;
+	bool bPost = false;
+	{
+		FScopeLock Guard(&S.Lock);
+		const bool bKeeps = bKeepsUnread.load();
+		const auto Made = std::find_if(W.Read.begin(), W.Read.end(), [&](const FState::FEntry& Entry) { return S.WillMake(WayIndex, Entry, bKeeps); });
+		if (Made != W.Read.end())
+		{
+			// Counted whole from now on, so that what is read meanwhile finds the room taken.
+			W.MakingSeq = Made->Seq;
+			W.ReadBytes += Made->WholeBytes - Made->Held;
+			S.NotePeakReadAhead(WayIndex);
+			Made->Held = Made->WholeBytes;
+			Making = Made->Frame.Message;
+			Makers = MakersFor(Made->WholeBytes);
+		}
+		else if (S.bHandOverWaits && !S.bPaused && !S.bHandOverPosted && !(!W.Read.empty() && S.IsToBeMade(W.Read.front(), bKeeps)))
+		{
+			// The frame the hand-over waits for is not to be made any more (it was shed, or is kept
+			// unread again): the hand-over goes on.
+			S.bHandOverWaits = false;
+			S.bHandOverPosted = true;
+			bPost = true;
+		}
+	}
+	if (bPost)
+	{
+		PostHandOver();
+	}
+	if (!Making.IsValid())
+	{
+		return false;
+	}
+	VornicCollab::MakeWhole(*Making, Makers);
+	bool bPostMade = false;
+	{
+		FScopeLock Guard(&S.Lock);
+		const uint64 MadeSeq = W.MakingSeq;
+		W.MakingSeq = 0;
+		const auto It = std::find_if(W.Read.begin(), W.Read.end(), [MadeSeq](const FState::FEntry& Entry) { return Entry.Seq == MadeSeq; });
+		if (It != W.Read.end())
+		{
+			It->bCompact = false;
+		}
+		if (S.bHandOverWaits)
+		{
+			S.bHandOverWaits = false;
+			bPostMade = !S.bPaused && !S.bHandOverPosted;
+			S.bHandOverPosted = S.bHandOverPosted || bPostMade;
+		}
+	}
+	// Shed or reset meanwhile, the frame goes here.
+	Making.Reset();
+	if (bPostMade)
+	{
+		PostHandOver();
+	}
+	return true;
+}
+
+void FVornicRelayIntake::MakeFrames(int32 WayIndex)
+{
+	FState& S = *State;
+	while (true)
+	{
+		{
+			FScopeLock Guard(&S.Lock);
+			if (S.bStop)
+			{
+				return;
+			}
+		}
+		if (!MakeRead(WayIndex))
+		{
+			S.Ways[WayIndex].MakeWake->Wait();
+		}
+	}
+}
+
 void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 {
 	FState& S = *State;
 	FState::FWay& W = S.Ways[WayIndex];
+	const bool bMakesToo = !MakesApart(WayIndex);
 	while (true)
 	{
+		// A read frame left compact that now is to be made whole first: its owner keeps it unread no
+		// longer, or its model fits now.
+		if (bMakesToo && MakeRead(WayIndex))
+		{
+			continue;
+		}
 		TArray<FString> Unread;
 		FState::FEntry Next;
 		bool bHaveNext = false;
 		bool bPost = false;
 		uint32 WaitMs = 0xFFFFFFFFu;
-		// A read frame left compact that now is to be made whole first: its owner keeps it unread no
-		// longer, or its model fits now.
-		TSharedPtr<FJsonObject> Unkept;
-		int32 UnkeptMakers = 1;
 		{
 			FScopeLock Guard(&S.Lock);
 			if (S.bStop)
@@ -1313,27 +1436,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 					WaitMs = uint32(std::chrono::duration_cast<std::chrono::milliseconds>(S.ResumeAt - Now).count()) + 1;
 				}
 			}
-			const bool bKeeps = bKeepsUnread.load();
-			const auto Made = std::find_if(W.Read.begin(), W.Read.end(), [&](const FState::FEntry& Entry) { return S.WillMake(WayIndex, Entry, bKeeps); });
-			if (Made != W.Read.end())
-			{
-				// Counted whole from now on, so that what is read meanwhile finds the room taken.
-				W.MakingSeq = Made->Seq;
-				W.ReadBytes += Made->WholeBytes - Made->Held;
-				S.NotePeakReadAhead(WayIndex);
-				Made->Held = Made->WholeBytes;
-				Unkept = Made->Frame.Message;
-				UnkeptMakers = MakersFor(Made->WholeBytes);
-			}
-			else if (S.bHandOverWaits && !S.bPaused && !S.bHandOverPosted && !(!W.Read.empty() && S.IsToBeMade(W.Read.front(), bKeeps)))
-			{
-				// The frame the hand-over waits for is not to be made any more (it was shed, or is
-				// kept unread again): the hand-over goes on.
-				S.bHandOverWaits = false;
-				S.bHandOverPosted = true;
-				bPost = true;
-			}
-			if (!Unkept && !W.Taken.empty() && S.ReadAheadOf(WayIndex) < Limits.MaxReadAheadBytes)
+			if (!W.Taken.empty() && S.ReadAheadOf(WayIndex) < Limits.MaxReadAheadBytes)
 			{
 				Next = MoveTemp(W.Taken.front());
 				W.Taken.pop_front();
@@ -1344,34 +1447,6 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		if (bPost)
 		{
 			PostHandOver();
-		}
-		if (Unkept.IsValid())
-		{
-			VornicCollab::MakeWhole(*Unkept, UnkeptMakers);
-			bool bPostMade = false;
-			{
-				FScopeLock Guard(&S.Lock);
-				const uint64 MadeSeq = W.MakingSeq;
-				W.MakingSeq = 0;
-				const auto It = std::find_if(W.Read.begin(), W.Read.end(), [MadeSeq](const FState::FEntry& Entry) { return Entry.Seq == MadeSeq; });
-				if (It != W.Read.end())
-				{
-					It->bCompact = false;
-				}
-				if (S.bHandOverWaits)
-				{
-					S.bHandOverWaits = false;
-					bPostMade = !S.bPaused && !S.bHandOverPosted;
-					S.bHandOverPosted = S.bHandOverPosted || bPostMade;
-				}
-			}
-			// Shed or reset meanwhile, the frame goes here.
-			Unkept.Reset();
-			if (bPostMade)
-			{
-				PostHandOver();
-			}
-			continue;
 		}
 		if (!bHaveNext)
 		{
@@ -1462,9 +1537,10 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 					S.Uncount(WayIndex, Reading.Key, Reading.Bytes);
 					S.Shares.Uncount(Reading.Key, Reading.Counted, Reading.TakenAt, Now);
 				}
-				// Made whole here when its model fits the read-ahead.
+				// Made whole here when its model fits the read-ahead (by the way's making thread once read,
+				// where it has one).
 				Next.Held = Bytes;
-				if (!Reading.bShed && S.IsToBeMade(Next, true) && S.Fits(WayIndex, Next.Held, Next.WholeBytes, false, W.Read.empty()))
+				if (bMakesToo && !Reading.bShed && S.IsToBeMade(Next, true) && S.Fits(WayIndex, Next.Held, Next.WholeBytes, false, W.Read.empty()))
 				{
 					Next.Held = Next.WholeBytes;
 					bMake = true;
@@ -1490,6 +1566,10 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			{
 				W.ReadBytes += Next.Work ? 0 : Next.Held;
 				S.NotePeakReadAhead(WayIndex);
+				if (!bMakesToo && S.IsToBeMade(Next, bKeepsUnread.load()))
+				{
+					W.MakeWake->Trigger();
+				}
 				W.Read.push_back(MoveTemp(Next));
 				bPostRead = !S.bPaused && !S.bHandOverPosted;
 				S.bHandOverPosted = S.bHandOverPosted || bPostRead;
@@ -1497,7 +1577,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			else if (!Next.Work)
 			{
 				// Shed while it was read, or of a connection reset meanwhile: the freeing thread lets it
-				// go, its time its sender's; what was read behind it may go now.
+				// go; what was read behind it may go now.
 				W.Released.Add(MoveTemp(Next.Frame));
 				bFree = true;
 				bPostRead = !S.bPaused && !S.bHandOverPosted && std::any_of(std::begin(S.Ways), std::end(S.Ways), [](const FState::FWay& Way) { return !Way.Read.empty(); });
@@ -1571,9 +1651,9 @@ void FVornicRelayIntake::HandOver()
 				{
 					if (Next.MakingWays & (1u << Index))
 					{
-						// Its reading thread makes it whole and then queues the hand-over again.
+						// Its making thread makes it whole and then queues the hand-over again.
 						S.bHandOverWaits = true;
-						S.Ways[Index].Wake->Trigger();
+						S.WakeMaking(Index);
 					}
 				}
 				if (Next.EarningAt >= 0.0 && !S.bPaused)

@@ -20,8 +20,11 @@
 // gets them first. Everything else goes one of two ways by its length, each read by a thread of its
 // own: the small frames (up to SmallFrameChars: poses, presence), the relay's own frames and posted
 // work one way, the longer frames of peers the other, so that a small frame is read while a long one
-// is read or made. What was let go is freed by a third thread, so that no reading waits for it; all
-// of them run below the game thread's priority. They are handed over in the order they were taken,
+// is read or made; the longer frames are made whole by a thread of their own, so that they are read
+// as they come while one is made. What was let go is freed by another thread, so that no reading
+// waits for it. The reading threads serve every peer and run as their maker does (never below other
+// programs); only the longer frames' making and the freeing run below it, and below the game thread,
+// as what may wait. They are handed over in the order they were taken,
 // but for what depends on nothing that waits (below): a relay frame says who is who (a peer joined
 // or left), and the frames taken before it are judged as they were sent. No frame is handed over
 // before a host's frame taken before it, nor any after posted work before that work.
@@ -250,9 +253,13 @@ private:
 	// The frame's length paid by the sender its opening names, before its text is scanned.
 	EStampPaid PayStamped(int32 From, int64 Chars);
 	void StartReaders();
-	// A reading thread's loop, for one way; the freeing thread's.
+	// A reading thread's loop, for one way; a way's own making thread's; the freeing thread's.
 	void ReadFrames(int32 Way);
+	void MakeFrames(int32 Way);
 	void FreeFrames();
+	// A reading or making thread: makes whole the first read frame of the way that is to be made and
+	// fits now, and queues the hand-over that waited for it; false when none is.
+	bool MakeRead(int32 Way);
 	// A reading thread: whether the owner keeps the frame unread now.
 	bool KeptUnread(const FJsonObject& Message) const;
 	// Game thread: hands over the read frames this engine frame's budget pays for.
