@@ -35,13 +35,13 @@ namespace
 	// one of them is made, and only their making yields to other programs.
 	constexpr bool MakesApart(int32 Way) { return Way == LongWay; }
 
-	// A long model: made by several threads together (a quiet frame behind it waits for it), up to
-	// four and half this machine's.
+	// A long model: made, and let go, by several threads together (the frames behind it in the room's
+	// order wait for both), up to eight and half this machine's; they run below other programs.
 	constexpr int64 LongModelBytes = 32ll * 1024 * 1024;
 
 	int32 MakersFor(int64 WholeBytes)
 	{
-		static const int32 Most = FMath::Clamp(FPlatformMisc::NumberOfCoresIncludingHyperthreads() / 2, 1, 4);
+		static const int32 Most = FMath::Clamp(FPlatformMisc::NumberOfCoresIncludingHyperthreads() / 2, 1, 8);
 		return WholeBytes >= LongModelBytes ? Most : 1;
 	}
 
@@ -177,6 +177,13 @@ struct FVornicRelayIntake::FState
 		double TakenAt = 0.0;
 	};
 
+	// A frame handed over or shed once read, for the freeing thread, and what it held then.
+	struct FLetGo
+	{
+		FVornicRelayFrame Frame;
+		int64 Bytes = 0;
+	};
+
 	// One way: taken and not yet read, being read, read and not yet handed over; read by a thread
 	// of its own.
 	struct FWay
@@ -193,7 +200,7 @@ struct FVornicRelayIntake::FState
 		// meanwhile.
 		uint64 MakingSeq = 0;
 		// This way's frames handed over or shed once read, for the freeing thread.
-		TArray<FVornicRelayFrame> Released;
+		TArray<FLetGo> Released;
 		// Its reading thread, which makes its frames whole too unless the way has a making thread of
 		// its own (MakesApart), and what wakes each.
 		FEvent* Wake = FPlatformProcess::GetSynchEventFromPool(false);
@@ -499,7 +506,7 @@ struct FVornicRelayIntake::FState
 		}
 		W.ReleasingBytes += Entry.Held;
 		W.ReleasedBytes += Entry.Held;
-		W.Released.Add(MoveTemp(Entry.Frame));
+		W.Released.Add({MoveTemp(Entry.Frame), Entry.Held});
 	}
 
 	// What the frames read ahead of the way's hand-over hold: the host's way and the small frames' on
@@ -911,7 +918,7 @@ void FVornicRelayIntake::LetGo(TArray<TSharedRef<FJsonObject>>&& Messages)
 		FScopeLock Guard(&State->Lock);
 		for (TSharedRef<FJsonObject>& Message : Messages)
 		{
-			State->Ways[SmallWay].Released.Emplace_GetRef().Message = MoveTemp(Message);
+			State->Ways[SmallWay].Released.Emplace_GetRef().Frame.Message = MoveTemp(Message);
 		}
 		// A shared reference is copied, not moved: the caller's go here, under the lock, before the
 		// freeing thread can take its own, so that the last is never the caller's.
@@ -933,7 +940,7 @@ void FVornicRelayIntake::Reset()
 		{
 			for (FState::FEntry& Entry : *Queue)
 			{
-				Way.Released.Add(MoveTemp(Entry.Frame));
+				Way.Released.Add({MoveTemp(Entry.Frame), Entry.Held});
 			}
 			Queue->clear();
 		}
@@ -1259,7 +1266,7 @@ void FVornicRelayIntake::FreeFrames()
 	bool bLongFreed = false;
 	while (true)
 	{
-		TArray<FVornicRelayFrame> Frames[NumWays];
+		TArray<FState::FLetGo> Frames[NumWays];
 		int64 Bytes[NumWays] = {};
 		bool bAny = false;
 		{
@@ -1290,9 +1297,14 @@ void FVornicRelayIntake::FreeFrames()
 			S.FreeWake->Wait();
 			continue;
 		}
-		// Freed here, outside the lock.
-		for (TArray<FVornicRelayFrame>& Released : Frames)
+		// Freed here, outside the lock; a long model by as many threads as made it.
+		for (TArray<FState::FLetGo>& Released : Frames)
 		{
+			for (FState::FLetGo& Frame : Released)
+			{
+				VornicCollab::LetGoWhole(Frame.Frame.Message, MakersFor(Frame.Bytes));
+				Frame.Frame = FVornicRelayFrame();
+			}
 			Released.Reset();
 		}
 		{
@@ -1578,7 +1590,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			{
 				// Shed while it was read, or of a connection reset meanwhile: the freeing thread lets it
 				// go; what was read behind it may go now.
-				W.Released.Add(MoveTemp(Next.Frame));
+				W.Released.Add({MoveTemp(Next.Frame), Next.Held});
 				bFree = true;
 				bPostRead = !S.bPaused && !S.bHandOverPosted && std::any_of(std::begin(S.Ways), std::end(S.Ways), [](const FState::FWay& Way) { return !Way.Read.empty(); });
 				S.bHandOverPosted = S.bHandOverPosted || bPostRead;

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 // The fields ---------------------------------------------------------------------------------------
 
@@ -360,6 +362,60 @@ namespace VornicCollab
 				Field.Value->TryGetObject(Object);
 			}
 		}
+	}
+
+	void LetGoWhole(TSharedPtr<FJsonObject>& Frame, int32 Workers)
+	{
+		// The elements of the frame's made arrays that nothing else holds (under arrays of one element
+		// that nothing else holds either), moved out to be let go in runs.
+		TArray<TSharedPtr<FJsonValue>> Parts;
+		if (Workers > 1 && Frame.IsValid() && Frame.IsUnique())
+		{
+			for (TPair<FString, TSharedPtr<FJsonValue>>& Field : Frame->Values)
+			{
+				const FFrameFieldValue* const Waiting = Field.Value.IsValid() ? dynamic_cast<const FFrameFieldValue*>(Field.Value.Get()) : nullptr;
+				if (Waiting && !Waiting->IsMade())
+				{
+					continue;
+				}
+				TSharedPtr<FJsonValue>* At = &Field.Value;
+				TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
+				while (At->IsValid() && At->IsUnique() && (*At)->TryGetArray(Elements) && Elements->Num() == 1)
+				{
+					At = &(*Elements)[0];
+				}
+				if (At->IsValid() && At->IsUnique() && (*At)->TryGetArray(Elements))
+				{
+					Parts.Append(MoveTemp(*Elements));
+					Elements->Empty();
+				}
+			}
+		}
+		constexpr int32 LeastEach = 1024;
+		const int32 Runs = FMath::Min(Workers, Parts.Num() / LeastEach);
+		if (Runs >= 2)
+		{
+			const auto LetGoRun = [&Parts, Runs](int32 Run) {
+				const int32 End = int32(int64(Parts.Num()) * (Run + 1) / Runs);
+				for (int32 Index = int32(int64(Parts.Num()) * Run / Runs); Index < End; ++Index)
+				{
+					Parts[Index].Reset();
+				}
+			};
+			std::vector<std::thread> Others;
+			Others.reserve(size_t(Runs - 1));
+			for (int32 Run = 1; Run < Runs; ++Run)
+			{
+				Others.emplace_back(LetGoRun, Run);
+			}
+			LetGoRun(0);
+			for (std::thread& Other : Others)
+			{
+				Other.join();
+			}
+		}
+		Parts.Empty();
+		Frame.Reset();
 	}
 
 	bool IsWhole(const FJsonObject& Frame)
