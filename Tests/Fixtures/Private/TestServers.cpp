@@ -1487,6 +1487,8 @@ namespace VornicTest
 	struct FWebSocketTestClient::FImpl
 	{
 		net::io_context Ioc;
+		// Keeps the client's thread running while nothing is read (a client that stalls), until it goes.
+		net::executor_work_guard<net::io_context::executor_type> Work{Ioc.get_executor()};
 		websocket::stream<tcp::socket> Ws{Ioc};
 		beast::flat_buffer Buffer;
 		// Touched on the client's own thread only.
@@ -1568,6 +1570,7 @@ namespace VornicTest
 				beast::error_code Error;
 				Impl->Ws.next_layer().shutdown(tcp::socket::shutdown_both, Error);
 				Impl->Ws.next_layer().close(Error);
+				Impl->Work.reset();
 			});
 			Impl->Thread.join();
 		}
