@@ -22,7 +22,13 @@
 // frame; goal: 50), "member_peak_mb" (goal: 600) and "quiet_lag_ms", the longest time from the quiet
 // peer's sending of a frame to its handler (goal: 250). Rows and measures wait for the snapshot at
 // first, then are applied; the guests' frames dropped as too heavy for their length count as dropped.
+// The rows of "busy" 8 and 24 (a heavier load) have the 16 guests of rows beside other programs that
+// keep that many threads busy on the member's 7 processors (BenchRelay::FBusyMachine):
+// "host_lag_busy_ms" and "quiet_lag_busy_ms" from the host's and the quiet peer's sending (goal:
+// 250), and "honest_shed_busy", the guests' frames shed at the member's cap (goal: 0; its hold for
+// the snapshot that never comes sheds apart).
 #include "../Common/RoomSessionMember.h"
+#include "../Common/BusyMachine.h"
 
 #include "Async/TaskGraphInterfaces.h"
 #include "Collab/VornicCollab.h"
@@ -145,6 +151,8 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 	const int64 Shape = State.range(1);
 	const bool bHeavy = Shape == 1;
 	const bool bMeasures = Shape == 2;
+	const int Busy = int(State.range(2));
+	constexpr int MemberCores = 7;
 	for (auto _ : State)
 	{
 		// The crowd is in the room first: the relay names its host to the member for its catch-up.
@@ -169,6 +177,12 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 			return;
 		}
 		VornicTest::FVoiceMemberProcess& Crowd = *Room.Crowd;
+		const BenchRelay::FBusyMachine Machine(Busy, MemberCores);
+		if (Busy > 0 && !Machine.IsBusy())
+		{
+			State.SkipWithError("the busy threads did not start");
+			return;
+		}
 
 		FTestWorld Engine;
 		BenchRelay::FRoomSessionMember Member(Engine.GetEngine(), Room.Url, UTF8_TO_TCHAR(CrowdRoom), TEXT("crowd-lobby"), HostAccount);
@@ -251,6 +265,14 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 			State.counters["quiet_lag_ms"] = Seen.QuietLagFromSend * 1e3;
 			State.counters["quiet_lag_goal_ms"] = 250.0;
 		}
+		if (Busy > 0)
+		{
+			State.counters["busy_threads"] = double(Busy);
+			State.counters["host_lag_busy_ms"] = Seen.HostLagFromSend * 1e3;
+			State.counters["quiet_lag_busy_ms"] = Seen.QuietLagFromSend * 1e3;
+			State.counters["honest_shed_busy"] = double(Intake.NumShed);
+			State.counters["honest_shed_goal"] = 0.0;
+		}
 		State.counters["mean_frame_ms"] = NumFrames ? Total / double(NumFrames) * 1e3 : 0.0;
 		State.counters["member_peak_mb"] = PeakMb;
 		State.counters["member_start_mb"] = StartMb;
@@ -264,12 +286,14 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 	}
 }
 BENCHMARK(BM_RoomCrowdThroughRealSockets)
-	->ArgNames({"guests", "shape"})
-	->Args({4, 0})
-	->Args({16, 0})
-	->Args({32, 0})
-	->Args({16, 1})
-	->Args({4, 2})
+	->ArgNames({"guests", "shape", "busy"})
+	->Args({4, 0, 0})
+	->Args({16, 0, 0})
+	->Args({32, 0, 0})
+	->Args({16, 1, 0})
+	->Args({4, 2, 0})
+	->Args({16, 0, 8})
+	->Args({16, 0, 24})
 	->Unit(benchmark::kSecond)
 	->Iterations(1)
 	->UseRealTime();

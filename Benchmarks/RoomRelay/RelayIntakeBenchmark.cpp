@@ -34,6 +34,7 @@
 #include "Serialization/JsonSerializer.h"
 #include "Tests/EngineTestFixture.h"
 #include "WebSocketsModule.h"
+#include "../Common/BusyMachine.h"
 #include "../Common/HeldBytes.h"
 #include "../Common/PairedTimes.h"
 #include "../Common/RelayMember.h"
@@ -148,13 +149,10 @@ namespace
 		int Number;
 	};
 
-	// What a frame costs its sender at the member once read: what its model holds, where that is more
-	// than its length.
+	// What a frame costs its sender at the member once read and made whole.
 	double CostOf(const std::string& Frame)
 	{
-		VornicCollab::FRelayFrameBytes Held;
-		VornicCollab::FromRelayText(UTF8_TO_TCHAR(Frame.c_str()), nullptr, &Held);
-		return FMath::Max(double(Frame.size()), double(Held.Whole));
+		return FVornicRelayIntake::PriceOf(UTF8_TO_TCHAR(Frame.c_str()));
 	}
 
 	// Each loud guest spends its budget as fast as the member's count allows (a little under it, so that
@@ -770,36 +768,87 @@ namespace
 	};
 }
 
+namespace
+{
+	// What a frame of the crowd's dense shapes (VornicTestRelayCrowd --guest-shape dense: arrays
+	// nested 1,000 deep, or rows of {"a":[]}, in "d") costs its sender at the member for each of its
+	// characters, the costlier of the two, for a frame of Bytes.
+	double DenseCostPerChar(size_t Bytes)
+	{
+		double Most = 0.0;
+		for (const std::string& Element : {std::string(1000, '[') + std::string(1000, ']'), std::string("{\"a\":[]}")})
+		{
+			std::string Text = "{\"from\":1,\"t\":\"ev\",\"k\":\"bulk\",\"g\":0,\"n\":0,\"d\":[" + Element;
+			while (Text.size() + Element.size() + 3 <= Bytes)
+			{
+				Text += "," + Element;
+			}
+			Text += "]}";
+			Most = FMath::Max(Most, CostOf(Text) / double(Text.size()));
+		}
+		return Most;
+	}
+}
+
 // A member beside guests whose frames cost it much, each machine of the room in a process of its own
 // (the test relay and the crowd, VornicTestRelayCrowd; the member alone in this one). The room's host
-// sends its permissions every 0.5 s and the quiet peer a pose every 0.25 s, each stamped with its
-// sending time; 4, 8 or 16 guests send for 20 s frames of 8 MiB whose models hold just under the most
-// the member takes for their length (arrays nested 1,000 deep at about 48 bytes a character, or rows
-// of {"a":[]} at 48; a shape a guest), as often as a budget of 2 MiB a second and a burst of 16 MiB
-// of characters lets them (a little under). The member is the viewer's relay socket on a frame loop
-// of 60 frames a second whose handler takes every frame made whole (FCostlyMember).
+// sends its permissions every 0.5 s and the quiet peer every 0.25 s a pose, or a room event of 600
+// bytes (which, unlike a pose, keeps its place behind every frame taken before it), each stamped with
+// its sending time; 4, 8 or 16 guests send for 20 s frames whose models hold just under the most the
+// member takes for their length (arrays nested 1,000 deep at about 48 bytes a character, or rows of
+// {"a":[]} at 48; a shape a guest): of 8 MiB, as often as a budget of 2 MiB a second and a burst of
+// 16 MiB of characters lets them (a little under; their models pass a sender's burst, so the member
+// reads each and drops it past its budget), or of 4 MiB (models of 201 MB), as often as the member's
+// budget of a sender takes them (a little under: one at once, then one every 6.3 s). The member is
+// the viewer's relay socket on a frame loop of 60 frames a second whose handler takes every frame made
+// whole (FCostlyMember). With "busy" threads (8, or 24 for a heavier load), other programs keep that
+// many threads busy on the member's 7 processors (BenchRelay::FBusyMachine: a scene loading, a video
+// call, a compile).
 // Counters: "host_lag_ms" and "quiet_lag_ms", the longest time from a host's or the quiet peer's
 // frame's sending to the member's handler (goal: 250 each), with "host_lag_from_taken_ms" and
-// "quiet_lag_from_taken_ms" beside them from the frame's arrival on the member's socket;
-// "member_peak_mb", the most this process held in RAM during the run (goal: 600); the frames sent
-// and handed over, and those the member dropped by its count. Fails unless every host and quiet
-// frame came, and every guest frame came or was dropped by the member's count.
+// "quiet_lag_from_taken_ms" beside them from the frame's arrival on the member's socket; the same
+// named "quiet_event_lag_ms" where the quiet peer sends events, and "host_lag_busy_ms" and
+// "quiet_lag_busy_ms" on a busy machine, with "honest_shed_busy", the frames shed at the member's
+// cap (goal: 0); "member_peak_mb", the most this process held in RAM during the run (goal: 600); the
+// frames sent and handed over, and those the member dropped by its count. Fails unless every host
+// and quiet frame came, and every guest frame came or was dropped by the member's count.
 static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
 {
 	const int Guests = int(State.range(0));
+	const bool bTaken = State.range(1) == 4;
+	const bool bQuietEvents = State.range(2) == 1;
+	const int Busy = int(State.range(3));
+	constexpr int MemberCores = 7;
 	// The relay's stamp fits beside the frame.
-	const size_t GuestBytes = VornicTest::FWebSocketRelayServer::MaxFrameBytes - 64;
+	const size_t GuestBytes = bTaken ? 4u * 1024 * 1024 - 64 : VornicTest::FWebSocketRelayServer::MaxFrameBytes - 64;
+	constexpr double BudgetUse = 0.95;
+	const double CostPerChar = bTaken ? DenseCostPerChar(GuestBytes) : 1.0;
+	const double Rate = bTaken ? BudgetUse * FVornicRelayIntake::SenderBytesPerSecond / CostPerChar : BudgetUse * 2.0 * 1024 * 1024;
+	const double Burst = bTaken ? BudgetUse * FVornicRelayIntake::SenderBurstBytes / CostPerChar : BudgetUse * 16.0 * 1024 * 1024;
+	if (bTaken && Burst < double(GuestBytes))
+	{
+		State.SkipWithError("a sender's burst does not pay for one guest frame");
+		return;
+	}
+	const std::vector<std::string> Quiet = bQuietEvents ? std::vector<std::string>{"--quiet-shape", "rows", "--quiet-bytes", "600"} : std::vector<std::string>{"--quiet-shape", "pose"};
 	for (auto _ : State)
 	{
 		BenchRelay::FCrowdProcesses Room;
-		if (!Room.Start(State, {"--deaf", "Host", "--deaf", "quiet", "--deaf", "guest"}, CostlyRoom,
-				{"--guests", std::to_string(Guests), "--seconds", std::to_string(CostlySeconds), "--guest-bytes", std::to_string(GuestBytes), "--quiet-shape", "pose", "--quiet-every",
-					"0.25", "--guest-shape", "dense", "--guest-rate", std::to_string(0.95 * 2.0 * 1024 * 1024), "--guest-burst", std::to_string(0.95 * 16.0 * 1024 * 1024)}))
+		std::vector<std::string> CrowdArgs = {"--guests", std::to_string(Guests), "--seconds", std::to_string(CostlySeconds), "--guest-bytes", std::to_string(GuestBytes), "--quiet-every",
+			"0.25", "--guest-shape", "dense", "--guest-rate", std::to_string(Rate), "--guest-burst", std::to_string(Burst)};
+		CrowdArgs.insert(CrowdArgs.end(), Quiet.begin(), Quiet.end());
+		if (!Room.Start(State, {"--deaf", "Host", "--deaf", "quiet", "--deaf", "guest"}, CostlyRoom, CrowdArgs))
 		{
 			return;
 		}
 		VornicTest::FVoiceMemberProcess& Crowd = *Room.Crowd;
 		const std::string& Url = Room.Url;
+		const BenchRelay::FBusyMachine Machine(Busy, MemberCores);
+		if (Busy > 0 && !Machine.IsBusy())
+		{
+			State.SkipWithError("the busy threads did not start");
+			return;
+		}
 
 		FTestWorld Engine;
 		FPlatformTime::DisableManualClock();
@@ -839,10 +888,23 @@ static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
 		const double PeakMb = BenchMemory::PeakResidentMegabytes();
 
 		State.counters["guests"] = double(Guests);
+		State.counters["guest_frame_mib"] = double(State.range(1));
+		State.counters["busy_threads"] = double(Busy);
 		State.counters["host_lag_ms"] = Member.HostLag * 1e3;
 		State.counters["host_lag_goal_ms"] = 250.0;
 		State.counters["quiet_lag_ms"] = Member.QuietLag * 1e3;
 		State.counters["quiet_lag_goal_ms"] = 250.0;
+		if (bQuietEvents)
+		{
+			State.counters["quiet_event_lag_ms"] = Member.QuietLag * 1e3;
+		}
+		if (Busy > 0)
+		{
+			State.counters["host_lag_busy_ms"] = Member.HostLag * 1e3;
+			State.counters["quiet_lag_busy_ms"] = Member.QuietLag * 1e3;
+			State.counters["honest_shed_busy"] = double(Intake.NumShed);
+			State.counters["honest_shed_goal"] = 0.0;
+		}
 		State.counters["host_lag_from_taken_ms"] = Member.HostLagFromTaken * 1e3;
 		State.counters["quiet_lag_from_taken_ms"] = Member.QuietLagFromTaken * 1e3;
 		State.counters["member_peak_mb"] = PeakMb;
@@ -862,10 +924,15 @@ static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
 	}
 }
 BENCHMARK(BM_AMemberBesideGuestsOfCostlyFrames)
-	->ArgName("guests")
-	->Arg(4)
-	->Arg(8)
-	->Arg(16)
+	->ArgNames({"guests", "guest_mib", "quiet_events", "busy"})
+	->Args({4, 8, 0, 0})
+	->Args({8, 8, 0, 0})
+	->Args({16, 8, 0, 0})
+	->Args({4, 4, 1, 0})
+	->Args({8, 4, 1, 0})
+	->Args({16, 4, 1, 0})
+	->Args({4, 8, 0, 8})
+	->Args({4, 8, 0, 24})
 	->Unit(benchmark::kSecond)
 	->Iterations(1)
 	->UseRealTime();

@@ -93,8 +93,9 @@ namespace UE::Json::Private
 	// up to 19 digits and a power of ten up to 22 are one exact IEEE product or quotient (correctly
 	// rounded, as from_chars is); anything else goes through ParseDouble. False when out of range.
 	// FracDigits counts the digits after the point, Exponent is the written exponent (capped far
-	// beyond any double's).
-	inline bool NumberOfToken(const TCHAR* Begin, const TCHAR* End, bool bNegative, uint64 Mantissa, int32 Digits, int32 FracDigits, int32 Exponent, double& OutNumber)
+	// beyond any double's). bOutParsed (when given) says whether it went through ParseDouble.
+	inline bool NumberOfToken(const TCHAR* Begin, const TCHAR* End, bool bNegative, uint64 Mantissa, int32 Digits, int32 FracDigits, int32 Exponent, double& OutNumber,
+		bool* bOutParsed = nullptr)
 	{
 		static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 		constexpr uint64 MaxExactMantissa = uint64(1) << 53;
@@ -112,6 +113,10 @@ namespace UE::Json::Private
 				OutNumber = bNegative ? -Value : Value;
 				return true;
 			}
+		}
+		if (bOutParsed)
+		{
+			*bOutParsed = true;
 		}
 		std::string Ascii;
 		Ascii.reserve(size_t(End - Begin));
@@ -219,6 +224,10 @@ namespace UE::Json::Private
 		// The last string or number value read whole (not a key): where it begins, and for a number
 		// where it ends (null for a string); and the last number and boolean values.
 		const TCHAR* LastTextValue() const { return LastText; }
+		// The characters of the numbers read so far that no one exact product gives (NumberOfToken):
+		// each was read digit by digit again through ParseDouble, several times the work of any other
+		// character.
+		int64 NumParsedNumberChars() const { return ParsedNumberChars; }
 		const TCHAR* LastNumberEnd() const { return LastNumberTextEnd; }
 		double LastNumberValue() const { return LastNumber; }
 		bool LastBooleanValue() const { return bLastBoolean; }
@@ -455,10 +464,12 @@ namespace UE::Json::Private
 				return false;
 			}
 			double Number = 0.0;
-			if (!NumberOfToken(Begin, P, bNegative, Mantissa, Digits, FracDigits, Exponent, Number))
+			bool bParsed = false;
+			if (!NumberOfToken(Begin, P, bNegative, Mantissa, Digits, FracDigits, Exponent, Number, &bParsed))
 			{
 				return false;
 			}
+			ParsedNumberChars += bParsed ? int64(P - Begin) : 0;
 			LastText = Begin;
 			LastNumberTextEnd = P;
 			LastNumber = Number;
@@ -486,6 +497,7 @@ namespace UE::Json::Private
 		const TCHAR* LastText = nullptr;
 		const TCHAR* LastNumberTextEnd = nullptr;
 		double LastNumber = 0.0;
+		int64 ParsedNumberChars = 0;
 		bool bLastBoolean = false;
 	};
 }

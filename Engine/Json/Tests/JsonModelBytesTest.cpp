@@ -116,3 +116,29 @@ TEST(JsonModelBytes, AModelMadeByThreadsTogetherIsTheModelOneThreadMakes)
 		EXPECT_EQ(OthersSeconds > 0.0, Case.bShared) << U8(Text.Left(40)) << ": " << OthersSeconds;
 	}
 }
+
+// The steps of a reading are counted as it reads, one a character, and four for each character of a
+// number that no one exact product gives (of a whole number of 53 bits at most and a power of ten up
+// to 22), which is read digit by digit again: whatever the machine or the build.
+TEST(JsonModelBytes, TheStepsOfAReadingAreCountedOneACharacterAndFourForANumberReadDigitByDigit)
+{
+	struct FCase
+	{
+		const TCHAR* Text;
+		int64 Steps;
+	};
+	const FCase Cases[] = {
+		{TEXT("[1.5,  true, \"text\", {\"a\":null}]"), 32},
+		{TEXT("[123456789012345, 1e22, 0e400, -25e-22]"), 39},
+		{TEXT("[2.5e-22,9007199254740993]"), 3 + 4 * 7 + 4 * 16},
+		{TEXT("[12345678901234567890]"), 2 + 4 * 20},
+		{TEXT("[1e23,1]"), 4 + 4 * 4},
+		{TEXT("{\"n\":1.2345678901234567e-10}"), 6 + 4 * 22},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const TSharedPtr<const FJsonCompactDocument> Compact = FJsonCompactDocument::Read(Case.Text);
+		ASSERT_TRUE(Compact.IsValid()) << U8(Case.Text);
+		EXPECT_EQ(Compact->StepsOfReading(), Case.Steps) << U8(Case.Text);
+	}
+}

@@ -14,7 +14,9 @@
 #include <map>
 #include <mutex>
 #include <future>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 namespace beast = boost::beast;
@@ -760,9 +762,11 @@ namespace VornicTest
 
 	namespace
 	{
-		// The top-level fields of a JSON object text as (name, raw value text) in order; empty
-		// optional for anything that is not one well-formed object.
-		std::optional<std::vector<std::pair<std::string, std::string>>> TopFields(const std::string& Text)
+		using FFields = std::vector<std::pair<std::string_view, std::string_view>>;
+
+		// The top-level fields of a JSON object text as (name, raw value text) in order, each a view
+		// into the text; empty optional for anything that is not one well-formed object.
+		std::optional<FFields> TopFields(std::string_view Text)
 		{
 			size_t I = 0;
 			const auto Skip = [&] {
@@ -838,7 +842,7 @@ namespace VornicTest
 				}
 				return I > Start;
 			};
-			std::vector<std::pair<std::string, std::string>> Fields;
+			FFields Fields;
 			Skip();
 			if (I >= Text.size() || Text[I] != '{')
 			{
@@ -864,7 +868,7 @@ namespace VornicTest
 				{
 					return std::nullopt;
 				}
-				std::string Key = Text.substr(KeyStart + 1, I - KeyStart - 2);
+				const std::string_view Key = Text.substr(KeyStart + 1, I - KeyStart - 2);
 				Skip();
 				if (I >= Text.size() || Text[I] != ':')
 				{
@@ -877,7 +881,7 @@ namespace VornicTest
 				{
 					return std::nullopt;
 				}
-				Fields.emplace_back(std::move(Key), Text.substr(ValueStart, I - ValueStart));
+				Fields.emplace_back(Key, Text.substr(ValueStart, I - ValueStart));
 				Skip();
 				if (I < Text.size() && Text[I] == ',')
 				{
@@ -894,20 +898,20 @@ namespace VornicTest
 			}
 		}
 
-		std::string FieldText(const std::vector<std::pair<std::string, std::string>>& Fields, const std::string& Name)
+		std::string FieldText(const FFields& Fields, std::string_view Name)
 		{
 			for (const auto& Field : Fields)
 			{
 				if (Field.first == Name)
 				{
-					return Field.second;
+					return std::string(Field.second);
 				}
 			}
 			return std::string();
 		}
 
 		// A string field's text without its quotes (escapes kept), empty for anything else.
-		std::string StringField(const std::vector<std::pair<std::string, std::string>>& Fields, const std::string& Name)
+		std::string StringField(const FFields& Fields, std::string_view Name)
 		{
 			const std::string Raw = FieldText(Fields, Name);
 			return Raw.size() >= 2 && Raw.front() == '"' ? Raw.substr(1, Raw.size() - 2) : std::string();
@@ -966,18 +970,30 @@ namespace VornicTest
 	{
 		explicit FImpl(const FOptions& InOptions) : Options(InOptions) {}
 
+		// A frame as it came, and its top-level fields (views into it).
+		struct FFrame
+		{
+			std::shared_ptr<const std::string> Text;
+			FFields Fields;
+		};
+
 		FOptions Options;
 		mutable std::mutex Mutex;
 		std::vector<std::string> HelloFrames;
 		std::vector<std::string> RelayedFrames;
 		std::vector<std::string> Log;
 		net::executor_work_guard<net::io_context::executor_type> Guard{Ioc.get_executor()};
+		// Who is in which room, and what follows from it, is decided on this strand alone; each
+		// connection is read and written on a strand of its own, so that one machine's long frames
+		// are read, stamped and written beside the others'.
+		net::strand<net::io_context::executor_type> RelayStrand = net::make_strand(Ioc);
 
 		class FPeer : public std::enable_shared_from_this<FPeer>
 		{
 		public:
 			FPeer(tcp::socket&& Socket, FImpl& InOwner) : Ws(std::move(Socket)), Owner(InOwner) {}
 
+			// On the connection's strand.
 			void Start()
 			{
 				Ws.read_message_max(FWebSocketRelayServer::MaxFrameBytes);
@@ -995,30 +1011,51 @@ namespace VornicTest
 				});
 			}
 
-			void Write(std::string Text)
+			// On the relay's strand: the text goes out as one frame on this connection's own strand, in
+			// the order the relay wrote it; a text relayed to many machines is one buffer for all.
+			void Write(std::shared_ptr<const std::string> Text)
 			{
 				if (Owner.Options.bKeepFrames)
 				{
 					std::lock_guard<std::mutex> Lock(Owner.Mutex);
-					Owner.Log.push_back("to " + Room + "#" + std::to_string(Id) + " " + Text.substr(0, 512));
+					Owner.Log.push_back("to " + Room + "#" + std::to_string(Id) + " " + Text->substr(0, 512));
 				}
-				Out.push_back(std::move(Text));
-				if (!bWriting)
-				{
-					WriteNext();
-				}
+				net::post(Ws.get_executor(), [Self = shared_from_this(), Text = std::move(Text)]() mutable {
+					Self->Out.push_back(std::move(Text));
+					if (!Self->bWriting)
+					{
+						Self->WriteNext();
+					}
+				});
+			}
+			void Write(std::string Text) { Write(std::make_shared<const std::string>(std::move(Text))); }
+
+			net::any_io_executor Executor() { return Ws.get_executor(); }
+
+			// On the relay's strand: the next frame of this connection is read (once the relay has
+			// handled the one before, so that frames are handled in the order they came).
+			void ReadNext()
+			{
+				net::post(Ws.get_executor(), [Self = shared_from_this()] { Self->Read(); });
 			}
 
 			// Ends the connection at once, as a relay that goes away does: no close frame. Shut down
-			// before it is closed, as a process started since may hold a copy of the socket.
-			void Drop()
+			// before it is closed, as a process started since may hold a copy of the socket. Done on
+			// the connection's strand, then Done() is called.
+			template <typename FDone>
+			void Drop(FDone&& Done)
 			{
-				beast::error_code Ignored;
-				beast::get_lowest_layer(Ws).socket().shutdown(tcp::socket::shutdown_both, Ignored);
-				beast::get_lowest_layer(Ws).socket().close(Ignored);
+				net::post(Ws.get_executor(), [Self = shared_from_this(), Done = std::forward<FDone>(Done)]() mutable {
+					beast::error_code Ignored;
+					beast::get_lowest_layer(Self->Ws).socket().shutdown(tcp::socket::shutdown_both, Ignored);
+					beast::get_lowest_layer(Self->Ws).socket().close(Ignored);
+					Done();
+				});
 			}
 
-			int Id = 0;
+			// What the relay knows of the machine, set on the relay's strand. Its id is set last (and
+			// its name before it), for the connection's strand to stamp its frames with once set.
+			std::atomic<int> Id{0};
 			// Its hello waits for ReleaseHeld.
 			bool bHeld = false;
 			// It gets none of the other machines' frames.
@@ -1030,7 +1067,7 @@ namespace VornicTest
 			std::string Json;
 			// The name its hello gave, as JSON text (empty when none).
 			std::string Name;
-			bool bGone = false;
+			std::atomic<bool> bGone{false};
 
 		private:
 			void Read()
@@ -1039,14 +1076,15 @@ namespace VornicTest
 				Ws.async_read(Buffer, [Self = shared_from_this()](beast::error_code Ec, size_t) {
 					if (Ec)
 					{
-						Self->Owner.Gone(Self);
+						net::post(Self->Owner.RelayStrand, [Self] { Self->Owner.Gone(Self); });
 						return;
 					}
-					if (Self->Ws.got_text())
+					if (!Self->Ws.got_text())
 					{
-						Self->Owner.Handle(Self, beast::buffers_to_string(Self->Buffer.data()));
+						Self->Read();
+						return;
 					}
-					Self->Read();
+					Self->Owner.Take(Self, std::make_shared<const std::string>(beast::buffers_to_string(Self->Buffer.data())));
 				});
 			}
 
@@ -1061,7 +1099,7 @@ namespace VornicTest
 				Ws.text(true);
 				// Each text as one frame, as a relay sends it (not in pieces of the stream's write buffer).
 				Ws.auto_fragment(false);
-				Ws.async_write(net::buffer(Out.front()), [Self = shared_from_this()](beast::error_code Ec, size_t) {
+				Ws.async_write(net::buffer(*Out.front()), [Self = shared_from_this()](beast::error_code Ec, size_t) {
 					Self->Out.pop_front();
 					if (Ec)
 					{
@@ -1075,81 +1113,119 @@ namespace VornicTest
 			websocket::stream<beast::tcp_stream> Ws;
 			beast::flat_buffer Buffer;
 			http::request<http::string_body> Upgrade;
-			std::deque<std::string> Out;
+			std::deque<std::shared_ptr<const std::string>> Out;
 			bool bWriting = false;
 			FImpl& Owner;
 		};
 
-		// Only touched on the server's one thread: the welcomed machines by room, in order of
-		// arrival, and each room's last id.
+		// Only touched on the relay's strand: the welcomed machines by room, in order of arrival, and
+		// each room's last id; every connection accepted, and the hellos HeldNames keeps back with the
+		// machines that said them.
 		std::map<std::string, std::vector<std::shared_ptr<FPeer>>> Rooms;
 		std::map<std::string, int> LastIds;
-		// Every connection accepted, and the hellos HeldNames keeps back with the machines that
-		// said them.
 		std::vector<std::weak_ptr<FPeer>> Connections;
-		std::vector<std::pair<std::weak_ptr<FPeer>, std::vector<std::pair<std::string, std::string>>>> HeldHellos;
+		std::vector<std::pair<std::weak_ptr<FPeer>, FFrame>> HeldHellos;
 
-		void Handle(const std::shared_ptr<FPeer>& Peer, const std::string& Text)
+		// On the frame's connection's strand: what a machine sent is read there, and a frame to be
+		// relayed stamped there once, beside the other machines' frames; the relay's strand decides
+		// where it goes.
+		void Take(const std::shared_ptr<FPeer>& Peer, std::shared_ptr<const std::string> Text)
 		{
-			const auto Fields = TopFields(Text);
+			// What the relay set of the machine before its id is read once its id is.
+			const int Id = Peer->Id.load(std::memory_order_acquire);
 			if (Options.bKeepFrames)
 			{
 				std::lock_guard<std::mutex> Lock(Mutex);
-				Log.push_back("from " + Peer->Room + "#" + std::to_string(Peer->Id) + " " + Text.substr(0, 512));
+				Log.push_back("from " + (Id != 0 ? Peer->Room : std::string()) + "#" + std::to_string(Id) + " " + Text->substr(0, 512));
 			}
-			if (!Fields)
+			FFrame Frame{std::move(Text), {}};
+			const std::optional<FFields> Fields = TopFields(*Frame.Text);
+			std::shared_ptr<const std::string> Stamped;
+			if (Fields)
+			{
+				Frame.Fields = *Fields;
+				if (StringField(Frame.Fields, "t") != "hello" && Id != 0)
+				{
+					Stamped = std::make_shared<const std::string>(StampedFrame(Id, Peer->Name, Frame.Fields));
+				}
+			}
+			net::post(RelayStrand, [this, Peer, Frame = std::move(Frame), bRead = Fields.has_value(), Stamped = std::move(Stamped)] {
+				Handle(Peer, Frame, bRead, Stamped);
+				Peer->ReadNext();
+			});
+		}
+
+		// The sender is the relay's to say: a "from" of the frame's own is replaced, and so is the
+		// writer's name of a chat line.
+		static std::string StampedFrame(int Id, const std::string& Name, const FFields& Fields)
+		{
+			const bool bChat = StringField(Fields, "t") == "chat";
+			size_t Length = 64 + Name.size();
+			for (const auto& Field : Fields)
+			{
+				Length += Field.first.size() + Field.second.size() + 4;
+			}
+			std::string Stamped;
+			Stamped.reserve(Length);
+			Stamped += "{\"from\":" + std::to_string(Id);
+			if (bChat && !Name.empty())
+			{
+				Stamped += ",\"name\":" + Name;
+			}
+			for (const auto& Field : Fields)
+			{
+				if (Field.first != "from" && !(bChat && Field.first == "name"))
+				{
+					Stamped += ",\"";
+					Stamped += Field.first;
+					Stamped += "\":";
+					Stamped += Field.second;
+				}
+			}
+			Stamped += "}";
+			return Stamped;
+		}
+
+		// On the relay's strand.
+		void Handle(const std::shared_ptr<FPeer>& Peer, const FFrame& Frame, bool bRead, const std::shared_ptr<const std::string>& Stamped)
+		{
+			if (!bRead)
 			{
 				return;
 			}
-			const std::string Type = StringField(*Fields, "t");
+			const std::string Type = StringField(Frame.Fields, "t");
 			if (Type == "hello")
 			{
 				{
 					std::lock_guard<std::mutex> Lock(Mutex);
-					HelloFrames.push_back(Text);
+					HelloFrames.push_back(*Frame.Text);
 				}
 				if (Peer->Id != 0 || Peer->bHeld)
 				{
 					return;
 				}
-				if (Options.HeldNames.count(StringField(*Fields, "name")) > 0)
+				if (Options.HeldNames.count(StringField(Frame.Fields, "name")) > 0)
 				{
 					Peer->bHeld = true;
-					HeldHellos.emplace_back(Peer, *Fields);
+					HeldHellos.emplace_back(Peer, Frame);
 					return;
 				}
-				Welcome(Peer, *Fields);
+				Welcome(Peer, Frame.Fields);
 				return;
 			}
-			if (Peer->Id == 0)
+			if (Peer->Id == 0 || !Stamped)
 			{
 				return;
 			}
 			if (Options.bKeepFrames)
 			{
 				std::lock_guard<std::mutex> Lock(Mutex);
-				RelayedFrames.push_back(Text);
+				RelayedFrames.push_back(*Frame.Text);
 			}
-			// The sender is the relay's to say: a "from" of the frame's own is replaced, and so is the
-			// writer's name of a chat line.
-			const bool bChat = Type == "chat";
-			std::string Stamped = "{\"from\":" + std::to_string(Peer->Id);
-			if (bChat && !Peer->Name.empty())
-			{
-				Stamped += ",\"name\":" + Peer->Name;
-			}
-			for (const auto& Field : *Fields)
-			{
-				if (Field.first != "from" && !(bChat && Field.first == "name"))
-				{
-					Stamped += ",\"" + Field.first + "\":" + Field.second;
-				}
-			}
-			Stamped += "}";
 			const std::vector<std::shared_ptr<FPeer>>& Room = Rooms[Peer->Room];
 			// A lobby state goes only to the machine it is for.
 			const bool bSync = Type == "sync";
-			const std::string For = FieldText(*Fields, "for");
+			const std::string For = FieldText(Frame.Fields, "for");
 			for (const std::shared_ptr<FPeer>& Other : Room)
 			{
 				if (Other != Peer && !Other->bDeaf && (!bSync || For == std::to_string(Other->Id)))
@@ -1159,7 +1235,7 @@ namespace VornicTest
 			}
 		}
 
-		void Welcome(const std::shared_ptr<FPeer>& Peer, const std::vector<std::pair<std::string, std::string>>& Hello)
+		void Welcome(const std::shared_ptr<FPeer>& Peer, const FFields& Hello)
 		{
 			Peer->Room = StringField(Hello, "room");
 			std::vector<std::shared_ptr<FPeer>>& Room = Rooms[Peer->Room];
@@ -1168,11 +1244,11 @@ namespace VornicTest
 				Peer->Write("{\"t\":\"denied\",\"reason\":\"full\"}");
 				return;
 			}
-			Peer->Id = NextId(Peer->Room, StringField(Hello, "name"));
+			const int NewId = NextId(Peer->Room, StringField(Hello, "name"));
 			Peer->Name = FieldText(Hello, "name");
 			Peer->bDeaf = Options.DeafNames.count(StringField(Hello, "name")) > 0;
 			Peer->bTold = Options.ToldNames.empty() || Options.ToldNames.count(StringField(Hello, "name")) > 0;
-			const std::string Id = std::to_string(Peer->Id);
+			const std::string Id = std::to_string(NewId);
 			Peer->Json = "{\"id\":" + Id + ",\"color\":" + Id;
 			// A hello with a token the web service knows is listed under that token's account, and
 			// says so; any other hello's "uid" is only what it said.
@@ -1191,6 +1267,7 @@ namespace VornicTest
 				Peer->Json += Account >= 0 ? ",\"verified\":true" : ",\"verified\":false";
 			}
 			Peer->Json += "}";
+			Peer->Id.store(NewId, std::memory_order_release);
 			// A room with machines in it already asks the newcomer to catch up from the first of them.
 			const std::string SyncFrom = Room.empty() ? std::string() : ",\"syncFrom\":" + std::to_string(Room.front()->Id);
 			// Written once into its whole length (a crowd's welcome may be long).
@@ -1215,11 +1292,12 @@ namespace VornicTest
 			Welcome += SyncFrom;
 			Welcome += "}";
 			Peer->Write(std::move(Welcome));
+			const std::shared_ptr<const std::string> Join = std::make_shared<const std::string>("{\"t\":\"join\",\"peer\":" + Peer->Json + "}");
 			for (const std::shared_ptr<FPeer>& Other : Room)
 			{
 				if (Other->bTold)
 				{
-					Other->Write("{\"t\":\"join\",\"peer\":" + Peer->Json + "}");
+					Other->Write(Join);
 				}
 			}
 			if (Options.bSyncRequests && !Room.empty())
@@ -1249,20 +1327,36 @@ namespace VornicTest
 			return ++Last;
 		}
 
-		void Restart(const FOptions& NewOptions)
+		// Done() once every connection is closed.
+		void Restart(const FOptions& NewOptions, std::function<void()> Done)
 		{
 			Rooms.clear();
 			LastIds.clear();
 			HeldHellos.clear();
 			Options = NewOptions;
+			std::vector<std::shared_ptr<FPeer>> Open;
 			for (const std::weak_ptr<FPeer>& Connection : Connections)
 			{
 				if (const std::shared_ptr<FPeer> Peer = Connection.lock())
 				{
-					Peer->Drop();
+					Open.push_back(Peer);
 				}
 			}
 			Connections.clear();
+			const std::shared_ptr<std::atomic<size_t>> Left = std::make_shared<std::atomic<size_t>>(Open.size());
+			if (Open.empty())
+			{
+				Done();
+			}
+			for (const std::shared_ptr<FPeer>& Peer : Open)
+			{
+				Peer->Drop([Left, Done] {
+					if (--*Left == 0)
+					{
+						Done();
+					}
+				});
+			}
 		}
 
 		void ReleaseHeld()
@@ -1276,7 +1370,7 @@ namespace VornicTest
 				if (Peer && !Peer->bGone)
 				{
 					Peer->bHeld = false;
-					Welcome(Peer, Hello);
+					Welcome(Peer, Hello.Fields);
 				}
 			}
 		}
@@ -1291,26 +1385,27 @@ namespace VornicTest
 				return;
 			}
 			Room.erase(It);
+			const std::shared_ptr<const std::string> Leave = std::make_shared<const std::string>("{\"t\":\"leave\",\"id\":" + std::to_string(Peer->Id) + "}");
 			for (const std::shared_ptr<FPeer>& Other : Room)
 			{
-				Other->Write("{\"t\":\"leave\",\"id\":" + std::to_string(Peer->Id) + "}");
+				Other->Write(Leave);
 			}
 		}
 
 		void Accept()
 		{
-			Acceptor.async_accept(Ioc, [this](beast::error_code Ec, tcp::socket Socket) {
+			// Each connection on a strand of its own.
+			Acceptor.async_accept(net::make_strand(Ioc), [this](beast::error_code Ec, tcp::socket Socket) {
 				if (Ec)
 				{
 					return;
 				}
 				const auto Peer = std::make_shared<FPeer>(std::move(Socket), *this);
-				// Posted: the connection list is the server thread's, the acceptor's strand is not.
-				net::post(Ioc, [this, Peer] {
+				net::post(RelayStrand, [this, Peer] {
 					Connections.erase(std::remove_if(Connections.begin(), Connections.end(), [](const std::weak_ptr<FPeer>& Known) { return Known.expired(); }),
 						Connections.end());
 					Connections.push_back(Peer);
-					Peer->Start();
+					net::post(Peer->Executor(), [Peer] { Peer->Start(); });
 				});
 				Accept();
 			});
@@ -1323,7 +1418,8 @@ namespace VornicTest
 	{
 		Impl->Listen();
 		Impl->Accept();
-		Impl->Run(1);
+		// Connections read and write beside each other, as a relay's do.
+		Impl->Run(int(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u)));
 	}
 
 	FWebSocketRelayServer::~FWebSocketRelayServer()
@@ -1332,6 +1428,7 @@ namespace VornicTest
 		Impl->Stop();
 		// Peers hold their sockets; they go before the io context they run on.
 		Impl->Rooms.clear();
+		Impl->HeldHellos.clear();
 	}
 
 	std::string FWebSocketRelayServer::Url() const
@@ -1358,7 +1455,7 @@ namespace VornicTest
 
 	void FWebSocketRelayServer::SendAsIs(const std::string& Room, int Id, const std::string& Text)
 	{
-		net::post(Impl->Ioc, [Impl = Impl.get(), Room, Id, Text] {
+		net::post(Impl->RelayStrand, [Impl = Impl.get(), Room, Id, Text = std::make_shared<const std::string>(Text)] {
 			for (const std::shared_ptr<FImpl::FPeer>& Peer : Impl->Rooms[Room])
 			{
 				if (Peer->Id == Id)
@@ -1378,21 +1475,20 @@ namespace VornicTest
 	void FWebSocketRelayServer::Restart(const FOptions& Options)
 	{
 		std::promise<void> Done;
-		net::post(Impl->Ioc, [Impl = Impl.get(), &Options, &Done] {
-			Impl->Restart(Options);
-			Done.set_value();
-		});
+		net::post(Impl->RelayStrand, [Impl = Impl.get(), &Options, &Done] { Impl->Restart(Options, [&Done] { Done.set_value(); }); });
 		Done.get_future().wait();
 	}
 
 	void FWebSocketRelayServer::ReleaseHeld()
 	{
-		net::post(Impl->Ioc, [Impl = Impl.get()] { Impl->ReleaseHeld(); });
+		net::post(Impl->RelayStrand, [Impl = Impl.get()] { Impl->ReleaseHeld(); });
 	}
 
 	struct FWebSocketTestClient::FImpl
 	{
 		net::io_context Ioc;
+		// Keeps the client's thread running while nothing is read (a client that stalls), until it goes.
+		net::executor_work_guard<net::io_context::executor_type> Work{Ioc.get_executor()};
 		websocket::stream<tcp::socket> Ws{Ioc};
 		beast::flat_buffer Buffer;
 		// Touched on the client's own thread only.
@@ -1439,7 +1535,7 @@ namespace VornicTest
 		}
 	};
 
-	FWebSocketTestClient::FWebSocketTestClient(const std::string& Url) : Impl(std::make_unique<FImpl>())
+	FWebSocketTestClient::FWebSocketTestClient(const std::string& Url, bool bReads) : Impl(std::make_unique<FImpl>())
 	{
 		const std::string Prefix = "ws://127.0.0.1:";
 		if (Url.rfind(Prefix, 0) != 0)
@@ -1459,7 +1555,10 @@ namespace VornicTest
 			return;
 		}
 		Impl->bConnected = true;
-		Impl->Read();
+		if (bReads)
+		{
+			Impl->Read();
+		}
 		Impl->Thread = std::thread([Impl = Impl.get()] { Impl->Ioc.run(); });
 	}
 
@@ -1471,6 +1570,7 @@ namespace VornicTest
 				beast::error_code Error;
 				Impl->Ws.next_layer().shutdown(tcp::socket::shutdown_both, Error);
 				Impl->Ws.next_layer().close(Error);
+				Impl->Work.reset();
 			});
 			Impl->Thread.join();
 		}

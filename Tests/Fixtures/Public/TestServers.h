@@ -95,8 +95,9 @@ namespace VornicTest
 	class FWebSocketTestClient
 	{
 	public:
-		// Connects at once; Connected says whether it succeeded.
-		explicit FWebSocketTestClient(const std::string& Url);
+		// Connects at once; Connected says whether it succeeded. Unless bReads, it reads nothing of
+		// what comes (a machine whose connection stalls: what is sent to it waits at the sender).
+		explicit FWebSocketTestClient(const std::string& Url, bool bReads = true);
 		~FWebSocketTestClient();
 		FWebSocketTestClient(const FWebSocketTestClient&) = delete;
 		FWebSocketTestClient& operator=(const FWebSocketTestClient&) = delete;
@@ -122,9 +123,12 @@ namespace VornicTest
 	// set to the sender's id (a "from" of the frame's own is replaced; a "chat" also carries the
 	// "name" its sender's hello gave, in place of its own); a "sync" reaches only the
 	// machine its "for" names. Frames that are not JSON objects are dropped; a frame over 8 MiB
-	// closes its connection (1009). A machine that goes away is announced by "leave". Frames run
-	// through one thread, in order. With a token service, a hello's "token" is checked there as the
-	// real relay checks it: a token the service knows lists its machine under the token's account
+	// closes its connection (1009). A machine that goes away is announced by "leave". As a real relay
+	// does, each connection is read and written on its own (one machine's long frame is read, stamped
+	// and written beside the others'), a frame relayed to many machines is one buffer for all of them,
+	// and what comes from one machine is handled in its order, one frame at a time, by the relay's one
+	// record of its rooms: every machine gets what it is sent in the order the relay handled it. With a
+	// token service, a hello's "token" is checked as the real relay checks it: a token the service knows lists its machine under the token's account
 	// ("uid") with "verified": true, whatever the hello said; every other machine is listed with
 	// "verified": false. Without one, peers are listed with no "verified" at all. Restart drops
 	// every machine and starts afresh on the same port, as a relay that went down and came back, or

@@ -108,6 +108,12 @@ public:
 	// Of those, what the container at Place holds of its own: its value's blocks, its buffer or its
 	// members and their names, without its elements' or members' values (0 for any other kind).
 	SIZE_T ShellBytesOf(int32 Place) const;
+	// The steps its reading took, counted as it read (the same on every machine and in every build):
+	// one for each character of the text, and ParsedNumberCharSteps for each character of a number
+	// that no one exact product gives (of a whole number of 53 bits at most and a power of ten up to
+	// 22), which is read digit by digit again.
+	int64 StepsOfReading() const { return ReadSteps; }
+	static constexpr int64 ParsedNumberCharSteps = 4;
 
 private:
 	friend class FJsonCompactDocumentBuilder;
@@ -137,6 +143,7 @@ private:
 	TArray<TCHAR> Chars;
 	// The model bytes of the top level, and of its arrays and objects by their places (in order).
 	SIZE_T RootModel = 0;
+	int64 ReadSteps = 0;
 	TArray<TPair<int32, SIZE_T>> MemberModels;
 };
 

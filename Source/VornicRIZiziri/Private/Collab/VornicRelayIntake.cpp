@@ -21,8 +21,6 @@
 #include <deque>
 #include <iterator>
 
-#include <time.h>
-
 namespace
 {
 	using FSteadyClock = std::chrono::steady_clock;
@@ -33,23 +31,18 @@ namespace
 	constexpr int32 LongWay = 2;
 	constexpr int32 NumWays = 3;
 	constexpr int32 OtherWays[] = {SmallWay, LongWay};
+	// Whether the way has a making thread of its own: the long frames are read as they come while
+	// one of them is made, and only their making yields to other programs.
+	constexpr bool MakesApart(int32 Way) { return Way == LongWay; }
 
-	// A long model: made by several threads together (a quiet frame behind it waits for it), up to
-	// four and half this machine's.
+	// A long model: made, and let go, by several threads together (the frames behind it in the room's
+	// order wait for both), up to eight and half this machine's; they run below other programs.
 	constexpr int64 LongModelBytes = 32ll * 1024 * 1024;
 
 	int32 MakersFor(int64 WholeBytes)
 	{
-		static const int32 Most = FMath::Clamp(FPlatformMisc::NumberOfCoresIncludingHyperthreads() / 2, 1, 4);
+		static const int32 Most = FMath::Clamp(FPlatformMisc::NumberOfCoresIncludingHyperthreads() / 2, 1, 8);
 		return WholeBytes >= LongModelBytes ? Most : 1;
-	}
-
-	// The processor time the calling thread has spent: what a frame's reading, making or freeing
-	// costs this machine, whatever else the clock saw meanwhile.
-	double ThreadSeconds()
-	{
-		timespec Spent{};
-		return clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Spent) == 0 ? double(Spent.tv_sec) + double(Spent.tv_nsec) * 1e-9 : 0.0;
 	}
 
 	// The sender a frame's opening names, read from at most its first MaxStampChars characters: the
@@ -108,7 +101,6 @@ FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 	constexpr int64 MaxBytes = 1ll << 44;
 	static const TLimitSetting<double> BytesPerSecond(Section, TEXT("SenderBytesPerSecond"), FVornicRelayIntake::SenderBytesPerSecond, 1.0, 1e12);
 	static const TLimitSetting<double> BurstBytes(Section, TEXT("SenderBurstBytes"), FVornicRelayIntake::SenderBurstBytes, 1.0, 1e15);
-	static const TLimitSetting<double> WorkSecondBytes(Section, TEXT("SenderBytesPerWorkSecond"), FVornicRelayIntake::SenderBytesPerWorkSecond, 0.0, 1e15);
 	static const TLimitSetting<int64> WaitingBytes(Section, TEXT("MaxWaitingBytes"), FVornicRelayIntake::MaxWaitingBytes, 1, MaxBytes);
 	static const TLimitSetting<int64> SmallChars(Section, TEXT("SmallFrameChars"), FVornicRelayIntake::SmallFrameChars, 1, MaxChars);
 	static const TLimitSetting<int64> ReserveBytes(Section, TEXT("SmallFrameReserveBytes"), FVornicRelayIntake::SmallFrameReserveBytes, 1, MaxBytes);
@@ -118,7 +110,6 @@ FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 	FLimits Limits;
 	Limits.SenderBytesPerSecond = BytesPerSecond.Get();
 	Limits.SenderBurstBytes = BurstBytes.Get();
-	Limits.SenderBytesPerWorkSecond = WorkSecondBytes.Get();
 	Limits.MaxWaitingBytes = WaitingBytes.Get();
 	Limits.SmallFrameChars = SmallChars.Get();
 	Limits.SmallFrameReserveBytes = ReserveBytes.Get();
@@ -143,9 +134,6 @@ struct FVornicRelayIntake::FState
 		// What its sender still has to pay before it is handed over: all of its cost, where it was taken
 		// before the owner listed its sender; what a new connection's budget could not pay yet.
 		double Due = 0.0;
-		// What its bytes cost (its length, or once read what its model holds if that is more), the time
-		// this machine's threads spent on it so far, and what that time cost beyond its bytes.
-		FVornicRelayIntake::FWork Spent;
 		// The heap bytes it is counted at in what waits: the most it may hold once read, until it is
 		// read; then what it holds as read (its text and its compact form).
 		int64 Bytes = 0;
@@ -189,13 +177,11 @@ struct FVornicRelayIntake::FState
 		double TakenAt = 0.0;
 	};
 
-	// A frame handed over or shed once read, to be freed by the freeing thread; the time that takes
-	// is its sender's (0: nobody's).
+	// A frame handed over or shed once read, for the freeing thread, and what it held then.
 	struct FLetGo
 	{
 		FVornicRelayFrame Frame;
-		int64 Key = 0;
-		FVornicRelayIntake::FWork Spent;
+		int64 Bytes = 0;
 	};
 
 	// One way: taken and not yet read, being read, read and not yet handed over; read by a thread
@@ -210,15 +196,25 @@ struct FVornicRelayIntake::FState
 		// freed them, counted with what is read ahead; and of those, what the frames in Released hold.
 		int64 ReleasingBytes = 0;
 		int64 ReleasedBytes = 0;
-		// The read frame this way's thread makes whole now (0: none); it is not handed over meanwhile.
+		// The read frame this way's making thread makes whole now (0: none); it is not handed over
+		// meanwhile.
 		uint64 MakingSeq = 0;
 		// This way's frames handed over or shed once read, for the freeing thread.
 		TArray<FLetGo> Released;
+		// Its reading thread, which makes its frames whole too unless the way has a making thread of
+		// its own (MakesApart), and what wakes each.
 		FEvent* Wake = FPlatformProcess::GetSynchEventFromPool(false);
 		TUniquePtr<FReader> Runnable;
 		FRunnableThread* Thread = nullptr;
+		FEvent* MakeWake = FPlatformProcess::GetSynchEventFromPool(false);
+		TUniquePtr<FReader> MakeRunnable;
+		FRunnableThread* MakeThread = nullptr;
 
-		~FWay() { FPlatformProcess::ReturnSynchEventToPool(Wake); }
+		~FWay()
+		{
+			FPlatformProcess::ReturnSynchEventToPool(Wake);
+			FPlatformProcess::ReturnSynchEventToPool(MakeWake);
+		}
 
 		// The order number of the oldest entry not yet handed over; false when none waits.
 		bool Oldest(uint64& Out) const
@@ -319,20 +315,6 @@ struct FVornicRelayIntake::FState
 			}
 		}
 		return Paid;
-	}
-
-	// A frame costs its sender the more of what its bytes cost and what the time this machine's
-	// threads spent on it past a frame's own (FrameWorkSeconds) costs: Seconds more of them, and the
-	// sender owes what that time now costs beyond its bytes and what it owed for it before.
-	void OweWork(int64 Key, FVornicRelayIntake::FWork& Work, double Seconds, double Now)
-	{
-		Work.Seconds += FMath::Max(0.0, Seconds);
-		const double Beyond = FMath::Max(0.0, (Work.Seconds - FrameWorkSeconds) * Limits.SenderBytesPerWorkSecond - Work.Bytes) - Work.Owed;
-		if (Key != 0 && Beyond > 0.0)
-		{
-			Shares.Owe(Key, Beyond, Now);
-			Work.Owed += Beyond;
-		}
 	}
 
 	void Count(int32 Way, int64 Key, int64 Bytes)
@@ -524,7 +506,7 @@ struct FVornicRelayIntake::FState
 		}
 		W.ReleasingBytes += Entry.Held;
 		W.ReleasedBytes += Entry.Held;
-		W.Released.Add({MoveTemp(Entry.Frame), Entry.From == -1 ? 0 : Entry.Key, Entry.Spent});
+		W.Released.Add({MoveTemp(Entry.Frame), Entry.Held});
 	}
 
 	// What the frames read ahead of the way's hand-over hold: the host's way and the small frames' on
@@ -532,15 +514,24 @@ struct FVornicRelayIntake::FState
 	// with the small ones'.
 	int64 ReadAheadOf(int32 Way) const { return Way == LongWay ? Ways[SmallWay].ReadBytes + Ways[LongWay].ReadBytes : Ways[Way].ReadBytes; }
 
-	// The reading threads whose read-ahead counts the way's (room was made in it).
+	// The reading and making threads whose read-ahead counts the way's (room was made in it).
 	void WakeReadersOf(int32 Way)
 	{
-		Ways[Way].Wake->Trigger();
+		WakeWay(Way);
 		if (Way == SmallWay)
 		{
-			Ways[LongWay].Wake->Trigger();
+			WakeWay(LongWay);
 		}
 	}
+
+	void WakeWay(int32 Way)
+	{
+		Ways[Way].Wake->Trigger();
+		Ways[Way].MakeWake->Trigger();
+	}
+
+	// The thread that makes the way's read frames whole, to make one.
+	void WakeMaking(int32 Way) { (MakesApart(Way) ? Ways[Way].MakeWake : Ways[Way].Wake)->Trigger(); }
 
 	void NotePeakReadAhead(int32 Way)
 	{
@@ -733,17 +724,21 @@ struct FVornicRelayIntake::FState
 class FVornicRelayIntake::FReader : public FRunnable
 {
 public:
-	FReader(FVornicRelayIntake& InIntake, int32 InWay) : Intake(InIntake), Way(InWay) {}
-	// A way's reading thread, or (past the ways) the freeing thread.
+	// A way's reading thread, its making thread (bMakes), or (past the ways) the freeing thread.
+	FReader(FVornicRelayIntake& InIntake, int32 InWay, bool bInMakes = false) : Intake(InIntake), Way(InWay), bMakes(bInMakes) {}
 	uint32 Run() override
 	{
-		if (Way < NumWays)
+		if (Way >= NumWays)
 		{
-			Intake.ReadFrames(Way);
+			Intake.FreeFrames();
+		}
+		else if (bMakes)
+		{
+			Intake.MakeFrames(Way);
 		}
 		else
 		{
-			Intake.FreeFrames();
+			Intake.ReadFrames(Way);
 		}
 		return 0;
 	}
@@ -751,6 +746,7 @@ public:
 private:
 	FVornicRelayIntake& Intake;
 	const int32 Way;
+	const bool bMakes;
 };
 
 FVornicRelayIntake::FVornicRelayIntake(const FString& InLabel) : Label(InLabel), Limits(FLimits::FromSettings()), State(MakeUnique<FState>(Limits))
@@ -763,17 +759,20 @@ FVornicRelayIntake::~FVornicRelayIntake()
 		FScopeLock Guard(&State->Lock);
 		State->bStop = true;
 	}
-	for (FState::FWay& Way : State->Ways)
+	for (int32 Way = 0; Way < NumWays; ++Way)
 	{
-		Way.Wake->Trigger();
+		State->WakeWay(Way);
 	}
 	State->FreeWake->Trigger();
 	for (FState::FWay& Way : State->Ways)
 	{
-		if (Way.Thread)
+		for (FRunnableThread* Thread : {Way.Thread, Way.MakeThread})
 		{
-			Way.Thread->WaitForCompletion();
-			delete Way.Thread;
+			if (Thread)
+			{
+				Thread->WaitForCompletion();
+				delete Thread;
+			}
 		}
 	}
 	if (State->FreeThread)
@@ -941,7 +940,7 @@ void FVornicRelayIntake::Reset()
 		{
 			for (FState::FEntry& Entry : *Queue)
 			{
-				Way.Released.Add({MoveTemp(Entry.Frame), 0, {}});
+				Way.Released.Add({MoveTemp(Entry.Frame), Entry.Held});
 			}
 			Queue->clear();
 		}
@@ -967,9 +966,9 @@ void FVornicRelayIntake::Reset()
 	S.bPaused = false;
 	S.bShedding = false;
 	S.bHandOverWaits = false;
-	for (FState::FWay& Way : S.Ways)
+	for (int32 Way = 0; Way < NumWays; ++Way)
 	{
-		Way.Wake->Trigger();
+		S.WakeWay(Way);
 	}
 	S.FreeWake->Trigger();
 }
@@ -1008,6 +1007,24 @@ bool FVornicRelayIntake::PaysLength(int32 From, int64 Chars)
 	FState& S = *State;
 	FScopeLock Guard(&S.Lock);
 	return !S.Senders.Accounts.Contains(From) || S.Shares.PaysAt(S.KeyOf(From), double(Chars), FPlatformTime::Seconds()) >= 0.0;
+}
+
+double FVornicRelayIntake::PriceOf(int64 Chars, const VornicCollab::FRelayFrameBytes& Held, bool bMadeWhole)
+{
+	return double(FMath::Max3(FMath::Max(Chars, int64(MinFrameCost)), Held.Steps, bMadeWhole ? Held.Whole : Held.Compact));
+}
+
+double FVornicRelayIntake::PriceOf(const FString& Text)
+{
+	VornicCollab::FRelayFrameBytes Held;
+	VornicCollab::FromRelayText(Text, nullptr, &Held);
+	return PriceOf(Text.Len(), Held, true);
+}
+
+double FVornicRelayIntake::BudgetOf(int32 PeerId) const
+{
+	FScopeLock Guard(&State->Lock);
+	return State->Shares.LevelOf(State->KeyOf(PeerId), FPlatformTime::Seconds());
 }
 
 bool FVornicRelayIntake::StampOf(const TCHAR* Text, SIZE_T Len, int32& OutFrom)
@@ -1167,9 +1184,9 @@ void FVornicRelayIntake::SetKeepsUnread(bool bKeeps)
 	if (bKeepsUnread.exchange(bKeeps) && !bKeeps)
 	{
 		// The frames left compact meanwhile are made whole before they are handed over.
-		for (FState::FWay& Way : State->Ways)
+		for (int32 Way = 0; Way < NumWays; ++Way)
 		{
-			Way.Wake->Trigger();
+			State->WakeMaking(Way);
 		}
 	}
 }
@@ -1217,20 +1234,26 @@ void FVornicRelayIntake::StartReaders()
 		return;
 	}
 	State->Owner = AsShared();
-	// Below the game thread: what they read and make waits while the game thread has work.
-	const TCHAR* const Names[NumWays] = {TEXT("VornicRelayIntakeFirst"), TEXT("VornicRelayIntake"), TEXT("VornicRelayIntakeLong")};
+	// The reading threads serve every peer: they run as their maker does, never below other programs.
+	// Only what a long frame's making and the freeing take yields to them (and to the game thread).
+	const TCHAR* const Names[NumWays] = {TEXT("IntakeHost"), TEXT("IntakeSmall"), TEXT("IntakeLong")};
 	for (int32 Index = 0; Index < NumWays; ++Index)
 	{
 		FState::FWay& Way = State->Ways[Index];
 		Way.Runnable = MakeUnique<FReader>(*this, Index);
-		Way.Thread = FRunnableThread::Create(Way.Runnable.Get(), Names[Index], 0, TPri_BelowNormal);
-		if (!Way.Thread)
+		Way.Thread = FRunnableThread::Create(Way.Runnable.Get(), Names[Index], 0, TPri_Normal);
+		if (MakesApart(Index))
+		{
+			Way.MakeRunnable = MakeUnique<FReader>(*this, Index, true);
+			Way.MakeThread = FRunnableThread::Create(Way.MakeRunnable.Get(), TEXT("IntakeMaking"), 0, TPri_BelowNormal);
+		}
+		if (!Way.Thread || (MakesApart(Index) && !Way.MakeThread))
 		{
 			UE_LOG(LogTemp, Error, TEXT("Relay socket \"%s\": no thread could be started to read its frames"), *Label);
 		}
 	}
 	State->FreeRunnable = MakeUnique<FReader>(*this, NumWays);
-	State->FreeThread = FRunnableThread::Create(State->FreeRunnable.Get(), TEXT("VornicRelayIntakeFree"), 0, TPri_BelowNormal);
+	State->FreeThread = FRunnableThread::Create(State->FreeRunnable.Get(), TEXT("IntakeFreeing"), 0, TPri_BelowNormal);
 	if (!State->FreeThread)
 	{
 		UE_LOG(LogTemp, Error, TEXT("Relay socket \"%s\": no thread could be started to free its frames"), *Label);
@@ -1274,29 +1297,18 @@ void FVornicRelayIntake::FreeFrames()
 			S.FreeWake->Wait();
 			continue;
 		}
-		// Each frame's freeing is its sender's time.
-		TArray<FState::FLetGo> Spent;
+		// Freed here, outside the lock; a long model by as many threads as made it.
 		for (TArray<FState::FLetGo>& Released : Frames)
 		{
 			for (FState::FLetGo& Frame : Released)
 			{
-				const double Start = ThreadSeconds();
+				VornicCollab::LetGoWhole(Frame.Frame.Message, MakersFor(Frame.Bytes));
 				Frame.Frame = FVornicRelayFrame();
-				if (Frame.Key != 0)
-				{
-					Frame.Spent.Seconds += ThreadSeconds() - Start;
-					Spent.Add(MoveTemp(Frame));
-				}
 			}
 			Released.Reset();
 		}
 		{
 			FScopeLock Guard(&S.Lock);
-			const double Now = FPlatformTime::Seconds();
-			for (FState::FLetGo& Freed : Spent)
-			{
-				S.OweWork(Freed.Key, Freed.Spent, 0.0, Now);
-			}
 			for (int32 Way = 0; Way < NumWays; ++Way)
 			{
 				S.Ways[Way].ReleasingBytes -= Bytes[Way];
@@ -1314,21 +1326,108 @@ void FVornicRelayIntake::FreeFrames()
 	}
 }
 
+bool FVornicRelayIntake::MakeRead(int32 WayIndex)
+{
+	FState& S = *State;
+	FState::FWay& W = S.Ways[WayIndex];
+	TSharedPtr<FJsonObject> Making;
+	int32 Makers = 1;
+	bool bPost = false;
+	{
+		FScopeLock Guard(&S.Lock);
+		const bool bKeeps = bKeepsUnread.load();
+		const auto Made = std::find_if(W.Read.begin(), W.Read.end(), [&](const FState::FEntry& Entry) { return S.WillMake(WayIndex, Entry, bKeeps); });
+		if (Made != W.Read.end())
+		{
+			// Counted whole from now on, so that what is read meanwhile finds the room taken.
+			W.MakingSeq = Made->Seq;
+			W.ReadBytes += Made->WholeBytes - Made->Held;
+			S.NotePeakReadAhead(WayIndex);
+			Made->Held = Made->WholeBytes;
+			Making = Made->Frame.Message;
+			Makers = MakersFor(Made->WholeBytes);
+		}
+		else if (S.bHandOverWaits && !S.bPaused && !S.bHandOverPosted && !(!W.Read.empty() && S.IsToBeMade(W.Read.front(), bKeeps)))
+		{
+			// The frame the hand-over waits for is not to be made any more (it was shed, or is kept
+			// unread again): the hand-over goes on.
+			S.bHandOverWaits = false;
+			S.bHandOverPosted = true;
+			bPost = true;
+		}
+	}
+	if (bPost)
+	{
+		PostHandOver();
+	}
+	if (!Making.IsValid())
+	{
+		return false;
+	}
+	VornicCollab::MakeWhole(*Making, Makers);
+	bool bPostMade = false;
+	{
+		FScopeLock Guard(&S.Lock);
+		const uint64 MadeSeq = W.MakingSeq;
+		W.MakingSeq = 0;
+		const auto It = std::find_if(W.Read.begin(), W.Read.end(), [MadeSeq](const FState::FEntry& Entry) { return Entry.Seq == MadeSeq; });
+		if (It != W.Read.end())
+		{
+			It->bCompact = false;
+		}
+		if (S.bHandOverWaits)
+		{
+			S.bHandOverWaits = false;
+			bPostMade = !S.bPaused && !S.bHandOverPosted;
+			S.bHandOverPosted = S.bHandOverPosted || bPostMade;
+		}
+	}
+	// Shed or reset meanwhile, the frame goes here.
+	Making.Reset();
+	if (bPostMade)
+	{
+		PostHandOver();
+	}
+	return true;
+}
+
+void FVornicRelayIntake::MakeFrames(int32 WayIndex)
+{
+	FState& S = *State;
+	while (true)
+	{
+		{
+			FScopeLock Guard(&S.Lock);
+			if (S.bStop)
+			{
+				return;
+			}
+		}
+		if (!MakeRead(WayIndex))
+		{
+			S.Ways[WayIndex].MakeWake->Wait();
+		}
+	}
+}
+
 void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 {
 	FState& S = *State;
 	FState::FWay& W = S.Ways[WayIndex];
+	const bool bMakesToo = !MakesApart(WayIndex);
 	while (true)
 	{
+		// A read frame left compact that now is to be made whole first: its owner keeps it unread no
+		// longer, or its model fits now.
+		if (bMakesToo && MakeRead(WayIndex))
+		{
+			continue;
+		}
 		TArray<FString> Unread;
 		FState::FEntry Next;
 		bool bHaveNext = false;
 		bool bPost = false;
 		uint32 WaitMs = 0xFFFFFFFFu;
-		// A read frame left compact that now is to be made whole first: its owner keeps it unread no
-		// longer, or its model fits now.
-		TSharedPtr<FJsonObject> Unkept;
-		int32 UnkeptMakers = 1;
 		{
 			FScopeLock Guard(&S.Lock);
 			if (S.bStop)
@@ -1349,27 +1448,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 					WaitMs = uint32(std::chrono::duration_cast<std::chrono::milliseconds>(S.ResumeAt - Now).count()) + 1;
 				}
 			}
-			const bool bKeeps = bKeepsUnread.load();
-			const auto Made = std::find_if(W.Read.begin(), W.Read.end(), [&](const FState::FEntry& Entry) { return S.WillMake(WayIndex, Entry, bKeeps); });
-			if (Made != W.Read.end())
-			{
-				// Counted whole from now on, so that what is read meanwhile finds the room taken.
-				W.MakingSeq = Made->Seq;
-				W.ReadBytes += Made->WholeBytes - Made->Held;
-				S.NotePeakReadAhead(WayIndex);
-				Made->Held = Made->WholeBytes;
-				Unkept = Made->Frame.Message;
-				UnkeptMakers = MakersFor(Made->WholeBytes);
-			}
-			else if (S.bHandOverWaits && !S.bPaused && !S.bHandOverPosted && !(!W.Read.empty() && S.IsToBeMade(W.Read.front(), bKeeps)))
-			{
-				// The frame the hand-over waits for is not to be made any more (it was shed, or is
-				// kept unread again): the hand-over goes on.
-				S.bHandOverWaits = false;
-				S.bHandOverPosted = true;
-				bPost = true;
-			}
-			if (!Unkept && !W.Taken.empty() && S.ReadAheadOf(WayIndex) < Limits.MaxReadAheadBytes)
+			if (!W.Taken.empty() && S.ReadAheadOf(WayIndex) < Limits.MaxReadAheadBytes)
 			{
 				Next = MoveTemp(W.Taken.front());
 				W.Taken.pop_front();
@@ -1380,39 +1459,6 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		if (bPost)
 		{
 			PostHandOver();
-		}
-		if (Unkept.IsValid())
-		{
-			// What this thread and those that helped it spent.
-			const double MakeStart = ThreadSeconds();
-			double OthersSeconds = 0.0;
-			VornicCollab::MakeWhole(*Unkept, UnkeptMakers, &OthersSeconds);
-			const double MadeIn = ThreadSeconds() - MakeStart + OthersSeconds;
-			bool bPostMade = false;
-			{
-				FScopeLock Guard(&S.Lock);
-				const uint64 MadeSeq = W.MakingSeq;
-				W.MakingSeq = 0;
-				const auto It = std::find_if(W.Read.begin(), W.Read.end(), [MadeSeq](const FState::FEntry& Entry) { return Entry.Seq == MadeSeq; });
-				if (It != W.Read.end())
-				{
-					It->bCompact = false;
-					S.OweWork(It->From == -1 ? 0 : It->Key, It->Spent, MadeIn, FPlatformTime::Seconds());
-				}
-				if (S.bHandOverWaits)
-				{
-					S.bHandOverWaits = false;
-					bPostMade = !S.bPaused && !S.bHandOverPosted;
-					S.bHandOverPosted = S.bHandOverPosted || bPostMade;
-				}
-			}
-			// Shed or reset meanwhile, the frame goes here.
-			Unkept.Reset();
-			if (bPostMade)
-			{
-				PostHandOver();
-			}
-			continue;
 		}
 		if (!bHaveNext)
 		{
@@ -1426,7 +1472,6 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		bool bMake = false;
 		if (!Next.Work)
 		{
-			const double ReadStart = ThreadSeconds();
 			VornicCollab::FRelayFrameBytes Held;
 			Next.Frame.Message = VornicCollab::FromRelayText(Next.Frame.Text, &Next.Frame.bNamedTwice, &Held);
 			const int64 TextBytes = int64(Next.Frame.Text.GetAllocatedSize());
@@ -1437,7 +1482,6 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			Next.bKept = Next.bCompact && KeptUnread(*Next.Frame.Message);
 			Next.bUnread = Next.bCompact && ReadsFields && !ReadsFields(*Next.Frame.Message);
 			Next.bStandsAlone = bRead && StandsAlone && StandsAlone(*Next.Frame.Message);
-			const double ReadIn = ThreadSeconds() - ReadStart;
 			const double Now = FPlatformTime::Seconds();
 			FScopeLock Guard(&S.Lock);
 			FState::FReading& Reading = W.Reading;
@@ -1461,13 +1505,13 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				Reading.bShed = true;
 				S.Uncount(WayIndex, Reading.Key, Reading.Bytes);
 			}
-			// What its model holds beyond its length (made whole, unless its owner reads nothing of it)
-			// is paid now, as it would have been had the sender's frames taken after it not paid their
-			// lengths yet; a sender whose budget cannot pay it loses the frame before it is made, and
-			// what it took is not given back. A frame taken before its sender was listed, or that its
-			// sender pays only once it has earned it, pays all of it when it is handed over.
-			const double Beyond = bRead && Next.From != -1 ? double(FMath::Max<int64>(0, (Next.bUnread ? Held.Compact : Held.Whole) - Next.Chars)) : 0.0;
-			double PaidBeyond = 0.0;
+			// What its price is beyond its length (the steps of its reading, what its model holds made
+			// whole unless its owner reads nothing of it) is paid now, as it would have been had the
+			// sender's frames taken after it not paid their lengths yet; a sender whose budget cannot pay
+			// it loses the frame before it is made, and what it took is not given back. A frame taken
+			// before its sender was listed, or that its sender pays only once it has earned it, pays all
+			// of it when it is handed over.
+			const double Beyond = bRead && Next.From != -1 ? PriceOf(Next.Chars, Held, !Next.bUnread) - double(Next.Chars) : 0.0;
 			if (bLive && !Reading.bShed && Beyond > 0.0)
 			{
 				bool bDue = Next.Due > 0.0;
@@ -1489,7 +1533,6 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				}
 				else
 				{
-					PaidBeyond = Beyond;
 					Next.Due += bDue ? Beyond : 0.0;
 				}
 			}
@@ -1506,35 +1549,20 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 					S.Uncount(WayIndex, Reading.Key, Reading.Bytes);
 					S.Shares.Uncount(Reading.Key, Reading.Counted, Reading.TakenAt, Now);
 				}
-				// Made whole here when its model fits the read-ahead.
+				// Made whole here when its model fits the read-ahead (by the way's making thread once read,
+				// where it has one).
 				Next.Held = Bytes;
-				if (!Reading.bShed && S.IsToBeMade(Next, true) && S.Fits(WayIndex, Next.Held, Next.WholeBytes, false, W.Read.empty()))
+				if (bMakesToo && !Reading.bShed && S.IsToBeMade(Next, true) && S.Fits(WayIndex, Next.Held, Next.WholeBytes, false, W.Read.empty()))
 				{
 					Next.Held = Next.WholeBytes;
 					bMake = true;
 				}
 			}
-			if (bLive && Next.From != -1)
-			{
-				// Its reading is its sender's time, whatever came of the frame.
-				// A frame dropped before it was made paid its length alone.
-				Next.Spent.Bytes = double(Next.Chars) + PaidBeyond;
-				S.OweWork(Reading.Key, Next.Spent, ReadIn, Now);
-			}
 		}
 		if (bMake)
 		{
-			const int32 Makers = MakersFor(Next.WholeBytes);
-			const double MakeStart = ThreadSeconds();
-			double OthersSeconds = 0.0;
-			VornicCollab::MakeWhole(*Next.Frame.Message, Makers, &OthersSeconds);
+			VornicCollab::MakeWhole(*Next.Frame.Message, MakersFor(Next.WholeBytes));
 			Next.bCompact = false;
-			if (Next.From != -1)
-			{
-				const double MadeIn = ThreadSeconds() - MakeStart + OthersSeconds;
-				FScopeLock Guard(&S.Lock);
-				S.OweWork(W.Reading.Key, Next.Spent, MadeIn, FPlatformTime::Seconds());
-			}
 		}
 		bool bPostRead = false;
 		bool bFree = false;
@@ -1550,6 +1578,10 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			{
 				W.ReadBytes += Next.Work ? 0 : Next.Held;
 				S.NotePeakReadAhead(WayIndex);
+				if (!bMakesToo && S.IsToBeMade(Next, bKeepsUnread.load()))
+				{
+					W.MakeWake->Trigger();
+				}
 				W.Read.push_back(MoveTemp(Next));
 				bPostRead = !S.bPaused && !S.bHandOverPosted;
 				S.bHandOverPosted = S.bHandOverPosted || bPostRead;
@@ -1557,8 +1589,8 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			else if (!Next.Work)
 			{
 				// Shed while it was read, or of a connection reset meanwhile: the freeing thread lets it
-				// go, its time its sender's; what was read behind it may go now.
-				W.Released.Add({MoveTemp(Next.Frame), Next.From == -1 ? 0 : Next.Key, Next.Spent});
+				// go; what was read behind it may go now.
+				W.Released.Add({MoveTemp(Next.Frame), Next.Held});
 				bFree = true;
 				bPostRead = !S.bPaused && !S.bHandOverPosted && std::any_of(std::begin(S.Ways), std::end(S.Ways), [](const FState::FWay& Way) { return !Way.Read.empty(); });
 				S.bHandOverPosted = S.bHandOverPosted || bPostRead;
@@ -1631,9 +1663,9 @@ void FVornicRelayIntake::HandOver()
 				{
 					if (Next.MakingWays & (1u << Index))
 					{
-						// Its reading thread makes it whole and then queues the hand-over again.
+						// Its making thread makes it whole and then queues the hand-over again.
 						S.bHandOverWaits = true;
-						S.Ways[Index].Wake->Trigger();
+						S.WakeMaking(Index);
 					}
 				}
 				if (Next.EarningAt >= 0.0 && !S.bPaused)

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 // The fields ---------------------------------------------------------------------------------------
 
@@ -251,17 +253,16 @@ namespace
 
 		bool IsMade() const { return bMade.load(std::memory_order_acquire); }
 
-		// Made now, by up to Workers threads together where it is long; OutOthersSeconds gains what
-		// the threads other than the calling one spent on it.
-		void MakeWith(int32 Workers, double* OutOthersSeconds) const { Make(Workers, OutOthersSeconds); }
+		// Made now, by up to Workers threads together where it is long.
+		void MakeWith(int32 Workers) const { Make(Workers); }
 
 	protected:
 		FString GetType() const override { return Type == EJson::Array ? TEXT("Array") : TEXT("Object"); }
 
 	private:
-		void Make(int32 Workers = 1, double* OutOthersSeconds = nullptr) const
+		void Make(int32 Workers = 1) const
 		{
-			std::call_once(Made, [this, Workers, OutOthersSeconds] {
+			std::call_once(Made, [this, Workers] {
 				if (bState)
 				{
 					const FJsonCompactDocument& Kept = *Frame;
@@ -271,7 +272,7 @@ namespace
 				}
 				else
 				{
-					const TSharedPtr<FJsonValue> Whole = Frame->MakeValue(Place, Workers, OutOthersSeconds);
+					const TSharedPtr<FJsonValue> Whole = Frame->MakeValue(Place, Workers);
 					TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
 					const TSharedPtr<FJsonObject>* Made = nullptr;
 					if (Whole->TryGetArray(Array))
@@ -339,11 +340,12 @@ namespace VornicCollab
 			constexpr int64 WaitingBlock = int64(sizeof(SharedPointerInternals::TIntrusiveReferenceController<FFrameFieldValue>)) + 16;
 			OutBytes->Whole = Model + NumWaiting * WaitingBlock;
 			OutBytes->Compact = NumWaiting == 0 ? Model : Model - WaitingModel + NumWaiting * WaitingBlock + int64(Frame->GetAllocatedSize());
+			OutBytes->Steps = Frame->StepsOfReading();
 		}
 		return Read;
 	}
 
-	void MakeWhole(const FJsonObject& Frame, int32 Workers, double* OutOthersSeconds)
+	void MakeWhole(const FJsonObject& Frame, int32 Workers)
 	{
 		for (const TPair<FString, TSharedPtr<FJsonValue>>& Field : Frame.Values)
 		{
@@ -353,13 +355,67 @@ namespace VornicCollab
 					? dynamic_cast<const FFrameFieldValue*>(Field.Value.Get())
 					: nullptr)
 			{
-				Waiting->MakeWith(Workers, OutOthersSeconds);
+				Waiting->MakeWith(Workers);
 			}
 			else if (Field.Value.IsValid() && !Field.Value->TryGetArray(Array))
 			{
 				Field.Value->TryGetObject(Object);
 			}
 		}
+	}
+
+	void LetGoWhole(TSharedPtr<FJsonObject>& Frame, int32 Workers)
+	{
+		// The elements of the frame's made arrays that nothing else holds (under arrays of one element
+		// that nothing else holds either), moved out to be let go in runs.
+		TArray<TSharedPtr<FJsonValue>> Parts;
+		if (Workers > 1 && Frame.IsValid() && Frame.IsUnique())
+		{
+			for (TPair<FString, TSharedPtr<FJsonValue>>& Field : Frame->Values)
+			{
+				const FFrameFieldValue* const Waiting = Field.Value.IsValid() ? dynamic_cast<const FFrameFieldValue*>(Field.Value.Get()) : nullptr;
+				if (Waiting && !Waiting->IsMade())
+				{
+					continue;
+				}
+				TSharedPtr<FJsonValue>* At = &Field.Value;
+				TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
+				while (At->IsValid() && At->IsUnique() && (*At)->TryGetArray(Elements) && Elements->Num() == 1)
+				{
+					At = &(*Elements)[0];
+				}
+				if (At->IsValid() && At->IsUnique() && (*At)->TryGetArray(Elements))
+				{
+					Parts.Append(MoveTemp(*Elements));
+					Elements->Empty();
+				}
+			}
+		}
+		constexpr int32 LeastEach = 1024;
+		const int32 Runs = FMath::Min(Workers, Parts.Num() / LeastEach);
+		if (Runs >= 2)
+		{
+			const auto LetGoRun = [&Parts, Runs](int32 Run) {
+				const int32 End = int32(int64(Parts.Num()) * (Run + 1) / Runs);
+				for (int32 Index = int32(int64(Parts.Num()) * Run / Runs); Index < End; ++Index)
+				{
+					Parts[Index].Reset();
+				}
+			};
+			std::vector<std::thread> Others;
+			Others.reserve(size_t(Runs - 1));
+			for (int32 Run = 1; Run < Runs; ++Run)
+			{
+				Others.emplace_back(LetGoRun, Run);
+			}
+			LetGoRun(0);
+			for (std::thread& Other : Others)
+			{
+				Other.join();
+			}
+		}
+		Parts.Empty();
+		Frame.Reset();
 	}
 
 	bool IsWhole(const FJsonObject& Frame)

@@ -29,14 +29,19 @@ namespace VornicCollab
 		// counts a model.
 		int64 Compact = 0;
 		int64 Whole = 0;
+		// The steps its reading took (FJsonCompactDocument::StepsOfReading): about one a character.
+		int64 Steps = 0;
 	};
 	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice = nullptr, FRelayFrameBytes* OutBytes = nullptr);
 	// Makes every array and object of a frame's top level that still waits in its compact form, on
 	// the calling thread (a thread that frees the frame too is best: building and freeing a large
 	// frame's model is most of its cost), a long one with up to Workers threads together (the
-	// calling one among them; OutOthersSeconds, when given, gains the processor time the others
-	// spent). Nothing for a frame that is whole.
-	VORNICRIZIZIRI_API void MakeWhole(const FJsonObject& Frame, int32 Workers = 1, double* OutOthersSeconds = nullptr);
+	// calling one among them). Nothing for a frame that is whole.
+	VORNICRIZIZIRI_API void MakeWhole(const FJsonObject& Frame, int32 Workers = 1);
+	// Lets go of a frame (the caller's reference), a long one made whole with up to Workers threads
+	// together (the calling one among them) where nothing else holds it: its arrays' elements are let
+	// go in runs of about equal count. What another holder holds of it is kept.
+	VORNICRIZIZIRI_API void LetGoWhole(TSharedPtr<FJsonObject>& Frame, int32 Workers);
 	// Any thread: whether nothing of the frame's top level waits in its compact form any more.
 	VORNICRIZIZIRI_API bool IsWhole(const FJsonObject& Frame);
 	// What a relay frame's text says of it before it is read: its sender and its message type.

@@ -8,20 +8,23 @@
 // past its budget is dropped by its length before its text is made or scanned (RefusesUnread); a
 // frame of a sender the owner has not listed yet is paid for when it is handed over; the relay's own
 // frames cost nothing. A sender pays for what its frames cost this machine, not for their
-// characters: once a frame is read, what its model holds beyond its length (the bytes of its model
-// once made, of its compact form where it is never made), so that a frame holding 48 bytes a
-// character spends the budget 48 times as fast as one holding one; a frame the budget cannot pay
-// then is dropped before it is made. Where the time its reading, making and freeing take (the
-// processor time of this machine's threads) costs more than its bytes, the sender owes the rest,
-// paid back by the refills to come: a frame costs the more of the two. A new connection's frame that
-// neither its earnings nor its start pay may wait a moment for its earnings (PaysAt).
+// characters: once a frame is read, what its price is beyond its length (PriceOf: the bytes of its
+// model once made, of its compact form where it is never made, or the steps its reading took if
+// they are more), so that a frame holding 48 bytes a character spends the budget 48 times as fast as
+// one holding one; a frame the budget cannot pay then is dropped before it is made. A price is
+// counted, never timed: one frame costs the same on a busy machine, a slow one and in an
+// instrumented build. A new connection's frame that neither its earnings nor its start pay may
+// wait a moment for its earnings (PaysAt).
 // Past the cap on what waits a frame is shed or another is (below). The recognised host's frames go
 // a way of their own, ahead of the others: a thread of their own reads them, and the game thread
 // gets them first. Everything else goes one of two ways by its length, each read by a thread of its
 // own: the small frames (up to SmallFrameChars: poses, presence), the relay's own frames and posted
 // work one way, the longer frames of peers the other, so that a small frame is read while a long one
-// is read or made. What was let go is freed by a third thread, so that no reading waits for it; all
-// of them run below the game thread's priority. They are handed over in the order they were taken,
+// is read or made; the longer frames are made whole by a thread of their own, so that they are read
+// as they come while one is made. What was let go is freed by another thread, so that no reading
+// waits for it. The reading threads serve every peer and run as their maker does (never below other
+// programs); only the longer frames' making and the freeing run below it, and below the game thread,
+// as what may wait. They are handed over in the order they were taken,
 // but for what depends on nothing that waits (below): a relay frame says who is who (a peer joined
 // or left), and the frames taken before it are judged as they were sent. No frame is handed over
 // before a host's frame taken before it, nor any after posted work before that work.
@@ -69,6 +72,10 @@
 #include <atomic>
 
 struct FVornicPeerObjectCost;
+namespace VornicCollab
+{
+	struct FRelayFrameBytes;
+}
 
 // A frame as the intake hands it over.
 struct FVornicRelayFrame
@@ -92,7 +99,6 @@ public:
 	{
 		double SenderBytesPerSecond;
 		double SenderBurstBytes;
-		double SenderBytesPerWorkSecond;
 		int64 MaxWaitingBytes;
 		int64 SmallFrameChars;
 		int64 SmallFrameReserveBytes;
@@ -129,6 +135,16 @@ public:
 	static bool StampOf(const char* Utf8, SIZE_T Size, int32& OutFrom);
 	// Game thread: Work runs on the game thread once everything taken before it has been handed over.
 	void Post(TUniqueFunction<void()> Work);
+	// What a frame of Chars (its length, at least MinFrameCost) read as Held costs its sender: the most
+	// of its length, the steps its reading took and what its model holds, made whole (bMadeWhole) or
+	// in its compact form. Its reading, making and freeing take about the same time for each of these
+	// units on any shape of frame, so that it pays for what it takes of this machine.
+	static double PriceOf(int64 Chars, const VornicCollab::FRelayFrameBytes& Held, bool bMadeWhole);
+	// What a frame's text costs its sender read and made whole (its length alone where it is no JSON
+	// object), as the intake charges it.
+	static double PriceOf(const FString& Text);
+	// Any thread: what the budget of the sender the owner lists under that peer id holds now.
+	double BudgetOf(int32 PeerId) const;
 	// Game thread: what waits (frames and posted work) is dropped and never handed over.
 	void Reset();
 	// Any thread: messages of frames it handed over that their owner kept a while (the newest
@@ -178,18 +194,11 @@ public:
 
 	// A sender's budget: it refills at this rate up to the burst (two of the longest frames of rows of
 	// objects, about 12 bytes a character once made, so that a snapshot and its retry pass at once);
-	// each frame costs its length (at least MinFrameCost) or, once read, what its model holds if that
-	// is more, or what the time this machine's threads spend reading, making and freeing it costs if
-	// that is more still (SenderBytesPerWorkSecond a second: a sender at its rate keeps at most an
-	// eighth of a thread busy). The relay's own frames (no sender) cost nothing.
+	// each frame costs its length (at least MinFrameCost) or, once read, its price if that is more
+	// (PriceOf). The relay's own frames (no sender) cost nothing.
 	static constexpr double SenderBytesPerSecond = 32.0 * 1024 * 1024;
 	static constexpr double SenderBurstBytes = 256.0 * 1024 * 1024;
-	static constexpr double SenderBytesPerWorkSecond = 8.0 * SenderBytesPerSecond;
 	static constexpr double MinFrameCost = 256.0;
-	// What any frame's handling takes of a thread (its least cost pays for it): only time past it
-	// counts. A frame of ordinary size takes far less, also on a slow machine or in an instrumented
-	// build, so that only frames that are costly to read pay for their time.
-	static constexpr double FrameWorkSeconds = 0.001;
 	// What may wait to be read or handed over, in heap bytes as read: about three of the longest
 	// frames; small frames (up to SmallFrameChars: presence, poses) and the host's and the relay's
 	// own have a reserve beyond it, so that they still pass while long ones fill the rest. An unread
@@ -226,15 +235,6 @@ private:
 	struct FState;
 	class FReader;
 
-	// What a frame's bytes cost its sender, the processor time this machine's threads spent on it,
-	// and what that time cost beyond its bytes (owed).
-	struct FWork
-	{
-		double Bytes = 0.0;
-		double Seconds = 0.0;
-		double Owed = 0.0;
-	};
-
 	// What paying a frame's length before its text is scanned came to.
 	enum class EStampPaid : uint8
 	{
@@ -253,9 +253,13 @@ private:
 	// The frame's length paid by the sender its opening names, before its text is scanned.
 	EStampPaid PayStamped(int32 From, int64 Chars);
 	void StartReaders();
-	// A reading thread's loop, for one way; the freeing thread's.
+	// A reading thread's loop, for one way; a way's own making thread's; the freeing thread's.
 	void ReadFrames(int32 Way);
+	void MakeFrames(int32 Way);
 	void FreeFrames();
+	// A reading or making thread: makes whole the first read frame of the way that is to be made and
+	// fits now, and queues the hand-over that waited for it; false when none is.
+	bool MakeRead(int32 Way);
 	// A reading thread: whether the owner keeps the frame unread now.
 	bool KeptUnread(const FJsonObject& Message) const;
 	// Game thread: hands over the read frames this engine frame's budget pays for.

@@ -96,9 +96,8 @@ public:
 	bool Pay(int64 Key, double Bytes, double Now);
 	// Whether Pay would pay at least Bytes at Now (a start it may still draw with it), paying nothing.
 	bool CouldPay(int64 Key, double Bytes, double Now);
-	// Bytes paid whatever the budget holds: a cost known only once the frame was taken (what its model
-	// holds beyond its length, the time its reading, making and freeing took; a frame refused once
-	// read). The refills to come pay it back before the sender can pay for anything again. A sender
+	// Bytes paid whatever the budget holds: a cost known only once the frame was taken (its price
+	// beyond its length; a frame refused once read). The refills to come pay it back before the sender can pay for anything again. A sender
 	// first heard of so is a new connection.
 	void Owe(int64 Key, double Bytes, double Now);
 	// What the sender's budget holds at Now (below 0: what it owes); 0 for a sender not known.

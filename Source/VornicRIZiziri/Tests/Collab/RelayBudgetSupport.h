@@ -11,13 +11,10 @@
 
 namespace VornicRelayTests
 {
-	// What the frame costs its sender once read: its length (at least the least a frame costs), or
-	// what its model holds made whole if that is more.
+	// What the frame costs its sender once read and made whole (FVornicRelayIntake::PriceOf).
 	inline double CostOf(const FString& Text)
 	{
-		VornicCollab::FRelayFrameBytes Bytes;
-		VornicCollab::FromRelayText(Text, nullptr, &Bytes);
-		return FMath::Max(FMath::Max(double(Text.Len()), FVornicRelayIntake::MinFrameCost), double(Bytes.Whole));
+		return FVornicRelayIntake::PriceOf(Text);
 	}
 
 	// A frame of event text from the peer as the relay stamps it, Chars long: a pad of letters.
@@ -27,15 +24,12 @@ namespace VornicRelayTests
 		return Head + FString::ChrN(FMath::Max(0, Chars - Head.Len() - 2), TEXT('x')) + TEXT("\"}");
 	}
 
-	// A sender's budget (its burst and its rate a second) for the test's time, as bytes of cost; the
-	// time a frame takes to read, make and free costs what WorkSecond says a second of it costs
-	// (nothing unless told, so that a case counts frames by what their models hold).
+	// A sender's budget (its burst and its rate a second) for the test's time, as bytes of cost.
 	class FScopedBudget
 	{
 	public:
-		FScopedBudget(double Burst, double PerSecond, double WorkSecond = 0.0)
-			: BurstSetting(TEXT("VornicRelayLimits"), TEXT("SenderBurstBytes"), *Text(Burst)), RateSetting(TEXT("VornicRelayLimits"), TEXT("SenderBytesPerSecond"), *Text(PerSecond)),
-			  WorkSetting(TEXT("VornicRelayLimits"), TEXT("SenderBytesPerWorkSecond"), *Text(WorkSecond))
+		FScopedBudget(double Burst, double PerSecond)
+			: BurstSetting(TEXT("VornicRelayLimits"), TEXT("SenderBurstBytes"), *Text(Burst)), RateSetting(TEXT("VornicRelayLimits"), TEXT("SenderBytesPerSecond"), *Text(PerSecond))
 		{
 		}
 
@@ -44,6 +38,5 @@ namespace VornicRelayTests
 
 		const VornicTests::FScopedSetting BurstSetting;
 		const VornicTests::FScopedSetting RateSetting;
-		const VornicTests::FScopedSetting WorkSetting;
 	};
 }

@@ -652,8 +652,8 @@ TEST(SenderShares, AFrameSpendsTheBudgetAsFastAsItsModelHoldsBytes)
 	const FCase Cases[] = {
 		{"spaces", " ", 1.0, 1.0},
 		{"text", "\"" + std::string(100, 's') + "\"", 1.5, 3.0},
-		{"rows of {\"a\":[]}", "{\"a\":[]}", 40.0, 50.0},
-		{"arrays nested 1,000 deep", std::string(1000, '[') + std::string(1000, ']'), 40.0, 50.0},
+		{"rows of {\"a\":[]}", "{\"a\":[]}", 40.0, 53096512.0},
+		{"arrays nested 1,000 deep", std::string(1000, '[') + std::string(1000, ']'), 40.0, 550334688.0},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -681,31 +681,49 @@ TEST(SenderShares, AFrameSpendsTheBudgetAsFastAsItsModelHoldsBytes)
 	}
 }
 
-// The processor time this machine's threads spend on a sender's frame is that sender's too, where it
-// costs more than what the frame holds: where a second of it costs more than a whole budget, peer 3's
-// first frame of 1 MiB of nested arrays leaves it owing, and its next frames are refused by their
-// length; where the time costs nothing, every one passes.
-TEST(SenderShares, TheTimeAFrameTakesToReadIsItsSendersToo)
+// A frame's price is counted from the frame alone, never timed, so that one frame costs the same on
+// every machine and in every build: peer 3 (a budget that pays them all, on a stopped clock) sends a
+// frame of 1 MiB of each shape, and its budget pays exactly the figure of the table for it, however
+// long its reading, making and freeing take here (the same figures in the default build and under
+// the address and thread sanitizers). A frame costs the most of its length, what its model holds made
+// whole, and the steps of its reading: numbers that one exact product cannot give are read digit by
+// digit, four steps a character. The figures follow the blocks of the engine's JSON model; a change
+// of its layout changes them.
+TEST(SenderShares, AFramesPriceIsCountedTheSameOnEveryMachineAndInEveryBuild)
 {
-	for (const double WorkSecond : {0.0, 1e15})
+	const VornicRelayTests::FScopedBudget Budget(1e12, FVornicRelayIntake::SenderBytesPerSecond);
+	FStoppedClock Clock;
+	FTestWorld Engine;
+	FListedIntake Owner;
+	Owner.Welcome({TEXT(R"({"id":3})")});
+	// The number nearest the halfway point below the least double, written out.
+	const std::string Halfway = "2.47032822920623272088284396434110686182529901307162382212792841250337753635104375932649918180817996189898282347722858865463328355177969898199387398005390939063150356595155702263922908583924491051844359318028499365361525003193704576782492193656236698636584807570015857692699037063119282795585513329278343384093519780155312465972635795746227664652728272200563740064854999770965994704540208281662262378573934507363390079677619305775067401763246736009689513405355374585166611342237666786041621596804619144672918403005300575308490487653917113865916462395249126236538818796362393732804238910186723484976682350898633885879256283027559956575244555072551893136908362547791869486679949683240497058210285131854513962138377228261454376934125320985913276672363281e-324";
+	struct FCase
 	{
-		SCOPED_TRACE(WorkSecond);
-		const VornicRelayTests::FScopedBudget Budget(256.0 * MiB, FVornicRelayIntake::SenderBytesPerSecond, WorkSecond);
-		FStoppedClock Clock;
-		FTestWorld Engine;
-		FListedIntake Owner;
-		Owner.Welcome({TEXT(R"({"id":3})")});
-		const FString Frame = SharesShapedFrame(3, std::string(100, '[') + std::string(100, ']'), 1024 * 1024);
-		int32 Passed = 0;
-		for (int32 I = 0; I < 4; ++I)
-		{
-			const int32 Before = Owner.Handed.FindRef(3);
-			Owner.Intake->Take(FString(Frame));
-			++Owner.Sent;
-			ASSERT_TRUE(Owner.Settle());
-			Passed += Owner.Handed.FindRef(3) - Before;
-		}
-		EXPECT_EQ(Passed, WorkSecond > 0.0 ? 1 : 4);
+		const char* What;
+		std::string Element;
+		double Price;
+	};
+	const FCase Cases[] = {
+		{"spaces", " ", 1048576.0},
+		{"text", "\"" + std::string(100, 's') + "\"", 3096512.0},
+		{"rows of objects", "{\"guid\":\"6f9619ff-8b86-d011-b42d-00c04fc91234\",\"name\":\"node 12\",\"p\":[1.25,1.5,2.75],\"on\":true,\"n\":null}", 13069632.0},
+		{"rows of {\"a\":[]}", "{\"a\":[]}", 50334688.0},
+		{"arrays nested 1,000 deep", std::string(1000, '[') + std::string(1000, ']'), 50296464.0},
+		{"small numbers of 17 digits", "1.2345678901234567e-10", 4057446.0},
+		{"numbers read digit by digit", Halfway, 4189650.0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		const FString Frame = SharesShapedFrame(3, Case.Element, MiB);
+		EXPECT_EQ(FVornicRelayIntake::PriceOf(Frame), Case.Price);
+		const double Before = Owner.Intake->BudgetOf(3);
+		Owner.Intake->Take(FString(Frame));
+		++Owner.Sent;
+		ASSERT_TRUE(Owner.Settle());
+		EXPECT_EQ(Owner.Handed.FindRef(3), Owner.Sent);
+		EXPECT_EQ(Before - Owner.Intake->BudgetOf(3), Case.Price);
 	}
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace
@@ -195,6 +197,80 @@ TEST(RelayRows, AFramesArraysAndObjectsAreMadeOnceWhenFirstAskedForOrMadeWholeFr
 	ASSERT_TRUE(Frame->Values[TEXT("rows")]->TryGetArray(Changing));
 	Changing->SetNum(1);
 	EXPECT_EQ(Frame->GetArrayField(TEXT("rows")).Num(), 1);
+}
+
+namespace
+{
+	// Values that count, once freed, how many were freed and on how many threads.
+	struct FFreeings
+	{
+		std::mutex Lock;
+		std::set<std::thread::id> Threads;
+		int32 Freed = 0;
+	};
+
+	class FCountedFree : public FJsonValueNull
+	{
+	public:
+		explicit FCountedFree(FFreeings& InFreeings) : Freeings(InFreeings) {}
+		~FCountedFree() override
+		{
+			std::lock_guard<std::mutex> Guard(Freeings.Lock);
+			Freeings.Threads.insert(std::this_thread::get_id());
+			++Freeings.Freed;
+		}
+
+	private:
+		FFreeings& Freeings;
+	};
+
+	// A frame made whole whose "d" holds one array of Count values that count their freeing.
+	TSharedPtr<FJsonObject> FrameOfCountedValues(FFreeings& Freeings, int32 Count)
+	{
+		const FString Text = TEXT(R"({"t":"ev","d":[[0]],"e":[1,2]})");
+		const TSharedPtr<FJsonObject> Frame = VornicCollab::FromRelayText(Text);
+		VornicCollab::MakeWhole(*Frame);
+		TArray<TSharedPtr<FJsonValue>>* Outer = nullptr;
+		TArray<TSharedPtr<FJsonValue>>* Inner = nullptr;
+		if (Frame->Values[TEXT("d")]->TryGetArray(Outer) && (*Outer)[0]->TryGetArray(Inner))
+		{
+			Inner->Reset();
+			for (int32 Index = 0; Index < Count; ++Index)
+			{
+				Inner->Add(MakeShared<FCountedFree>(Freeings));
+			}
+		}
+		return Frame;
+	}
+}
+
+// A long frame made whole is let go by several threads together where nothing else holds it (its
+// arrays' elements in runs, below arrays of one element); what another holder keeps of it stays
+// whole, and goes when that holder lets it go.
+TEST(RelayRows, ALongFrameIsLetGoByThreadsTogetherButWhatAnotherHoldsOfItStays)
+{
+	constexpr int32 Count = 20000;
+	{
+		FFreeings Freeings;
+		TSharedPtr<FJsonObject> Frame = FrameOfCountedValues(Freeings, Count);
+		VornicCollab::LetGoWhole(Frame, 4);
+		EXPECT_FALSE(Frame.IsValid());
+		EXPECT_EQ(Freeings.Freed, Count);
+		EXPECT_GE(Freeings.Threads.size(), 2u);
+	}
+	{
+		FFreeings Freeings;
+		TSharedPtr<FJsonObject> Frame = FrameOfCountedValues(Freeings, Count);
+		TSharedPtr<FJsonValue> Kept = Frame->Values[TEXT("d")];
+		VornicCollab::LetGoWhole(Frame, 4);
+		EXPECT_EQ(Freeings.Freed, 0);
+		const TArray<TSharedPtr<FJsonValue>>* Outer = nullptr;
+		ASSERT_TRUE(Kept->TryGetArray(Outer));
+		EXPECT_EQ((*Outer)[0]->AsArray().Num(), Count);
+		Kept.Reset();
+		EXPECT_EQ(Freeings.Freed, Count);
+		EXPECT_EQ(Freeings.Threads.size(), 1u);
+	}
 }
 
 TEST(RelayRows, RowsAskedForToChangeAreOnlyTheirJsonFromThen)

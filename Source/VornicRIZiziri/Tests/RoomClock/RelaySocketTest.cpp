@@ -28,6 +28,10 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <dirent.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 using VornicTests::FStoppedClock;
 
@@ -656,9 +660,6 @@ TEST(RelaySocket, AFrameWhoseModelPassesTheReadAheadIsMadeAloneAndOneTooHeavyFor
 // arrival, and a small frame of the same sender after it still comes.
 TEST(RelaySocket, AFrameThatHoldsMorePastTheCapOnceReadIsShedThen)
 {
-	// What the wide frame's reading costs its sender in time is not asked here (it depends on this
-	// machine's speed, and its own test asks it): only what it holds.
-	const VornicTests::FScopedSetting Untimed(TEXT("VornicRelayLimits"), TEXT("SenderBytesPerWorkSecond"), TEXT("0"));
 	FMemberWithLimit Joined(TEXT("MaxWaitingBytes"), TEXT("8388608"));
 	ASSERT_NE(Joined.MemberId, -1);
 	FWatched& Member = Joined.Member;
@@ -697,34 +698,77 @@ namespace
 	};
 }
 
-// The intake's threads run below the game thread, so that what they read and make waits while the
-// game thread has work; and what it let go is freed on a thread of its own, so that no frame is read
-// behind another's freeing.
-TEST(RelaySocket, TheIntakeReadsAndFreesBelowTheGameThreadAndFreesWhatItLetGoOnAThreadOfItsOwn)
+namespace
+{
+	// The niceness of each thread of this process of that name (as the system keeps it).
+	TArray<int> NicenessOfThreads(const char* Name)
+	{
+		TArray<int> Found;
+		if (DIR* const Tasks = opendir("/proc/self/task"))
+		{
+			while (const dirent* const Task = readdir(Tasks))
+			{
+				char Comm[64] = {};
+				const std::string Path = std::string("/proc/self/task/") + Task->d_name + "/comm";
+				if (FILE* const File = std::fopen(Path.c_str(), "r"))
+				{
+					if (std::fgets(Comm, sizeof(Comm), File) && std::string(Comm) == std::string(Name) + "\n")
+					{
+						Found.Add(getpriority(PRIO_PROCESS, id_t(std::atoi(Task->d_name))));
+					}
+					std::fclose(File);
+				}
+			}
+			closedir(Tasks);
+		}
+		return Found;
+	}
+}
+
+// The intake's reading threads serve every peer, so they run as their maker does, never below other
+// programs: the host's, the small frames' and the long frames' alike. Only what may wait yields: the
+// long frames' making and the freeing run below their maker (and the game thread); and what it let go
+// is freed on a thread of its own, so that no frame is read behind another's freeing.
+TEST(RelaySocket, TheIntakeReadsAsItsMakerRunsAndOnlyTheLongFramesMakingAndTheFreeingYield)
 {
 	FTestWorld Engine;
-	std::atomic<uint32> ReadOn{0};
-	std::atomic<int> ReadNiceness{-100};
+	FCriticalSection Lock;
+	TMap<FString, int> ReadNiceness;
 	std::atomic<uint32> FreedOn{0};
 	std::atomic<int> FreedNiceness{-100};
 	int32 Handed = 0;
 	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("threads"));
-	ListAtWelcome(*Intake, {3});
-	Intake->ReadsFields = [&](const FJsonObject&) {
-		ReadNiceness = getpriority(PRIO_PROCESS, 0);
-		ReadOn = FPlatformTLS::GetCurrentThreadId();
+	FVornicRelaySenders Senders;
+	Senders.Welcome = 1;
+	Senders.Accounts.Add(3, -1);
+	Senders.Accounts.Add(4, -1);
+	Senders.HostPeerId = 4;
+	Intake->SetSenders(Senders);
+	Intake->ReadsFields = [&](const FJsonObject& Message) {
+		FScopeLock Guard(&Lock);
+		ReadNiceness.Add(Message.GetStringField(TEXT("k")), getpriority(PRIO_PROCESS, 0));
 		return true;
 	};
 	Intake->OnFrame = [&](FVornicRelayFrame& Frame) {
 		Frame.Message->SetField(TEXT("probe"), MakeShared<FRelayFreedProbe>(FreedOn, FreedNiceness));
 		++Handed;
 	};
-	ASSERT_TRUE(Intake->Take(TEXT(R"({"from":3,"t":"ev","d":[1]})")));
-	ASSERT_TRUE(PumpUntil([&] { return Handed == 1 && FreedOn != 0; }));
-	const int GameThread = getpriority(PRIO_PROCESS, 0);
-	EXPECT_GT(ReadNiceness.load(), GameThread);
-	EXPECT_GT(FreedNiceness.load(), GameThread);
-	EXPECT_NE(FreedOn.load(), ReadOn.load());
+	const FString Long = TEXT(R"({"from":3,"t":"ev","k":"long","d":[1],"pad":")") + FString::ChrN(int32(FVornicRelayIntake::SmallFrameChars), TEXT('x')) + TEXT("\"}");
+	ASSERT_TRUE(Intake->Take(TEXT(R"({"from":4,"t":"ev","k":"host","d":[1]})")));
+	ASSERT_TRUE(Intake->Take(TEXT(R"({"from":3,"t":"ev","k":"small","d":[1]})")));
+	ASSERT_TRUE(Intake->Take(FString(Long)));
+	ASSERT_TRUE(PumpUntil([&] { return Handed == 3 && FreedOn != 0; }));
+	const int Maker = getpriority(PRIO_PROCESS, 0);
+	for (const TCHAR* Kind : {TEXT("host"), TEXT("small"), TEXT("long")})
+	{
+		FScopeLock Guard(&Lock);
+		ASSERT_TRUE(ReadNiceness.Contains(Kind)) << TCHAR_TO_UTF8(Kind);
+		EXPECT_EQ(ReadNiceness[Kind], Maker) << TCHAR_TO_UTF8(Kind);
+	}
+	const TArray<int> Making = NicenessOfThreads("IntakeMaking");
+	ASSERT_EQ(Making.Num(), 1);
+	EXPECT_GT(Making[0], Maker);
+	EXPECT_GT(FreedNiceness.load(), Maker);
 	EXPECT_NE(FreedOn.load(), FPlatformTLS::GetCurrentThreadId());
 	Intake->OnFrame = nullptr;
 	Intake->ReadsFields = nullptr;

@@ -328,8 +328,13 @@ TEST(RoomSessionJoin, AWelcomeSendsTheUsersAttributesBeforeTheHostsAnnouncementA
 			ASSERT_EQ(M.Session->GetUnsentResults().Num(), 1) << "nothing leaves before the welcome";
 		});
 		ASSERT_TRUE(Room.bJoined) << bChecking;
-		EXPECT_EQ(KindsFrom(Room.Relay, Room.Host.Session->MyPeerId, 4), "uattr,host,perm,res") << bChecking;
-		EXPECT_EQ(KindsFrom(Room.Relay, Room.Guest.Session->MyPeerId, 2), "uattr,res") << bChecking;
+		// The relay reads each machine's frames as they come, beside the others'.
+		const auto Sent = [&](const FViewerMachine& M, const std::string& Kinds) {
+			const int32 Count = int32(std::count(Kinds.begin(), Kinds.end(), ',')) + 1;
+			return Room.Run([&] { return KindsFrom(Room.Relay, M.Session->MyPeerId, Count).size() >= Kinds.size(); }) ? KindsFrom(Room.Relay, M.Session->MyPeerId, Count) : std::string();
+		};
+		EXPECT_EQ(Sent(Room.Host, "uattr,host,perm,res"), "uattr,host,perm,res") << bChecking;
+		EXPECT_EQ(Sent(Room.Guest, "uattr,res"), "uattr,res") << bChecking;
 		EXPECT_TRUE(Room.Host.Session->GetUnsentResults().IsEmpty());
 		EXPECT_TRUE(Room.Guest.Session->GetUnsentResults().IsEmpty());
 		// Each machine's attributes reached the other's stand-in of its user.
