@@ -5,6 +5,7 @@
 // rejected, the account signed in elsewhere), with no secret in the log.
 #include "PortalTestWorld.h"
 
+#include "Collab/VornicCollabManager.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalAuthController.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
@@ -677,6 +678,61 @@ TEST_F(SignIn, AKeySignInChangesNothingOfTheSignedInUserBeforeItsYesAndNothingAf
 		Login->Logout(false);
 		ASSERT_TRUE(Pump([&] { return Logouts > Out; }));
 	}
+}
+
+// A yes that signs the user signed in now out ends their lobby as their own sign-out does: the
+// lobby is left first, told to the service with their token, and only then are they signed out
+// and the key's account signed in.
+TEST_F(SignIn, AKeysYesLeavesTheSignedInUsersLobbyWithTheirTokenBeforeSigningThemOut)
+{
+	Web.SetAnswerWhenBodyHas("POST", "/user/key/login", "K-bob", 200,
+		R"({"status":true,"user_guid":"u-m","access_token":"tok-bob","jabber_user":"mallory@localhost","jabber_password":"mallory-pw"})");
+	Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", "tok-bob", 200,
+		R"({"status":true,"data":{"guid":"u-m","name":"Bob","email":"bob@example.com"}})");
+	FCommandLine::Set(TEXT(""));
+	World->GetGameInstance()->StartGameInstance();
+	Settle();
+	ASSERT_TRUE(World->GetGameInstance()->GetLaunchData().IsValid());
+	ASSERT_TRUE(SignInWithPassword());
+	UVornicCollabManager* Collab = World->GetGameInstance()->GetSubsystem<UVornicCollabManager>();
+	ASSERT_NE(Collab, nullptr);
+	Collab->JoinLobby(TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0"), false);
+	ASSERT_TRUE(Pump([&] { return Collab->IsInLobby(); }));
+
+	Web.ClearRequests();
+	*World->GetGameInstance()->GetLaunchData() = FLaunchData(TEXT("-protocol=\"vornic://open?key_login=K-bob-1\""));
+	ASSERT_TRUE(Login->HandleKeyLogin());
+	ASSERT_TRUE(Pump([this] { return UI->NumMessageBoxes() == 1; }));
+	Settle();
+	EXPECT_TRUE(Collab->IsInLobby()) << "nothing changes before the yes";
+	UI->GetMessageModal(UI->GetMessageBoxGuids()[0])->GetConfirmButton()->OnClicked.Broadcast();
+	ASSERT_TRUE(Pump([this] { return Logins.Num() == 2; }, 45.0));
+	Settle();
+	EXPECT_EQ(Logins.Last(), true);
+	EXPECT_EQ(Login->GetUserGuid(), TEXT("u-m"));
+	EXPECT_FALSE(Collab->IsInLobby());
+	const std::vector<VornicTest::FWebServiceRequest> Sent = Web.Requests();
+	const auto First = [&Sent](const std::string& Target) {
+		for (size_t Index = 0; Index < Sent.size(); ++Index)
+		{
+			if (Sent[Index].Target == Target)
+			{
+				return static_cast<int32>(Index);
+			}
+		}
+		return int32(INDEX_NONE);
+	};
+	const int32 Left = First("/lobby/web/leave");
+	const int32 SignedOut = First("/user/logout");
+	ASSERT_NE(Left, INDEX_NONE);
+	ASSERT_NE(SignedOut, INDEX_NONE);
+	EXPECT_LT(Left, SignedOut) << "the lobby is left before the sign-out";
+	EXPECT_EQ(Sent[Left].Header("Authorization"), "Bearer tok-secret-1");
+	EXPECT_EQ(RequestsTo("/lobby/web/leave"), 1);
+
+	const int32 Out = Logouts;
+	Login->Logout(false);
+	ASSERT_TRUE(Pump([&] { return Logouts > Out; }));
 }
 
 // The question tells the user what the account is: an account whose address shows nothing (empty,
