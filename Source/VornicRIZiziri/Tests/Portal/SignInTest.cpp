@@ -777,6 +777,71 @@ TEST(LinkKeyQuestion, AnAccountNeverGetsTheQuestionOfTheAccountItsNameOrAHiddenC
 	EXPECT_NE(Question.Find(TEXT("\"") + Shown + TEXT("\"")), INDEX_NONE) << TCHAR_TO_UTF8(*Question);
 }
 
+// What ends a session is that session's own: a token problem in the answer to a key's record read
+// (made with the key's token, before any question) is the key's and signs nobody out, and the
+// signed-in user's session that expires while a key's question is open ends that user alone: a
+// yes given meanwhile keeps the key's account signed in.
+TEST_F(SignIn, OnlyASessionsOwnTokenProblemEndsItNeverTheKeyThatWouldReplaceIt)
+{
+	Web.SetAnswerWhenBodyHas("POST", "/user/key/login", "K-bob", 200,
+		R"({"status":true,"user_guid":"u-m","access_token":"tok-bob","jabber_user":"mallory@localhost","jabber_password":"mallory-pw"})");
+	Web.SetAnswerWhenBodyHas("POST", "/user/key/login", "K-old", 200,
+		R"({"status":true,"user_guid":"u-o","access_token":"tok-old","jabber_user":"mallory@localhost","jabber_password":"mallory-pw"})");
+	Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", "tok-old", 200, R"({"status":false,"token_expired":true})");
+	Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", "tok-bob", 200,
+		R"({"status":true,"data":{"guid":"u-m","name":"Bob","email":"bob@example.com"}})");
+	FCommandLine::Set(TEXT(""));
+	World->GetGameInstance()->StartGameInstance();
+	Settle();
+	ASSERT_TRUE(SignInWithPassword());
+	const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = IOnlineSubsystem::Get()->GetIdentityInterface();
+	const auto KeyFromLink = [&](const TCHAR* Key) {
+		*World->GetGameInstance()->GetLaunchData() = FLaunchData(FString::Printf(TEXT("-protocol=\"vornic://open?key_login=%s\""), Key));
+		return Login->HandleKeyLogin();
+	};
+
+	// The key's own token refused: no question, and the user signed in stays so, told nothing.
+	TArray<bool> Reported;
+	Identity->AddOnLoginCompleteDelegate_Handle(0, FOnLoginCompleteDelegate::CreateLambda(
+		[&Reported](int32, bool bSuccess, const FUniqueNetId&, const FString&) { Reported.Add(bSuccess); }));
+	Web.ClearRequests();
+	ASSERT_TRUE(KeyFromLink(TEXT("K-old-1")));
+	ASSERT_TRUE(Pump([&] { return Reported.Num() == 1; }));
+	Settle();
+	EXPECT_FALSE(Reported[0]);
+	EXPECT_EQ(Logouts, 0);
+	EXPECT_EQ(RequestsTo("/user/logout"), 0);
+	EXPECT_TRUE(Login->IsLoggedIn());
+	ASSERT_TRUE(Identity->GetUniquePlayerId(0).IsValid());
+	EXPECT_EQ(Identity->GetUniquePlayerId(0)->ToString(), TEXT("u-1"));
+	EXPECT_EQ(FVornicRestAPI::Get().GetAccessToken(), TEXT("tok-secret-1"));
+	EXPECT_TRUE(Boxes().IsEmpty());
+
+	// The user's own session expires while a key's question is open; the yes that follows signs the
+	// key's account in, and the end of the expired session does not end it.
+	ASSERT_TRUE(KeyFromLink(TEXT("K-bob-1")));
+	ASSERT_TRUE(Pump([this] { return UI->NumMessageBoxes() == 1; }));
+	const FGuid Question = UI->GetMessageBoxGuids()[0];
+	Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", "tok-secret-1", 200, R"({"status":false,"token_expired":true})");
+	FVornicRestManager::Get().GetUserData(MakeShared<FGetUserDataCommand>());
+	ASSERT_TRUE(Pump([this] { return UI->NumMessageBoxes() == 2; }));
+	ASSERT_NE(UI->GetMessageModal(Question), nullptr);
+	UI->GetMessageModal(Question)->GetConfirmButton()->OnClicked.Broadcast();
+	ASSERT_TRUE(Pump([this] { return Logins.Num() == 2; }, 45.0));
+	Settle(1.0);
+	EXPECT_EQ(Logins.Last(), true);
+	EXPECT_EQ(Logouts, 1);
+	EXPECT_EQ(RequestsTo("/user/logout"), 1);
+	EXPECT_TRUE(Login->IsLoggedIn());
+	ASSERT_TRUE(Identity->GetUniquePlayerId(0).IsValid());
+	EXPECT_EQ(Identity->GetUniquePlayerId(0)->ToString(), TEXT("u-m"));
+	EXPECT_EQ(FVornicRestAPI::Get().GetAccessToken(), TEXT("tok-bob"));
+
+	const int32 Out = Logouts;
+	Login->Logout(false);
+	ASSERT_TRUE(Pump([&] { return Logouts > Out; }));
+}
+
 TEST_F(SignIn, ARefusedSignInIsShownOnTheSignInModalAndLeavesNoType)
 {
 	Web.SetAnswer("POST", "/user/v4/login", 200, R"({"status":false,"status_code":"E_001001"})");

@@ -441,6 +441,14 @@ void FOnlineAsyncTaskVornicLogout::Initialize()
 		CompleteWithoutRequest(true);
 		return;
 	}
+	if (OfUser.IsValid() && Identity && Identity->UserId.IsValid() && Identity->UserId != OfUser)
+	{
+		// Asked for a sign-in that one queued before it has replaced (a key's yes while the user's
+		// session expired): that user is signed out already, and the new session is not this one's.
+		bSkipped = true;
+		CompleteWithoutRequest(true);
+		return;
+	}
 	if (FVornicDatabaseManager* Database = FVornicDatabaseManager::Get())
 	{
 		Database->LogOutUser();

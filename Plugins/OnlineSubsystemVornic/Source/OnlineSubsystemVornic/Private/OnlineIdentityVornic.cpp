@@ -331,7 +331,8 @@ bool FOnlineIdentityVornic::KeyLoginOnceConfirmed(int32 LocalUserNum, const FStr
 
 bool FOnlineIdentityVornic::Logout(int32 /*LocalUserNum*/)
 {
-	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicLogout(Subsystem));
+	// The logout of the sign-in there is now: one that takes its place before the logout runs stays.
+	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicLogout(Subsystem, nullptr, UserId));
 	return true;
 }
 
