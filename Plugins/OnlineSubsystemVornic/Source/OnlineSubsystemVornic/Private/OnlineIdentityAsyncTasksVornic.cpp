@@ -433,7 +433,8 @@ FString FOnlineAsyncTaskVornicLogout::ToString() const
 void FOnlineAsyncTaskVornicLogout::Initialize()
 {
 	FOnlineIdentityVornicPtr Identity = IdentityOf(Subsystem);
-	if (ForSignIn.IsValid() && (!ForSignIn->bYes || !Identity || !Identity->UserId.IsValid()))
+	const bool bNobody = !Identity || !Identity->UserId.IsValid();
+	if ((ForSignIn.IsValid() && (!ForSignIn->bYes || bNobody)) || (bOnlyIfSignedIn && bNobody))
 	{
 		// The sign-in that would take the signed-in user's place got no yes, or nobody is signed in:
 		// nothing to end, nothing to tell.
