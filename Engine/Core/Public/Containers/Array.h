@@ -1285,6 +1285,26 @@ uint32 GetTypeHash(const TArray<T, A>& Array)
 	}
 }
 
+// As keys, arrays are equal element by element under KeysEqual, as their hash follows it: an array
+// holding a NaN is one key with another of the same length holding one in its place (under operator==
+// it would never be found again, and each one added would be another key of the same hash).
+template <typename T, typename A>
+bool KeysEqual(const TArray<T, A>& L, const TArray<T, A>& R)
+{
+	if (L.Num() != R.Num())
+	{
+		return false;
+	}
+	for (int32 Index = 0; Index < L.Num(); ++Index)
+	{
+		if (!KeysEqual(L[Index], R[Index]))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
 template <typename T, typename A>
 FORCEINLINE T* GetData(TArray<T, A>& Array) { return Array.GetData(); }
 template <typename T, typename A>

@@ -124,6 +124,8 @@ TEST(MapSetAimedKeys, EveryNaNIsOneKeyAndMinusZeroIsZero)
 	ExpectNaNsAreOneKey<FVector2D>("plane vectors", true, [](double A, double B) { return FVector2D(A, B); });
 	ExpectNaNsAreOneKey<FVector4>("four-part vectors", true, [](double A, double B) { return FVector4(1.0, 2.0, B, A); });
 	ExpectNaNsAreOneKey<TPair<double, int32>>("pairs", true, [](double A, double B) { return TPair<double, int32>(A, int32(B)); });
+	ExpectNaNsAreOneKey<TArray<double>>("arrays", true, [](double A, double B) { return TArray<double>({B, A}); });
+	ExpectNaNsAreOneKey<TArray<FVector>>("arrays of vectors", true, [](double A, double B) { return TArray<FVector>({FVector(B, A, 3.0)}); });
 }
 
 // The keyed hash of arrays follows their equality: texts that differ in letter case and zeros of

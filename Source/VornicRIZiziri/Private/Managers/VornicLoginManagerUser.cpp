@@ -123,11 +123,22 @@ bool UVornicLoginManager::StartKeyLogin(const FString& Key, bool bAskFirst)
 			if (UVornicLoginManager* Self = WeakThis.Get())
 			{
 				Self->AskToSignInWithLinkKey(Account, [WeakThis, Answer](bool bYes) {
-					if (UVornicLoginManager* Asker = WeakThis.Get(); Asker && bYes)
+					UVornicLoginManager* Asker = WeakThis.Get();
+					if (!Asker || !bYes)
 					{
-						Asker->LoginType = VornicLoginManagerSignIn::TypeKey;
+						Answer(bYes);
+						return;
 					}
-					Answer(bYes);
+					Asker->LoginType = VornicLoginManagerSignIn::TypeKey;
+					// The yes signs the user signed in now out: as Logout does, they leave their lobby
+					// first, told to the service while the session's token is still theirs.
+					const UGameInstance* GameInstance = Asker->GetGameInstance();
+					if (UVornicCollabManager* Collab = GameInstance ? GameInstance->GetSubsystem<UVornicCollabManager>() : nullptr)
+					{
+						Collab->LeaveLobbyForSignOut([Answer] { Answer(true); });
+						return;
+					}
+					Answer(true);
 				});
 			}
 			else

@@ -5,6 +5,7 @@
 // rejected, the account signed in elsewhere), with no secret in the log.
 #include "PortalTestWorld.h"
 
+#include "Collab/VornicCollabManager.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalAuthController.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
@@ -679,6 +680,61 @@ TEST_F(SignIn, AKeySignInChangesNothingOfTheSignedInUserBeforeItsYesAndNothingAf
 	}
 }
 
+// A yes that signs the user signed in now out ends their lobby as their own sign-out does: the
+// lobby is left first, told to the service with their token, and only then are they signed out
+// and the key's account signed in.
+TEST_F(SignIn, AKeysYesLeavesTheSignedInUsersLobbyWithTheirTokenBeforeSigningThemOut)
+{
+	Web.SetAnswerWhenBodyHas("POST", "/user/key/login", "K-bob", 200,
+		R"({"status":true,"user_guid":"u-m","access_token":"tok-bob","jabber_user":"mallory@localhost","jabber_password":"mallory-pw"})");
+	Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", "tok-bob", 200,
+		R"({"status":true,"data":{"guid":"u-m","name":"Bob","email":"bob@example.com"}})");
+	FCommandLine::Set(TEXT(""));
+	World->GetGameInstance()->StartGameInstance();
+	Settle();
+	ASSERT_TRUE(World->GetGameInstance()->GetLaunchData().IsValid());
+	ASSERT_TRUE(SignInWithPassword());
+	UVornicCollabManager* Collab = World->GetGameInstance()->GetSubsystem<UVornicCollabManager>();
+	ASSERT_NE(Collab, nullptr);
+	Collab->JoinLobby(TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0"), false);
+	ASSERT_TRUE(Pump([&] { return Collab->IsInLobby(); }));
+
+	Web.ClearRequests();
+	*World->GetGameInstance()->GetLaunchData() = FLaunchData(TEXT("-protocol=\"vornic://open?key_login=K-bob-1\""));
+	ASSERT_TRUE(Login->HandleKeyLogin());
+	ASSERT_TRUE(Pump([this] { return UI->NumMessageBoxes() == 1; }));
+	Settle();
+	EXPECT_TRUE(Collab->IsInLobby()) << "nothing changes before the yes";
+	UI->GetMessageModal(UI->GetMessageBoxGuids()[0])->GetConfirmButton()->OnClicked.Broadcast();
+	ASSERT_TRUE(Pump([this] { return Logins.Num() == 2; }, 45.0));
+	Settle();
+	EXPECT_EQ(Logins.Last(), true);
+	EXPECT_EQ(Login->GetUserGuid(), TEXT("u-m"));
+	EXPECT_FALSE(Collab->IsInLobby());
+	const std::vector<VornicTest::FWebServiceRequest> Sent = Web.Requests();
+	const auto First = [&Sent](const std::string& Target) {
+		for (size_t Index = 0; Index < Sent.size(); ++Index)
+		{
+			if (Sent[Index].Target == Target)
+			{
+				return static_cast<int32>(Index);
+			}
+		}
+		return int32(INDEX_NONE);
+	};
+	const int32 Left = First("/lobby/web/leave");
+	const int32 SignedOut = First("/user/logout");
+	ASSERT_NE(Left, INDEX_NONE);
+	ASSERT_NE(SignedOut, INDEX_NONE);
+	EXPECT_LT(Left, SignedOut) << "the lobby is left before the sign-out";
+	EXPECT_EQ(Sent[Left].Header("Authorization"), "Bearer tok-secret-1");
+	EXPECT_EQ(RequestsTo("/lobby/web/leave"), 1);
+
+	const int32 Out = Logouts;
+	Login->Logout(false);
+	ASSERT_TRUE(Pump([&] { return Logouts > Out; }));
+}
+
 // The question tells the user what the account is: an account whose address shows nothing (empty,
 // blank, zero-width, direction marks) is asked about as one without an address, by its id, never
 // as the address its name spells; a hidden character in an address is shown as a mark, and a long
@@ -719,6 +775,71 @@ TEST(LinkKeyQuestion, AnAccountNeverGetsTheQuestionOfTheAccountItsNameOrAHiddenC
 	const FString Question = UVornicLoginManager::LinkKeyQuestion(Long);
 	const FString Shown = FString::ChrN(UVornicURLProtocolsManager::GetMaxPromptChars() - 18, TCHAR('b')) + TEXT("\u2026@yourcorp.example (Bob)");
 	EXPECT_NE(Question.Find(TEXT("\"") + Shown + TEXT("\"")), INDEX_NONE) << TCHAR_TO_UTF8(*Question);
+}
+
+// What ends a session is that session's own: a token problem in the answer to a key's record read
+// (made with the key's token, before any question) is the key's and signs nobody out, and the
+// signed-in user's session that expires while a key's question is open ends that user alone: a
+// yes given meanwhile keeps the key's account signed in.
+TEST_F(SignIn, OnlyASessionsOwnTokenProblemEndsItNeverTheKeyThatWouldReplaceIt)
+{
+	Web.SetAnswerWhenBodyHas("POST", "/user/key/login", "K-bob", 200,
+		R"({"status":true,"user_guid":"u-m","access_token":"tok-bob","jabber_user":"mallory@localhost","jabber_password":"mallory-pw"})");
+	Web.SetAnswerWhenBodyHas("POST", "/user/key/login", "K-old", 200,
+		R"({"status":true,"user_guid":"u-o","access_token":"tok-old","jabber_user":"mallory@localhost","jabber_password":"mallory-pw"})");
+	Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", "tok-old", 200, R"({"status":false,"token_expired":true})");
+	Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", "tok-bob", 200,
+		R"({"status":true,"data":{"guid":"u-m","name":"Bob","email":"bob@example.com"}})");
+	FCommandLine::Set(TEXT(""));
+	World->GetGameInstance()->StartGameInstance();
+	Settle();
+	ASSERT_TRUE(SignInWithPassword());
+	const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = IOnlineSubsystem::Get()->GetIdentityInterface();
+	const auto KeyFromLink = [&](const TCHAR* Key) {
+		*World->GetGameInstance()->GetLaunchData() = FLaunchData(FString::Printf(TEXT("-protocol=\"vornic://open?key_login=%s\""), Key));
+		return Login->HandleKeyLogin();
+	};
+
+	// The key's own token refused: no question, and the user signed in stays so, told nothing.
+	TArray<bool> Reported;
+	Identity->AddOnLoginCompleteDelegate_Handle(0, FOnLoginCompleteDelegate::CreateLambda(
+		[&Reported](int32, bool bSuccess, const FUniqueNetId&, const FString&) { Reported.Add(bSuccess); }));
+	Web.ClearRequests();
+	ASSERT_TRUE(KeyFromLink(TEXT("K-old-1")));
+	ASSERT_TRUE(Pump([&] { return Reported.Num() == 1; }));
+	Settle();
+	EXPECT_FALSE(Reported[0]);
+	EXPECT_EQ(Logouts, 0);
+	EXPECT_EQ(RequestsTo("/user/logout"), 0);
+	EXPECT_TRUE(Login->IsLoggedIn());
+	ASSERT_TRUE(Identity->GetUniquePlayerId(0).IsValid());
+	EXPECT_EQ(Identity->GetUniquePlayerId(0)->ToString(), TEXT("u-1"));
+	EXPECT_EQ(FVornicRestAPI::Get().GetAccessToken(), TEXT("tok-secret-1"));
+	EXPECT_TRUE(Boxes().IsEmpty());
+
+	// The user's own session expires while a key's question is open; the yes that follows signs the
+	// key's account in, and the end of the expired session does not end it.
+	ASSERT_TRUE(KeyFromLink(TEXT("K-bob-1")));
+	ASSERT_TRUE(Pump([this] { return UI->NumMessageBoxes() == 1; }));
+	const FGuid Question = UI->GetMessageBoxGuids()[0];
+	Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", "tok-secret-1", 200, R"({"status":false,"token_expired":true})");
+	FVornicRestManager::Get().GetUserData(MakeShared<FGetUserDataCommand>());
+	ASSERT_TRUE(Pump([this] { return UI->NumMessageBoxes() == 2; }));
+	ASSERT_NE(UI->GetMessageModal(Question), nullptr);
+	UI->GetMessageModal(Question)->GetConfirmButton()->OnClicked.Broadcast();
+	ASSERT_TRUE(Pump([this] { return Logins.Num() == 2; }, 45.0));
+	Settle(1.0);
+	EXPECT_EQ(Logins.Last(), true);
+	EXPECT_EQ(Logouts, 1);
+	EXPECT_EQ(RequestsTo("/user/logout"), 1);
+	EXPECT_TRUE(Login->IsLoggedIn());
+	ASSERT_TRUE(Identity->GetUniquePlayerId(0).IsValid());
+	EXPECT_EQ(Identity->GetUniquePlayerId(0)->ToString(), TEXT("u-m"));
+	EXPECT_EQ(FVornicRestAPI::Get().GetAccessToken(), TEXT("tok-bob"));
+
+	const int32 Out = Logouts;
+	Login->Logout(false);
+	ASSERT_TRUE(Pump([&] { return Logouts > Out; }));
 }
 
 TEST_F(SignIn, ARefusedSignInIsShownOnTheSignInModalAndLeavesNoType)

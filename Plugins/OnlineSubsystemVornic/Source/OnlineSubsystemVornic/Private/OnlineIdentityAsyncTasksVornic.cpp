@@ -433,10 +433,19 @@ FString FOnlineAsyncTaskVornicLogout::ToString() const
 void FOnlineAsyncTaskVornicLogout::Initialize()
 {
 	FOnlineIdentityVornicPtr Identity = IdentityOf(Subsystem);
-	if (ForSignIn.IsValid() && (!ForSignIn->bYes || !Identity || !Identity->UserId.IsValid()))
+	const bool bNobody = !Identity || !Identity->UserId.IsValid();
+	if ((ForSignIn.IsValid() && (!ForSignIn->bYes || bNobody)) || (bOnlyIfSignedIn && bNobody))
 	{
 		// The sign-in that would take the signed-in user's place got no yes, or nobody is signed in:
 		// nothing to end, nothing to tell.
+		bSkipped = true;
+		CompleteWithoutRequest(true);
+		return;
+	}
+	if (OfUser.IsValid() && Identity && Identity->UserId.IsValid() && Identity->UserId != OfUser)
+	{
+		// Asked for a sign-in that one queued before it has replaced (a key's yes while the user's
+		// session expired): that user is signed out already, and the new session is not this one's.
 		bSkipped = true;
 		CompleteWithoutRequest(true);
 		return;

@@ -242,6 +242,12 @@ bool FOnlineIdentityVornic::StartLogin(int32 LocalUserNum, const FOnlineAccountC
 		return true;
 	}
 
+	if (SignInsUnderWay > 0)
+	{
+		// Another sign-in is under way: whoever it signs in signs out first when this one's turn
+		// comes, so that this one's login, record and chat are never mixed with that account's.
+		Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicLogout(Subsystem, nullptr, nullptr, true));
+	}
 	const FString& Type = AccountCredentials.Type;
 	bIsKeyLogin = Type.Equals(TEXT("Vornic-Key"), ESearchCase::CaseSensitive);
 	const FString PassPhrase = GetRememberedPasswordKey();
@@ -293,7 +299,14 @@ bool FOnlineIdentityVornic::StartLogin(int32 LocalUserNum, const FOnlineAccountC
 	Subsystem->QueueAsyncTask(LoginTask);
 	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicGetUserData(Subsystem, SignIn));
 	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicXMPPLogin(Subsystem, false));
+	QueueSignInEnd();
 	return true;
+}
+
+void FOnlineIdentityVornic::QueueSignInEnd()
+{
+	++SignInsUnderWay;
+	Subsystem->QueueAsyncTask(MakeGenericCallableTask([this]() { --SignInsUnderWay; }));
 }
 
 void FOnlineIdentityVornic::StartAskedKeyLogin(const FString& Key, FConfirmKeyAccount Confirm)
@@ -322,6 +335,7 @@ void FOnlineIdentityVornic::StartAskedKeyLogin(const FString& Key, FConfirmKeyAc
 		}
 	}));
 	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicXMPPLogin(Subsystem, false, SignIn));
+	QueueSignInEnd();
 }
 
 bool FOnlineIdentityVornic::KeyLoginOnceConfirmed(int32 LocalUserNum, const FString& Key, FConfirmKeyAccount Confirm)
@@ -331,7 +345,8 @@ bool FOnlineIdentityVornic::KeyLoginOnceConfirmed(int32 LocalUserNum, const FStr
 
 bool FOnlineIdentityVornic::Logout(int32 /*LocalUserNum*/)
 {
-	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicLogout(Subsystem));
+	// The logout of the sign-in there is now: one that takes its place before the logout runs stays.
+	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicLogout(Subsystem, nullptr, UserId));
 	return true;
 }
 

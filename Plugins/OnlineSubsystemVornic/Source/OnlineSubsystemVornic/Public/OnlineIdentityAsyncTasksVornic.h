@@ -161,13 +161,16 @@ private:
 };
 
 // The signed-in user's logout. With ForSignIn (a sign-in that asks before it takes the user's
-// place), only once that sign-in got its yes and somebody is signed in; otherwise it does nothing
-// and tells nothing.
+// place), only once that sign-in got its yes and somebody is signed in; with OfUser (the id of the
+// sign-in it was asked for), not once a sign-in queued before it has taken that one's place, whose
+// session it never asked to end; with bOnlyIfSignedIn (ahead of a sign-in that follows others),
+// only when somebody is signed in as it runs. Otherwise it does nothing and tells nothing.
 class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicLogout : public FOnlineAsyncTaskVornic
 {
 public:
-	explicit FOnlineAsyncTaskVornicLogout(FOnlineSubsystemVornic* InSubsystem, TSharedPtr<FVornicSignIn> InForSignIn = nullptr)
-		: FOnlineAsyncTaskVornic(InSubsystem), ForSignIn(MoveTemp(InForSignIn))
+	explicit FOnlineAsyncTaskVornicLogout(FOnlineSubsystemVornic* InSubsystem, TSharedPtr<FVornicSignIn> InForSignIn = nullptr,
+		FUniqueNetIdPtr InOfUser = nullptr, bool bInOnlyIfSignedIn = false)
+		: FOnlineAsyncTaskVornic(InSubsystem), ForSignIn(MoveTemp(InForSignIn)), OfUser(MoveTemp(InOfUser)), bOnlyIfSignedIn(bInOnlyIfSignedIn)
 	{
 	}
 	FString ToString() const override;
@@ -178,6 +181,8 @@ public:
 
 private:
 	const TSharedPtr<FVornicSignIn> ForSignIn;
+	const FUniqueNetIdPtr OfUser;
+	const bool bOnlyIfSignedIn;
 	bool bSkipped = false;
 };
 

@@ -134,6 +134,11 @@ private:
 	// KeyLoginOnceConfirmed's steps: the login and the record as the sign-in's own, the question,
 	// then after a yes the signed-in user's logout, the sign-in kept, and the chat.
 	void StartAskedKeyLogin(const FString& Key, FConfirmKeyAccount Confirm);
+	// Queues a sign-in's last step, which counts it as no longer under way.
+	void QueueSignInEnd();
+	// Sign-ins whose steps are queued and not yet over: one started meanwhile, with nobody signed in
+	// yet, first signs out whoever they sign in (when its turn comes), as it would a signed-in user.
+	int32 SignInsUnderWay = 0;
 	// After the reconnection's delay and chat login: success, password refresh or a longer wait.
 	void FinishReconnectAttempt();
 	// Answers of the web service that arrive after the identity is gone are dropped.

@@ -333,6 +333,36 @@ TEST_F(OnlineServicesTest, EachKeySignInsQuestionIsItsOwnAndItsYesSignsInToTheAc
 	EXPECT_NE(FVornicRestAPI::Get().GetAccessToken(), TEXT("tok-mal"));
 }
 
+// A sign-in started while another is under way with nobody signed in yet (a password sign-in, or
+// the remembered one, while a key's question is open) takes its turn as one started while somebody
+// is signed in does: whoever the earlier one signed in signs out first, and the later one signs in
+// with its own chat, never under the earlier account's chat.
+TEST_F(OnlineServicesTest, ASignInStartedWhileAnotherIsUnderWaySignsInAfterItWithItsOwnChat)
+{
+	Web->SetAnswerWhenBodyHas("POST", "/user/key/login", "K-hal", 200,
+		R"({"status":true,"user_guid":"h-1","access_token":"tok-hal","jabber_user":"h-1@localhost","jabber_password":"h-1-pw"})");
+	Web->AddAccount("tok-secret-1", "u-1", "Ann", "ann@example.com", 1);
+	Web->AddAccount("tok-hal", "h-1", "Hal", "hal@example.com", 2);
+	int32 Logouts = 0;
+	Identity->AddOnLogoutCompleteDelegate_Handle(0, FOnLogoutCompleteDelegate::CreateLambda([&Logouts](int32, bool) { ++Logouts; }));
+	TFunction<void(bool)> Answer;
+	ASSERT_TRUE(Identity->KeyLoginOnceConfirmed(0, TEXT("K-hal"), [&Answer](const FUserInfo&, TFunction<void(bool)> Given) { Answer = MoveTemp(Given); }));
+	ASSERT_TRUE(FramesUntil([&] { return static_cast<bool>(Answer); }));
+	Identity->Login(0, FOnlineAccountCredentials(TEXT("Vornic-KeepMe"), TEXT("ann@example.com"), TEXT("clear-pass-1")));
+	Frames(0.3);
+	EXPECT_TRUE(Logins.IsEmpty()) << "the password sign-in waits for the key's question";
+	Answer(true);
+	ASSERT_TRUE(FramesUntil([this] { return Logins.Num() == 2; }));
+	Frames(0.5);
+	EXPECT_EQ(Logins, TArray<FString>({TEXT("1:"), TEXT("1:")})) << "each signed in with its own chat";
+	EXPECT_EQ(Logouts, 1) << "Hal signed out before Ann signed in";
+	ASSERT_TRUE(Identity->GetUniquePlayerId(0).IsValid());
+	EXPECT_EQ(Identity->GetUniquePlayerId(0)->ToString(), TEXT("u-1"));
+	EXPECT_EQ(Identity->XmppUser, TEXT("u-1@localhost"));
+	EXPECT_EQ(FVornicRestAPI::Get().GetAccessToken(), TEXT("tok-secret-1"));
+	EXPECT_EQ(FVornicXMPPManager::Get()->GetLoginStatus(), TEXT("LoggedIn"));
+}
+
 TEST_F(OnlineServicesTest, ARefusedSignInIsReportedOnceAndStartsNoChatLogin)
 {
 	Web->SetAnswer("POST", "/user/v4/login", 200, R"({"status":false,"status_code":"E_001001"})");

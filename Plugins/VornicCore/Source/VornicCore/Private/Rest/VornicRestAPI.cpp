@@ -348,6 +348,7 @@ bool FVornicRestAPI::RequestRestAPI(const FString& Url, const FVornicRestRespons
 {
 	TSharedPtr<FRestRequest> Pending = MakeShared<FRestRequest>();
 	Pending->Url = Url;
+	Pending->bOwnBearer = ExtraHeaders.Contains(TEXT("Authorization"));
 	if (Callback.IsBound())
 	{
 		Pending->Callbacks.Add(Callback);
@@ -512,7 +513,7 @@ void FVornicRestAPI::ProcessThreadedRequest(TSharedPtr<FRestRequest> Pending, co
 			for (const TCHAR* Flag : {TEXT("token_expired"), TEXT("invalid_token"), TEXT("token_unauthorized")})
 			{
 				bool bValue = false;
-				if (Parsed->TryGetBoolField(Flag, bValue) && bValue)
+				if (Parsed->TryGetBoolField(Flag, bValue) && bValue && !Pending->bOwnBearer)
 				{
 					bSessionExpired = true;
 				}

@@ -43,6 +43,9 @@ struct VORNICCORE_API FRestRequest
 	FString Url;
 	TSharedPtr<FJsonObject> ResponseJson;
 	TArray<FVornicRestResponseDelegate> Callbacks;
+	// The request carried a bearer of its own (its caller's, not the session's): a token problem its
+	// answer reports is that token's, and the session goes on.
+	bool bOwnBearer = false;
 };
 
 class VORNICCORE_API FVornicRestAPI
