@@ -669,8 +669,10 @@ TEST_F(DrawingRoomTest, AGuestNamingAnotherUsersIdCannotEraseOrChangeTheirStroke
 	EXPECT_EQ(Draw(HostTool, HostsOwn, 1), 1);
 	EXPECT_TRUE(Erase(HostTool, HostsOwn));
 	// Ada may, and so may Cy with strokes of his own.
-	EXPECT_EQ(Draw(CyTool, CyTool->PreLoadedNewStroke->StrokeGUID, 1), 1);
-	EXPECT_TRUE(Erase(CyTool, CyTool->PreLoadedNewStroke->StrokeGUID));
+	// A copy of the key: the stroke that holds it is gone once it is erased.
+	const FGuid CysOwn = CyTool->PreLoadedNewStroke->StrokeGUID;
+	EXPECT_EQ(Draw(CyTool, CysOwn, 1), 1);
+	EXPECT_TRUE(Erase(CyTool, CysOwn));
 	EXPECT_EQ(Draw(AdaTool, Hers, 1), 3);
 	EXPECT_TRUE(Erase(AdaTool, Hers));
 
