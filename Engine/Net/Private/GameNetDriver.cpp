@@ -1819,6 +1819,20 @@ int64 UGameNetDriver::GetRefusedMessages() const
 	return DriverState != nullptr ? DriverState->RefusedMessages : 0;
 }
 
+UGameNetDriver::FDormancyFigures UGameNetDriver::GetDormancyFigures() const
+{
+	FDormancyFigures Figures;
+	if (DriverState != nullptr)
+	{
+		Figures.LookedAtPlaces = DriverState->NetworkActors.Num();
+		for (const auto& Entry : DriverState->DormantChannels)
+		{
+			Figures.SleepingHolders += Entry.Value ? Entry.Value->Holders.Num() : 0;
+		}
+	}
+	return Figures;
+}
+
 uint32 UGameNetDriver::GetNetGUID(const UObject* Object) const
 {
 	return DriverState ? DriverState->FindGuid(Object) : 0;
@@ -3585,6 +3599,9 @@ void FDriverAccess::ShareSleepingChannel(FNetDriverState& S, uint32 Guid, UGameN
 		Dormant.Held = MoveTemp(*Own);
 	}
 	Connection->NetState->Channels.Remove(Guid);
+	// Connections that went since the last one joined hold nothing: each newcomer clears them, so
+	// that what is kept of an actor's holders stays within twice the connections there are.
+	Dormant.Holders.RemoveAll([](const TWeakObjectPtr<UGameNetConnection>& Holder) { return !Holder.IsValid(); });
 	Dormant.Holders.Add(Connection);
 }
 
@@ -3829,6 +3846,9 @@ void UGameNetDriver::TickFlush(float DeltaTime)
 			S.LastJoined = Joined;
 			++S.JoinedEpoch;
 		}
+		// The holes of the actors that went close whether or not anyone is joined (and again below,
+		// after a rebuild that leaves out the sleeping ones).
+		S.NetworkActors.Compact();
 		if (Joined.Num() > 0)
 		{
 			// A connection that joined since the last flush gets the dormant actors too, a share of

@@ -174,6 +174,15 @@ public:
 	// Messages (and calls) this driver refused from its peers so far, each counted whether or not a
 	// log line said it.
 	int64 GetRefusedMessages() const;
+	// Server: what dormancy keeps, as tests and benchmarks read it: the places of the list of actors
+	// the flush looks at (the holes of actors that went or fell asleep included), and the
+	// connections named by the records kept for all of sleeping actors, summed over those actors.
+	struct FDormancyFigures
+	{
+		int32 LookedAtPlaces = 0;
+		int64 SleepingHolders = 0;
+	};
+	FDormancyFigures GetDormancyFigures() const;
 
 	// The network identity of an object known to this driver (0: none).
 	uint32 GetNetGUID(const UObject* Object) const;

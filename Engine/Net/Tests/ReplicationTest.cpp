@@ -405,6 +405,64 @@ TEST(NetDormancyTest, AMemberWhoJoinsLaterGetsTheDormantActorsAShareATickOldestF
 	EXPECT_EQ(Looks(), Before);
 }
 
+// What dormancy keeps for a member goes with its connection: a member who comes back again and
+// again, now and then before it has caught up, leaves nothing of its earlier connections in the
+// records kept for all of the sleeping actors, and still gets every one of them.
+TEST(NetDormancyTest, AMemberWhoComesBackAgainAndAgainLeavesNothingOfItsEarlierConnectionsWithTheSleepingActors)
+{
+	const VornicTests::FScopedSetting Share(TEXT("/Script/Net.GameNetDriver"), TEXT("MaxCatchUpBytesPerTick"), TEXT("4096"));
+	FNetTestSession Session(SessionOptions(2));
+	ASSERT_TRUE(Session.ConnectClient(0));
+	constexpr int32 Count = 30;
+	TArray<TWeakObjectPtr<ANetTestActor>> Dormant;
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		ANetTestActor* Actor = Session.GetServerWorld()->SpawnActor<ANetTestActor>();
+		Actor->SetNetDormancy(DORM_DormantAll);
+		Actor->Names = {FString::ChrN(1000, TCHAR('a'))};
+		Dormant.Add(Actor);
+	}
+	const auto HasAll = [&](int32 Member) {
+		return Dormant.ContainsByPredicate([&](const TWeakObjectPtr<ANetTestActor>& Actor) { return Session.FindClientCopy(Member, Actor.Get()) == nullptr; }) == false;
+	};
+	ASSERT_TRUE(Session.TickUntil([&] { return HasAll(0); }));
+	for (int32 Visit = 0; Visit < 8; ++Visit)
+	{
+		ASSERT_TRUE(Session.ConnectClient(1));
+		if (Visit % 2 == 1)
+		{
+			// Gone again before it has them all.
+			Session.TickFrames(2);
+			continue;
+		}
+		ASSERT_TRUE(Session.TickUntil([&] { return HasAll(1); })) << "visit " << Visit;
+		Session.TickFrames(3);
+		// Two members hold each sleeping actor: nothing more is kept of whom holds them.
+		EXPECT_LE(Session.GetServerNetDriver()->GetDormancyFigures().SleepingHolders, 2 * Count) << "visit " << Visit;
+	}
+}
+
+// The list of actors the flush looks at closes the holes of the actors that went whether or not
+// anyone is joined: a server whose members all left keeps no more places than twice what lives.
+TEST(NetDormancyTest, TheActorsTheFlushLooksAtTakeNoMoreThanTwiceWhatLivesWhileNobodyIsJoined)
+{
+	FNetTestSession Session(SessionOptions(1));
+	ASSERT_TRUE(Session.ConnectClient(0));
+	UWorld* Server = Session.GetServerWorld();
+	const TWeakObjectPtr<APlayerController> Member = Session.GetServerControllerOf(0);
+	Cast<UGameNetConnection>(Member->GetNetConnection())->Link->Close();
+	ASSERT_TRUE(Session.TickUntil([&] { return !Member.IsValid() || Member->IsActorBeingDestroyed(); }));
+	for (int32 Frame = 0; Frame < 100; ++Frame)
+	{
+		for (int32 Index = 0; Index < 10; ++Index)
+		{
+			Server->SpawnActor<ANetTestActor>()->Destroy();
+		}
+		Session.Tick();
+	}
+	EXPECT_LE(Session.GetServerNetDriver()->GetDormancyFigures().LookedAtPlaces, 2 * Server->GetActorCount() + 1);
+}
+
 TEST_F(NetReplicationTest, ActorReferenceResolvesWhenTheActorArrives)
 {
 	ANetTestActor* Actor = SpawnOwnedByClient0();

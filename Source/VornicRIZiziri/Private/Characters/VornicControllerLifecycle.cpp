@@ -72,6 +72,19 @@ int32 AVornicController::GetUserId() const
 	return State ? State->PublicID : -1;
 }
 
+int32 AVornicController::GetVouchedUserId() const
+{
+	const AVornicPlayerState* State = GetPlayerState<AVornicPlayerState>();
+	if (!State)
+	{
+		return -1;
+	}
+	const UWorld* World = GetWorld();
+	const ENetMode Mode = World ? World->GetNetMode() : NM_Standalone;
+	const bool bRemoteOnServer = (Mode == NM_DedicatedServer || Mode == NM_ListenServer) && !IsLocalController();
+	return bRemoteOnServer ? State->AccountUserID : State->PublicID;
+}
+
 void AVornicController::SetAvatarUrl(FString AvatarURL)
 {
 	Server_SetAvatarURL(AvatarURL);

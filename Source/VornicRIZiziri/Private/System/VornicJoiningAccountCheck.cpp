@@ -59,9 +59,11 @@ namespace VornicJoiningAccount
 			return true;
 		}
 
-		// Empty when the answer is the claimed account's record; otherwise what it was instead.
-		FString Refusal(const FString& ClaimedId, const FHttpResponsePtr& Response, bool bConnected, const FCappedResponseBody& Body)
+		// Empty when the answer is the claimed account's record, with the user id the record gives
+		// in OutUserId; otherwise what it was instead.
+		FString Refusal(const FString& ClaimedId, const FHttpResponsePtr& Response, bool bConnected, const FCappedResponseBody& Body, int32& OutUserId)
 		{
+			OutUserId = -1;
 			if (Body.IsOverCap())
 			{
 				return FString::Printf(TEXT("an answer over %lld bytes"), static_cast<long long>(Body.GetMaxBytes()));
@@ -83,11 +85,21 @@ namespace VornicJoiningAccount
 			{
 				return TEXT("no user record");
 			}
-			return Guid.Equals(ClaimedId, ESearchCase::IgnoreCase) ? FString() : FString(TEXT("another account's record"));
+			if (!Guid.Equals(ClaimedId, ESearchCase::IgnoreCase))
+			{
+				return TEXT("another account's record");
+			}
+			// The numeric id the service's other calls name the user by, as a signed-in viewer reads it.
+			double UserId = -1.0;
+			if ((*Record)->TryGetNumberField(TEXT("user_id"), UserId) && FMath::IsFinite(UserId) && UserId >= 0.0 && UserId < double(MAX_int32) + 1.0)
+			{
+				OutUserId = static_cast<int32>(UserId);
+			}
+			return FString();
 		}
 
 		// What became of the player is said by its login (it may have gone meanwhile).
-		void Refuse(const FString& ClaimedId, const FString& Why, FRefusalLines& Lines, const TFunction<void(bool)>& OnDone)
+		void Refuse(const FString& ClaimedId, const FString& Why, FRefusalLines& Lines, const TFunction<void(bool, int32)>& OnDone)
 		{
 			int32 Held = 0;
 			if (Lines.Log.Say(FPlatformTime::Seconds(), Lines.IntervalSeconds, Held))
@@ -96,12 +108,12 @@ namespace VornicJoiningAccount
 				UE_LOG(LogVornicJoiningAccount, Log, TEXT("The web service did not confirm the account a joining player names (%s: %s)%s"),
 					IsPlainId(ClaimedId) ? *ClaimedId : TEXT("a malformed id"), *Why, *Since);
 			}
-			OnDone(false);
+			OnDone(false, -1);
 		}
 	}
 
 	TFunction<void()> Check(const FString& Origin, const FString& ClaimedId, const FString& Token, float TimeoutSeconds, const TSharedRef<FRefusalLines>& Lines,
-		TFunction<void(bool)> OnDone)
+		TFunction<void(bool, int32)> OnDone)
 	{
 		if (!IsPlainId(ClaimedId) || !IsPlainToken(Token))
 		{
@@ -128,16 +140,17 @@ namespace VornicJoiningAccount
 			if (*bCancelled)
 			{
 				// Its player went: nobody waits for a word of it.
-				OnDone(false);
+				OnDone(false, -1);
 				return;
 			}
-			const FString Why = Refusal(ClaimedId, Response, bConnected, *Body);
+			int32 UserId = -1;
+			const FString Why = Refusal(ClaimedId, Response, bConnected, *Body, UserId);
 			if (!Why.IsEmpty())
 			{
 				Refuse(ClaimedId, Why, *Lines, OnDone);
 				return;
 			}
-			OnDone(true);
+			OnDone(true, UserId);
 		});
 		// A request that cannot start is completed as a failure all the same.
 		Request->ProcessRequest();

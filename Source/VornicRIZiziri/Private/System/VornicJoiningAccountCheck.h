@@ -24,10 +24,11 @@ namespace VornicJoiningAccount
 	};
 
 	// Asks the web service at Origin. OnDone runs once, on the game thread: true only when the service
-	// named the claimed account. Any other outcome (a malformed claim, no answer within TimeoutSeconds,
-	// a refusal, another account, an answer that is no user record) is said in Lines and gives false.
-	// Returns what cancels the check (empty when it answered at once): its request ends, letting go of
-	// its connection, and OnDone gives false without a line.
+	// named the claimed account, with the web-service user id its record gives the account (-1 when
+	// it gives none that is a whole number from 0 to MAX_int32). Any other outcome (a malformed claim,
+	// no answer within TimeoutSeconds, a refusal, another account, an answer that is no user record)
+	// is said in Lines and gives false. Returns what cancels the check (empty when it answered at
+	// once): its request ends, letting go of its connection, and OnDone gives false without a line.
 	TFunction<void()> Check(const FString& Origin, const FString& ClaimedId, const FString& Token, float TimeoutSeconds, const TSharedRef<FRefusalLines>& Lines,
-		TFunction<void(bool)> OnDone);
+		TFunction<void(bool bConfirmed, int32 UserId)> OnDone);
 }

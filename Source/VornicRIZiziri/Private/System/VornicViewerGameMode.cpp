@@ -144,9 +144,14 @@ TFunction<void()> AVornicViewerGameMode::CheckJoiningAccount(const FString& Clai
 	}
 	const UGameNetDriver* Driver = GetWorld() ? Cast<UGameNetDriver>(GetWorld()->GetNetDriver()) : nullptr;
 	JoiningRefusalLines->IntervalSeconds = Driver != nullptr ? Driver->GetLimits().RefusalLogIntervalSeconds : FGameNetDriverLimits().RefusalLogIntervalSeconds;
-	return VornicJoiningAccount::Check(FVornicRestAPI::Get().GetHostURL(), ClaimedId, Token, Timeout, JoiningRefusalLines.ToSharedRef(), [ClaimedId, OnChecked](bool bConfirmed) {
-		OnChecked(bConfirmed ? FUniqueNetIdRepl(ClaimedId) : FUniqueNetIdRepl());
-	});
+	return VornicJoiningAccount::Check(FVornicRestAPI::Get().GetHostURL(), ClaimedId, Token, Timeout, JoiningRefusalLines.ToSharedRef(),
+		[ClaimedId, OnChecked, Self = TWeakObjectPtr<AVornicViewerGameMode>(this)](bool bConfirmed, int32 UserId) {
+			if (AVornicViewerGameMode* GameMode = Self.Get(); GameMode != nullptr && bConfirmed)
+			{
+				GameMode->ConfirmedUserIds.Add(ClaimedId, UserId);
+			}
+			OnChecked(bConfirmed ? FUniqueNetIdRepl(ClaimedId) : FUniqueNetIdRepl());
+		});
 }
 
 bool AVornicViewerGameMode::AdmitsOnlyConfirmedAccounts() const
@@ -398,6 +403,9 @@ FString AVornicViewerGameMode::InitNewPlayer(APlayerController* NewPlayerControl
 		State->PlayerColor = ColorText.IsEmpty() ? FColor::MakeRandomColor() : FColor::FromHex(ColorText);
 		State->bIsHost = bHost;
 		State->PublicID = FCString::Strtoi(*UGameplayStatics::ParseOption(Options, TEXT("PublicId")), nullptr, 10);
+		// What the service's record of the confirmed account says, never what the options claim.
+		int32 AccountUserId = -1;
+		State->AccountUserID = UniqueId.IsValid() && ConfirmedUserIds.RemoveAndCopyValue(UniqueId.ToString(), AccountUserId) ? AccountUserId : -1;
 		// A confirmed account is heard under its own identity from the start, whoever claimed it.
 		State->TakeAccountVoiceIdentity();
 	}

@@ -295,6 +295,10 @@ public:
 	// The player state's public id, -1 without one.
 	UFUNCTION(BlueprintPure)
 	int32 GetUserId() const;
+	// The web-service user id this machine's requests to the service may name the player by: on a
+	// server, a remote player's confirmed account's (PublicID is only what its login claims; -1 for
+	// a guest); elsewhere the player state's public id (this machine's own sign-in, a relay's peer).
+	int32 GetVouchedUserId() const;
 	UFUNCTION(Exec)
 	void SetAvatarUrl(FString AvatarURL);
 	UFUNCTION(Server, Reliable)

@@ -29,6 +29,10 @@ public:
 	bool bIsHost = false;
 	UPROPERTY(Replicated)
 	int32 PublicID = -1;
+	// On a server: the web-service user id of the player's confirmed account, as the service's
+	// record of it gave it when the player joined (-1: a guest, or a record without one). PublicID is
+	// what the player's login options claim.
+	int32 AccountUserID = -1;
 	UPROPERTY(Replicated)
 	FString AvatarURL;
 	UPROPERTY(Replicated)

@@ -224,6 +224,10 @@ public:
 	bool bAdmitOnlyConfirmedAccounts = false;
 	// The lines this server says of claims its web service did not confirm (made at the first check).
 	TSharedPtr<VornicJoiningAccount::FRefusalLines> JoiningRefusalLines;
+	// The web-service user id of each account the service confirmed for a joining player, as its
+	// record gave it, until that player logs in (an account's next check replaces it): what the
+	// player's requests to the service are made under on this server, whatever its login claims.
+	TMap<FString, int32> ConfirmedUserIds;
 
 	// Port of the local remote-control server.
 	static constexpr int32 RemoteControlPort = 8888;

@@ -22,11 +22,11 @@ namespace
 {
 	struct FCloud
 	{
-		FCloud()
+		explicit FCloud(ENetMode NetMode = NM_Standalone) : Graph(VornicPlayTests::WithNetMode(NetMode))
 		{
 			FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), UTF8_TO_TCHAR(Web.Origin().c_str()));
 			Graph.World.GetGameInstance()->GetContentManager()->RunningPackageGUID = TEXT("pkg-1");
-			if (AVornicPlayerState* State = Graph.World.LocalController->GetPlayerState<AVornicPlayerState>())
+			if (AVornicPlayerState* State = Graph.World.LocalController ? Graph.World.LocalController->GetPlayerState<AVornicPlayerState>() : nullptr)
 			{
 				State->PublicID = 5;
 			}
@@ -169,6 +169,44 @@ TEST(EventGraphCloud, EveryUserHasItsOwnRequestAndOutcomeAndAUserInTheContentAsk
 	EXPECT_EQ(Reads(Cloud.Run({Users(TEXT("host")), Bool(true), Text(TEXT("display")), Text(TEXT("v"))}, 1, 1)),
 		(std::vector<std::string>{"/user/content/attributes/display?content_guid=pkg-1&user_id=5&key=display"}));
 	EXPECT_EQ(Cloud.LastGet(), "[exec, 'v-uc']");
+}
+
+// On a server a request names a remote player by the account the web service confirmed for it as
+// it joined, never by the id its login options claim: a guest claiming another user's id reads and
+// writes nothing of that user's (its runs fail as those of a user without an id do), and a
+// confirmed player is asked for under its account's id whatever it claims.
+TEST(EventGraphCloud, OnAServerARemotePlayerIsAskedForUnderItsConfirmedAccountNeverUnderTheIdItClaims)
+{
+	FCloud Cloud(NM_DedicatedServer);
+	Cloud.Web.AddAccount("tok-bob", "u-2", "Bob", "bob@example.com", 8);
+	TOptional<FString> Confirmed;
+	Cloud.Graph.World.GameMode->CheckJoiningAccount(TEXT("u-2"), TEXT("tok-bob"), 0.0, [&](const FUniqueNetIdRepl& Id) { Confirmed = Id.ToString(); });
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Confirmed.IsSet(); }, 20.0));
+	ASSERT_EQ(Confirmed.GetValue(), TEXT("u-2"));
+	// Bob, confirmed, and a guest both claim Ann's id.
+	ASSERT_NE(Cloud.Graph.World.AddRemotePlayer(TEXT("?PublicId=41"), TEXT("u-2")), nullptr);
+	ASSERT_NE(Cloud.Graph.World.AddRemotePlayer(TEXT("?PublicId=41")), nullptr);
+	const auto Requests = Cloud.Run({Users(TEXT("All")), Bool(false), Text(TEXT("display")), Text(TEXT("v"))}, 2, 2);
+	ASSERT_EQ(Requests.size(), 2u);
+	for (const VornicTest::FWebServiceRequest& Each : Requests)
+	{
+		EXPECT_EQ(Each.Target.find("41"), std::string::npos) << Each.Target;
+		EXPECT_EQ(Each.Body.find("41"), std::string::npos) << Each.Body;
+	}
+	const auto Read = std::find_if(Requests.begin(), Requests.end(), [](const VornicTest::FWebServiceRequest& Each) { return Each.Method == "GET"; });
+	ASSERT_NE(Read, Requests.end());
+	EXPECT_NE(Read->Target.find("/user/attributes/display?user_id=8"), std::string::npos) << Read->Target;
+	const auto Outcomes = [](const FFirings& Runs, UVornicDynamicNode* Node) {
+		std::vector<std::string> Out;
+		for (const FVornicExecutionContextPtr& Context : Runs.Contexts)
+		{
+			Out.push_back(Describe(Context->NodeData.FindRef(Node->NodeGUID)));
+		}
+		std::sort(Out.begin(), Out.end());
+		return Out;
+	};
+	EXPECT_EQ(Outcomes(Cloud.GetRuns, Cloud.Get), (std::vector<std::string>{"[exec, '']", "[exec, 'v-u']"}));
+	EXPECT_EQ(Outcomes(Cloud.SetRuns, Cloud.Set), (std::vector<std::string>{"[exec, false]", "[exec, true]"}));
 }
 
 TEST(EventGraphCloud, VariablesGiveTheNameAndValueAndThePartysPackageStandsInForTheRunningOne)

@@ -79,7 +79,11 @@ namespace VornicGraphTests
 	class FGraphWorld
 	{
 	public:
-		FGraphWorld() : Events(World.GameState ? World.GameState->EventManagerActor : nullptr) { EXPECT_NE(Events, nullptr); }
+		explicit FGraphWorld(const VornicPlayTests::FPlayOptions& Options = VornicPlayTests::FPlayOptions())
+			: World(Options), Events(World.GameState ? World.GameState->EventManagerActor : nullptr)
+		{
+			EXPECT_NE(Events, nullptr);
+		}
 
 		// A node of the class with ports made as the diagram reader makes them for its kind.
 		template <typename T>

@@ -170,7 +170,10 @@ namespace
 		return Request;
 	}
 
-	// Runs Send once per user (with the require-user flag) or once for the content item alone.
+	// Runs Send once per user (with the require-user flag) or once for the content item alone. A
+	// user is named by the id this machine can vouch for: a server's remote player by its confirmed
+	// account, never by the id its login options claim (a guest has none, and its command fails as
+	// one without a user does).
 	template <typename SendType>
 	void SendPerIdentifier(const FAttributeRequest& Request, SendType&& Send)
 	{
@@ -181,7 +184,7 @@ namespace
 		}
 		for (const AVornicController* User : Request.Users)
 		{
-			Send(User->GetUserId(), true);
+			Send(User->GetVouchedUserId(), true);
 		}
 	}
 }
