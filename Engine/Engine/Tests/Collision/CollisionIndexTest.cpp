@@ -105,7 +105,7 @@ namespace
 		UPrimitiveComponent* MakeComponent(AActor* Actor)
 		{
 			const FName Name(*FString::Printf(TEXT("C%d"), NextComponent++));
-			const int32 Kind = Random.RandRange(0, 5);
+			const int32 Kind = Random.RandRange(0, 6);
 			UPrimitiveComponent* Made = nullptr;
 			if (Kind == 0)
 			{
@@ -132,10 +132,16 @@ namespace
 				Mesh->SetGenerateOverlapEvents(true);
 				Made = Mesh;
 			}
-			else
+			else if (Kind == 5)
 			{
 				// No mesh: no geometry until one is set.
 				Made = NewObject<USkeletalMeshComponent>(Actor, Name);
+			}
+			else
+			{
+				UOwnBodyComponent* Owned = NewObject<UOwnBodyComponent>(Actor, Name);
+				RebuildBody(*Owned);
+				Made = Owned;
 			}
 			Made->SetCollisionProfileName(Profile(), false);
 			if (Random.FRand() < 0.15f)
@@ -150,6 +156,19 @@ namespace
 			}
 			Components.Add(Made);
 			return Made;
+		}
+
+		// A new box shape and, one time in two, a few triangles reaching past it.
+		void RebuildBody(UOwnBodyComponent& Owned)
+		{
+			const FVector Center = Anywhere(40.0);
+			const FVector Half(Random.FRandRange(2.0, 50.0), Random.FRandRange(2.0, 50.0), Random.FRandRange(2.0, 50.0));
+			TArray<FVector3f> Triangles;
+			for (int32 Corner = Random.FRand() < 0.5f ? 0 : 3 * Random.RandRange(1, 3); Corner > 0; --Corner)
+			{
+				Triangles.Add(FVector3f(Anywhere(80.0)));
+			}
+			Owned.Rebuild(FBox(Center - Half, Center + Half), Triangles);
 		}
 
 		void SpawnActor()
@@ -193,7 +212,7 @@ namespace
 
 		FString DoStep()
 		{
-			const int32 Kind = Random.RandRange(0, 15);
+			const int32 Kind = Random.RandRange(0, 16);
 			if (Kind == 0)
 			{
 				SpawnActor();
@@ -300,6 +319,15 @@ namespace
 				// Far out, where the coordinates are large.
 				C->SetWorldLocation(FVector(3.0e7, -2.0e7, 1.0e7) + Anywhere(50.0));
 				return TEXT("send far ") + Name;
+			case 15:
+				if (UOwnBodyComponent* Owned = Cast<UOwnBodyComponent>(C))
+				{
+					// Its body is made again: the component's geometry changes without a move.
+					RebuildBody(*Owned);
+					return TEXT("rebuild the body of ") + Name;
+				}
+				C->UpdateOverlaps();
+				return TEXT("update ") + Name;
 			default:
 				C->UpdateOverlaps();
 				return TEXT("update ") + Name;
