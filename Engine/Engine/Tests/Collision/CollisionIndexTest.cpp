@@ -595,3 +595,43 @@ TEST(BoundsTree, QueriesFindEveryBoxTheyMeetAsBoxesComeMoveAndGo)
 	}
 	EXPECT_LE(InOrder.GetHeight(), 2 * 16 + 2);
 }
+
+// A mesh tells every component showing it when it is built again or given other bounds, also one
+// that took the mesh with a template's values; a component that let the mesh go or went is not told.
+TEST_F(FCollisionIndexTest, AMeshsComponentsFollowItsRebuildsAndBoundsWhereverTheyTookIt)
+{
+	UStaticMesh* Mesh = MakeCubeMesh(10.f);
+	UStaticMeshComponent* Set = AddComponent<UStaticMeshComponent>(SpawnEmpty(), FVector(0, 0, 0));
+	Set->SetStaticMesh(Mesh);
+	AActor* Other = SpawnEmpty();
+	UStaticMeshComponent* Copied = NewObject<UStaticMeshComponent>(Other, UStaticMeshComponent::StaticClass(), FName(TEXT("Copied")), RF_NoFlags, Set);
+	ASSERT_EQ(Copied->GetStaticMesh(), Mesh);
+	Other->SetRootComponent(Copied);
+	Copied->SetRelativeLocation_Direct(FVector(1000, 0, 0));
+	Copied->RegisterComponent();
+	UStaticMeshComponent* LetGo = AddComponent<UStaticMeshComponent>(SpawnEmpty(), FVector(2000, 0, 0));
+	LetGo->SetStaticMesh(Mesh);
+	LetGo->SetStaticMesh(nullptr);
+	UStaticMeshComponent* Gone = AddComponent<UStaticMeshComponent>(SpawnEmpty(), FVector(3000, 0, 0));
+	Gone->SetStaticMesh(Mesh);
+	Gone->DestroyComponent();
+	CollectGarbage();
+
+	const auto Meets = [this](const FVector& At)
+	{
+		TArray<FOverlapResult> Found;
+		World->OverlapMultiByChannel(Found, At, FQuat::Identity, ECC_WorldStatic, FCollisionShape::MakeSphere(1.f));
+		return Found.Num();
+	};
+	EXPECT_EQ(Meets(FVector(0, 0, 50)) + Meets(FVector(1000, 0, 50)), 0);
+	// Built again, five times taller.
+	const TArray<FVector3f> Tall = {FVector3f(-10, -10, -10), FVector3f(10, 10, 60), FVector3f(10, -10, 60), FVector3f(-10, 10, -10)};
+	ASSERT_TRUE(Mesh->BuildFromArrays(Tall, {0, 1, 2, 0, 3, 1}));
+	EXPECT_EQ(Meets(FVector(0, 0, 50)), 1);
+	EXPECT_EQ(Meets(FVector(1000, 0, 50)), 1);
+	// Bounds given later, wider.
+	Mesh->SetBounds(FBoxSphereBounds(FBox(FVector(-200, -10, -10), FVector(10, 10, 60))));
+	EXPECT_EQ(Meets(FVector(-150, 0, 0)), 1);
+	EXPECT_EQ(Meets(FVector(850, 0, 0)), 1);
+	EXPECT_EQ(Meets(FVector(2000, 0, 0)) + Meets(FVector(3000, 0, 0)), 0);
+}
