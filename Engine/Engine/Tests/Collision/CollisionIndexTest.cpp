@@ -635,3 +635,19 @@ TEST_F(FCollisionIndexTest, AMeshsComponentsFollowItsRebuildsAndBoundsWhereverTh
 	EXPECT_EQ(Meets(FVector(850, 0, 0)), 1);
 	EXPECT_EQ(Meets(FVector(2000, 0, 0)) + Meets(FVector(3000, 0, 0)), 0);
 }
+
+// A box that grew and shrank again is kept at its size: a query where it once reached does not ask it.
+TEST_F(FCollisionIndexTest, ABoxThatShrankIsNotAskedWhereItOnceReached)
+{
+	UCountingBoxComponent* Box = AddComponent<UCountingBoxComponent>(SpawnEmpty(), FVector::ZeroVector);
+	Box->SetBoxExtent(FVector(10.0));
+	Box->SetWorldScale3D(FVector(100.0));
+	Box->SetWorldScale3D(FVector(1.0));
+	UCountingBoxComponent::Asked = 0;
+	TArray<FHitResult> Hits;
+	World->LineTraceMultiByChannel(Hits, FVector(500, 0, 500), FVector(500, 0, -500), ECC_WorldStatic);
+	EXPECT_TRUE(Hits.IsEmpty());
+	EXPECT_EQ(UCountingBoxComponent::Asked, 0);
+	World->LineTraceMultiByChannel(Hits, FVector(5, 0, 500), FVector(5, 0, -500), ECC_WorldStatic);
+	EXPECT_EQ(Hits.Num(), 1);
+}
