@@ -9,9 +9,15 @@
 // of one move (without a sweep) onto one of them or off it again into the gap between them (the
 // thread's own time, so that a busy machine does not add to it). It fails
 // unless every move onto a box began exactly that one overlap and every move off it ended it.
+//
+// A line trace down onto one of 1,000 to 100,000 static mesh components sharing one small mesh (as
+// a room's drawn segments do): "trace_among_meshes_ms", its processor time. It fails unless every
+// trace met the component it was aimed at.
 
 #include "Collision/TriangleMeshBVH.h"
 #include "Components/BoxComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Engine/StaticMesh.h"
 #include "Containers/Set.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
@@ -357,4 +363,51 @@ namespace
 		State.counters["overlap_move_ms"] = Moves > 0 ? Seconds * 1000.0 / double(Moves) : 0.0;
 	}
 	BENCHMARK(BM_OverlapMoveAmongBoxes)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+	void BM_TraceAmongMeshes(benchmark::State& State)
+	{
+		const int32 Count = int32(State.range(0));
+		const int32 Side = int32(std::ceil(std::sqrt(double(Count))));
+		UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
+		UStaticMesh* Mesh = NewObject<UStaticMesh>(World);
+		const TArray<FVector3f> Corners = {FVector3f(-5, -5, -5), FVector3f(5, -5, -5), FVector3f(5, 5, -5), FVector3f(-5, 5, -5), FVector3f(-5, -5, 5),
+			FVector3f(5, -5, 5), FVector3f(5, 5, 5), FVector3f(-5, 5, 5)};
+		Mesh->BuildFromArrays(Corners, {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 2, 3, 7, 2, 7, 6, 1, 2, 6, 1, 6, 5, 3, 0, 4, 3, 4, 7});
+		TArray<UStaticMeshComponent*> Meshes;
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			AActor* Actor = World->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+			UStaticMeshComponent* Component = NewObject<UStaticMeshComponent>(Actor);
+			Actor->SetRootComponent(Component);
+			Component->SetRelativeLocation_Direct(FVector(GridStep * (Index % Side), GridStep * (Index / Side), 0.0));
+			Component->SetStaticMesh(Mesh);
+			Component->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+			Component->RegisterComponent();
+			Meshes.Add(Component);
+		}
+		FRandomStream Random(5);
+		int64 Traces = 0;
+		bool bRight = true;
+		double Seconds = 0.0;
+		for (auto _ : State)
+		{
+			const UStaticMeshComponent* Target = Meshes[Random.RandRange(0, Count - 1)];
+			const FVector Above = Target->GetComponentLocation() + FVector(0.0, 0.0, 50.0);
+			FHitResult Hit;
+			const double Start = ThreadSeconds();
+			bRight &= World->LineTraceSingleByChannel(Hit, Above, Above - FVector(0.0, 0.0, 100.0), ECC_WorldStatic) && Hit.GetComponent() == Target;
+			Seconds += ThreadSeconds() - Start;
+			++Traces;
+		}
+		World->DestroyWorld(false);
+		CollectGarbage();
+		if (!bRight)
+		{
+			State.SkipWithError("a trace did not meet the mesh it was aimed at");
+			return;
+		}
+		State.counters["meshes"] = Count;
+		State.counters["trace_among_meshes_ms"] = Traces > 0 ? Seconds * 1000.0 / double(Traces) : 0.0;
+	}
+	BENCHMARK(BM_TraceAmongMeshes)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 }

@@ -5,10 +5,17 @@
 // next to the most expensive single record, and the load time; fails when the scene was not built.
 // The growth benchmarks load scenes of nodes only at 10,000, 20,000 and 40,000 nodes in one run and
 // report how the load time grows (linear building: four times the nodes take four times as long).
+//
+// Queries in a built scene of 1,000 to 30,000 mesh nodes standing 100 apart, each with its cooked
+// box of half size 10 and its collision box: "trace_among_nodes_ms", the processor time of a line
+// trace down onto one node (the thread's own time), and "sweep_among_nodes_ms", that of a walker's
+// capsule swept down onto one. Fails unless every trace and sweep met the node it was aimed at.
 #include "../../Source/VornicRIZiziri/Tests/Loading/LoadingTestWorld.h"
+#include "../../Source/VornicRIZiziri/Tests/Play/GeometryFixture.h"
 
 #include "Data/VornicGeometry.h"
 #include "HAL/PlatformTime.h"
+#include "Math/RandomStream.h"
 #include "Readers/VornicLoadedMaterials.h"
 #include "Readers/VornicLoadedNodes.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
@@ -18,6 +25,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -274,6 +282,67 @@ namespace
 	{
 		NodeGrowth(State, true);
 	}
+
+	double ThreadSeconds()
+	{
+		timespec Now{};
+		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+		return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
+	}
+
+	void BM_QueriesAmongMeshNodes(benchmark::State& State)
+	{
+		constexpr double Step = 100.0;
+		const int32 Count = int32(State.range(0));
+		const int32 Side = int32(std::ceil(std::sqrt(double(Count))));
+		FPlayWorld Play;
+		UWorld* World = Play.GetWorld();
+		const TSharedPtr<FVornicGeometry> Box = VornicPlayTests::MakeBoxGeometry(FVector(-10.0), FVector(10.0));
+		TArray<AVornic3DObjectNode*> Nodes;
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			AVornic3DObjectNode* Node = World->SpawnActor<AVornic3DObjectNode>();
+			Node->SetNodeMobility(EComponentMobility::Movable);
+			// Away from the world's own pawn at the origin.
+			Node->SetActorLocation(FVector(1000.0 + Step * (Index % Side), 1000.0 + Step * (Index / Side), 0.0));
+			if (!Node->SetGeometry(0, Box, true))
+			{
+				State.SkipWithError("a node took no geometry");
+				return;
+			}
+			Node->Setup3DNodeCollision();
+			Nodes.Add(Node);
+		}
+		FRandomStream Random(3);
+		FCollisionQueryParams Params;
+		Params.bTraceComplex = true;
+		const FCollisionShape Walker = FCollisionShape::MakeCapsule(4.f, 8.f);
+		int64 Queries = 0;
+		bool bRight = true;
+		double TraceSeconds = 0.0;
+		double SweepSeconds = 0.0;
+		for (auto _ : State)
+		{
+			const AVornic3DObjectNode* Target = Nodes[Random.RandRange(0, Count - 1)];
+			const FVector Above = Target->GetActorLocation() + FVector(0.0, 0.0, 50.0);
+			FHitResult Hit;
+			double Start = ThreadSeconds();
+			bRight &= World->LineTraceSingleByChannel(Hit, Above, Above - FVector(0.0, 0.0, 100.0), ECC_Visibility, Params) && Hit.GetActor() == Target;
+			TraceSeconds += ThreadSeconds() - Start;
+			Start = ThreadSeconds();
+			bRight &= World->SweepSingleByChannel(Hit, Above, Above - FVector(0.0, 0.0, 100.0), FQuat::Identity, ECC_Pawn, Walker, Params) && Hit.GetActor() == Target;
+			SweepSeconds += ThreadSeconds() - Start;
+			++Queries;
+		}
+		if (!bRight)
+		{
+			State.SkipWithError("a trace or a sweep did not meet the node it was aimed at");
+			return;
+		}
+		State.counters["nodes"] = Count;
+		State.counters["trace_among_nodes_ms"] = Queries > 0 ? TraceSeconds * 1000.0 / double(Queries) : 0.0;
+		State.counters["sweep_among_nodes_ms"] = Queries > 0 ? SweepSeconds * 1000.0 / double(Queries) : 0.0;
+	}
 }
 
 BENCHMARK(BM_LoadFlat)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
@@ -281,3 +350,4 @@ BENCHMARK(BM_LoadDeep)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualT
 BENCHMARK(BM_LoadNodesOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_NodeGrowthFlat)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK(BM_NodeGrowthDeep)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_QueriesAmongMeshNodes)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->MinTime(0.5);

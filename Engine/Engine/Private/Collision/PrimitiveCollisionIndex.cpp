@@ -126,13 +126,21 @@ void FPrimitiveCollisionIndex::SetLeaf(int32 Entry, const FBox* Bounds)
 		}
 		return;
 	}
+	const FBox Wanted = Loosened(*Bounds);
 	if (E.Leaf == INDEX_NONE)
 	{
-		E.Leaf = Tree.Add(Loosened(*Bounds), Entry);
+		E.Leaf = Tree.Add(Wanted, Entry);
+		return;
 	}
-	else if (!Tree.GetBox(E.Leaf).IsInsideOrOn(*Bounds))
+	// A box moved out of, or shrunk to well inside, the one kept: one kept far larger than its
+	// geometry would be met by every query near it that misses the geometry.
+	const FBox& Held = Tree.GetBox(E.Leaf);
+	const FVector HeldSize = Held.GetSize();
+	const FVector WantedSize = Wanted.GetSize();
+	const bool bFarLarger = HeldSize.X > 2.0 * WantedSize.X + 2.0 || HeldSize.Y > 2.0 * WantedSize.Y + 2.0 || HeldSize.Z > 2.0 * WantedSize.Z + 2.0;
+	if (!Held.IsInsideOrOn(*Bounds) || bFarLarger)
 	{
-		Tree.Move(E.Leaf, Loosened(*Bounds));
+		Tree.Move(E.Leaf, Wanted);
 	}
 }
 

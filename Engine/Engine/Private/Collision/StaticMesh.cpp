@@ -17,7 +17,31 @@ DEFINE_LOG_CATEGORY_STATIC(LogStaticMesh, Log, All);
 // ---- UStaticMesh
 
 UStaticMesh::UStaticMesh() = default;
-UStaticMesh::~UStaticMesh() = default;
+
+UStaticMesh::~UStaticMesh()
+{
+	for (UStaticMeshComponent* User : Users)
+	{
+		User->FollowedMesh = nullptr;
+		User->FollowedPlace = INDEX_NONE;
+	}
+}
+
+void UStaticMesh::TellUsersGeometryChanged()
+{
+	// The users as the build left them, whatever their updates do.
+	const TArray<UStaticMeshComponent*> Told = Users;
+	for (UStaticMeshComponent* User : Told)
+	{
+		User->UpdateBounds();
+	}
+}
+
+void UStaticMesh::SetBounds(const FBoxSphereBounds& InBounds)
+{
+	Bounds = InBounds;
+	TellUsersGeometryChanged();
+}
 
 namespace
 {
@@ -145,6 +169,7 @@ bool UStaticMesh::BuildFromArrays(const TArray<FVector3f>& InPositions, const TA
 	}
 	Collision = Chaos::Cooking::BuildTriangleMeshes(Positions, CollisionIndices, bDoubleSidedGeometry);
 	UpdateBodySetup();
+	TellUsersGeometryChanged();
 	return true;
 }
 
@@ -458,6 +483,42 @@ UStaticMeshComponent::UStaticMeshComponent() : bOverrideWireframeColor(0)
 	SetGenerateOverlapEvents(false);
 }
 
+UStaticMeshComponent::~UStaticMeshComponent()
+{
+	FollowMesh(nullptr);
+}
+
+void UStaticMeshComponent::FollowMesh(UStaticMesh* Mesh)
+{
+	if (Mesh == FollowedMesh)
+	{
+		return;
+	}
+	if (FollowedMesh != nullptr)
+	{
+		// The last user takes the place given up.
+		TArray<UStaticMeshComponent*>& Users = FollowedMesh->Users;
+		UStaticMeshComponent* Last = Users.Last();
+		Users[FollowedPlace] = Last;
+		Last->FollowedPlace = FollowedPlace;
+		Users.Pop(EAllowShrinking::No);
+	}
+	FollowedMesh = Mesh;
+	FollowedPlace = Mesh != nullptr ? Mesh->Users.Add(this) : INDEX_NONE;
+}
+
+void UStaticMeshComponent::OnRegister()
+{
+	FollowMesh(StaticMesh);
+	Super::OnRegister();
+}
+
+void UStaticMeshComponent::BeginDestroy()
+{
+	FollowMesh(nullptr);
+	Super::BeginDestroy();
+}
+
 bool UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)
 {
 	if (NewMesh == StaticMesh)
@@ -471,6 +532,7 @@ bool UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)
 		return false;
 	}
 	StaticMesh = NewMesh;
+	FollowMesh(NewMesh);
 	MarkRenderStateDirty();
 	UpdateBounds();
 	if (IsRegistered())

@@ -2,6 +2,7 @@
 
 #include "Async/Async.h"
 #include "Collision/TriangleMeshBVH.h"
+#include "Components/PrimitiveComponent.h"
 #include "PhysicsEngine/CollisionCooking.h"
 #include "Interfaces/Interface_CollisionDataProvider.h"
 #include "Templates/Casts.h"
@@ -20,11 +21,11 @@ UBodySetup::~UBodySetup() = default;
 
 void UBodySetup::InvalidatePhysicsData()
 {
-	ClearPhysicsMeshes();
 	for (FKConvexElem& Convex : AggGeom.ConvexElems)
 	{
 		Convex.ResetChaosConvexMesh();
 	}
+	ClearPhysicsMeshes();
 }
 
 void UBodySetup::ClearPhysicsMeshes()
@@ -32,6 +33,15 @@ void UBodySetup::ClearPhysicsMeshes()
 	TriMesh.Reset();
 	bCreatedPhysicsMeshes = false;
 	bFailedToCreatePhysicsMeshes = false;
+	TellOwnerGeometryChanged();
+}
+
+void UBodySetup::TellOwnerGeometryChanged()
+{
+	if (UPrimitiveComponent* Owner = Cast<UPrimitiveComponent>(GetOuter()))
+	{
+		Owner->OnCollisionGeometryChanged();
+	}
 }
 
 void UBodySetup::CookHulls()
@@ -61,6 +71,7 @@ bool UBodySetup::CookTriangles(const FTriMeshCollisionData& Data)
 	CookHulls();
 	bCreatedPhysicsMeshes = true;
 	bFailedToCreatePhysicsMeshes = Data.Indices.Num() > 0 && !TriMesh.IsValid();
+	TellOwnerGeometryChanged();
 	return !bFailedToCreatePhysicsMeshes;
 }
 
@@ -99,6 +110,7 @@ void UBodySetup::CreatePhysicsMeshesAsync(FOnAsyncPhysicsCookFinished OnComplete
 					Self->TriMesh = Cooked;
 					Self->bCreatedPhysicsMeshes = true;
 					Self->bFailedToCreatePhysicsMeshes = !bSuccess;
+					Self->TellOwnerGeometryChanged();
 				}
 			}
 			else
@@ -141,6 +153,7 @@ void UBodySetup::AddCollisionFrom(const FKAggregateGeom& FromAggGeom)
 		FKConvexElem& Added = AggGeom.ConvexElems.Add_GetRef(Convex);
 		Added.ResetChaosConvexMesh();
 	}
+	TellOwnerGeometryChanged();
 }
 
 FBox UBodySetup::CalcAABB(const FTransform& Transform) const

@@ -59,6 +59,8 @@ public:
 
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 	bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const override;
+	// Its geometry follows its instances as well as its mesh: tested by every query.
+	bool AreCollisionBoundsTracked() const override { return false; }
 	// One instance's geometry in world space: the mesh's, placed by the instance.
 	bool GetInstanceCollisionGeometry(int32 InstanceIndex, bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const;
 	FCollisionShape GetCollisionShape(float Inflation = 0.f) const override;

@@ -162,11 +162,15 @@ public:
 	// false when it has none.
 	virtual bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const;
 	// Whether its geometry (simple and complex) changes only with its transform and where its bounds
-	// are updated (UpdateBounds, as the shapes' setters do), so that the world's collision index may
-	// keep the box it saw between those calls. Others (a mesh asset rebuilt in place changes its users
-	// without a word to them) are tested by every query and overlap update of the world. A class that
-	// overrides GetCollisionGeometry answers this again.
+	// are updated (UpdateBounds, as the shapes' setters do) or OnCollisionGeometryChanged is called
+	// (a body setup it owns does so), so that the world's collision index may keep the box it saw
+	// between those calls. Others (a mesh asset rebuilt in place changes its users without a word to
+	// them) are tested by every query and overlap update of the world. A class that overrides
+	// GetCollisionGeometry answers this again.
 	virtual bool AreCollisionBoundsTracked() const { return false; }
+	// Its geometry changed other than through its transform or its bounds (the shapes or triangles of
+	// the body it owns were made again): the world's collision index takes its new box.
+	void OnCollisionGeometryChanged() { UpdateCollisionIndexEntry(); }
 	// The shape used when this component sweeps as it moves (its simple collision, unscaled by
 	// rotation); a line for components without one.
 	virtual FCollisionShape GetCollisionShape(float Inflation = 0.f) const;

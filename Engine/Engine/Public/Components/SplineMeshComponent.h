@@ -112,6 +112,8 @@ public:
 	bool SetStaticMesh(UStaticMesh* NewMesh) override;
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 	bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const override;
+	// Its geometry follows its spline as well as its mesh: tested by every query.
+	bool AreCollisionBoundsTracked() const override { return false; }
 	FCollisionShape GetCollisionShape(float Inflation = 0.f) const override;
 	FPrimitiveSceneProxy* CreateSceneProxy() override;
 	bool IsSceneProxyOutOfDate(const FPrimitiveSceneProxy& Proxy) const override;

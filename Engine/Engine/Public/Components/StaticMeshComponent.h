@@ -16,6 +16,7 @@ class ENGINE_API UStaticMeshComponent : public UMeshComponent
 	GENERATED_BODY()
 public:
 	UStaticMeshComponent();
+	~UStaticMeshComponent() override;
 
 	// False when the mesh is already set, or the component is static and registered in a game world.
 	UFUNCTION(BlueprintCallable)
@@ -30,7 +31,13 @@ public:
 	FPrimitiveSceneProxy* CreateSceneProxy() override;
 	bool IsSceneProxyOutOfDate(const FPrimitiveSceneProxy& Proxy) const override;
 	bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const override;
+	// Its mesh tells it each time it is built again (its collision flags are read then: a mesh's
+	// flags are set before it is built).
+	bool AreCollisionBoundsTracked() const override { return true; }
 	UBodySetup* GetBodySetup() override;
+	// Follows its mesh here too, when the mesh came with a template's values rather than SetStaticMesh.
+	void OnRegister() override;
+	void BeginDestroy() override;
 	FCollisionShape GetCollisionShape(float Inflation = 0.f) const override;
 
 	FTransform GetSocketTransform(FName InSocketName, ERelativeTransformSpace TransformSpace = RTS_World) const override;
@@ -50,4 +57,11 @@ protected:
 
 	UPROPERTY(EditAnywhere)
 	TObjectPtr<UStaticMesh> StaticMesh;
+
+private:
+	friend class UStaticMesh;
+	// Leaves the users of the mesh it follows and joins those of Mesh (none: it follows none).
+	void FollowMesh(UStaticMesh* Mesh);
+	UStaticMesh* FollowedMesh = nullptr;
+	int32 FollowedPlace = INDEX_NONE;
 };

@@ -94,8 +94,8 @@ public:
 
 	FBoxSphereBounds GetBounds() const { return Bounds; }
 	FBox GetBoundingBox() const { return Bounds.GetBox(); }
-	// Overrides the bounds (e.g. for meshes whose data is streamed later).
-	void SetBounds(const FBoxSphereBounds& InBounds) { Bounds = InBounds; }
+	// Overrides the bounds (e.g. for meshes whose data is streamed later); its components are told.
+	void SetBounds(const FBoxSphereBounds& InBounds);
 
 	// Material slots.
 	UPROPERTY(EditAnywhere)
@@ -144,6 +144,12 @@ public:
 	FVector NegativeBoundsExtension = FVector::ZeroVector;
 
 private:
+	friend class UStaticMeshComponent;
+	// Every component that shows this mesh (each keeps its place here), told when the mesh's
+	// geometry is made again, so that its bounds and the world's collision index follow it.
+	TArray<UStaticMeshComponent*> Users;
+	void TellUsersGeometryChanged();
+
 	TArray<FVector3f> Positions;
 	TArray<uint32> Indices;
 	TArray<FVector3f> Normals;

@@ -1,7 +1,9 @@
 // UBodySetup: the collision of one body: simple shapes (AggGeom) and, cooked from the triangles of
 // its outer (a collision-data provider: mesh or mesh component), a triangle mesh for complex queries.
 // Cooking runs on the calling thread or, asynchronously, on the thread pool with the result handed
-// back on the game thread.
+// back on the game thread. A body whose outer is a primitive component tells it whenever its shapes
+// or triangles may have changed (cleared, cooked, copied, added to), so that the world's collision
+// index keeps the component's box: callers that edit AggGeom directly end with InvalidatePhysicsData.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -90,6 +92,8 @@ public:
 
 private:
 	void CookHulls();
+	// Tells the primitive component this body belongs to (its outer) that its geometry changed.
+	void TellOwnerGeometryChanged();
 	static bool GatherTriangles(UObject* Provider, FTriMeshCollisionData& OutData);
 
 	TSharedPtr<FTriangleMeshBVH> TriMesh;

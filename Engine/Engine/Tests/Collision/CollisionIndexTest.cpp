@@ -105,7 +105,7 @@ namespace
 		UPrimitiveComponent* MakeComponent(AActor* Actor)
 		{
 			const FName Name(*FString::Printf(TEXT("C%d"), NextComponent++));
-			const int32 Kind = Random.RandRange(0, 5);
+			const int32 Kind = Random.RandRange(0, 6);
 			UPrimitiveComponent* Made = nullptr;
 			if (Kind == 0)
 			{
@@ -132,10 +132,16 @@ namespace
 				Mesh->SetGenerateOverlapEvents(true);
 				Made = Mesh;
 			}
-			else
+			else if (Kind == 5)
 			{
 				// No mesh: no geometry until one is set.
 				Made = NewObject<USkeletalMeshComponent>(Actor, Name);
+			}
+			else
+			{
+				UOwnBodyComponent* Owned = NewObject<UOwnBodyComponent>(Actor, Name);
+				RebuildBody(*Owned);
+				Made = Owned;
 			}
 			Made->SetCollisionProfileName(Profile(), false);
 			if (Random.FRand() < 0.15f)
@@ -150,6 +156,19 @@ namespace
 			}
 			Components.Add(Made);
 			return Made;
+		}
+
+		// A new box shape and, one time in two, a few triangles reaching past it.
+		void RebuildBody(UOwnBodyComponent& Owned)
+		{
+			const FVector Center = Anywhere(40.0);
+			const FVector Half(Random.FRandRange(2.0, 50.0), Random.FRandRange(2.0, 50.0), Random.FRandRange(2.0, 50.0));
+			TArray<FVector3f> Triangles;
+			for (int32 Corner = Random.FRand() < 0.5f ? 0 : 3 * Random.RandRange(1, 3); Corner > 0; --Corner)
+			{
+				Triangles.Add(FVector3f(Anywhere(80.0)));
+			}
+			Owned.Rebuild(FBox(Center - Half, Center + Half), Triangles);
 		}
 
 		void SpawnActor()
@@ -193,7 +212,7 @@ namespace
 
 		FString DoStep()
 		{
-			const int32 Kind = Random.RandRange(0, 15);
+			const int32 Kind = Random.RandRange(0, 16);
 			if (Kind == 0)
 			{
 				SpawnActor();
@@ -300,6 +319,15 @@ namespace
 				// Far out, where the coordinates are large.
 				C->SetWorldLocation(FVector(3.0e7, -2.0e7, 1.0e7) + Anywhere(50.0));
 				return TEXT("send far ") + Name;
+			case 15:
+				if (UOwnBodyComponent* Owned = Cast<UOwnBodyComponent>(C))
+				{
+					// Its body is made again: the component's geometry changes without a move.
+					RebuildBody(*Owned);
+					return TEXT("rebuild the body of ") + Name;
+				}
+				C->UpdateOverlaps();
+				return TEXT("update ") + Name;
 			default:
 				C->UpdateOverlaps();
 				return TEXT("update ") + Name;
@@ -566,4 +594,60 @@ TEST(BoundsTree, QueriesFindEveryBoxTheyMeetAsBoxesComeMoveAndGo)
 		InOrder.Add(FBox(FVector(Index * 10.0, 0, 0), FVector(Index * 10.0 + 5.0, 5, 5)), Index);
 	}
 	EXPECT_LE(InOrder.GetHeight(), 2 * 16 + 2);
+}
+
+// A mesh tells every component showing it when it is built again or given other bounds, also one
+// that took the mesh with a template's values; a component that let the mesh go or went is not told.
+TEST_F(FCollisionIndexTest, AMeshsComponentsFollowItsRebuildsAndBoundsWhereverTheyTookIt)
+{
+	UStaticMesh* Mesh = MakeCubeMesh(10.f);
+	UStaticMeshComponent* Set = AddComponent<UStaticMeshComponent>(SpawnEmpty(), FVector(0, 0, 0));
+	Set->SetStaticMesh(Mesh);
+	AActor* Other = SpawnEmpty();
+	UStaticMeshComponent* Copied = NewObject<UStaticMeshComponent>(Other, UStaticMeshComponent::StaticClass(), FName(TEXT("Copied")), RF_NoFlags, Set);
+	ASSERT_EQ(Copied->GetStaticMesh(), Mesh);
+	Other->SetRootComponent(Copied);
+	Copied->SetRelativeLocation_Direct(FVector(1000, 0, 0));
+	Copied->RegisterComponent();
+	UStaticMeshComponent* LetGo = AddComponent<UStaticMeshComponent>(SpawnEmpty(), FVector(2000, 0, 0));
+	LetGo->SetStaticMesh(Mesh);
+	LetGo->SetStaticMesh(nullptr);
+	UStaticMeshComponent* Gone = AddComponent<UStaticMeshComponent>(SpawnEmpty(), FVector(3000, 0, 0));
+	Gone->SetStaticMesh(Mesh);
+	Gone->DestroyComponent();
+	CollectGarbage();
+
+	const auto Meets = [this](const FVector& At)
+	{
+		TArray<FOverlapResult> Found;
+		World->OverlapMultiByChannel(Found, At, FQuat::Identity, ECC_WorldStatic, FCollisionShape::MakeSphere(1.f));
+		return Found.Num();
+	};
+	EXPECT_EQ(Meets(FVector(0, 0, 50)) + Meets(FVector(1000, 0, 50)), 0);
+	// Built again, five times taller.
+	const TArray<FVector3f> Tall = {FVector3f(-10, -10, -10), FVector3f(10, 10, 60), FVector3f(10, -10, 60), FVector3f(-10, 10, -10)};
+	ASSERT_TRUE(Mesh->BuildFromArrays(Tall, {0, 1, 2, 0, 3, 1}));
+	EXPECT_EQ(Meets(FVector(0, 0, 50)), 1);
+	EXPECT_EQ(Meets(FVector(1000, 0, 50)), 1);
+	// Bounds given later, wider.
+	Mesh->SetBounds(FBoxSphereBounds(FBox(FVector(-200, -10, -10), FVector(10, 10, 60))));
+	EXPECT_EQ(Meets(FVector(-150, 0, 0)), 1);
+	EXPECT_EQ(Meets(FVector(850, 0, 0)), 1);
+	EXPECT_EQ(Meets(FVector(2000, 0, 0)) + Meets(FVector(3000, 0, 0)), 0);
+}
+
+// A box that grew and shrank again is kept at its size: a query where it once reached does not ask it.
+TEST_F(FCollisionIndexTest, ABoxThatShrankIsNotAskedWhereItOnceReached)
+{
+	UCountingBoxComponent* Box = AddComponent<UCountingBoxComponent>(SpawnEmpty(), FVector::ZeroVector);
+	Box->SetBoxExtent(FVector(10.0));
+	Box->SetWorldScale3D(FVector(100.0));
+	Box->SetWorldScale3D(FVector(1.0));
+	UCountingBoxComponent::Asked = 0;
+	TArray<FHitResult> Hits;
+	World->LineTraceMultiByChannel(Hits, FVector(500, 0, 500), FVector(500, 0, -500), ECC_WorldStatic);
+	EXPECT_TRUE(Hits.IsEmpty());
+	EXPECT_EQ(UCountingBoxComponent::Asked, 0);
+	World->LineTraceMultiByChannel(Hits, FVector(5, 0, 500), FVector(5, 0, -500), ECC_WorldStatic);
+	EXPECT_EQ(Hits.Num(), 1);
 }

@@ -1,5 +1,9 @@
 #include "CollisionTestTypes.h"
 
+#include "Interfaces/Interface_CollisionDataProvider.h"
+#include "PhysicsEngine/BodySetup.h"
+#include "UObject/UObjectGlobals.h"
+
 void AEventRecorderActor::OnBegin(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult)
 {
 	(void)OtherBodyIndex;
@@ -50,5 +54,50 @@ void AEventRecorderActor::OnBeginPush(UPrimitiveComponent* OverlappedComponent, 
 	if (MoveEvery > 0 && OtherComp != nullptr && ++Pushes % MoveEvery == 0)
 	{
 		OtherComp->SetWorldLocation(OtherComp->GetComponentLocation() + FVector(37.0, -11.0, 5.0));
+	}
+}
+
+bool UOwnBodyComponent::GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const
+{
+	OutGeometry = FPrimitiveCollisionGeometry();
+	if (Body == nullptr)
+	{
+		return false;
+	}
+	if (bTraceComplex && Body->GetTriMesh() != nullptr)
+	{
+		OutGeometry = FPrimitiveCollisionGeometry::MakeTriangleMesh(Body->GetTriMesh(), GetComponentTransform());
+		return true;
+	}
+	const FBox Box = Body->AggGeom.CalcAABB(FTransform::Identity);
+	if (!Box.IsValid)
+	{
+		return false;
+	}
+	OutGeometry = FPrimitiveCollisionGeometry::MakeBox(Box, GetComponentTransform());
+	return true;
+}
+
+void UOwnBodyComponent::Rebuild(const FBox& Shape, const TArray<FVector3f>& Triangles)
+{
+	if (Body == nullptr)
+	{
+		Body = NewObject<UBodySetup>(this);
+	}
+	Body->AggGeom.EmptyElements();
+	const FVector Size = Shape.GetSize();
+	FKBoxElem& Box = Body->AggGeom.BoxElems.Add_GetRef(FKBoxElem(float(Size.X), float(Size.Y), float(Size.Z)));
+	Box.Center = Shape.GetCenter();
+	Body->InvalidatePhysicsData();
+	if (Triangles.Num() >= 3)
+	{
+		FTriMeshCollisionData Data;
+		Data.Vertices = Triangles;
+		for (int32 First = 0; First + 2 < Triangles.Num(); First += 3)
+		{
+			Data.Indices.Add(FTriIndices(First, First + 1, First + 2));
+			Data.MaterialIndices.Add(0);
+		}
+		Body->CookTriangles(Data);
 	}
 }

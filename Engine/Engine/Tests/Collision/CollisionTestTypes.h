@@ -7,6 +7,8 @@
 #include "Components/PrimitiveComponent.h"
 #include "CollisionTestTypes.generated.h"
 
+class UBodySetup;
+
 UCLASS()
 class AEventRecorderActor : public AActor
 {
@@ -51,4 +53,23 @@ public:
 	bool AreCollisionBoundsTracked() const override { return true; }
 
 	static inline int64 Asked = 0;
+};
+
+// A component whose collision is a body of its own, as a scene's mesh components keep theirs: simple
+// queries meet the box around the body's shapes, complex ones its cooked triangles. Its body tells it
+// when they change.
+UCLASS()
+class UOwnBodyComponent : public UPrimitiveComponent
+{
+	GENERATED_BODY()
+public:
+	UBodySetup* GetBodySetup() override { return Body; }
+	bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const override;
+	bool AreCollisionBoundsTracked() const override { return true; }
+	// Makes its body again, as a mesh rebuild does: one box shape, then the triangles cooked (none:
+	// no triangles).
+	void Rebuild(const FBox& Shape, const TArray<FVector3f>& Triangles);
+
+	UPROPERTY()
+	UBodySetup* Body = nullptr;
 };

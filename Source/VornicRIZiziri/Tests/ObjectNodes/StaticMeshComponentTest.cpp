@@ -116,6 +116,56 @@ TEST_F(StaticMeshComponentTest, BoundsCoverEverySectionAndQueriesHitTheCookedTri
 	EXPECT_NEAR(Hit.ImpactPoint.Z, 10.0, 1e-3);
 }
 
+// The world's collision index keeps a mesh's box from its own body, which says when it is cooked
+// again: queries meet what each rebuild made (grown past the old box, moved, on another thread),
+// and a copy sharing its source's body meets what the source's rebuild made too.
+TEST_F(StaticMeshComponentTest, QueriesMeetWhatEachRebuildMadeAndACopyFollowsItsSourcesBody)
+{
+	UWorld* Game = World->GetWorld();
+	FCollisionQueryParams Params;
+	Params.bTraceComplex = true;
+	const auto TopAt = [&](const FVector& Where, double& OutZ)
+	{
+		FHitResult Hit;
+		const bool bHit = Game->LineTraceSingleByChannel(Hit, Where + FVector(0, 0, 500), Where - FVector(0, 0, 500), ECC_Visibility, Params);
+		OutZ = Hit.ImpactPoint.Z;
+		return bHit;
+	};
+	AVornic3DObjectNode* Node = SpawnNode<AVornic3DObjectNode>(FVector(1000, 0, 0));
+	UVornicStaticMeshComponent* Mesh = Node->GetStaticMeshComponent();
+	ASSERT_TRUE(Mesh->CreateMeshSectionWithoutUpate(0, MakeBoxGeometry(FVector(-10), FVector(10))));
+	ASSERT_TRUE(RebuildAsync(Mesh));
+	double Z = 0.0;
+	ASSERT_TRUE(TopAt(FVector(1000, 0, 0), Z));
+	EXPECT_NEAR(Z, 10.0, 1e-3);
+	EXPECT_FALSE(TopAt(FVector(1070, 0, 0), Z));
+
+	// Rebuilt wider and taller, at once and then on the cooking thread.
+	ASSERT_TRUE(Mesh->CreateMeshSectionWithoutUpate(0, MakeBoxGeometry(FVector(-80, -10, -10), FVector(80, 10, 60))));
+	Mesh->UpdateMeshComp();
+	ASSERT_TRUE(TopAt(FVector(1070, 0, 0), Z));
+	EXPECT_NEAR(Z, 60.0, 1e-3);
+	ASSERT_TRUE(Mesh->CreateMeshSectionWithoutUpate(0, MakeBoxGeometry(FVector(150, -10, -10), FVector(170, 10, 90))));
+	ASSERT_TRUE(RebuildAsync(Mesh));
+	EXPECT_FALSE(TopAt(FVector(1070, 0, 0), Z));
+	ASSERT_TRUE(TopAt(FVector(1160, 0, 0), Z));
+	EXPECT_NEAR(Z, 90.0, 1e-3);
+
+	// A copy elsewhere shares the body: the source's next rebuild reaches both places.
+	AVornic3DObjectNode* Copy = SpawnNode<AVornic3DObjectNode>(FVector(-1000, 0, 0));
+	Copy->GetStaticMeshComponent()->CopyMeshFrom(Mesh);
+	ASSERT_TRUE(TopAt(FVector(-840, 0, 0), Z));
+	EXPECT_NEAR(Z, 90.0, 1e-3);
+	ASSERT_TRUE(Mesh->CreateMeshSectionWithoutUpate(0, MakeBoxGeometry(FVector(-300, -10, -10), FVector(-280, 10, 40))));
+	ASSERT_TRUE(RebuildAsync(Mesh));
+	for (const double X : {710.0, -1290.0})
+	{
+		ASSERT_TRUE(TopAt(FVector(X, 0, 0), Z)) << X;
+		EXPECT_NEAR(Z, 40.0, 1e-3) << X;
+	}
+	EXPECT_FALSE(TopAt(FVector(-840, 0, 0), Z));
+}
+
 // A node whose mesh has no section yet is still bounded by that mesh: the box of its place, alone
 // or joined with what hangs below it.
 TEST_F(StaticMeshComponentTest, AMeshWithoutSectionsStillBoundsItsNode)

@@ -264,6 +264,11 @@ bool UVornicStaticMeshComponent::GetCollisionGeometry(bool bTraceComplex, FPrimi
 	return true;
 }
 
+bool UVornicStaticMeshComponent::AreCollisionBoundsTracked() const
+{
+	return VornicMeshBodySetup == nullptr || VornicMeshBodySetup->GetOuter() == this;
+}
+
 FCollisionShape UVornicStaticMeshComponent::GetCollisionShape(float Inflation) const
 {
 	const FVector Extent = LocalBounds.BoxExtent * GetComponentTransform().GetScale3D().GetAbs() + FVector(Inflation);
@@ -371,6 +376,8 @@ void UVornicStaticMeshComponent::CopyMeshFrom(UVornicStaticMeshComponent* Source
 		SetMaterial(Index, Source->GetMaterial(Index));
 	}
 	VornicMeshBodySetup = Source->VornicMeshBodySetup;
+	// The source's body tells only the source when it changes.
+	OnCollisionGeometryChanged();
 	RecreatePhysicsState();
 	SetCollisionEnabled(Source->GetCollisionEnabled());
 	SetCollisionObjectType(Source->GetCollisionObjectType());

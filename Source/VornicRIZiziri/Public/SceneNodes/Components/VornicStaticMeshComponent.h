@@ -50,6 +50,9 @@ public:
 	FCollisionShape GetCollisionShape(float Inflation = 0.f) const override;
 	FPrimitiveSceneProxy* CreateSceneProxy() override;
 	bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const override;
+	// While its body is its own (or it has none): the body tells it each time it is cleared or cooked.
+	// A copy's body is its source's, which tells only the source: such a copy is tested by every query.
+	bool AreCollisionBoundsTracked() const override;
 	void OnVisibilityChanged() override;
 
 	// Sockets: the owner node's socket children answer (none for a translucent-sections component).
