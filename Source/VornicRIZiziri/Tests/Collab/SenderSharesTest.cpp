@@ -652,8 +652,8 @@ TEST(SenderShares, AFrameSpendsTheBudgetAsFastAsItsModelHoldsBytes)
 	const FCase Cases[] = {
 		{"spaces", " ", 1.0, 1.0},
 		{"text", "\"" + std::string(100, 's') + "\"", 1.5, 3.0},
-		{"rows of {\"a\":[]}", "{\"a\":[]}", 40.0, 53096512.0},
-		{"arrays nested 1,000 deep", std::string(1000, '[') + std::string(1000, ']'), 40.0, 550334688.0},
+		{"rows of {\"a\":[]}", "{\"a\":[]}", 40.0, 50.0},
+		{"arrays nested 1,000 deep", std::string(1000, '[') + std::string(1000, ']'), 40.0, 50.0},
 	};
 	for (const FCase& Case : Cases)
 	{
