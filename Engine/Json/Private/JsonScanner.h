@@ -228,6 +228,9 @@ namespace UE::Json::Private
 		// each was read digit by digit again through ParseDouble, several times the work of any other
 		// character.
 		int64 NumParsedNumberChars() const { return ParsedNumberChars; }
+		// The escapes of two characters read so far (\n, \", ...): each is undone on its own, as
+		// slowly as one of six (\u00e9), about three times the work of its characters.
+		int64 NumShortEscapes() const { return ShortEscapes; }
 		const TCHAR* LastNumberEnd() const { return LastNumberTextEnd; }
 		double LastNumberValue() const { return LastNumber; }
 		bool LastBooleanValue() const { return bLastBoolean; }
@@ -363,6 +366,7 @@ namespace UE::Json::Private
 				{
 					return false;
 				}
+				ShortEscapes += *P != u'u' ? 1 : 0;
 				switch (*P++)
 				{
 				case u'"': Unescaped.Add(u'"'); break;
@@ -498,6 +502,7 @@ namespace UE::Json::Private
 		const TCHAR* LastNumberTextEnd = nullptr;
 		double LastNumber = 0.0;
 		int64 ParsedNumberChars = 0;
+		int64 ShortEscapes = 0;
 		bool bLastBoolean = false;
 	};
 }

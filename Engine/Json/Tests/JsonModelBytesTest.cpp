@@ -117,9 +117,10 @@ TEST(JsonModelBytes, AModelMadeByThreadsTogetherIsTheModelOneThreadMakes)
 	}
 }
 
-// The steps of a reading are counted as it reads, one a character, and four for each character of a
+// The steps of a reading are counted as it reads, one a character, four for each character of a
 // number that no one exact product gives (of a whole number of 53 bits at most and a power of ten up
-// to 22), which is read digit by digit again: whatever the machine or the build.
+// to 22), which is read digit by digit again, and six for an escape however short, in a string or a
+// name: whatever the machine or the build.
 TEST(JsonModelBytes, TheStepsOfAReadingAreCountedOneACharacterAndFourForANumberReadDigitByDigit)
 {
 	struct FCase
@@ -134,6 +135,8 @@ TEST(JsonModelBytes, TheStepsOfAReadingAreCountedOneACharacterAndFourForANumberR
 		{TEXT("[12345678901234567890]"), 2 + 4 * 20},
 		{TEXT("[1e23,1]"), 4 + 4 * 4},
 		{TEXT("{\"n\":1.2345678901234567e-10}"), 6 + 4 * 22},
+		{TEXT("[\"a\\nb\\u00e9\\\\\"]"), 4 + 1 + 6 + 1 + 6 + 6},
+		{TEXT("{\"\\t\":\"\\/\"}"), 7 + 6 + 6},
 	};
 	for (const FCase& Case : Cases)
 	{

@@ -221,7 +221,7 @@ TSharedPtr<const FJsonCompactDocument> FJsonCompactDocument::Read(const FString&
 		return nullptr;
 	}
 	Builder.Trim();
-	Document->ReadSteps = int64(Text.Len()) + (ParsedNumberCharSteps - 1) * Scanner.NumParsedNumberChars();
+	Document->ReadSteps = int64(Text.Len()) + (ParsedNumberCharSteps - 1) * Scanner.NumParsedNumberChars() + (EscapeSteps - 2) * Scanner.NumShortEscapes();
 	return Document;
 }
 

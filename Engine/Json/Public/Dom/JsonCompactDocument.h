@@ -109,11 +109,13 @@ public:
 	// members and their names, without its elements' or members' values (0 for any other kind).
 	SIZE_T ShellBytesOf(int32 Place) const;
 	// The steps its reading took, counted as it read (the same on every machine and in every build):
-	// one for each character of the text, and ParsedNumberCharSteps for each character of a number
-	// that no one exact product gives (of a whole number of 53 bits at most and a power of ten up to
-	// 22), which is read digit by digit again.
+	// one for each character of the text, ParsedNumberCharSteps for each character of a number that
+	// no one exact product gives (of a whole number of 53 bits at most and a power of ten up to 22),
+	// which is read digit by digit again, and EscapeSteps for each escape in a string or a name,
+	// however short (each is undone on its own: \n takes about the time of \u00e9).
 	int64 StepsOfReading() const { return ReadSteps; }
 	static constexpr int64 ParsedNumberCharSteps = 4;
+	static constexpr int64 EscapeSteps = 6;
 
 private:
 	friend class FJsonCompactDocumentBuilder;

@@ -241,9 +241,7 @@ void UVornicCollabSceneSession::ConnectRelay(const FString& Url)
 		FVornicPeerListing Listing{UVornicCollabManager::PeerCap(), UVornicCollabManager::HostPeerCap()};
 		if (const UVornicCollabSceneSession* Self = Weak.Get())
 		{
-			Listing.MayBeHost = [Account = Self->Ticket.HostUserId, Uid = Self->HostUid, Voice = Self->HostVoiceIdentity](const FVornicRelayPeer& Peer, bool bVouches) {
-				return MayBeHostOf(Peer, bVouches, Account, Uid, Voice);
-			};
+			Listing.MayBeHost = [Account = Self->Ticket.HostUserId](const FVornicRelayPeer& Peer, bool bVouches) { return MayBeHostOf(Peer, bVouches, Account); };
 		}
 		return Listing;
 	};

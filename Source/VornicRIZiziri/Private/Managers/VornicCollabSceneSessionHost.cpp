@@ -209,12 +209,14 @@ bool UVornicCollabSceneSession::IsHostPersonOf(const FVornicRelayPeer& Peer, int
 
 bool UVornicCollabSceneSession::MayBeHost(const FVornicRelayPeer& Peer) const
 {
-	return MayBeHostOf(Peer, RelayAccounts.Vouches(), Ticket.HostUserId, HostUid, HostVoiceIdentity);
+	return MayBeHostOf(Peer, RelayAccounts.Vouches(), Ticket.HostUserId);
 }
 
-bool UVornicCollabSceneSession::MayBeHostOf(const FVornicRelayPeer& Peer, bool bVouches, int64 InHostAccount, int64 InHostUid, const FString& InHostVoice)
+bool UVornicCollabSceneSession::MayBeHostOf(const FVornicRelayPeer& Peer, bool bVouches, int64 InHostAccount)
 {
-	return FVornicRelayAccounts::ListsUnderOf(Peer, InHostAccount, bVouches) || IsHostPersonOf(Peer, InHostUid, InHostVoice);
+	// Only the relay's word on the account: a host claim is taken from nobody else (AcceptsHostClaim),
+	// and a voice identity or an account the relay did not check is any peer's to name.
+	return FVornicRelayAccounts::ListsUnderOf(Peer, InHostAccount, bVouches);
 }
 
 void UVornicCollabSceneSession::RecogniseHostAfresh()

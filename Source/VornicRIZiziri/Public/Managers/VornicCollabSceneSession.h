@@ -899,10 +899,11 @@ public:
 	static bool IsHostPersonOf(const FVornicRelayPeer& Peer, int64 InHostUid, const FString& InHostVoice);
 	// Whether a peer may be the host, for the table's and a welcome's places kept for the host
 	// beyond the lobby's many: one the relay lists under the host's account on the ticket (known
-	// before any announcement, so that a host coming after a crowd, or back, is listed), or the host
-	// person an announcement showed. bVouches: whether the relay vouches for its peers.
+	// before any announcement, so that a host coming after a crowd, or back, is listed; a peer that
+	// only names the host person's voice identity or an account the relay did not check takes none).
+	// bVouches: whether the relay vouches for its peers.
 	bool MayBeHost(const FVornicRelayPeer& Peer) const;
-	static bool MayBeHostOf(const FVornicRelayPeer& Peer, bool bVouches, int64 InHostAccount, int64 InHostUid, const FString& InHostVoice);
+	static bool MayBeHostOf(const FVornicRelayPeer& Peer, bool bVouches, int64 InHostAccount);
 	// Writes the host mark into the stand-ins' player states (only the host's stand-in has it, and on
 	// the host none) and lets user queries see it.
 	void RefreshSessionHost();

@@ -652,8 +652,8 @@ TEST(SenderShares, AFrameSpendsTheBudgetAsFastAsItsModelHoldsBytes)
 	const FCase Cases[] = {
 		{"spaces", " ", 1.0, 1.0},
 		{"text", "\"" + std::string(100, 's') + "\"", 1.5, 3.0},
-		{"rows of {\"a\":[]}", "{\"a\":[]}", 40.0, 53096512.0},
-		{"arrays nested 1,000 deep", std::string(1000, '[') + std::string(1000, ']'), 40.0, 550334688.0},
+		{"rows of {\"a\":[]}", "{\"a\":[]}", 40.0, 50.0},
+		{"arrays nested 1,000 deep", std::string(1000, '[') + std::string(1000, ']'), 40.0, 50.0},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -687,8 +687,8 @@ TEST(SenderShares, AFrameSpendsTheBudgetAsFastAsItsModelHoldsBytes)
 // long its reading, making and freeing take here (the same figures in the default build and under
 // the address and thread sanitizers). A frame costs the most of its length, what its model holds made
 // whole, and the steps of its reading: numbers that one exact product cannot give are read digit by
-// digit, four steps a character. The figures follow the blocks of the engine's JSON model; a change
-// of its layout changes them.
+// digit, four steps a character, and an escape is six steps however short. The figures follow the
+// blocks of the engine's JSON model; a change of its layout changes them.
 TEST(SenderShares, AFramesPriceIsCountedTheSameOnEveryMachineAndInEveryBuild)
 {
 	const VornicRelayTests::FScopedBudget Budget(1e12, FVornicRelayIntake::SenderBytesPerSecond);
@@ -698,6 +698,14 @@ TEST(SenderShares, AFramesPriceIsCountedTheSameOnEveryMachineAndInEveryBuild)
 	Owner.Welcome({TEXT(R"({"id":3})")});
 	// The number nearest the halfway point below the least double, written out.
 	const std::string Halfway = "2.47032822920623272088284396434110686182529901307162382212792841250337753635104375932649918180817996189898282347722858865463328355177969898199387398005390939063150356595155702263922908583924491051844359318028499365361525003193704576782492193656236698636584807570015857692699037063119282795585513329278343384093519780155312465972635795746227664652728272200563740064854999770965994704540208281662262378573934507363390079677619305775067401763246736009689513405355374585166611342237666786041621596804619144672918403005300575308490487653917113865916462395249126236538818796362393732804238910186723484976682350898633885879256283027559956575244555072551893136908362547791869486679949683240497058210285131854513962138377228261454376934125320985913276672363281e-324";
+	const auto Repeated = [](const std::string& Part, int32 Times) {
+		std::string Out;
+		for (int32 Index = 0; Index < Times; ++Index)
+		{
+			Out += Part;
+		}
+		return Out;
+	};
 	struct FCase
 	{
 		const char* What;
@@ -712,6 +720,7 @@ TEST(SenderShares, AFramesPriceIsCountedTheSameOnEveryMachineAndInEveryBuild)
 		{"arrays nested 1,000 deep", std::string(1000, '[') + std::string(1000, ']'), 50296464.0},
 		{"small numbers of 17 digits", "1.2345678901234567e-10", 4057446.0},
 		{"numbers read digit by digit", Halfway, 4189650.0},
+		{"strings of short escapes", "\"" + Repeated("\\n", 50) + "\"", 3084565.0},
 	};
 	for (const FCase& Case : Cases)
 	{

@@ -172,6 +172,56 @@ TEST(RoomHostPerson, ThePeerTableStopsAtTheLobbysCapsKeepingRoomForTheHostAndNam
 	EXPECT_EQ(Log.CountMatching(TEXT("display name of 100 characters")), 4) << "once per sender";
 }
 
+// The places kept for the host go only to a peer the relay lists under the host's account: once an
+// announcement showed the host person, a peer that names its voice identity, or (on a relay that
+// vouches) its account unchecked, looks like it without being it, and many such would crowd the
+// host out of its own places.
+TEST(RoomHostPerson, APeerThatOnlyLooksLikeTheHostPersonTakesNoPlaceKeptForTheHost)
+{
+	const VornicTests::FScopedSetting Listed(VornicCollab::SettingsSection(), TEXT("MaxPeers"), TEXT("1"));
+	const VornicTests::FScopedSetting ForHost(VornicCollab::SettingsSection(), TEXT("MaxHostPeers"), TEXT("1"));
+	struct FCase
+	{
+		int64 Uid;
+		bool bVerified;
+		const TCHAR* Voice;
+		bool bVouches;
+		bool bKept;
+	};
+	const FCase Cases[] = {
+		{42, false, TEXT(""), true, false},
+		{-1, false, TEXT("V-HOST"), true, false},
+		{-1, true, TEXT("v-host"), true, false},
+		{-1, false, TEXT("v-host"), false, false},
+		{43, false, TEXT("v-host"), false, false},
+		{42, true, TEXT("v-host"), true, true},
+		{42, false, TEXT(""), false, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FTestWorld Engine{ViewerInstance()};
+		FViewerMachine M(Engine.GetGameInstance(), 2, false);
+		M.Session->Ticket.HostUserId = 42;
+		M.Session->HostUid = 42;
+		M.Session->HostVoiceIdentity = TEXT("v-host");
+		const TSharedRef<FJsonObject> First = MakeShared<FJsonObject>();
+		First->SetNumberField(TEXT("id"), 10);
+		if (Case.bVouches)
+		{
+			First->SetBoolField(TEXT("verified"), false);
+		}
+		M.Session->AddPeer(M.Session->RelayAccounts.ReadPeer(First));
+		ASSERT_NE(M.PeerUser(10), nullptr);
+		FVornicRelayPeer Peer;
+		Peer.Id = 20;
+		Peer.Uid = Case.Uid;
+		Peer.bVerified = Case.bVerified;
+		Peer.Voice = Case.Voice;
+		M.Session->AddPeer(Peer);
+		EXPECT_EQ(M.PeerUser(20) != nullptr, Case.bKept) << Case.Uid << " " << Case.bVerified << " " << TCHAR_TO_UTF8(Case.Voice) << " " << Case.bVouches;
+	}
+}
+
 // Accepting the host takes its person from its record. After a reconnection the host is found again
 // under its new peer id; when no listed peer is the host person, the snapshot waits for the next host
 // announcement, and without one the wait ends after 30 s.
