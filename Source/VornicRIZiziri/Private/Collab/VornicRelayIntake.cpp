@@ -107,6 +107,7 @@ FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 	static const TLimitSetting<int64> ReadAheadBytes(Section, TEXT("MaxReadAheadBytes"), FVornicRelayIntake::MaxReadAheadBytes, 1, MaxBytes);
 	static const TLimitSetting<double> BudgetSeconds(Section, TEXT("FrameBudgetSeconds"), FVornicRelayIntake::FrameBudgetSeconds, 0.0001, 1.0);
 	static const TLimitSetting<double> ModelPerChar(Section, TEXT("MaxModelBytesPerChar"), FVornicRelayIntake::MaxModelBytesPerChar, 1.0, 1e6);
+	static const TLimitSetting<int64> OrderCostBytes(Section, TEXT("MaxOrderCostBytes"), FVornicRelayIntake::MaxOrderCostBytes, 1, MaxBytes);
 	FLimits Limits;
 	Limits.SenderBytesPerSecond = BytesPerSecond.Get();
 	Limits.SenderBurstBytes = BurstBytes.Get();
@@ -116,6 +117,7 @@ FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 	Limits.MaxReadAheadBytes = ReadAheadBytes.Get();
 	Limits.FrameBudgetSeconds = BudgetSeconds.Get();
 	Limits.MaxModelBytesPerChar = ModelPerChar.Get();
+	Limits.MaxOrderCostBytes = OrderCostBytes.Get();
 	return Limits;
 }
 
@@ -141,6 +143,9 @@ struct FVornicRelayIntake::FState
 		// holds once made whole.
 		int64 Held = 0;
 		int64 WholeBytes = 0;
+		// What it counts in the room's order (FState::Ordered): its length until it is read, then its
+		// price; 0 for what is of no peer's share there (the host's, the relay's own, posted work).
+		int64 Ordered = 0;
 		// The sender as the shares know it, and its peer id (-1: the relay).
 		int64 Key = 0;
 		int32 From = -1;
@@ -175,6 +180,7 @@ struct FVornicRelayIntake::FState
 		// What it counts in its sender's claim, since when.
 		double Counted = 0.0;
 		double TakenAt = 0.0;
+		int64 Ordered = 0;
 	};
 
 	// A frame handed over or shed once read, for the freeing thread, and what it held then.
@@ -265,6 +271,23 @@ struct FVornicRelayIntake::FState
 	int64 PeakWaitingBytes = 0;
 	// The most one way's read frames and the frame it handed over held at once.
 	int64 PeakReadAheadBytes = 0;
+	// The room's order: what the peers' frames waiting in the ways but the host's cost, by their price
+	// (one unread at its length), each sender's (a sender is here while it has any there) and all
+	// together, and the most that waited there once a frame was judged. A frame handed over stays
+	// there (Lingering, in the order of handing over) until every frame taken before it was handed
+	// over has gone, so that what waits there bounds what each waiting frame waits for since it came.
+	struct FLingering
+	{
+		int64 Key = 0;
+		int32 From = -1;
+		int64 Ordered = 0;
+		// It goes once no frame before this one in the order of taking waits.
+		uint64 Until = 0;
+	};
+	TMap<int64, int64> Ordered;
+	int64 OrderedTotal = 0;
+	int64 PeakOrdered = 0;
+	std::deque<FLingering> Lingering;
 	uint64 NextSeq = 1;
 	// The order numbers of the posted work not yet run, oldest first.
 	std::deque<uint64> PendingWork;
@@ -272,6 +295,7 @@ struct FVornicRelayIntake::FState
 	bool bShedding = false;
 	TSet<int64> OverBudgetLogged;
 	TSet<int64> TooHeavyLogged;
+	TSet<int64> PastOrderLogged;
 	// Moves on at every reset: what was taken before is dropped wherever it is.
 	uint32 Generation = 0;
 	bool bStop = false;
@@ -317,25 +341,153 @@ struct FVornicRelayIntake::FState
 		return Paid;
 	}
 
-	void Count(int32 Way, int64 Key, int64 Bytes)
+	// A frame taken (FEntry) or let go while it waits (FEntry, FReading) counts, or no more counts,
+	// in what waits, in what its sender holds and in the room's order.
+	void Count(int32 Way, const FEntry& Entry)
 	{
 		++WaitingFrames;
-		WaitingBytes += Bytes;
+		WaitingBytes += Entry.Bytes;
 		PeakWaitingBytes = FMath::Max(PeakWaitingBytes, WaitingBytes);
-		if (Way != FirstWay && Key != 0)
+		if (Way != FirstWay && Entry.Key != 0)
 		{
-			Shares.Hold(Key, Bytes);
+			Shares.Hold(Entry.Key, Entry.Bytes);
+		}
+		CountOrdered(Entry.Key, Entry.Ordered);
+	}
+
+	template <typename FWaiting>
+	void Uncount(int32 Way, const FWaiting& Frame)
+	{
+		--WaitingFrames;
+		WaitingBytes -= Frame.Bytes;
+		if (Way != FirstWay && Frame.Key != 0)
+		{
+			Shares.Release(Frame.Key, Frame.Bytes);
+		}
+		CountOrdered(Frame.Key, -Frame.Ordered);
+	}
+
+	// The sender's frames in the room's order cost Amount more (less, below 0).
+	void CountOrdered(int64 Key, int64 Amount)
+	{
+		if (Amount == 0)
+		{
+			return;
+		}
+		OrderedTotal += Amount;
+		int64& Of = Ordered.FindOrAdd(Key);
+		Of += Amount;
+		if (Of == 0)
+		{
+			Ordered.Remove(Key);
 		}
 	}
 
-	void Uncount(int32 Way, int64 Key, int64 Bytes)
+	// A frame of the room's order is handed over: what it cost there lingers (Lingering).
+	void Linger(const FEntry& Entry)
 	{
-		--WaitingFrames;
-		WaitingBytes -= Bytes;
-		if (Way != FirstWay && Key != 0)
+		if (Entry.Ordered != 0)
 		{
-			Shares.Release(Key, Bytes);
+			Lingering.push_back({Entry.Key, Entry.From, Entry.Ordered, NextSeq});
 		}
+	}
+
+	// What frames handed over cost leaves the room's order once every frame taken before they were
+	// handed over has gone.
+	void EndLingering()
+	{
+		uint64 Oldest = MAX_uint64;
+		for (const int32 Way : OtherWays)
+		{
+			uint64 Of = MAX_uint64;
+			Ways[Way].Oldest(Of);
+			Oldest = FMath::Min(Oldest, Of);
+		}
+		while (!Lingering.empty() && Lingering.front().Until <= Oldest)
+		{
+			CountOrdered(Lingering.front().Key, -Lingering.front().Ordered);
+			Lingering.pop_front();
+		}
+	}
+
+	// Whether a sender whose frames in the room's order cost Own is past its share of the bound: the
+	// bound over the senders with frames there.
+	bool PastShare(int64 Own) const { return Own > Limits.MaxOrderCostBytes / FMath::Max(Ordered.Num(), 1); }
+
+	// The frame read now on Way (its sender Reading.Key, counted in the room's order at
+	// Reading.Ordered) is to wait there at Price: taken where it fits the bound beside what waits
+	// there, or where its sender's frames there, it among them, stay within its share; then, while
+	// what waits passes the bound, the sender most past its share gives up its newest frame (a sender
+	// whose newest is being read or made is passed over). A frame that is neither is refused (false;
+	// nothing recounted). Each frame refused or given up counts in NumShed, and its sender is told
+	// (once per sender).
+	bool TakeIntoOrder(FVornicRelayIntake& Intake, int32 Way, int64 Price, double Now, TArray<FString>& Unread)
+	{
+		EndLingering();
+		FReading& Reading = Ways[Way].Reading;
+		const int64 Own = Ordered.FindRef(Reading.Key) - Reading.Ordered + Price;
+		if (OrderedTotal - Reading.Ordered + Price > Limits.MaxOrderCostBytes && PastShare(Own))
+		{
+			NotePastOrder(Intake, Reading.From, Reading.Key);
+			return false;
+		}
+		CountOrdered(Reading.Key, Price - Reading.Ordered);
+		Reading.Ordered = Price;
+		TSet<int64> Spared;
+		while (OrderedTotal > Limits.MaxOrderCostBytes)
+		{
+			int64 Loudest = 0;
+			int64 Most = 0;
+			for (const TPair<int64, int64>& Sender : Ordered)
+			{
+				if (Sender.Key != Reading.Key && Sender.Value > Most && PastShare(Sender.Value) && !Spared.Contains(Sender.Key))
+				{
+					Loudest = Sender.Key;
+					Most = Sender.Value;
+				}
+			}
+			if (Loudest == 0)
+			{
+				break;
+			}
+			const int32 From = NewestOf(Loudest).From;
+			if (ShedNewestOf(Loudest, Unread, Now, [](double, double, int64) { return true; }, EShedFor::Order))
+			{
+				NotePastOrder(Intake, From, Loudest);
+			}
+			else
+			{
+				Spared.Add(Loudest);
+			}
+		}
+		PeakOrdered = FMath::Max(PeakOrdered, OrderedTotal);
+		return true;
+	}
+
+	void NotePastOrder(FVornicRelayIntake& Intake, int32 From, int64 Key)
+	{
+		++Intake.NumShed;
+		if (FirstFor(PastOrderLogged, Key))
+		{
+			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": peer %d's frames waiting in the room's order would cost more than its share of the %lld MiB they may cost together: those past it are dropped (said once per peer)"),
+				*Intake.Label, From, static_cast<long long>(Limits.MaxOrderCostBytes / (1024 * 1024)));
+		}
+	}
+
+	// Whether a line about the sender is to be said now: once for each sender (all forgotten past the
+	// senders remembered).
+	bool FirstFor(TSet<int64>& Said, int64 Key) const
+	{
+		if (Said.Contains(Key))
+		{
+			return false;
+		}
+		if (Said.Num() >= Shares.Settings.MaxSenders)
+		{
+			Said.Reset();
+		}
+		Said.Add(Key);
+		return true;
 	}
 
 	// A waiting frame counted at Counted holds Bytes from now on.
@@ -365,13 +517,8 @@ struct FVornicRelayIntake::FState
 
 	void NoteOverBudget(const FString& Label, int32 From, int64 Key)
 	{
-		if (!OverBudgetLogged.Contains(Key))
+		if (FirstFor(OverBudgetLogged, Key))
 		{
-			if (OverBudgetLogged.Num() >= Shares.Settings.MaxSenders)
-			{
-				OverBudgetLogged.Reset();
-			}
-			OverBudgetLogged.Add(Key);
 			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": peer %d sends more than its share; frames beyond it are dropped (said once per peer)"), *Label, From);
 		}
 	}
@@ -413,6 +560,7 @@ struct FVornicRelayIntake::FState
 		int32 Way = SmallWay;
 		EPlace Place = EPlace::None;
 		uint64 Seq = 0;
+		int32 From = -1;
 	};
 
 	// The sender's newest frame waiting in the others' ways.
@@ -426,15 +574,15 @@ struct FVornicRelayIntake::FState
 			FFound Found{Way};
 			if (const auto It = std::find_if(W.Taken.rbegin(), W.Taken.rend(), IsFrom); It != W.Taken.rend())
 			{
-				Found = {Way, EPlace::Taken, It->Seq};
+				Found = {Way, EPlace::Taken, It->Seq, It->From};
 			}
 			else if (W.Reading.bActive && !W.Reading.bShed && W.Reading.Key == Key)
 			{
-				Found = {Way, EPlace::Reading, W.Reading.Seq};
+				Found = {Way, EPlace::Reading, W.Reading.Seq, W.Reading.From};
 			}
 			else if (const auto Made = std::find_if(W.Read.rbegin(), W.Read.rend(), IsFrom); Made != W.Read.rend())
 			{
-				Found = {Way, EPlace::Read, Made->Seq};
+				Found = {Way, EPlace::Read, Made->Seq, Made->From};
 			}
 			if (Found.Place != EPlace::None && (Newest.Place == EPlace::None || Found.Seq > Newest.Seq))
 			{
@@ -444,14 +592,37 @@ struct FVornicRelayIntake::FState
 		return Newest;
 	}
 
+	// Why a waiting frame is shed: at the cap on what waits (it counts no more in its sender's claim),
+	// or given up in the room's order (its sender pays what it still owed, and it counts in its claim
+	// as a frame refused once read does; one being read or made is never given up).
+	enum class EShedFor : uint8
+	{
+		Cap,
+		Order,
+	};
+
 	// Sheds the newest waiting frame of the sender (of the others' ways) if GivesWay(what it counts
 	// in the claim, when it was taken, the bytes it is counted at) says so: an unread one's text goes
 	// to Unread (to be let go outside the lock), a read one's to the freeing thread.
 	template <typename FGivesWay>
-	bool ShedNewestOf(int64 Key, TArray<FString>& Unread, double Now, FGivesWay&& GivesWay)
+	bool ShedNewestOf(int64 Key, TArray<FString>& Unread, double Now, FGivesWay&& GivesWay, EShedFor For = EShedFor::Cap)
 	{
 		const FFound Newest = NewestOf(Key);
 		FWay& W = Ways[Newest.Way];
+		if (For == EShedFor::Order && (Newest.Place == EPlace::Reading || (Newest.Place == EPlace::Read && Newest.Seq == W.MakingSeq)))
+		{
+			return false;
+		}
+		const auto Settle = [this, Key, For, Now](const FEntry& Entry) {
+			if (For == EShedFor::Order)
+			{
+				Shares.Owe(Key, Entry.Due, Now);
+			}
+			else
+			{
+				Shares.Uncount(Key, Entry.Counted, Entry.Frame.TakenAt, Now);
+			}
+		};
 		const auto IsIt = [&Newest](const FEntry& Entry) { return Entry.Seq == Newest.Seq; };
 		switch (Newest.Place)
 		{
@@ -462,8 +633,8 @@ struct FVornicRelayIntake::FState
 			{
 				return false;
 			}
-			Uncount(Newest.Way, Key, It->Bytes);
-			Shares.Uncount(Key, It->Counted, It->Frame.TakenAt, Now);
+			Uncount(Newest.Way, *It);
+			Settle(*It);
 			Unread.Add(MoveTemp(It->Frame.Text));
 			W.Taken.erase(It);
 			return true;
@@ -474,7 +645,7 @@ struct FVornicRelayIntake::FState
 				return false;
 			}
 			W.Reading.bShed = true;
-			Uncount(Newest.Way, Key, W.Reading.Bytes);
+			Uncount(Newest.Way, W.Reading);
 			Shares.Uncount(Key, W.Reading.Counted, W.Reading.TakenAt, Now);
 			return true;
 		case EPlace::Read:
@@ -484,8 +655,8 @@ struct FVornicRelayIntake::FState
 			{
 				return false;
 			}
-			Uncount(Newest.Way, Key, It->Bytes);
-			Shares.Uncount(Key, It->Counted, It->Frame.TakenAt, Now);
+			Uncount(Newest.Way, *It);
+			Settle(*It);
 			Release(Newest.Way, MoveTemp(*It), false);
 			W.Read.erase(It);
 			return true;
@@ -568,13 +739,8 @@ struct FVornicRelayIntake::FState
 		{
 			return false;
 		}
-		if (!TooHeavyLogged.Contains(Entry.Key))
+		if (FirstFor(TooHeavyLogged, Entry.Key))
 		{
-			if (TooHeavyLogged.Num() >= Shares.Settings.MaxSenders)
-			{
-				TooHeavyLogged.Reset();
-			}
-			TooHeavyLogged.Add(Entry.Key);
 			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": peer %d sent a message of %lld characters whose parts would hold %lld bytes, more than %.0f for each: it is dropped, and any such message of that peer after it (said once per peer)"),
 				*Label, Entry.From, static_cast<long long>(Entry.Frame.Text.Len()), static_cast<long long>(ModelBytes), Limits.MaxModelBytesPerChar);
 		}
@@ -585,7 +751,8 @@ struct FVornicRelayIntake::FState
 	// them, but for those of Merged (whose record Key took over whole).
 	void Rekey(int32 From, int64 Key, int64 Merged)
 	{
-		const auto Move = [this, From, Key, Merged](int64& EntryKey, int32 EntryFrom, int64 Bytes) {
+		// What they cost in the room's order moves with each of them.
+		const auto Move = [this, From, Key, Merged](int64& EntryKey, int32 EntryFrom, int64 Bytes, int64 InOrder) {
 			if (EntryFrom == From && EntryKey != Key)
 			{
 				if (EntryKey != Merged)
@@ -593,6 +760,8 @@ struct FVornicRelayIntake::FState
 					Shares.Release(EntryKey, Bytes);
 					Shares.Hold(Key, Bytes);
 				}
+				CountOrdered(EntryKey, -InOrder);
+				CountOrdered(Key, InOrder);
 				EntryKey = Key;
 			}
 		};
@@ -601,15 +770,24 @@ struct FVornicRelayIntake::FState
 			FWay& W = Ways[Way];
 			for (FEntry& Entry : W.Taken)
 			{
-				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes);
+				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes, Entry.Ordered);
 			}
 			if (W.Reading.bActive && !W.Reading.bShed)
 			{
-				Move(W.Reading.Key, W.Reading.From, W.Reading.Bytes);
+				Move(W.Reading.Key, W.Reading.From, W.Reading.Bytes, W.Reading.Ordered);
 			}
 			for (FEntry& Entry : W.Read)
 			{
-				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes);
+				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes, Entry.Ordered);
+			}
+		}
+		for (FLingering& Handed : Lingering)
+		{
+			if (Handed.From == From && Handed.Key != Key)
+			{
+				CountOrdered(Handed.Key, -Handed.Ordered);
+				CountOrdered(Key, Handed.Ordered);
+				Handed.Key = Key;
 			}
 		}
 	}
@@ -866,6 +1044,8 @@ bool FVornicRelayIntake::Take(FString&& Text)
 			Entry.Counted = Key != 0 ? double(Chars) : 0.0;
 			Entry.Due = Due;
 			Entry.Bytes = Bytes;
+			// A peer's frame of the room's order counts there at its length until it is read.
+			Entry.Ordered = Way != FirstWay && Key != 0 ? Chars : 0;
 			Entry.Key = Key;
 			Entry.From = From;
 			Entry.Seq = S.NextSeq++;
@@ -877,7 +1057,7 @@ bool FVornicRelayIntake::Take(FString&& Text)
 			{
 				S.Shares.Count(Key, double(Chars), Now);
 			}
-			S.Count(Way, Key, Bytes);
+			S.Count(Way, Entry);
 		}
 	}
 	if (bTaken)
@@ -949,6 +1129,9 @@ void FVornicRelayIntake::Reset()
 	}
 	S.WaitingFrames = 0;
 	S.WaitingBytes = 0;
+	S.Ordered.Reset();
+	S.OrderedTotal = 0;
+	S.Lingering.clear();
 	S.PendingWork.clear();
 	// What is held does not outlive a reset, and the owner lists its peers again; only the records of
 	// accounts the relay vouched for do: any other ended with this connection.
@@ -1220,6 +1403,19 @@ int64 FVornicRelayIntake::GetPeakReadAheadBytes() const
 	return State->PeakReadAheadBytes;
 }
 
+int64 FVornicRelayIntake::GetOrderedBytes() const
+{
+	FScopeLock Guard(&State->Lock);
+	State->EndLingering();
+	return State->OrderedTotal;
+}
+
+int64 FVornicRelayIntake::GetPeakOrderedBytes() const
+{
+	FScopeLock Guard(&State->Lock);
+	return State->PeakOrdered;
+}
+
 int32 FVornicRelayIntake::NumReadFirst() const
 {
 	FScopeLock Guard(&State->Lock);
@@ -1453,7 +1649,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				Next = MoveTemp(W.Taken.front());
 				W.Taken.pop_front();
 				bHaveNext = true;
-				W.Reading = {!Next.Work, false, Next.Key, Next.From, Next.Bytes, Next.Seq, Next.Counted, Next.Frame.TakenAt};
+				W.Reading = {!Next.Work, false, Next.Key, Next.From, Next.Bytes, Next.Seq, Next.Counted, Next.Frame.TakenAt, Next.Ordered};
 			}
 		}
 		if (bPost)
@@ -1470,6 +1666,8 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		}
 		// Read into its compact form here, off the game thread, and counted at what it holds then.
 		bool bMake = false;
+		// Frames were shed for it in the room's order: the freeing thread lets them go.
+		bool bShedOthers = false;
 		if (!Next.Work)
 		{
 			VornicCollab::FRelayFrameBytes Held;
@@ -1490,7 +1688,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			{
 				++NumTooHeavy;
 				Reading.bShed = true;
-				S.Uncount(WayIndex, Reading.Key, Reading.Bytes);
+				S.Uncount(WayIndex, Reading);
 			}
 			if (bLive && !bRead && Next.bStamped)
 			{
@@ -1503,7 +1701,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				}
 				S.Shares.Owe(Reading.Key, Next.Due, Now);
 				Reading.bShed = true;
-				S.Uncount(WayIndex, Reading.Key, Reading.Bytes);
+				S.Uncount(WayIndex, Reading);
 			}
 			// What its price is beyond its length (the steps of its reading, what its model holds made
 			// whole unless its owner reads nothing of it) is paid now, as it would have been had the
@@ -1511,7 +1709,8 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			// it loses the frame before it is made, and what it took is not given back. A frame taken
 			// before its sender was listed, or that its sender pays only once it has earned it, pays all
 			// of it when it is handed over.
-			const double Beyond = bRead && Next.From != -1 ? PriceOf(Next.Chars, Held, !Next.bUnread) - double(Next.Chars) : 0.0;
+			const double Price = bRead && Next.From != -1 ? PriceOf(Next.Chars, Held, !Next.bUnread) : 0.0;
+			const double Beyond = Price > 0.0 ? Price - double(Next.Chars) : 0.0;
 			if (bLive && !Reading.bShed && Beyond > 0.0)
 			{
 				bool bDue = Next.Due > 0.0;
@@ -1529,13 +1728,24 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 					S.NoteOverBudget(Label, Next.From, Reading.Key);
 					++NumOverBudget;
 					Reading.bShed = true;
-					S.Uncount(WayIndex, Reading.Key, Reading.Bytes);
+					S.Uncount(WayIndex, Reading);
 				}
 				else
 				{
 					Next.Due += bDue ? Beyond : 0.0;
 				}
 			}
+			// A peer's frame waits in the room's order at its price, or is refused there past its
+			// sender's share: what it paid is not given back and what it owes stays owed, so that a frame
+			// costs its sender the same whatever else waits; it counts in its sender's claim.
+			const int32 ShedBefore = NumShed;
+			if (bLive && !Reading.bShed && bRead && Reading.Ordered > 0 && !S.TakeIntoOrder(*this, WayIndex, int64(Price), Now, Unread))
+			{
+				S.Shares.Owe(Reading.Key, Next.Due, Now);
+				Reading.bShed = true;
+				S.Uncount(WayIndex, Reading);
+			}
+			bShedOthers = NumShed != ShedBefore;
 			if (bLive && !Reading.bShed)
 			{
 				const bool bProtected = WayIndex == FirstWay || Next.From == -1;
@@ -1546,7 +1756,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				if (Grown > 0 && S.WaitingBytes > S.CapFor(Next.bReserve) && !S.MakeRoom(*this, Reading.Key, bProtected, 0, S.CapFor(Next.bReserve), Now, Unread))
 				{
 					Reading.bShed = true;
-					S.Uncount(WayIndex, Reading.Key, Reading.Bytes);
+					S.Uncount(WayIndex, Reading);
 					S.Shares.Uncount(Reading.Key, Reading.Counted, Reading.TakenAt, Now);
 				}
 				// Made whole here when its model fits the read-ahead (by the way's making thread once read,
@@ -1573,6 +1783,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			Next.Key = W.Reading.Key;
 			Next.Bytes = W.Reading.Bytes;
 			Next.Counted = W.Reading.Counted;
+			Next.Ordered = W.Reading.Ordered;
 			W.Reading.bActive = false;
 			if (Next.Generation == S.Generation && !bShed)
 			{
@@ -1600,7 +1811,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		{
 			PostHandOver();
 		}
-		if (bFree || !Unread.IsEmpty())
+		if (bFree || bShedOthers || !Unread.IsEmpty())
 		{
 			S.FreeWake->Trigger();
 		}
@@ -1691,8 +1902,15 @@ void FVornicRelayIntake::HandOver()
 			}
 			else
 			{
-				S.Uncount(WayIndex, Entry.Key, Entry.Bytes);
 				bDropped = Way == Next.Refused;
+				// What a frame handed over cost stays in the room's order while a frame that came
+				// before it was handed over still waits: that frame waited for it.
+				if (!bDropped)
+				{
+					S.Linger(Entry);
+					Entry.Ordered = 0;
+				}
+				S.Uncount(WayIndex, Entry);
 				if (bDropped)
 				{
 					// Not kept after all: it counts nothing in its sender's claim.

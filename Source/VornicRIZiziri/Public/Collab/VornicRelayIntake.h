@@ -36,6 +36,18 @@
 // stands alone (StandsAlone: a pose, which only moves its sender). So a small frame that stands alone
 // goes past longer frames of other peers that cannot go yet (still read, made, or waiting for their
 // sender's earnings); nothing else passes anything.
+// So what waits ahead of a frame in the room's order is bounded by what it costs: the peers' frames
+// in every way but the host's count there at their price (an unread one at its length; one handed
+// over, while a frame taken before it was handed over still waits), and a frame read while the
+// order with it would pass MaxOrderCostBytes is dropped before it is made if its sender's frames
+// there, it among them, pass its share (the bound over the senders with frames there); one within
+// its share is taken, and the sender most past its share then gives up its newest frame (never one
+// being read or made) until what waits fits. A sender whose frames there cost little (a quiet
+// guest's event) is never refused; it waits for at most the bound's worth of frames made, and for
+// the reading of those taken before it (bounded by the cap on what waits). A frame refused or given
+// up costs its sender its price all the same (one frame costs the same whatever else waits), counts
+// in NumShed, and is told with one line per sender. The host's frames, the relay's own and posted
+// work are no part of it, and never shed for it.
 // Each frame of the engine hands over only what its time budget pays for, the rest waiting for the
 // frames after it. What waits, from every sender together, is capped wherever it waits, by the heap
 // bytes it holds as read: an unread frame is counted at the most it may hold once read
@@ -105,6 +117,7 @@ public:
 		int64 MaxReadAheadBytes;
 		double FrameBudgetSeconds;
 		double MaxModelBytesPerChar;
+		int64 MaxOrderCostBytes;
 
 		static FLimits FromSettings();
 	};
@@ -173,6 +186,10 @@ public:
 	// The most one way's frames read ahead (their models with them) and the frame it handed over to
 	// its owner held at once.
 	int64 GetPeakReadAheadBytes() const;
+	// What the peers' frames waiting in the room's order cost now, by their price (MaxOrderCostBytes),
+	// and the most that waited there once a frame was taken into it.
+	int64 GetOrderedBytes() const;
+	int64 GetPeakOrderedBytes() const;
 	// The host's frames read and not yet handed over.
 	int32 NumReadFirst() const;
 
@@ -216,6 +233,13 @@ public:
 	// read, before it is made (an honest peer's holds less: rows of objects hold about 12, arrays of
 	// pairs of one-digit numbers about 37; "{}" by the thousand holds 59).
 	static constexpr double MaxModelBytesPerChar = 50.0;
+	// What the peers' frames waiting in the room's order (every way but the host's) may cost, by
+	// their price (PriceOf; an unread frame by its length), shared among the senders with frames
+	// there: a frame read past its sender's share while it does not fit is dropped before it is made.
+	// A sender's burst, so that any frame a budget pays passes while the order holds nothing else;
+	// what a frame waits for behind others is bounded by it (one of the costliest frames a budget
+	// pays made and let go) and by the reading of the frames taken before it.
+	static constexpr int64 MaxOrderCostBytes = 256ll * 1024 * 1024;
 	// What one frame of the engine spends handing frames over (checked after each), and the time
 	// after the budget ran out when, without a new engine frame, it is given again.
 	static constexpr double FrameBudgetSeconds = 0.008;
@@ -223,7 +247,8 @@ public:
 
 	const FString Label;
 	const FLimits Limits;
-	// Frames shed at the cap, whether on arrival or waiting.
+	// Frames shed at the cap, whether on arrival or waiting, and those dropped or given up in the
+	// room's order past their sender's share (MaxOrderCostBytes).
 	std::atomic<int32> NumShed{0};
 	// Frames dropped because their sender's budget could not pay them (their length, or once read
 	// what their model holds).

@@ -8,6 +8,7 @@
 #include "Collab/VornicRelayAccounts.h"
 #include "Collab/VornicRelayIntake.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "RelayBudgetSupport.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/GameThreadPump.h"
@@ -775,4 +776,132 @@ TEST(SenderShares, ANewcomersFirstFrameWaitsAMomentForItsEarningsWhateverAChurnT
 	Owner.Join(TEXT(R"({"id":11})"));
 	EXPECT_EQ(Owner.Send(11, 1, int32(FVornicRelayIntake::SenderBytesPerSecond * Wait)), 0);
 	EXPECT_EQ(Owner.Intake->NumOverBudget.load(), 1);
+}
+
+namespace
+{
+	// Peers 3, 4 and the quiet 9, listed, on a stopped clock, with budgets that pay anything, under a
+	// bound on the room's order.
+	struct FRoomOrder
+	{
+		explicit FRoomOrder(int64 Bound)
+			: Order(TEXT("VornicRelayLimits"), TEXT("MaxOrderCostBytes"), *FString::Printf(TEXT("%lld"), static_cast<long long>(Bound))), Budget(1e12, FVornicRelayIntake::SenderBytesPerSecond)
+		{
+			Owner.Welcome({TEXT(R"({"id":3})"), TEXT(R"({"id":4})"), TEXT(R"({"id":9})")});
+		}
+
+		const VornicTests::FScopedSetting Order;
+		const VornicRelayTests::FScopedBudget Budget;
+		FStoppedClock Clock;
+		FTestWorld Engine;
+		FScopedLogCapture Log;
+		FListedIntake Owner;
+	};
+}
+
+// What waits in the room's order is bounded by its price, shared among the senders with frames
+// there. On a stopped clock, with the game thread not run (nothing is handed over meanwhile), each
+// frame is read and judged before the next comes. Peer 3 sends frames of price A: three fit the
+// bound, and its fourth, alone there, passes it and is refused. Peer 4's frames of about half A
+// come: while its own stay within its share (half the bound) each is taken, peer 3, past its share,
+// giving up its newest while what waits would pass the bound; its fourth, past its share, is
+// refused. The quiet peer 9's small event finds the order full: it is taken, and the sender most
+// past its share (peer 3) gives way again. A frame refused or given up costs its sender its price
+// all the same and counts as shed; each loud sender is told once, the quiet one never. Then every
+// frame taken comes, in order.
+TEST(SenderShares, TheRoomsOrderHoldsABoundedPriceSharedAmongItsSendersAndAQuietSendersEventIsNeverRefused)
+{
+	constexpr int32 LoudChars = 200000;
+	constexpr int32 HalfChars = 110000;
+	constexpr int32 QuietChars = 600;
+	const double A = VornicRelayTests::CostOf(VornicRelayTests::PadFrame(3, LoudChars));
+	const double B = VornicRelayTests::CostOf(VornicRelayTests::PadFrame(4, HalfChars));
+	const double Q = VornicRelayTests::CostOf(VornicRelayTests::PadFrame(9, QuietChars));
+	const int64 Bound = int64(2.0 * A + 3.0 * B + Q / 2.0);
+	// The prices the steps below rely on: peer 3's fourth frame passes the bound, peer 4's first fits
+	// beside three of peer 3's, and its fourth passes its half.
+	ASSERT_GT(4.0 * A, double(Bound));
+	ASSERT_LE(3.0 * A + B, double(Bound));
+	ASSERT_GT(4.0 * B, double(Bound / 2));
+	FRoomOrder Room(Bound);
+	FListedIntake& Owner = Room.Owner;
+	FScopedLogCapture& Log = Room.Log;
+	FVornicRelayIntake& Intake = *Owner.Intake;
+	const double Before[] = {Intake.BudgetOf(3), Intake.BudgetOf(4), Intake.BudgetOf(9)};
+	struct FStep
+	{
+		int32 From;
+		int32 Chars;
+		// What waits in the order once the frame is judged, and the frames shed by then.
+		double Ordered;
+		int32 Shed;
+	};
+	const FStep Steps[] = {
+		{3, LoudChars, A, 0},
+		{3, LoudChars, 2 * A, 0},
+		{3, LoudChars, 3 * A, 0},
+		{3, LoudChars, 3 * A, 1},
+		{4, HalfChars, 3 * A + B, 1},
+		{4, HalfChars, 2 * A + 2 * B, 2},
+		{4, HalfChars, 2 * A + 3 * B, 2},
+		{4, HalfChars, 2 * A + 3 * B, 3},
+		{9, QuietChars, A + 3 * B + Q, 4},
+	};
+	for (const FStep& Step : Steps)
+	{
+		SCOPED_TRACE(testing::Message() << "peer " << Step.From << ", " << Step.Ordered << " waiting");
+		Owner.Take(Step.From, Step.Chars);
+		ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Intake.GetOrderedBytes() == int64(Step.Ordered) && Intake.NumShed == Step.Shed; }))
+			<< Intake.GetOrderedBytes() << " waiting, " << Intake.NumShed.load() << " shed";
+	}
+	EXPECT_EQ(Before[0] - Intake.BudgetOf(3), 4 * A);
+	EXPECT_EQ(Before[1] - Intake.BudgetOf(4), 4 * B);
+	EXPECT_EQ(Before[2] - Intake.BudgetOf(9), Q);
+	EXPECT_EQ(Log.CountMatching(TEXT("peer 3's frames waiting in the room's order")), 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("peer 4's frames waiting in the room's order")), 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("peer 9's frames")), 0);
+
+	ASSERT_TRUE(Owner.Settle());
+	EXPECT_EQ(Owner.Handed.FindRef(3), 1);
+	EXPECT_EQ(Owner.Handed.FindRef(4), 3);
+	EXPECT_EQ(Owner.Handed.FindRef(9), 1);
+	EXPECT_EQ(Intake.GetOrderedBytes(), 0);
+	EXPECT_LE(Intake.GetPeakOrderedBytes(), Bound);
+}
+
+// A frame handed over still counts in the room's order while a frame taken before it was handed
+// over waits: those frames waited for it. Every peer frame goes the longer way, and its reading
+// thread reads the next only once the one it read is handed over. Peer 3's frame is read and fits;
+// peer 4's of the same price and the quiet peer 9's event are taken behind it. Once peer 3's is
+// handed over, peer 4's is read: with peer 3's still counted beside it the order would pass the
+// bound, so it is refused (charged its price); the quiet event is taken.
+TEST(SenderShares, AFrameHandedOverCountsInTheRoomsOrderWhileAFrameTakenBeforeItWaits)
+{
+	constexpr int32 LoudChars = 200000;
+	constexpr int32 QuietChars = 600;
+	const double A = VornicRelayTests::CostOf(VornicRelayTests::PadFrame(3, LoudChars));
+	const int64 Bound = int64(2.0 * A) - 1000;
+	// Peer 3's frame fits beside the two unread behind it; peer 4's does not beside peer 3's, and
+	// passes its share of three senders.
+	ASSERT_LE(A + LoudChars + QuietChars, double(Bound));
+	ASSERT_GT(2.0 * A + QuietChars, double(Bound));
+	ASSERT_GT(A, double(Bound) / 3.0);
+	const FExactCap Cap(FExactCap::RoomFor(3, LoudChars));
+	FRoomOrder Room(Bound);
+	FListedIntake& Owner = Room.Owner;
+	FScopedLogCapture& Log = Room.Log;
+	FVornicRelayIntake& Intake = *Owner.Intake;
+	const double Before = Intake.BudgetOf(4);
+	Owner.Take(3, LoudChars);
+	Owner.Take(4, LoudChars);
+	Owner.Take(9, QuietChars);
+
+	ASSERT_TRUE(Owner.Settle());
+	EXPECT_EQ(Owner.Handed.FindRef(3), 1);
+	EXPECT_EQ(Owner.Handed.FindRef(4), 0);
+	EXPECT_EQ(Owner.Handed.FindRef(9), 1);
+	EXPECT_EQ(Intake.NumShed.load(), 1);
+	EXPECT_EQ(Before - Intake.BudgetOf(4), VornicRelayTests::CostOf(VornicRelayTests::PadFrame(4, LoudChars)));
+	EXPECT_EQ(Log.CountMatching(TEXT("peer 4's frames waiting in the room's order")), 1);
+	EXPECT_EQ(Intake.GetOrderedBytes(), 0);
 }
