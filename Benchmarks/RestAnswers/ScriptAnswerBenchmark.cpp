@@ -31,8 +31,8 @@
 // asynchronous blend answered (and, at the cap, wrote its picture).
 //
 // A server's upload from the user's machine whose request names 131,072 headers, none of them one
-// the upload may carry: the time of the call that sends it, on the game thread ("upload_call_ms").
-// The run fails unless the upload went and was answered as made.
+// the upload may carry: the time of the call that refuses it (past the cap of names), on the game
+// thread ("upload_call_ms"). The run fails unless the upload was answered as not made.
 //
 // A script's request naming 1,000, 10,000 or 100,000 headers: the time of the script's calls that
 // set them and send it, on the game thread ("headers_call_ms"; goal: at most 50 ms), refused at once
@@ -770,9 +770,9 @@ namespace
 			CallMs = std::max(CallMs, SecondsSince(Start) * 1000.0);
 			const auto Answered = [&Runs, Context] { return Runs.Find(Context) != nullptr; };
 			double LongestMs = 0.0;
-			if (!RunFrames(*Scene.World, Answered, 60.0, LongestMs) || !Runs.Find(Context)->bSuccess)
+			if (!RunFrames(*Scene.World, Answered, 60.0, LongestMs) || Runs.Find(Context)->bSuccess)
 			{
-				State.SkipWithError("the upload was not answered as made");
+				State.SkipWithError("the upload was not answered as not made");
 				return;
 			}
 		}

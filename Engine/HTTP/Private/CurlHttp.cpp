@@ -909,7 +909,24 @@ bool FCurlHttpRequest::SetupEasyHandle(FString& Error)
 		}
 	}
 
-	// Headers: the caller's, then ours where the caller set none.
+	// Headers: the caller's, then ours where the caller set none. curl_slist_append walks the list
+	// to its end; each line is made a list of its own and linked after the last, so that the list
+	// costs its headers once, in their order.
+	curl_slist* Tail = HeaderList;
+	while (Tail && Tail->next)
+	{
+		Tail = Tail->next;
+	}
+	const auto Append = [this, &Tail, &bOk](const char* Line) {
+		curl_slist* Node = curl_slist_append(nullptr, Line);
+		if (!Node)
+		{
+			bOk = false;
+			return;
+		}
+		(Tail ? Tail->next : HeaderList) = Node;
+		Tail = Node;
+	};
 	bool bHasUserAgent = false;
 	bool bHasContentType = false;
 	for (const TPair<FString, FString>& Header : Headers)
@@ -920,17 +937,17 @@ bool FCurlHttpRequest::SetupEasyHandle(FString& Error)
 		bHasContentType |= Name.Equals(TEXT("Content-Type"), ESearchCase::IgnoreCase);
 		// "Name;" is curl's way to send a header with an empty value.
 		const FString Line = Value.IsEmpty() ? Name + TEXT(";") : Name + TEXT(": ") + Value;
-		HeaderList = curl_slist_append(HeaderList, FTCHARToUTF8(*Line).Get());
+		Append(FTCHARToUTF8(*Line).Get());
 	}
 	if (!bHasUserAgent)
 	{
-		HeaderList = curl_slist_append(HeaderList, "User-Agent: VornicHttp/1.0");
+		Append("User-Agent: VornicHttp/1.0");
 	}
 	if (!bHasContentType && (Payload.Num() > 0 || StreamedFile.IsValid()))
 	{
-		HeaderList = curl_slist_append(HeaderList, "Content-Type: application/octet-stream");
+		Append("Content-Type: application/octet-stream");
 	}
-	HeaderList = curl_slist_append(HeaderList, "Expect:");
+	Append("Expect:");
 	Set(curl_easy_setopt(E, CURLOPT_HTTPHEADER, HeaderList));
 	if (!bOk)
 	{

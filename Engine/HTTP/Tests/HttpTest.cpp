@@ -404,6 +404,59 @@ TEST_F(HttpTest, RequestsThatCannotStartStillComplete)
 	EXPECT_TRUE(Server.Requests().empty());
 }
 
+// Many headers go out as they were set, each once in the order first set, with its last value (an
+// empty one as empty), the request's own after them; and sent again, the request sends the same.
+TEST_F(HttpTest, ManyHeadersReachTheServerInTheirOrderWithTheirValues)
+{
+	// More than a script may name, within the test server's 8 KiB of header lines.
+	constexpr int32 Count = 300;
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("POST"), Server.Url("/echo"), Result);
+	std::vector<std::pair<std::string, std::string>> Expected;
+	for (int32 Step = 0; Step < Count; ++Step)
+	{
+		// Names in no sorted order, so that an order kept is the order set.
+		const int32 Index = (Step * 127) % Count;
+		const std::string Name = "X-Order-" + std::to_string(Index);
+		const std::string Value = Index == 7 ? "" : std::to_string(Index);
+		Request->SetHeader(ToF(Name), ToF(Value));
+		Expected.emplace_back(Name, Value);
+	}
+	Request->SetHeader(TEXT("x-order-0"), TEXT("again"));
+	Expected[0].second = "again";
+	Request->SetContentAsString(TEXT("body"));
+	for (int32 Send = 0; Send < 2; ++Send)
+	{
+		SCOPED_TRACE(Send);
+		Result = FResult();
+		ASSERT_TRUE(Request->ProcessRequest());
+		ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+		ASSERT_TRUE(Result.bConnected);
+		const VornicTest::FRecordedHttpRequest Seen = Server.LastRequest("/echo");
+		std::vector<std::pair<std::string, std::string>> Sent;
+		size_t LastOfOurs = 0;
+		for (size_t Line = 0; Line < Seen.Headers.size(); ++Line)
+		{
+			if (Seen.Headers[Line].first.rfind("X-Order-", 0) == 0)
+			{
+				Sent.push_back(Seen.Headers[Line]);
+				LastOfOurs = Line;
+			}
+		}
+		EXPECT_EQ(Sent, Expected);
+		EXPECT_EQ(Seen.Header("User-Agent"), "VornicHttp/1.0");
+		EXPECT_EQ(Seen.Header("Content-Type"), "application/octet-stream");
+		for (size_t Line = 0; Line < Seen.Headers.size(); ++Line)
+		{
+			if (Seen.Headers[Line].first == "User-Agent")
+			{
+				EXPECT_GT(Line, LastOfOurs) << "the request's own header comes after the caller's";
+			}
+		}
+		EXPECT_EQ(Seen.Body, "body");
+	}
+}
+
 TEST_F(HttpTest, HeaderValuesWithLineBreaksAreRefused)
 {
 	FResult Result;

@@ -327,6 +327,10 @@ void AVornicEventManager::SetUpTemplateEventResponseSystems()
 
 void AVornicEventManager::SetUpDynamicSystems()
 {
+	// A new reading: its conditions are read within the allowance of their own, whatever the
+	// readings before it (and since removed) spent.
+	ConditionStepsSpent = 0;
+	ConditionsRefused = 0;
 	auto Usable = [](const UVornicDynamicNode* Node) { return IsValid(Node) && !Node->bHasInvalidInputPort && !Node->bHasInvalidOutputPort; };
 	for (UVornicDynamicNode* Node : PendingDynamicNodes)
 	{

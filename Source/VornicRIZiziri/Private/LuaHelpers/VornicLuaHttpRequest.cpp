@@ -395,7 +395,7 @@ void UVornicLuaHttpRequest::AddHeader(const FString& FieldName, const FString& S
 		Headers[Index].Value = StringValue;
 		return;
 	}
-	if (Headers.Num() >= GetMaxHeaders())
+	if (Headers.Num() - OwnHeaders >= GetMaxHeaders())
 	{
 		bHeadersPastCap = true;
 		return;
@@ -405,19 +405,41 @@ void UVornicLuaHttpRequest::AddHeader(const FString& FieldName, const FString& S
 	IndexedHeaders = Headers.Num();
 }
 
-int32 UVornicLuaHttpRequest::FindHeader(const FString& Name)
+void UVornicLuaHttpRequest::SetOwnHeader(const FString& FieldName, const FString& StringValue)
+{
+	TArray<FVornicHTTPHeader>& Headers = RequestData.HeadersMap;
+	if (const int32 Index = FindHeader(FieldName); Index != INDEX_NONE)
+	{
+		Headers[Index].Value = StringValue;
+		return;
+	}
+	HeaderIndex.Add(FieldName, Headers.Num());
+	Headers.Add(FVornicHTTPHeader{FieldName, StringValue});
+	IndexedHeaders = Headers.Num();
+	++OwnHeaders;
+}
+
+void UVornicLuaHttpRequest::IndexHeaders()
 {
 	const TArray<FVornicHTTPHeader>& Headers = RequestData.HeadersMap;
 	if (IndexedHeaders != Headers.Num())
 	{
-		// The record was given anew (a machine's outcome): indexed once more, a name at its last place.
+		// The record was given anew (a machine's outcome, a server's order): indexed once more, a
+		// name at its last place.
 		HeaderIndex.Reset();
 		for (int32 Index = 0; Index < Headers.Num(); ++Index)
 		{
 			HeaderIndex.Add(Headers[Index].Key, Index);
 		}
 		IndexedHeaders = Headers.Num();
+		OwnHeaders = 0;
 	}
+}
+
+int32 UVornicLuaHttpRequest::FindHeader(const FString& Name)
+{
+	IndexHeaders();
+	const TArray<FVornicHTTPHeader>& Headers = RequestData.HeadersMap;
 	const int32* Found = HeaderIndex.Find(Name);
 	return Found && Headers.IsValidIndex(*Found) && Headers[*Found].Key.Equals(Name, ESearchCase::IgnoreCase) ? *Found : INDEX_NONE;
 }
@@ -432,8 +454,19 @@ void UVornicLuaHttpRequest::SetHeadersOn(IHttpRequest& Request) const
 
 bool UVornicLuaHttpRequest::RefuseIfTooManyHeaders(int64 ContextID)
 {
+	if (!SayIfTooManyHeaders())
+	{
+		return false;
+	}
+	FailAfterTheCall(TObjectHold<UVornicLuaHttpRequest>(this), ContextID);
+	return true;
+}
+
+bool UVornicLuaHttpRequest::SayIfTooManyHeaders()
+{
+	IndexHeaders();
 	const int32 Cap = GetMaxHeaders();
-	if (!bHeadersPastCap && RequestData.HeadersMap.Num() <= Cap)
+	if (!bHeadersPastCap && RequestData.HeadersMap.Num() - OwnHeaders <= Cap)
 	{
 		return false;
 	}
@@ -442,7 +475,6 @@ bool UVornicLuaHttpRequest::RefuseIfTooManyHeaders(int64 ContextID)
 		UE_LOG(LogVornicScriptHttp, Warning, TEXT("Script requests refused: they name more than %d headers ([VornicScripts] MaxRequestHeaders)"), Cap);
 	}
 	TellScene(FString::Printf(TEXT("The request to %s was not sent: it names more than %d headers"), *FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint), Cap));
-	FailAfterTheCall(TObjectHold<UVornicLuaHttpRequest>(this), ContextID);
 	return true;
 }
 

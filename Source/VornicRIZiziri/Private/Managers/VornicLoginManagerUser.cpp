@@ -69,12 +69,21 @@ bool UVornicLoginManager::IsLoggedInLowLevel() const
 	return IsLoggedIn() && FVornicXMPPManager::Get()->GetLoginStatus().Equals(TEXT("LoggedIn"), ESearchCase::IgnoreCase);
 }
 
+void UVornicLoginManager::NoteSignIn(const FString& Kind)
+{
+	if (const FOnlineIdentityVornic* Vornic = GetVornicIdentity())
+	{
+		SignInKinds.Add(Vornic->GetNextSignIn(), Kind);
+	}
+}
+
 void UVornicLoginManager::Login(const FString& Email, const FString& Password, bool bKeepMe)
 {
 	LoginType = VornicLoginManagerSignIn::TypeNormal;
 	if (const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity())
 	{
 		const FString Type = FString(TEXT("Vornic")) + (bKeepMe ? TEXT("-KeepMe") : TEXT("-DontKeep"));
+		NoteSignIn(LoginType);
 		Identity->Login(0, VornicLoginManagerSignIn::Credentials(Type, Email, Password));
 	}
 }
@@ -83,9 +92,14 @@ bool UVornicLoginManager::AutoLogin()
 {
 	LoginType = VornicLoginManagerSignIn::TypeNormal;
 	const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity();
+	const FOnlineIdentityVornic* Vornic = GetVornicIdentity();
+	const uint32 Serial = Vornic ? Vornic->GetNextSignIn() : 0;
+	NoteSignIn(LoginType);
 	const bool bStarted = Identity.IsValid() && Identity->AutoLogin(0);
 	if (!bStarted)
 	{
+		// Refused at once, reported or not: nothing of it completes later.
+		SignInKinds.Remove(Serial);
 		LoginType.Empty();
 	}
 	return bStarted;
@@ -119,6 +133,7 @@ bool UVornicLoginManager::StartKeyLogin(const FString& Key, bool bAskFirst)
 			return false;
 		}
 		TWeakObjectPtr<UVornicLoginManager> WeakThis(this);
+		NoteSignIn(VornicLoginManagerSignIn::TypeKey);
 		Vornic->KeyLoginOnceConfirmed(0, Key, [WeakThis](const FUserInfo& Account, TFunction<void(bool)> Answer) {
 			if (UVornicLoginManager* Self = WeakThis.Get())
 			{
@@ -150,6 +165,7 @@ bool UVornicLoginManager::StartKeyLogin(const FString& Key, bool bAskFirst)
 	}
 	if (const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity())
 	{
+		NoteSignIn(VornicLoginManagerSignIn::TypeKey);
 		Identity->Login(0, VornicLoginManagerSignIn::Credentials(TEXT("Vornic-Key"), Key, Key));
 	}
 	return true;
@@ -271,7 +287,9 @@ void UVornicLoginManager::PairDevice(const FString& PairedUserId)
 	}
 	if (const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity())
 	{
-		// The paired device's password is a setting of the identity, never logged.
+		// The paired device's password is a setting of the identity, never logged. An account's
+		// sign-in without the sign-in form: no kind of its own, and its organisations are asked.
+		NoteSignIn(FString());
 		Identity->Login(0, VornicLoginManagerSignIn::Credentials(TEXT("Vornic-Pair"), PairedUserId, FOnlineIdentityVornic::GetPairLoginPassword()));
 	}
 }
@@ -286,6 +304,7 @@ void UVornicLoginManager::GuestLogin(const FString& GuestName, const FString& Gu
 		return;
 	}
 	// The identity splits the token at its first comma: the link comes first.
+	NoteSignIn(LoginType);
 	Identity->Login(0, VornicLoginManagerSignIn::Credentials(TEXT("Vornic-Guest"), GuestName, Invitation + TEXT(",") + GuestEmail));
 }
 
@@ -318,6 +337,21 @@ void UVornicLoginManager::OnLoginComplete(int32 /*LocalUserNum*/, bool bSuccess,
 	{
 		UI->HideLoading(LoadingGuid);
 	}
+	// The completing sign-in's own kind; one not started here (the identity's own, or without the
+	// service's identity) is of the kind the session has.
+	const FOnlineIdentityVornic* Vornic = GetVornicIdentity();
+	const uint32 Serial = Vornic ? Vornic->GetReportedSignIn() : 0;
+	FString Kind = LoginType;
+	bool bLaterUnderWay = false;
+	if (FString* Own = SignInKinds.Find(Serial))
+	{
+		Kind = MoveTemp(*Own);
+		SignInKinds.Remove(Serial);
+		for (const TPair<uint32, FString>& Other : SignInKinds)
+		{
+			bLaterUnderWay |= Other.Key > Serial;
+		}
+	}
 	if (!bSuccess && bSessionOpen && IsSignedInToIdentity())
 	{
 		// A sign-in that never took the signed-in user's place (a link's key answered no, or refused
@@ -330,16 +364,20 @@ void UVornicLoginManager::OnLoginComplete(int32 /*LocalUserNum*/, bool bSuccess,
 		UE_LOG(LogVornicSignIn, Warning, TEXT("Sign-in failed: %s"), *FVornicRestManager::DescribeFailure(Error));
 		if (UVornicNewPortalController* Portal = GetPortalController())
 		{
-			if (LoginType.Equals(VornicLoginManagerSignIn::TypeNormal, ESearchCase::IgnoreCase))
+			if (Kind.Equals(VornicLoginManagerSignIn::TypeNormal, ESearchCase::IgnoreCase))
 			{
 				Portal->ShowSignInError(Error);
 			}
-			else if (LoginType.Equals(VornicLoginManagerSignIn::TypeGuest, ESearchCase::IgnoreCase))
+			else if (Kind.Equals(VornicLoginManagerSignIn::TypeGuest, ESearchCase::IgnoreCase))
 			{
 				Portal->ShowInviteLoginError(Error);
 			}
 		}
-		LoginType.Empty();
+		// A sign-in started since is still to come, and its kind stays the pending session's.
+		if (!bLaterUnderWay)
+		{
+			LoginType.Empty();
+		}
 		CleanUpStoredUser();
 		BroadcastLogin(false);
 		return;
@@ -356,6 +394,7 @@ void UVornicLoginManager::OnLoginComplete(int32 /*LocalUserNum*/, bool bSuccess,
 	}
 	++SessionGeneration;
 	bSessionOpen = true;
+	LoginType = Kind;
 	UserId = InUserId;
 	TSharedPtr<FUserInfo> Record;
 	if (const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity())
@@ -375,37 +414,37 @@ void UVornicLoginManager::OnLoginComplete(int32 /*LocalUserNum*/, bool bSuccess,
 	}
 	UserInfo = Record;
 	OnUserInfoUpdateSuccess(Record);
-	FetchDynamicAttributesToken();
+	FetchDynamicAttributesToken(Kind);
 }
 
-void UVornicLoginManager::FetchDynamicAttributesToken()
+void UVornicLoginManager::FetchDynamicAttributesToken(const FString& Kind)
 {
 	const uint32 Generation = SessionGeneration;
 	const TWeakObjectPtr<UVornicLoginManager> Weak(this);
 	TSharedPtr<FGetAttributesTokenCommand> Command = MakeShared<FGetAttributesTokenCommand>();
-	Command->OnSuccess.BindLambda([Weak, Generation](const FString& Token, const FString& ServerUrl) {
+	Command->OnSuccess.BindLambda([Weak, Generation, Kind](const FString& Token, const FString& ServerUrl) {
 		if (UVornicLoginManager* Self = Weak.Get(); Self && Self->SessionGeneration == Generation)
 		{
 			Self->DynamicAttributesToken = Token;
 			Self->DynamicAttributesServerURL = ServerUrl;
-			Self->CompleteSignIn();
+			Self->CompleteSignIn(Kind);
 		}
 	});
-	Command->OnFailure.BindLambda([Weak, Generation](const FString&) {
+	Command->OnFailure.BindLambda([Weak, Generation, Kind](const FString&) {
 		if (UVornicLoginManager* Self = Weak.Get(); Self && Self->SessionGeneration == Generation)
 		{
 			Self->DynamicAttributesToken.Empty();
 			Self->DynamicAttributesServerURL.Empty();
-			Self->CompleteSignIn();
+			Self->CompleteSignIn(Kind);
 		}
 	});
 	FVornicRestManager::Get().GetDynamicAttributesToken(Command);
 }
 
-void UVornicLoginManager::CompleteSignIn()
+void UVornicLoginManager::CompleteSignIn(const FString& Kind)
 {
-	if (LoginType.Equals(VornicLoginManagerSignIn::TypeKey, ESearchCase::IgnoreCase) ||
-		LoginType.Equals(VornicLoginManagerSignIn::TypeGuest, ESearchCase::IgnoreCase))
+	if (Kind.Equals(VornicLoginManagerSignIn::TypeKey, ESearchCase::IgnoreCase) ||
+		Kind.Equals(VornicLoginManagerSignIn::TypeGuest, ESearchCase::IgnoreCase))
 	{
 		BroadcastLogin(true);
 		return;

@@ -644,7 +644,7 @@ void AVornicResourcesUtils::UploadResourceToURL_Internal(UVornicLuaHttpRequest* 
 	const FString Boundary = MakeBoundary();
 	TArray<uint8> Head, Tail;
 	MakeMultipartParts(Boundary, FileName, Head, Tail);
-	Request->AddHeader(TEXT("Content-Type"), TEXT("multipart/form-data; boundary=") + Boundary);
+	Request->SetOwnHeader(TEXT("Content-Type"), TEXT("multipart/form-data; boundary=") + Boundary);
 	Request->SetVerb(TEXT("POST"));
 	Request->ProcessRequestWithFile(MoveTemp(File), MoveTemp(Head), MoveTemp(Tail), InContextID, Controller);
 }
@@ -718,7 +718,9 @@ void AVornicResourcesUtils::SendUserUpload(UVornicLuaHttpRequest* Request, const
 	// The upload's answer comes back through the controller's relay.
 	UVornicLuaExecutionManager::ExpectResultFrom(Controller, InContextID);
 	TWeakObjectPtr<AVornicController> WeakController(Controller);
-	TUniquePtr<IFileHandle> File = OpenUploadFile(FileName);
+	// The cap of a script's request bounds the record a server gives whole too, before the form's
+	// own type is set (which counts against nothing).
+	TUniquePtr<IFileHandle> File = Request->SayIfTooManyHeaders() ? nullptr : OpenUploadFile(FileName);
 	if (!File)
 	{
 		Request->RequestData.bSuccessful = false;
@@ -730,7 +732,7 @@ void AVornicResourcesUtils::SendUserUpload(UVornicLuaHttpRequest* Request, const
 	const FString Boundary = MakeBoundary();
 	TArray<uint8> Head, Tail;
 	MakeMultipartParts(Boundary, FileName, Head, Tail);
-	Request->AddHeader(TEXT("Content-Type"), TEXT("multipart/form-data; boundary=") + Boundary);
+	Request->SetOwnHeader(TEXT("Content-Type"), TEXT("multipart/form-data; boundary=") + Boundary);
 	Request->SetVerb(TEXT("POST"));
 
 	FHttpRequestRef Http = FHttpModule::Get().CreateRequest();

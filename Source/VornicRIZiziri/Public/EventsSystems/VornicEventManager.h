@@ -69,7 +69,7 @@ public:
 	TOptional<bool> EvaluateCondition_Lua(const FString& Text);
 	// The live scene variables (by name, ignoring case) that a Lua condition reads; unset when the
 	// condition is refused whole (FVornicAntlrUtils::ReadCondition: too long, too deep, not one
-	// expression, or past what the scene's conditions may cost together, the engine ini's
+	// expression, or past what the conditions of one reading may cost together, the engine ini's
 	// [VornicSceneLogic] MaxSceneConditionSteps), which is reported on OnScriptError and OnLuaError.
 	TOptional<TSet<UEventsVariable*>> ExtractVariables(const FString& Text);
 	// Lua call errors and script socket connection errors.
@@ -106,6 +106,8 @@ public:
 	void SetUpEventResponseSystems();
 	// Instances every template group once per result node of its query, then sets the clones up.
 	void SetUpTemplateEventResponseSystems();
+	// The graph's passes over the nodes not yet booted up (OnPreSceneStart); each call ends one
+	// reading (a document read), whose conditions are read within an allowance of their own.
 	void SetUpDynamicSystems();
 	// At the start of the scene, on an authority: the room clock takes the variables and the graph
 	// nodes get their boot-up pass.
@@ -226,8 +228,8 @@ public:
 private:
 	// The size of LuaObjects at which its dead entries are dropped next.
 	int32 LuaObjectsPruneAt = 0;
-	// What reading the scene's Lua conditions for their names has cost so far (in the reader's
-	// steps), and how many were refused.
+	// What reading the Lua conditions of the current reading for their names has cost so far (in
+	// the reader's steps), and how many were refused; SetUpDynamicSystems starts each reading at 0.
 	int64 ConditionStepsSpent = 0;
 	int32 ConditionsRefused = 0;
 	bool CompileExpression(const FString& Text, Vornic::CVornicExpression& Expression);

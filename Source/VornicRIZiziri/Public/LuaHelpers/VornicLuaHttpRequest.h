@@ -91,6 +91,13 @@ public:
 	void AddHeader(const FString& FieldName, const FString& StringValue);
 	// The cap of a request's header names ([VornicScripts] MaxRequestHeaders).
 	static int32 GetMaxHeaders();
+	// Sets a header this machine gives the request itself (an upload's form type): in the place of
+	// one the record names so (ignoring letter case), else added, at the cap too, and never counted
+	// against it.
+	void SetOwnHeader(const FString& FieldName, const FString& StringValue);
+	// True when the record names more headers than the cap (set past it by the scene, or given whole
+	// by a room's server): said in one log line a burst and to the scene; the caller fails it.
+	bool SayIfTooManyHeaders();
 	// The body shares the given object, so changes made before the request starts are sent.
 	UFUNCTION()
 	void SetRequestBody(UVornicLuaJsonObject* InJsonBody);
@@ -211,9 +218,13 @@ private:
 	// (this request refers to it until the next outcome).
 	// The place of each header name in HeadersMap, for as many as it had when indexed; and whether a
 	// name past the cap was left out.
+	// OwnHeaders of them were set by SetOwnHeader since.
 	TMap<FString, int32> HeaderIndex;
 	int32 IndexedHeaders = 0;
+	int32 OwnHeaders = 0;
 	bool bHeadersPastCap = false;
+	// Indexes HeadersMap again when it was given anew (none of its names then counts as this machine's).
+	void IndexHeaders();
 	TSharedPtr<FJsonObject> PreparedJson;
 	TSharedPtr<FVornicAnswerHold> PreparedJsonHold;
 	TSharedPtr<FVornicAnswerHold> KeptHold;

@@ -183,10 +183,12 @@ private:
 	// Tells OnVornicLogin; a completed sign-in loads the account's AI key.
 	void BroadcastLogin(bool bSuccess);
 	void SetXmppUnavailable(bool bUnavailable);
-	// The sign-in's last steps after the record: the dynamic-attributes token, then the
-	// organisation step (skipped for key and guest sign-ins).
-	void FetchDynamicAttributesToken();
-	void CompleteSignIn();
+	// The sign-in's last steps after the record, for a sign-in of kind Kind: the dynamic-attributes
+	// token, then the organisation step (skipped for key and guest sign-ins).
+	void FetchDynamicAttributesToken(const FString& Kind);
+	void CompleteSignIn(const FString& Kind);
+	// Notes Kind for the identity's next sign-in, which the caller starts next.
+	void NoteSignIn(const FString& Kind);
 	void OnGetOrgsSuccess(const TArray<TSharedPtr<FOrgData>>& Organizations);
 	void OnGetOrgsFailed(const FString& Error);
 	void OnSetActiveOrgSuccess(const FString& OrganizationGuid);
@@ -225,6 +227,9 @@ private:
 	uint32 AIKeyGeneration = 0;
 	// A session set without the identity (SetSignedInUser) or reported by it (OnLoginComplete).
 	bool bSessionOpen = false;
+	// The kind of each sign-in started here and not yet completed, by the identity's number for it:
+	// sign-ins overlap, and each completes as its own kind whatever was started since.
+	TMap<uint32, FString> SignInKinds;
 
 	TWeakPtr<IOnlineIdentity, ESPMode::ThreadSafe> BoundIdentity;
 	FDelegateHandle LoginCompleteHandle;

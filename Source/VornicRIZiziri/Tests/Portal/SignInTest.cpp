@@ -192,6 +192,23 @@ namespace
 		}
 		void Settle(double Seconds = 0.3) { Pump([] { return false; }, Seconds); }
 
+		// Every key beginning "K-bob" signs in to Bob's account, whose record its token reads.
+		void AnswerBobsKeys()
+		{
+			Web.SetAnswerWhenBodyHas("POST", "/user/key/login", "K-bob", 200,
+				R"({"status":true,"user_guid":"u-m","access_token":"tok-bob","jabber_user":"mallory@localhost","jabber_password":"mallory-pw"})");
+			Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", "tok-bob", 200,
+				R"({"status":true,"data":{"guid":"u-m","name":"Bob","email":"bob@example.com"}})");
+		}
+
+		// The portal's own start, without a launch's key.
+		void StartThePortal()
+		{
+			FCommandLine::Set(TEXT(""));
+			World->GetGameInstance()->StartGameInstance();
+			Settle();
+		}
+
 		bool SignInWithPassword()
 		{
 			Login->Login(TEXT("ann@example.com"), TEXT("clear-pass-1"), true);
@@ -435,9 +452,7 @@ TEST_F(SignIn, ALinksKeySignsInOnlyAfterAYesToTheAccountItNames)
 		{TEXT("-key_login=K-own-4 -protocol=\"vornic://open?key_login=K-link-4\""), EAnswer::NotAsked},
 	};
 	// The portal's own start; each case then stands for a launch of its own.
-	FCommandLine::Set(TEXT(""));
-	World->GetGameInstance()->StartGameInstance();
-	Settle();
+	StartThePortal();
 	ASSERT_TRUE(World->GetGameInstance()->GetLaunchData().IsValid());
 	for (const FCase& Case : Cases)
 	{
@@ -579,10 +594,7 @@ TEST(LinkKeyQuestion, TheAccountsAddressComesFirstAndWholeWhateverItsNameHolds)
 // yes signs the user out (once, told) and then in to the key's account.
 TEST_F(SignIn, AKeySignInChangesNothingOfTheSignedInUserBeforeItsYesAndNothingAfterItsNo)
 {
-	Web.SetAnswerWhenBodyHas("POST", "/user/key/login", "K-bob", 200,
-		R"({"status":true,"user_guid":"u-m","access_token":"tok-bob","jabber_user":"mallory@localhost","jabber_password":"mallory-pw"})");
-	Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", "tok-bob", 200,
-		R"({"status":true,"data":{"guid":"u-m","name":"Bob","email":"bob@example.com"}})");
+	AnswerBobsKeys();
 	const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = IOnlineSubsystem::Get()->GetIdentityInterface();
 	FOnlineIdentityVornic* Vornic = StaticCastSharedPtr<FOnlineIdentityVornic>(Identity).Get();
 	ASSERT_NE(Vornic, nullptr);
@@ -685,13 +697,8 @@ TEST_F(SignIn, AKeySignInChangesNothingOfTheSignedInUserBeforeItsYesAndNothingAf
 // and the key's account signed in.
 TEST_F(SignIn, AKeysYesLeavesTheSignedInUsersLobbyWithTheirTokenBeforeSigningThemOut)
 {
-	Web.SetAnswerWhenBodyHas("POST", "/user/key/login", "K-bob", 200,
-		R"({"status":true,"user_guid":"u-m","access_token":"tok-bob","jabber_user":"mallory@localhost","jabber_password":"mallory-pw"})");
-	Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", "tok-bob", 200,
-		R"({"status":true,"data":{"guid":"u-m","name":"Bob","email":"bob@example.com"}})");
-	FCommandLine::Set(TEXT(""));
-	World->GetGameInstance()->StartGameInstance();
-	Settle();
+	AnswerBobsKeys();
+	StartThePortal();
 	ASSERT_TRUE(World->GetGameInstance()->GetLaunchData().IsValid());
 	ASSERT_TRUE(SignInWithPassword());
 	UVornicCollabManager* Collab = World->GetGameInstance()->GetSubsystem<UVornicCollabManager>();
@@ -790,9 +797,7 @@ TEST_F(SignIn, OnlyASessionsOwnTokenProblemEndsItNeverTheKeyThatWouldReplaceIt)
 	Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", "tok-old", 200, R"({"status":false,"token_expired":true})");
 	Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", "tok-bob", 200,
 		R"({"status":true,"data":{"guid":"u-m","name":"Bob","email":"bob@example.com"}})");
-	FCommandLine::Set(TEXT(""));
-	World->GetGameInstance()->StartGameInstance();
-	Settle();
+	StartThePortal();
 	ASSERT_TRUE(SignInWithPassword());
 	const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = IOnlineSubsystem::Get()->GetIdentityInterface();
 	const auto KeyFromLink = [&](const TCHAR* Key) {
@@ -840,6 +845,64 @@ TEST_F(SignIn, OnlyASessionsOwnTokenProblemEndsItNeverTheKeyThatWouldReplaceIt)
 	const int32 Out = Logouts;
 	Login->Logout(false);
 	ASSERT_TRUE(Pump([&] { return Logouts > Out; }));
+}
+
+// Two sign-ins under way at once, nobody signed in yet: a link's key waits for its answer while the
+// user signs in with a password. Each completion is read as the sign-in it belongs to: a no to the
+// key shows nothing on the sign-in form (the password's sign-in is still to come), a yes signs in
+// as a key does, without organisations; the password's sign-in then completes as a password's, with
+// its organisations, and the session is of its kind.
+TEST_F(SignIn, EachOfTwoOverlappingSignInsCompletesAsItsOwnKind)
+{
+	AnswerBobsKeys();
+	StartThePortal();
+	ASSERT_TRUE(World->GetGameInstance()->GetLaunchData().IsValid());
+	for (const bool bYes : {false, true})
+	{
+		SCOPED_TRACE(bYes ? "yes" : "no");
+		Logins.Reset();
+		const int32 LogoutsBefore = Logouts;
+		Portal->LastSignInError.Empty();
+		Web.ClearRequests();
+		*World->GetGameInstance()->GetLaunchData() = FLaunchData(bYes ? TEXT("-protocol=\"vornic://open?key_login=K-bob-2\"")
+																	  : TEXT("-protocol=\"vornic://open?key_login=K-bob-1\""));
+		ASSERT_TRUE(Login->HandleKeyLogin());
+		ASSERT_TRUE(Pump([this] { return UI->NumMessageBoxes() == 1; }));
+		Login->Login(TEXT("ann@example.com"), TEXT("clear-pass-1"), false);
+		EXPECT_EQ(Login->GetLoginType(), TEXT("Normal"));
+		UVornicNewPortalDesktopConfirmModal* Question = UI->GetMessageModal(UI->GetMessageBoxGuids()[0]);
+		(bYes ? Question->GetConfirmButton() : Question->GetCancelButton())->OnClicked.Broadcast();
+
+		if (!bYes)
+		{
+			// The key's no: a failed key sign-in, which shows nothing, and the password's is still to come.
+			ASSERT_TRUE(Pump([this] { return Logins.Num() == 1; }, 45.0));
+			EXPECT_EQ(Logins[0], false);
+			EXPECT_TRUE(Portal->LastSignInError.IsEmpty()) << "the key's no is not the password's: " << TCHAR_TO_UTF8(*Portal->LastSignInError);
+			EXPECT_EQ(Login->GetLoginType(), TEXT("Normal"));
+		}
+
+		// The password's sign-in completes as a password's: with its organisations, asked with its token.
+		ASSERT_TRUE(Pump([this] { return !Logins.IsEmpty() && Logins.Last() && Login->HasSessionRecord() && Login->GetUserGuid() == TEXT("u-1"); }, 45.0));
+		Settle();
+		EXPECT_EQ(Login->GetLoginType(), TEXT("Normal"));
+		EXPECT_TRUE(Portal->LastSignInError.IsEmpty());
+		EXPECT_EQ(Logouts > LogoutsBefore, bYes) << "the key's account was signed in, then out for the password's";
+		int32 Asked = 0;
+		for (const VornicTest::FWebServiceRequest& Request : Web.Requests())
+		{
+			if (Request.Target == "/lms/user/organizations/display")
+			{
+				++Asked;
+				EXPECT_EQ(Request.Header("Authorization"), "Bearer tok-secret-1") << "a key's sign-in asks for no organisations";
+			}
+		}
+		EXPECT_EQ(Asked, 1);
+
+		const int32 Out = Logouts;
+		Login->Logout(false);
+		ASSERT_TRUE(Pump([&] { return Logouts > Out; }));
+	}
 }
 
 TEST_F(SignIn, ARefusedSignInIsShownOnTheSignInModalAndLeavesNoType)

@@ -529,6 +529,67 @@ TEST_F(ResourceTransfers, AUsersUploadCarriesOnlyTheHeadersOfItsAllowList)
 	EXPECT_EQ(Log.CountMatching(TEXT("someone-elses")), 0);
 }
 
+// A user's upload as a room's server orders it (the server's record of headers given whole): the
+// cap of header names bounds it as it bounds a script's own request, so a record past it is refused,
+// answered as not made, before anything is sent; up to it, the form's own type goes, once, in place
+// of any the record names in any letter case, and is never the one left out at the cap.
+TEST_F(ResourceTransfers, AServersUploadOrderKeepsTheFormsTypeAndIsRefusedPastTheHeaderCap)
+{
+	ASSERT_TRUE(Folder.Write("scene/clip.wav", "RIFF-bytes"));
+	const VornicTests::FScopedSetting Cap(TEXT("VornicScripts"), TEXT("MaxRequestHeaders"), TEXT("8"));
+	struct FCase
+	{
+		const char* What;
+		int32 Others;
+		TArray<FVornicHTTPHeader> Types;
+		bool bSent;
+	};
+	const FCase Cases[] = {
+		{"at the cap, no type of its own", 8, {}, true},
+		{"at the cap, two types of the record's", 6, {{TEXT("content-type"), TEXT("text/plain")}, {TEXT("CONTENT-TYPE"), TEXT("multipart/form-data; boundary=theirs")}}, true},
+		{"past the cap", 9, {}, false},
+	};
+	AVornicController* Player = World->LocalController;
+	int64 Context = 70;
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		UVornicLuaHttpRequest* Script = NewObject<UVornicLuaHttpRequest>(Player);
+		Script->SetEndpoint(ToF(Server.Url("/echo")));
+		for (int32 Index = 0; Index < Case.Others; ++Index)
+		{
+			Script->RequestData.HeadersMap.Add({FString::Printf(TEXT("X-Api-Key-%d"), Index), TEXT("v")});
+		}
+		Script->RequestData.HeadersMap.Append(Case.Types);
+		const size_t Before = Server.Requests().size();
+		FScopedLogCapture Log;
+		++Context;
+		Player->UploadMediaFromUser(Script, TEXT("clip.wav"), Context);
+		const int64 Asked = Context;
+		ASSERT_TRUE(WaitFor([&] { return Finished(Asked) != nullptr; }));
+		EXPECT_EQ(Finished(Asked)->bSuccess, Case.bSent);
+		ASSERT_EQ(Server.Requests().size(), Before + (Case.bSent ? 1 : 0));
+		if (!Case.bSent)
+		{
+			EXPECT_EQ(Log.CountMatching(TEXT("MaxRequestHeaders")), 1) << TCHAR_TO_UTF8(*Log.GetText());
+			continue;
+		}
+		const VornicTest::FRecordedHttpRequest Sent = Server.Requests().back();
+		std::vector<std::string> Types;
+		for (const auto& [Name, Value] : Sent.Headers)
+		{
+			if (FString(UTF8_TO_TCHAR(Name.c_str())).Equals(TEXT("Content-Type"), ESearchCase::IgnoreCase))
+			{
+				Types.push_back(Value);
+			}
+		}
+		ASSERT_EQ(Types.size(), 1u);
+		EXPECT_EQ(Types[0].rfind("multipart/form-data; boundary=", 0), 0u) << Types[0];
+		EXPECT_EQ(Types[0].find("theirs"), std::string::npos);
+		EXPECT_NE(Sent.Body.find("RIFF-bytes\r\n--"), std::string::npos);
+	}
+}
+
 // A user's upload whose script request nothing else refers to (the script let go of it, and the
 // collector ran while it was in flight) still answers through its controller.
 TEST_F(ResourceTransfers, AnUploadLetGoOfByItsScriptStillAnswersThroughItsController)

@@ -170,6 +170,39 @@ TEST(BooleanExpressionState, AConditionIsWatchedOnItsLateGuardOrRefusedWhole)
 	}
 }
 
+// Each reading's conditions are read within what one reading may spend on them, and once: a later
+// reading in the same scene (a package added, after others were added and removed) passes over
+// the states read before it again without reading or paying for their conditions again, and has
+// the whole allowance for its own.
+TEST(BooleanExpressionState, EachReadingPaysForItsOwnConditionsOnce)
+{
+	// About 107 steps each, almost all of them its 409 characters lexed: the two states of one
+	// reading fit, a third condition would not.
+	const FString Padded = TEXT("count > 2") + FString::ChrN(400, TCHAR(' '));
+	const TCHAR* Condition = *Padded;
+	const VornicTests::FScopedSetting Total(TEXT("VornicSceneLogic"), TEXT("MaxSceneConditionSteps"), TEXT("250"));
+	const VornicTests::FLogLines Log;
+	FConditionGraph Graph(Condition);
+	TArray<UVornicDynamicState*> States{Graph.State, Graph.Current};
+	for (int32 Reading = 1; Reading < 3; ++Reading)
+	{
+		UVornicDynamicState* Legacy = Graph.G.Node<UVornicDynamicStateBooleanExpressionLegacy>(EDynamicNodeKind::State, {{EType::eString, Text(Condition)}},
+			{{EType::eExecution}, {EType::eExecution}, {EType::eBoolean}});
+		UVornicDynamicState* Current = Graph.G.Node<UVornicDynamicStateBooleanExpression>(EDynamicNodeKind::State, {{EType::eString, Text(Condition)}}, {{EType::eBoolean}});
+		Legacy->FinalizeLoad();
+		Current->FinalizeLoad();
+		Graph.G.Events->SetUpDynamicSystems();
+		States.Append({Legacy, Current});
+	}
+	Graph.Set(TEXT("3"));
+	Graph.G.World.Tick();
+	for (int32 Index = 0; Index < States.Num(); ++Index)
+	{
+		EXPECT_EQ(Graph.Output(States[Index]), "true") << "state " << Index << " of reading " << Index / 2;
+	}
+	EXPECT_FALSE(Log.Contains(TEXT("is refused")));
+}
+
 TEST(BooleanExpressionState, RePrimeNotifiesOnlyAChangeAndQuietly)
 {
 	FConditionGraph Graph(TEXT("count > 2"));

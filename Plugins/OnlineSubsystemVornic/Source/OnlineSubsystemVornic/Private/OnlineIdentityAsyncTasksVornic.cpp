@@ -115,7 +115,7 @@ void FOnlineAsyncTaskVornicLoginBase::TriggerDelegates()
 		Identity->Reset();
 	}
 	UE_LOG(LogOnlineIdentityVornic, Warning, TEXT("%s failed: %s"), ClassName, *FRedaction::Text(ErrorMessage));
-	Identity->TriggerOnLoginCompleteDelegates(0, false, FUniqueNetIdVornic(), ErrorMessage);
+	Identity->ReportSignIn(SignIn.IsValid() ? SignIn->Serial : 0, false, FUniqueNetIdVornic(), ErrorMessage);
 }
 
 bool FOnlineAsyncTaskVornicSharingNormalLogin::SendRequest()
@@ -313,13 +313,14 @@ void FOnlineAsyncTaskVornicGetUserData::TriggerDelegates()
 		return;
 	}
 	UE_LOG(LogOnlineIdentityVornic, Warning, TEXT("Reading the signed-in user's record failed: %s"), *FRedaction::Text(ErrorMessage));
-	Identity->TriggerOnLoginCompleteDelegates(0, false, FUniqueNetIdVornic(), ErrorMessage);
+	Identity->ReportSignIn(SignIn->Serial, false, FUniqueNetIdVornic(), ErrorMessage);
 }
 
 // ---- chat login ----
 
-FOnlineAsyncTaskVornicXMPPLogin::FOnlineAsyncTaskVornicXMPPLogin(FOnlineSubsystemVornic* InSubsystem, bool bInIsReconnect, TSharedPtr<FVornicSignIn> InForSignIn)
-	: FOnlineAsyncTaskVornic(InSubsystem), bIsReconnect(bInIsReconnect), ForSignIn(MoveTemp(InForSignIn))
+FOnlineAsyncTaskVornicXMPPLogin::FOnlineAsyncTaskVornicXMPPLogin(FOnlineSubsystemVornic* InSubsystem, bool bInIsReconnect, TSharedPtr<FVornicSignIn> InForSignIn,
+	uint32 InSignInSerial)
+	: FOnlineAsyncTaskVornic(InSubsystem), bIsReconnect(bInIsReconnect), ForSignIn(MoveTemp(InForSignIn)), SignInSerial(InSignInSerial)
 {
 	TimeoutSeconds = OnlineIdentityAsyncTasksVornicLimits::ChatLoginSeconds.Get();
 }
@@ -420,7 +421,7 @@ void FOnlineAsyncTaskVornicXMPPLogin::TriggerDelegates()
 		return;
 	}
 	// The user is signed in once the record is loaded; the text tells whether the chat is too.
-	Identity->TriggerOnLoginCompleteDelegates(0, true, *Identity->UserId, bWasSuccessful ? FString() : FString(TEXT("XMPPError")));
+	Identity->ReportSignIn(SignInSerial, true, *Identity->UserId, bWasSuccessful ? FString() : FString(TEXT("XMPPError")));
 }
 
 // ---- logout ----

@@ -202,10 +202,19 @@ void FOnlineIdentityVornic::Reset()
 
 bool FOnlineIdentityVornic::Login(int32 LocalUserNum, const FOnlineAccountCredentials& AccountCredentials)
 {
-	return StartLogin(LocalUserNum, AccountCredentials, nullptr);
+	return StartLogin(LocalUserNum, AccountCredentials, nullptr, ++LastSignIn);
 }
 
-bool FOnlineIdentityVornic::StartLogin(int32 LocalUserNum, const FOnlineAccountCredentials& AccountCredentials, FConfirmKeyAccount Confirm)
+void FOnlineIdentityVornic::ReportSignIn(uint32 Serial, bool bSuccess, const FUniqueNetId& InUserId, const FString& Error)
+{
+	// A listener may start a sign-in that reports at once: the outer report's number comes back after.
+	const uint32 Outer = ReportedSignIn;
+	ReportedSignIn = Serial;
+	TriggerOnLoginCompleteDelegates(0, bSuccess, InUserId, Error);
+	ReportedSignIn = Outer;
+}
+
+bool FOnlineIdentityVornic::StartLogin(int32 LocalUserNum, const FOnlineAccountCredentials& AccountCredentials, FConfirmKeyAccount Confirm, uint32 Serial)
 {
 	const bool bAsks = Confirm.IsSet() && AccountCredentials.Type.Equals(TEXT("Vornic-Key"), ESearchCase::CaseSensitive);
 	if (!bAsks)
@@ -214,12 +223,12 @@ bool FOnlineIdentityVornic::StartLogin(int32 LocalUserNum, const FOnlineAccountC
 	}
 	if (AccountCredentials.Id.IsEmpty())
 	{
-		TriggerOnLoginCompleteDelegates(0, false, FUniqueNetIdVornic(), FString(TEXT("Invalid Account Credentials")));
+		ReportSignIn(Serial, false, FUniqueNetIdVornic(), FString(TEXT("Invalid Account Credentials")));
 		return false;
 	}
 	if (bAsks)
 	{
-		StartAskedKeyLogin(AccountCredentials.Id, MoveTemp(Confirm));
+		StartAskedKeyLogin(AccountCredentials.Id, MoveTemp(Confirm), Serial);
 		return true;
 	}
 	ReconnectDelay = FirstReconnectDelay;
@@ -230,14 +239,14 @@ bool FOnlineIdentityVornic::StartLogin(int32 LocalUserNum, const FOnlineAccountC
 	{
 		// The signed-in user signs out first; the login runs once that is done.
 		Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicLogout(Subsystem));
-		Subsystem->QueueAsyncTask(MakeGenericCallableTask([this, LocalUserNum, AccountCredentials]()
+		Subsystem->QueueAsyncTask(MakeGenericCallableTask([this, LocalUserNum, AccountCredentials, Serial]()
 		{
 			if (UserId.IsValid())
 			{
-				TriggerOnLoginCompleteDelegates(LocalUserNum, false, FUniqueNetIdVornic(), FString(TEXT("Already logged in")));
+				ReportSignIn(Serial, false, FUniqueNetIdVornic(), FString(TEXT("Already logged in")));
 				return;
 			}
-			StartLogin(LocalUserNum, AccountCredentials, nullptr);
+			StartLogin(LocalUserNum, AccountCredentials, nullptr, Serial);
 		}));
 		return true;
 	}
@@ -291,6 +300,7 @@ bool FOnlineIdentityVornic::StartLogin(int32 LocalUserNum, const FOnlineAccountC
 	// This sign-in's own record, which its tasks read (the fields above may change with the next
 	// sign-in before these tasks run).
 	const TSharedRef<FVornicSignIn> SignIn = MakeShared<FVornicSignIn>();
+	SignIn->Serial = Serial;
 	SignIn->bIsKeyLogin = bIsKeyLogin;
 	SignIn->bIsPairedDevice = bIsPairedDevice;
 	SignIn->bKeepMeSignedIn = bKeepMeSignedIn;
@@ -298,7 +308,7 @@ bool FOnlineIdentityVornic::StartLogin(int32 LocalUserNum, const FOnlineAccountC
 	LoginTask->SignIn = SignIn;
 	Subsystem->QueueAsyncTask(LoginTask);
 	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicGetUserData(Subsystem, SignIn));
-	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicXMPPLogin(Subsystem, false));
+	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicXMPPLogin(Subsystem, false, nullptr, Serial));
 	QueueSignInEnd();
 	return true;
 }
@@ -309,13 +319,14 @@ void FOnlineIdentityVornic::QueueSignInEnd()
 	Subsystem->QueueAsyncTask(MakeGenericCallableTask([this]() { --SignInsUnderWay; }));
 }
 
-void FOnlineIdentityVornic::StartAskedKeyLogin(const FString& Key, FConfirmKeyAccount Confirm)
+void FOnlineIdentityVornic::StartAskedKeyLogin(const FString& Key, FConfirmKeyAccount Confirm, uint32 Serial)
 {
 	// Nothing of the identity changes before the yes, whoever is signed in: the key's login answer
 	// and the account's record are this sign-in's own until then. After a yes the user signed in
 	// then signs out, and the sign-in becomes the identity's; after a no, or a failure, it is as if
 	// it never started (its failure is reported).
 	const TSharedRef<FVornicSignIn> SignIn = MakeShared<FVornicSignIn>();
+	SignIn->Serial = Serial;
 	SignIn->bIsKeyLogin = true;
 	SignIn->Confirm = MoveTemp(Confirm);
 	SignIn->bUnconfirmed = true;
@@ -334,13 +345,13 @@ void FOnlineIdentityVornic::StartAskedKeyLogin(const FString& Key, FConfirmKeyAc
 			FOnlineAsyncTaskVornicGetUserData::KeepSignIn(*this, *SignIn);
 		}
 	}));
-	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicXMPPLogin(Subsystem, false, SignIn));
+	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicXMPPLogin(Subsystem, false, SignIn, Serial));
 	QueueSignInEnd();
 }
 
 bool FOnlineIdentityVornic::KeyLoginOnceConfirmed(int32 LocalUserNum, const FString& Key, FConfirmKeyAccount Confirm)
 {
-	return StartLogin(LocalUserNum, FOnlineAccountCredentials(TEXT("Vornic-Key"), Key, Key), MoveTemp(Confirm));
+	return StartLogin(LocalUserNum, FOnlineAccountCredentials(TEXT("Vornic-Key"), Key, Key), MoveTemp(Confirm), ++LastSignIn);
 }
 
 bool FOnlineIdentityVornic::Logout(int32 /*LocalUserNum*/)
@@ -352,6 +363,8 @@ bool FOnlineIdentityVornic::Logout(int32 /*LocalUserNum*/)
 
 bool FOnlineIdentityVornic::AutoLogin(int32 /*LocalUserNum*/)
 {
+	// One sign-in, whichever way it ends: its number is taken before its first report.
+	const uint32 Serial = ++LastSignIn;
 	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
 	FString Guid;
 	if (Database == nullptr || !Database->GetActiveUser(Guid, false))
@@ -361,13 +374,13 @@ bool FOnlineIdentityVornic::AutoLogin(int32 /*LocalUserNum*/)
 	TSharedPtr<FUserInfo> Row = MakeShared<FUserInfo>();
 	if (!Database->GetUserInfo(Guid, Row))
 	{
-		TriggerOnLoginCompleteDelegates(0, false, FUniqueNetIdVornic(), FString(TEXT("Unable to read User Info, Log In Again!")));
+		ReportSignIn(Serial, false, FUniqueNetIdVornic(), FString(TEXT("Unable to read User Info, Log In Again!")));
 		Logout(0);
 		return false;
 	}
 	if (!Row->DeviceId.Equals(FVornicHardwareManager::GetDeviceUniqueId(), ESearchCase::IgnoreCase))
 	{
-		TriggerOnLoginCompleteDelegates(0, false, FUniqueNetIdVornic(), FString(TEXT("Device Identity Changed, Log In Again!")));
+		ReportSignIn(Serial, false, FUniqueNetIdVornic(), FString(TEXT("Device Identity Changed, Log In Again!")));
 		Logout(0);
 		return false;
 	}
@@ -387,7 +400,7 @@ bool FOnlineIdentityVornic::AutoLogin(int32 /*LocalUserNum*/)
 	}
 	if (!bPaired)
 	{
-		Login(0, FOnlineAccountCredentials(TEXT("Vornic-KeepMe"), Row->Email, Password));
+		StartLogin(0, FOnlineAccountCredentials(TEXT("Vornic-KeepMe"), Row->Email, Password), nullptr, Serial);
 	}
 	return true;
 }

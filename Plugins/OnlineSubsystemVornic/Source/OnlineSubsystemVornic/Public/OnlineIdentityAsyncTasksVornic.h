@@ -142,7 +142,9 @@ public:
 	static constexpr double LoginTimeoutSeconds = 30.0;
 
 	// With ForSignIn (a sign-in that asks before it is kept), nothing is done unless it got its yes.
-	FOnlineAsyncTaskVornicXMPPLogin(FOnlineSubsystemVornic* InSubsystem, bool bInIsReconnect, TSharedPtr<FVornicSignIn> InForSignIn = nullptr);
+	// The sign-in's completion is told under SignInSerial (FOnlineIdentityVornic::ReportSignIn).
+	FOnlineAsyncTaskVornicXMPPLogin(FOnlineSubsystemVornic* InSubsystem, bool bInIsReconnect, TSharedPtr<FVornicSignIn> InForSignIn = nullptr,
+		uint32 InSignInSerial = 0);
 	~FOnlineAsyncTaskVornicXMPPLogin() override;
 	FString ToString() const override;
 	void Initialize() override;
@@ -156,6 +158,7 @@ public:
 private:
 	void Unsubscribe();
 	const TSharedPtr<FVornicSignIn> ForSignIn;
+	const uint32 SignInSerial;
 	bool bSkipped = false;
 	std::mutex HandleMutex;
 };

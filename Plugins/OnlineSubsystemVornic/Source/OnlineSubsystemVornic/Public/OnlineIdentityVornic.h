@@ -90,6 +90,15 @@ public:
 	// before the yes, is a failed sign-in that leaves the identity exactly as it was.
 	bool KeyLoginOnceConfirmed(int32 LocalUserNum, const FString& Key, FConfirmKeyAccount Confirm);
 
+	// Each Login, AutoLogin and KeyLoginOnceConfirmed call is one sign-in, numbered in the order of
+	// the calls from 1: the number the next call takes, and, while the login-complete event is told,
+	// the number of the sign-in it tells of (0 outside it). Sign-ins may overlap and complete in
+	// another order than they started, so that a listener knows each completion by its number.
+	uint32 GetNextSignIn() const { return LastSignIn + 1; }
+	uint32 GetReportedSignIn() const { return ReportedSignIn; }
+	// Tells the login-complete event of sign-in Serial.
+	void ReportSignIn(uint32 Serial, bool bSuccess, const FUniqueNetId& InUserId, const FString& Error);
+
 	// Back to signed out: every field below to its start value and the service's bearer token
 	// cleared; the listeners of the two events stay.
 	void Reset();
@@ -130,10 +139,13 @@ public:
 private:
 	// Login, with the confirmation a key sign-in asks first (none: it asks nothing); a sign-in that
 	// waits for the signed-in user's logout keeps its own.
-	bool StartLogin(int32 LocalUserNum, const FOnlineAccountCredentials& AccountCredentials, FConfirmKeyAccount Confirm);
+	bool StartLogin(int32 LocalUserNum, const FOnlineAccountCredentials& AccountCredentials, FConfirmKeyAccount Confirm, uint32 Serial);
 	// KeyLoginOnceConfirmed's steps: the login and the record as the sign-in's own, the question,
 	// then after a yes the signed-in user's logout, the sign-in kept, and the chat.
-	void StartAskedKeyLogin(const FString& Key, FConfirmKeyAccount Confirm);
+	void StartAskedKeyLogin(const FString& Key, FConfirmKeyAccount Confirm, uint32 Serial);
+	// The number of the last sign-in started, and of the one the login-complete event tells of now.
+	uint32 LastSignIn = 0;
+	uint32 ReportedSignIn = 0;
 	// Queues a sign-in's last step, which counts it as no longer under way.
 	void QueueSignInEnd();
 	// Sign-ins whose steps are queued and not yet over: one started meanwhile, with nobody signed in
@@ -151,6 +163,8 @@ private:
 // while another's question is open changes nothing of what that question's yes signs in to.
 struct ONLINESUBSYSTEMVORNIC_API FVornicSignIn
 {
+	// Its number (FOnlineIdentityVornic::GetReportedSignIn), which its completion is told under.
+	uint32 Serial = 0;
 	bool bIsKeyLogin = false;
 	bool bIsPairedDevice = false;
 	bool bKeepMeSignedIn = false;

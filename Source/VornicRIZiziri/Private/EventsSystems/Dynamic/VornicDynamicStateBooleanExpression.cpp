@@ -20,6 +20,11 @@ void UVornicDynamicStateBooleanExpression::FinalizeLoad()
 
 void UVornicDynamicStateBooleanExpression::StaticPass()
 {
+	// Once: each later reading's set-up passes over the states read before it again.
+	if (bStaticPassDone || bStaticPassRunning)
+	{
+		return;
+	}
 	Super::StaticPass();
 	VornicBooleanWatch::StaticPass(*this);
 }

@@ -9,6 +9,11 @@ void UVornicDynamicStateBooleanExpressionLegacy::FinalizeLoad()
 
 void UVornicDynamicStateBooleanExpressionLegacy::StaticPass()
 {
+	// Once: each later reading's set-up passes over the states read before it again.
+	if (bStaticPassDone || bStaticPassRunning)
+	{
+		return;
+	}
 	Super::StaticPass();
 	VornicBooleanWatch::StaticPass(*this);
 }
