@@ -35,6 +35,16 @@ namespace
 	// one of them is made, and only their making yields to other programs.
 	constexpr bool MakesApart(int32 Way) { return Way == LongWay; }
 
+	// The reading threads of a way: the longer frames are read by several at once (and handed over
+	// in the order they were taken all the same), so that what waits behind them is read in a share
+	// of the time one thread would take; the other ways' frames by one thread each.
+	constexpr int32 MaxReaders = 4;
+	int32 ReadersOf(int32 Way)
+	{
+		static const int32 Long = FMath::Clamp(FPlatformMisc::NumberOfCoresIncludingHyperthreads() / 4, 2, MaxReaders);
+		return Way == LongWay ? Long : 1;
+	}
+
 	// A long model: made, and let go, by several threads together (the frames behind it in the room's
 	// order wait for both), up to eight and half this machine's; they run below other programs.
 	constexpr int64 LongModelBytes = 32ll * 1024 * 1024;
@@ -190,12 +200,13 @@ struct FVornicRelayIntake::FState
 		int64 Bytes = 0;
 	};
 
-	// One way: taken and not yet read, being read, read and not yet handed over; read by a thread
-	// of its own.
+	// One way: taken and not yet read, being read, read and not yet handed over (in the order they
+	// were taken); read by threads of its own (ReadersOf).
 	struct FWay
 	{
 		std::deque<FEntry> Taken;
-		FReading Reading;
+		// The frame each of its reading threads reads.
+		FReading Readings[MaxReaders];
 		std::deque<FEntry> Read;
 		int64 ReadBytes = 0;
 		// What the frames this way handed over (or shed once read) hold until the freeing thread has
@@ -207,48 +218,106 @@ struct FVornicRelayIntake::FState
 		uint64 MakingSeq = 0;
 		// This way's frames handed over or shed once read, for the freeing thread.
 		TArray<FLetGo> Released;
-		// Its reading thread, which makes its frames whole too unless the way has a making thread of
-		// its own (MakesApart), and what wakes each.
-		FEvent* Wake = FPlatformProcess::GetSynchEventFromPool(false);
-		TUniquePtr<FReader> Runnable;
-		FRunnableThread* Thread = nullptr;
+		// Its reading threads (the first of them makes its frames whole too unless the way has a
+		// making thread of its own, MakesApart), its making thread, and what wakes each.
+		FEvent* Wakes[MaxReaders] = {};
+		TUniquePtr<FReader> Runnables[MaxReaders];
+		FRunnableThread* Threads[MaxReaders] = {};
 		FEvent* MakeWake = FPlatformProcess::GetSynchEventFromPool(false);
 		TUniquePtr<FReader> MakeRunnable;
 		FRunnableThread* MakeThread = nullptr;
 
+		FWay()
+		{
+			for (FEvent*& Wake : Wakes)
+			{
+				Wake = FPlatformProcess::GetSynchEventFromPool(false);
+			}
+		}
+
 		~FWay()
 		{
-			FPlatformProcess::ReturnSynchEventToPool(Wake);
+			for (FEvent* Wake : Wakes)
+			{
+				FPlatformProcess::ReturnSynchEventToPool(Wake);
+			}
 			FPlatformProcess::ReturnSynchEventToPool(MakeWake);
+		}
+
+		// Wakes every reading thread of the way (but Except).
+		void WakeReaders(int32 Except = -1)
+		{
+			for (int32 Slot = 0; Slot < MaxReaders; ++Slot)
+			{
+				if (Slot != Except)
+				{
+					Wakes[Slot]->Trigger();
+				}
+			}
+		}
+
+		// The frames being read, and not shed.
+		template <typename FVisit>
+		void ForEachReading(FVisit&& Visit) const
+		{
+			for (int32 Slot = 0; Slot < MaxReaders; ++Slot)
+			{
+				if (Readings[Slot].bActive && !Readings[Slot].bShed)
+				{
+					Visit(Readings[Slot], Slot);
+				}
+			}
+		}
+
+		// Whether a frame of the sender is being read.
+		bool Reads(int64 Key) const
+		{
+			bool bReads = false;
+			ForEachReading([&](const FReading& Reading, int32) { bReads = bReads || Reading.Key == Key; });
+			return bReads;
+		}
+
+		// What the frames being read are counted at in what waits (the most they may hold read).
+		int64 ReadingBytes() const
+		{
+			int64 Bytes = 0;
+			for (const FReading& Reading : Readings)
+			{
+				Bytes += Reading.bActive ? Reading.Bytes : 0;
+			}
+			return Bytes;
 		}
 
 		// The order number of the oldest entry not yet handed over; false when none waits.
 		bool Oldest(uint64& Out) const
 		{
-			if (!Read.empty())
+			// What is read or being read was taken before what waits to be read.
+			uint64 Least = !Read.empty() ? Read.front().Seq : !Taken.empty() ? Taken.front().Seq : MAX_uint64;
+			ForEachReading([&Least](const FReading& Reading, int32) { Least = FMath::Min(Least, Reading.Seq); });
+			if (Least == MAX_uint64)
 			{
-				Out = Read.front().Seq;
-				return true;
+				return false;
 			}
-			if (Reading.bActive && !Reading.bShed)
-			{
-				Out = Reading.Seq;
-				return true;
-			}
-			if (!Taken.empty())
-			{
-				Out = Taken.front().Seq;
-				return true;
-			}
-			return false;
+			Out = Least;
+			return true;
+		}
+
+		// Whether the read frame is the next of the way to go: the first read, and no frame taken
+		// before it is still being read.
+		bool IsNext(const FEntry& Entry) const
+		{
+			bool bOlderReading = false;
+			ForEachReading([&](const FReading& Reading, int32) { bOlderReading = bOlderReading || Reading.Seq < Entry.Seq; });
+			return &Entry == &Read.front() && !bOlderReading;
 		}
 
 		// Whether a frame of the peer taken before Seq waits here.
 		bool HasOlderOf(int32 From, uint64 Seq) const
 		{
 			const auto IsOlderOf = [From, Seq](const FEntry& Entry) { return !Entry.Work && Entry.From == From && Entry.Seq < Seq; };
-			return std::any_of(Read.begin(), Read.end(), IsOlderOf) || (Reading.bActive && !Reading.bShed && Reading.From == From && Reading.Seq < Seq)
-				|| std::any_of(Taken.begin(), Taken.end(), IsOlderOf);
+			bool bReading = false;
+			ForEachReading([&](const FReading& Reading, int32) { bReading = bReading || (Reading.From == From && Reading.Seq < Seq); });
+			return bReading || std::any_of(Read.begin(), Read.end(), IsOlderOf) || std::any_of(Taken.begin(), Taken.end(), IsOlderOf);
 		}
 	};
 
@@ -414,17 +483,16 @@ struct FVornicRelayIntake::FState
 	// bound over the senders with frames there.
 	bool PastShare(int64 Own) const { return Own > Limits.MaxOrderCostBytes / FMath::Max(Ordered.Num(), 1); }
 
-	// The frame read now on Way (its sender Reading.Key, counted in the room's order at
-	// Reading.Ordered) is to wait there at Price: taken where it fits the bound beside what waits
-	// there, or where its sender's frames there, it among them, stay within its share; then, while
+	// The frame read now (its sender Reading.Key, counted in the room's order at Reading.Ordered) is
+	// to wait there at Price: taken where it fits the bound beside what waits there, or where its
+	// sender's frames there, it among them, stay within its share; then, while
 	// what waits passes the bound, the sender most past its share gives up its newest frame (a sender
 	// whose newest is being read or made is passed over). A frame that is neither is refused (false;
 	// nothing recounted). Each frame refused or given up counts in NumShed, and its sender is told
 	// (once per sender).
-	bool TakeIntoOrder(FVornicRelayIntake& Intake, int32 Way, int64 Price, double Now, TArray<FString>& Unread)
+	bool TakeIntoOrder(FVornicRelayIntake& Intake, FReading& Reading, int64 Price, double Now, TArray<FString>& Unread)
 	{
 		EndLingering();
-		FReading& Reading = Ways[Way].Reading;
 		const int64 Own = Ordered.FindRef(Reading.Key) - Reading.Ordered + Price;
 		if (OrderedTotal - Reading.Ordered + Price > Limits.MaxOrderCostBytes && PastShare(Own))
 		{
@@ -561,32 +629,38 @@ struct FVornicRelayIntake::FState
 		EPlace Place = EPlace::None;
 		uint64 Seq = 0;
 		int32 From = -1;
+		// The reading thread that reads it (EPlace::Reading).
+		int32 Slot = 0;
 	};
 
 	// The sender's newest frame waiting in the others' ways.
 	FFound NewestOf(int64 Key) const
 	{
 		FFound Newest;
+		const auto Note = [&Newest](int32 Way, EPlace Place, uint64 Seq, int32 From, int32 Slot) {
+			if (Newest.Place == EPlace::None || Seq > Newest.Seq)
+			{
+				Newest = {Way, Place, Seq, From, Slot};
+			}
+		};
 		const auto IsFrom = [Key](const FEntry& Entry) { return !Entry.Work && Entry.Key == Key; };
 		for (const int32 Way : OtherWays)
 		{
 			const FWay& W = Ways[Way];
-			FFound Found{Way};
 			if (const auto It = std::find_if(W.Taken.rbegin(), W.Taken.rend(), IsFrom); It != W.Taken.rend())
 			{
-				Found = {Way, EPlace::Taken, It->Seq, It->From};
+				Note(Way, EPlace::Taken, It->Seq, It->From, 0);
+				continue;
 			}
-			else if (W.Reading.bActive && !W.Reading.bShed && W.Reading.Key == Key)
+			W.ForEachReading([&](const FReading& Reading, int32 Slot) {
+				if (Reading.Key == Key)
+				{
+					Note(Way, EPlace::Reading, Reading.Seq, Reading.From, Slot);
+				}
+			});
+			if (const auto Made = std::find_if(W.Read.rbegin(), W.Read.rend(), IsFrom); Made != W.Read.rend())
 			{
-				Found = {Way, EPlace::Reading, W.Reading.Seq, W.Reading.From};
-			}
-			else if (const auto Made = std::find_if(W.Read.rbegin(), W.Read.rend(), IsFrom); Made != W.Read.rend())
-			{
-				Found = {Way, EPlace::Read, Made->Seq, Made->From};
-			}
-			if (Found.Place != EPlace::None && (Newest.Place == EPlace::None || Found.Seq > Newest.Seq))
-			{
-				Newest = Found;
+				Note(Way, EPlace::Read, Made->Seq, Made->From, 0);
 			}
 		}
 		return Newest;
@@ -640,14 +714,17 @@ struct FVornicRelayIntake::FState
 			return true;
 		}
 		case EPlace::Reading:
-			if (!GivesWay(W.Reading.Counted, W.Reading.TakenAt, W.Reading.Bytes))
+		{
+			FReading& Reading = W.Readings[Newest.Slot];
+			if (!GivesWay(Reading.Counted, Reading.TakenAt, Reading.Bytes))
 			{
 				return false;
 			}
-			W.Reading.bShed = true;
-			Uncount(Newest.Way, W.Reading);
-			Shares.Uncount(Key, W.Reading.Counted, W.Reading.TakenAt, Now);
+			Reading.bShed = true;
+			Uncount(Newest.Way, Reading);
+			Shares.Uncount(Key, Reading.Counted, Reading.TakenAt, Now);
 			return true;
+		}
 		case EPlace::Read:
 		{
 			const auto It = std::find_if(W.Read.begin(), W.Read.end(), IsIt);
@@ -697,12 +774,12 @@ struct FVornicRelayIntake::FState
 
 	void WakeWay(int32 Way)
 	{
-		Ways[Way].Wake->Trigger();
+		Ways[Way].WakeReaders();
 		Ways[Way].MakeWake->Trigger();
 	}
 
 	// The thread that makes the way's read frames whole, to make one.
-	void WakeMaking(int32 Way) { (MakesApart(Way) ? Ways[Way].MakeWake : Ways[Way].Wake)->Trigger(); }
+	void WakeMaking(int32 Way) { (MakesApart(Way) ? Ways[Way].MakeWake : Ways[Way].Wakes[0])->Trigger(); }
 
 	void NotePeakReadAhead(int32 Way)
 	{
@@ -727,7 +804,7 @@ struct FVornicRelayIntake::FState
 	// Whether the reading thread makes the read frame whole now: it is to be made, and it fits.
 	bool WillMake(int32 Way, const FEntry& Entry, bool bKeepsUnread) const
 	{
-		return IsToBeMade(Entry, bKeepsUnread) && Fits(Way, Entry.Held, Entry.WholeBytes, true, &Entry == &Ways[Way].Read.front());
+		return IsToBeMade(Entry, bKeepsUnread) && Fits(Way, Entry.Held, Entry.WholeBytes, true, Ways[Way].IsNext(Entry));
 	}
 
 	// A read frame whose model would hold more than MaxModelBytesPerChar for each character of its
@@ -772,9 +849,12 @@ struct FVornicRelayIntake::FState
 			{
 				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes, Entry.Ordered);
 			}
-			if (W.Reading.bActive && !W.Reading.bShed)
+			for (FReading& Reading : W.Readings)
 			{
-				Move(W.Reading.Key, W.Reading.From, W.Reading.Bytes, W.Reading.Ordered);
+				if (Reading.bActive && !Reading.bShed)
+				{
+					Move(Reading.Key, Reading.From, Reading.Bytes, Reading.Ordered);
+				}
 			}
 			for (FEntry& Entry : W.Read)
 			{
@@ -902,8 +982,9 @@ struct FVornicRelayIntake::FState
 class FVornicRelayIntake::FReader : public FRunnable
 {
 public:
-	// A way's reading thread, its making thread (bMakes), or (past the ways) the freeing thread.
-	FReader(FVornicRelayIntake& InIntake, int32 InWay, bool bInMakes = false) : Intake(InIntake), Way(InWay), bMakes(bInMakes) {}
+	// One of a way's reading threads (Slot), its making thread (bMakes), or (past the ways) the
+	// freeing thread.
+	FReader(FVornicRelayIntake& InIntake, int32 InWay, bool bInMakes = false, int32 InSlot = 0) : Intake(InIntake), Way(InWay), Slot(InSlot), bMakes(bInMakes) {}
 	uint32 Run() override
 	{
 		if (Way >= NumWays)
@@ -916,7 +997,7 @@ public:
 		}
 		else
 		{
-			Intake.ReadFrames(Way);
+			Intake.ReadFrames(Way, Slot);
 		}
 		return 0;
 	}
@@ -924,6 +1005,7 @@ public:
 private:
 	FVornicRelayIntake& Intake;
 	const int32 Way;
+	const int32 Slot;
 	const bool bMakes;
 };
 
@@ -944,13 +1026,18 @@ FVornicRelayIntake::~FVornicRelayIntake()
 	State->FreeWake->Trigger();
 	for (FState::FWay& Way : State->Ways)
 	{
-		for (FRunnableThread* Thread : {Way.Thread, Way.MakeThread})
+		for (FRunnableThread* Thread : Way.Threads)
 		{
 			if (Thread)
 			{
 				Thread->WaitForCompletion();
 				delete Thread;
 			}
+		}
+		if (Way.MakeThread)
+		{
+			Way.MakeThread->WaitForCompletion();
+			delete Way.MakeThread;
 		}
 	}
 	if (State->FreeThread)
@@ -1066,7 +1153,7 @@ bool FVornicRelayIntake::Take(FString&& Text)
 	}
 	// The reading threads read what was taken, and the freeing thread lets go of what was shed once
 	// read.
-	State->Ways[Way].Wake->Trigger();
+	State->Ways[Way].WakeReaders();
 	if (bShedAny)
 	{
 		State->FreeWake->Trigger();
@@ -1085,7 +1172,7 @@ void FVornicRelayIntake::Post(TUniqueFunction<void()> Work)
 		State->PendingWork.push_back(Entry.Seq);
 	}
 	StartReaders();
-	State->Ways[SmallWay].Wake->Trigger();
+	State->Ways[SmallWay].WakeReaders();
 }
 
 void FVornicRelayIntake::LetGo(TArray<TSharedRef<FJsonObject>>&& Messages)
@@ -1124,7 +1211,10 @@ void FVornicRelayIntake::Reset()
 			}
 			Queue->clear();
 		}
-		Way.Reading.bShed = true;
+		for (FState::FReading& Reading : Way.Readings)
+		{
+			Reading.bShed = true;
+		}
 		Way.ReadBytes = 0;
 	}
 	S.WaitingFrames = 0;
@@ -1436,14 +1526,19 @@ void FVornicRelayIntake::StartReaders()
 	for (int32 Index = 0; Index < NumWays; ++Index)
 	{
 		FState::FWay& Way = State->Ways[Index];
-		Way.Runnable = MakeUnique<FReader>(*this, Index);
-		Way.Thread = FRunnableThread::Create(Way.Runnable.Get(), Names[Index], 0, TPri_Normal);
+		bool bStarted = true;
+		for (int32 Slot = 0; Slot < ReadersOf(Index); ++Slot)
+		{
+			Way.Runnables[Slot] = MakeUnique<FReader>(*this, Index, false, Slot);
+			Way.Threads[Slot] = FRunnableThread::Create(Way.Runnables[Slot].Get(), Names[Index], 0, TPri_Normal);
+			bStarted = bStarted && Way.Threads[Slot];
+		}
 		if (MakesApart(Index))
 		{
 			Way.MakeRunnable = MakeUnique<FReader>(*this, Index, true);
 			Way.MakeThread = FRunnableThread::Create(Way.MakeRunnable.Get(), TEXT("IntakeMaking"), 0, TPri_BelowNormal);
 		}
-		if (!Way.Thread || (MakesApart(Index) && !Way.MakeThread))
+		if (!bStarted || (MakesApart(Index) && !Way.MakeThread))
 		{
 			UE_LOG(LogTemp, Error, TEXT("Relay socket \"%s\": no thread could be started to read its frames"), *Label);
 		}
@@ -1483,8 +1578,9 @@ void FVornicRelayIntake::FreeFrames()
 		}
 		if (!bAny)
 		{
-			// Nothing to do: a long model freed since the last time is given back to the system now
-			// (while frames come, its memory serves the next).
+			// Nothing to do: a long model, or a longer frame, freed since the last time is given back
+			// to the system now (while frames come, its memory serves the next). The longer frames are
+			// read by several threads, each of whose heaps keeps what it freed for itself alone.
 			if (bLongFreed)
 			{
 				bLongFreed = false;
@@ -1493,6 +1589,7 @@ void FVornicRelayIntake::FreeFrames()
 			S.FreeWake->Wait();
 			continue;
 		}
+		bLongFreed = bLongFreed || !Frames[LongWay].IsEmpty();
 		// Freed here, outside the lock; a long model by as many threads as made it.
 		for (TArray<FState::FLetGo>& Released : Frames)
 		{
@@ -1606,11 +1703,12 @@ void FVornicRelayIntake::MakeFrames(int32 WayIndex)
 	}
 }
 
-void FVornicRelayIntake::ReadFrames(int32 WayIndex)
+void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 {
 	FState& S = *State;
 	FState::FWay& W = S.Ways[WayIndex];
-	const bool bMakesToo = !MakesApart(WayIndex);
+	FState::FReading& Reading = W.Readings[Slot];
+	const bool bMakesToo = !MakesApart(WayIndex) && Slot == 0;
 	while (true)
 	{
 		// A read frame left compact that now is to be made whole first: its owner keeps it unread no
@@ -1644,12 +1742,22 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 					WaitMs = uint32(std::chrono::duration_cast<std::chrono::milliseconds>(S.ResumeAt - Now).count()) + 1;
 				}
 			}
-			if (!W.Taken.empty() && S.ReadAheadOf(WayIndex) < Limits.MaxReadAheadBytes)
+			// A frame is read beside the way's other readings while what they and it may hold at most
+			// fits the read-ahead with what is read ahead, so that one thread alone reads as far ahead
+			// as before; a sender's frames are read one at a time, so that each is paid for and judged
+			// in the order they were taken.
+			const int64 Beside = W.ReadingBytes();
+			if (!W.Taken.empty() && S.ReadAheadOf(WayIndex) + Beside + (Beside > 0 ? W.Taken.front().Bytes : 0) < Limits.MaxReadAheadBytes && !W.Reads(W.Taken.front().Key))
 			{
 				Next = MoveTemp(W.Taken.front());
 				W.Taken.pop_front();
 				bHaveNext = true;
-				W.Reading = {!Next.Work, false, Next.Key, Next.From, Next.Bytes, Next.Seq, Next.Counted, Next.Frame.TakenAt, Next.Ordered};
+				Reading = {!Next.Work, false, Next.Key, Next.From, Next.Bytes, Next.Seq, Next.Counted, Next.Frame.TakenAt, Next.Ordered};
+				// Another of the way's threads reads what is left.
+				if (!W.Taken.empty() && ReadersOf(WayIndex) > 1)
+				{
+					W.WakeReaders(Slot);
+				}
 			}
 		}
 		if (bPost)
@@ -1660,7 +1768,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		{
 			if (!bPost)
 			{
-				W.Wake->Wait(WaitMs);
+				W.Wakes[Slot]->Wait(WaitMs);
 			}
 			continue;
 		}
@@ -1682,7 +1790,6 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			Next.bStandsAlone = bRead && StandsAlone && StandsAlone(*Next.Frame.Message);
 			const double Now = FPlatformTime::Seconds();
 			FScopeLock Guard(&S.Lock);
-			FState::FReading& Reading = W.Reading;
 			const bool bLive = Reading.bActive && !Reading.bShed && Next.Generation == S.Generation;
 			if (bLive && bRead && S.IsTooHeavy(Label, Next, Held.Whole))
 			{
@@ -1739,7 +1846,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 			// sender's share: what it paid is not given back and what it owes stays owed, so that a frame
 			// costs its sender the same whatever else waits; it counts in its sender's claim.
 			const int32 ShedBefore = NumShed;
-			if (bLive && !Reading.bShed && bRead && Reading.Ordered > 0 && !S.TakeIntoOrder(*this, WayIndex, int64(Price), Now, Unread))
+			if (bLive && !Reading.bShed && bRead && Reading.Ordered > 0 && !S.TakeIntoOrder(*this, Reading, int64(Price), Now, Unread))
 			{
 				S.Shares.Owe(Reading.Key, Next.Due, Now);
 				Reading.bShed = true;
@@ -1778,13 +1885,13 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 		bool bFree = false;
 		{
 			FScopeLock Guard(&S.Lock);
-			const bool bShed = W.Reading.bActive && W.Reading.bShed;
+			const bool bShed = Reading.bActive && Reading.bShed;
 			// Moved to another sender while it was read (the owner listed its account).
-			Next.Key = W.Reading.Key;
-			Next.Bytes = W.Reading.Bytes;
-			Next.Counted = W.Reading.Counted;
-			Next.Ordered = W.Reading.Ordered;
-			W.Reading.bActive = false;
+			Next.Key = Reading.Key;
+			Next.Bytes = Reading.Bytes;
+			Next.Counted = Reading.Counted;
+			Next.Ordered = Reading.Ordered;
+			Reading.bActive = false;
 			if (Next.Generation == S.Generation && !bShed)
 			{
 				W.ReadBytes += Next.Work ? 0 : Next.Held;
@@ -1793,7 +1900,9 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex)
 				{
 					W.MakeWake->Trigger();
 				}
-				W.Read.push_back(MoveTemp(Next));
+				// In the order they were taken: another thread may have read a later one first.
+				const auto Behind = std::upper_bound(W.Read.begin(), W.Read.end(), Next.Seq, [](uint64 Seq, const FState::FEntry& Entry) { return Seq < Entry.Seq; });
+				W.Read.insert(Behind, MoveTemp(Next));
 				bPostRead = !S.bPaused && !S.bHandOverPosted;
 				S.bHandOverPosted = S.bHandOverPosted || bPostRead;
 			}
@@ -1854,7 +1963,7 @@ void FVornicRelayIntake::HandOver()
 		S.ResumeAt = FSteadyClock::now() + std::chrono::duration_cast<FSteadyClock::duration>(std::chrono::duration<double>(Seconds));
 		for (FState::FWay& Wake : S.Ways)
 		{
-			Wake.Wake->Trigger();
+			Wake.WakeReaders();
 		}
 	};
 	while (true)

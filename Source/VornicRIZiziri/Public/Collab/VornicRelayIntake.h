@@ -17,11 +17,13 @@
 // wait a moment for its earnings (PaysAt).
 // Past the cap on what waits a frame is shed or another is (below). The recognised host's frames go
 // a way of their own, ahead of the others: a thread of their own reads them, and the game thread
-// gets them first. Everything else goes one of two ways by its length, each read by a thread of its
+// gets them first. Everything else goes one of two ways by its length, each read by threads of its
 // own: the small frames (up to SmallFrameChars: poses, presence), the relay's own frames and posted
-// work one way, the longer frames of peers the other, so that a small frame is read while a long one
-// is read or made; the longer frames are made whole by a thread of their own, so that they are read
-// as they come while one is made. What was let go is freed by another thread, so that no reading
+// work one way, by one thread, the longer frames of peers the other, so that a small frame is read
+// while a long one is read or made; the longer frames are read by several threads at once (a
+// sender's one at a time, so that its frames are paid for and judged in its order, and no more read
+// ahead than one thread would), so that what waits behind them is read in a share of the time, and
+// made whole by a thread of their own, so that they are read as they come while one is made. What was let go is freed by another thread, so that no reading
 // waits for it. The reading threads serve every peer and run as their maker does (never below other
 // programs); only the longer frames' making and the freeing run below it, and below the game thread,
 // as what may wait. They are handed over in the order they were taken,
@@ -44,7 +46,8 @@
 // its share is taken, and the sender most past its share then gives up its newest frame (never one
 // being read or made) until what waits fits. A sender whose frames there cost little (a quiet
 // guest's event) is never refused; it waits for at most the bound's worth of frames made, and for
-// the reading of those taken before it (bounded by the cap on what waits). A frame refused or given
+// the reading of those taken before it (bounded by the cap on what waits, and shared among the
+// longer frames' reading threads). A frame refused or given
 // up costs its sender its price all the same (one frame costs the same whatever else waits), counts
 // in NumShed, and is told with one line per sender. The host's frames, the relay's own and posted
 // work are no part of it, and never shed for it.
@@ -278,8 +281,9 @@ private:
 	// The frame's length paid by the sender its opening names, before its text is scanned.
 	EStampPaid PayStamped(int32 From, int64 Chars);
 	void StartReaders();
-	// A reading thread's loop, for one way; a way's own making thread's; the freeing thread's.
-	void ReadFrames(int32 Way);
+	// A reading thread's loop, one of a way's (Slot); a way's own making thread's; the freeing
+	// thread's.
+	void ReadFrames(int32 Way, int32 Slot);
 	void MakeFrames(int32 Way);
 	void FreeFrames();
 	// A reading or making thread: makes whole the first read frame of the way that is to be made and

@@ -125,6 +125,13 @@ namespace
 		}
 		Intake.SetSenders(Senders);
 	}
+
+	// Lets go of a reading thread held on the event when the test ends, however it ends.
+	struct FReleaseAtEnd
+	{
+		FEvent* Event;
+		~FReleaseAtEnd() { Event->Trigger(); }
+	};
 }
 
 TEST(RelaySocket, CarriesJsonObjectsBothWays)
@@ -807,11 +814,7 @@ TEST(RelaySocket, APoseGoesPastAnotherPeersLongFrameStillMadeButNothingThatDepen
 	TArray<FString> Handed;
 	std::atomic<int32> Read{0};
 	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("passing"));
-	struct FReleaseAtEnd
-	{
-		FEvent* Event;
-		~FReleaseAtEnd() { Event->Trigger(); }
-	} ReleaseAtEnd{Release.Get()};
+	const FReleaseAtEnd ReleaseAtEnd{Release.Get()};
 	ListAtWelcome(*Intake, {3, 4, 5});
 	Intake->StandsAlone = [&Read](const FJsonObject& Message) {
 		++Read;
@@ -846,6 +849,62 @@ TEST(RelaySocket, APoseGoesPastAnotherPeersLongFrameStillMadeButNothingThatDepen
 	ASSERT_TRUE(PumpUntil([&] { return Handed.Num() == 8; }));
 	EXPECT_EQ(FString::Join(Handed, TEXT(", ")), TEXT("B pose, C pose, A long, B edit, A pose, B pose again, relay, C pose after"));
 	Intake->OnFrame = nullptr;
+}
+
+// The longer frames are read by several threads: while one peer's long frame is still read (its
+// reading thread held at its top level), another peer's long frame taken after it is read, and a
+// small event waits for neither's reading in turn. A sender's frames are read one at a time: the
+// held peer's second long frame is not read meanwhile. Nothing is handed over before the held frame,
+// and once it is read everything comes in the order it was taken.
+TEST(RelaySocket, AnotherPeersLongFrameIsReadWhileOneIsStillReadAndEveryFrameComesInTheOrderTaken)
+{
+	FTestWorld Engine;
+	FEventRef Release(EEventMode::ManualReset);
+	TArray<FString> Handed;
+	// A's first frame is read (its reading let go) once Release is triggered.
+	std::atomic<bool> bARead{false};
+	std::atomic<int32> ReadBeside{0};
+	std::atomic<int32> OwnReadBeside{0};
+	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("beside"));
+	const FReleaseAtEnd ReleaseAtEnd{Release.Get()};
+	ListAtWelcome(*Intake, {3, 4, 5});
+	Intake->ReadsFields = [&, Event = Release.Get()](const FJsonObject& Message) {
+		const FString Name = Message.GetStringField(TEXT("n"));
+		if (Name == TEXT("A long"))
+		{
+			Event->Wait();
+			bARead = true;
+		}
+		else if (!bARead && (Name == TEXT("B long") || Name == TEXT("A long again")))
+		{
+			++(Name == TEXT("B long") ? ReadBeside : OwnReadBeside);
+		}
+		return true;
+	};
+	Intake->OnFrame = [&Handed](FVornicRelayFrame& Frame) { Handed.Add(VornicCollab::JsonString(Frame.Message.ToSharedRef(), TEXT("n"), FString())); };
+	const auto LongFrame = [](int32 From, const char* Name) {
+		std::string Long = "{\"from\":" + std::to_string(From) + ",\"t\":\"ev\",\"n\":\"" + Name + "\",\"d\":[1";
+		while (Long.size() < size_t(FVornicRelayIntake::SmallFrameChars) + 16)
+		{
+			Long += ",1";
+		}
+		return FString(UTF8_TO_TCHAR((Long + "]}").c_str()));
+	};
+	const FString Frames[] = {LongFrame(3, "A long"), LongFrame(4, "B long"), TEXT(R"({"from":5,"t":"ev","n":"C event","d":[1]})"), LongFrame(3, "A long again"),
+		LongFrame(5, "C long")};
+	for (const FString& Frame : Frames)
+	{
+		ASSERT_TRUE(Intake->Take(FString(Frame)));
+	}
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return ReadBeside == 1; })) << "B's long frame is read while A's is";
+	FGameThreadQueue::Drain();
+	EXPECT_TRUE(Handed.IsEmpty()) << TCHAR_TO_UTF8(*FString::Join(Handed, TEXT(", ")));
+	Release->Trigger();
+	ASSERT_TRUE(PumpUntil([&] { return Handed.Num() == 5; }));
+	EXPECT_EQ(FString::Join(Handed, TEXT(", ")), TEXT("A long, B long, C event, A long again, C long"));
+	EXPECT_EQ(OwnReadBeside.load(), 0) << "A's second frame waits for its first";
+	Intake->OnFrame = nullptr;
+	Intake->ReadsFields = nullptr;
 }
 
 // The relay's welcome that a member cannot read even with its peers' fields cut (here one that
