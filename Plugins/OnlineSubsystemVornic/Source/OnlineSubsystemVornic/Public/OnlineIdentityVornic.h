@@ -107,9 +107,11 @@ public:
 	bool Reconnect(int32 LocalUserNum);
 	void ReconnectXMPP();
 	void RefreshXmppPassword();
-	void CheckIsAccountAlive();
-	void OnCheckDeviceSuccess(const FString& UserGuid);
-	void OnCheckDeviceFailed(const FString& Error, bool bConnectionFlag);
+	// The service's check that this device is still paired, then its sign-in; with Serial, as that
+	// sign-in (an automatic one, reported under its number whichever way the check ends).
+	void CheckIsAccountAlive(uint32 Serial = 0);
+	void OnCheckDeviceSuccess(const FString& UserGuid, uint32 Serial = 0);
+	void OnCheckDeviceFailed(const FString& Error, bool bConnectionFlag, uint32 Serial = 0);
 
 	// The pass phrase of the remembered password (this installation's key) and the paired device's
 	// password.
@@ -140,14 +142,20 @@ private:
 	// Login, with the confirmation a key sign-in asks first (none: it asks nothing); a sign-in that
 	// waits for the signed-in user's logout keeps its own.
 	bool StartLogin(int32 LocalUserNum, const FOnlineAccountCredentials& AccountCredentials, FConfirmKeyAccount Confirm, uint32 Serial);
-	// KeyLoginOnceConfirmed's steps: the login and the record as the sign-in's own, the question,
-	// then after a yes the signed-in user's logout, the sign-in kept, and the chat.
+	// KeyLoginOnceConfirmed's steps: the login and the record as the sign-in's own, the question
+	// (asked outside the queue), then after a yes the signed-in user's logout, the sign-in kept,
+	// and the chat.
 	void StartAskedKeyLogin(const FString& Key, FConfirmKeyAccount Confirm, uint32 Serial);
+	void AskAboutKeyAccount(const TSharedRef<FVornicSignIn>& SignIn);
+	// The question's one answer: a no reports the failed sign-in, a yes queues its last steps.
+	void AnswerAboutKeyAccount(const TSharedRef<FVornicSignIn>& SignIn, bool bYes);
 	// The number of the last sign-in started, and of the one the login-complete event tells of now.
 	uint32 LastSignIn = 0;
 	uint32 ReportedSignIn = 0;
-	// Queues a sign-in's last step, which counts it as no longer under way.
+	// Counts a sign-in as under way and queues its last step, which counts it as no longer so;
+	// the second queues that step for one counted already.
 	void QueueSignInEnd();
+	void QueueSignInEndOfCounted();
 	// Sign-ins whose steps are queued and not yet over: one started meanwhile, with nobody signed in
 	// yet, first signs out whoever they sign in (when its turn comes), as it would a signed-in user.
 	int32 SignInsUnderWay = 0;
@@ -169,13 +177,14 @@ struct ONLINESUBSYSTEMVORNIC_API FVornicSignIn
 	bool bIsPairedDevice = false;
 	bool bKeepMeSignedIn = false;
 	FString RememberedPassword;
-	// Asked about the account before the sign-in is kept; taken when asked.
+	// Asked about the account before the sign-in is kept; taken when asked. Its answer counts once.
 	FOnlineIdentityVornic::FConfirmKeyAccount Confirm;
+	bool bAnswered = false;
 	// Until its yes: the login's answer is kept here, not in the identity, and its token is not the
 	// service's bearer.
 	bool bUnconfirmed = false;
 	// The question was answered yes: the record read for it waits in Record until the user signed in
-	// then has signed out. False after a no or a failure, and the steps after it do nothing.
+	// then has signed out (the steps queued with the yes). False after a no or a failure.
 	bool bYes = false;
 	TSharedPtr<FUserInfo> Record;
 	FString UserGuid;
