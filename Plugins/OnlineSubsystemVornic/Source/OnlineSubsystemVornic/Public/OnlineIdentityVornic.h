@@ -87,7 +87,9 @@ public:
 	// read with the key's token alone and nothing of the identity changes: whoever is signed in
 	// stays so, with their token, chat and remembered sign-in, and nothing is stored. A yes signs
 	// that user out (with the logout event) and then in to the key's account; a no, or a failure
-	// before the yes, is a failed sign-in that leaves the identity exactly as it was.
+	// before the yes, is a failed sign-in that leaves the identity exactly as it was. Confirm is
+	// called outside the serial queue: sign-ins and sign-outs started while it waits run at once,
+	// and the steps of a yes follow whatever was queued before it.
 	bool KeyLoginOnceConfirmed(int32 LocalUserNum, const FString& Key, FConfirmKeyAccount Confirm);
 
 	// Each Login, AutoLogin and KeyLoginOnceConfirmed call is one sign-in, numbered in the order of
