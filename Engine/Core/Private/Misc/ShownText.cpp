@@ -1,6 +1,8 @@
 #include "Misc/ShownText.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/uspoof.h>
 #include <unicode/unorm2.h>
 #include <unicode/utf16.h>
 
@@ -191,6 +193,169 @@ namespace
 
 namespace
 {
+	// The Unicode security mechanisms (UTS #39) as ICU has them: one checker, made once and then
+	// only read (ICU's checks are safe from several threads), and the two normal forms.
+	struct FAddressChecks
+	{
+		USpoofChecker* Checker = nullptr;
+		const UNormalizer2* Composed = nullptr;
+		const UNormalizer2* Compatible = nullptr;
+
+		FAddressChecks()
+		{
+			UErrorCode Status = U_ZERO_ERROR;
+			const UNormalizer2* Nfc = unorm2_getNFCInstance(&Status);
+			const UNormalizer2* Nfkc = unorm2_getNFKCInstance(&Status);
+			USpoofChecker* Made = U_SUCCESS(Status) ? uspoof_open(&Status) : nullptr;
+			if (Made)
+			{
+				// One script (or Latin with Han and Japanese, Korean or Bopomofo), no invisible
+				// characters, no digits of two systems, no dot hidden over an i or a j.
+				uspoof_setRestrictionLevel(Made, USPOOF_HIGHLY_RESTRICTIVE);
+				uspoof_setChecks(Made, USPOOF_RESTRICTION_LEVEL | USPOOF_INVISIBLE | USPOOF_MIXED_NUMBERS | USPOOF_HIDDEN_OVERLAY, &Status);
+			}
+			if (Made && U_SUCCESS(Status))
+			{
+				Checker = Made;
+				Composed = Nfc;
+				Compatible = Nfkc;
+			}
+			else if (Made)
+			{
+				uspoof_close(Made);
+			}
+		}
+		~FAddressChecks()
+		{
+			if (Checker)
+			{
+				uspoof_close(Checker);
+			}
+		}
+		FAddressChecks(const FAddressChecks&) = delete;
+		FAddressChecks& operator=(const FAddressChecks&) = delete;
+	};
+
+	const FAddressChecks& AddressChecks()
+	{
+		static const FAddressChecks Checks;
+		return Checks;
+	}
+
+	bool IsPrintableAscii(UChar32 Char)
+	{
+		return Char > 0x20 && Char < 0x7f;
+	}
+
+	bool AllPrintableAscii(const TArray<UChar>& Units)
+	{
+		for (const UChar Unit : Units)
+		{
+			if (!IsPrintableAscii(Unit))
+			{
+				return false;
+			}
+		}
+		return !Units.IsEmpty();
+	}
+
+	// The confusable skeleton of a text: equal for two texts drawn alike. Empty when ICU has none.
+	TArray<UChar> Skeleton(const UChar* Units, int32 Length)
+	{
+		const FAddressChecks& Checks = AddressChecks();
+		TArray<UChar> Out;
+		if (!Checks.Checker)
+		{
+			return Out;
+		}
+		UErrorCode Status = U_ZERO_ERROR;
+		Out.SetNumUninitialized(Length * 2 + 8);
+		int32 Needed = uspoof_getSkeleton(Checks.Checker, 0, Units, Length, Out.GetData(), Out.Num(), &Status);
+		if (Status == U_BUFFER_OVERFLOW_ERROR)
+		{
+			Status = U_ZERO_ERROR;
+			Out.SetNumUninitialized(Needed);
+			Needed = uspoof_getSkeleton(Checks.Checker, 0, Units, Length, Out.GetData(), Out.Num(), &Status);
+		}
+		Out.SetNum(U_SUCCESS(Status) ? Needed : 0);
+		return Out;
+	}
+
+	// A character outside ASCII that a reader would take for another or that moves what is around
+	// it: a right-to-left one (with it the characters after the local part can be drawn before it),
+	// punctuation and symbols (at signs and full stops of other widths and scripts, the one dot
+	// leader, an ellipsis that would read as the cut's), a compatibility form of an ASCII character
+	// (full-width letters and digits, ligatures), and a Latin or common letter or mark whose
+	// skeleton is ASCII (a dotless i, a script g). Letters of other scripts that look like ASCII
+	// ones are left to the address as a whole: in an address of that script alone they are its own.
+	bool ReadsAsAnother(UChar32 Char)
+	{
+		const UCharDirection Direction = u_charDirection(Char);
+		if (Direction == U_RIGHT_TO_LEFT || Direction == U_RIGHT_TO_LEFT_ARABIC || Direction == U_ARABIC_NUMBER)
+		{
+			return true;
+		}
+		if ((U_GET_GC_MASK(Char) & (U_GC_P_MASK | U_GC_S_MASK)) != 0)
+		{
+			return true;
+		}
+		const FAddressChecks& Checks = AddressChecks();
+		UChar Units[2];
+		int32 Length = 0;
+		U16_APPEND_UNSAFE(Units, Length, Char);
+		UChar Compatible[32];
+		UErrorCode Status = U_ZERO_ERROR;
+		// Without ICU's data nothing outside ASCII can be told apart: each is shown as its mark.
+		const int32 CompatibleLength = Checks.Checker ? unorm2_normalize(Checks.Compatible, Units, Length, Compatible, 32, &Status) : 0;
+		if (!Checks.Checker || U_FAILURE(Status))
+		{
+			return true;
+		}
+		for (int32 Index = 0; Index < CompatibleLength; ++Index)
+		{
+			if (IsPrintableAscii(Compatible[Index]))
+			{
+				return true;
+			}
+		}
+		Status = U_ZERO_ERROR;
+		const UScriptCode Script = uscript_getScript(Char, &Status);
+		return (Script == USCRIPT_LATIN || Script == USCRIPT_COMMON || Script == USCRIPT_INHERITED) && AllPrintableAscii(Skeleton(Units, Length));
+	}
+
+	// Whether the characters outside ASCII of a drawn address can be shown as they are: it is in
+	// NFC (a composed and a decomposed accent are two addresses that look one), passes the highly
+	// restrictive level of UTS #39 with no invisible character or mixed digits, and is not, as a
+	// whole, drawn like an address of ASCII alone (Cyrillic letters that spell a Latin address).
+	bool IsCheckableAsWritten(const TArray<UChar>& Drawn)
+	{
+		bool bAllAscii = true;
+		for (const UChar Unit : Drawn)
+		{
+			bAllAscii &= Unit < 0x80;
+		}
+		if (bAllAscii)
+		{
+			return true;
+		}
+		const FAddressChecks& Checks = AddressChecks();
+		if (!Checks.Checker)
+		{
+			return false;
+		}
+		UErrorCode Status = U_ZERO_ERROR;
+		if (!unorm2_isNormalized(Checks.Composed, Drawn.GetData(), Drawn.Num(), &Status) || U_FAILURE(Status))
+		{
+			return false;
+		}
+		Status = U_ZERO_ERROR;
+		if (uspoof_check2(Checks.Checker, Drawn.GetData(), Drawn.Num(), nullptr, &Status) != 0 || U_FAILURE(Status))
+		{
+			return false;
+		}
+		return !AllPrintableAscii(Skeleton(Drawn.GetData(), Drawn.Num()));
+	}
+
 	// An address as shown, character by character: each one itself or its mark, and where the
 	// domain starts (at the last "@"; none without one).
 	struct FShownAddress
@@ -221,7 +386,11 @@ namespace
 		{
 			--End;
 		}
-		FShownAddress Shown;
+		// First what the quotable form would drop or change: those characters draw nothing of
+		// their own here.
+		TArray<bool> Dropped;
+		Dropped.SetNumZeroed(Chars.Num());
+		TArray<UChar> Drawn;
 		int32 Marks = 0;
 		bool bLastTakesMarks = false;
 		bool bLastIsQuote = false;
@@ -242,6 +411,29 @@ namespace
 				// are drawn as a double one, and any other quotation mark could close the question's.
 				bMark = Char != TCHAR('\'') || bLastIsQuote;
 			}
+			if (!bCombining)
+			{
+				Marks = 0;
+				bLastTakesMarks = !bMark && TakesMarks(Char);
+				bLastIsQuote = bQuote;
+			}
+			Dropped[Index] = bMark;
+			if (!bMark)
+			{
+				UChar Pair[2];
+				int32 Length = 0;
+				U16_APPEND_UNSAFE(Pair, Length, Char);
+				Drawn.Append(Pair, Length);
+			}
+		}
+		// Then what a reader could take for another address.
+		const bool bAsWritten = IsCheckableAsWritten(Drawn);
+		FShownAddress Shown;
+		for (int32 Index = Start; Index < End; ++Index)
+		{
+			const UChar32 Char = Chars[Index];
+			Shown.bDrawsAnything |= !Dropped[Index];
+			const bool bMark = Dropped[Index] || Char == TCHAR('[') || (Char >= 0x80 && (!bAsWritten || ReadsAsAnother(Char)));
 			FString Piece;
 			if (bMark)
 			{
@@ -250,17 +442,10 @@ namespace
 			else
 			{
 				AppendCodePoint(Piece, Char);
-				Shown.bDrawsAnything = true;
 			}
 			if (Char == TCHAR('@'))
 			{
 				Shown.DomainStart = Shown.Pieces.Num();
-			}
-			if (!bCombining)
-			{
-				Marks = 0;
-				bLastTakesMarks = !bMark && TakesMarks(Char);
-				bLastIsQuote = bQuote;
 			}
 			Shown.Pieces.Add(MoveTemp(Piece));
 		}
@@ -305,6 +490,13 @@ FString FShownText::QuotableName(const FString& Text, int32 MaxChars)
 
 FString FShownText::Address(const FString& Text, int32 MaxChars)
 {
+	int32 Hidden = 0;
+	return Address(Text, MaxChars, Hidden);
+}
+
+FString FShownText::Address(const FString& Text, int32 MaxChars, int32& OutHiddenChars)
+{
+	OutHiddenChars = 0;
 	const FShownAddress Shown = ShowAddress(Text);
 	if (!Shown.bDrawsAnything || MaxChars < 1)
 	{
@@ -325,16 +517,28 @@ FString FShownText::Address(const FString& Text, int32 MaxChars)
 	{
 		return Local + Domain;
 	}
-	// The local part gives way, piece by piece, to an ellipsis and the whole domain.
-	if (Domain.Len() + 1 > MaxChars)
+	// The local part gives way, piece by piece from its middle, to an ellipsis and the whole
+	// domain: its start keeps up to half the room, its end the rest, so that two long addresses
+	// that differ at either end read apart.
+	const int32 Room = MaxChars - Domain.Len() - 1;
+	if (Room < 0)
 	{
 		return FString();
 	}
-	FString Kept;
-	for (int32 Index = 0; Index < Split && Kept.Len() + Shown.Pieces[Index].Len() + 1 + Domain.Len() <= MaxChars; ++Index)
+	int32 Head = 0;
+	int32 HeadLen = 0;
+	while (Head < Split && HeadLen + Shown.Pieces[Head].Len() <= (Room + 1) / 2)
 	{
-		Kept += Shown.Pieces[Index];
+		HeadLen += Shown.Pieces[Head++].Len();
 	}
+	int32 Tail = Split;
+	int32 TailLen = 0;
+	while (Tail > Head && HeadLen + TailLen + Shown.Pieces[Tail - 1].Len() <= Room)
+	{
+		TailLen += Shown.Pieces[--Tail].Len();
+	}
+	OutHiddenChars = Tail - Head;
+	FString Kept = Local.Left(HeadLen);
 	Kept.AppendChar(Ellipsis);
-	return Kept + Domain;
+	return Kept + Local.Right(TailLen) + Domain;
 }

@@ -34,12 +34,21 @@ struct CORE_API FShownText
 	// follows it out of the text shown.
 	static FString QuotableName(const FString& Text, int32 MaxChars);
 
-	// An e-mail address for a question, shown as it is: blanks at either end left out, and each
-	// character inside it that Quotable would drop or change (a hidden character, a blank, a
-	// quotation mark or a character drawn like one, a combining mark on nothing or stacked past two)
-	// shown as a mark that names it ("[U+200B]"), so that no address reads as another. A longer
-	// address is cut with an ellipsis in its local part (before its last "@"), never in a mark or its
-	// domain. Empty when nothing of it can be shown: no character of its own is drawn, or its domain
-	// alone passes MaxChars.
+	// An e-mail address for a question, shown so that a person can tell it from every other one:
+	// blanks at either end left out, and shown as a mark that names it ("[U+200B]") each character
+	// inside it that Quotable would drop or change (a hidden character, a blank, a quotation mark or
+	// a character drawn like one, a combining mark on nothing or stacked past two), each "[" (so no
+	// text of the address reads as a mark), each character drawn like an ASCII one (a full-width or
+	// small at sign or full stop, a one dot leader, a Latin or common letter whose confusable
+	// skeleton is ASCII, such as a dotless i), each right-to-left character (which would move the
+	// characters around it), and every character outside ASCII when the address as a whole is not
+	// checkable as written (after the Unicode security mechanisms, UTS #39, as browsers show domain
+	// names): not in NFC, of mixed scripts beyond the highly restrictive level, with invisible
+	// characters or mixed digits, or as a whole confusable with an all-ASCII address. A longer address
+	// is cut in its local part (before its last "@"), keeping the local part's start and end around
+	// an ellipsis, never in a mark or its domain. Empty when nothing of it can be shown: no character
+	// of its own is drawn, or its domain alone passes MaxChars.
 	static FString Address(const FString& Text, int32 MaxChars);
+	// The same, with the number of the address's characters the cut left out (0 when shown whole).
+	static FString Address(const FString& Text, int32 MaxChars, int32& OutHiddenChars);
 };

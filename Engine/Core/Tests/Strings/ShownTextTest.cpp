@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/uspoof.h>
+
 namespace
 {
 	struct FShownCase
@@ -114,27 +116,42 @@ TEST(ShownText, AQuotableTextHasNoQuotationMarkOfItsOwn)
 	EXPECT_EQ(FShownText::Plain(TEXT("\"a\""), 8), FString(TEXT("\"a\"")));
 }
 
-// An address is shown as it is: what the other forms drop or change is a mark that names it, so
-// that no address reads as another; a long one gives way in its local part, never its domain.
+// An address is shown as a person can check it: what the other forms drop or change, what reads as
+// another character and a literal "[" are marks that name them; a long one gives way in the middle
+// of its local part, never in its domain.
 TEST(ShownText, AnAddressShowsWhatItHidesAsMarksAndIsCutBeforeItsDomain)
 {
 	const FShownCase Cases[] = {
 		{TEXT("ann@example.com"), 64, TEXT("ann@example.com")},
 		{TEXT(" \u3000ann@example.com\t\u2800"), 64, TEXT("ann@example.com")},
 		{TEXT("bob@yourcorp\u200B.example"), 64, TEXT("bob@yourcorp[U+200B].example")},
+		{TEXT("bob@yourcorp[U+200B].example"), 64, TEXT("bob@yourcorp[U+005B]U+200B].example")},
 		{TEXT("\u202Eelpmaxe.live@bob"), 64, TEXT("[U+202E]elpmaxe.live@bob")},
 		{TEXT("bob@your\U000E0041corp.example"), 64, TEXT("bob@your[U+E0041]corp.example")},
 		{TEXT("bob\"@x.example"), 64, TEXT("bob[U+0022]@x.example")},
 		{TEXT("o'brien@x.example"), 64, TEXT("o'brien@x.example")},
 		{TEXT("o''brien@x.example"), 64, TEXT("o'[U+0027]brien@x.example")},
 		{TEXT("bob smith@x.example"), 64, TEXT("bob[U+0020]smith@x.example")},
-		{TEXT("re\u0301ne\u0301@x.example"), 64, TEXT("re\u0301ne\u0301@x.example")},
-		{TEXT("a\u0336\u0336\u0336@x.example"), 64, TEXT("a\u0336\u0336[U+0336]@x.example")},
-		// Cut in the local part, an ellipsis before the whole domain; never inside a mark.
-		{TEXT("abcdefgh@x.example"), 14, TEXT("abc\u2026@x.example")},
-		{TEXT("ab\u200Bcdefgh@x.example"), 19, TEXT("ab\u2026@x.example")},
+		// Letters outside ASCII as they are where the address can be checked as written: one script
+		// (or Latin with Han and kana), composed; otherwise each is a mark.
+		{TEXT("ren\u00E9@x.example"), 64, TEXT("ren\u00E9@x.example")},
+		{TEXT("\u0438\u0432\u0430\u043D@\u043F\u0440\u0438\u043C\u0435\u0440.\u0440\u0444"), 64, TEXT("\u0438\u0432\u0430\u043D@\u043F\u0440\u0438\u043C\u0435\u0440.\u0440\u0444")},
+		{TEXT("\u5C71\u7530@\u4F8B\u3048.jp"), 64, TEXT("\u5C71\u7530@\u4F8B\u3048.jp")},
+		{TEXT("re\u0301ne\u0301@x.example"), 64, TEXT("re[U+0301]ne[U+0301]@x.example")},
+		{TEXT("a\u0336\u0336\u0336@x.example"), 64, TEXT("a[U+0336][U+0336][U+0336]@x.example")},
+		{TEXT("b\u043Eb@yourcorp.\u00E9xample"), 64, TEXT("b[U+043E]b@yourcorp.[U+00E9]xample")},
+		{TEXT("\u0430\u0441\u0435@\u0440\u0441\u0445.\u0435\u0445\u0440"), 128, TEXT("[U+0430][U+0441][U+0435]@[U+0440][U+0441][U+0445].[U+0435][U+0445][U+0440]")},
+		// What reads as an ASCII character, and right-to-left letters, which would move the rest.
+		{TEXT("bob\uFF20yourcorp\u2024example"), 64, TEXT("bob[U+FF20]yourcorp[U+2024]example")},
+		{TEXT("\uFF42\u0131ll@x.example"), 64, TEXT("[U+FF42][U+0131]ll@x.example")},
+		{TEXT("ren\u00E9\u2026@x.example"), 64, TEXT("ren\u00E9[U+2026]@x.example")},
+		{TEXT("\u05D0\u05D1@1.2.3.4"), 64, TEXT("[U+05D0][U+05D1]@1.2.3.4")},
+		// Cut in the middle of the local part, its start and end around an ellipsis before the
+		// whole domain; never inside a mark.
+		{TEXT("abcdefgh@x.example"), 14, TEXT("ab\u2026h@x.example")},
+		{TEXT("ab\u200Bcdefgh@x.example"), 19, TEXT("ab\u2026cdefgh@x.example")},
 		{TEXT("a@b@x.example"), 12, TEXT("a\u2026@x.example")},
-		{TEXT("abcdefgh"), 5, TEXT("abcd\u2026")},
+		{TEXT("abcdefgh"), 5, TEXT("ab\u2026gh")},
 		// Nothing of its own drawn, or a domain that does not fit: no address.
 		{TEXT(""), 64, TEXT("")},
 		{TEXT(" \u3000\u2800 "), 64, TEXT("")},
@@ -144,6 +161,75 @@ TEST(ShownText, AnAddressShowsWhatItHidesAsMarksAndIsCutBeforeItsDomain)
 	};
 	for (const FShownCase& Case : Cases)
 	{
-		EXPECT_EQ(FShownText::Address(Case.Text, Case.MaxChars), FString(Case.Expected)) << TCHAR_TO_UTF8(Case.Text) << " / " << Case.MaxChars;
+		EXPECT_EQ(TCHAR_TO_UTF8(*FShownText::Address(Case.Text, Case.MaxChars)), std::string(TCHAR_TO_UTF8(Case.Expected)))
+			<< TCHAR_TO_UTF8(Case.Text) << " / " << Case.MaxChars;
+	}
+	// What the cut left out is counted.
+	int32 Hidden = -1;
+	EXPECT_EQ(FShownText::Address(TEXT("abcdefgh@x.example"), 14, Hidden), FString(TEXT("ab\u2026h@x.example")));
+	EXPECT_EQ(Hidden, 5);
+	EXPECT_EQ(FShownText::Address(TEXT("ab@x.example"), 14, Hidden), FString(TEXT("ab@x.example")));
+	EXPECT_EQ(Hidden, 0);
+}
+
+namespace
+{
+	// UTS #39's test of two texts: drawn alike (the same skeleton).
+	bool AreConfusable(const FString& A, const FString& B)
+	{
+		UErrorCode Status = U_ZERO_ERROR;
+		USpoofChecker* Checker = uspoof_open(&Status);
+		const int32_t Result = uspoof_areConfusable(Checker, reinterpret_cast<const UChar*>(*A), A.Len(), reinterpret_cast<const UChar*>(*B), B.Len(), &Status);
+		uspoof_close(Checker);
+		EXPECT_TRUE(U_SUCCESS(Status)) << u_errorName(Status);
+		return Result != 0;
+	}
+}
+
+// Pairs of addresses of two accounts that read the same or alike as they are written: a hidden
+// character and the text of its mark, two long addresses cut where they differ, Cyrillic and Greek
+// letters, a composed and a decomposed accent, at signs and full stops of other forms, right-to-left
+// letters that move the rest, full-width and dotless letters, a literal ellipsis where a cut would
+// be. Shown, no two are the same or drawn alike.
+TEST(ShownText, NoTwoAddressesReadTheSameOrAlikeAsShown)
+{
+	const FString Long = FString::ChrN(100, TCHAR('b'));
+	const struct
+	{
+		FString A;
+		FString B;
+	} Pairs[] = {
+		{TEXT("bob@yourcorp\u200B.example"), TEXT("bob@yourcorp[U+200B].example")},
+		{TEXT("bob\u00AD@yourcorp.example"), TEXT("bob[U+00AD]@yourcorp.example")},
+		{TEXT("bob\"@yourcorp.example"), TEXT("bob[U+0022]@yourcorp.example")},
+		{Long + TEXT("x@yourcorp.example"), Long + TEXT("y@yourcorp.example")},
+		{Long + TEXT("@yourcorp.example"), Long.Left(30) + TEXT("\u2026") + Long.Left(20) + TEXT("@yourcorp.example")},
+		{TEXT("bob@yourcorp.example"), TEXT("b\u043Eb@yourcorp.example")},
+		{TEXT("bob@yourcorp.example"), TEXT("bob@y\u043Eurc\u043Erp.\u0435xample")},
+		{TEXT("bob@yourcorp.example"), TEXT("b\u03BFb@yourcorp.example")},
+		{TEXT("bob@yourcorp.example"), TEXT("bob@yourc\u03BFrp.example")},
+		{TEXT("ren\u00E9@yourcorp.example"), TEXT("rene\u0301@yourcorp.example")},
+		{TEXT("bob@yourcorp.example"), TEXT("bob@yourcorp\u2024example")},
+		{TEXT("bob@yourcorp.example"), TEXT("bob\uFF20yourcorp.example")},
+		{TEXT("bob@yourcorp.example"), TEXT("bob\uFE6Byourcorp.example")},
+		{TEXT("bob@yourcorp.example"), TEXT("bob\uFF20yourcorp.example@evil.example")},
+		{TEXT("bob@evil.example"), TEXT("\u202Eelpmaxe.live@bob")},
+		{TEXT("1.2.3.4@\u05D1\u05D0"), TEXT("\u05D0\u05D1@1.2.3.4")},
+		{TEXT("bob@yourcorp.example"), TEXT("bob@yourcorp\uFF0Eexample")},
+		{TEXT("bob@yourcorp.example"), TEXT("bob@yourcorp\u3002example")},
+		{TEXT("bob@yourcorp.example"), TEXT("\uFF42\uFF4F\uFF42@yourcorp.example")},
+		{TEXT("bill@yourcorp.example"), TEXT("b\u0131ll@yourcorp.example")},
+		{TEXT("ace@pcx.exp"), TEXT("\u0430\u0441\u0435@\u0440\u0441\u0445.\u0435\u0445\u0440")},
+		{TEXT("bob@yourcorp.example"), TEXT("bob@yourcorp.exam\u0323ple")},
+		{TEXT("bob@yourcorp.example"), TEXT("bob@yourcorp.examp\u04CFe")},
+	};
+	for (const auto& Pair : Pairs)
+	{
+		const FString A = FShownText::Address(Pair.A, 64);
+		const FString B = FShownText::Address(Pair.B, 64);
+		ASSERT_FALSE(A.IsEmpty());
+		ASSERT_FALSE(B.IsEmpty());
+		EXPECT_NE(A, B) << TCHAR_TO_UTF8(*A);
+		EXPECT_FALSE(AreConfusable(A, B)) << TCHAR_TO_UTF8(*A) << " / " << TCHAR_TO_UTF8(*B);
 	}
 }

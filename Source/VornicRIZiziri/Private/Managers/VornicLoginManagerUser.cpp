@@ -16,6 +16,7 @@
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
 #include "System/VornicGameInstance.h"
+#include "System/VornicRIZiziriGlobals.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicXMPPManager.h"
 
@@ -69,11 +70,11 @@ bool UVornicLoginManager::IsLoggedInLowLevel() const
 	return IsLoggedIn() && FVornicXMPPManager::Get()->GetLoginStatus().Equals(TEXT("LoggedIn"), ESearchCase::IgnoreCase);
 }
 
-void UVornicLoginManager::NoteSignIn(const FString& Kind)
+void UVornicLoginManager::NoteSignIn(const FString& Kind, bool bAsks)
 {
 	if (const FOnlineIdentityVornic* Vornic = GetVornicIdentity())
 	{
-		SignInKinds.Add(Vornic->GetNextSignIn(), Kind);
+		SignInKinds.Add(Vornic->GetNextSignIn(), FPendingSignIn{Kind, bAsks});
 	}
 }
 
@@ -133,7 +134,7 @@ bool UVornicLoginManager::StartKeyLogin(const FString& Key, bool bAskFirst)
 			return false;
 		}
 		TWeakObjectPtr<UVornicLoginManager> WeakThis(this);
-		NoteSignIn(VornicLoginManagerSignIn::TypeKey);
+		NoteSignIn(VornicLoginManagerSignIn::TypeKey, true);
 		Vornic->KeyLoginOnceConfirmed(0, Key, [WeakThis](const FUserInfo& Account, TFunction<void(bool)> Answer) {
 			if (UVornicLoginManager* Self = WeakThis.Get())
 			{
@@ -184,7 +185,7 @@ void UVornicLoginManager::AskToSignInWithLinkKey(const FUserInfo& Account, TFunc
 	const FString Question = LinkKeyQuestion(Account);
 	if (Question.IsEmpty())
 	{
-		UE_LOG(LogVornicSignIn, Warning, TEXT("The link's login key is not used: its account has neither an e-mail address nor an id to show"));
+		UE_LOG(LogVornicSignIn, Warning, TEXT("The link's login key is not used: its account has no id to show, and no e-mail address that can be shown whole"));
 		ShowNotice(TEXT("Notice"), TEXT("SignInWithLinkKeyUnnamed"), true, TEXT("OK"), TEXT("Cancel"));
 		Answer(false);
 		return;
@@ -227,23 +228,39 @@ void UVornicLoginManager::AskToSignInWithLinkKey(const FUserInfo& Account, TFunc
 
 FString UVornicLoginManager::LinkKeyQuestion(const FUserInfo& Account)
 {
-	// The address is what the service vouches for: it comes first and as it is (what the filter
-	// would drop shown as marks, a long one cut before its domain), so that nothing the account's
-	// owner wrote in its name (padding, a look-alike address) can push it out of the box.
+	// The address is what the service vouches for: it comes first and as a person can check it
+	// (what could read as another address shown as marks, a long one cut in its local part before
+	// its domain), so that nothing the account's owner wrote in its name (padding, a look-alike
+	// address) can push it out of the box. The address and the name are each isolated (U+2068 ...
+	// U+2069), so that right-to-left text in one never reorders the other or the question around it.
 	static const TLimitSetting<int32> MaxNameChars(TEXT("VornicLinks"), TEXT("MaxPromptAccountNameChars"), 64, 1, 4096);
 	const int32 MaxChars = UVornicURLProtocolsManager::GetMaxPromptChars();
-	const FString Email = FShownText::Address(Account.Email, MaxChars);
+	int32 HiddenChars = 0;
+	const FString Email = FShownText::Address(Account.Email, MaxChars, HiddenChars);
 	const FString Name = FShownText::QuotableName(Account.Name, MaxNameChars.Get());
-	const auto WithName = [&Name](const FString& Head) { return Name.IsEmpty() ? Head : Head + TEXT(" (") + Name + TEXT(")"); };
-	if (!Email.IsEmpty())
+	const FString Id = FShownText::QuotableName(Account.Guid, MaxChars);
+	const auto Isolated = [](const FString& Text) { return TEXT("\u2068") + Text + TEXT("\u2069"); };
+	const auto WithName = [&](const FString& Head) { return Name.IsEmpty() ? Isolated(Head) : Isolated(Head) + TEXT(" (") + Isolated(Name) + TEXT(")"); };
+	if (!Email.IsEmpty() && HiddenChars == 0)
 	{
 		return UVornicURLProtocolsManager::LinkPromptOfShown(TEXT("SignInWithLinkKeyConfirm"),
 			TEXT("A link asks to sign you in as \"{0}\", an account the link chose. What you then save, share or upload goes to that account. Sign in as \"{0}\"?"),
 			WithName(Email));
 	}
+	if (!Email.IsEmpty())
+	{
+		// Two long addresses may differ only where the cut is: the question says that part is not
+		// shown and names the account by the service's id too. Without an id it cannot be told apart.
+		if (Id.IsEmpty())
+		{
+			return FString();
+		}
+		const FString Pattern = VornicNewPortalLoc(TEXT("SignInWithLinkKeyConfirmCut"),
+			TEXT("A link asks to sign you in as \"{0}\", an account the link chose, whose e-mail address is too long to show whole ({1} of its characters are left out); the service knows it as \"{2}\". What you then save, share or upload goes to that account. Sign in as \"{0}\"?"));
+		return FText::Format(FTextFormat::FromString(Pattern), FText::FromString(WithName(Email)), FText::AsNumber(HiddenChars), FText::FromString(Isolated(Id))).ToString();
+	}
 	// Without an address to show, a name alone would read as the account it names: the question
 	// says there is none and names the account by the service's id first.
-	const FString Id = FShownText::QuotableName(Account.Guid, MaxChars);
 	if (Id.IsEmpty())
 	{
 		return FString();
@@ -342,37 +359,39 @@ void UVornicLoginManager::OnLoginComplete(int32 /*LocalUserNum*/, bool bSuccess,
 	const FOnlineIdentityVornic* Vornic = GetVornicIdentity();
 	const uint32 Serial = Vornic ? Vornic->GetReportedSignIn() : 0;
 	FString Kind = LoginType;
+	bool bAsked = false;
 	bool bLaterUnderWay = false;
-	if (FString* Own = SignInKinds.Find(Serial))
+	if (FPendingSignIn* Own = SignInKinds.Find(Serial))
 	{
-		Kind = MoveTemp(*Own);
+		Kind = MoveTemp(Own->Kind);
+		bAsked = Own->bAsks;
 		SignInKinds.Remove(Serial);
-		for (const TPair<uint32, FString>& Other : SignInKinds)
+		for (const TPair<uint32, FPendingSignIn>& Other : SignInKinds)
 		{
 			bLaterUnderWay |= Other.Key > Serial;
 		}
 	}
 	if (!bSuccess && bSessionOpen && IsSignedInToIdentity())
 	{
-		// A sign-in that never took the signed-in user's place (a link's key answered no, or refused
-		// before its yes): the session stays exactly as it was.
+		// A sign-in that never took the signed-in user's place: the session stays exactly as it was,
+		// with its kind, its stored sign-in and no event (OnVornicLogin(false) reads as its end to
+		// the content and party managers). A link key answered no, or refused before its yes, shows
+		// nothing more; any other failure shows its error where a failed sign-in of its kind does.
 		UE_LOG(LogVornicSignIn, Warning, TEXT("A sign-in failed and the signed-in user stays signed in: %s"), *FVornicRestManager::DescribeFailure(Error));
+		if (!bAsked)
+		{
+			ShowSignInFailure(Kind, Error);
+		}
+		if (!bLaterUnderWay)
+		{
+			LoginType = SessionLoginType;
+		}
 		return;
 	}
 	if (!bSuccess)
 	{
 		UE_LOG(LogVornicSignIn, Warning, TEXT("Sign-in failed: %s"), *FVornicRestManager::DescribeFailure(Error));
-		if (UVornicNewPortalController* Portal = GetPortalController())
-		{
-			if (Kind.Equals(VornicLoginManagerSignIn::TypeNormal, ESearchCase::IgnoreCase))
-			{
-				Portal->ShowSignInError(Error);
-			}
-			else if (Kind.Equals(VornicLoginManagerSignIn::TypeGuest, ESearchCase::IgnoreCase))
-			{
-				Portal->ShowInviteLoginError(Error);
-			}
-		}
+		ShowSignInFailure(Kind, Error);
 		// A sign-in started since is still to come, and its kind stays the pending session's.
 		if (!bLaterUnderWay)
 		{
@@ -395,6 +414,7 @@ void UVornicLoginManager::OnLoginComplete(int32 /*LocalUserNum*/, bool bSuccess,
 	++SessionGeneration;
 	bSessionOpen = true;
 	LoginType = Kind;
+	SessionLoginType = Kind;
 	UserId = InUserId;
 	TSharedPtr<FUserInfo> Record;
 	if (const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity())
@@ -415,6 +435,23 @@ void UVornicLoginManager::OnLoginComplete(int32 /*LocalUserNum*/, bool bSuccess,
 	UserInfo = Record;
 	OnUserInfoUpdateSuccess(Record);
 	FetchDynamicAttributesToken(Kind);
+}
+
+void UVornicLoginManager::ShowSignInFailure(const FString& Kind, const FString& Error)
+{
+	UVornicNewPortalController* Portal = GetPortalController();
+	if (!Portal)
+	{
+		return;
+	}
+	if (Kind.Equals(VornicLoginManagerSignIn::TypeNormal, ESearchCase::IgnoreCase))
+	{
+		Portal->ShowSignInError(Error);
+	}
+	else if (Kind.Equals(VornicLoginManagerSignIn::TypeGuest, ESearchCase::IgnoreCase))
+	{
+		Portal->ShowInviteLoginError(Error);
+	}
 }
 
 void UVornicLoginManager::FetchDynamicAttributesToken(const FString& Kind)

@@ -187,8 +187,12 @@ private:
 	// token, then the organisation step (skipped for key and guest sign-ins).
 	void FetchDynamicAttributesToken(const FString& Kind);
 	void CompleteSignIn(const FString& Kind);
-	// Notes Kind for the identity's next sign-in, which the caller starts next.
-	void NoteSignIn(const FString& Kind);
+	// Notes Kind for the identity's next sign-in, which the caller starts next (bAsks: a link key's,
+	// which asks before it takes the session's place).
+	void NoteSignIn(const FString& Kind, bool bAsks = false);
+	// A failed sign-in's error, where one of its kind is shown: the sign-in modal for "Normal", the
+	// join-collaboration modal for "Guest"; nothing for the others.
+	void ShowSignInFailure(const FString& Kind, const FString& Error);
 	void OnGetOrgsSuccess(const TArray<TSharedPtr<FOrgData>>& Organizations);
 	void OnGetOrgsFailed(const FString& Error);
 	void OnSetActiveOrgSuccess(const FString& OrganizationGuid);
@@ -228,8 +232,16 @@ private:
 	// A session set without the identity (SetSignedInUser) or reported by it (OnLoginComplete).
 	bool bSessionOpen = false;
 	// The kind of each sign-in started here and not yet completed, by the identity's number for it:
-	// sign-ins overlap, and each completes as its own kind whatever was started since.
-	TMap<uint32, FString> SignInKinds;
+	// sign-ins overlap, and each completes as its own kind whatever was started since. The identity
+	// reports each sign-in it started once, so none stays past its sign-in.
+	struct FPendingSignIn
+	{
+		FString Kind;
+		bool bAsks = false;
+	};
+	TMap<uint32, FPendingSignIn> SignInKinds;
+	// The kind of the open session, which a sign-in that fails while it stays does not change.
+	FString SessionLoginType;
 
 	TWeakPtr<IOnlineIdentity, ESPMode::ThreadSafe> BoundIdentity;
 	FDelegateHandle LoginCompleteHandle;

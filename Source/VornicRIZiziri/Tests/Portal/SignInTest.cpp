@@ -35,6 +35,7 @@
 #include "Rest/VornicRestManager.h"
 #include "SilentPort.h"
 #include "System/VornicGameInstance.h"
+#include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicRIZiziriTypes.h"
 #include "Tests/XmppTestPeer.h"
 #include "Tests/XmppTestServer.h"
@@ -467,7 +468,7 @@ TEST_F(SignIn, ALinksKeySignsInOnlyAfterAYesToTheAccountItNames)
 			ASSERT_TRUE(Pump([this] { return UI->NumMessageBoxes() == 1; })) << TCHAR_TO_UTF8(*What);
 			Settle();
 			EXPECT_EQ(Boxes()[0], Box(TEXT("SignInWithLinkKey"), TEXT(""))
-				+ UVornicURLProtocolsManager::LinkPrompt(TEXT("SignInWithLinkKeyConfirm"), TEXT(""), TEXT("ann@example.com (Ann)")));
+				+ UVornicURLProtocolsManager::LinkPromptOfShown(TEXT("SignInWithLinkKeyConfirm"), TEXT(""), TEXT("\u2068ann@example.com\u2069 (\u2068Ann\u2069)")));
 			EXPECT_NE(Boxes()[0].Find(TEXT("ann@example.com")), INDEX_NONE);
 			EXPECT_EQ(UI->NumLoadings(), 0);
 			EXPECT_FALSE(Login->IsLoggedIn()) << TCHAR_TO_UTF8(*What);
@@ -573,7 +574,7 @@ TEST(LinkKeyQuestion, TheAccountsAddressComesFirstAndWholeWhateverItsNameHolds)
 		Account.Name = Case.Name;
 		Account.Email = Email;
 		const FString Question = UVornicLoginManager::LinkKeyQuestion(Account);
-		const FString Quoted = TEXT("\"") + Email + TEXT(" (") + Case.Shown + TEXT(")\"");
+		const FString Quoted = TEXT("\"\u2068") + Email + TEXT("\u2069 (\u2068") + Case.Shown + TEXT("\u2069)\"");
 		const int32 First = Question.Find(Quoted);
 		EXPECT_NE(First, INDEX_NONE) << TCHAR_TO_UTF8(*Case.Shown) << " in " << TCHAR_TO_UTF8(*Question);
 		EXPECT_NE(Question.Find(Quoted, ESearchCase::CaseSensitive, ESearchDir::FromStart, First + 1), INDEX_NONE) << "asked twice";
@@ -582,9 +583,9 @@ TEST(LinkKeyQuestion, TheAccountsAddressComesFirstAndWholeWhateverItsNameHolds)
 	FUserInfo Bare;
 	Bare.Guid = TEXT("u-1");
 	Bare.Email = TEXT("  ann@example.com\u3000");
-	EXPECT_NE(UVornicLoginManager::LinkKeyQuestion(Bare).Find(TEXT("\"ann@example.com\"")), INDEX_NONE);
+	EXPECT_NE(UVornicLoginManager::LinkKeyQuestion(Bare).Find(TEXT("\"\u2068ann@example.com\u2069\"")), INDEX_NONE);
 	Bare.Email.Empty();
-	EXPECT_NE(UVornicLoginManager::LinkKeyQuestion(Bare).Find(TEXT("\"u-1\"")), INDEX_NONE);
+	EXPECT_NE(UVornicLoginManager::LinkKeyQuestion(Bare).Find(TEXT("\"\u2068u-1\u2069\"")), INDEX_NONE);
 }
 
 // A link's key signs in to another account only after the user's yes. Until then, and after a
@@ -753,7 +754,7 @@ TEST(LinkKeyQuestion, AnAccountNeverGetsTheQuestionOfTheAccountItsNameOrAHiddenC
 	Bob.Name = TEXT("Bob");
 	Bob.Email = TEXT("bob@yourcorp.example");
 	const FString BobsQuestion = UVornicLoginManager::LinkKeyQuestion(Bob);
-	const FString NoAddress = UVornicURLProtocolsManager::LinkPromptOfShown(TEXT("SignInWithLinkKeyConfirmNoEmail"), TEXT(""), TEXT("u-evil (bob@yourcorp.example (Bob))"));
+	const FString NoAddress = UVornicURLProtocolsManager::LinkPromptOfShown(TEXT("SignInWithLinkKeyConfirmNoEmail"), TEXT(""), TEXT("\u2068u-evil\u2069 (\u2068bob@yourcorp.example (Bob)\u2069)"));
 	for (const TCHAR* Email : {TEXT(""), TEXT("\u200B"), TEXT("   \u3000"), TEXT("\u200E\u200F"), TEXT("\u2800\u3164")})
 	{
 		FUserInfo Evil;
@@ -776,12 +777,25 @@ TEST(LinkKeyQuestion, AnAccountNeverGetsTheQuestionOfTheAccountItsNameOrAHiddenC
 		EXPECT_NE(Question, BobsQuestion) << TCHAR_TO_UTF8(Email);
 		EXPECT_NE(Question.Find(TEXT("[U+")), INDEX_NONE) << TCHAR_TO_UTF8(*Question);
 	}
-	// A long address: its local part is cut, its domain shown whole.
+	// A long address: its local part is cut in its middle, its domain shown whole, and the question
+	// says how much was left out and names the account by its id too, so that two addresses that
+	// differ only in what the cut left out still get two questions. Without an id, none.
 	FUserInfo Long = Bob;
 	Long.Email = FString::ChrN(400, TCHAR('b')) + TEXT("@yourcorp.example");
+	FUserInfo Twin = Long;
+	Twin.Guid = TEXT("u-twin");
+	Twin.Email = FString::ChrN(200, TCHAR('b')) + TEXT("c") + FString::ChrN(199, TCHAR('b')) + TEXT("@yourcorp.example");
 	const FString Question = UVornicLoginManager::LinkKeyQuestion(Long);
-	const FString Shown = FString::ChrN(UVornicURLProtocolsManager::GetMaxPromptChars() - 18, TCHAR('b')) + TEXT("\u2026@yourcorp.example (Bob)");
-	EXPECT_NE(Question.Find(TEXT("\"") + Shown + TEXT("\"")), INDEX_NONE) << TCHAR_TO_UTF8(*Question);
+	const FString TwinQuestion = UVornicLoginManager::LinkKeyQuestion(Twin);
+	const int32 Room = UVornicURLProtocolsManager::GetMaxPromptChars() - 18;
+	const FString Shown = FString::ChrN((Room + 1) / 2, TCHAR('b')) + TEXT("\u2026") + FString::ChrN(Room - (Room + 1) / 2, TCHAR('b')) + TEXT("@yourcorp.example");
+	const FString Expected = FText::Format(FTextFormat::FromString(VornicNewPortalLoc(TEXT("SignInWithLinkKeyConfirmCut"), TEXT(""))),
+		FText::FromString(TEXT("\u2068") + Shown + TEXT("\u2069 (\u2068Bob\u2069)")), FText::AsNumber(400 - Room), FText::FromString(TEXT("\u2068u-bob\u2069"))).ToString();
+	EXPECT_EQ(Question, Expected);
+	EXPECT_NE(Question, TwinQuestion);
+	EXPECT_NE(TwinQuestion.Find(TEXT("\"\u2068u-twin\u2069\"")), INDEX_NONE) << TCHAR_TO_UTF8(*TwinQuestion);
+	Long.Guid.Empty();
+	EXPECT_TRUE(UVornicLoginManager::LinkKeyQuestion(Long).IsEmpty());
 }
 
 // What ends a session is that session's own: a token problem in the answer to a key's record read
@@ -848,10 +862,11 @@ TEST_F(SignIn, OnlyASessionsOwnTokenProblemEndsItNeverTheKeyThatWouldReplaceIt)
 }
 
 // Two sign-ins under way at once, nobody signed in yet: a link's key waits for its answer while the
-// user signs in with a password. Each completion is read as the sign-in it belongs to: a no to the
-// key shows nothing on the sign-in form (the password's sign-in is still to come), a yes signs in
-// as a key does, without organisations; the password's sign-in then completes as a password's, with
-// its organisations, and the session is of its kind.
+// user signs in with a password, which does not wait for the question. Each completion is read as
+// the sign-in it belongs to: a no to the key shows nothing on the sign-in form (the password's
+// sign-in is still to come), and the password's completes as a password's, with its organisations.
+// A yes given after that signs the password's account out and the key's in as a key does, without
+// organisations, and the session is of its kind.
 TEST_F(SignIn, EachOfTwoOverlappingSignInsCompletesAsItsOwnKind)
 {
 	AnswerBobsKeys();
@@ -871,33 +886,49 @@ TEST_F(SignIn, EachOfTwoOverlappingSignInsCompletesAsItsOwnKind)
 		Login->Login(TEXT("ann@example.com"), TEXT("clear-pass-1"), false);
 		EXPECT_EQ(Login->GetLoginType(), TEXT("Normal"));
 		UVornicNewPortalDesktopConfirmModal* Question = UI->GetMessageModal(UI->GetMessageBoxGuids()[0]);
-		(bYes ? Question->GetConfirmButton() : Question->GetCancelButton())->OnClicked.Broadcast();
+		const auto OrganisationsAsked = [this] {
+			int32 Asked = 0;
+			for (const VornicTest::FWebServiceRequest& Request : Web.Requests())
+			{
+				if (Request.Target == "/lms/user/organizations/display")
+				{
+					++Asked;
+					EXPECT_EQ(Request.Header("Authorization"), "Bearer tok-secret-1") << "a key's sign-in asks for no organisations";
+				}
+			}
+			return Asked;
+		};
+		const auto PasswordsCompleted = [this] { return !Logins.IsEmpty() && Logins.Last() && Login->HasSessionRecord() && Login->GetUserGuid() == TEXT("u-1"); };
 
 		if (!bYes)
 		{
 			// The key's no: a failed key sign-in, which shows nothing, and the password's is still to come.
+			Question->GetCancelButton()->OnClicked.Broadcast();
 			ASSERT_TRUE(Pump([this] { return Logins.Num() == 1; }, 45.0));
 			EXPECT_EQ(Logins[0], false);
 			EXPECT_TRUE(Portal->LastSignInError.IsEmpty()) << "the key's no is not the password's: " << TCHAR_TO_UTF8(*Portal->LastSignInError);
 			EXPECT_EQ(Login->GetLoginType(), TEXT("Normal"));
 		}
-
-		// The password's sign-in completes as a password's: with its organisations, asked with its token.
-		ASSERT_TRUE(Pump([this] { return !Logins.IsEmpty() && Logins.Last() && Login->HasSessionRecord() && Login->GetUserGuid() == TEXT("u-1"); }, 45.0));
+		// The password's sign-in completes as a password's, the question open or not: with its
+		// organisations, asked with its token.
+		ASSERT_TRUE(Pump(PasswordsCompleted, 45.0));
 		Settle();
 		EXPECT_EQ(Login->GetLoginType(), TEXT("Normal"));
 		EXPECT_TRUE(Portal->LastSignInError.IsEmpty());
-		EXPECT_EQ(Logouts > LogoutsBefore, bYes) << "the key's account was signed in, then out for the password's";
-		int32 Asked = 0;
-		for (const VornicTest::FWebServiceRequest& Request : Web.Requests())
+		EXPECT_EQ(OrganisationsAsked(), 1);
+		EXPECT_EQ(Logouts, LogoutsBefore);
+		if (bYes)
 		{
-			if (Request.Target == "/lms/user/organizations/display")
-			{
-				++Asked;
-				EXPECT_EQ(Request.Header("Authorization"), "Bearer tok-secret-1") << "a key's sign-in asks for no organisations";
-			}
+			// The yes after it: the password's account signs out, the key's signs in as a key's.
+			ASSERT_NE(UI->GetMessageModal(UI->GetMessageBoxGuids()[0]), nullptr) << "the question is still open";
+			Question->GetConfirmButton()->OnClicked.Broadcast();
+			ASSERT_TRUE(Pump([this] { return Logins.Num() == 2 && Login->HasSessionRecord() && Login->GetUserGuid() == TEXT("u-m"); }, 45.0));
+			Settle();
+			EXPECT_EQ(Logins, TArray<bool>({true, true}));
+			EXPECT_EQ(Login->GetLoginType(), TEXT("Key"));
+			EXPECT_EQ(Logouts, LogoutsBefore + 1);
+			EXPECT_EQ(OrganisationsAsked(), 1);
 		}
-		EXPECT_EQ(Asked, 1);
 
 		const int32 Out = Logouts;
 		Login->Logout(false);
@@ -913,6 +944,59 @@ TEST_F(SignIn, ARefusedSignInIsShownOnTheSignInModalAndLeavesNoType)
 	EXPECT_EQ(Portal->LastSignInError, TEXT("E_001001"));
 	EXPECT_TRUE(Login->GetLoginType().IsEmpty());
 	EXPECT_FALSE(Login->IsLoggedIn());
+}
+
+// A sign-in that fails while the user stays signed in (one the identity refuses at once, before
+// it would sign that user out) shows its error where a failed sign-in of its kind does, the sign-in
+// modal's or the invitation's, and leaves the session as it was: its kind, its user, no event. A
+// link key answered no shows nothing (its own test).
+TEST_F(SignIn, ASignInThatFailsWhileTheUserStaysSignedInShowsItsErrorAndKeepsTheSession)
+{
+	ASSERT_TRUE(Login->KeyLogin(TEXT("K-secret-7")));
+	ASSERT_TRUE(Pump([this] { return Logins.Num() == 1 && Login->HasSessionRecord(); }));
+	Settle();
+	ASSERT_EQ(Login->GetLoginType(), TEXT("Key"));
+	const TFunction<void()> Starts[] = {
+		[this] { Login->Login(FString(), TEXT("clear-pass-1"), false); },
+		[this] { Login->GuestLogin(FString(), TEXT("guest@example.com"), TEXT("https://example.com/inv/1")); },
+	};
+	for (const TFunction<void()>& Start : Starts)
+	{
+		Portal->LastSignInError.Empty();
+		Start();
+		Settle();
+		EXPECT_EQ(Portal->LastSignInError, TEXT("Invalid Account Credentials"));
+		EXPECT_EQ(Logins, TArray<bool>({true}));
+		EXPECT_EQ(Logouts, 0);
+		EXPECT_TRUE(Login->IsLoggedIn());
+		EXPECT_EQ(Login->GetUserGuid(), TEXT("u-1"));
+		EXPECT_EQ(Login->GetLoginType(), TEXT("Key"));
+	}
+}
+
+// A paired device's remembered sign-in where no service check pairs it (this desktop) cannot
+// start: entering the portal says the automatic sign-in failed, and no overlay waits for it.
+TEST_F(SignIn, APairedDevicesRememberedRowStartsNoSignInWhereNoCheckPairsIt)
+{
+	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+	ASSERT_NE(Database, nullptr);
+	Database->LogOutUser();
+	TSharedPtr<FUserInfo> Row = MakeShared<FUserInfo>();
+	Row->Guid = TEXT("u-1");
+	Row->Email = TEXT("ann@example.com");
+	Row->IsActive = 1;
+	Row->IsPaired = 1;
+	Row->DeviceId = FVornicHardwareManager::GetDeviceUniqueId();
+	ASSERT_TRUE(Database->AddUser(Row));
+	int32 AutoLoginFailures = 0;
+	Login->OnVornicAutoLoginFailed.AddLambda([&AutoLoginFailures] { ++AutoLoginFailures; });
+	UI->SetUIMode(EUIMode::eSCENE);
+	UI->SetUIMode(EUIMode::ePORTAL);
+	Settle();
+	EXPECT_EQ(AutoLoginFailures, 1);
+	EXPECT_EQ(UI->NumLoadings(), 0);
+	EXPECT_TRUE(Login->GetLoginType().IsEmpty());
+	Database->LogOutUser();
 }
 
 TEST_F(SignIn, AChatServerThatIsDownGivesTheNoticeAndCollaborationIsUnreachableOnce)

@@ -205,11 +205,6 @@ void FOnlineAsyncTaskVornicGetUserData::Tick()
 	Command->OnSuccess.BindLambda(Life.Guard(this, [](FOnlineAsyncTaskVornicGetUserData* Task, TSharedPtr<FUserInfo> Info)
 	{
 		Task->UserInfo = Info;
-		if (Info.IsValid() && Task->SignIn->Confirm)
-		{
-			Task->AskForYes();
-			return;
-		}
 		Task->Complete(Info.IsValid());
 	}));
 	Command->OnFailure.BindLambda(Life.Guard(this, [](FOnlineAsyncTaskVornicGetUserData* Task, const FString& Error)
@@ -218,20 +213,6 @@ void FOnlineAsyncTaskVornicGetUserData::Tick()
 		Task->Complete(false);
 	}));
 	FVornicRestManager::Get().GetUserData(Command);
-}
-
-void FOnlineAsyncTaskVornicGetUserData::AskForYes()
-{
-	const FOnlineIdentityVornic::FConfirmKeyAccount Ask = MoveTemp(SignIn->Confirm);
-	SignIn->Confirm.Reset();
-	Ask(*UserInfo, Life.Guard(this, [](FOnlineAsyncTaskVornicGetUserData* Task, bool bYes)
-	{
-		if (!bYes)
-		{
-			Task->ErrorMessage = TEXT("The sign-in with the link's key was declined");
-		}
-		Task->Complete(bYes);
-	}));
 }
 
 void FOnlineAsyncTaskVornicGetUserData::Finalize()
@@ -255,8 +236,7 @@ void FOnlineAsyncTaskVornicGetUserData::Finalize()
 	SignIn->Record = UserInfo;
 	if (SignIn->bUnconfirmed)
 	{
-		// The yes: kept once the user signed in now has signed out (the sign-in's next steps).
-		SignIn->bYes = true;
+		// The record waits for the question, asked once this task is over (the sign-in's next step).
 		return;
 	}
 	KeepSignIn(*Identity, *SignIn);
@@ -443,10 +423,12 @@ void FOnlineAsyncTaskVornicLogout::Initialize()
 		CompleteWithoutRequest(true);
 		return;
 	}
-	if (OfUser.IsValid() && Identity && Identity->UserId.IsValid() && Identity->UserId != OfUser)
+	if (bOnlyOfUser && Identity && Identity->UserId.IsValid() && Identity->UserId != OfUser)
 	{
-		// Asked for a sign-in that one queued before it has replaced (a key's yes while the user's
-		// session expired): that user is signed out already, and the new session is not this one's.
+		// Asked for the session there was when it was asked for (or for nobody), which a sign-in
+		// completed since has replaced (a key's yes while the user's session expired, a sign-in
+		// that completed after a sign-out pressed while nobody was signed in): that session is over
+		// already, and the new one is not this one's to end.
 		bSkipped = true;
 		CompleteWithoutRequest(true);
 		return;

@@ -316,15 +316,22 @@ bool FOnlineIdentityVornic::StartLogin(int32 LocalUserNum, const FOnlineAccountC
 void FOnlineIdentityVornic::QueueSignInEnd()
 {
 	++SignInsUnderWay;
+	QueueSignInEndOfCounted();
+}
+
+void FOnlineIdentityVornic::QueueSignInEndOfCounted()
+{
 	Subsystem->QueueAsyncTask(MakeGenericCallableTask([this]() { --SignInsUnderWay; }));
 }
 
 void FOnlineIdentityVornic::StartAskedKeyLogin(const FString& Key, FConfirmKeyAccount Confirm, uint32 Serial)
 {
 	// Nothing of the identity changes before the yes, whoever is signed in: the key's login answer
-	// and the account's record are this sign-in's own until then. After a yes the user signed in
-	// then signs out, and the sign-in becomes the identity's; after a no, or a failure, it is as if
-	// it never started (its failure is reported).
+	// and the account's record are this sign-in's own until then. The question is asked once they
+	// are read, outside the serial queue: what is queued after (another sign-in, a sign-out) runs
+	// while it is open. After a yes the sign-in's last steps are queued: the user signed in then
+	// signs out, and the sign-in becomes the identity's; after a no, or a failure, it is as if it
+	// never started (its failure is reported).
 	const TSharedRef<FVornicSignIn> SignIn = MakeShared<FVornicSignIn>();
 	SignIn->Serial = Serial;
 	SignIn->bIsKeyLogin = true;
@@ -332,8 +339,42 @@ void FOnlineIdentityVornic::StartAskedKeyLogin(const FString& Key, FConfirmKeyAc
 	SignIn->bUnconfirmed = true;
 	FOnlineAsyncTaskVornicKeyLogin* LoginTask = new FOnlineAsyncTaskVornicKeyLogin(Subsystem, Key);
 	LoginTask->SignIn = SignIn;
+	++SignInsUnderWay;
 	Subsystem->QueueAsyncTask(LoginTask);
 	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicGetUserData(Subsystem, SignIn));
+	Subsystem->QueueAsyncTask(MakeGenericCallableTask([this, SignIn]() { AskAboutKeyAccount(SignIn); }));
+}
+
+void FOnlineIdentityVornic::AskAboutKeyAccount(const TSharedRef<FVornicSignIn>& SignIn)
+{
+	const FConfirmKeyAccount Confirm = MoveTemp(SignIn->Confirm);
+	SignIn->Confirm.Reset();
+	if (!SignIn->Record.IsValid() || !Confirm)
+	{
+		// The key's login or its record failed, and that failure is reported: nothing to ask.
+		--SignInsUnderWay;
+		return;
+	}
+	Confirm(*SignIn->Record, Life.GuardAlive(this, [SignIn](FOnlineIdentityVornic* Self, bool bYes) { Self->AnswerAboutKeyAccount(SignIn, bYes); }));
+}
+
+void FOnlineIdentityVornic::AnswerAboutKeyAccount(const TSharedRef<FVornicSignIn>& SignIn, bool bYes)
+{
+	if (SignIn->bAnswered)
+	{
+		return;
+	}
+	SignIn->bAnswered = true;
+	if (!bYes)
+	{
+		SignIn->Record.Reset();
+		--SignInsUnderWay;
+		const FString Declined = TEXT("The sign-in with the link's key was declined");
+		UE_LOG(LogOnlineIdentityVornic, Log, TEXT("%s"), *Declined);
+		ReportSignIn(SignIn->Serial, false, FUniqueNetIdVornic(), Declined);
+		return;
+	}
+	SignIn->bYes = true;
 	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicLogout(Subsystem, SignIn));
 	Subsystem->QueueAsyncTask(MakeGenericCallableTask([this, SignIn]()
 	{
@@ -345,8 +386,8 @@ void FOnlineIdentityVornic::StartAskedKeyLogin(const FString& Key, FConfirmKeyAc
 			FOnlineAsyncTaskVornicGetUserData::KeepSignIn(*this, *SignIn);
 		}
 	}));
-	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicXMPPLogin(Subsystem, false, SignIn, Serial));
-	QueueSignInEnd();
+	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicXMPPLogin(Subsystem, false, SignIn, SignIn->Serial));
+	QueueSignInEndOfCounted();
 }
 
 bool FOnlineIdentityVornic::KeyLoginOnceConfirmed(int32 LocalUserNum, const FString& Key, FConfirmKeyAccount Confirm)
@@ -356,8 +397,9 @@ bool FOnlineIdentityVornic::KeyLoginOnceConfirmed(int32 LocalUserNum, const FStr
 
 bool FOnlineIdentityVornic::Logout(int32 /*LocalUserNum*/)
 {
-	// The logout of the sign-in there is now: one that takes its place before the logout runs stays.
-	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicLogout(Subsystem, nullptr, UserId));
+	// The logout of the session there is now (none when nobody is signed in): one that a sign-in
+	// completing before the logout runs begins stays.
+	Subsystem->QueueAsyncTask(new FOnlineAsyncTaskVornicLogout(Subsystem, nullptr, UserId, false, true));
 	return true;
 }
 
@@ -394,14 +436,19 @@ bool FOnlineIdentityVornic::AutoLogin(int32 /*LocalUserNum*/)
 	FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
 	const bool bMobileOrHeadset = FVornicHardwareManager::IsAndroid() || FVornicHardwareManager::IsIOS() ||
 		(Hardware != nullptr && Hardware->GetDeviceCategory() == EDeviceCategory::eStandaloneHMD);
-	if (bMobileOrHeadset && bPaired)
+	if (bPaired && !bMobileOrHeadset)
 	{
-		CheckIsAccountAlive();
+		// A paired device's row signs in again only where devices are paired to an account by the
+		// service's check: here nothing could start.
+		return false;
 	}
-	if (!bPaired)
+	// Either way the sign-in is this call's, reported under its number.
+	if (bPaired)
 	{
-		StartLogin(0, FOnlineAccountCredentials(TEXT("Vornic-KeepMe"), Row->Email, Password), nullptr, Serial);
+		CheckIsAccountAlive(Serial);
+		return true;
 	}
+	StartLogin(0, FOnlineAccountCredentials(TEXT("Vornic-KeepMe"), Row->Email, Password), nullptr, Serial);
 	return true;
 }
 
@@ -591,37 +638,47 @@ void FOnlineIdentityVornic::RefreshXmppPassword()
 	FVornicRestManager::Get().GetJabberCredentials(Command);
 }
 
-void FOnlineIdentityVornic::CheckIsAccountAlive()
+void FOnlineIdentityVornic::CheckIsAccountAlive(uint32 Serial)
 {
 	TSharedPtr<FCheckDeviceCommand> Command = MakeShared<FCheckDeviceCommand>();
 	Command->identifier = FVornicHardwareManager::GetDeviceUniqueId();
-	Command->OnSuccess.BindLambda(Life.GuardAlive(this, [](FOnlineIdentityVornic* Self, const FString& Guid) { Self->OnCheckDeviceSuccess(Guid); }));
-	Command->OnFailure.BindLambda(Life.GuardAlive(this, [](FOnlineIdentityVornic* Self, const FString& Error, bool bConnectionFlag)
+	Command->OnSuccess.BindLambda(Life.GuardAlive(this, [Serial](FOnlineIdentityVornic* Self, const FString& Guid) { Self->OnCheckDeviceSuccess(Guid, Serial); }));
+	Command->OnFailure.BindLambda(Life.GuardAlive(this, [Serial](FOnlineIdentityVornic* Self, const FString& Error, bool bConnectionFlag)
 	{
-		Self->OnCheckDeviceFailed(Error, bConnectionFlag);
+		Self->OnCheckDeviceFailed(Error, bConnectionFlag, Serial);
 	}));
 	FVornicRestManager::Get().CheckDevice(Command);
 }
 
-void FOnlineIdentityVornic::OnCheckDeviceSuccess(const FString& InUserGuid)
+void FOnlineIdentityVornic::OnCheckDeviceSuccess(const FString& InUserGuid, uint32 Serial)
 {
-	Login(0, FOnlineAccountCredentials(TEXT("Vornic-Pair"), InUserGuid, GetPairLoginPassword()));
+	const FOnlineAccountCredentials Credentials(TEXT("Vornic-Pair"), InUserGuid, GetPairLoginPassword());
+	if (Serial == 0)
+	{
+		Login(0, Credentials);
+		return;
+	}
+	StartLogin(0, Credentials, nullptr, Serial);
 }
 
-void FOnlineIdentityVornic::OnCheckDeviceFailed(const FString& /*Error*/, bool bConnectionFlag)
+void FOnlineIdentityVornic::OnCheckDeviceFailed(const FString& Error, bool bConnectionFlag, uint32 Serial)
 {
 	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
 	FString Guid;
-	if (Database == nullptr || !Database->GetLoggedInUser(Guid))
+	if (Database != nullptr && Database->GetLoggedInUser(Guid))
 	{
-		return;
+		if (bConnectionFlag)
+		{
+			Database->ToggleActiveUser(Guid, false);
+		}
+		else
+		{
+			Logout(0);
+		}
 	}
-	if (bConnectionFlag)
+	if (Serial != 0)
 	{
-		Database->ToggleActiveUser(Guid, false);
-	}
-	else
-	{
-		Logout(0);
+		// The automatic sign-in that waited for the check ends here, told.
+		ReportSignIn(Serial, false, FUniqueNetIdVornic(), Error.IsEmpty() ? FString(TEXT("E_000001")) : Error);
 	}
 }

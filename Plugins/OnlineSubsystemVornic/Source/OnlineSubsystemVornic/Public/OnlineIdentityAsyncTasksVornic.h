@@ -103,9 +103,10 @@ protected:
 	FString PairedUserGuid;
 };
 
-// The signed-in user's record, for the sign-in whose step it is. With a confirmation (a key
-// sign-in that needs the user's yes) the record is read with the key's token and shown to it; the
-// task completes with the answer, and a yes makes the sign-in's login answer the identity's.
+// The signed-in user's record, for the sign-in whose step it is. For a key sign-in that needs the
+// user's yes the record is read with the key's token and kept in the sign-in, which asks about it
+// once this task is over, outside the serial queue: the sign-ins and sign-outs queued after it run
+// while the question is open.
 class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicGetUserData : public FOnlineAsyncTaskVornic
 {
 public:
@@ -126,9 +127,6 @@ public:
 	static void KeepSignIn(FOnlineIdentityVornic& Identity, FVornicSignIn& SignIn);
 
 private:
-	// Game thread: asks Confirm about the record; its answer completes the task.
-	void AskForYes();
-
 	// The login step failed: nothing was asked, and its failure is reported already.
 	bool bSkipped = false;
 	const TSharedRef<FVornicSignIn> SignIn;
@@ -164,16 +162,17 @@ private:
 };
 
 // The signed-in user's logout. With ForSignIn (a sign-in that asks before it takes the user's
-// place), only once that sign-in got its yes and somebody is signed in; with OfUser (the id of the
-// sign-in it was asked for), not once a sign-in queued before it has taken that one's place, whose
-// session it never asked to end; with bOnlyIfSignedIn (ahead of a sign-in that follows others),
+// place), only once that sign-in got its yes and somebody is signed in; with bOnlyOfUser, only of
+// OfUser, the session there was when the logout was asked for (null: nobody), never of one a
+// sign-in completed since began; with bOnlyIfSignedIn (ahead of a sign-in that follows others),
 // only when somebody is signed in as it runs. Otherwise it does nothing and tells nothing.
 class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicLogout : public FOnlineAsyncTaskVornic
 {
 public:
 	explicit FOnlineAsyncTaskVornicLogout(FOnlineSubsystemVornic* InSubsystem, TSharedPtr<FVornicSignIn> InForSignIn = nullptr,
-		FUniqueNetIdPtr InOfUser = nullptr, bool bInOnlyIfSignedIn = false)
-		: FOnlineAsyncTaskVornic(InSubsystem), ForSignIn(MoveTemp(InForSignIn)), OfUser(MoveTemp(InOfUser)), bOnlyIfSignedIn(bInOnlyIfSignedIn)
+		FUniqueNetIdPtr InOfUser = nullptr, bool bInOnlyIfSignedIn = false, bool bInOnlyOfUser = false)
+		: FOnlineAsyncTaskVornic(InSubsystem), ForSignIn(MoveTemp(InForSignIn)), OfUser(MoveTemp(InOfUser)), bOnlyIfSignedIn(bInOnlyIfSignedIn),
+		  bOnlyOfUser(bInOnlyOfUser)
 	{
 	}
 	FString ToString() const override;
@@ -186,6 +185,7 @@ private:
 	const TSharedPtr<FVornicSignIn> ForSignIn;
 	const FUniqueNetIdPtr OfUser;
 	const bool bOnlyIfSignedIn;
+	const bool bOnlyOfUser;
 	bool bSkipped = false;
 };
 

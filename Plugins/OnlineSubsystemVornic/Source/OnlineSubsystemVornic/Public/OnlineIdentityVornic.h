@@ -87,7 +87,9 @@ public:
 	// read with the key's token alone and nothing of the identity changes: whoever is signed in
 	// stays so, with their token, chat and remembered sign-in, and nothing is stored. A yes signs
 	// that user out (with the logout event) and then in to the key's account; a no, or a failure
-	// before the yes, is a failed sign-in that leaves the identity exactly as it was.
+	// before the yes, is a failed sign-in that leaves the identity exactly as it was. Confirm is
+	// called outside the serial queue: sign-ins and sign-outs started while it waits run at once,
+	// and the steps of a yes follow whatever was queued before it.
 	bool KeyLoginOnceConfirmed(int32 LocalUserNum, const FString& Key, FConfirmKeyAccount Confirm);
 
 	// Each Login, AutoLogin and KeyLoginOnceConfirmed call is one sign-in, numbered in the order of
@@ -107,9 +109,11 @@ public:
 	bool Reconnect(int32 LocalUserNum);
 	void ReconnectXMPP();
 	void RefreshXmppPassword();
-	void CheckIsAccountAlive();
-	void OnCheckDeviceSuccess(const FString& UserGuid);
-	void OnCheckDeviceFailed(const FString& Error, bool bConnectionFlag);
+	// The service's check that this device is still paired, then its sign-in; with Serial, as that
+	// sign-in (an automatic one, reported under its number whichever way the check ends).
+	void CheckIsAccountAlive(uint32 Serial = 0);
+	void OnCheckDeviceSuccess(const FString& UserGuid, uint32 Serial = 0);
+	void OnCheckDeviceFailed(const FString& Error, bool bConnectionFlag, uint32 Serial = 0);
 
 	// The pass phrase of the remembered password (this installation's key) and the paired device's
 	// password.
@@ -140,14 +144,20 @@ private:
 	// Login, with the confirmation a key sign-in asks first (none: it asks nothing); a sign-in that
 	// waits for the signed-in user's logout keeps its own.
 	bool StartLogin(int32 LocalUserNum, const FOnlineAccountCredentials& AccountCredentials, FConfirmKeyAccount Confirm, uint32 Serial);
-	// KeyLoginOnceConfirmed's steps: the login and the record as the sign-in's own, the question,
-	// then after a yes the signed-in user's logout, the sign-in kept, and the chat.
+	// KeyLoginOnceConfirmed's steps: the login and the record as the sign-in's own, the question
+	// (asked outside the queue), then after a yes the signed-in user's logout, the sign-in kept,
+	// and the chat.
 	void StartAskedKeyLogin(const FString& Key, FConfirmKeyAccount Confirm, uint32 Serial);
+	void AskAboutKeyAccount(const TSharedRef<FVornicSignIn>& SignIn);
+	// The question's one answer: a no reports the failed sign-in, a yes queues its last steps.
+	void AnswerAboutKeyAccount(const TSharedRef<FVornicSignIn>& SignIn, bool bYes);
 	// The number of the last sign-in started, and of the one the login-complete event tells of now.
 	uint32 LastSignIn = 0;
 	uint32 ReportedSignIn = 0;
-	// Queues a sign-in's last step, which counts it as no longer under way.
+	// Counts a sign-in as under way and queues its last step, which counts it as no longer so;
+	// the second queues that step for one counted already.
 	void QueueSignInEnd();
+	void QueueSignInEndOfCounted();
 	// Sign-ins whose steps are queued and not yet over: one started meanwhile, with nobody signed in
 	// yet, first signs out whoever they sign in (when its turn comes), as it would a signed-in user.
 	int32 SignInsUnderWay = 0;
@@ -169,13 +179,14 @@ struct ONLINESUBSYSTEMVORNIC_API FVornicSignIn
 	bool bIsPairedDevice = false;
 	bool bKeepMeSignedIn = false;
 	FString RememberedPassword;
-	// Asked about the account before the sign-in is kept; taken when asked.
+	// Asked about the account before the sign-in is kept; taken when asked. Its answer counts once.
 	FOnlineIdentityVornic::FConfirmKeyAccount Confirm;
+	bool bAnswered = false;
 	// Until its yes: the login's answer is kept here, not in the identity, and its token is not the
 	// service's bearer.
 	bool bUnconfirmed = false;
 	// The question was answered yes: the record read for it waits in Record until the user signed in
-	// then has signed out. False after a no or a failure, and the steps after it do nothing.
+	// then has signed out (the steps queued with the yes). False after a no or a failure.
 	bool bYes = false;
 	TSharedPtr<FUserInfo> Record;
 	FString UserGuid;

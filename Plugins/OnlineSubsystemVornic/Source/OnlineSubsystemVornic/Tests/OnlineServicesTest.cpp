@@ -120,6 +120,15 @@ namespace
 			Web.reset();
 		}
 
+		// The key "K-hal" signs in to Hal's account; Ann's and Hal's records are read with their tokens.
+		void AnswerHalsKey()
+		{
+			Web->SetAnswerWhenBodyHas("POST", "/user/key/login", "K-hal", 200,
+				R"({"status":true,"user_guid":"h-1","access_token":"tok-hal","jabber_user":"h-1@localhost","jabber_password":"h-1-pw"})");
+			Web->AddAccount("tok-secret-1", "u-1", "Ann", "ann@example.com", 1);
+			Web->AddAccount("tok-hal", "h-1", "Hal", "hal@example.com", 2);
+		}
+
 		bool SignIn()
 		{
 			Identity->Login(0, FOnlineAccountCredentials(TEXT("Vornic-KeepMe"), TEXT("ann@example.com"), TEXT("clear-pass-1")));
@@ -320,7 +329,8 @@ TEST_F(OnlineServicesTest, EachKeySignInsQuestionIsItsOwnAndItsYesSignsInToTheAc
 	ASSERT_TRUE(FramesUntil([&] { return Asked.Num() == 1; }));
 	ASSERT_TRUE(Identity->KeyLoginOnceConfirmed(0, TEXT("K-mal"), Ask(TEXT("mal"))));
 	Asked[0].Answer(true);
-	ASSERT_TRUE(FramesUntil([&] { return Asked.Num() == 2; }));
+	// Each question is asked once its record is read, the other's open or not.
+	ASSERT_TRUE(FramesUntil([&] { return Asked.Num() == 2 && Logins.Num() == 1; }));
 	EXPECT_EQ(Asked[1].Account, TEXT("mallory"));
 	EXPECT_EQ(Logins, TArray<FString>({TEXT("1:")}));
 	ASSERT_TRUE(Identity->GetUniquePlayerId(0).IsValid());
@@ -333,34 +343,94 @@ TEST_F(OnlineServicesTest, EachKeySignInsQuestionIsItsOwnAndItsYesSignsInToTheAc
 	EXPECT_NE(FVornicRestAPI::Get().GetAccessToken(), TEXT("tok-mal"));
 }
 
-// A sign-in started while another is under way with nobody signed in yet (a password sign-in, or
-// the remembered one, while a key's question is open) takes its turn as one started while somebody
-// is signed in does: whoever the earlier one signed in signs out first, and the later one signs in
-// with its own chat, never under the earlier account's chat.
+// A key's question is asked outside the serial queue: a password sign-in started while it is open
+// sends its login at once and completes; a yes given after that signs that account out and the
+// key's in, with its own chat. A sign-in started while another is under way with nobody signed in
+// yet (a password's right after a key's yes) takes its turn as one started while somebody is signed
+// in does: whoever the earlier one signed in signs out first, and the later one signs in with its
+// own chat, never under the earlier account's chat.
 TEST_F(OnlineServicesTest, ASignInStartedWhileAnotherIsUnderWaySignsInAfterItWithItsOwnChat)
 {
-	Web->SetAnswerWhenBodyHas("POST", "/user/key/login", "K-hal", 200,
-		R"({"status":true,"user_guid":"h-1","access_token":"tok-hal","jabber_user":"h-1@localhost","jabber_password":"h-1-pw"})");
-	Web->AddAccount("tok-secret-1", "u-1", "Ann", "ann@example.com", 1);
-	Web->AddAccount("tok-hal", "h-1", "Hal", "hal@example.com", 2);
+	AnswerHalsKey();
 	int32 Logouts = 0;
 	Identity->AddOnLogoutCompleteDelegate_Handle(0, FOnLogoutCompleteDelegate::CreateLambda([&Logouts](int32, bool) { ++Logouts; }));
 	TFunction<void(bool)> Answer;
-	ASSERT_TRUE(Identity->KeyLoginOnceConfirmed(0, TEXT("K-hal"), [&Answer](const FUserInfo&, TFunction<void(bool)> Given) { Answer = MoveTemp(Given); }));
+	const auto AskHal = [&Answer](const FUserInfo&, TFunction<void(bool)> Given) { Answer = MoveTemp(Given); };
+	const auto SignedInAs = [this](const TCHAR* Guid, const TCHAR* Chat) {
+		return Identity->GetUniquePlayerId(0).IsValid() && Identity->GetUniquePlayerId(0)->ToString() == Guid && Identity->XmppUser == Chat &&
+			FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn");
+	};
+
+	// The password's sign-in while the key's question is open.
+	ASSERT_TRUE(Identity->KeyLoginOnceConfirmed(0, TEXT("K-hal"), AskHal));
 	ASSERT_TRUE(FramesUntil([&] { return static_cast<bool>(Answer); }));
 	Identity->Login(0, FOnlineAccountCredentials(TEXT("Vornic-KeepMe"), TEXT("ann@example.com"), TEXT("clear-pass-1")));
-	Frames(0.3);
-	EXPECT_TRUE(Logins.IsEmpty()) << "the password sign-in waits for the key's question";
+	ASSERT_TRUE(FramesUntil([this] { return Logins.Num() == 1; })) << "the password sign-in does not wait for the key's question";
+	EXPECT_EQ(Logins, TArray<FString>({TEXT("1:")}));
+	EXPECT_TRUE(FramesUntil([&] { return SignedInAs(TEXT("u-1"), TEXT("u-1@localhost")); }));
 	Answer(true);
 	ASSERT_TRUE(FramesUntil([this] { return Logins.Num() == 2; }));
 	Frames(0.5);
 	EXPECT_EQ(Logins, TArray<FString>({TEXT("1:"), TEXT("1:")})) << "each signed in with its own chat";
-	EXPECT_EQ(Logouts, 1) << "Hal signed out before Ann signed in";
-	ASSERT_TRUE(Identity->GetUniquePlayerId(0).IsValid());
-	EXPECT_EQ(Identity->GetUniquePlayerId(0)->ToString(), TEXT("u-1"));
-	EXPECT_EQ(Identity->XmppUser, TEXT("u-1@localhost"));
+	EXPECT_EQ(Logouts, 1) << "Ann signed out before Hal signed in";
+	EXPECT_TRUE(SignedInAs(TEXT("h-1"), TEXT("h-1@localhost")));
+	EXPECT_EQ(FVornicRestAPI::Get().GetAccessToken(), TEXT("tok-hal"));
+
+	// Nobody signed in, a password's sign-in right after the key's yes: Hal first, then Ann.
+	ASSERT_TRUE(Identity->Logout(0));
+	ASSERT_TRUE(FramesUntil([&] { return Logouts == 2; }));
+	Logins.Reset();
+	Answer = nullptr;
+	ASSERT_TRUE(Identity->KeyLoginOnceConfirmed(0, TEXT("K-hal"), AskHal));
+	ASSERT_TRUE(FramesUntil([&] { return static_cast<bool>(Answer); }));
+	Answer(true);
+	Identity->Login(0, FOnlineAccountCredentials(TEXT("Vornic-KeepMe"), TEXT("ann@example.com"), TEXT("clear-pass-1")));
+	ASSERT_TRUE(FramesUntil([this] { return Logins.Num() == 2; }));
+	Frames(0.5);
+	EXPECT_EQ(Logins, TArray<FString>({TEXT("1:"), TEXT("1:")}));
+	EXPECT_EQ(Logouts, 3) << "Hal signed out before Ann signed in";
+	EXPECT_TRUE(SignedInAs(TEXT("u-1"), TEXT("u-1@localhost")));
 	EXPECT_EQ(FVornicRestAPI::Get().GetAccessToken(), TEXT("tok-secret-1"));
-	EXPECT_EQ(FVornicXMPPManager::Get()->GetLoginStatus(), TEXT("LoggedIn"));
+}
+
+// A sign-out ends only the session there was when it was asked for: asked for while nobody is
+// signed in, it ends no sign-in that completes after it, whether that sign-in was queued before it
+// (a password's) or waited for its question's yes (a link key's, whose question does not hold the
+// sign-out back).
+TEST_F(OnlineServicesTest, ASignOutWhileNobodyIsSignedInEndsNoSignInThatCompletesAfterIt)
+{
+	AnswerHalsKey();
+	int32 Logouts = 0;
+	Identity->AddOnLogoutCompleteDelegate_Handle(0, FOnLogoutCompleteDelegate::CreateLambda([&Logouts](int32, bool) { ++Logouts; }));
+
+	Identity->Login(0, FOnlineAccountCredentials(TEXT("Vornic-KeepMe"), TEXT("ann@example.com"), TEXT("clear-pass-1")));
+	ASSERT_TRUE(Identity->Logout(0));
+	ASSERT_TRUE(FramesUntil([this] { return Logins.Num() == 1; }));
+	Frames(0.5);
+	EXPECT_EQ(Logins, TArray<FString>({TEXT("1:")}));
+	ASSERT_TRUE(Identity->GetUniquePlayerId(0).IsValid()) << "the sign-out pressed before the sign-in completed ended it";
+	EXPECT_EQ(Identity->GetUniquePlayerId(0)->ToString(), TEXT("u-1"));
+	for (const VornicTest::FWebServiceRequest& Request : Web->Requests())
+	{
+		EXPECT_NE(Request.Target, "/user/logout");
+	}
+
+	ASSERT_TRUE(Identity->Logout(0));
+	ASSERT_TRUE(FramesUntil([&] { return Identity->GetLoginStatus(0) == ELoginStatus::NotLoggedIn; }));
+	Logins.Reset();
+	const int32 LogoutsBefore = Logouts;
+	TFunction<void(bool)> Answer;
+	ASSERT_TRUE(Identity->KeyLoginOnceConfirmed(0, TEXT("K-hal"), [&Answer](const FUserInfo&, TFunction<void(bool)> Given) { Answer = MoveTemp(Given); }));
+	ASSERT_TRUE(FramesUntil([&] { return static_cast<bool>(Answer); }));
+	ASSERT_TRUE(Identity->Logout(0));
+	ASSERT_TRUE(FramesUntil([&] { return Logouts > LogoutsBefore; })) << "the sign-out does not wait for the question";
+	Answer(true);
+	ASSERT_TRUE(FramesUntil([this] { return Logins.Num() == 1; }));
+	Frames(0.5);
+	EXPECT_EQ(Logins, TArray<FString>({TEXT("1:")}));
+	ASSERT_TRUE(Identity->GetUniquePlayerId(0).IsValid());
+	EXPECT_EQ(Identity->GetUniquePlayerId(0)->ToString(), TEXT("h-1"));
+	EXPECT_EQ(FVornicRestAPI::Get().GetAccessToken(), TEXT("tok-hal"));
 }
 
 TEST_F(OnlineServicesTest, ARefusedSignInIsReportedOnceAndStartsNoChatLogin)
@@ -755,6 +825,41 @@ TEST_F(OnlineServicesTest, ARememberedUserSignsInAgainAtTheNextStartOnThisDevice
 	EXPECT_EQ(Logins, TArray<FString>({TEXT("0:Device Identity Changed, Log In Again!")}));
 	// The logout it queued deletes the row.
 	ASSERT_TRUE(FramesUntil([] { FString Any; return !FVornicDatabaseManager::Get()->GetActiveUser(Any, false); }));
+}
+
+// Each automatic sign-in that starts is reported once, under its own number, so that a listener
+// that keeps something per sign-in keeps nothing past it: a paired device's sign-in after the
+// service's check of the device is the automatic one's, whether the check lets it in or refuses it.
+// (A remembered paired row where no check pairs the device starts nothing: SignIn's test.)
+TEST_F(OnlineServicesTest, APairedDevicesAutomaticSignInIsReportedOnceUnderItsOwnNumber)
+{
+	TArray<uint32> Numbers;
+	Identity->AddOnLoginCompleteDelegate_Handle(0, FOnLoginCompleteDelegate::CreateLambda(
+		[this, &Numbers](int32, bool, const FUniqueNetId&, const FString&) { Numbers.Add(Identity->GetReportedSignIn()); }));
+	// (The paired sign-in the check lets in is refused on a desktop, which pairs no device.)
+	struct FCase
+	{
+		const char* Check;
+		const TCHAR* Reported;
+	};
+	const FCase Cases[] = {
+		{R"({"status":true,"user_guid":"u-1"})", TEXT("0:")},
+		{R"({"status":false,"status_code":"E_004004"})", TEXT("0:E_004004")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Check);
+		Web->SetAnswer("PATCH", "/device/check", 200, Case.Check);
+		Logins.Reset();
+		Numbers.Reset();
+		// The automatic sign-in's number, one no sign-in started now would take.
+		const uint32 Number = Identity->GetNextSignIn() + 7;
+		Identity->CheckIsAccountAlive(Number);
+		ASSERT_TRUE(FramesUntil([this] { return Logins.Num() == 1; }));
+		Frames(0.3);
+		EXPECT_EQ(Logins, TArray<FString>({Case.Reported}));
+		EXPECT_EQ(Numbers, TArray<uint32>({Number}));
+	}
 }
 
 TEST_F(OnlineServicesTest, TheServicesLobbyEventsMoveTheSessionsAndMembersOfAHeldLobby)
