@@ -1,7 +1,10 @@
 // Lua 5.4 syntax, for reading which names a Lua text uses. The parser is generated from this file at
-// build time. Rules follow the language's reference syntax, with prefix expressions written without
-// left recursion: a variable is a head (a name, or a parenthesised expression with a suffix) and
-// any number of suffixes; each suffix is an index or a field, possibly preceded by calls.
+// build time. Rules follow the language's reference syntax, with prefix expressions written as Lua's
+// own compiler reads them: a primary expression (a name or a parenthesised expression) and any number
+// of suffixes (fields, indexes, calls), so that no decision looks past the suffix at hand. Whether a
+// statement's expression is a call, and whether an assignment's targets are variables, is checked
+// after the parse, as Lua checks it. A call suffix is as ambiguous here as in Lua ("a = b (c)()"
+// could end after "b"); read in SLL prediction, the suffix is taken, as Lua takes it.
 grammar Lua;
 
 chunk
@@ -14,8 +17,7 @@ block
 
 stat
     : ';'
-    | varlist '=' explist
-    | functioncall
+    | exprstat
     | label
     | 'break'
     | 'goto' NAME
@@ -28,6 +30,11 @@ stat
     | 'function' funcname funcbody
     | 'local' 'function' NAME funcbody
     | 'local' attnamelist ('=' explist)?
+    ;
+
+// A call, or an assignment to the expressions before its '=' (each one a variable).
+exprstat
+    : suffixedexp ((',' suffixedexp)* '=' explist)?
     ;
 
 // Local names with their optional attribute (<const>, <close>).
@@ -51,10 +58,6 @@ funcname
     : NAME ('.' NAME)* (':' NAME)?
     ;
 
-varlist
-    : var (',' var)*
-    ;
-
 namelist
     : NAME (',' NAME)*
     ;
@@ -72,7 +75,7 @@ exp
     | literalString
     | '...'
     | functiondef
-    | prefixexp
+    | suffixedexp
     | tableconstructor
     | <assoc = right> exp '^' exp
     | ('not' | '#' | '-' | '~') exp
@@ -88,29 +91,20 @@ exp
     | exp 'or' exp
     ;
 
-prefixexp
-    : varOrExp nameAndArgs*
+suffixedexp
+    : primaryexp suffix*
     ;
 
-functioncall
-    : varOrExp nameAndArgs+
-    ;
-
-varOrExp
-    : var
+primaryexp
+    : NAME
     | '(' exp ')'
     ;
 
-var
-    : (NAME | '(' exp ')' varSuffix) varSuffix*
-    ;
-
-varSuffix
-    : nameAndArgs* ('[' exp ']' | '.' NAME)
-    ;
-
-nameAndArgs
-    : (':' NAME)? args
+suffix
+    : '.' NAME
+    | '[' exp ']'
+    | ':' NAME args
+    | args
     ;
 
 args
@@ -186,6 +180,13 @@ LONGSTRING
 fragment LongBracketBody
     : '=' LongBracketBody '='
     | '[' .*? ']'
+    ;
+
+// An opening long bracket of a string or a comment that never closes (a closed one is longer, so the
+// string or comment is taken): Lua refuses such a text, and the reader stops at it, without lexing
+// the rest from each bracket again.
+UNFINISHED_LONG_BRACKET
+    : '--'? '[' '='* '['
     ;
 
 INT
