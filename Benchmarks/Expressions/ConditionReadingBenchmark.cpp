@@ -88,6 +88,19 @@ namespace
 			{"nested functions", [](uint64_t) { return Repeat("function() return ", 60) + "a" + Repeat(" end", 60); }},
 			{"nested chained calls", [](uint64_t) { return Repeat("f(g(a)(a)(a), ", 60) + "a" + Repeat(")", 60); }},
 			{"nested calls around a long list", [](uint64_t) { return Repeat("f(", 190) + "a" + Repeat(",a", 2000) + Repeat(")", 190); }},
+			{"long bracket of a high level", [](uint64_t Reading) {
+				 const std::string Signs(size_t(16000 + Reading), '=');
+				 return "a .. [" + Signs + "[x]" + Signs + "]";
+			 }},
+			{"long brackets of many levels", [](uint64_t) {
+				 std::string Text = "a";
+				 for (size_t Level = 1; Level <= 150; ++Level)
+				 {
+					 const std::string Signs(Level, '=');
+					 Text += " .. [" + Signs + "[x]" + Signs + "]";
+				 }
+				 return Text;
+			 }},
 			{"unclosed long brackets", [](uint64_t) { return "a .. " + Repeat("[=[", 4000); }, false},
 			{"unclosed long comments", [](uint64_t) { return "a " + Repeat("--[[\n", 8000); }, false},
 			{"random nesting", [](uint64_t Reading) { return FRandomNesting{Reading * 2654435761ull + 1, 1500}.Exp(0); }},

@@ -7,6 +7,9 @@
 // could end after "b"); read in SLL prediction, the suffix is taken, as Lua takes it.
 grammar Lua;
 
+// Long strings are made by the reader from their opening bracket (LONG_BRACKET_OPEN, below).
+tokens { LONGSTRING }
+
 chunk
     : block EOF
     ;
@@ -172,21 +175,16 @@ CHARSTRING
     : '\'' (EscapeSequence | ~['\\\r\n])* '\''
     ;
 
-// [[...]], [=[...]=] and so on: the closing bracket has as many '=' as the opening one.
-LONGSTRING
-    : '[' LongBracketBody ']'
+// The opening bracket of a long string ("[[", "[=[", ...) and of a long comment ("--[[", ...). The
+// reader finds the closing bracket itself (the first with as many '=' signs), as Lua's lexer does:
+// rules would count the signs by nesting a rule per sign, a cost that grows with the level and a
+// lexer cache that grows with every level met.
+LONG_BRACKET_OPEN
+    : '[' '='* '['
     ;
 
-fragment LongBracketBody
-    : '=' LongBracketBody '='
-    | '[' .*? ']'
-    ;
-
-// An opening long bracket of a string or a comment that never closes (a closed one is longer, so the
-// string or comment is taken): Lua refuses such a text, and the reader stops at it, without lexing
-// the rest from each bracket again.
-UNFINISHED_LONG_BRACKET
-    : '--'? '[' '='* '['
+LONG_COMMENT_OPEN
+    : '--[' '='* '['
     ;
 
 INT
@@ -234,12 +232,7 @@ fragment HexDigit
     : [0-9a-fA-F]
     ;
 
-// A long comment: "--" and a long bracket.
-COMMENT
-    : '--' '[' LongBracketBody ']' -> channel(HIDDEN)
-    ;
-
-// Any other comment runs to the end of its line (a "--[" that opens no long bracket included).
+// A comment that opens no long bracket (LONG_COMMENT_OPEN) runs to the end of its line.
 LINE_COMMENT
     : '--' ('[' '='* | '[' '='* ~[=[\r\n] ~[\r\n]* | ~[[\r\n] ~[\r\n]*)? ('\r\n' | '\r' | '\n' | EOF) -> channel(HIDDEN)
     ;

@@ -27,8 +27,7 @@ namespace
 	constexpr int64 SixteenthsPerToken = 16;
 	constexpr int64 SixteenthsPerLookahead = 16;
 
-	// Thrown to stop a reading: the lexer met what Lua refuses (a character no token starts with, a
-	// string or long bracket that never closes), or the parse passed what it may cost.
+	// Thrown to stop a reading: the lexer met what Lua refuses, or the parse passed what it may cost.
 	struct FStopLexing
 	{
 	};
@@ -36,9 +35,10 @@ namespace
 	{
 	};
 
-	// The generated lexer, stopped at the first text Lua's own lexer refuses: recovering from it
-	// would lex the rest again from each opening quote or bracket, and the condition is refused
-	// anyway.
+	// The generated lexer, with long strings and long comments read to their closing bracket as
+	// Lua's lexer reads them, and stopped at the first text Lua's lexer refuses: a character no
+	// token starts with, a string or long bracket that never closes (recovering would lex the rest
+	// again from each opening quote or bracket, and the condition is refused anyway).
 	class FConditionLexer : public LuaLexer
 	{
 	public:
@@ -46,15 +46,58 @@ namespace
 
 		std::unique_ptr<antlr4::Token> nextToken() override
 		{
-			std::unique_ptr<antlr4::Token> Token = LuaLexer::nextToken();
-			if (Token->getType() == UNFINISHED_LONG_BRACKET)
+			while (true)
 			{
-				throw FStopLexing();
+				std::unique_ptr<antlr4::Token> Token = LuaLexer::nextToken();
+				const size_t Type = Token->getType();
+				if (Type != LONG_BRACKET_OPEN && Type != LONG_COMMENT_OPEN)
+				{
+					return Token;
+				}
+				const size_t Opener = Token->getStopIndex() + 1 - Token->getStartIndex();
+				SkipToClosingBracket(Opener - (Type == LONG_COMMENT_OPEN ? 4 : 2));
+				if (Type == LONG_BRACKET_OPEN)
+				{
+					std::unique_ptr<antlr4::CommonToken> String = std::make_unique<antlr4::CommonToken>(
+						std::make_pair(static_cast<antlr4::TokenSource*>(this), _input), LuaParser::LONGSTRING, antlr4::Token::DEFAULT_CHANNEL, Token->getStartIndex(), _input->index() - 1);
+					String->setLine(Token->getLine());
+					String->setCharPositionInLine(Token->getCharPositionInLine());
+					return String;
+				}
 			}
-			return Token;
 		}
 
 		void recover(const antlr4::LexerNoViableAltException&) override { throw FStopLexing(); }
+
+	private:
+		// Past the first "]" followed by Level '=' signs and "]".
+		void SkipToClosingBracket(size_t Level)
+		{
+			while (true)
+			{
+				const size_t Char = _input->LA(1);
+				if (Char == antlr4::Token::EOF)
+				{
+					throw FStopLexing();
+				}
+				_input->consume();
+				if (Char != ']')
+				{
+					continue;
+				}
+				size_t Signs = 0;
+				while (_input->LA(1) == '=')
+				{
+					_input->consume();
+					++Signs;
+				}
+				if (Signs == Level && _input->LA(1) == ']')
+				{
+					_input->consume();
+					return;
+				}
+			}
+		}
 	};
 
 	// The lexed tokens, counting each one the parser's prediction looks at ahead of the one the
@@ -168,7 +211,7 @@ namespace
 		case LuaLexer::NAME:
 		case LuaLexer::NORMALSTRING:
 		case LuaLexer::CHARSTRING:
-		case LuaLexer::LONGSTRING:
+		case LuaParser::LONGSTRING:
 		case LuaLexer::INT:
 		case LuaLexer::HEX:
 		case LuaLexer::FLOAT:

@@ -65,6 +65,8 @@ TEST(AntlrLuaParser, ExtractsTheNamesALuaConditionReads)
 		{"Name == \"Other\" and Tag ~= 'B'", "Name Tag"},
 		{"Quote == 'it\\'s Y' .. \"\\\"Z\\\"\"", "Quote"},
 		{"Text == [==[ A ]] B ]==] .. C", "C Text"},
+		{"T == [===[ ]==] ]====] ]=]] ]===] .. D", "D T"},        // closing brackets of other levels are text
+		{"T == [" + std::string(5000, '=') + "[ ]] ]" + std::string(5000, '=') + "] .. E", "E T"},
 		{"Sign == \"--\" and D", "D Sign"},                       // a comment marker in a string
 		// Comments end where their own rules say.
 		{"X > 1 --[[ Y ]] and Z", "X Z"},                         // a long comment ends at its bracket
