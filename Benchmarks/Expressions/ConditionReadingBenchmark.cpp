@@ -84,6 +84,7 @@ namespace
 			{"body method chain", [](uint64_t) { return "function() a = x" + Repeat(".b.c:d(e)", 400) + " end"; }},
 			{"field and method chain", [](uint64_t) { return "a" + Repeat(".b.c:d()", 400); }},
 			{"body statements", [](uint64_t) { return "function() " + Repeat("a = b(c) ", 400) + "end"; }},
+			{"operator chain", [](uint64_t) { return "a" + Repeat(" + b * c - d / e < f == g and h or i", 200); }},
 			{"nested brackets", [](uint64_t) { return Repeat("(", 190) + "a" + Repeat(")", 190); }},
 			{"nested functions", [](uint64_t) { return Repeat("function() return ", 60) + "a" + Repeat(" end", 60); }},
 			{"nested chained calls", [](uint64_t) { return Repeat("f(g(a)(a)(a), ", 60) + "a" + Repeat(")", 60); }},

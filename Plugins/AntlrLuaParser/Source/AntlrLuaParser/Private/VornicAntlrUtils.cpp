@@ -225,21 +225,26 @@ namespace
 	// Sixteenths of a step the parse of the tokens takes (each token SixteenthsPerToken and one more
 	// per level it is nested in), or -1 once a token is nested deeper than MaxNesting. Each bracket
 	// and block counts a level, and so does each prefix operator and each operator that binds to the
-	// right (the parser descends once for each of them).
+	// right (the parser descends once for each of them). A '-' or '~' after an operand is a binary
+	// operator, whose operands the parser reads one after the other.
 	int64 ParseSixteenths(const std::vector<antlr4::Token*>& Tokens)
 	{
 		std::vector<size_t> Operators; // per open level: its prefix and right-binding operators
 		size_t Depth = 0;
 		int64 Sixteenths = 0;
+		bool bAfterOperand = false;
 		for (const antlr4::Token* Token : Tokens)
 		{
 			if (Token->getChannel() != antlr4::Token::DEFAULT_CHANNEL || Token->getType() == antlr4::Token::EOF)
 			{
 				continue;
 			}
-			if (IsLiteralToken(Token->getType()))
+			const bool bPrefixPosition = !bAfterOperand;
+			bAfterOperand = !IsLiteralToken(Token->getType());
+			if (!bAfterOperand)
 			{
 				const std::string Text = Token->getText();
+				bAfterOperand = Text == ")" || Text == "]" || Text == "}" || Text == "..." || Text == "nil" || Text == "true" || Text == "false" || Text == "end";
 				if (Text == "(" || Text == "[" || Text == "{" || Text == "function" || Text == "do" || Text == "repeat" || Text == "if")
 				{
 					Operators.push_back(0);
@@ -253,7 +258,7 @@ namespace
 						Operators.pop_back();
 					}
 				}
-				else if (Text == "^" || Text == ".." || Text == "not" || Text == "#" || Text == "-" || Text == "~")
+				else if (Text == "^" || Text == ".." || Text == "not" || Text == "#" || ((Text == "-" || Text == "~") && bPrefixPosition))
 				{
 					if (Operators.empty())
 					{

@@ -98,6 +98,7 @@ TEST(AntlrLuaParser, AConditionThatCannotBeReadWholeIsRefusedWhole)
 		{Repeat("(", 198) + "A" + Repeat(")", 198), EResult::Read},          // as deep as Lua allows, in its brackets
 		{"Early and " + Repeat("(", 300) + "Deep" + Repeat(")", 300), EResult::TooDeep},
 		{"Early and " + Repeat("- ", 300) + "Deep", EResult::TooDeep},
+		{"Early - " + Repeat("~ ", 300) + "Deep", EResult::TooDeep},            // prefix operators after a binary one
 		{"Early and " + Repeat("f{", 300), EResult::TooDeep},
 		{"A == 1 B == 2", EResult::NotOneExpression},                        // Lua compiles neither
 		{"X > [[ Y ]] -- Z", EResult::NotOneExpression},                     // the comment takes Lua's closing bracket
@@ -123,6 +124,8 @@ TEST(AntlrLuaParser, AConditionThatCannotBeReadWholeIsRefusedWhole)
 		EXPECT_EQ(Reading.IsRead(), !Reading.Names.IsEmpty()) << Text.substr(0, 40);
 	}
 	EXPECT_EQ(Names("Early and Deep" + Repeat(" .. Deep", 199)), "Deep Early");
+	// Binary '-' and '~' nest nothing, however many: Lua compiles a thousand of them.
+	EXPECT_EQ(Names("Early" + Repeat(" - Far ~ Far", 500)), "Early Far");
 }
 
 TEST(AntlrLuaParser, NamesThatDifferOnlyInLetterCaseAreKeptApartAndSpreadOverTheSet)
