@@ -4,7 +4,8 @@
 // of suffixes (fields, indexes, calls), so that no decision looks past the suffix at hand. Whether a
 // statement's expression is a call, and whether an assignment's targets are variables, is checked
 // after the parse, as Lua checks it. A call suffix is as ambiguous here as in Lua ("a = b (c)()"
-// could end after "b"); read in SLL prediction, the suffix is taken, as Lua takes it.
+// could end after "b"); the reader decides the suffix loop on the token at hand and takes the
+// suffix, as Lua does.
 grammar Lua;
 
 // Long strings are made by the reader from their opening bracket (LONG_BRACKET_OPEN, below).
