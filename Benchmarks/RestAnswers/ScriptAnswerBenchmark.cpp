@@ -918,3 +918,66 @@ namespace
 	}
 	BENCHMARK(BM_UploadOrdersOfAServer)->Args({100000, 0})->Args({4000, 60000})->Args({100000, 60000})->Iterations(1)->Unit(benchmark::kMillisecond);
 }
+
+#include "EventsSystems/Dynamic/VornicDynamicStateBooleanExpression.h"
+#include "EventsSystems/EventsVariable.h"
+#include "Modules/ModuleManager.h"
+
+namespace
+{
+	// A scene graph of 20,000 or 80,000 boolean-expression states, each reading the one boolean
+	// variable `flag` (`flag == 'true'`), read as a scene's load reads it (the nodes' and connections' finalisation,
+	// then the set-up passes): the time of the reading ("listeners_20k_s", "listeners_80k_s"; goal:
+	// 80,000 within 2 s, growing with the states), and of one write of the variable that tells them
+	// all ("write_s"). Fails unless the variable has a listener for every state and, after the write,
+	// every state holds the new value.
+	void BM_BooleanStatesOnOneVariable(benchmark::State& State)
+	{
+		SetGameThread();
+		using namespace VornicGraphTests;
+		const int32 States = int32(State.range(0));
+		double ReadSeconds = 0.0;
+		double WriteSeconds = 0.0;
+		bool bWatched = true;
+		for (auto _ : State)
+		{
+			FModuleManager::Get().LoadModule(TEXT("UnLua"));
+			{
+				FGraphWorld Graph;
+				UEventsVariable* Flag = NewObject<UEventsVariable>(Graph.Events);
+				Flag->Name = TEXT("flag");
+				Flag->VariableType = EVariableType::BOOL;
+				Flag->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+				Graph.Events->AddVariable(Flag);
+				Flag->ValueFromString(TEXT("false"));
+				TArray<UVornicDynamicStateBooleanExpression*> Made;
+				Made.Reserve(States);
+				for (int32 Index = 0; Index < States; ++Index)
+				{
+					Made.Add(Graph.Node<UVornicDynamicStateBooleanExpression>(EDynamicNodeKind::State, {{EType::eString, Text(TEXT("flag == 'true'"))}}, {{EType::eBoolean}}));
+				}
+				const auto ReadStart = std::chrono::steady_clock::now();
+				Graph.SetUp();
+				ReadSeconds = SecondsSince(ReadStart);
+				bWatched = Flag->Listeners.Num() == States;
+
+				const auto WriteStart = std::chrono::steady_clock::now();
+				Flag->ValueFromString(TEXT("true"));
+				WriteSeconds = SecondsSince(WriteStart);
+				for (const UVornicDynamicStateBooleanExpression* Each : Made)
+				{
+					bWatched = bWatched && Each->bValue;
+				}
+			}
+			FModuleManager::Get().UnloadModule(TEXT("UnLua"));
+		}
+		if (!bWatched)
+		{
+			State.SkipWithError("a state did not watch the variable or did not take its new value");
+			return;
+		}
+		State.counters["listeners_" + std::to_string(States / 1000) + "k_s"] = ReadSeconds;
+		State.counters["write_s"] = WriteSeconds;
+	}
+	BENCHMARK(BM_BooleanStatesOnOneVariable)->Arg(20000)->Arg(80000)->ArgName("states")->Iterations(1)->Unit(benchmark::kMillisecond);
+}

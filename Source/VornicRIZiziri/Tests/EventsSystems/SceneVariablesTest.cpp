@@ -3,6 +3,7 @@
 // the event manager's adoption and names, its platform answers, and the sequence watcher.
 #include "LogicTestWorld.h"
 
+#include "Algo/AlgoBase.h"
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicVariableListeners.h"
@@ -217,6 +218,60 @@ TEST_F(SceneVariables, ListenersRunNewestFirstAndSurviveChangesDuringABroadcast)
 	Count->ValueFromString(TEXT("2"));
 	EXPECT_EQ(Seen, (TArray<int32>{2}));
 	EXPECT_EQ(Count->Listeners.Num(), 2);
+}
+
+// Many listeners come and go without a broadcast between them: the live ones keep their order,
+// a removed one lets go of what it holds at once, copies of one delegate go in the order added, and
+// entries whose owners died do not pile up.
+TEST_F(SceneVariables, ListenersComeAndGoInAnyNumberAndKeepTheirOrder)
+{
+	FVornicVariableListeners List;
+	TArray<int32> Calls;
+	TArray<FDelegateHandle> Handles;
+	for (int32 Index = 0; Index < 1000; ++Index)
+	{
+		Handles.Add(List.Add(FSimpleDelegate::CreateLambda([&Calls, Index] { Calls.Add(Index); })));
+	}
+	for (int32 Index = 0; Index < 1000; Index += 2)
+	{
+		List.Remove(Handles[Index]);
+	}
+	List.Remove(Handles[0]); // again: nothing
+	EXPECT_EQ(List.Num(), 500);
+	List.Broadcast();
+	ASSERT_EQ(Calls.Num(), 500);
+	EXPECT_EQ(Calls[0], 999);
+	EXPECT_EQ(Calls[499], 1);
+	EXPECT_TRUE(Algo::IsSorted(Calls, [](int32 A, int32 B) { return A > B; }));
+
+	const TSharedRef<int32> Held = MakeShared<int32>(7);
+	const FDelegateHandle Holding = List.Add(FSimpleDelegate::CreateLambda([Held] {}));
+	EXPECT_EQ(Held.GetSharedReferenceCount(), 2);
+	List.Remove(Holding);
+	EXPECT_EQ(Held.GetSharedReferenceCount(), 1);
+
+	FVornicVariableListeners Copies;
+	TArray<FString> Heard;
+	const FSimpleDelegate First = FSimpleDelegate::CreateLambda([&Heard] { Heard.Add(TEXT("first")); });
+	Copies.Add(FSimpleDelegate(First));
+	const FDelegateHandle Shared = Copies.Add(FSimpleDelegate(First));
+	Copies.Add(FSimpleDelegate::CreateLambda([&Heard] { Heard.Add(TEXT("other")); }));
+	Copies.Remove(Shared);
+	Copies.Broadcast();
+	EXPECT_EQ(FString::Join(Heard, TEXT(",")), TEXT("other,first"));
+	Copies.Remove(Shared);
+	Heard.Empty();
+	Copies.Broadcast();
+	EXPECT_EQ(FString::Join(Heard, TEXT(",")), TEXT("other"));
+
+	FVornicVariableListeners Orphans;
+	for (int32 Index = 0; Index < 1000; ++Index)
+	{
+		UObject* Owner = NewObject<UEventsVariable>(Events);
+		Orphans.Add(FSimpleDelegate::CreateWeakLambda(Owner, [] {}));
+		Owner->MarkAsGarbage();
+	}
+	EXPECT_LE(Orphans.Num(), 8);
 }
 
 TEST_F(SceneVariables, TheManagerAdoptsOneVariablePerKeyAndFindsFreeNames)

@@ -1,8 +1,15 @@
 // Lua 5.4 syntax, for reading which names a Lua text uses. The parser is generated from this file at
-// build time. Rules follow the language's reference syntax, with prefix expressions written without
-// left recursion: a variable is a head (a name, or a parenthesised expression with a suffix) and
-// any number of suffixes; each suffix is an index or a field, possibly preceded by calls.
+// build time. Rules follow the language's reference syntax, with prefix expressions written as Lua's
+// own compiler reads them: a primary expression (a name or a parenthesised expression) and any number
+// of suffixes (fields, indexes, calls), so that no decision looks past the suffix at hand. Whether a
+// statement's expression is a call, and whether an assignment's targets are variables, is checked
+// after the parse, as Lua checks it. A call suffix is as ambiguous here as in Lua ("a = b (c)()"
+// could end after "b"); the reader decides the suffix loop on the token at hand and takes the
+// suffix, as Lua does.
 grammar Lua;
+
+// Long strings are made by the reader from their opening bracket (LONG_BRACKET_OPEN, below).
+tokens { LONGSTRING }
 
 chunk
     : block EOF
@@ -14,8 +21,7 @@ block
 
 stat
     : ';'
-    | varlist '=' explist
-    | functioncall
+    | exprstat
     | label
     | 'break'
     | 'goto' NAME
@@ -28,6 +34,11 @@ stat
     | 'function' funcname funcbody
     | 'local' 'function' NAME funcbody
     | 'local' attnamelist ('=' explist)?
+    ;
+
+// A call, or an assignment to the expressions before its '=' (each one a variable).
+exprstat
+    : suffixedexp ((',' suffixedexp)* '=' explist)?
     ;
 
 // Local names with their optional attribute (<const>, <close>).
@@ -51,10 +62,6 @@ funcname
     : NAME ('.' NAME)* (':' NAME)?
     ;
 
-varlist
-    : var (',' var)*
-    ;
-
 namelist
     : NAME (',' NAME)*
     ;
@@ -72,7 +79,7 @@ exp
     | literalString
     | '...'
     | functiondef
-    | prefixexp
+    | suffixedexp
     | tableconstructor
     | <assoc = right> exp '^' exp
     | ('not' | '#' | '-' | '~') exp
@@ -88,29 +95,20 @@ exp
     | exp 'or' exp
     ;
 
-prefixexp
-    : varOrExp nameAndArgs*
+suffixedexp
+    : primaryexp suffix*
     ;
 
-functioncall
-    : varOrExp nameAndArgs+
-    ;
-
-varOrExp
-    : var
+primaryexp
+    : NAME
     | '(' exp ')'
     ;
 
-var
-    : (NAME | '(' exp ')' varSuffix) varSuffix*
-    ;
-
-varSuffix
-    : nameAndArgs* ('[' exp ']' | '.' NAME)
-    ;
-
-nameAndArgs
-    : (':' NAME)? args
+suffix
+    : '.' NAME
+    | '[' exp ']'
+    | ':' NAME args
+    | args
     ;
 
 args
@@ -178,14 +176,16 @@ CHARSTRING
     : '\'' (EscapeSequence | ~['\\\r\n])* '\''
     ;
 
-// [[...]], [=[...]=] and so on: the closing bracket has as many '=' as the opening one.
-LONGSTRING
-    : '[' LongBracketBody ']'
+// The opening bracket of a long string ("[[", "[=[", ...) and of a long comment ("--[[", ...). The
+// reader finds the closing bracket itself (the first with as many '=' signs), as Lua's lexer does:
+// rules would count the signs by nesting a rule per sign, a cost that grows with the level and a
+// lexer cache that grows with every level met.
+LONG_BRACKET_OPEN
+    : '[' '='* '['
     ;
 
-fragment LongBracketBody
-    : '=' LongBracketBody '='
-    | '[' .*? ']'
+LONG_COMMENT_OPEN
+    : '--[' '='* '['
     ;
 
 INT
@@ -233,12 +233,7 @@ fragment HexDigit
     : [0-9a-fA-F]
     ;
 
-// A long comment: "--" and a long bracket.
-COMMENT
-    : '--' '[' LongBracketBody ']' -> channel(HIDDEN)
-    ;
-
-// Any other comment runs to the end of its line (a "--[" that opens no long bracket included).
+// A comment that opens no long bracket (LONG_COMMENT_OPEN) runs to the end of its line.
 LINE_COMMENT
     : '--' ('[' '='* | '[' '='* ~[=[\r\n] ~[\r\n]* | ~[[\r\n] ~[\r\n]*)? ('\r\n' | '\r' | '\n' | EOF) -> channel(HIDDEN)
     ;

@@ -1,13 +1,40 @@
 #include "LuaExpressionVariablesCollector.h"
 
-void FLuaExpressionVariablesCollector::exitVar(LuaParser::VarContext* Context)
+namespace
 {
-	// A variable headed by a name has that name as its own child; a parenthesised head has none.
-	// A name the error recovery conjured up for a missing token is not in the text.
-	antlr4::tree::TerminalNode* Name = Context->NAME();
-	if (Name == nullptr || dynamic_cast<antlr4::tree::ErrorNode*>(Name) != nullptr)
+	// A call ends in arguments; a variable is a bare name or ends in a field or an index.
+	bool IsCall(LuaParser::SuffixedexpContext* Expression)
 	{
+		const std::vector<LuaParser::SuffixContext*> Suffixes = Expression->suffix();
+		return !Suffixes.empty() && Suffixes.back()->args() != nullptr;
+	}
+
+	bool IsVariable(LuaParser::SuffixedexpContext* Expression)
+	{
+		const std::vector<LuaParser::SuffixContext*> Suffixes = Expression->suffix();
+		return Suffixes.empty() ? Expression->primaryexp()->NAME() != nullptr : Suffixes.back()->args() == nullptr;
+	}
+}
+
+void FLuaExpressionVariablesCollector::exitPrimaryexp(LuaParser::PrimaryexpContext* Context)
+{
+	// A name heads a variable; a parenthesised head has none of its own.
+	if (antlr4::tree::TerminalNode* Name = Context->NAME())
+	{
+		Names.Add(FString(UTF8_TO_TCHAR(Name->getText().c_str())));
+	}
+}
+
+void FLuaExpressionVariablesCollector::exitExprstat(LuaParser::ExprstatContext* Context)
+{
+	const std::vector<LuaParser::SuffixedexpContext*> Targets = Context->suffixedexp();
+	if (Context->explist() == nullptr)
+	{
+		bLua = bLua && IsCall(Targets.front());
 		return;
 	}
-	Names.Add(FString(UTF8_TO_TCHAR(Name->getText().c_str())));
+	for (LuaParser::SuffixedexpContext* Target : Targets)
+	{
+		bLua = bLua && IsVariable(Target);
+	}
 }

@@ -27,10 +27,12 @@ struct ANTLRLUAPARSER_API FVornicLuaReading
 	};
 	EResult Result = EResult::Read;
 	FVornicLuaNames Names;
-	// What reading it cost, counted from the text (never timed): a step for every four characters
-	// lexed, and for each token parsed one step and a sixteenth more for each level it is nested in
-	// (the parser's work at a token grows with its depth: about 13 steps a token at 199 levels). A
-	// condition refused before it was lexed cost nothing; one refused after, its lexing.
+	// What reading it cost, counted from the text and its parse (never timed): a step for every four
+	// characters lexed, for each token parsed one step and a sixteenth more for each level it is
+	// nested in (about 13 steps a token at 199 levels), and a step for each token the parser's
+	// prediction looked at ahead of the one it stood on. A condition refused before it was lexed cost
+	// nothing; one refused after, what was read of it; one whose prediction would pass MaxSteps,
+	// MaxSteps.
 	int64 Steps = 0;
 
 	bool IsRead() const { return Result == EResult::Read; }
