@@ -40,6 +40,8 @@ enum class EHttpFailureReason : uint8
 
 HTTP_API const TCHAR* LexToString(EHttpFailureReason Reason);
 
+HTTP_API const TCHAR* LexToString(EHttpConnectionPool Pool);
+
 // Request, response (null when no response arrived), whether a response arrived.
 DECLARE_DELEGATE_ThreeParams(FHttpRequestCompleteDelegate, FHttpRequestPtr, FHttpResponsePtr, bool);
 // Request, bytes sent so far, bytes received so far.
@@ -102,6 +104,11 @@ public:
 	// A filtered request uses no proxy, so that the address checked is the server's own. Set before
 	// ProcessRequest; the filter runs on the HTTP thread.
 	virtual void SetConnectAddressFilter(TFunction<bool(const FString& NumericAddress)> Filter) = 0;
+
+	// The pool of connections the request uses (EHttpConnectionPool::User unless set). Set before
+	// ProcessRequest; a running request keeps the pool it started in.
+	virtual void SetConnectionPool(EHttpConnectionPool Pool) = 0;
+	virtual EHttpConnectionPool GetConnectionPool() const = 0;
 
 	// Starts the request. False when it cannot start (bad URL or scheme, already running); the
 	// completion delegate is then still called, with failure.
