@@ -384,17 +384,6 @@ const TCHAR* EHttpRequestStatus::ToString(Type Status)
 	return TEXT("Unknown");
 }
 
-const TCHAR* LexToString(EHttpConnectionPool Pool)
-{
-	switch (Pool)
-	{
-	case EHttpConnectionPool::User: return TEXT("User");
-	case EHttpConnectionPool::Composed: return TEXT("Composed");
-	case EHttpConnectionPool::Admission: return TEXT("Admission");
-	}
-	return TEXT("User");
-}
-
 const TCHAR* LexToString(EHttpFailureReason Reason)
 {
 	switch (Reason)

@@ -40,8 +40,6 @@ enum class EHttpFailureReason : uint8
 
 HTTP_API const TCHAR* LexToString(EHttpFailureReason Reason);
 
-HTTP_API const TCHAR* LexToString(EHttpConnectionPool Pool);
-
 // Request, response (null when no response arrived), whether a response arrived.
 DECLARE_DELEGATE_ThreeParams(FHttpRequestCompleteDelegate, FHttpRequestPtr, FHttpResponsePtr, bool);
 // Request, bytes sent so far, bytes received so far.
