@@ -39,6 +39,8 @@
 // past the cap of names ("refused"). Fails unless the request's outcome was told (a failure when
 // refused, an answer when sent). Beside it the engine's request given as many headers, each set
 // once and then each set again ("set_ms"): fails unless it holds every name with its last value.
+// And the engine's request given 30,000 values appended to one header ("append_ms"; goal: linear,
+// a few milliseconds): fails unless the header holds every value in its order.
 //
 // A server's orders to upload a file of the user's, a thousand a frame until 100,000 were sent (or
 // 4,000), each naming the stand-in service and a header of 60,000 characters (or none): the heap
@@ -857,6 +859,31 @@ namespace
 		State.counters["headers"] = Headers;
 	}
 	BENCHMARK(BM_EngineRequestGivenManyHeaders)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("headers")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+	void BM_EngineRequestAppendingToOneHeader(benchmark::State& State)
+	{
+		const int32 Appends = int32(State.range(0));
+		double AppendMs = 0.0;
+		for (auto _ : State)
+		{
+			const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+			const auto Start = std::chrono::steady_clock::now();
+			for (int32 Index = 0; Index < Appends; ++Index)
+			{
+				Request->AppendToHeader(TEXT("X-Appended"), TEXT("value"));
+			}
+			AppendMs = std::max(AppendMs, SecondsSince(Start) * 1000.0);
+			const FString Value = Request->GetHeader(TEXT("x-appended"));
+			if (Value.Len() != Appends * 7 - 2 || !Value.StartsWith(TEXT("value, value")) || !Value.EndsWith(TEXT("value, value")))
+			{
+				State.SkipWithError("the header does not hold every value appended");
+				return;
+			}
+		}
+		State.counters["append_ms"] = AppendMs;
+		State.counters["appends"] = Appends;
+	}
+	BENCHMARK(BM_EngineRequestAppendingToOneHeader)->Arg(30000)->ArgName("appends")->Iterations(1)->Unit(benchmark::kMillisecond);
 	void BM_UploadOrdersOfAServer(benchmark::State& State)
 	{
 		SetGameThread();

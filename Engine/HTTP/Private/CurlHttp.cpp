@@ -3,6 +3,7 @@
 #include "Async/Async.h"
 #include "GenericPlatform/GenericPlatformHttp.h"
 #include "HAL/PlatformMisc.h"
+#include "HttpForbiddenHeaders.h"
 #include "HttpManager.h"
 #include "HttpModule.h"
 #include "Logging/LogMacros.h"
@@ -158,14 +159,20 @@ namespace
 		return Info && Info->ssl_version && std::strncmp(Info->ssl_version, "OpenSSL", 7) == 0;
 	}
 
-	// One curl multi handle on one thread, serving every running request.
+	constexpr size_t ConnectionPoolCount = size_t(EHttpConnectionPool::Admission) + 1;
+
+	// One curl multi handle on one thread, serving every running request of one pool of connections:
+	// the multi handle keeps the pool's connections (and its cap of connections to one host, and the
+	// turns of the requests waiting for one), so that no pool's request is sent on, or waits for, a
+	// connection of another.
 	class FCurlHttpThread
 	{
 	public:
-		static FCurlHttpThread& Get()
+		// The pool's worker, whose thread starts with its first request.
+		static FCurlHttpThread& For(EHttpConnectionPool Pool)
 		{
-			static FCurlHttpThread Instance;
-			return Instance;
+			static FCurlHttpThread Threads[ConnectionPoolCount];
+			return Threads[size_t(Pool) < ConnectionPoolCount ? size_t(Pool) : 0];
 		}
 
 		// HostConnections: the connections to one host the requests may hold at once, as the
@@ -353,8 +360,9 @@ namespace CurlHttpLimits
 	const TLimitSetting<double> HttpTimeout(TEXT("HTTP"), TEXT("HttpTimeout"), 180.0, 0.001);
 	const TLimitSetting<double> HttpConnectionTimeout(TEXT("HTTP"), TEXT("HttpConnectionTimeout"), 30.0, 0.001);
 	const TLimitSetting<int32> MaxRedirects(TEXT("HTTP"), TEXT("MaxRedirects"), 10, 0, 50);
-	// Connections to one host (name and port) open at once; a request past them waits for one to be
-	// free, in the order they came (a cancelled one leaves its place at once).
+	// Connections to one host (name and port) open at once in each pool of connections
+	// (EHttpConnectionPool); a request past them waits for one of its pool to be free, in the order
+	// they came (a cancelled one leaves its place at once).
 	const TLimitSetting<int32> MaxConnectionsPerHost(TEXT("HTTP"), TEXT("MaxConnectionsPerHost"), 16, 1, 1024);
 	// One answer's status line and header lines (each answer of a redirect on its own), read as a
 	// transfer starts.
@@ -577,7 +585,20 @@ void FCurlHttpRequest::AppendToHeader(const FString& HeaderName, const FString& 
 		SetHeader(HeaderName, AdditionalHeaderValue);
 		return;
 	}
-	SetHeader(HeaderName, Headers[*Index].Value + TEXT(", ") + AdditionalHeaderValue);
+	if (!IsSettable())
+	{
+		return;
+	}
+	if (!IsSafeHeaderValue(AdditionalHeaderValue))
+	{
+		UE_LOG(LogHttp, Warning, TEXT("Ignored a header with an invalid name or value"));
+		return;
+	}
+	// Added in place, checking only what is added: many appends cost their own length once, never
+	// the value so far again.
+	FString& Value = Headers[*Index].Value;
+	Value += TEXT(", ");
+	Value += AdditionalHeaderValue;
 }
 
 void FCurlHttpRequest::SetTimeout(float InTimeoutSecs)
@@ -595,6 +616,14 @@ void FCurlHttpRequest::SetConnectAddressFilter(TFunction<bool(const FString& Num
 	if (IsSettable())
 	{
 		AddressFilter = MoveTemp(Filter);
+	}
+}
+
+void FCurlHttpRequest::SetConnectionPool(EHttpConnectionPool InPool)
+{
+	if (IsSettable())
+	{
+		Pool = InPool;
 	}
 }
 
@@ -624,7 +653,7 @@ bool FCurlHttpRequest::SetResponseBodyReceiveHeldStreamDelegate(FHttpRequestHeld
 
 void FCurlHttpRequest::ResumeResponseBody()
 {
-	FCurlHttpThread::Get().ResumeRequest(this);
+	FCurlHttpThread::For(StartedPool.load()).ResumeRequest(this);
 }
 
 bool FCurlHttpRequest::SetResponseBodyReceiveStream(TSharedRef<FArchive> Stream)
@@ -678,9 +707,9 @@ void FCurlHttpRequest::DeliverCompletion(FHttpResponsePtr InResponse, EHttpFailu
 	CompleteDelegate.ExecuteIfBound(SelfPtr, Response, bSucceeded);
 }
 
-void FCurlHttpRequest::FailWithoutStart(EHttpFailureReason Reason, const TCHAR* Why)
+void FCurlHttpRequest::FailWithoutStart(EHttpFailureReason Reason, const FString& Why)
 {
-	UE_LOG(LogHttp, Warning, TEXT("Request not started: %s"), Why);
+	UE_LOG(LogHttp, Warning, TEXT("Request not started: %s"), *Why);
 	StartTime = std::chrono::steady_clock::now();
 	FinishedElapsed = 0.0;
 	Status = EHttpRequestStatus::Failed;
@@ -711,12 +740,38 @@ bool FCurlHttpRequest::ProcessRequest()
 		FailWithoutStart(EHttpFailureReason::Other, TEXT("invalid method"));
 		return false;
 	}
+	if (Pool == EHttpConnectionPool::Composed)
+	{
+		if (const FString Refusal = ComposedRefusal(); !Refusal.IsEmpty())
+		{
+			FailWithoutStart(EHttpFailureReason::Other, Refusal);
+			return false;
+		}
+	}
 	StartTime = std::chrono::steady_clock::now();
 	FailureReason = EHttpFailureReason::None;
 	Status = EHttpRequestStatus::Processing;
+	StartedPool = Pool;
 	FHttpModule::Get().GetHttpManager().AddRequest(AsShared());
-	FCurlHttpThread::Get().AddRequest(AsShared(), long(CurlHttpLimits::MaxConnectionsPerHost.Get()));
+	FCurlHttpThread::For(Pool).AddRequest(AsShared(), long(CurlHttpLimits::MaxConnectionsPerHost.Get()));
 	return true;
+}
+
+FString FCurlHttpRequest::ComposedRefusal() const
+{
+	// Names and methods are tokens (checked as they were set), so they are shown as they are, cut short.
+	if (HttpForbidden::IsForbiddenMethod(Verb))
+	{
+		return FString::Printf(TEXT("a composed request may not use the method %s (%s)"), *Verb, *UrlForLog(URL));
+	}
+	for (const TPair<FString, FString>& Header : Headers)
+	{
+		if (HttpForbidden::IsForbiddenRequestHeader(Header.Key, Header.Value))
+		{
+			return FString::Printf(TEXT("a composed request may not set the header %s (%s)"), *Header.Key.Left(64), *UrlForLog(URL));
+		}
+	}
+	return FString();
 }
 
 void FCurlHttpRequest::CancelRequest()
@@ -734,7 +789,7 @@ void FCurlHttpRequest::CancelRequest()
 		PostToGameThread([](FCurlHttpRequest& Self) { Self.DeliverCompletion(nullptr, EHttpFailureReason::Cancelled); });
 		return;
 	}
-	FCurlHttpThread::Get().CancelRequest(this);
+	FCurlHttpThread::For(StartedPool.load()).CancelRequest(this);
 }
 
 // ---- request: worker thread ----

@@ -80,6 +80,8 @@ public:
 	bool SetResponseBodyReceiveHeldStreamDelegate(FHttpRequestHeldStreamDelegate StreamDelegate) override;
 	void ResumeResponseBody() override;
 	void SetConnectAddressFilter(TFunction<bool(const FString& NumericAddress)> Filter) override;
+	void SetConnectionPool(EHttpConnectionPool InPool) override;
+	EHttpConnectionPool GetConnectionPool() const override { return Pool; }
 	bool SetResponseBodyReceiveStream(TSharedRef<FArchive> Stream) override;
 
 	// ---- worker side (FCurlHttpThread) ----
@@ -96,7 +98,9 @@ private:
 	// Posts Work to the game thread with this request kept alive.
 	void PostToGameThread(TUniqueFunction<void(FCurlHttpRequest&)> Work);
 	// Fails the request without starting it (completion posted).
-	void FailWithoutStart(EHttpFailureReason Reason, const TCHAR* Why);
+	void FailWithoutStart(EHttpFailureReason Reason, const FString& Why);
+	// Why a composed request may not go as it is (a forbidden method or header), empty when it may.
+	FString ComposedRefusal() const;
 	void DeliverCompletion(FHttpResponsePtr InResponse, EHttpFailureReason Reason);
 	void ReleaseEasyHandle();
 	bool IsSettable() const;
@@ -122,6 +126,10 @@ private:
 	float TimeoutSecs = 0.0f;
 	float ActivityTimeoutSecs = 0.0f;
 	TFunction<bool(const FString&)> AddressFilter;
+	EHttpConnectionPool Pool = EHttpConnectionPool::User;
+	// The pool whose worker runs the request, as ProcessRequest handed it over (cancels and resumes
+	// go there, from any thread).
+	std::atomic<EHttpConnectionPool> StartedPool{EHttpConnectionPool::User};
 
 	// Game thread only.
 	FHttpRequestCompleteDelegate CompleteDelegate;

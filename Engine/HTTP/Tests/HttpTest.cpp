@@ -6,12 +6,14 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Tests/ScopedSetting.h"
+#include "HttpForbiddenHeaders.h"
 #include "HttpManager.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
 #include "Serialization/Archive.h"
 #include "TestServers.h"
+#include "WireListener.h"
 
 #include "Common/TcpSocketBuilder.h"
 #include "SocketSubsystem.h"
@@ -1102,4 +1104,184 @@ TEST_F(HttpTest, AFilteredRequestLeavesNoConnectionBehind)
 	EXPECT_EQ(Seen[0].Connection, 1);
 	EXPECT_EQ(Seen[1].Connection, 2);
 	EXPECT_EQ(Seen[2].Connection, 3);
+}
+
+TEST(HttpForbiddenHeaders, TheFetchListItsPrefixesAndTheOverridesThatNameAForbiddenMethod)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		const TCHAR* Value;
+		bool bForbidden;
+	};
+	const FCase Cases[] = {
+		{TEXT("Content-Length"), TEXT("0"), true},
+		{TEXT("transfer-encoding"), TEXT("chunked"), true},
+		{TEXT("HOST"), TEXT("example.com"), true},
+		{TEXT("Connection"), TEXT("keep-alive"), true},
+		{TEXT("Keep-Alive"), TEXT("timeout=5"), true},
+		{TEXT("TE"), TEXT("trailers"), true},
+		{TEXT("Trailer"), TEXT("X"), true},
+		{TEXT("Upgrade"), TEXT("websocket"), true},
+		{TEXT("Expect"), TEXT("100-continue"), true},
+		{TEXT("Via"), TEXT("1.1 a"), true},
+		{TEXT("Cookie"), TEXT("a=b"), true},
+		{TEXT("Cookie2"), TEXT("a"), true},
+		{TEXT("Set-Cookie"), TEXT("a=b"), true},
+		{TEXT("Origin"), TEXT("https://a"), true},
+		{TEXT("Referer"), TEXT("https://a"), true},
+		{TEXT("Date"), TEXT("x"), true},
+		{TEXT("DNT"), TEXT("1"), true},
+		{TEXT("Accept-Charset"), TEXT("utf-8"), true},
+		{TEXT("Accept-Encoding"), TEXT("gzip"), true},
+		{TEXT("Access-Control-Request-Headers"), TEXT("x"), true},
+		{TEXT("Access-Control-Request-Method"), TEXT("PUT"), true},
+		{TEXT("Proxy-Authorization"), TEXT("Basic x"), true},
+		{TEXT("proxy-anything"), TEXT(""), true},
+		{TEXT("Sec-Fetch-Site"), TEXT("none"), true},
+		{TEXT("X-HTTP-Method-Override"), TEXT("GET, trace"), true},
+		{TEXT("X-HTTP-Method"), TEXT(" \"CONNECT\" "), true},
+		{TEXT("x-method-override"), TEXT("Track"), true},
+		{TEXT("X-HTTP-Method-Override"), TEXT("PATCH, DELETE"), false},
+		{TEXT("X-HTTP-Method"), TEXT("TRACEROUTE"), false},
+		{TEXT("Authorization"), TEXT("Bearer the-scenes-own"), false},
+		{TEXT("Content-Type"), TEXT("application/json"), false},
+		{TEXT("Accept"), TEXT("*/*"), false},
+		{TEXT("Range"), TEXT("bytes=0-1"), false},
+		{TEXT("X-Content-Length"), TEXT("0"), false},
+		{TEXT("Hosts"), TEXT("a"), false},
+		{TEXT("Proxy"), TEXT("a"), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(HttpForbidden::IsForbiddenRequestHeader(Case.Name, Case.Value), Case.bForbidden) << ToStd(Case.Name) << ": " << ToStd(Case.Value);
+	}
+	for (const TCHAR* Method : {TEXT("CONNECT"), TEXT("trace"), TEXT("Track")})
+	{
+		EXPECT_TRUE(HttpForbidden::IsForbiddenMethod(Method)) << ToStd(Method);
+	}
+	for (const TCHAR* Method : {TEXT("GET"), TEXT("POST"), TEXT("PROPFIND"), TEXT("TRACES")})
+	{
+		EXPECT_FALSE(HttpForbidden::IsForbiddenMethod(Method)) << ToStd(Method);
+	}
+}
+
+namespace
+{
+	bool Holds(const std::string& Bytes, const char* Needle) { return Bytes.find(Needle) != std::string::npos; }
+
+	FHttpRequestRef MakePooledRequest(EHttpConnectionPool Pool, const TCHAR* Verb, const std::string& Url, FResult& Result)
+	{
+		FHttpRequestRef Request = MakeRequest(Verb, Url, Result);
+		Request->SetConnectionPool(Pool);
+		return Request;
+	}
+}
+
+// A composed request that would frame, route or speak for this machine is not sent: it fails at
+// once (one log line), and nothing of it reaches the server. The viewer's own requests are not
+// judged so.
+TEST_F(HttpTest, AComposedRequestNamingAForbiddenHeaderOrMethodFailsUnsent)
+{
+	VornicTest::FWireListener Wire;
+	struct FCase
+	{
+		const TCHAR* Verb;
+		const TCHAR* Name;
+		const TCHAR* Value;
+	};
+	const FCase Refused[] = {
+		{TEXT("POST"), TEXT("Content-Length"), TEXT("0")},
+		{TEXT("POST"), TEXT("Transfer-Encoding"), TEXT("chunked")},
+		{TEXT("GET"), TEXT("Host"), TEXT("other.example")},
+		{TEXT("GET"), TEXT("Connection"), TEXT("close")},
+		{TEXT("GET"), TEXT("Sec-Websocket-Key"), TEXT("x")},
+		{TEXT("POST"), TEXT("X-HTTP-Method-Override"), TEXT("TRACE")},
+		{TEXT("TRACE"), TEXT("X-Fine"), TEXT("1")},
+	};
+	for (const FCase& Case : Refused)
+	{
+		FResult Result;
+		FHttpRequestRef Request = MakePooledRequest(EHttpConnectionPool::Composed, Case.Verb, Wire.Url("/scene"), Result);
+		Request->SetHeader(Case.Name, Case.Value);
+		Request->SetContentAsString(TEXT("GET /hold HTTP/1.1\r\nHost: a\r\n\r\n"));
+		EXPECT_FALSE(Request->ProcessRequest()) << ToStd(Case.Name);
+		ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+		EXPECT_FALSE(Result.bConnected);
+		EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::Other);
+	}
+	EXPECT_TRUE(Wire.Connections().empty()) << "a refused request reached the listener";
+
+	FResult Allowed;
+	FHttpRequestRef Scene = MakePooledRequest(EHttpConnectionPool::Composed, TEXT("POST"), Wire.Url("/scene"), Allowed);
+	Scene->SetHeader(TEXT("X-HTTP-Method-Override"), TEXT("PATCH"));
+	Scene->SetHeader(TEXT("Authorization"), TEXT("Bearer the-scenes-own"));
+	ASSERT_TRUE(Scene->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Allowed.Calls > 0; }));
+	EXPECT_TRUE(Allowed.bConnected);
+	FResult Own;
+	FHttpRequestRef User = MakeRequest(TEXT("GET"), Wire.Url("/own"), Own);
+	User->SetHeader(TEXT("Connection"), TEXT("keep-alive"));
+	ASSERT_TRUE(User->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Own.Calls > 0; }));
+	EXPECT_TRUE(Own.bConnected);
+}
+
+// What a scene composed and what the viewer sends for the user travel on connections apart: no byte
+// of the user's request reaches a connection a composed request wrote on, and each pool keeps its
+// own connection for its next request.
+TEST_F(HttpTest, ComposedRequestsAndTheUsersNeverShareAConnection)
+{
+	VornicTest::FWireListener Wire;
+	for (int32 Round = 0; Round < 3; ++Round)
+	{
+		FResult Composed;
+		FHttpRequestRef Scene = MakePooledRequest(EHttpConnectionPool::Composed, TEXT("POST"), Wire.Url("/scene"), Composed);
+		Scene->SetContentAsString(TEXT("scene-bytes"));
+		ASSERT_TRUE(Scene->ProcessRequest());
+		ASSERT_TRUE(PumpUntil([&] { return Composed.Calls > 0; }));
+		FResult Own;
+		FHttpRequestRef User = MakeRequest(TEXT("GET"), Wire.Url("/user/display"), Own);
+		User->SetHeader(TEXT("Authorization"), TEXT("Bearer user-secret"));
+		ASSERT_TRUE(User->ProcessRequest());
+		ASSERT_TRUE(PumpUntil([&] { return Own.Calls > 0; }));
+		ASSERT_TRUE(Composed.bConnected && Own.bConnected) << Round;
+	}
+	const std::vector<std::string> Seen = Wire.Connections();
+	ASSERT_EQ(Seen.size(), 2u) << "each pool keeps one connection for its next request";
+	for (const std::string& Bytes : Seen)
+	{
+		EXPECT_FALSE(Holds(Bytes, "scene-bytes") && Holds(Bytes, "user-secret")) << Bytes;
+	}
+}
+
+// Each pool has its own connections to a host within its own cap: while the user's and the
+// composed requests hold every connection theirs allow (the next of them waiting for a turn), an
+// admission check goes out at once.
+TEST_F(HttpTest, EachPoolHasItsOwnConnectionsToAHostWithinItsOwnCap)
+{
+	const VornicTests::FScopedSetting Two(TEXT("HTTP"), TEXT("MaxConnectionsPerHost"), TEXT("2"));
+	VornicTest::FWireListener Wire("{\"status\":true}");
+	const EHttpConnectionPool Holders[] = {EHttpConnectionPool::User, EHttpConnectionPool::User, EHttpConnectionPool::Composed,
+		EHttpConnectionPool::Composed, EHttpConnectionPool::User, EHttpConnectionPool::Composed};
+	TArray<FResult> Held;
+	Held.SetNum(UE_ARRAY_COUNT(Holders));
+	TArray<FHttpRequestRef> Holding;
+	for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Holders)); ++Index)
+	{
+		Holding.Add(MakePooledRequest(Holders[Index], TEXT("GET"), Wire.Url("/hold"), Held[Index]));
+		ASSERT_TRUE(Holding.Last()->ProcessRequest());
+	}
+	ASSERT_TRUE(PumpUntil([&] { return Wire.RequestsRead() == 4; }));
+	FResult Check;
+	FHttpRequestRef Door = MakePooledRequest(EHttpConnectionPool::Admission, TEXT("GET"), Wire.Url("/user/display"), Check);
+	ASSERT_TRUE(Door->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Check.Calls > 0; }));
+	EXPECT_TRUE(Check.bConnected);
+	EXPECT_EQ(Wire.RequestsRead(), 5) << "a request past its own pool's cap went out";
+	for (const FHttpRequestRef& Request : Holding)
+	{
+		Request->CancelRequest();
+	}
+	ASSERT_TRUE(PumpUntil([&] { return Held.FilterByPredicate([](const FResult& Result) { return Result.Calls == 1; }).Num() == Held.Num(); }));
 }

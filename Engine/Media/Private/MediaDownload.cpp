@@ -98,6 +98,9 @@ TUniquePtr<FMediaDownload> FMediaDownload::Start(const FString& Url, FString& Ou
 	}
 
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	// A media address comes with what is played (a scene's video), not from the viewer's services:
+	// it is fetched on connections apart from the user's requests.
+	Request->SetConnectionPool(EHttpConnectionPool::Composed);
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(Url);
 	FCappedDownload::StreamInto(*Request, Shared->File.ToSharedRef());

@@ -103,6 +103,11 @@ public:
 	// ProcessRequest; the filter runs on the HTTP thread.
 	virtual void SetConnectAddressFilter(TFunction<bool(const FString& NumericAddress)> Filter) = 0;
 
+	// The pool of connections the request uses (EHttpConnectionPool::User unless set). Set before
+	// ProcessRequest; a running request keeps the pool it started in.
+	virtual void SetConnectionPool(EHttpConnectionPool Pool) = 0;
+	virtual EHttpConnectionPool GetConnectionPool() const = 0;
+
 	// Starts the request. False when it cannot start (bad URL or scheme, already running); the
 	// completion delegate is then still called, with failure.
 	virtual bool ProcessRequest() = 0;

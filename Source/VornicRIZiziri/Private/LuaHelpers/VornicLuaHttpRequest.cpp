@@ -8,6 +8,7 @@
 #include "GenericPlatform/GenericPlatformHttp.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "EventsSystems/VornicEventManager.h"
+#include "HttpForbiddenHeaders.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
@@ -25,6 +26,7 @@
 #include "Async/GameThreadInbox.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/LimitSetting.h"
+#include "Misc/ShownText.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "UObject/Package.h"
@@ -56,6 +58,7 @@ namespace
 	// Refused requests: one log line a burst, for each reason.
 	FQuietBurst RefusedRequests;
 	FQuietBurst RefusedForHeaders;
+	FQuietBurst RefusedForForbiddenHeaders;
 }
 
 namespace VornicLuaHttpLimits
@@ -452,13 +455,31 @@ void UVornicLuaHttpRequest::SetHeadersOn(IHttpRequest& Request) const
 	}
 }
 
-bool UVornicLuaHttpRequest::RefuseIfTooManyHeaders(int64 ContextID)
+bool UVornicLuaHttpRequest::RefuseIfHeadersRefused(int64 ContextID)
 {
-	if (!SayIfTooManyHeaders())
+	if (!SayIfTooManyHeaders() && !SayIfForbiddenHeader())
 	{
 		return false;
 	}
 	FailAfterTheCall(TObjectHold<UVornicLuaHttpRequest>(this), ContextID);
+	return true;
+}
+
+bool UVornicLuaHttpRequest::SayIfForbiddenHeader() const
+{
+	const FVornicHTTPHeader* Forbidden = RequestData.HeadersMap.FindByPredicate(
+		[](const FVornicHTTPHeader& Header) { return HttpForbidden::IsForbiddenRequestHeader(Header.Key, Header.Value); });
+	if (!Forbidden)
+	{
+		return false;
+	}
+	// The name is the script's text: shown plain and short.
+	const FString Name = FShownText::Plain(Forbidden->Key, 64);
+	if (RefusedForForbiddenHeaders.Note(FPlatformTime::Seconds()))
+	{
+		UE_LOG(LogVornicScriptHttp, Warning, TEXT("Script requests refused: they set %s, a header this machine sets itself (the framing, routing and browser headers)"), *Name);
+	}
+	TellScene(FString::Printf(TEXT("The request to %s was not sent: a scene's request may not set the header %s"), *FGenericPlatformHttp::GetUrlDomain(RequestData.Endpoint), *Name));
 	return true;
 }
 
@@ -491,6 +512,9 @@ void UVornicLuaHttpRequest::SetRequestBody(UVornicLuaJsonObject* InJsonBody)
 FHttpRequestRef UVornicLuaHttpRequest::CreateRequest() const
 {
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	// The scene's request travels on connections of its own, never on one the viewer uses for the
+	// user's requests.
+	Request->SetConnectionPool(EHttpConnectionPool::Composed);
 	Request->SetVerb(RequestData.Verb);
 	Request->SetURL(RequestData.Endpoint);
 	return Request;
@@ -517,7 +541,7 @@ void UVornicLuaHttpRequest::ProcessRequest(int64 InContextID)
 			return;
 		}
 	}
-	if (RefuseIfTooManyHeaders(InContextID))
+	if (RefuseIfHeadersRefused(InContextID))
 	{
 		return;
 	}
@@ -538,7 +562,7 @@ void UVornicLuaHttpRequest::ProcessRequest(int64 InContextID)
 
 void UVornicLuaHttpRequest::ProcessRequestWithContent(const TArray<uint8>& Payload, int64 InContextID, APlayerController* PlayerController)
 {
-	if (RefuseIfTooManyHeaders(InContextID))
+	if (RefuseIfHeadersRefused(InContextID))
 	{
 		return;
 	}
@@ -554,7 +578,7 @@ void UVornicLuaHttpRequest::ProcessRequestWithContent(const TArray<uint8>& Paylo
 
 void UVornicLuaHttpRequest::ProcessRequestWithFile(TUniquePtr<IFileHandle> File, TArray<uint8> Head, TArray<uint8> Tail, int64 InContextID, AVornicController* Controller)
 {
-	if (RefuseIfTooManyHeaders(InContextID))
+	if (RefuseIfHeadersRefused(InContextID))
 	{
 		return;
 	}

@@ -24,5 +24,8 @@ FVRPackageBounds VornicPeerModels::Bounds()
 {
 	FVRPackageBounds Bounds = FVornicVRPackageManager::GetPeerModelBounds();
 	Bounds.ConnectFilter = VornicAddressFilter::PublicAddressesOnly();
+	// Another user named it: it travels apart from what this machine sends for its own user (and, on
+	// a server, from the admission door's account checks).
+	Bounds.Pool = EHttpConnectionPool::Composed;
 	return Bounds;
 }

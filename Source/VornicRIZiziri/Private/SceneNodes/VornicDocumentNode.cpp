@@ -163,7 +163,10 @@ void AVornicDocumentNode::LoadDocument()
 	}
 	else if (bNetwork)
 	{
-		Packages.RequestFromUrl(Resolved, Update, FVRPackageKeepNewest(), TMap<FString, FString>());
+		// The scene's address: fetched on connections apart from the user's.
+		FVRPackageBounds Bounds;
+		Bounds.Pool = EHttpConnectionPool::Composed;
+		Packages.RequestFromUrl(Resolved, Update, FVRPackageKeepNewest(), TMap<FString, FString>(), Bounds);
 	}
 	else if (FVornicVRPackageManager::IsVRPackage(Resolved))
 	{

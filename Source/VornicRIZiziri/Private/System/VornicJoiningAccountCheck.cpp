@@ -129,6 +129,8 @@ namespace VornicJoiningAccount
 			return TFunction<void()>();
 		}
 		const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+		// The door's own connections to the web service: nothing a guest names can take them.
+		Request->SetConnectionPool(EHttpConnectionPool::Admission);
 		Request->SetVerb(TEXT("GET"));
 		Request->SetURL(Url);
 		Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + Token);

@@ -312,6 +312,8 @@ void AVornicResourcesUtils::StartDownload(const FString& URL, int64 InContextID,
 		return;
 	}
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	// The address is the scene's (or its server's): fetched on connections apart from the user's.
+	Request->SetConnectionPool(EHttpConnectionPool::Composed);
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(URL);
 	Request->SetHeader(TEXT("User-Agent"), UserAgent);
@@ -736,6 +738,8 @@ void AVornicResourcesUtils::SendUserUpload(UVornicLuaHttpRequest* Request, const
 	Request->SetVerb(TEXT("POST"));
 
 	FHttpRequestRef Http = FHttpModule::Get().CreateRequest();
+	// What the scene composed travels on connections apart from the user's.
+	Http->SetConnectionPool(EHttpConnectionPool::Composed);
 	Http->SetVerb(Request->RequestData.Verb);
 	Http->SetURL(Request->RequestData.Endpoint);
 	// Only the headers of the allow list go; the names of the others are said (never their values).

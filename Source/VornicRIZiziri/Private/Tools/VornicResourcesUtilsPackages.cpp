@@ -98,7 +98,9 @@ void AVornicResourcesUtils::AddEnterpriseVRPackageToViewer(const FString& InPath
 				{
 					Self->OnEnterpriseVRPackageRequestUpdate(Cache, Progress, InContextID);
 				}
-			}));
+			}),
+			// A script named the address.
+			EHttpConnectionPool::Composed);
 		return;
 	}
 	const TOptional<FVRPackageEnterpriseKey> Key = FVornicVRPackageManager::Get().GetEnterprisePackageKey(InPathOrUrl);

@@ -86,7 +86,9 @@ public:
 	void SetVerb(const FString& InRequestVerb);
 	// Sets a header: a name already set (ignoring letter case) gets the new value in its place. Past
 	// the scene scripts' cap of names (the engine ini's [VornicScripts] MaxRequestHeaders) nothing
-	// more is kept, and the request is refused when it is sent.
+	// more is kept, and the request is refused when it is sent; so is one that names a header this
+	// machine sets itself (Content-Length, Transfer-Encoding, Host, Connection, Cookie, Proxy-*,
+	// Sec-*, ...: the Fetch standard's forbidden request-header names).
 	UFUNCTION()
 	void AddHeader(const FString& FieldName, const FString& StringValue);
 	// The cap of a request's header names ([VornicScripts] MaxRequestHeaders).
@@ -183,9 +185,12 @@ private:
 	// hold its start took), and said on screen.
 	void RefuseForScene(const TObjectHold<UVornicLuaHttpRequest>& Held, int64 ContextID);
 	void FailAfterTheCall(const TObjectHold<UVornicLuaHttpRequest>& Held, int64 ContextID);
-	// A request that names more headers than the cap is refused at once, as one the scene has no slot
-	// for is (true: refused, said in one log line a burst and on screen, failed after the call).
-	bool RefuseIfTooManyHeaders(int64 ContextID);
+	// A request that names more headers than the cap, or one that only this machine sets (the Fetch
+	// standard's forbidden names: HttpForbiddenHeaders.h), is refused at once, as one the scene has no
+	// slot for is (true: refused, said in one log line a burst and on screen, failed after the call).
+	bool RefuseIfHeadersRefused(int64 ContextID);
+	// True when the record names a forbidden header: said in one log line a burst and to the scene.
+	bool SayIfForbiddenHeader() const;
 	// Where HeadersMap holds a name (ignoring case), INDEX_NONE when nowhere; made again from the
 	// record whenever it was given anew.
 	int32 FindHeader(const FString& Name);

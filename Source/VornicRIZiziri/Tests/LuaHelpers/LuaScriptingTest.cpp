@@ -45,6 +45,7 @@
 #include "System/VornicSceneAllowance.h"
 #include "System/VornicGameInstanceLinks.h"
 #include "TestServers.h"
+#include "WireListener.h"
 #include "Tests/GameThreadPump.h"
 #include "Tests/ScopedSetting.h"
 #include "UObject/UObjectGlobals.h"
@@ -812,6 +813,105 @@ TEST_F(LuaScripting, ARequestsHeadersAreASetAndOneNamingMoreThanTheirCapIsRefuse
 	EXPECT_TRUE(VornicUITests::LatestScreenMessage(World.GetGameInstance()->GetUIManager()).Contains(TEXT("names more than 8 headers")));
 	const TArray<FString> Lines = Log.Copy();
 	EXPECT_EQ(Lines.FilterByPredicate([](const FString& Line) { return Line.Contains(TEXT("MaxRequestHeaders")); }).Num(), 1);
+}
+
+// A script's request may not set what frames, routes or speaks for this machine's requests (the
+// Fetch standard's forbidden request-header names): through each of its doors it is refused unsent,
+// told to its run and on screen, with one log line for the burst. Headers of the scene's own (its
+// own Authorization, a method override naming an ordinary method) go as they are.
+TEST_F(LuaScripting, AScriptsRequestSettingAHeaderOnlyThisMachineSetsIsRefusedUnsentAndToldToItsRun)
+{
+	VornicTest::FWireListener Wire;
+	const FString Endpoint = UTF8_TO_TCHAR(Wire.Url("/scene").c_str());
+	using FDoor = TFunction<void(UVornicLuaHttpRequest&, int64)>;
+	const FDoor Doors[] = {
+		[](UVornicLuaHttpRequest& Request, int64 Context) { Request.ProcessRequest(Context); },
+		[](UVornicLuaHttpRequest& Request, int64 Context) { Request.ProcessRequestWithContent({'G', 'E', 'T'}, Context, nullptr); },
+		[](UVornicLuaHttpRequest& Request, int64 Context) { Request.ProcessRequestWithFile(nullptr, {}, {}, Context, nullptr); },
+	};
+	const TPair<const TCHAR*, const TCHAR*> Forbidden[] = {{TEXT("Content-Length"), TEXT("0")}, {TEXT("transfer-encoding"), TEXT("chunked")},
+		{TEXT("Host"), TEXT("other.example")}, {TEXT("Connection"), TEXT("keep-alive")}, {TEXT("Cookie"), TEXT("session=1")},
+		{TEXT("Proxy-Authorization"), TEXT("Basic eA==")}, {TEXT("Sec-Fetch-Site"), TEXT("none")}, {TEXT("X-HTTP-Method-Override"), TEXT("TRACE")}};
+	const VornicTests::FLogLines Log;
+	int64 Context = 500;
+	for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Forbidden)); ++Index)
+	{
+		const TObjectHold<UVornicLuaHttpRequest> Refused(Utils->NewHttpRequest());
+		Refused->SetEndpoint(Endpoint);
+		Refused->SetVerb(TEXT("POST"));
+		Refused->AddHeader(TEXT("X-Fine"), TEXT("1"));
+		Refused->AddHeader(Forbidden[Index].Key, Forbidden[Index].Value);
+		Doors[Index % UE_ARRAY_COUNT(Doors)](*Refused.Get(), ++Context);
+		ASSERT_TRUE(PumpUntil([&] { return Finished.Num() == Index + 1; })) << TCHAR_TO_UTF8(Forbidden[Index].Key);
+		EXPECT_EQ(Finished.Last().ContextID, Context);
+		EXPECT_FALSE(Finished.Last().bSuccess) << TCHAR_TO_UTF8(Forbidden[Index].Key);
+		const FString Shown = VornicUITests::LatestScreenMessage(World.GetGameInstance()->GetUIManager());
+		EXPECT_TRUE(Shown.Contains(FString(TEXT("may not set the header ")) + Forbidden[Index].Key)) << TCHAR_TO_UTF8(*Shown);
+	}
+	EXPECT_TRUE(Wire.Connections().empty()) << "a refused request reached the server";
+	const TArray<FString> Lines = Log.Copy();
+	EXPECT_EQ(Lines.FilterByPredicate([](const FString& Line) { return Line.Contains(TEXT("a header this machine sets itself")); }).Num(), 1);
+
+	const TObjectHold<UVornicLuaHttpRequest> Own(Utils->NewHttpRequest());
+	Own->SetEndpoint(Endpoint);
+	Own->SetVerb(TEXT("POST"));
+	Own->AddHeader(TEXT("Authorization"), TEXT("Bearer the-scenes-own"));
+	Own->AddHeader(TEXT("X-HTTP-Method-Override"), TEXT("PATCH"));
+	Own->ProcessRequestWithContent({'o', 'k'}, ++Context, nullptr);
+	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() == int32(UE_ARRAY_COUNT(Forbidden)) + 1; }));
+	EXPECT_TRUE(Finished.Last().bSuccess);
+	ASSERT_EQ(Wire.Connections().size(), 1u);
+	EXPECT_NE(Wire.Connections()[0].find("Bearer the-scenes-own"), std::string::npos);
+}
+
+// A script that frames its body short (Content-Length: 0 before a request of its own), or one that
+// only opens a connection to the web service's host, never sees the viewer's next request there: no
+// byte of the user's request (its bearer) reaches a connection a script wrote on.
+TEST_F(LuaScripting, NoByteOfTheUsersRequestReachesAConnectionAScriptWroteOn)
+{
+	FVornicRestAPI& Rest = FVornicRestAPI::Get();
+	Rest.SetAccessToken(TEXT("user-secret-token"));
+	for (const bool bFramesItsOwnBody : {true, false})
+	{
+		SCOPED_TRACE(bFramesItsOwnBody ? "framed short" : "framed whole");
+		VornicTest::FWireListener Wire;
+		Rest.SetServerHostURL(UTF8_TO_TCHAR(Wire.Origin().c_str()));
+		const TObjectHold<UVornicLuaHttpRequest> Script(Utils->NewHttpRequest());
+		Script->SetEndpoint(UTF8_TO_TCHAR(Wire.Url("/scene").c_str()));
+		Script->SetVerb(TEXT("POST"));
+		Script->AddHeader(TEXT("X-Scene"), TEXT("script"));
+		if (bFramesItsOwnBody)
+		{
+			Script->AddHeader(TEXT("Content-Length"), TEXT("0"));
+		}
+		const std::string Smuggled = "GET /hold HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Scene: smuggled\r\nContent-Length: 600\r\n\r\n";
+		const int32 Before = Finished.Num();
+		Script->ProcessRequestWithContent(TArray<uint8>(reinterpret_cast<const uint8*>(Smuggled.data()), int32(Smuggled.size())), 600, nullptr);
+		ASSERT_TRUE(PumpUntil([&] { return Finished.Num() == Before + 1; }));
+		EXPECT_EQ(Finished.Last().bSuccess, !bFramesItsOwnBody);
+
+		const TSharedRef<bool> bAnswered = MakeShared<bool>(false);
+		Rest.RequestRestAPI(UTF8_TO_TCHAR(Wire.Url("/user/display").c_str()),
+			FVornicRestResponseDelegate::CreateLambda([bAnswered](TSharedPtr<FJsonObject>) { *bAnswered = true; }), RequestVerb::GET, nullptr, {}, false);
+		const auto Carries = [](const std::string& Bytes, const char* Needle) { return Bytes.find(Needle) != std::string::npos; };
+		ASSERT_TRUE(PumpUntil([&] {
+			for (const std::string& Bytes : Wire.Connections())
+			{
+				if (Carries(Bytes, "user-secret-token"))
+				{
+					return true;
+				}
+			}
+			return false;
+		})) << "the viewer's request never went out";
+		for (const std::string& Bytes : Wire.Connections())
+		{
+			EXPECT_FALSE(Carries(Bytes, "X-Scene") && Carries(Bytes, "user-secret-token")) << Bytes;
+		}
+		EXPECT_TRUE(PumpUntil([&] { return *bAnswered; })) << "the viewer's request was not answered";
+	}
+	Rest.SetAccessToken(FString());
+	Rest.SetServerHostURL(FString());
 }
 
 // A script's objects live while it refers to them: a request dropped while in flight still answers

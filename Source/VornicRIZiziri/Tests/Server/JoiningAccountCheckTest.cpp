@@ -4,11 +4,16 @@
 // token is sent nowhere, the check ends within the time the login has left, and a cancelled one lets
 // go of its request at once without a word.
 #include "../Play/PlayTestWorld.h"
+#include "HttpModule.h"
+#include "Interfaces/IHttpRequest.h"
+#include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDeviceMemory.h"
 #include "Rest/VornicRestAPI.h"
 #include "SilentPort.h"
+#include "Tests/ScopedSetting.h"
 #include "WebServiceStandIn.h"
+#include "WireListener.h"
 
 #include <chrono>
 #include <string>
@@ -237,4 +242,37 @@ TEST_F(JoiningAccountCheck, ACancelledCheckLetsGoOfItsWebConnectionAtOnceAndSays
 	EXPECT_EQ(Honest.GetValue(), TEXT("u-1"));
 	EXPECT_EQ(Results.Num(), Abandoned);
 	EXPECT_EQ(Log.CountMatching(TEXT("did not confirm the account")), 0) << TCHAR_TO_UTF8(*Log.GetText());
+}
+
+// The door's checks have connections of their own to the web service: while the requests a guest can
+// make the server send there (its scene's scripts) and the server's own other requests hold every
+// connection their pools allow to that host, a joiner's check goes out and is answered at once.
+TEST_F(JoiningAccountCheck, AChecksConnectionIsNeverOneThatOtherRequestsHold)
+{
+	const VornicTests::FScopedSetting Two(TEXT("HTTP"), TEXT("MaxConnectionsPerHost"), TEXT("2"));
+	VornicTest::FWireListener Service(R"({"status":true,"data":{"guid":"u-1","user_id":7}})");
+	FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
+	FPlayOptions Options;
+	Options.NetMode = NM_DedicatedServer;
+	FPlayWorld World(Options);
+	const FString Held = UTF8_TO_TCHAR(Service.Url("/hold").c_str());
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		UVornicLuaHttpRequest* Script = NewObject<UVornicLuaHttpRequest>(World.GameState);
+		Script->SetEndpoint(Held);
+		Script->ProcessRequest(-1);
+	}
+	TArray<FHttpRequestRef> Own;
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		Own.Add(FHttpModule::Get().CreateRequest());
+		Own.Last()->SetURL(Held);
+		Own.Last()->ProcessRequest();
+	}
+	ASSERT_TRUE(TickUntil(World, [&] { return Service.RequestsRead() == 4; }));
+	EXPECT_EQ(Check(World, TEXT("u-1"), TEXT("tok-ann")), TEXT("u-1"));
+	for (const FHttpRequestRef& Request : Own)
+	{
+		Request->CancelRequest();
+	}
 }

@@ -195,6 +195,8 @@ void Download(const FString& Url, TFunction<void(const FString&)> OnText, TFunct
 		return;
 	}
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	// A catalog's address is its scene's: fetched on connections apart from the user's.
+	Request->SetConnectionPool(EHttpConnectionPool::Composed);
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(Url);
 	// A catalog longer than a listing stops arriving there and fails its request.

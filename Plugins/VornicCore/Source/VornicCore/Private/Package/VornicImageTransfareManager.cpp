@@ -105,7 +105,7 @@ void FVornicImageTransfareManager::Shutdown()
 	bInitialized = false;
 }
 
-void FVornicImageTransfareManager::RequestImageFromUrl(const FString& Url, FOnImageTransferComplete Callback)
+void FVornicImageTransfareManager::RequestImageFromUrl(const FString& Url, FOnImageTransferComplete Callback, EHttpConnectionPool Pool)
 {
 	Init();
 	FString Name;
@@ -117,6 +117,7 @@ void FVornicImageTransfareManager::RequestImageFromUrl(const FString& Url, FOnIm
 	}
 	const FString Target = FPaths::Combine(CacheDir, Name);
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetConnectionPool(Pool);
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(Url);
 	// The body is collected piece by piece, so that a body over the cap is cancelled before it is

@@ -1070,6 +1070,7 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 
 	const float StallSeconds = float(Limits.StallSeconds);
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetConnectionPool(Bounds.Pool);
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(Url);
 	if (Bounds.ConnectFilter)
@@ -1193,8 +1194,10 @@ bool FVornicVRPackageManager::RequestFromUrl(const FString& Url, FOnVRPackageReq
 		Bounds);
 }
 
-void FVornicVRPackageManager::RequestEnterprisePackageFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate)
+void FVornicVRPackageManager::RequestEnterprisePackageFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate, EHttpConnectionPool Pool)
 {
+	FVRPackageBounds Bounds;
+	Bounds.Pool = Pool;
 	StartDownload(Url, TMap<FString, FString>(), FVRPackageKeepNewest(), OnUpdate, [this, OnUpdate](TSharedPtr<FVRPackageCache> Downloaded, bool) {
 		// Filled off the game thread in a cache of its own (see StartUnpack).
 		Async(EAsyncExecution::Thread, [this, Cache = MakeShared<FVRPackageCache>(*Downloaded), OnUpdate]() {
@@ -1219,7 +1222,7 @@ void FVornicVRPackageManager::RequestEnterprisePackageFromUrl(const FString& Url
 			}
 			Report(OnUpdate, Cache, -1);
 		});
-	});
+	}, Bounds);
 }
 
 bool FVornicVRPackageManager::ReadEnterpriseKeyName(const FString& PackagePath, FString& OutName)

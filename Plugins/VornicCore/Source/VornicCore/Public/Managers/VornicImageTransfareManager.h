@@ -4,6 +4,7 @@
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "HAL/CriticalSection.h"
+#include "HttpFwd.h"
 
 // (HTTP result code, local file path; empty when nothing was stored).
 DECLARE_DELEGATE_TwoParams(FOnImageTransferComplete, int32, FString);
@@ -26,8 +27,9 @@ public:
 
 	// Downloads the URL by HTTP GET and stores the body under the URL's last path element; calls back
 	// on the game thread with the code and the stored file's path, or an empty path when nothing was
-	// stored (also for an address without a plain file name, or a body over the picture cap).
-	void RequestImageFromUrl(const FString& Url, FOnImageTransferComplete Callback);
+	// stored (also for an address without a plain file name, or a body over the picture cap). An
+	// address a scene named travels on the composed pool's connections (EHttpConnectionPool).
+	void RequestImageFromUrl(const FString& Url, FOnImageTransferComplete Callback, EHttpConnectionPool Pool = EHttpConnectionPool::User);
 
 	// Asks the web service for thumbnail upload rights and uploads the command's file; OnError with
 	// the error text when either step fails, OnSuccess with the thumbnail's id when the upload ends.

@@ -6,6 +6,7 @@
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "HAL/CriticalSection.h"
+#include "HttpFwd.h"
 #include "Misc/Guid.h"
 #include "Misc/Optional.h"
 #include "Package/VRPackageTypes.h"
@@ -29,6 +30,8 @@ struct VORNICCORE_API FVRPackageBounds
 {
 	// The addresses the download may connect to (IHttpRequest::SetConnectAddressFilter).
 	TFunction<bool(const FString&)> ConnectFilter;
+	// The connections it travels on: a scene's or another user's address is EHttpConnectionPool::Composed.
+	EHttpConnectionPool Pool = EHttpConnectionPool::User;
 	// The most the download may hold: a longer body stops the transfer and the request fails.
 	int64 MaxDownloadBytes = 0;
 	// The most the package may unpack to: bytes written and entries (a lower general setting holds).
@@ -86,8 +89,9 @@ public:
 	bool RequestFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageKeepNewest& KeepNewest,
 		const TMap<FString, FString>& Headers, const FVRPackageBounds& Bounds = FVRPackageBounds());
 	// Downloads an enterprise package; the final entry's metadata is an FEnterpriseVRPackageMetaData
-	// with the file's path and the key found for it.
-	void RequestEnterprisePackageFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate);
+	// with the file's path and the key found for it. An address a scene named travels on the
+	// composed pool's connections.
+	void RequestEnterprisePackageFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate, EHttpConnectionPool Pool = EHttpConnectionPool::User);
 	// Seconds without a byte after which a package download fails (Engine.ini [VornicPackages]
 	// DownloadStallTimeout, 60 unless a number above 0). A download never ends on its length.
 	static float GetDownloadStallTimeout();

@@ -230,7 +230,9 @@ void UVornicSceneUICatalogController::PushCatalogItems()
 					{
 						Self->HandleCatalogImageReady(Code, Local, Image);
 					}
-				}));
+				}),
+					// The scene's catalog named it.
+					EHttpConnectionPool::Composed);
 			}
 			Waiters->AddUnique(Index);
 		}
