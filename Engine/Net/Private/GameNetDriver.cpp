@@ -568,61 +568,45 @@ void UGameNetDriver::TickDispatch(float DeltaTime)
 	{
 		return;
 	}
+	// This tick's limits, the transport's own work (new links, what arrived), and the time the
+	// messages of the tick may take.
 	ReadDriverLimits();
 	LowLevelTick();
 	FNetDriverState& S = *DriverState;
 	S.ReadLimits = FNetReadLimits::FromSettings();
 	FDriverAccess::LogHeldRefusedCalls(this, S);
 	S.RetryDeadline = Limits.MaxMessageSecondsPerTick > 0.0 ? FPlatformTime::Seconds() + Limits.MaxMessageSecondsPerTick : 0.0;
+	// Then what the peers sent, each message handed to its row of the message table.
 	if (UGameNetConnection* Server = Cast<UGameNetConnection>(ServerConnection))
 	{
-		// Values that waited for objects that came last tick are read before new messages.
-		S.SweepHeld();
-		S.RetryPendingReferences();
-		S.RunClientNotifies();
-		FDriverAccess::HandleMessagesInTurns(this, S, {Server});
-		if (ServerConnection != Server)
-		{
-			return;
-		}
-		const bool bOpen = FDriverAccess::IsLinkOpen(Server);
-		FDriverAccess::LogHeldRefusals(this, Server, false);
-		if (!bOpen && !S.bReportedLoss)
-		{
-			S.bReportedLoss = true;
-			Server->State = USOCK_Closed;
-			if (ConnectionError.IsEmpty())
-			{
-				ConnectionError = bWelcomed ? TEXT("The connection to the server was lost") : TEXT("Could not connect to the server");
-				ConnectionFailureType = bWelcomed ? ENetworkFailure::ConnectionLost : ENetworkFailure::PendingConnectionFailure;
-			}
-			UWorld* W = GetWorld();
-			if (W != nullptr && GEngine != nullptr)
-			{
-				GEngine->BroadcastNetworkFailure(W, this, ConnectionFailureType, ConnectionError);
-			}
-		}
+		FDriverAccess::ReceiveFromServer(this, S, Server);
 		return;
 	}
+	FDriverAccess::ReceiveFromClients(this, S);
+}
+
+void FDriverAccess::ReceiveFromClients(UGameNetDriver* Driver, FNetDriverState& S)
+{
 	TArray<UGameNetConnection*> Connections;
-	for (UNetConnection* Base : ClientConnections)
+	for (UNetConnection* Base : Driver->ClientConnections)
 	{
 		if (UGameNetConnection* Connection = Cast<UGameNetConnection>(Base))
 		{
 			Connections.Add(Connection);
 		}
 	}
-	FDriverAccess::HandleMessagesInTurns(this, S, Connections);
+	HandleMessagesInTurns(Driver, S, Connections);
 	S.Door.Tick();
+	// Then what ended: a connection whose link closed, that was closed, or whose login time is up.
 	for (UGameNetConnection* Connection : Connections)
 	{
-		const bool bOpen = FDriverAccess::IsLinkOpen(Connection);
-		FDriverAccess::LogHeldRefusals(this, Connection, false);
-		FDriverAccess::CheckJoinDeadline(this, Connection);
+		const bool bOpen = IsLinkOpen(Connection);
+		LogHeldRefusals(Driver, Connection, false);
+		CheckJoinDeadline(Driver, Connection);
 		if (!bOpen || Connection->NetState->bClosing)
 		{
 			const FString& Reason = Connection->NetState->CloseReason;
-			FDriverAccess::CloseClient(this, Connection, !Reason.IsEmpty() ? Reason : bOpen ? FString(TEXT("closed by the server")) : FString(TEXT("the client went away")));
+			CloseClient(Driver, Connection, !Reason.IsEmpty() ? Reason : bOpen ? FString(TEXT("closed by the server")) : FString(TEXT("the client went away")));
 		}
 	}
 }
@@ -801,6 +785,86 @@ void FDriverAccess::LogHeldRefusals(UGameNetDriver* Driver, UGameNetConnection* 
 	CS.UnloggedRefusals = 0;
 }
 
+namespace
+{
+	// When a message of a kind may come: for a client's, what it has said so far.
+	enum class EClientStage : uint8
+	{
+		// At any time (a server's messages to its client).
+		Any,
+		// Nothing yet.
+		BeforeHello,
+		// Its Hello, whose account's check has answered, and no Join yet.
+		BeforeJoin,
+		// Its player logged in.
+		Joined,
+	};
+
+	bool IsAtStage(EClientStage Stage, const FNetConnectionState& CS, const FAdmissionDoor& Door)
+	{
+		switch (Stage)
+		{
+		case EClientStage::Any:
+			return true;
+		case EClientStage::BeforeHello:
+			return !CS.bHelloReceived;
+		case EClientStage::BeforeJoin:
+			// While the Hello's account is checked the connection holds no place: a Join then is none.
+			return CS.bHelloReceived && !CS.bJoinRequested && !Door.IsChecking(CS.Visit);
+		case EClientStage::Joined:
+			return CS.bJoined;
+		}
+		return false;
+	}
+
+	// One row a kind of message and the side that reads it: when it may come and the handler that
+	// reads the rest of it. A server takes a client's message only at its row's stage and closes the
+	// connection of one that sends another (a peer that sends what no viewer sends then is none); a
+	// client gives its server's message of a kind it has no row for a refusal's line.
+	struct FMessageRow
+	{
+		EMsg Kind;
+		// Read by the server (a client's message), else by a client (its server's).
+		bool bServerReads;
+		// Server: the client's stage it is taken at, and the reason its connection closes for at
+		// another (null: the door's line of an unexpected message).
+		EClientStage Stage;
+		const TCHAR* OutOfStage;
+		// Client: handled only while the driver has a world (it is let go unread before).
+		bool bNeedsWorld;
+		FMessageHandler Handle;
+	};
+
+	const FMessageRow MessageRows[] = {
+		// A client's login, at the door (GameNetDriverDoor.cpp), and once it joined its calls
+		// (GameNetDriverCalls.cpp): a peer that calls before it joins is no viewer, and its calls
+		// would only hold the server's time and memory.
+		{EMsg::Hello, true, EClientStage::BeforeHello, nullptr, false, &FDriverAccess::HandleHello},
+		{EMsg::Join, true, EClientStage::BeforeJoin, nullptr, false, &FDriverAccess::HandleJoin},
+		{EMsg::Rpc, true, EClientStage::Joined, TEXT("it made a call before it joined"), false, &FDriverAccess::HandleRpc},
+		// A server's answer to the login and the actors it replicates (GameNetDriverClient.cpp), and
+		// its calls.
+		{EMsg::Welcome, false, EClientStage::Any, nullptr, false, &FDriverAccess::HandleWelcome},
+		{EMsg::Failure, false, EClientStage::Any, nullptr, false, &FDriverAccess::HandleFailure},
+		{EMsg::ActorOpen, false, EClientStage::Any, nullptr, true, &FDriverAccess::HandleActorOpen},
+		{EMsg::ActorUpdate, false, EClientStage::Any, nullptr, true, &FDriverAccess::HandleActorUpdate},
+		{EMsg::ActorClose, false, EClientStage::Any, nullptr, false, &FDriverAccess::HandleActorClose},
+		{EMsg::Rpc, false, EClientStage::Any, nullptr, true, &FDriverAccess::HandleRpc},
+	};
+
+	const FMessageRow* FindMessageRow(EMsg Kind, bool bServerReads)
+	{
+		for (const FMessageRow& Row : MessageRows)
+		{
+			if (Row.Kind == Kind && Row.bServerReads == bServerReads)
+			{
+				return &Row;
+			}
+		}
+		return nullptr;
+	}
+}
+
 void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, const TArray<uint8>& Message)
 {
 	FNetReader Reader(Message, S.ReadLimits);
@@ -810,102 +874,35 @@ void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UG
 	{
 		return;
 	}
+	const FMessageRow* Row = FindMessageRow(Type, Driver->IsServer());
 	if (Driver->IsServer())
 	{
-		if (Type == EMsg::Rpc)
+		FNetConnectionState& CS = *Connection->NetState;
+		if (Row != nullptr && IsAtStage(Row->Stage, CS, S.Door))
 		{
-			if (Connection->NetState->bJoined)
-			{
-				HandleRpc(Driver, S, Connection, Reader);
-				return;
-			}
-			// Nothing of a client that has not joined takes calls: a peer that calls before it
-			// joins is no viewer, and its calls would only hold the server's time and memory.
-			Connection->NetState->CloseReason = TEXT("it made a call before it joined");
-			Connection->Close();
+			Row->Handle(Driver, S, Connection, Reader);
 			return;
 		}
-		HandleServerControl(Driver, S, Connection, Type, Reader);
+		if (Row != nullptr && Row->OutOfStage != nullptr)
+		{
+			CS.CloseReason = Row->OutOfStage;
+		}
+		else
+		{
+			S.Door.SayRefusal(ELogVerbosity::Warning, FString::Printf(TEXT("Unexpected message %d from a client; closing its connection"), static_cast<int32>(Type)));
+		}
+		Connection->Close();
 		return;
 	}
-	switch (Type)
+	if (Row == nullptr)
 	{
-	case EMsg::Welcome:
-	{
-		const FString MapPath = Reader.ReadString();
-		// A server of an earlier build says nothing of accounts.
-		const bool bAsksForAccount = !Reader.AtEnd() && Reader.ReadBool();
-		if (!Reader.IsError())
-		{
-			Driver->ServerMapPath = MapPath;
-			Driver->bServerAsksForAccount = bAsksForAccount;
-			Driver->bWelcomed = true;
-		}
-		break;
-	}
-	case EMsg::Failure:
-	{
-		const uint8 FailureType = Reader.ReadU8();
-		const FString Text = Reader.ReadString();
-		if (Reader.IsError())
-		{
-			LogRefusal(Driver, Connection, ELogVerbosity::Warning, TEXT("a malformed failure message was ignored"));
-			break;
-		}
-		Driver->ConnectionFailureType = FailureType <= ENetworkFailure::NetChecksumMismatch ? static_cast<ENetworkFailure::Type>(FailureType) : ENetworkFailure::FailureReceived;
-		Driver->ConnectionError = Text.IsEmpty() ? FString(TEXT("The server refused the connection")) : Text;
-		if (Text == ServerBusyReason)
-		{
-			// Turned away for want of room, before or after a Welcome: what the next Hello shows (an
-			// earlier build's answer has none).
-			Driver->bServerBusy = true;
-			Driver->ReturnProof = Reader.AtEnd() ? FString() : Reader.ReadString();
-			Driver->bServerAsksForAccount = !Reader.AtEnd() && Reader.ReadBool();
-			if (Reader.IsError() || Driver->ReturnProof.Len() > MaxReturnProofChars)
-			{
-				Driver->ReturnProof.Empty();
-				Driver->bServerAsksForAccount = Driver->bServerAsksForAccount && !Reader.IsError();
-			}
-		}
-		UE_LOG(LogNetTraffic, Warning, TEXT("The server refused the connection: %s"), *LoggedName(Driver, Driver->ConnectionError));
-		if (Driver->GetWorld() != nullptr && GEngine != nullptr && !S.bReportedLoss)
-		{
-			// A world's connection closed as busy is tried again; the failure is told once its tries are spent.
-			S.bReportedLoss = true;
-			if (!Driver->bServerBusy || !Driver->TryAgainAfterBusyClose())
-			{
-				GEngine->BroadcastNetworkFailure(Driver->GetWorld(), Driver, Driver->ConnectionFailureType, Driver->ConnectionError);
-			}
-		}
-		break;
-	}
-	case EMsg::ActorOpen:
-	case EMsg::ActorUpdate:
-		if (Driver->GetWorld() != nullptr)
-		{
-			HandleActor(Driver, S, Reader, Type == EMsg::ActorOpen);
-		}
-		break;
-	case EMsg::ActorClose:
-	{
-		const uint32 Guid = Reader.ReadU32();
-		if (AActor* Actor = Cast<AActor>(S.FindByGuid(Guid)))
-		{
-			Actor->Destroy(true);
-		}
-		S.UnregisterGuid(Guid);
-		break;
-	}
-	case EMsg::Rpc:
-		if (Driver->GetWorld() != nullptr)
-		{
-			HandleRpc(Driver, S, Connection, Reader);
-		}
-		break;
-	default:
 		LogRefusal(Driver, Connection, ELogVerbosity::Warning, FString::Printf(TEXT("unknown message %d"), static_cast<int32>(Type)));
-		break;
 	}
+	else if (!Row->bNeedsWorld || Driver->GetWorld() != nullptr)
+	{
+		Row->Handle(Driver, S, Connection, Reader);
+	}
+	// What arrived may be what values waited for, and its OnReps run now.
 	S.RetryPendingReferences();
 	S.RunClientNotifies();
 }

@@ -9,6 +9,109 @@
 
 using namespace UE::Net::Private;
 
+void FDriverAccess::ReceiveFromServer(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Server)
+{
+	// Values that waited for objects that came last tick are read before new messages.
+	S.SweepHeld();
+	S.RetryPendingReferences();
+	S.RunClientNotifies();
+	HandleMessagesInTurns(Driver, S, {Server});
+	if (Driver->ServerConnection != Server)
+	{
+		return;
+	}
+	const bool bOpen = IsLinkOpen(Server);
+	LogHeldRefusals(Driver, Server, false);
+	if (!bOpen && !S.bReportedLoss)
+	{
+		S.bReportedLoss = true;
+		Server->State = USOCK_Closed;
+		if (Driver->ConnectionError.IsEmpty())
+		{
+			Driver->ConnectionError = Driver->bWelcomed ? TEXT("The connection to the server was lost") : TEXT("Could not connect to the server");
+			Driver->ConnectionFailureType = Driver->bWelcomed ? ENetworkFailure::ConnectionLost : ENetworkFailure::PendingConnectionFailure;
+		}
+		UWorld* W = Driver->GetWorld();
+		if (W != nullptr && GEngine != nullptr)
+		{
+			GEngine->BroadcastNetworkFailure(W, Driver, Driver->ConnectionFailureType, Driver->ConnectionError);
+		}
+	}
+}
+
+// What the server says of the login ----------------------------------------------------------
+
+void FDriverAccess::HandleWelcome(UGameNetDriver* Driver, FNetDriverState&, UGameNetConnection*, FNetReader& Reader)
+{
+	const FString MapPath = Reader.ReadString();
+	// A server of an earlier build says nothing of accounts.
+	const bool bAsksForAccount = !Reader.AtEnd() && Reader.ReadBool();
+	if (!Reader.IsError())
+	{
+		Driver->ServerMapPath = MapPath;
+		Driver->bServerAsksForAccount = bAsksForAccount;
+		Driver->bWelcomed = true;
+	}
+}
+
+void FDriverAccess::HandleFailure(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader)
+{
+	const uint8 FailureType = Reader.ReadU8();
+	const FString Text = Reader.ReadString();
+	if (Reader.IsError())
+	{
+		LogRefusal(Driver, Connection, ELogVerbosity::Warning, TEXT("a malformed failure message was ignored"));
+		return;
+	}
+	Driver->ConnectionFailureType = FailureType <= ENetworkFailure::NetChecksumMismatch ? static_cast<ENetworkFailure::Type>(FailureType) : ENetworkFailure::FailureReceived;
+	Driver->ConnectionError = Text.IsEmpty() ? FString(TEXT("The server refused the connection")) : Text;
+	if (Text == ServerBusyReason)
+	{
+		// Turned away for want of room, before or after a Welcome: what the next Hello shows (an
+		// earlier build's answer has none).
+		Driver->bServerBusy = true;
+		Driver->ReturnProof = Reader.AtEnd() ? FString() : Reader.ReadString();
+		Driver->bServerAsksForAccount = !Reader.AtEnd() && Reader.ReadBool();
+		if (Reader.IsError() || Driver->ReturnProof.Len() > MaxReturnProofChars)
+		{
+			Driver->ReturnProof.Empty();
+			Driver->bServerAsksForAccount = Driver->bServerAsksForAccount && !Reader.IsError();
+		}
+	}
+	UE_LOG(LogNetTraffic, Warning, TEXT("The server refused the connection: %s"), *LoggedName(Driver, Driver->ConnectionError));
+	if (Driver->GetWorld() != nullptr && GEngine != nullptr && !S.bReportedLoss)
+	{
+		// A world's connection closed as busy is tried again; the failure is told once its tries are spent.
+		S.bReportedLoss = true;
+		if (!Driver->bServerBusy || !Driver->TryAgainAfterBusyClose())
+		{
+			GEngine->BroadcastNetworkFailure(Driver->GetWorld(), Driver, Driver->ConnectionFailureType, Driver->ConnectionError);
+		}
+	}
+}
+
+// The server's actors -------------------------------------------------------------------------
+
+void FDriverAccess::HandleActorOpen(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection*, FNetReader& Reader)
+{
+	HandleActor(Driver, S, Reader, true);
+}
+
+void FDriverAccess::HandleActorUpdate(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection*, FNetReader& Reader)
+{
+	HandleActor(Driver, S, Reader, false);
+}
+
+void FDriverAccess::HandleActorClose(UGameNetDriver*, FNetDriverState& S, UGameNetConnection*, FNetReader& Reader)
+{
+	const uint32 Guid = Reader.ReadU32();
+	if (AActor* Actor = Cast<AActor>(S.FindByGuid(Guid)))
+	{
+		Actor->Destroy(true);
+	}
+	S.UnregisterGuid(Guid);
+}
+
 namespace
 {
 	// A class the server may have this side build: an actor, a component or an object that says it

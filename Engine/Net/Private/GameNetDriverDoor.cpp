@@ -152,107 +152,95 @@ namespace
 	}
 }
 
-void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, EMsg Type, FNetReader& Reader)
+void FDriverAccess::HandleHello(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader)
 {
 	UWorld* World = Driver->GetWorld();
 	FNetConnectionState& CS = *Connection->NetState;
 	// The door's lines of refused Hellos: one an interval, with the count since the last.
 	FAdmissionDoor& Door = S.Door;
-	if (Type == EMsg::Hello && !CS.bHelloReceived)
+	CS.bHelloReceived = true;
+	const uint32 RemoteVersion = Reader.ReadU32();
+	TArray<FString> Options;
+	FString Portal;
+	const bool bWithinCaps = ReadLoginOptions(*Driver, Reader, Options, Portal);
+	if (Reader.IsError())
 	{
-		CS.bHelloReceived = true;
-		const uint32 RemoteVersion = Reader.ReadU32();
-		TArray<FString> Options;
-		FString Portal;
-		const bool bWithinCaps = ReadLoginOptions(*Driver, Reader, Options, Portal);
-		if (Reader.IsError())
-		{
-			CS.bClosing = true;
-			return;
-		}
-		const uint32 LocalVersion = FNetworkVersion::GetLocalNetworkVersion();
-		if (!FNetworkVersion::IsNetworkCompatible(LocalVersion, RemoteVersion))
-		{
-			Door.SayRefusal(ELogVerbosity::Warning, FString::Printf(TEXT("Refused a client of network version %u (this server: %u)"), RemoteVersion, LocalVersion));
-			SendFailure(Connection, RemoteVersion < LocalVersion ? ENetworkFailure::OutdatedClient : ENetworkFailure::OutdatedServer,
-				FString::Printf(TEXT("Incompatible network version: client %u, server %u"), RemoteVersion, LocalVersion));
-			Connection->Close();
-			return;
-		}
-		if (!bWithinCaps)
-		{
-			Door.SayRefusal(ELogVerbosity::Warning, FString::Printf(TEXT("Refused a client whose login has more than %d options or one of more than %d characters"),
-				Driver->GetLimits().MaxLoginOptions, Driver->GetLimits().MaxLoginOptionChars));
-			SendFailure(Connection, ENetworkFailure::FailureReceived, TEXT("The login has too many options or too long a one"));
-			Connection->Close();
-			return;
-		}
-		FURL URL;
-		URL.Op = Options;
-		URL.Portal = Portal;
-		URL.Host = Connection->LowLevelGetRemoteAddress(false);
-		Connection->RequestURL = URL;
-		FString Error;
-		AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
-		if (GameMode != nullptr)
-		{
-			FUniqueNetIdRepl UniqueId;
-			GameMode->PreLogin(JoinOptions(Options), URL.Host, UniqueId, Error);
-		}
-		if (Error.IsEmpty() && IsAddressFull(*Driver, *Connection))
-		{
-			Error = AddressFullError;
-		}
-		if (!Error.IsEmpty())
-		{
-			Door.SayRefusal(ELogVerbosity::Log, TEXT("PreLogin refused a client: ") + Error);
-			SendFailure(Connection, ENetworkFailure::FailureReceived, Error);
-			Connection->Close();
-			return;
-		}
-		// What the newcomer shows beside its Hello (a client of an earlier build shows nothing): the
-		// proof of an earlier busy answer, and an account, checked now as a Join's would be.
-		FJoiningAccount Account;
-		if (!Reader.AtEnd())
-		{
-			// A proof longer than any this side hands out is none, and is not kept.
-			CS.HelloProof = Reader.ReadString();
-			CS.HelloProof = CS.HelloProof.Len() <= MaxReturnProofChars ? CS.HelloProof : FString();
-			if (!ReadJoiningAccount(Reader, Account))
-			{
-				Door.SayRefusal(ELogVerbosity::Warning, TEXT("A client's Hello could not be read; closing its connection"));
-				Connection->Close();
-				return;
-			}
-		}
-		if (!CS.bLinkOpen)
-		{
-			// Its peer went with its Hello: nothing is started for it, and it closes this tick, its
-			// messages after the Hello unread (a Join there would log in without a place).
-			CS.bClosing = true;
-			return;
-		}
-		// The door answers the check while the connection is there (it leaves the door when it closes,
-		// its check cancelled).
-		const bool bNamesAccount = GameMode != nullptr && !Account.Id.IsEmpty();
-		if (!bNamesAccount || !Door.CheckAtHello(CS.Visit, StartCheckOf(Driver, Connection, Account), [Driver, Connection](const FUniqueNetIdRepl& UniqueId) {
-				Connection->NetState->bHelloAccountChecked = true;
-				Connection->NetState->HelloAccountId = UniqueId.IsValid() ? UniqueId.ToString() : FString();
-				AdmitHello(Driver, Connection, UniqueId.IsValid());
-			}))
-		{
-			AdmitHello(Driver, Connection, false);
-		}
+		CS.bClosing = true;
 		return;
 	}
-	// A Join follows the Welcome: while the Hello's account is checked the connection holds no place.
-	if (Type == EMsg::Join && CS.bHelloReceived && !Door.IsChecking(CS.Visit) && !CS.bJoinRequested)
+	const uint32 LocalVersion = FNetworkVersion::GetLocalNetworkVersion();
+	if (!FNetworkVersion::IsNetworkCompatible(LocalVersion, RemoteVersion))
 	{
-		StartJoin(Driver, Connection, Reader);
+		Door.SayRefusal(ELogVerbosity::Warning, FString::Printf(TEXT("Refused a client of network version %u (this server: %u)"), RemoteVersion, LocalVersion));
+		SendFailure(Connection, RemoteVersion < LocalVersion ? ENetworkFailure::OutdatedClient : ENetworkFailure::OutdatedServer,
+			FString::Printf(TEXT("Incompatible network version: client %u, server %u"), RemoteVersion, LocalVersion));
+		Connection->Close();
 		return;
 	}
-	Door.SayRefusal(ELogVerbosity::Warning, FString::Printf(TEXT("Unexpected message %d from a client; closing its connection"), static_cast<int32>(Type)));
-	Connection->Close();
+	if (!bWithinCaps)
+	{
+		Door.SayRefusal(ELogVerbosity::Warning, FString::Printf(TEXT("Refused a client whose login has more than %d options or one of more than %d characters"),
+			Driver->GetLimits().MaxLoginOptions, Driver->GetLimits().MaxLoginOptionChars));
+		SendFailure(Connection, ENetworkFailure::FailureReceived, TEXT("The login has too many options or too long a one"));
+		Connection->Close();
+		return;
+	}
+	FURL URL;
+	URL.Op = Options;
+	URL.Portal = Portal;
+	URL.Host = Connection->LowLevelGetRemoteAddress(false);
+	Connection->RequestURL = URL;
+	FString Error;
+	AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+	if (GameMode != nullptr)
+	{
+		FUniqueNetIdRepl UniqueId;
+		GameMode->PreLogin(JoinOptions(Options), URL.Host, UniqueId, Error);
+	}
+	if (Error.IsEmpty() && IsAddressFull(*Driver, *Connection))
+	{
+		Error = AddressFullError;
+	}
+	if (!Error.IsEmpty())
+	{
+		Door.SayRefusal(ELogVerbosity::Log, TEXT("PreLogin refused a client: ") + Error);
+		SendFailure(Connection, ENetworkFailure::FailureReceived, Error);
+		Connection->Close();
+		return;
+	}
+	// What the newcomer shows beside its Hello (a client of an earlier build shows nothing): the
+	// proof of an earlier busy answer, and an account, checked now as a Join's would be.
+	FJoiningAccount Account;
+	if (!Reader.AtEnd())
+	{
+		// A proof longer than any this side hands out is none, and is not kept.
+		CS.HelloProof = Reader.ReadString();
+		CS.HelloProof = CS.HelloProof.Len() <= MaxReturnProofChars ? CS.HelloProof : FString();
+		if (!ReadJoiningAccount(Reader, Account))
+		{
+			Door.SayRefusal(ELogVerbosity::Warning, TEXT("A client's Hello could not be read; closing its connection"));
+			Connection->Close();
+			return;
+		}
+	}
+	if (!CS.bLinkOpen)
+	{
+		// Its peer went with its Hello: nothing is started for it, and it closes this tick, its
+		// messages after the Hello unread (a Join there would log in without a place).
+		CS.bClosing = true;
+		return;
+	}
+	// The door answers the check while the connection is there (it leaves the door when it closes,
+	// its check cancelled).
+	const bool bNamesAccount = GameMode != nullptr && !Account.Id.IsEmpty();
+	if (!bNamesAccount || !Door.CheckAtHello(CS.Visit, StartCheckOf(Driver, Connection, Account), [Driver, Connection](const FUniqueNetIdRepl& UniqueId) {
+			Connection->NetState->bHelloAccountChecked = true;
+			Connection->NetState->HelloAccountId = UniqueId.IsValid() ? UniqueId.ToString() : FString();
+			AdmitHello(Driver, Connection, UniqueId.IsValid());
+		}))
+	{
+		AdmitHello(Driver, Connection, false);
+	}
 }
 
 void FDriverAccess::AdmitHello(UGameNetDriver* Driver, UGameNetConnection* Connection, bool bVouched)
@@ -311,13 +299,13 @@ void FDriverAccess::AdmitHello(UGameNetDriver* Driver, UGameNetConnection* Conne
 	SendMessage(Connection, Welcome);
 }
 
-void FDriverAccess::StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, FNetReader& Reader)
+void FDriverAccess::HandleJoin(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader)
 {
 	Connection->NetState->bJoinRequested = true;
 	FJoiningAccount Account;
 	if (!ReadJoiningAccount(Reader, Account))
 	{
-		Driver->DriverState->Door.SayRefusal(ELogVerbosity::Warning, TEXT("A client's Join could not be read; closing its connection"));
+		S.Door.SayRefusal(ELogVerbosity::Warning, TEXT("A client's Join could not be read; closing its connection"));
 		Connection->Close();
 		return;
 	}
@@ -344,7 +332,7 @@ void FDriverAccess::StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connec
 	// The check may answer frames later (or wait for its turn at the door first); it has until the
 	// login deadline (which ends it unconfirmed when it has not answered), and ends with the
 	// connection when that goes first.
-	Driver->DriverState->Door.CheckAtJoin(CS.Visit, StartCheckOf(Driver, Connection, Account),
+	S.Door.CheckAtJoin(CS.Visit, StartCheckOf(Driver, Connection, Account),
 		[Driver, Connection](const FUniqueNetIdRepl& UniqueId) { FinishJoin(Driver, Connection, UniqueId); });
 }
 

@@ -42,11 +42,78 @@ namespace UE::Net::Private
 	// A pending game of Context for URL whose new driver (of DriverClass, rooted) has not connected yet.
 	UGamePendingNetGame* NewPendingNetGame(FWorldContext& Context, const FURL& URL, UClass* DriverClass, FString& Error);
 
+	// The handler of a kind of message: reads the rest of it (after its kind) from Connection.
+	using FMessageHandler = void (*)(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader);
+
+	// The driver's private side, each group defined in the file of its concern.
 	class FDriverAccess
 	{
 	public:
+		// The tick's reading (GameNetDriver.cpp) -----------------------------------------------
+
+		// Server: the messages of the clients in turns, then the door's tick, then the connections
+		// that ended (their link closed, they were closed, or their login time is up) are closed.
+		static void ReceiveFromClients(UGameNetDriver* Driver, FNetDriverState& S);
+		// Handles the messages of the connections in turns, one of each a round, from the one after
+		// the connection that had the last turn of the last tick, until the tick's budget for all of
+		// them is spent. A connection's link is read (once a tick) when all it gave before is handled.
+		static void HandleMessagesInTurns(UGameNetDriver* Driver, FNetDriverState& S, const TArray<UGameNetConnection*>& Connections);
+		// Whether the connection has a message to handle, reading its link first when bMayRead and
+		// nothing is left.
+		static bool HasMessage(UGameNetConnection* Connection, bool& bMayRead);
+		// Handles the connection's next message. Message is room for the message's copy.
+		static void TakeTurn(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, TArray<uint8>& Message);
+		// One message: its kind's row of the message table decides whether it is taken now, and
+		// its handler reads the rest.
 		static void HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, const TArray<uint8>& Message);
+		// False once the connection's link is closed and nothing it gave is left.
+		static bool IsLinkOpen(const UGameNetConnection* Connection);
+		// A message refused from the peer of Connection: one line at most every
+		// RefusalLogIntervalSeconds per connection, the refusals in between counted in the next.
+		static void LogRefusal(UGameNetDriver* Driver, UNetConnection* Connection, ELogVerbosity::Type Verbosity, const FString& What);
+		// The line of the refusals held back, once their interval is over (or at once when bNow).
+		static void LogHeldRefusals(UGameNetDriver* Driver, UGameNetConnection* Connection, bool bNow);
+		// A name or path a peer sent, cut to what a log line shows of it.
+		static FString LoggedName(const UGameNetDriver* Driver, const FString& Name);
+
+		// The server's door (GameNetDriverDoor.cpp) --------------------------------------------
+
+		// A client's Hello: its version, options and what it shows (a proof, an account, checked
+		// now when the door gives it a turn), then a place or a busy answer.
+		static void HandleHello(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader);
+		// A Hello that passed its checks (its account, when it named one, checked: bVouched when
+		// confirmed): welcomed to a place, else told the server is busy.
+		static void AdmitHello(UGameNetDriver* Driver, UGameNetConnection* Connection, bool bVouched);
+		// A Join: the game mode checks the account it names, then the player logs in.
+		static void HandleJoin(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader);
+		static void FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, const FUniqueNetIdRepl& UniqueId);
+		static void CheckJoinDeadline(UGameNetDriver* Driver, UGameNetConnection* Connection);
 		static void CloseClient(UGameNetDriver* Driver, UGameNetConnection* Connection, const FString& Reason);
+
+		// The client's side (GameNetDriverClient.cpp) -------------------------------------------
+
+		// Client: what waited for objects that came, then the server's messages in turns, then a
+		// lost connection said once.
+		static void ReceiveFromServer(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Server);
+		static void HandleWelcome(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader);
+		// The server refused the connection or turned it away as busy (with the proof its next Hello shows).
+		static void HandleFailure(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader);
+		static void HandleActorOpen(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader);
+		static void HandleActorUpdate(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader);
+		static void HandleActorClose(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader);
+		static void HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNetReader& Reader, bool bOpen);
+
+		// Remote calls (GameNetDriverCalls.cpp) -------------------------------------------------
+
+		static void HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader);
+		// A call of this side's own code that does not go: one line at most every
+		// RefusalLogIntervalSeconds, those in between counted in the next (or, once the interval
+		// is over, in a line of their own: LogHeldRefusedCalls).
+		static void LogRefusedCall(UGameNetDriver* Driver, FNetDriverState& S, const FString& What);
+		static void LogHeldRefusedCalls(UGameNetDriver* Driver, FNetDriverState& S);
+
+		// What the flush sends (GameNetDriverFlush.cpp) -----------------------------------------
+
 		// Slot: the connection's place among this flush's joined connections (INDEX_NONE: outside a
 		// flush).
 		static void ReplicateActor(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, AActor* Actor, uint32 Guid,
@@ -70,38 +137,5 @@ namespace UE::Net::Private
 		static FGameActorChannel* FindChannel(FNetDriverState& S, UGameNetConnection* Connection, uint32 Guid);
 		// The same, to read: what is kept for all stays where it is.
 		static const FGameActorChannel* PeekChannel(const FNetDriverState& S, const UGameNetConnection* Connection, uint32 Guid);
-		static void HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNetReader& Reader, bool bOpen);
-		static void HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader);
-		static void HandleServerControl(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, EMsg Type, FNetReader& Reader);
-		// A Hello that passed its checks (its account, when it named one, checked: bVouched when
-		// confirmed): welcomed to a place, else told the server is busy.
-		static void AdmitHello(UGameNetDriver* Driver, UGameNetConnection* Connection, bool bVouched);
-		// A Join: the game mode checks the account it names, then the player logs in.
-		static void StartJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, FNetReader& Reader);
-		static void FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, const FUniqueNetIdRepl& UniqueId);
-		static void CheckJoinDeadline(UGameNetDriver* Driver, UGameNetConnection* Connection);
-		// Handles the messages of the connections in turns, one of each a round, from the one after
-		// the connection that had the last turn of the last tick, until the tick's budget for all of
-		// them is spent. A connection's link is read (once a tick) when all it gave before is handled.
-		static void HandleMessagesInTurns(UGameNetDriver* Driver, FNetDriverState& S, const TArray<UGameNetConnection*>& Connections);
-		// Whether the connection has a message to handle, reading its link first when bMayRead and
-		// nothing is left.
-		static bool HasMessage(UGameNetConnection* Connection, bool& bMayRead);
-		// Handles the connection's next message. Message is room for the message's copy.
-		static void TakeTurn(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, TArray<uint8>& Message);
-		// False once the connection's link is closed and nothing it gave is left.
-		static bool IsLinkOpen(const UGameNetConnection* Connection);
-		// A message refused from the peer of Connection: one line at most every
-		// RefusalLogIntervalSeconds per connection, the refusals in between counted in the next.
-		static void LogRefusal(UGameNetDriver* Driver, UNetConnection* Connection, ELogVerbosity::Type Verbosity, const FString& What);
-		// The line of the refusals held back, once their interval is over (or at once when bNow).
-		static void LogHeldRefusals(UGameNetDriver* Driver, UGameNetConnection* Connection, bool bNow);
-		// A name or path a peer sent, cut to what a log line shows of it.
-		static FString LoggedName(const UGameNetDriver* Driver, const FString& Name);
-		// A call of this side's own code that does not go: one line at most every
-		// RefusalLogIntervalSeconds, those in between counted in the next (or, once the interval
-		// is over, in a line of their own: LogHeldRefusedCalls).
-		static void LogRefusedCall(UGameNetDriver* Driver, FNetDriverState& S, const FString& What);
-		static void LogHeldRefusedCalls(UGameNetDriver* Driver, FNetDriverState& S);
 	};
 }
