@@ -495,26 +495,37 @@ namespace
 		}
 	};
 
-	// Signed-in players beside a flood of Joins that name invented accounts, with a web service
-	// that takes 20 s to refuse each: 5 or 50 new connections a second from fresh addresses for
-	// 16 s. A player (a raw joiner that names its account in its Hello and Join, loads its map for
-	// a second, and tries again when told the server is busy) comes each second of the flood, and
-	// ten more in the 40 s after it; "confirmed_joined_within_5s_share" counts those that joined
-	// within 5 s of their first connection. Each run fails unless the flood opened its connections
-	// at its rate, its Joins' accounts were checked, and every player came.
+	// Signed-in players of a server that admits only confirmed accounts, beside a flood of Joins
+	// that name invented accounts, with a web service that takes 20 s to refuse each: 5 or 50 new
+	// connections a second from fresh addresses for 16 s. A player comes each second of the flood
+	// and ten more in the 40 s after it, each a raw joiner that names its account in its Hello and
+	// Join, loads its map for a second and tries again when told the server is busy; or (the viewer
+	// row) five engine clients, one every three seconds of the flood, whose first Hello names no
+	// account. "confirmed_joined_within_5s_share" counts the players that joined within 5 s of their
+	// first connection. Each run fails unless the flood opened its connections at its rate, its
+	// Joins' accounts were checked, and every player came.
 	void BM_SlowHostileJoins(benchmark::State& State)
 	{
 		const double Rate = double(State.range(0));
+		const bool bViewers = State.range(1) != 0;
 		constexpr double FloodSeconds = 16.0;
-		constexpr int32 DuringFlood = 15;
-		constexpr int32 AfterFlood = 10;
+		const int32 DuringFlood = bViewers ? 5 : 15;
+		const int32 AfterFlood = bViewers ? 0 : 10;
+		const double Spacing = bViewers ? 3.0 : 1.0;
 		constexpr double AfterSpacing = 4.0;
-		constexpr int32 Players = DuringFlood + AfterFlood;
-		State.SetLabel(State.range(0) == 5 ? "slow hostile Joins 5/s from fresh addresses" : "slow hostile Joins 50/s from fresh addresses");
+		const int32 Players = DuringFlood + AfterFlood;
+		State.SetLabel(std::string(bViewers ? "signed-in viewers, " : "") + "slow hostile Joins " + std::to_string(State.range(0)) + "/s from fresh addresses");
 		ANetTestAccountGameMode::Claims.Reset();
-		ANetTestAccountGameMode::bOnlyConfirmed = false;
-		FNetTestSession::FOptions Options = TcpServerOptions(0);
+		// A server of signed-in players: a Join whose account is refused is closed (it holds no
+		// player's place as a guest).
+		struct FOnlyConfirmed
+		{
+			FOnlyConfirmed() { ANetTestAccountGameMode::bOnlyConfirmed = true; }
+			~FOnlyConfirmed() { ANetTestAccountGameMode::bOnlyConfirmed = false; }
+		} OnlyConfirmed;
+		FNetTestSession::FOptions Options = TcpServerOptions(bViewers ? Players : 0);
 		Options.Map = DescribeNetAccountMap();
+		Options.ClientGameInstanceClass = bViewers ? UAdmissionBenchSignedInInstance::StaticClass() : nullptr;
 		FNetTestSession Session(Options);
 		UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
 		if (Driver == nullptr)
@@ -534,16 +545,20 @@ namespace
 			FSlowRefusingService Service;
 			FHostileJoins Flood;
 			Flood.Port = Driver->GetListenPort();
-			std::vector<FRawViewerJoiner> Joiners(static_cast<size_t>(Players));
+			std::vector<FRawViewerJoiner> Joiners(static_cast<size_t>(bViewers ? 0 : Players));
 			std::vector<double> ArriveAt(static_cast<size_t>(Players));
+			std::vector<double> JoinedAfter(static_cast<size_t>(Players), -1.0);
 			for (int32 Index = 0; Index < Players; ++Index)
 			{
-				FRawViewerJoiner& Joiner = Joiners[size_t(Index)];
-				Joiner.Port = Flood.Port;
-				Joiner.From = AdmissionAddress(90, Index);
-				Joiner.Id = FString::Printf(TEXT("player-%d"), Index);
-				Joiner.Token = AdmissionTicketOf(Joiner.Id);
-				ArriveAt[size_t(Index)] = Index < DuringFlood ? 1.0 + Index : FloodSeconds + AfterSpacing * (Index - DuringFlood);
+				ArriveAt[size_t(Index)] = Index < DuringFlood ? 1.0 + Spacing * Index : FloodSeconds + AfterSpacing * (Index - DuringFlood);
+				if (!bViewers)
+				{
+					FRawViewerJoiner& Joiner = Joiners[size_t(Index)];
+					Joiner.Port = Flood.Port;
+					Joiner.From = AdmissionAddress(90, Index);
+					Joiner.Id = FString::Printf(TEXT("player-%d"), Index);
+					Joiner.Token = AdmissionTicketOf(Joiner.Id);
+				}
 			}
 			const auto Start = FAdmissionClock::now();
 			int32 Arrived = 0;
@@ -554,18 +569,37 @@ namespace
 				Flood.Pump(Now, FMath::Min(Seconds, FloodSeconds), Rate);
 				while (Arrived < Players && Seconds >= ArriveAt[size_t(Arrived)])
 				{
-					Joiners[size_t(Arrived++)].Arrive(Now);
+					if (bViewers)
+					{
+						Session.StartConnect(Arrived, TEXT("?Name=Viewer"));
+					}
+					else
+					{
+						Joiners[size_t(Arrived)].Arrive(Now);
+					}
+					++Arrived;
 				}
-				bool bAllDone = Arrived == Players;
+				bool bAllDone = Arrived == Players && Seconds >= FloodSeconds;
 				for (int32 Index = 0; Index < Arrived; ++Index)
 				{
-					FRawViewerJoiner& Joiner = Joiners[size_t(Index)];
-					const bool bOver = Seconds - ArriveAt[size_t(Index)] > 30.0;
-					if (!bOver)
+					const double Since = Seconds - ArriveAt[size_t(Index)];
+					bool bDone = JoinedAfter[size_t(Index)] >= 0.0 || Since > 30.0;
+					if (!bDone && bViewers && Session.GetClientController(Index) != nullptr)
 					{
-						Joiner.Step(Now);
+						JoinedAfter[size_t(Index)] = Since;
+						bDone = true;
 					}
-					bAllDone = bAllDone && (Joiner.IsDone() || bOver);
+					else if (!bDone && !bViewers)
+					{
+						FRawViewerJoiner& Joiner = Joiners[size_t(Index)];
+						Joiner.Step(Now);
+						if (Joiner.bJoined)
+						{
+							JoinedAfter[size_t(Index)] = Joiner.SecondsToJoin();
+						}
+						bDone = Joiner.IsDone();
+					}
+					bAllDone = bAllDone && bDone;
 				}
 				if (bAllDone)
 				{
@@ -577,13 +611,13 @@ namespace
 			int32 Within = 0;
 			int32 Joined = 0;
 			Slowest = 0.0;
-			for (const FRawViewerJoiner& Joiner : Joiners)
+			for (const double After : JoinedAfter)
 			{
-				if (Joiner.bJoined)
+				if (After >= 0.0)
 				{
 					++Joined;
-					Within += Joiner.SecondsToJoin() <= 5.0 ? 1 : 0;
-					Slowest = FMath::Max(Slowest, Joiner.SecondsToJoin());
+					Within += After <= 5.0 ? 1 : 0;
+					Slowest = FMath::Max(Slowest, After);
 				}
 			}
 			Hostile = Flood.Opened;
@@ -609,4 +643,4 @@ namespace
 
 BENCHMARK(BM_ProofReplays)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ServerAdmission)->DenseRange(0, int(UE_ARRAY_COUNT(AdmissionCases)) - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SlowHostileJoins)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SlowHostileJoins)->Args({5, 0})->Args({50, 0})->Args({50, 1})->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -231,6 +231,10 @@ namespace GameNetDriverLimits
 	const TLimitSetting<int32> MaxPlayersPerAddress(Section, TEXT("MaxPlayersPerAddress"), Defaults.MaxPlayersPerAddress, 0, 65535);
 	const TLimitSetting<int32> MaxAccountChecks(Section, TEXT("MaxAccountChecks"), Defaults.MaxAccountChecks, 0, 65536);
 	const TLimitSetting<int32> MaxHelloAccountChecks(Section, TEXT("MaxHelloAccountChecks"), Defaults.MaxHelloAccountChecks, 0, 65536);
+	const TLimitSetting<int32> MaxAccountOnlyChecks(Section, TEXT("MaxAccountOnlyChecks"), Defaults.MaxAccountOnlyChecks, 0, 65536);
+	const TLimitSetting<int32> MaxAccountChecksPerAddress(Section, TEXT("MaxAccountChecksPerAddress"), Defaults.MaxAccountChecksPerAddress, 0, 65536);
+	// The waiting checks are looked over when a newcomer would take one's place: a few thousand at most.
+	const TLimitSetting<int32> MaxWaitingAccountChecks(Section, TEXT("MaxWaitingAccountChecks"), Defaults.MaxWaitingAccountChecks, 0, 4096);
 	const TLimitSetting<int32> BusyRetries(Section, TEXT("BusyRetries"), Defaults.BusyRetries, 0, 16);
 	const TLimitSetting<double> BusyRetrySeconds(Section, TEXT("BusyRetrySeconds"), Defaults.BusyRetrySeconds, 0.0, 600.0);
 	const TLimitSetting<int32> MaxLoginOptions(Section, TEXT("MaxLoginOptions"), Defaults.MaxLoginOptions, 0, 65536);
@@ -257,6 +261,9 @@ void UGameNetDriver::ReadDriverLimits()
 	Limits.MaxPlayersPerAddress = MaxPlayersPerAddress.Get();
 	Limits.MaxAccountChecks = MaxAccountChecks.Get();
 	Limits.MaxHelloAccountChecks = MaxHelloAccountChecks.Get();
+	Limits.MaxAccountOnlyChecks = MaxAccountOnlyChecks.Get();
+	Limits.MaxAccountChecksPerAddress = MaxAccountChecksPerAddress.Get();
+	Limits.MaxWaitingAccountChecks = MaxWaitingAccountChecks.Get();
 	Limits.BusyRetries = BusyRetries.Get();
 	Limits.BusyRetrySeconds = BusyRetrySeconds.Get();
 	Limits.MaxLoginOptions = MaxLoginOptions.Get();
@@ -270,6 +277,9 @@ void UGameNetDriver::ReadDriverLimits()
 	FAdmissionLimits& Door = DriverState->Door.Limits;
 	Door.MaxChecks = Limits.MaxAccountChecks;
 	Door.MaxHelloChecks = Limits.MaxHelloAccountChecks;
+	Door.MaxAccountOnlyChecks = Limits.MaxAccountOnlyChecks;
+	Door.MaxChecksPerGroup = Limits.MaxAccountChecksPerAddress;
+	Door.MaxWaitingChecks = Limits.MaxWaitingAccountChecks;
 	Door.LogIntervalSeconds = Limits.RefusalLogIntervalSeconds;
 }
 

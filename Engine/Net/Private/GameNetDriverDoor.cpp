@@ -230,6 +230,9 @@ void FDriverAccess::HandleHello(UGameNetDriver* Driver, FNetDriverState& S, UGam
 		CS.bClosing = true;
 		return;
 	}
+	// A good proof is spent here, once: it counts for the connection's place and its checks' turns.
+	Door.ShowProof(CS.Visit, CS.HelloProof);
+	CS.HelloNamedId = Account.Id;
 	// The door answers the check while the connection is there (it leaves the door when it closes,
 	// its check cancelled).
 	const bool bNamesAccount = GameMode != nullptr && !Account.Id.IsEmpty();
@@ -269,14 +272,10 @@ void FDriverAccess::AdmitHello(UGameNetDriver* Driver, UGameNetConnection* Conne
 	FAdmissionVisit* GivesWay = nullptr;
 	FString GiveWayProof;
 	FString Proof;
-	if (!Door.TakePlace(CS.Visit, bVouched, CS.HelloProof, GivesWay, GiveWayProof, Proof))
+	if (!Door.TakePlace(CS.Visit, bVouched, GivesWay, GiveWayProof, Proof))
 	{
-		if (Connection->Link->IsOpen())
-		{
-			Connection->Link->Send(Driver->BusyAnswer(Proof), true);
-		}
 		Door.SayTurnedAway(Connection->LowLevelGetRemoteAddress(true), TEXT("and none gives way"));
-		Driver->CloseConnection(Connection, TEXT("the server had no place for it (told the server is busy)"));
+		TurnAwayBusy(Driver, Connection, Proof, TEXT("the server had no place for it (told the server is busy)"));
 		return;
 	}
 	if (UGameNetConnection* Guest = GivesWay != nullptr ? GivesWay->GetConnection() : nullptr)
@@ -284,11 +283,7 @@ void FDriverAccess::AdmitHello(UGameNetDriver* Driver, UGameNetConnection* Conne
 		const FString Why = GivesWay->GetStanding() < CS.Visit.GetStanding()
 			? FString(TEXT("a newcomer that showed more took its place (told the server is busy)"))
 			: FString::Printf(TEXT("it had not joined %.0f s after it took its place, and a newcomer took it (told the server is busy)"), Door.Limits.FairJoinSeconds);
-		if (Guest->Link)
-		{
-			Guest->Link->Send(Driver->BusyAnswer(GiveWayProof), true);
-		}
-		Driver->CloseConnection(Guest, Why);
+		TurnAwayBusy(Driver, Guest, GiveWayProof, Why);
 	}
 	const UWorld* World = Driver->GetWorld();
 	const AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
@@ -329,11 +324,36 @@ void FDriverAccess::HandleJoin(UGameNetDriver* Driver, FNetDriverState& S, UGame
 		FinishJoin(Driver, Connection, FUniqueNetIdRepl());
 		return;
 	}
-	// The check may answer frames later (or wait for its turn at the door first); it has until the
-	// login deadline (which ends it unconfirmed when it has not answered), and ends with the
-	// connection when that goes first.
-	S.Door.CheckAtJoin(CS.Visit, StartCheckOf(Driver, Connection, Account),
-		[Driver, Connection](const FUniqueNetIdRepl& UniqueId) { FinishJoin(Driver, Connection, UniqueId); });
+	// The check may answer frames later (or wait for its turn at the door first, by what the
+	// connection showed: a proof, the account its Hello named); it has until the login deadline
+	// (which ends it unconfirmed when it has not answered), and ends with the connection when that
+	// goes first. One that may not wait is told the server is busy, with a proof its next Hello
+	// shows, rather than held; so is a waiting one whose place it takes.
+	const bool bHellosAccount = CS.HelloNamedId == Account.Id;
+	FAdmissionVisit* GivesWay = nullptr;
+	FString GiveWayProof;
+	FString Proof;
+	const ECheckTurn Turn = S.Door.CheckAtJoin(CS.Visit, bHellosAccount, StartCheckOf(Driver, Connection, Account),
+		[Driver, Connection](const FUniqueNetIdRepl& UniqueId) { FinishJoin(Driver, Connection, UniqueId); }, GivesWay, GiveWayProof, Proof);
+	if (UGameNetConnection* Waiter = GivesWay != nullptr ? GivesWay->GetConnection() : nullptr)
+	{
+		S.Door.SayCheckTurnedAway(Waiter->LowLevelGetRemoteAddress(true), TEXT("and a newcomer that showed more took its place among the waiting"));
+		TurnAwayBusy(Driver, Waiter, GiveWayProof, TEXT("its account's check waited for a turn, and one that showed more took its place (told the server is busy)"));
+	}
+	if (Turn == ECheckTurn::Busy)
+	{
+		S.Door.SayCheckTurnedAway(Connection->LowLevelGetRemoteAddress(true), TEXT("and its account's check may not wait for one"));
+		TurnAwayBusy(Driver, Connection, Proof, TEXT("its account's check found no turn and may not wait for one (told the server is busy)"));
+	}
+}
+
+void FDriverAccess::TurnAwayBusy(UGameNetDriver* Driver, UGameNetConnection* Connection, const FString& Proof, const FString& Reason)
+{
+	if (Connection->Link && Connection->Link->IsOpen())
+	{
+		Connection->Link->Send(Driver->BusyAnswer(Proof), true);
+	}
+	Driver->CloseConnection(Connection, Reason);
 }
 
 void FDriverAccess::FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, const FUniqueNetIdRepl& UniqueId)

@@ -89,6 +89,8 @@ namespace UE::Net::Private
 		static void FinishJoin(UGameNetDriver* Driver, UGameNetConnection* Connection, const FUniqueNetIdRepl& UniqueId);
 		static void CheckJoinDeadline(UGameNetDriver* Driver, UGameNetConnection* Connection);
 		static void CloseClient(UGameNetDriver* Driver, UGameNetConnection* Connection, const FString& Reason);
+		// Tells the connection's peer the server is busy (with Proof for its next Hello) and closes it for Reason.
+		static void TurnAwayBusy(UGameNetDriver* Driver, UGameNetConnection* Connection, const FString& Proof, const FString& Reason);
 
 		// The client's side (GameNetDriverClient.cpp) -------------------------------------------
 

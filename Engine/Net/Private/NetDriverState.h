@@ -386,9 +386,11 @@ namespace UE::Net::Private
 		FString CloseReason;
 		// Server: the account the player logged in with (empty: a guest).
 		FString AccountId;
-		// Server: what the Hello showed of an earlier busy answer, and the check of the account it
-		// named, once done: the id it confirmed (empty: a guest), which the Join then takes.
+		// Server: what the Hello showed of an earlier busy answer, the account it named (a Join that
+		// names the same showed more), and the check of that account, once done: the id it confirmed
+		// (empty: a guest), which the Join then takes.
 		FString HelloProof;
+		FString HelloNamedId;
 		bool bHelloAccountChecked = false;
 		FString HelloAccountId;
 		// Server: what the connection holds at the admission door (its place, its account check),
