@@ -14,7 +14,8 @@
 // every joiner came. Apart, beside the same hold: one busy answer's proof shown again by 80
 // connections of its address, one after another, each kept open once welcomed
 // ("proof_replays_welcomed"); it fails unless the answer carried a proof and every replay was
-// answered.
+// answered. Apart again, with no hold: signed-in players beside a flood of Joins that name invented
+// accounts a slow web service takes 20 s to refuse (BM_SlowHostileJoins says how).
 #include "CoreMinimal.h"
 #include "AdmissionBenchTypes.h"
 #include "Admission/RawViewerJoiner.h"
@@ -405,5 +406,241 @@ namespace
 	}
 }
 
+namespace
+{
+	// A web service that confirms an account whose token it gave at once and takes RefusalSeconds
+	// to refuse an invented one; a check the server cancels lets go at once.
+	struct FSlowRefusingService
+	{
+		struct FHeld
+		{
+			FNetTestAccountClaim Claim;
+			FAdmissionClock::time_point Due;
+		};
+		double RefusalSeconds = 20.0;
+		std::deque<FHeld> Held;
+		int32 InventedChecks = 0;
+
+		void Answer(FAdmissionClock::time_point Now)
+		{
+			TArray<FNetTestAccountClaim> Claims = MoveTemp(ANetTestAccountGameMode::Claims);
+			ANetTestAccountGameMode::Claims.Reset();
+			for (FNetTestAccountClaim& Claim : Claims)
+			{
+				if (Claim.Token == AdmissionTicketOf(Claim.Id))
+				{
+					Claim.Answer(FUniqueNetIdRepl(Claim.Id));
+					continue;
+				}
+				++InventedChecks;
+				Held.push_back({Claim, Now + std::chrono::duration_cast<FAdmissionClock::duration>(std::chrono::duration<double>(RefusalSeconds))});
+			}
+			while (!Held.empty() && Held.front().Due <= Now)
+			{
+				Held.front().Claim.Answer(FUniqueNetIdRepl());
+				Held.pop_front();
+			}
+		}
+	};
+
+	// Connections from a fresh address each, opened at a rate while the flood lasts: each says a Hello
+	// that names no account and, once welcomed, a Join that names an invented one. Each is kept until
+	// the server closes it (or 70 s, past every login deadline); told the server is busy, it gives up.
+	struct FHostileJoins
+	{
+		struct FPeer
+		{
+			FAdmissionClock::time_point OpenedAt;
+			std::unique_ptr<FRawPeer> Peer;
+			int32 Serial = 0;
+			bool bJoinSent = false;
+			bool bToldBusy = false;
+		};
+		int Port = 0;
+		std::deque<FPeer> Open;
+		int32 Opened = 0;
+		int32 ToldBusy = 0;
+
+		void Pump(FAdmissionClock::time_point Now, double FloodSeconds, double Rate)
+		{
+			while (Opened < int32(FloodSeconds * Rate))
+			{
+				const int32 Serial = Opened++;
+				FPeer Peer{Now, std::make_unique<FRawPeer>(), Serial};
+				Peer.Peer->Connect(Port, AdmissionAddress(80, Serial).c_str());
+				Peer.Peer->QueueFrame(ShowingHelloMessage({TEXT("Name=Hostile")}, FString()));
+				Open.push_back(std::move(Peer));
+			}
+			for (FPeer& Peer : Open)
+			{
+				Peer.Peer->Pump();
+				FString Proof;
+				if (!Peer.bToldBusy && Peer.Peer->Frames.Num() > 0 && IsBusyAnswer(Peer.Peer->Frames.Last(), Proof))
+				{
+					Peer.bToldBusy = true;
+					++ToldBusy;
+				}
+				if (!Peer.bJoinSent && Peer.Peer->FindFrame(EWire::Welcome) != nullptr)
+				{
+					UE::Net::Private::FNetWriter Join = KindMessage(EWire::Join);
+					Join.WriteString(FString::Printf(TEXT("invented-%d"), Peer.Serial));
+					Join.WriteString(TEXT("made-up"));
+					Peer.Peer->QueueFrame(Join);
+					Peer.bJoinSent = true;
+				}
+			}
+			Open.erase(std::remove_if(Open.begin(), Open.end(), [&](const FPeer& Peer) {
+				return Peer.Peer->IsClosed() || Now - Peer.OpenedAt > std::chrono::seconds(70);
+			}), Open.end());
+		}
+	};
+
+	// Signed-in players of a server that admits only confirmed accounts, beside a flood of Joins
+	// that name invented accounts, with a web service that takes 20 s to refuse each: 5 or 50 new
+	// connections a second from fresh addresses for 16 s. A player comes each second of the flood
+	// and ten more in the 40 s after it, each a raw joiner that names its account in its Hello and
+	// Join, loads its map for a second and tries again when told the server is busy; or (the viewer
+	// row) five engine clients, one every three seconds of the flood, whose first Hello names no
+	// account. "confirmed_joined_within_5s_share" counts the players that joined within 5 s of their
+	// first connection. Each run fails unless the flood opened its connections at its rate, its
+	// Joins' accounts were checked, and every player came.
+	void BM_SlowHostileJoins(benchmark::State& State)
+	{
+		const double Rate = double(State.range(0));
+		const bool bViewers = State.range(1) != 0;
+		constexpr double FloodSeconds = 16.0;
+		const int32 DuringFlood = bViewers ? 5 : 15;
+		const int32 AfterFlood = bViewers ? 0 : 10;
+		const double Spacing = bViewers ? 3.0 : 1.0;
+		constexpr double AfterSpacing = 4.0;
+		const int32 Players = DuringFlood + AfterFlood;
+		State.SetLabel(std::string(bViewers ? "signed-in viewers, " : "") + "slow hostile Joins " + std::to_string(State.range(0)) + "/s from fresh addresses");
+		ANetTestAccountGameMode::Claims.Reset();
+		// A server of signed-in players: a Join whose account is refused is closed (it holds no
+		// player's place as a guest).
+		struct FOnlyConfirmed
+		{
+			FOnlyConfirmed() { ANetTestAccountGameMode::bOnlyConfirmed = true; }
+			~FOnlyConfirmed() { ANetTestAccountGameMode::bOnlyConfirmed = false; }
+		} OnlyConfirmed;
+		FNetTestSession::FOptions Options = TcpServerOptions(bViewers ? Players : 0);
+		Options.Map = DescribeNetAccountMap();
+		Options.ClientGameInstanceClass = bViewers ? UAdmissionBenchSignedInInstance::StaticClass() : nullptr;
+		FNetTestSession Session(Options);
+		UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
+		if (Driver == nullptr)
+		{
+			State.SkipWithError("The server did not start");
+			return;
+		}
+		double WithinShare = 0.0;
+		double JoinedShare = 0.0;
+		double Slowest = 0.0;
+		int32 Hostile = 0;
+		int32 HostileBusy = 0;
+		int32 Invented = 0;
+		for (auto _ : State)
+		{
+			FPlatformTime::DisableManualClock();
+			FSlowRefusingService Service;
+			FHostileJoins Flood;
+			Flood.Port = Driver->GetListenPort();
+			std::vector<FRawViewerJoiner> Joiners(static_cast<size_t>(bViewers ? 0 : Players));
+			std::vector<double> ArriveAt(static_cast<size_t>(Players));
+			std::vector<double> JoinedAfter(static_cast<size_t>(Players), -1.0);
+			for (int32 Index = 0; Index < Players; ++Index)
+			{
+				ArriveAt[size_t(Index)] = Index < DuringFlood ? 1.0 + Spacing * Index : FloodSeconds + AfterSpacing * (Index - DuringFlood);
+				if (!bViewers)
+				{
+					FRawViewerJoiner& Joiner = Joiners[size_t(Index)];
+					Joiner.Port = Flood.Port;
+					Joiner.From = AdmissionAddress(90, Index);
+					Joiner.Id = FString::Printf(TEXT("player-%d"), Index);
+					Joiner.Token = AdmissionTicketOf(Joiner.Id);
+				}
+			}
+			const auto Start = FAdmissionClock::now();
+			int32 Arrived = 0;
+			for (;;)
+			{
+				const auto Now = FAdmissionClock::now();
+				const double Seconds = std::chrono::duration<double>(Now - Start).count();
+				Flood.Pump(Now, FMath::Min(Seconds, FloodSeconds), Rate);
+				while (Arrived < Players && Seconds >= ArriveAt[size_t(Arrived)])
+				{
+					if (bViewers)
+					{
+						Session.StartConnect(Arrived, TEXT("?Name=Viewer"));
+					}
+					else
+					{
+						Joiners[size_t(Arrived)].Arrive(Now);
+					}
+					++Arrived;
+				}
+				bool bAllDone = Arrived == Players && Seconds >= FloodSeconds;
+				for (int32 Index = 0; Index < Arrived; ++Index)
+				{
+					const double Since = Seconds - ArriveAt[size_t(Index)];
+					bool bDone = JoinedAfter[size_t(Index)] >= 0.0 || Since > 30.0;
+					if (!bDone && bViewers && Session.GetClientController(Index) != nullptr)
+					{
+						JoinedAfter[size_t(Index)] = Since;
+						bDone = true;
+					}
+					else if (!bDone && !bViewers)
+					{
+						FRawViewerJoiner& Joiner = Joiners[size_t(Index)];
+						Joiner.Step(Now);
+						if (Joiner.bJoined)
+						{
+							JoinedAfter[size_t(Index)] = Joiner.SecondsToJoin();
+						}
+						bDone = Joiner.IsDone();
+					}
+					bAllDone = bAllDone && bDone;
+				}
+				if (bAllDone)
+				{
+					break;
+				}
+				Session.Tick(0.001f);
+				Service.Answer(Now);
+			}
+			int32 Within = 0;
+			int32 Joined = 0;
+			Slowest = 0.0;
+			for (const double After : JoinedAfter)
+			{
+				if (After >= 0.0)
+				{
+					++Joined;
+					Within += After <= 5.0 ? 1 : 0;
+					Slowest = FMath::Max(Slowest, After);
+				}
+			}
+			Hostile = Flood.Opened;
+			HostileBusy = Flood.ToldBusy;
+			Invented = Service.InventedChecks;
+			FPlatformTime::EnableManualClock();
+			if (Arrived != Players || Hostile < int32(0.9 * FloodSeconds * Rate) || Invented == 0)
+			{
+				State.SkipWithError("The players or the flood did not run to their end, or no invented account was checked");
+				return;
+			}
+			WithinShare = double(Within) / double(Players);
+			JoinedShare = double(Joined) / double(Players);
+		}
+		State.counters["confirmed_joined_within_5s_share"] = WithinShare;
+		State.counters["confirmed_joined_share"] = JoinedShare;
+		State.counters["slowest_confirmed_s"] = Slowest;
+		State.counters["hostile_connections"] = Hostile;
+		State.counters["hostile_told_busy"] = HostileBusy;
+		State.counters["invented_accounts_checked"] = Invented;
+	}
+}
+
 BENCHMARK(BM_ProofReplays)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ServerAdmission)->DenseRange(0, int(UE_ARRAY_COUNT(AdmissionCases)) - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SlowHostileJoins)->Args({5, 0})->Args({50, 0})->Args({50, 1})->Unit(benchmark::kMillisecond)->Iterations(1);

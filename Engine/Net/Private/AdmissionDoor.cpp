@@ -18,8 +18,11 @@ namespace UE::Net::Private
 		FAdmissionDoor::FStartCheck Start;
 		FAdmissionDoor::FOnChecked OnDone;
 		TFunction<void()> Cancel;
-		// The visit it answers (null once the visit left or ended it).
+		// The visit it answers (null once the visit left or ended it), the address group it counts
+		// against and what its visit showed.
 		FAdmissionVisit* Visit = nullptr;
+		FString Group;
+		EShown Shown = EShown::AccountOnly;
 		bool bHello = false;
 		bool bRunning = false;
 		bool bAnswered = false;
@@ -119,6 +122,7 @@ namespace UE::Net::Private
 		Visit.Connection = Connection;
 		Visit.Group = Group;
 		Visit.bJoined = false;
+		Visit.bProven = false;
 	}
 
 	void FAdmissionDoor::Leave(FAdmissionVisit& Visit)
@@ -152,15 +156,23 @@ namespace UE::Net::Private
 
 	// Places --------------------------------------------------------------------------------------
 
-	bool FAdmissionDoor::TakePlace(FAdmissionVisit& Visit, bool bVouched, const FString& ShownProof, FAdmissionVisit*& OutGivesWay,
-		FString& OutGiveWayProof, FString& OutProof)
+	bool FAdmissionDoor::ShowProof(FAdmissionVisit& Visit, const FString& Proof)
+	{
+		if (Visit.Door == this && !Visit.bProven && !Proof.IsEmpty())
+		{
+			Visit.bProven = SpendProof(Proof, Visit.Group);
+		}
+		return Visit.bProven;
+	}
+
+	bool FAdmissionDoor::TakePlace(FAdmissionVisit& Visit, bool bVouched, FAdmissionVisit*& OutGivesWay, FString& OutGiveWayProof, FString& OutProof)
 	{
 		OutGivesWay = nullptr;
 		if (Visit.Door != this || Visit.bPlaced)
 		{
 			return Visit.Door == this;
 		}
-		const EStanding Standing = bVouched ? EStanding::Vouched : SpendProof(ShownProof, Visit.Group) ? EStanding::Proven : EStanding::Anonymous;
+		const EStanding Standing = bVouched ? EStanding::Vouched : Visit.bProven ? EStanding::Proven : EStanding::Anonymous;
 		if (Limits.MaxPlaces > 0 && Placed >= Limits.MaxPlaces && !MakePlaceRoom(Standing, OutGivesWay))
 		{
 			OutProof = MakeProof(Visit.Group);
@@ -279,40 +291,148 @@ namespace UE::Net::Private
 
 	// Account checks ------------------------------------------------------------------------------
 
+	bool FAdmissionDoor::HasTurn(EShown Shown, bool bHello) const
+	{
+		const auto Below = [](int32 Count, int32 Max) { return Max <= 0 || Count < Max; };
+		return Below(Running, Limits.MaxChecks) && (!bHello || RunningHello < Limits.MaxHelloChecks) &&
+			(Shown != EShown::AccountOnly || Below(RunningAccountOnly, Limits.MaxAccountOnlyChecks));
+	}
+
+	bool FAdmissionDoor::IsWaitingFrom(EShown Shown) const
+	{
+		for (int32 Rank = static_cast<int32>(Shown); Rank < NumShown; ++Rank)
+		{
+			if (Waiting[Rank].Head != nullptr)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	bool FAdmissionDoor::IsGroupFull(const FString& Group) const
+	{
+		const int32* Held = Group.IsEmpty() || Limits.MaxChecksPerGroup <= 0 ? nullptr : HeldByGroup.Find(Group);
+		return Held != nullptr && *Held >= Limits.MaxChecksPerGroup;
+	}
+
+	void FAdmissionDoor::Hold(const FString& Group)
+	{
+		if (!Group.IsEmpty())
+		{
+			++HeldByGroup.FindOrAdd(Group);
+		}
+	}
+
+	void FAdmissionDoor::Release(const FString& Group)
+	{
+		int32* Held = Group.IsEmpty() ? nullptr : HeldByGroup.Find(Group);
+		if (Held != nullptr && --*Held <= 0)
+		{
+			HeldByGroup.Remove(Group);
+		}
+	}
+
+	FAdmissionVisit* FAdmissionDoor::WaitingToGiveWay() const
+	{
+		for (int32 Rank = 0; Rank < NumShown; ++Rank)
+		{
+			FAdmissionVisit* Most = nullptr;
+			int32 MostHeld = -1;
+			// From the last to come: of those whose groups hold as much, the last gives way.
+			for (FAdmissionVisit* Visit = Waiting[Rank].Tail; Visit != nullptr; Visit = Visit->WaitLink.Prev)
+			{
+				const int32* Held = Visit->Group.IsEmpty() ? nullptr : HeldByGroup.Find(Visit->Group);
+				const int32 GroupHeld = Held != nullptr ? *Held : 1;
+				if (GroupHeld > MostHeld)
+				{
+					Most = Visit;
+					MostHeld = GroupHeld;
+				}
+			}
+			if (Most != nullptr)
+			{
+				return Most;
+			}
+		}
+		return nullptr;
+	}
+
+	TSharedRef<FAccountCheck> FAdmissionDoor::NewCheck(FAdmissionVisit& Visit, EShown Shown, bool bHello, FStartCheck Start, FOnChecked OnDone)
+	{
+		const TSharedRef<FAccountCheck> Check = MakeShared<FAccountCheck>();
+		Check->Start = MoveTemp(Start);
+		Check->OnDone = MoveTemp(OnDone);
+		Check->Visit = &Visit;
+		Check->Group = Visit.Group;
+		Check->Shown = Shown;
+		Check->bHello = bHello;
+		Visit.Check = Check;
+		Hold(Visit.Group);
+		return Check;
+	}
+
 	bool FAdmissionDoor::CheckAtHello(FAdmissionVisit& Visit, FStartCheck Start, FOnChecked OnDone)
 	{
-		if (Visit.Door != this || Visit.Check.IsValid() || RunningHello >= Limits.MaxHelloChecks || !HasTurn() || Waiting.Head != nullptr)
+		const EShown Shown = Visit.bProven ? EShown::Proof : EShown::AccountOnly;
+		if (Visit.Door != this || Visit.Check.IsValid() || !HasTurn(Shown, true) || IsWaitingFrom(Shown) || IsGroupFull(Visit.Group))
 		{
 			return false;
 		}
-		const TSharedRef<FAccountCheck> Check = MakeShared<FAccountCheck>();
-		Check->Start = MoveTemp(Start);
-		Check->OnDone = MoveTemp(OnDone);
-		Check->Visit = &Visit;
-		Check->bHello = true;
-		Visit.Check = Check;
-		Run(Check);
+		Run(NewCheck(Visit, Shown, true, MoveTemp(Start), MoveTemp(OnDone)));
 		return true;
 	}
 
-	void FAdmissionDoor::CheckAtJoin(FAdmissionVisit& Visit, FStartCheck Start, FOnChecked OnDone)
+	ECheckTurn FAdmissionDoor::CheckAtJoin(FAdmissionVisit& Visit, bool bHellosAccount, FStartCheck Start, FOnChecked OnDone, FAdmissionVisit*& OutGivesWay,
+		FString& OutGiveWayProof, FString& OutProof)
 	{
+		OutGivesWay = nullptr;
 		if (Visit.Door != this || Visit.Check.IsValid())
 		{
-			return;
+			return IsWaiting(Visit) ? ECheckTurn::Waiting : ECheckTurn::Running;
 		}
-		const TSharedRef<FAccountCheck> Check = MakeShared<FAccountCheck>();
-		Check->Start = MoveTemp(Start);
-		Check->OnDone = MoveTemp(OnDone);
-		Check->Visit = &Visit;
-		Visit.Check = Check;
-		if (HasTurn() && Waiting.Head == nullptr)
+		const EShown Shown = static_cast<EShown>((Visit.bProven ? 2 : 0) + (bHellosAccount ? 1 : 0));
+		if (HasTurn(Shown, false) && !IsWaitingFrom(Shown))
 		{
-			Run(Check);
+			Run(NewCheck(Visit, Shown, false, MoveTemp(Start), MoveTemp(OnDone)));
+			return ECheckTurn::Running;
 		}
-		else
+		// It would wait: while its group has its share, and the room to wait in, or the place of one
+		// that showed less or whose group holds more.
+		bool bMayWait = !IsGroupFull(Visit.Group);
+		if (bMayWait && Limits.MaxWaitingChecks > 0 && NumWaiting >= Limits.MaxWaitingChecks)
 		{
-			Waiting.PushBack(Visit);
+			FAdmissionVisit* Other = WaitingToGiveWay();
+			const int32* OtherHeld = Other != nullptr && !Other->Group.IsEmpty() ? HeldByGroup.Find(Other->Group) : nullptr;
+			const int32* OwnHeld = Visit.Group.IsEmpty() ? nullptr : HeldByGroup.Find(Visit.Group);
+			const EShown OtherShown = Other != nullptr ? Other->Check->Shown : EShown::ProofAndHellosAccount;
+			const bool bGivesWay = Other != nullptr &&
+				(OtherShown < Shown || (OtherShown == Shown && (OtherHeld != nullptr ? *OtherHeld : 1) > (OwnHeld != nullptr ? *OwnHeld : 0) + 1));
+			bMayWait = bGivesWay;
+			if (bGivesWay)
+			{
+				EndCheck(*Other);
+				OutGivesWay = Other;
+				OutGiveWayProof = MakeProof(Other->Group);
+			}
+		}
+		if (!bMayWait)
+		{
+			OutProof = MakeProof(Visit.Group);
+			return ECheckTurn::Busy;
+		}
+		NewCheck(Visit, Shown, false, MoveTemp(Start), MoveTemp(OnDone));
+		Waiting[static_cast<int32>(Shown)].PushBack(Visit);
+		++NumWaiting;
+		return ECheckTurn::Waiting;
+	}
+
+	void FAdmissionDoor::StopWaiting(FAdmissionVisit& Visit)
+	{
+		if (IsWaiting(Visit))
+		{
+			FWaitQueue::Leave(Visit);
+			--NumWaiting;
 		}
 	}
 
@@ -321,6 +441,7 @@ namespace UE::Net::Private
 		Check->bRunning = true;
 		++Running;
 		RunningHello += Check->bHello ? 1 : 0;
+		RunningAccountOnly += Check->Shown == EShown::AccountOnly ? 1 : 0;
 		const FStartCheck Start = MoveTemp(Check->Start);
 		TFunction<void()> Cancel = Start([Cell = Self, Check](const FUniqueNetIdRepl& UniqueId) {
 			if (Cell->Door != nullptr)
@@ -360,6 +481,8 @@ namespace UE::Net::Private
 			Check.bRunning = false;
 			--Running;
 			RunningHello -= Check.bHello ? 1 : 0;
+			RunningAccountOnly -= Check.Shown == EShown::AccountOnly ? 1 : 0;
+			Release(Check.Group);
 		}
 		Check.Cancel.Reset();
 		const FOnChecked OnDone = MoveTemp(Check.OnDone);
@@ -386,10 +509,11 @@ namespace UE::Net::Private
 		}
 		Check->Visit = nullptr;
 		Check->OnDone.Reset();
-		if (Waiting.Contains(Visit))
+		if (IsWaiting(Visit))
 		{
-			// Never started: it held nothing.
-			Waiting.Remove(Visit);
+			// Never started: it held nothing but its place among the waiting.
+			StopWaiting(Visit);
+			Release(Check->Group);
 			return;
 		}
 		if (!Check->bRunning || Check->bAnswered)
@@ -412,11 +536,15 @@ namespace UE::Net::Private
 			return;
 		}
 		bStartingWaiting = true;
-		while (Waiting.Head != nullptr && HasTurn())
+		// What showed most first, each in the order it came.
+		for (int32 Rank = NumShown - 1; Rank >= 0; --Rank)
 		{
-			FAdmissionVisit& Next = *Waiting.Head;
-			Waiting.Remove(Next);
-			Run(Next.Check.ToSharedRef());
+			while (Waiting[Rank].Head != nullptr && HasTurn(static_cast<EShown>(Rank), false))
+			{
+				FAdmissionVisit& Next = *Waiting[Rank].Head;
+				StopWaiting(Next);
+				Run(Next.Check.ToSharedRef());
+			}
 		}
 		bStartingWaiting = false;
 	}
@@ -452,6 +580,16 @@ namespace UE::Net::Private
 		{
 			UE_LOG(LogNetTraffic, Warning, TEXT("Turned away a connection from %s, told the server is busy: %d places of %d held, %s%s"), *Remote, Placed, Limits.MaxPlaces,
 				*Why, *HeldBack(Held, TEXT("turned away")));
+		}
+	}
+
+	void FAdmissionDoor::SayCheckTurnedAway(const FString& Remote, const FString& Why)
+	{
+		int32 Held = 0;
+		if (TurnedAway.Say(FPlatformTime::Seconds(), Limits.LogIntervalSeconds, Held))
+		{
+			UE_LOG(LogNetTraffic, Warning, TEXT("Turned away a connection from %s, told the server is busy: %d account checks running and %d waiting, %s%s"), *Remote,
+				Running, NumWaiting, *Why, *HeldBack(Held, TEXT("turned away")));
 		}
 	}
 

@@ -103,13 +103,29 @@ struct NET_API FGameNetDriverLimits
 	// Server: checks of the accounts Hellos and Joins name running at once, each until it has let go
 	// of its web request (a check whose connection went is cancelled): no more than the HTTP layer's
 	// connections to one host ([HTTP] MaxConnectionsPerHost), so that none waits behind another there.
-	// A Join's check past it waits for its turn, in the order the Joins came and before any Hello's.
-	// 0: no cap.
+	// A Join's check past it waits for its turn, the checks of connections that showed more first (a
+	// proof of a busy answer at the Hello, then a Join naming the account its Hello named), each in
+	// the order they came and before any Hello's that showed no more. 0: no cap.
 	int32 MaxAccountChecks = 16;
 	// Server: of them, checks of the accounts Hellos name (the Join's check, run as the Hello comes so
 	// that a confirmed account takes a place no guest takes from it); past it, or while a Join's check
-	// waits, a Hello's account is checked at its Join as any other. The rest is kept for the Joins.
+	// that showed as much waits, a Hello's account is checked at its Join as any other. The rest is
+	// kept for the Joins.
 	int32 MaxHelloAccountChecks = 12;
+	// Server: of them, checks of connections that showed the account alone (no proof, and at a Join
+	// not the account its Hello named); the rest is kept for those that showed more. 0: no cap of
+	// their own.
+	int32 MaxAccountOnlyChecks = 12;
+	// Server: checks one address (for IPv6 one /64) may hold, running or waiting, and still have one
+	// more wait for a turn or its Hello's account checked; past it a Join whose check finds no turn is
+	// told the server is busy (a classroom behind one address still has its checks run while turns
+	// are free). 0: no cap.
+	int32 MaxAccountChecksPerAddress = 2;
+	// Server: checks waiting for a turn at once, so that a Join waits past a few turns at most: one
+	// that finds them all taken is told the server is busy (with a proof its next Hello shows, which
+	// puts its check first), unless it showed more than the one that showed least among them, or its
+	// address holds less than that one's: that one is told so in its place. 0: no cap.
+	int32 MaxWaitingAccountChecks = 8;
 	// Client: times a connection the server turned away as busy is tried again, the first after
 	// BusyRetrySeconds, each later one after twice the wait before it.
 	int32 BusyRetries = 4;

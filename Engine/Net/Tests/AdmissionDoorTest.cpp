@@ -1,6 +1,7 @@
 // The admission door on its own, on the engine clock: who takes a place and who gives way, a busy
 // answer's proof taken once, and checks of accounts that take turns, each counted until it has let
-// go, with everything a connection holds there given back when it leaves.
+// go, with everything a connection holds there given back when it leaves; the turns served by what
+// a connection showed, shared among address groups, and a Join that may not wait told busy.
 #include "AdmissionDoor.h"
 
 #include "HAL/PlatformTime.h"
@@ -22,6 +23,13 @@ namespace
 			FAdmissionDoor::FOnChecked Answer;
 			bool bCancelled = false;
 		};
+		FAdmissionDoor::FStartCheck Naming(const TCHAR* Name)
+		{
+			return [this, Name, Start = Holding()](FAdmissionDoor::FOnChecked OnChecked) {
+				Started.Add(Name);
+				return Start(MoveTemp(OnChecked));
+			};
+		}
 		FAdmissionDoor::FStartCheck Holding(bool bAnswerWhenCancelled = false)
 		{
 			return [this, bAnswerWhenCancelled](FAdmissionDoor::FOnChecked OnChecked) -> TFunction<void()> {
@@ -40,10 +48,46 @@ namespace
 		{
 			return [this, Name](const FUniqueNetIdRepl& UniqueId) { Answered.Add(FString(Name) + TEXT("=") + UniqueId.ToString()); };
 		}
+		// A visit of Group that arrives; Name is what its check's answer is noted as, and what the
+		// check it starts is known by in Started.
+		FAdmissionVisit& Visit(const TCHAR* Name, const TCHAR* Group)
+		{
+			FAdmissionVisit& Made = *Visits.Add_GetRef(MakeUnique<FAdmissionVisit>());
+			Door.Arrive(Made, nullptr, Group);
+			Names.Add(&Made, Name);
+			return Made;
+		}
+		// The Join's check of a visit (bHellosAccount: it names the account its Hello named), held
+		// until the test answers it; what gave way and the proofs are kept in the members below.
+		ECheckTurn Join(FAdmissionVisit& Joining, bool bHellosAccount = false)
+		{
+			const TCHAR* Name = Names.FindChecked(&Joining);
+			return Door.CheckAtJoin(Joining, bHellosAccount, Naming(Name), Noting(Name), GivesWay, GiveWayProof, Proof);
+		}
+		bool Hello(FAdmissionVisit& Saying)
+		{
+			const TCHAR* Name = Names.FindChecked(&Saying);
+			return Door.CheckAtHello(Saying, Naming(Name), Noting(Name));
+		}
+		// Answers the running check started for Name.
+		void Answer(const TCHAR* Name)
+		{
+			const int32 Index = Started.IndexOfByKey(FString(Name));
+			ASSERT_NE(Index, INDEX_NONE) << TCHAR_TO_UTF8(Name);
+			Held[Index]->Answer(FUniqueNetIdRepl(FString(TEXT("u-")) + Name));
+		}
 
 		FAdmissionDoor Door;
+		// The names of the checks started, in the order they started.
+		TArray<FString> Started;
+		FAdmissionVisit* GivesWay = nullptr;
+		FString GiveWayProof;
+		FString Proof;
 		TArray<TUniquePtr<FHeldCheck>> Held;
 		TArray<FString> Answered;
+		// Last, so that they leave (cancelling their checks) while the checks are still held.
+		TArray<TUniquePtr<FAdmissionVisit>> Visits;
+		TMap<const FAdmissionVisit*, const TCHAR*> Names;
 	};
 }
 
@@ -108,28 +152,29 @@ TEST_F(AdmissionDoor, AGuestGivesWayToWhatANewcomerShowedInTheOrderTheyWerePlace
 	FAdmissionVisit* GivesWay = nullptr;
 	FString GiveWayProof;
 	FString Proof;
-	ASSERT_TRUE(Door.TakePlace(First, false, FString(), GivesWay, GiveWayProof, Proof));
-	ASSERT_TRUE(Door.TakePlace(Second, false, FString(), GivesWay, GiveWayProof, Proof));
+	ASSERT_TRUE(Door.TakePlace(First, false, GivesWay, GiveWayProof, Proof));
+	ASSERT_TRUE(Door.TakePlace(Second, false, GivesWay, GiveWayProof, Proof));
 	// Anonymous and full: none gives way within the fair join time; the newcomer is told a proof.
-	EXPECT_FALSE(Door.TakePlace(Late, false, FString(), GivesWay, GiveWayProof, Proof));
+	EXPECT_FALSE(Door.TakePlace(Late, false, GivesWay, GiveWayProof, Proof));
 	EXPECT_EQ(GivesWay, nullptr);
-	// The proof puts it before the anonymous guest placed first.
+	// The proof, shown at its Hello, puts it before the anonymous guest placed first.
 	FString Unused;
-	ASSERT_TRUE(Door.TakePlace(Proven, false, Proof, GivesWay, GiveWayProof, Unused));
+	ASSERT_TRUE(Door.ShowProof(Proven, Proof));
+	ASSERT_TRUE(Door.TakePlace(Proven, false, GivesWay, GiveWayProof, Unused));
 	EXPECT_EQ(GivesWay, &First);
 	EXPECT_FALSE(First.IsPlaced());
 	EXPECT_TRUE(Door.SpendProof(GiveWayProof, TEXT("10.0.0.1")));
 	EXPECT_EQ(Proven.GetStanding(), EStanding::Proven);
 	// A player keeps its place: a vouched newcomer finds the proven guest.
 	Door.Joined(Second);
-	ASSERT_TRUE(Door.TakePlace(Vouched, true, FString(), GivesWay, GiveWayProof, Proof));
+	ASSERT_TRUE(Door.TakePlace(Vouched, true, GivesWay, GiveWayProof, Proof));
 	EXPECT_EQ(GivesWay, &Proven);
 	EXPECT_EQ(Door.GetPlaced(), 2);
 	// Nothing gives way to anyone now; a place that leaves is free.
 	FPlatformTime::AdvanceManualClock(30.0);
-	EXPECT_FALSE(Door.TakePlace(Late, true, FString(), GivesWay, GiveWayProof, Proof));
+	EXPECT_FALSE(Door.TakePlace(Late, true, GivesWay, GiveWayProof, Proof));
 	Door.Leave(Second);
-	EXPECT_TRUE(Door.TakePlace(Late, false, FString(), GivesWay, GiveWayProof, Proof));
+	EXPECT_TRUE(Door.TakePlace(Late, false, GivesWay, GiveWayProof, Proof));
 	EXPECT_EQ(GivesWay, nullptr);
 }
 
@@ -138,17 +183,18 @@ TEST_F(AdmissionDoor, ChecksTakeTurnsEachCountedUntilItHasLetGoAndAVisitThatLeav
 	Door.Limits.MaxChecks = 2;
 	Door.Limits.MaxHelloChecks = 1;
 	FAdmissionVisit Hello, SecondHello, JoinA, JoinB, JoinC;
+	int32 Address = 0;
 	for (FAdmissionVisit* Visit : {&Hello, &SecondHello, &JoinA, &JoinB, &JoinC})
 	{
-		Door.Arrive(*Visit, nullptr, TEXT("10.0.0.1"));
+		Door.Arrive(*Visit, nullptr, FString::Printf(TEXT("10.0.0.%d"), ++Address));
 	}
 	// Hellos take at most their share.
 	EXPECT_TRUE(Door.CheckAtHello(Hello, Holding(), Noting(TEXT("hello"))));
 	EXPECT_FALSE(Door.CheckAtHello(SecondHello, Holding(), Noting(TEXT("second"))));
 	// Joins take the rest, then wait in the order they came, and a Hello does not pass them.
-	Door.CheckAtJoin(JoinA, Holding(), Noting(TEXT("a")));
-	Door.CheckAtJoin(JoinB, Holding(), Noting(TEXT("b")));
-	Door.CheckAtJoin(JoinC, Holding(), Noting(TEXT("c")));
+	EXPECT_EQ(Door.CheckAtJoin(JoinA, false, Holding(), Noting(TEXT("a")), GivesWay, GiveWayProof, Proof), ECheckTurn::Running);
+	EXPECT_EQ(Door.CheckAtJoin(JoinB, false, Holding(), Noting(TEXT("b")), GivesWay, GiveWayProof, Proof), ECheckTurn::Waiting);
+	EXPECT_EQ(Door.CheckAtJoin(JoinC, false, Holding(), Noting(TEXT("c")), GivesWay, GiveWayProof, Proof), ECheckTurn::Waiting);
 	EXPECT_EQ(Held.Num(), 2);
 	EXPECT_EQ(Door.GetChecksRunning(), 2);
 	EXPECT_TRUE(Door.IsChecking(JoinB));
@@ -175,4 +221,121 @@ TEST_F(AdmissionDoor, ChecksTakeTurnsEachCountedUntilItHasLetGoAndAVisitThatLeav
 	EXPECT_TRUE(Held.Last()->bCancelled);
 	EXPECT_EQ(Door.GetChecksRunning(), 0);
 	EXPECT_EQ(Answered.Num(), 2);
+}
+
+TEST_F(AdmissionDoor, ChecksOfWhatShowedMoreAreServedFirstWithTurnsOfTheirOwnEachInTheOrderTheyCame)
+{
+	Door.Limits.MaxChecks = 3;
+	Door.Limits.MaxHelloChecks = 3;
+	Door.Limits.MaxAccountOnlyChecks = 2;
+	FAdmissionVisit& First = Visit(TEXT("first"), TEXT("10.0.0.1"));
+	FAdmissionVisit& Second = Visit(TEXT("second"), TEXT("10.0.0.2"));
+	FAdmissionVisit& Third = Visit(TEXT("third"), TEXT("10.0.0.3"));
+	FAdmissionVisit& Matching = Visit(TEXT("matching"), TEXT("10.0.0.4"));
+	FAdmissionVisit& LaterThird = Visit(TEXT("later"), TEXT("10.0.0.5"));
+	FAdmissionVisit& LaterMatching = Visit(TEXT("later-matching"), TEXT("10.0.0.6"));
+	FAdmissionVisit& Proven = Visit(TEXT("proven"), TEXT("10.0.0.7"));
+	FAdmissionVisit& ProvenMatching = Visit(TEXT("proven-matching"), TEXT("10.0.0.8"));
+	FAdmissionVisit& ProvenHello = Visit(TEXT("proven-hello"), TEXT("10.0.0.9"));
+	FAdmissionVisit& PlainHello = Visit(TEXT("plain-hello"), TEXT("10.0.0.10"));
+	for (FAdmissionVisit* Showing : {&Proven, &ProvenMatching, &ProvenHello})
+	{
+		ASSERT_TRUE(Door.ShowProof(*Showing, Door.MakeProof(Showing->GetGroup())));
+	}
+	// Checks of the account alone take their turns; the last turn is kept for what showed more.
+	EXPECT_EQ(Join(First), ECheckTurn::Running);
+	EXPECT_EQ(Join(Second), ECheckTurn::Running);
+	EXPECT_EQ(Join(Third), ECheckTurn::Waiting);
+	EXPECT_FALSE(Hello(PlainHello));
+	EXPECT_TRUE(Hello(ProvenHello));
+	// Every turn taken, the others wait.
+	EXPECT_EQ(Join(Matching, true), ECheckTurn::Waiting);
+	EXPECT_EQ(Join(LaterThird), ECheckTurn::Waiting);
+	EXPECT_EQ(Join(LaterMatching, true), ECheckTurn::Waiting);
+	EXPECT_EQ(Join(Proven), ECheckTurn::Waiting);
+	EXPECT_EQ(Join(ProvenMatching, true), ECheckTurn::Waiting);
+	EXPECT_EQ(Door.GetChecksWaiting(), 6);
+	// Each turn that comes free goes to what showed most, then in the order they came; the account
+	// alone's turns come free only with one of its own.
+	Answer(TEXT("proven-hello"));
+	Answer(TEXT("proven-matching"));
+	Answer(TEXT("proven"));
+	Answer(TEXT("matching"));
+	Answer(TEXT("later-matching"));
+	EXPECT_EQ(Started, (TArray<FString>{TEXT("first"), TEXT("second"), TEXT("proven-hello"), TEXT("proven-matching"), TEXT("proven"), TEXT("matching"),
+						   TEXT("later-matching")}));
+	EXPECT_EQ(Door.GetChecksRunning(), 2);
+	Answer(TEXT("first"));
+	EXPECT_EQ(Started.Last(), TEXT("third"));
+	Answer(TEXT("second"));
+	EXPECT_EQ(Started.Last(), TEXT("later"));
+	EXPECT_EQ(Door.GetChecksWaiting(), 0);
+}
+
+TEST_F(AdmissionDoor, AJoinThatWouldWaitPastTheOthersWaitingIsToldBusyWithAProofUnlessItShowedMoreThanOneOfThem)
+{
+	Door.Limits.MaxChecks = 1;
+	Door.Limits.MaxWaitingChecks = 2;
+	FAdmissionVisit& Running = Visit(TEXT("running"), TEXT("10.0.0.1"));
+	FAdmissionVisit& Early = Visit(TEXT("early"), TEXT("10.0.0.2"));
+	FAdmissionVisit& Late = Visit(TEXT("late"), TEXT("10.0.0.3"));
+	FAdmissionVisit& Turned = Visit(TEXT("turned"), TEXT("10.0.0.4"));
+	FAdmissionVisit& Matching = Visit(TEXT("matching"), TEXT("10.0.0.5"));
+	ASSERT_EQ(Join(Running), ECheckTurn::Running);
+	ASSERT_EQ(Join(Early), ECheckTurn::Waiting);
+	ASSERT_EQ(Join(Late), ECheckTurn::Waiting);
+	// One more that showed as much is told busy, nothing started or held for it; its proof is good
+	// for its own group, once.
+	EXPECT_EQ(Join(Turned), ECheckTurn::Busy);
+	EXPECT_FALSE(Door.IsChecking(Turned));
+	EXPECT_EQ(Held.Num(), 1);
+	EXPECT_FALSE(Door.SpendProof(Proof, TEXT("10.0.0.3")));
+	EXPECT_TRUE(Door.SpendProof(Proof, TEXT("10.0.0.4")));
+	// One that showed more waits in the place of the last to come of those that showed least, which
+	// is told busy with a proof of its own.
+	EXPECT_EQ(Join(Matching, true), ECheckTurn::Waiting);
+	EXPECT_EQ(GivesWay, &Late);
+	EXPECT_FALSE(Door.IsChecking(Late));
+	EXPECT_TRUE(Door.SpendProof(GiveWayProof, TEXT("10.0.0.3")));
+	EXPECT_EQ(Door.GetChecksWaiting(), 2);
+	// It is served first; what gave way never starts.
+	Answer(TEXT("running"));
+	Answer(TEXT("matching"));
+	Answer(TEXT("early"));
+	EXPECT_EQ(Started, (TArray<FString>{TEXT("running"), TEXT("matching"), TEXT("early")}));
+	EXPECT_EQ(Answered, (TArray<FString>{TEXT("running=u-running"), TEXT("matching=u-matching"), TEXT("early=u-early")}));
+}
+
+TEST_F(AdmissionDoor, AnAddressGroupPastItsShareOfChecksWaitsForNoTurnNorHasItsHellosAccountCheckedAndGivesWayToAGroupThatHoldsLess)
+{
+	Door.Limits.MaxChecks = 3;
+	Door.Limits.MaxChecksPerGroup = 2;
+	Door.Limits.MaxWaitingChecks = 1;
+	// While turns are free a group's checks run, past its share too (a classroom behind one address).
+	FAdmissionVisit& A1 = Visit(TEXT("a1"), TEXT("10.0.1.1"));
+	FAdmissionVisit& A2 = Visit(TEXT("a2"), TEXT("10.0.1.1"));
+	FAdmissionVisit& B1 = Visit(TEXT("b1"), TEXT("10.0.2.1"));
+	EXPECT_EQ(Join(A1), ECheckTurn::Running);
+	EXPECT_EQ(Join(A2), ECheckTurn::Running);
+	FAdmissionVisit& AHello = Visit(TEXT("a-hello"), TEXT("10.0.1.1"));
+	EXPECT_FALSE(Hello(AHello));
+	EXPECT_EQ(Join(B1), ECheckTurn::Running);
+	// Every turn taken: the group that holds its share waits for none; another waits.
+	FAdmissionVisit& A3 = Visit(TEXT("a3"), TEXT("10.0.1.1"));
+	FAdmissionVisit& B2 = Visit(TEXT("b2"), TEXT("10.0.2.1"));
+	FAdmissionVisit& C1 = Visit(TEXT("c1"), TEXT("10.0.3.1"));
+	EXPECT_EQ(Join(A3), ECheckTurn::Busy);
+	EXPECT_EQ(Join(B2), ECheckTurn::Waiting);
+	// The one waiting is of a group that holds two: a group that holds none takes its place.
+	EXPECT_EQ(Join(C1), ECheckTurn::Waiting);
+	EXPECT_EQ(GivesWay, &B2);
+	// A group that holds as much as the one waiting does not.
+	FAdmissionVisit& D1 = Visit(TEXT("d1"), TEXT("10.0.4.1"));
+	EXPECT_EQ(Join(D1), ECheckTurn::Busy);
+	// A group's share comes back as its checks let go, or its visits leave.
+	Door.Leave(A1);
+	Held[0]->Answer(FUniqueNetIdRepl());
+	EXPECT_EQ(Started.Last(), TEXT("c1"));
+	Answer(TEXT("b1"));
+	EXPECT_TRUE(Hello(AHello));
 }

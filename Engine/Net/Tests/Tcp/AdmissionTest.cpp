@@ -160,6 +160,19 @@ namespace
 			Join.WriteString(TEXT("tok-") + Id);
 			return Join;
 		}
+		// With one turn and one place to wait: a guest whose Join names an account its Hello did not
+		// holds the turn (its check the first claim), a second waits; the second.
+		FRawPeer& HoldTheTurnAndTheWait()
+		{
+			FRawPeer& Running = Welcomed("127.0.2.1");
+			Running.QueueFrame(JoinNaming(TEXT("h-1")));
+			EXPECT_TRUE(Pump([] { return Claims().Num() == 1; }));
+			FRawPeer& Waiting = Welcomed("127.0.2.2");
+			Waiting.QueueFrame(JoinNaming(TEXT("h-2")));
+			EXPECT_TRUE(Pump([&] { return Waiting.Unsent() == 0; }));
+			Session->TickFrames(5, 0.001f);
+			return Waiting;
+		}
 		static const TArray<UNetTestSignedInGameInstance::FBusyRetry>& Retries() { return UNetTestSignedInGameInstance::BusyRetries; }
 		static TArray<FNetTestAccountClaim>& Claims() { return ANetTestAccountGameMode::Claims; }
 
@@ -568,4 +581,61 @@ TEST_F(NetAdmissionTest, JoinsRefusedAtTheDoorAreSaidALineAnIntervalWithTheirCou
 	Session->TickFrames(1, 0.001f);
 	EXPECT_EQ(Lines.Count(FString::Printf(TEXT("%d more connections were refused at the door"), Flood - 1)), 1)
 		<< TCHAR_TO_UTF8(*FString::Join(Lines.Lines, TEXT("\n")));
+}
+
+TEST_F(NetAdmissionTest, AJoinWhoseCheckMayNotWaitIsToldBusyWithAProofAndAJoinNamingItsHellosAccountIsCheckedBeforeTheOthers)
+{
+	Start({{TEXT("MaxAccountChecks"), TEXT("1")}, {TEXT("MaxHelloAccountChecks"), TEXT("0")}, {TEXT("MaxWaitingAccountChecks"), TEXT("1")}});
+	FNetTrafficLines Lines;
+	// Guests whose Joins name accounts their Hellos did not: one check runs, one waits.
+	FRawPeer& Waiting = HoldTheTurnAndTheWait();
+	EXPECT_FALSE(Waiting.IsClosed());
+	// The next would wait past it: told the server is busy with a proof, not held, nothing started.
+	FRawPeer& Turned = Welcomed("127.0.2.3");
+	Turned.QueueFrame(JoinNaming(TEXT("h-3")));
+	ASSERT_TRUE(Pump([&] { return Turned.IsClosed(); }));
+	FString Proof;
+	ASSERT_TRUE(Turned.Frames.Num() > 0 && IsBusyAnswer(Turned.Frames.Last(), Proof));
+	EXPECT_FALSE(Proof.IsEmpty());
+	EXPECT_EQ(Lines.Count(TEXT("account checks running")), 1) << TCHAR_TO_UTF8(*FString::Join(Lines.Lines, TEXT("\n")));
+	// A player whose Join names the account its Hello named showed more: it takes the waiting one's
+	// place (that one told busy in turn) and its check is the next to run.
+	FRawPeer& Player = Say("127.0.2.4", FString(), TEXT("u-1"));
+	ASSERT_TRUE(Pump([&] { return Player.FindFrame(EWire::Welcome) != nullptr; }));
+	Player.QueueFrame(JoinNaming(TEXT("u-1")));
+	ASSERT_TRUE(Pump([&] { return Waiting.IsClosed(); }));
+	EXPECT_TRUE(ToldBusy(Waiting));
+	EXPECT_EQ(Claims().Num(), 1);
+	Claims()[0].Answer(FUniqueNetIdRepl());
+	ASSERT_TRUE(Pump([] { return Claims().Num() == 2; }));
+	EXPECT_EQ(Claims()[1].Id, TEXT("u-1"));
+	Claims()[1].Answer(FUniqueNetIdRepl(TEXT("u-1")));
+	AGameModeBase* GameMode = Session->GetServerWorld()->GetAuthGameMode();
+	ASSERT_TRUE(Pump([&] { return GameMode->GetNumPlayers() == 2; }));
+	EXPECT_EQ(Claims().Num(), 2);
+}
+
+TEST_F(NetAdmissionTest, AClientToldBusyAtItsJoinTriesAgainWithItsProofAndAccountWhoseCheckGoesFirst)
+{
+	Start({{TEXT("MaxAccountChecks"), TEXT("1")}, {TEXT("MaxWaitingAccountChecks"), TEXT("1")}, {TEXT("BusyRetries"), TEXT("2")},
+			  {TEXT("BusyRetrySeconds"), TEXT("1")}},
+		1);
+	FRawPeer& Waiting = HoldTheTurnAndTheWait();
+	// The client's first Hello names no account; its Join does, and finds no turn nor room to wait.
+	SignInClient();
+	Session->StartConnect(0);
+	ASSERT_TRUE(Pump([] { return Retries().Num() == 1; }));
+	EXPECT_EQ(Claims().Num(), 1);
+	EXPECT_FALSE(Waiting.IsClosed());
+	// Its next try shows the answer's proof and names its account at its Hello and Join: its check
+	// takes the waiting one's place and runs at the next turn.
+	FPlatformTime::AdvanceManualClock(1.0);
+	ASSERT_TRUE(Pump([&] { return Waiting.IsClosed(); }));
+	EXPECT_TRUE(ToldBusy(Waiting));
+	Claims()[0].Answer(FUniqueNetIdRepl());
+	ASSERT_TRUE(Pump([] { return Claims().Num() == 2; }));
+	EXPECT_EQ(Claims()[1].Id, TEXT("u-load"));
+	Claims()[1].Answer(FUniqueNetIdRepl(TEXT("u-load")));
+	ASSERT_TRUE(Pump([&] { return Session->GetClientController(0) != nullptr; }));
+	EXPECT_EQ(Retries().Num(), 1);
 }
