@@ -811,7 +811,7 @@ namespace
 // "quiet_lag_busy_ms" on a busy machine, with "honest_shed_busy", the frames shed at the member's
 // cap (goal: 0); "member_peak_mb", the most this process held in RAM during the run (goal: 600);
 // "order_peak_mb" beside "order_bound_mb", the most the peers' frames waiting in the member's room's
-// order cost by their price against its bound (MaxOrderCostBytes); the frames sent and handed over,
+// order cost by their price against its bound (MaxOrderWorkPerThread for each thread that makes them); the frames sent and handed over,
 // and those the member dropped by its count. Fails unless every host
 // and quiet frame came, and every guest frame came or was dropped by the member's count.
 static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
@@ -919,7 +919,7 @@ static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
 		State.counters["too_heavy"] = double(Intake.NumTooHeavy);
 		State.counters["shed"] = double(Intake.NumShed);
 		State.counters["order_peak_mb"] = double(Intake.GetPeakOrderedBytes()) / 1e6;
-		State.counters["order_bound_mb"] = double(Intake.Limits.MaxOrderCostBytes) / 1e6;
+		State.counters["order_bound_mb"] = double(Intake.GetOrderBound()) / 1e6;
 		if (!bSent || Member.Host != SentHost || Member.Quiet != SentQuiet || Member.Guests + Dropped() != SentGuests)
 		{
 			State.SkipWithError("not every host and quiet frame came, or a guest frame neither came nor was dropped by the member's count");

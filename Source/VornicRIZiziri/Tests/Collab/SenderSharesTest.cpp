@@ -781,15 +781,19 @@ TEST(SenderShares, ANewcomersFirstFrameWaitsAMomentForItsEarningsWhateverAChurnT
 namespace
 {
 	// Peers 3, 4 and the quiet 9, listed, on a stopped clock, with budgets that pay anything, under a
-	// bound on the room's order.
+	// bound on the room's order: two places in the intakes' pool, so that each way but the host's has
+	// one reading thread, and the bound is its work.
 	struct FRoomOrder
 	{
 		explicit FRoomOrder(int64 Bound)
-			: Order(TEXT("VornicRelayLimits"), TEXT("MaxOrderCostBytes"), *FString::Printf(TEXT("%lld"), static_cast<long long>(Bound))), Budget(1e12, FVornicRelayIntake::SenderBytesPerSecond)
+			: Places(TEXT("VornicRelayLimits"), TEXT("MaxIntakeThreads"), TEXT("2")),
+			  Order(TEXT("VornicRelayLimits"), TEXT("MaxOrderWorkPerThread"), *FString::Printf(TEXT("%lld"), static_cast<long long>(Bound))),
+			  Budget(1e12, FVornicRelayIntake::SenderBytesPerSecond)
 		{
 			Owner.Welcome({TEXT(R"({"id":3})"), TEXT(R"({"id":4})"), TEXT(R"({"id":9})")});
 		}
 
+		const VornicTests::FScopedSetting Places;
 		const VornicTests::FScopedSetting Order;
 		const VornicRelayTests::FScopedBudget Budget;
 		FStoppedClock Clock;
