@@ -205,7 +205,7 @@ private:
 	FJsonNamesGivenTwice Names;
 };
 
-TSharedPtr<const FJsonCompactDocument> FJsonCompactDocument::Read(const FString& Text, EReadFlags Flags, bool* bOutNamedTwice)
+TSharedPtr<const FJsonCompactDocument> FJsonCompactDocument::Read(const FString& Text, EReadFlags Flags, bool* bOutNamedTwice, FReadWork* OutWork)
 {
 	const TSharedRef<FJsonCompactDocument> Document = MakeShared<FJsonCompactDocument>();
 	FJsonCompactDocumentBuilder Builder(*Document, Text.Len(), EnumHasAnyFlags(Flags, EReadFlags::RefuseNamesGivenTwice));
@@ -216,12 +216,20 @@ TSharedPtr<const FJsonCompactDocument> FJsonCompactDocument::Read(const FString&
 	{
 		*bOutNamedTwice = Builder.bNamedTwice;
 	}
+	// A refused text was read up to the step it refused (its whole length, where that was its end).
+	const int64 Reached = bRead || !Begin || !Scanner.RefusedStepStart() ? int64(Text.Len()) : int64(Scanner.RefusedStepStart() - Begin);
+	const int64 Steps = Reached + (ParsedNumberCharSteps - 1) * Scanner.NumParsedNumberChars() + (EscapeSteps - 2) * Scanner.NumShortEscapes();
+	if (OutWork)
+	{
+		OutWork->Steps = Steps;
+		OutWork->Bytes = int64(Document->GetAllocatedSize());
+	}
 	if (!bRead)
 	{
 		return nullptr;
 	}
 	Builder.Trim();
-	Document->ReadSteps = int64(Text.Len()) + (ParsedNumberCharSteps - 1) * Scanner.NumParsedNumberChars() + (EscapeSteps - 2) * Scanner.NumShortEscapes();
+	Document->ReadSteps = Steps;
 	return Document;
 }
 

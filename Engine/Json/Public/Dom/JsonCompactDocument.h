@@ -29,9 +29,17 @@ public:
 		RefuseNamesGivenTwice = 1,
 	};
 
+	// What a reading did, whether it took the text or refused it: its steps (as StepsOfReading counts
+	// them, up to where it stopped) and the heap bytes it had built by then.
+	struct FReadWork
+	{
+		int64 Steps = 0;
+		int64 Bytes = 0;
+	};
 	// The only way to make one. Null for a text FJsonSerializer refuses (and as the flags say);
-	// bOutNamedTwice (when given) says whether the refusal is for a name given twice.
-	static TSharedPtr<const FJsonCompactDocument> Read(const FString& Text, EReadFlags Flags = EReadFlags::None, bool* bOutNamedTwice = nullptr);
+	// bOutNamedTwice (when given) says whether the refusal is for a name given twice; OutWork (when
+	// given) what the reading did.
+	static TSharedPtr<const FJsonCompactDocument> Read(const FString& Text, EReadFlags Flags = EReadFlags::None, bool* bOutNamedTwice = nullptr, FReadWork* OutWork = nullptr);
 
 	int32 Root() const { return 0; }
 	EJson KindOf(int32 Place) const

@@ -1679,12 +1679,14 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 			{
 				// Its reading refuses it (no JSON object, a name given twice): dropped here, as the scan
 				// on arrival drops such a frame of no stamp. What its length cost is not given back;
-				// where it was not paid yet (its sender not listed then), it is owed.
+				// where it was not paid yet (its sender not listed then), it is owed; and so is what its
+				// reading did beyond its length (its steps, what it built), refused or not.
 				if (Next.Frame.bNamedTwice)
 				{
 					NoteNamedTwice();
 				}
-				S.Shares.Owe(Reading.Key, Next.Due, Now);
+				const double Beyond = Next.From != -1 ? PriceOf(Next.Chars, Held, false) - double(Next.Chars) : 0.0;
+				S.Shares.Owe(Reading.Key, Next.Due + FMath::Max(0.0, Beyond), Now);
 				Reading.bShed = true;
 				S.Uncount(WayIndex, Reading);
 			}

@@ -577,16 +577,20 @@ TEST(SenderShares, ASenderPastItsBudgetIsRefusedByTheFramesLengthBeforeItsTextIs
 TEST(SenderShares, AFrameTheScanRefusesStillCostsTheSenderItsStampNames)
 {
 	constexpr int32 Chars = 4 * MiB;
-	const VornicRelayTests::FScopedBudget Budget(4.0 * Chars, FVornicRelayIntake::SenderBytesPerSecond);
-	FStoppedClock Clock;
-	FTestWorld Engine;
-	FListedIntake Owner;
-	Owner.Welcome({TEXT(R"({"id":50})")});
 	// The frame with its last member a second "t".
 	const auto NamingTTwice = [](int32 From, int32 Length) {
 		const FString Frame = VornicRelayTests::PadFrame(From, Length - 8);
 		return Frame.LeftChop(1) + TEXT(",\"t\":\"e\"}");
 	};
+	// What each costs: what its reading did before it refused it.
+	VornicCollab::FRelayFrameBytes Work;
+	EXPECT_FALSE(VornicCollab::FromRelayText(NamingTTwice(50, Chars), nullptr, &Work).IsValid());
+	const double Price = FVornicRelayIntake::PriceOf(Chars, Work, false);
+	const VornicRelayTests::FScopedBudget Budget(4.0 * Price, FVornicRelayIntake::SenderBytesPerSecond);
+	FStoppedClock Clock;
+	FTestWorld Engine;
+	FListedIntake Owner;
+	Owner.Welcome({TEXT(R"({"id":50})")});
 	FVornicRelayIntake& Intake = *Owner.Intake;
 	for (int32 I = 0; I < 4; ++I)
 	{
@@ -609,6 +613,35 @@ TEST(SenderShares, AFrameTheScanRefusesStillCostsTheSenderItsStampNames)
 	Owner.Join(TEXT(R"({"id":8})"));
 	EXPECT_EQ(Owner.Send(7, 1, 1000), 0) << "its debt comes with it";
 	EXPECT_EQ(Owner.Send(8, 1, 1000), 1);
+}
+
+// A price is what the reading did, refused or not: a frame of rows its reading refuses at its end
+// (its last member a second "t") costs its sender what the reading built and the steps it took, as
+// much as the same rows read and kept compact would, not its length alone.
+TEST(SenderShares, AFrameRefusedAtItsEndCostsWhatItsReadingDid)
+{
+	FStoppedClock Clock;
+	FTestWorld Engine;
+	FListedIntake Owner;
+	Owner.Welcome({TEXT(R"({"id":50})")});
+	std::string Rows = "{\"from\":50,\"t\":\"ev\",\"d\":[";
+	for (int32 Row = 0; Rows.size() < 1000000; ++Row)
+	{
+		Rows += (Row ? ",{\"p\":[1.5,2,3],\"n\":" : "{\"p\":[1.5,2,3],\"n\":") + std::to_string(Row) + "}";
+	}
+	const FString Kept = UTF8_TO_TCHAR((Rows + "]}").c_str());
+	const FString Refused = UTF8_TO_TCHAR((Rows + "],\"t\":\"e\"}").c_str());
+	VornicCollab::FRelayFrameBytes Compact;
+	ASSERT_TRUE(VornicCollab::FromRelayText(Kept, nullptr, &Compact).IsValid());
+	const double Read = FVornicRelayIntake::PriceOf(Kept.Len(), Compact, false);
+	ASSERT_GT(Read, 2.0 * Refused.Len()) << "the rows' reading does more than one step a character";
+	FVornicRelayIntake& Intake = *Owner.Intake;
+	const double Before = Intake.BudgetOf(50);
+	ASSERT_TRUE(Intake.Take(FString(Refused)));
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Intake.NumWaiting() == 0; }));
+	const double Paid = Before - Intake.BudgetOf(50);
+	EXPECT_GE(Paid, 0.9 * Read) << "paid " << Paid << " of " << Read;
+	EXPECT_LE(Paid, 1.5 * Read) << "what it built, not yet trimmed as a read frame is";
 }
 
 namespace
