@@ -904,6 +904,8 @@ static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
 		{
 			State.counters["host_lag_busy_ms"] = Member.HostLag * 1e3;
 			State.counters["quiet_lag_busy_ms"] = Member.QuietLag * 1e3;
+			State.counters["game_turn_busy_ms"] = Longest * 1e3;
+			State.counters["game_turn_busy_goal_ms"] = Busy > 8 ? 100.0 : 50.0;
 			State.counters["honest_shed_busy"] = double(Intake.NumShed);
 			State.counters["honest_shed_goal"] = 0.0;
 		}

@@ -131,6 +131,8 @@ public:
 	}
 
 	bool bNamedTwice = false;
+	// The arrays and objects begun so far.
+	int64 NumContainers = 0;
 
 private:
 	struct FOpen
@@ -144,6 +146,7 @@ private:
 
 	void Begin(bool bObject)
 	{
+		++NumContainers;
 		Open.Add({Document.Words.Num()});
 		Document.Words.Add(0);
 		if (bRefuseTwice && bObject)
@@ -218,7 +221,7 @@ TSharedPtr<const FJsonCompactDocument> FJsonCompactDocument::Read(const FString&
 	}
 	// A refused text was read up to the step it refused (its whole length, where that was its end).
 	const int64 Reached = bRead || !Begin || !Scanner.RefusedStepStart() ? int64(Text.Len()) : int64(Scanner.RefusedStepStart() - Begin);
-	const int64 Steps = Reached + (ParsedNumberCharSteps - 1) * Scanner.NumParsedNumberChars() + (EscapeSteps - 2) * Scanner.NumShortEscapes();
+	const int64 Steps = Reached + (ParsedNumberCharSteps - 1) * Scanner.NumParsedNumberChars() + (EscapeSteps - 2) * Scanner.NumShortEscapes() + ContainerSteps * Builder.NumContainers;
 	if (OutWork)
 	{
 		OutWork->Steps = Steps;

@@ -119,11 +119,14 @@ public:
 	// The steps its reading took, counted as it read (the same on every machine and in every build):
 	// one for each character of the text, ParsedNumberCharSteps for each character of a number that
 	// no one exact product gives (of a whole number of 53 bits at most and a power of ten up to 22),
-	// which is read digit by digit again, and EscapeSteps for each escape in a string or a name,
-	// however short (each is undone on its own: \n takes about the time of \u00e9).
+	// which is read digit by digit again, EscapeSteps for each escape in a string or a name,
+	// however short (each is undone on its own: \n takes about the time of \u00e9), and
+	// ContainerSteps for each array or object (its opening and end, the names checked for one
+	// given twice, and its place noted take about that many characters' time).
 	int64 StepsOfReading() const { return ReadSteps; }
 	static constexpr int64 ParsedNumberCharSteps = 4;
 	static constexpr int64 EscapeSteps = 6;
+	static constexpr int64 ContainerSteps = 12;
 
 private:
 	friend class FJsonCompactDocumentBuilder;

@@ -35,7 +35,8 @@ bool FVornicIntakeMemory::Freed(int64 Bytes)
 {
 	Releasing -= Bytes;
 	FreedSinceTrim += Bytes;
-	if (FreedSinceTrim < TrimAfterBytes)
+	const bool bIdle = WaitingFrames == 0 && Releasing == 0 && FreedSinceTrim > 0;
+	if (FreedSinceTrim < TrimAfterBytes && !bIdle)
 	{
 		return false;
 	}

@@ -25,7 +25,8 @@ FVornicIntakePool::FPlace FVornicIntakePool::Enter(int32 Wanted)
 {
 	const int32 Most = MaxRunning();
 	std::unique_lock<std::mutex> Guard(Lock);
-	Freed.wait(Guard, [&] { return Running < MaxRunning(); });
+	// Behind a thread that waits for several places at once.
+	Freed.wait(Guard, [&] { return Running + Claimed < MaxRunning(); });
 	const int32 Taken = FMath::Clamp(FMath::Min(Wanted, Most - Running), 1, FMath::Max(1, Wanted));
 	Running += Taken;
 	Peak = FMath::Max(Peak, Running);
@@ -75,6 +76,31 @@ void FVornicIntakePool::FPlace::Shrink()
 		Pool->Leave(Held - 1);
 		Held = 1;
 	}
+}
+
+int32 FVornicIntakePool::TakeAll(int32 Wanted)
+{
+	std::unique_lock<std::mutex> Guard(Lock);
+	Freed.wait(Guard, [&] { return Claimed == 0; });
+	const int32 Taken = FMath::Clamp(Wanted, 1, MaxRunning());
+	Claimed = Taken;
+	Freed.wait(Guard, [&] { return Running + Taken <= MaxRunning(); });
+	Claimed = 0;
+	Running += Taken;
+	Peak = FMath::Max(Peak, Running);
+	Guard.unlock();
+	Freed.notify_all();
+	return Taken;
+}
+
+int32 FVornicIntakePool::FPlace::WaitFor(int32 Wanted)
+{
+	if (Held > 0)
+	{
+		Pool->Leave(Held);
+	}
+	Held = Pool->TakeAll(Wanted);
+	return Held;
 }
 
 int32 FVornicIntakePool::NumRunning() const

@@ -45,13 +45,15 @@ namespace
 		return Way == FirstWay ? 1 : FMath::Clamp(FVornicIntakePool::Get().MaxRunning() - 1, 1, MaxReaders);
 	}
 
-	// A long model: made, and let go, by several threads together where the pool has places for them
-	// (the frames behind it in the room's order wait for both), up to eight.
-	constexpr int64 LongModelBytes = 32ll * 1024 * 1024;
+	// A long model is made by as many threads together as it takes for each to make at most a
+	// thread's work of the room's order (WorkPerThread, as its bytes count in its price), up to eight
+	// (the frames behind it in the room's order wait for it); it is let go by as many as are free.
+	constexpr int32 MaxMakers = 8;
 
-	int32 MakersFor(int64 WholeBytes)
+	int32 MakersFor(int64 WholeBytes, int64 WorkPerThread)
 	{
-		return WholeBytes >= LongModelBytes ? FMath::Clamp(FVornicIntakePool::Get().MaxRunning(), 1, 8) : 1;
+		const int64 Threads = (WholeBytes + FMath::Max<int64>(1, WorkPerThread) - 1) / FMath::Max<int64>(1, WorkPerThread);
+		return int32(FMath::Clamp<int64>(Threads, 1, FMath::Min(MaxMakers, FVornicIntakePool::Get().MaxRunning())));
 	}
 
 	// The sender a frame's opening names, read from at most its first MaxStampChars characters: the
@@ -1488,7 +1490,7 @@ bool FVornicRelayIntake::FreeReleased(int32 WayIndex)
 	FVornicIntakePool::FPlace Place = FVornicIntakePool::Get().Enter();
 	for (FState::FLetGo& Frame : Frames)
 	{
-		VornicCollab::LetGoWhole(Frame.Frame.Message, Place.Grow(MakersFor(Frame.Bytes)));
+		VornicCollab::LetGoWhole(Frame.Frame.Message, Place.Grow(MakersFor(Frame.Bytes, Limits.MaxOrderWorkPerThread)));
 		Place.Shrink();
 		Frame.Frame = FVornicRelayFrame();
 	}
@@ -1529,7 +1531,7 @@ bool FVornicRelayIntake::MakeRead(int32 WayIndex)
 			S.NotePeakReadAhead(WayIndex);
 			Made->Held = Made->WholeBytes;
 			Making = Made->Frame.Message;
-			Makers = MakersFor(Made->WholeBytes);
+			Makers = MakersFor(Made->WholeBytes, Limits.MaxOrderWorkPerThread);
 		}
 		else if (S.bHandOverWaits && !S.bPaused && !S.bHandOverPosted && !(!W.Read.empty() && S.IsToBeMade(W.Read.front(), bKeeps)))
 		{
@@ -1549,8 +1551,8 @@ bool FVornicRelayIntake::MakeRead(int32 WayIndex)
 		return false;
 	}
 	{
-		FVornicIntakePool::FPlace Place = FVornicIntakePool::Get().Enter(Makers);
-		VornicCollab::MakeWhole(*Making, Place.Workers());
+		FVornicIntakePool::FPlace Place = FVornicIntakePool::Get().Enter();
+		VornicCollab::MakeWhole(*Making, Makers > 1 ? Place.WaitFor(Makers) : 1);
 	}
 	bool bPostMade = false;
 	{
@@ -1759,7 +1761,8 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 		}
 		if (bMake)
 		{
-			VornicCollab::MakeWhole(*Next.Frame.Message, Place.Grow(MakersFor(Next.WholeBytes)));
+			const int32 Makers = MakersFor(Next.WholeBytes, Limits.MaxOrderWorkPerThread);
+			VornicCollab::MakeWhole(*Next.Frame.Message, Makers > 1 ? Place.WaitFor(Makers) : 1);
 			Place.Shrink();
 			Next.bCompact = false;
 		}

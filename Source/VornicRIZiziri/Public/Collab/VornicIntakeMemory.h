@@ -5,7 +5,7 @@
 // at its maker's priority, has freed them. The cap holds the two together, so that nothing the
 // intake let go waits uncounted; past TrimAfterBytes freed since the last time, the thread that
 // freed them gives the allocator's free pages back to the system (an arena keeps what it freed for
-// its own thread otherwise). Not thread-safe: its intake locks it.
+// its own thread otherwise), and so it does once nothing waits any more. Not thread-safe: its intake locks it.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -20,7 +20,8 @@ public:
 	void Grow(int64 Bytes);
 	void Leave(int64 Bytes);
 	// Bytes the intake let go until they are freed; Bytes were freed (true: the freeing thread is to
-	// give the allocator's free pages back now).
+	// give the allocator's free pages back now: TrimAfterBytes were freed since the last time, or
+	// anything was and nothing waits any more).
 	void LetGo(int64 Bytes);
 	bool Freed(int64 Bytes);
 	void Reset();

@@ -43,6 +43,11 @@ public:
 		int32 Grow(int32 Wanted);
 		// Back to the one place.
 		void Shrink();
+		// Gives back what it holds and waits until Wanted places (at most MaxRunning) are free at once,
+		// ahead of any thread that waits for one place (one such thread at a time): a long model made
+		// by that many threads together, so that its making takes its share of the time; the places
+		// held then.
+		int32 WaitFor(int32 Wanted);
 
 	private:
 		friend class FVornicIntakePool;
@@ -69,9 +74,12 @@ private:
 	FVornicIntakePool() = default;
 	void Leave(int32 Places);
 	int32 TakeFree(int32 Wanted);
+	int32 TakeAll(int32 Wanted);
 
 	mutable std::mutex Lock;
 	std::condition_variable Freed;
 	int32 Running = 0;
 	int32 Peak = 0;
+	// The places a thread waiting for several at once has claimed (0: none waits so).
+	int32 Claimed = 0;
 };

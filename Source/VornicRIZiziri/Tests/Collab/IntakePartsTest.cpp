@@ -123,7 +123,7 @@ TEST(IntakeParts, AFrameIsRecountedOnceReadAndLingersWhileAFrameTakenBeforeItWai
 
 // What the intake let go stays counted until it is freed, so the cap holds what waits and what waits
 // to be freed together; the allocator's free pages are given back once enough was freed since the
-// last time.
+// last time, and once nothing waits any more.
 TEST(IntakeParts, WhatWasLetGoIsCountedUntilItIsFreedAndTheCapHoldsBoth)
 {
 	FVornicIntakeMemory Memory(1000, 200, 500);
@@ -134,10 +134,15 @@ TEST(IntakeParts, WhatWasLetGoIsCountedUntilItIsFreedAndTheCapHoldsBoth)
 	EXPECT_EQ(Memory.Held(), 600);
 	EXPECT_FALSE(Memory.Fits(401, false)) << "let go, not freed yet";
 	EXPECT_TRUE(Memory.Fits(600, true)) << "the reserve is beyond the cap";
+	Memory.Take(100);
 	EXPECT_FALSE(Memory.Freed(400));
 	EXPECT_TRUE(Memory.Freed(200)) << "600 freed since the last time";
+	EXPECT_EQ(Memory.Held(), 100);
+	Memory.Leave(100);
+	Memory.LetGo(100);
+	EXPECT_TRUE(Memory.Freed(100)) << "nothing waits any more";
 	EXPECT_EQ(Memory.Held(), 0);
-	EXPECT_EQ(Memory.PeakHeld(), 600);
+	EXPECT_EQ(Memory.PeakHeld(), 700);
 	EXPECT_EQ(Memory.NumWaiting(), 0);
 }
 

@@ -684,7 +684,8 @@ TEST(SenderShares, AFrameSpendsTheBudgetAsFastAsItsModelHoldsBytes)
 		double MostPerChar;
 	};
 	const FCase Cases[] = {
-		{"spaces", " ", 1.0, 1.0},
+		// Its length, and the steps of reading its object and its array.
+		{"spaces", " ", 1.0, 1.001},
 		{"text", "\"" + std::string(100, 's') + "\"", 1.5, 3.0},
 		{"rows of {\"a\":[]}", "{\"a\":[]}", 40.0, 50.0},
 		{"arrays nested 1,000 deep", std::string(1000, '[') + std::string(1000, ']'), 40.0, 50.0},
@@ -721,7 +722,8 @@ TEST(SenderShares, AFrameSpendsTheBudgetAsFastAsItsModelHoldsBytes)
 // long its reading, making and freeing take here (the same figures in the default build and under
 // the address and thread sanitizers). A frame costs the most of its length, what its model holds made
 // whole, and the steps of its reading: numbers that one exact product cannot give are read digit by
-// digit, four steps a character, and an escape is six steps however short. The figures follow the
+// digit, four steps a character, an escape is six steps however short, and an array or object twelve
+// (the frame's object and its "d" among them). The figures follow the
 // blocks of the engine's JSON model; a change of its layout changes them.
 TEST(SenderShares, AFramesPriceIsCountedTheSameOnEveryMachineAndInEveryBuild)
 {
@@ -747,14 +749,14 @@ TEST(SenderShares, AFramesPriceIsCountedTheSameOnEveryMachineAndInEveryBuild)
 		double Price;
 	};
 	const FCase Cases[] = {
-		{"spaces", " ", 1048576.0},
+		{"spaces", " ", 1048600.0},
 		{"text", "\"" + std::string(100, 's') + "\"", 3096512.0},
 		{"rows of objects", "{\"guid\":\"6f9619ff-8b86-d011-b42d-00c04fc91234\",\"name\":\"node 12\",\"p\":[1.25,1.5,2.75],\"on\":true,\"n\":null}", 13069632.0},
 		{"rows of {\"a\":[]}", "{\"a\":[]}", 50334688.0},
 		{"arrays nested 1,000 deep", std::string(1000, '[') + std::string(1000, ']'), 50296464.0},
-		{"small numbers of 17 digits", "1.2345678901234567e-10", 4057446.0},
-		{"numbers read digit by digit", Halfway, 4189650.0},
-		{"strings of short escapes", "\"" + Repeated("\\n", 50) + "\"", 3084565.0},
+		{"small numbers of 17 digits", "1.2345678901234567e-10", 4057470.0},
+		{"numbers read digit by digit", Halfway, 4189674.0},
+		{"strings of short escapes", "\"" + Repeated("\\n", 50) + "\"", 3084589.0},
 	};
 	for (const FCase& Case : Cases)
 	{
