@@ -808,7 +808,8 @@ namespace
 // frame's sending to the member's handler (goal: 250 each), with "host_lag_from_taken_ms" and
 // "quiet_lag_from_taken_ms" beside them from the frame's arrival on the member's socket; the same
 // named "quiet_event_lag_ms" where the quiet peer sends events, and "host_lag_busy_ms" and
-// "quiet_lag_busy_ms" on a busy machine, with "honest_shed_busy", the frames shed at the member's
+// "quiet_lag_busy_ms" on a busy machine, with "game_turn_busy_ms" (the longest frame there; goal: 50,
+// 100 beside 24) and "honest_shed_busy", the frames shed at the member's
 // cap (goal: 0); "member_peak_mb", the most this process held in RAM during the run (goal: 600);
 // "order_peak_mb" beside "order_bound_mb", the most the peers' frames waiting in the member's room's
 // order cost by their price against its bound (MaxOrderWorkPerThread for each thread that makes them); the frames sent and handed over,

@@ -1,5 +1,19 @@
 #include "Collab/VornicIntakeMemory.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+FVornicIntakeMemory::FVornicIntakeMemory(int64 InCap, int64 InReserve, int64 InTrimAfterBytes) : Cap(InCap), Reserve(InReserve), TrimAfterBytes(InTrimAfterBytes)
+{
+#if defined(__GLIBC__)
+	// Without a fixed threshold the allocator raises it to the longest block freed so far, and keeps
+	// every block below it in its arenas once freed.
+	static const bool bGivenBack = mallopt(M_MMAP_THRESHOLD, int(GivenBackBytes)) == 1;
+	(void)bGivenBack;
+#endif
+}
+
 void FVornicIntakeMemory::NotePeak()
 {
 	PeakWaitingBytes = FMath::Max(PeakWaitingBytes, WaitingBytes);

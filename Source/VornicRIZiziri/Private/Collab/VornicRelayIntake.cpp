@@ -774,7 +774,10 @@ FVornicRelayIntake::~FVornicRelayIntake()
 		{
 			VornicCollab::LetGoWhole(Frame.Frame.Message, 1);
 		}
+		Way.Released.Reset();
 	}
+	// And what the allocator keeps of what its threads freed goes back to the system.
+	FPlatformMemory::Trim();
 }
 
 bool FVornicRelayIntake::Take(FString&& Text)

@@ -13,7 +13,12 @@
 class VORNICRIZIZIRI_API FVornicIntakeMemory
 {
 public:
-	FVornicIntakeMemory(int64 InCap, int64 InReserve, int64 InTrimAfterBytes) : Cap(InCap), Reserve(InReserve), TrimAfterBytes(InTrimAfterBytes) {}
+	// The first account made in a process has the allocator give every block of at least
+	// GivenBackBytes to the system as soon as it is freed (its own pages, never kept in an arena
+	// for the next), so that a frame's text, its compact form and its model's long arrays are held
+	// exactly while they are counted.
+	FVornicIntakeMemory(int64 InCap, int64 InReserve, int64 InTrimAfterBytes);
+	static constexpr int64 GivenBackBytes = 1024 * 1024;
 
 	// A frame taken holds Bytes; one that waits holds Bytes more (less, below 0); one no longer waits.
 	void Take(int64 Bytes);

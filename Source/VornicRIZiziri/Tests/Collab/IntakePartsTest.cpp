@@ -148,7 +148,8 @@ TEST(IntakeParts, WhatWasLetGoIsCountedUntilItIsFreedAndTheCapHoldsBoth)
 
 // However many threads want to read or make at once, no more than the pool's places run: the
 // processors less one, or fewer where "MaxIntakeThreads" says so; a helper's place is granted only
-// where one is free, never waited for.
+// where one is free, never waited for, but for a thread that waits for all it wants at once (ahead of
+// those that want one).
 TEST(IntakeParts, NoMoreIntakeThreadsRunAtOnceThanThePoolHasPlaces)
 {
 	const VornicTests::FScopedSetting Places(TEXT("VornicRelayLimits"), TEXT("MaxIntakeThreads"), TEXT("2"));
@@ -159,10 +160,15 @@ TEST(IntakeParts, NoMoreIntakeThreadsRunAtOnceThanThePoolHasPlaces)
 	std::vector<std::thread> Threads;
 	for (int32 Index = 0; Index < 8; ++Index)
 	{
-		Threads.emplace_back([&] {
+		Threads.emplace_back([&, Index] {
 			for (int32 Round = 0; Round < 200; ++Round)
 			{
+				// Half of them wait for all the places at once, as a long model's making does.
 				FVornicIntakePool::FPlace Place = Pool.Enter(3);
+				if (Index % 2 == 1)
+				{
+					EXPECT_EQ(Place.WaitFor(3), Pool.MaxRunning());
+				}
 				const int32 Now = (Running += Place.Workers());
 				int32 Seen = Most.load();
 				while (Now > Seen && !Most.compare_exchange_weak(Seen, Now))
