@@ -1,5 +1,7 @@
 #include "Collab/VornicIntakeMemory.h"
 
+#include "Misc/LimitSetting.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -9,7 +11,9 @@ FVornicIntakeMemory::FVornicIntakeMemory(int64 InCap, int64 InReserve, int64 InT
 #if defined(__GLIBC__)
 	// Without a fixed threshold the allocator raises it to the longest block freed so far, and keeps
 	// every block below it in its arenas once freed.
-	static const bool bGivenBack = mallopt(M_MMAP_THRESHOLD, int(GivenBackBytes)) == 1;
+	// 0: the allocator's own threshold.
+	static const TLimitSetting<int64> GivenBack(TEXT("VornicRelayLimits"), TEXT("IntakeGivenBackBytes"), GivenBackBytes, 0, 1ll << 30);
+	static const bool bGivenBack = GivenBack.Get() > 0 && mallopt(M_MMAP_THRESHOLD, int(GivenBack.Get())) == 1;
 	(void)bGivenBack;
 #endif
 }

@@ -344,11 +344,13 @@ struct FVornicRelayIntake::FState
 		}
 	}
 
-	// Sheds until Needed more bytes fit under Cap: the loudest sender gives way while, without the
-	// frame it gives up, it has kept more than Key (a newcomer is not counted in Key's claim yet); any
-	// other gives way to a protected frame (the host's or the relay's own). False when nobody gives
-	// way: the frame that needs the room is to be shed. Each frame shed, that one too, counts in
-	// NumShed; a frame shed here counts no more in its sender's claim.
+	// Sheds until Needed more bytes fit under Cap beside what is held (what waits, and what was let go
+	// until it is freed): the loudest sender gives way while, without the frame it gives up, it has
+	// kept more than Key (a newcomer is not counted in Key's claim yet); any other gives way to a
+	// protected frame (the host's or the relay's own). Where nobody gives way, the frame that needs the
+	// room is to be shed (false), unless only what was let go passes the cap beside it: that is freed
+	// at once, by threads no frame waits behind, so the frame is not shed for it. Each frame shed,
+	// that one too, counts in NumShed; a frame shed here counts no more in its sender's claim.
 	bool MakeRoom(FVornicRelayIntake& Intake, int64 Key, bool bProtected, int64 Needed, int64 Cap, double Now, TArray<FString>& Unread)
 	{
 		while (Memory.Held() + Needed > Cap)
@@ -358,6 +360,10 @@ struct FVornicRelayIntake::FState
 				return bProtected || (Loudest != Key && Shares.GivesWayBefore(Loudest, Key, Now, Shares.Faded(Counted, TakenAt, Now), Bytes));
 			};
 			const bool bGaveWay = Shares.FindLoudest(Now, Loudest) && ShedNewestOf(Loudest, Unread, Now, GivesWay);
+			if (!bGaveWay && Memory.Waiting() + Needed <= Cap)
+			{
+				return true;
+			}
 			++Intake.NumShed;
 			NoteShed(Intake.Label);
 			if (!bGaveWay)

@@ -187,11 +187,12 @@ public:
 	static constexpr double SenderBytesPerSecond = 32.0 * 1024 * 1024;
 	static constexpr double SenderBurstBytes = 256.0 * 1024 * 1024;
 	static constexpr double MinFrameCost = 256.0;
-	// What may wait to be read or handed over, in heap bytes as read: about three of the longest
-	// frames; small frames (up to SmallFrameChars: presence, poses) and the host's and the relay's
-	// own have a reserve beyond it, so that they still pass while long ones fill the rest. An unread
-	// frame counts ReadBytesPerChar for each of its characters (at least MinFrameCost of them): its
-	// text and the most its compact form holds.
+	// What may wait to be read or handed over, in heap bytes as read, with what was let go until it
+	// is freed (FVornicIntakeMemory): about three of the longest frames; small frames (up to
+	// SmallFrameChars: presence, poses) and the host's and the relay's own have a reserve beyond it,
+	// so that they still pass while long ones fill the rest. An unread frame counts ReadBytesPerChar
+	// for each of its characters (at least MinFrameCost of them): its text and the most its compact
+	// form holds.
 	static constexpr int64 MaxWaitingBytes = 192ll * 1024 * 1024;
 	static constexpr int64 SmallFrameChars = 64 * 1024;
 	static constexpr int64 SmallFrameReserveBytes = 64ll * 1024 * 1024;

@@ -799,6 +799,67 @@ TEST(RelaySocket, TheIntakeReadsMakesAndFreesAsItsMakerRunsAsBatchWorkInThePools
 	Intake->ReadsFields = nullptr;
 }
 
+namespace
+{
+	// A value whose freeing says it began and then waits for Release.
+	class FRelayHeldFree : public FJsonValueNull
+	{
+	public:
+		FRelayHeldFree(std::atomic<bool>& InBegun, FEvent* InRelease) : Begun(InBegun), Release(InRelease) {}
+		~FRelayHeldFree() override
+		{
+			Begun = true;
+			Release->Wait();
+		}
+
+	private:
+		std::atomic<bool>& Begun;
+		FEvent* Release;
+	};
+}
+
+// What the intake let go counts against its cap until it is freed, but a frame that finds the cap
+// full only of what is being freed is not shed for it: that goes at once. Here a long frame handed
+// over is being freed (its freeing held) while a peer's small event comes: it is taken and handed
+// over, nothing shed.
+TEST(RelaySocket, AFrameIsNotShedForWhatWasLetGoAndIsBeingFreed)
+{
+	const VornicTests::FScopedSetting Cap(TEXT("VornicRelayLimits"), TEXT("MaxWaitingBytes"), TEXT("1048576"));
+	const VornicTests::FScopedSetting Reserve(TEXT("VornicRelayLimits"), TEXT("SmallFrameReserveBytes"), TEXT("1"));
+	FTestWorld Engine;
+	FEventRef Release(EEventMode::ManualReset);
+	std::atomic<bool> bFreeing{false};
+	TArray<FString> Handed;
+	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("let go"));
+	// Before the intake ends (its reading threads end once the freeing goes on).
+	const FReleaseAtEnd ReleaseAtEnd{Release.Get()};
+	ListAtWelcome(*Intake, {3, 4});
+	Intake->OnFrame = [&](FVornicRelayFrame& Frame) {
+		const FString Kind = VornicCollab::JsonString(Frame.Message.ToSharedRef(), TEXT("k"), FString());
+		if (Kind == TEXT("long"))
+		{
+			Frame.Message->SetField(TEXT("probe"), MakeShared<FRelayHeldFree>(bFreeing, Release.Get()));
+		}
+		Handed.Add(Kind);
+	};
+	std::string Long = R"({"from":3,"t":"ev","k":"long","d":[1)";
+	while (Long.size() < 120000)
+	{
+		Long += ",1";
+	}
+	ASSERT_TRUE(Intake->Take(UTF8_TO_TCHAR((Long + "]}").c_str())));
+	ASSERT_TRUE(PumpUntil([&] { return Handed.Num() == 1; }));
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return bFreeing.load(); }));
+	ASSERT_GT(Intake->GetHeldBytes(), 1048576) << "what is being freed passes the cap";
+	EXPECT_TRUE(Intake->Take(TEXT(R"({"from":4,"t":"ev","k":"small"})")));
+	EXPECT_EQ(Intake->NumShed.load(), 0);
+	ASSERT_TRUE(PumpUntil([&] { return Handed.Num() == 2; }));
+	EXPECT_EQ(Handed[1], TEXT("small"));
+	Release->Trigger();
+	EXPECT_TRUE(VornicTests::WaitWithoutRunning([&] { return Intake->GetHeldBytes() == 0; }));
+	Intake->OnFrame = nullptr;
+}
+
 // Messages a frame's owner kept a while and lets go are freed on the intake's freeing thread, never
 // by the caller's last reference.
 TEST(RelaySocket, MessagesLetGoAreFreedOnTheIntakesThreadNotTheCallers)
