@@ -6,7 +6,8 @@
 // has among them, as often as together some 40 MB a second (each far within its budget); with
 // "crowd" 1, one guest sends a burst of 60 such frames at once (within its burst), then nothing.
 // Counters: "quiet_event_lag_ms" and "quiet_pose_lag_ms", the longest time from the quiet guest's
-// sending of an event or a pose to the member's handler (goal: 250 each); "honest_rows_refused",
+// sending of an event or a pose to the member's handler (goal: 250 each), and the same from their
+// arrival on the member's socket ("..._from_taken_ms", the intake's part); "honest_rows_refused",
 // the honest guest's frames that never came (goal: 0); "member_rss_peak_mb", the most this process
 // held in RAM during the run (goal: 600); "longest_frame_ms", the member's longest frame; the
 // crowd's frames sent, handed over and dropped by the member's count, and "order_peak_units" against
@@ -81,6 +82,8 @@ static void BM_AQuietGuestBesideACrowd(benchmark::State& State)
 		int32 MemberId = -1;
 		double EventLag = 0.0;
 		double PoseLag = 0.0;
+		double EventLagFromTaken = 0.0;
+		double PoseLagFromTaken = 0.0;
 		int64 Quiet = 0;
 		int64 Honest = 0;
 		int64 Crowded = 0;
@@ -94,8 +97,13 @@ static void BM_AQuietGuestBesideACrowd(benchmark::State& State)
 			{
 				++Quiet;
 				const double Lag = FPlatformTime::Seconds() - VornicCollab::JsonNumber(Message, TEXT("qs"), 0.0);
-				double& Longest = VornicCollab::JsonString(Message, TEXT("t"), FString()) == TEXT("pose") ? PoseLag : EventLag;
+				const bool bPose = VornicCollab::JsonString(Message, TEXT("t"), FString()) == TEXT("pose");
+				double& Longest = bPose ? PoseLag : EventLag;
 				Longest = FMath::Max(Longest, Lag);
+				// From its arrival on the member's socket: the intake's part.
+				const FVornicRelayFrame* const Frame = Member->GetHandedFrame();
+				double& FromTaken = bPose ? PoseLagFromTaken : EventLagFromTaken;
+				FromTaken = FMath::Max(FromTaken, Frame ? FPlatformTime::Seconds() - Frame->TakenAt : 0.0);
 			}
 			Honest += From == HonestId ? 1 : 0;
 			Crowded += From >= FirstCrowdId ? 1 : 0;
@@ -186,6 +194,8 @@ static void BM_AQuietGuestBesideACrowd(benchmark::State& State)
 		State.counters["quiet_event_lag_ms"] = EventLag * 1e3;
 		State.counters["quiet_pose_lag_ms"] = PoseLag * 1e3;
 		State.counters["quiet_lag_goal_ms"] = 250.0;
+		State.counters["quiet_event_lag_from_taken_ms"] = EventLagFromTaken * 1e3;
+		State.counters["quiet_pose_lag_from_taken_ms"] = PoseLagFromTaken * 1e3;
 		State.counters["honest_rows_refused"] = double(SentHonest - Honest);
 		State.counters["honest_rows_sent"] = double(SentHonest);
 		State.counters["member_rss_peak_mb"] = PeakMb;

@@ -8,7 +8,8 @@
 //   - the memory account (FVornicIntakeMemory): what the frames hold from their taking until they
 //     are freed, at the bytes the allocator gives them, capped (MaxWaitingBytes, and a reserve for
 //     small frames and the host's and the relay's own): past the cap the sender that kept the most
-//     gives way (its newest frame is shed) while it has kept more than the newcomer's sender;
+//     gives way (its newest frame is shed) while it has kept more than the newcomer's sender (never
+//     a frame for what is being freed alone); it has the allocator give long blocks back at once;
 //   - the room's order (FVornicRoomOrder): what the peers' frames waiting to be handed over cost in
 //     work, bounded by MaxOrderWorkPerThread for each thread that reads and makes them, strictly,
 //     shared as a fair queue shares a link: past the bound the fattest sender gives way, never the
@@ -16,7 +17,8 @@
 //   - the pool (FVornicIntakePool): the places every intake's threads read, make and free in,
 //     together never more than the processors less one, at their maker's niceness as batch work,
 //     so that the game thread goes ahead of them;
-//   - the ways (here): the host's frames; the relay's own, posted work and the small frames of peers
+//   - the ways (VornicIntakeWays.h, and here the glue of the parts): the host's frames; the relay's
+//     own, posted work and the small frames of peers
 //     (up to SmallFrameChars: poses, presence); the longer frames of peers. Each way is read by
 //     threads of its own (a sender's frames one at a time, in the order taken); each thread makes
 //     whole what it read while its model fits the read-ahead (MaxReadAheadBytes; a longer model is
