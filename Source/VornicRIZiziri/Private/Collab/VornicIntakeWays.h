@@ -40,8 +40,10 @@ struct FVornicIntakeEntry
 	int64 Held = 0;
 	int64 WholeBytes = 0;
 	// What it counts in the room's order (FVornicRoomOrder): its length until it is read, then its
-	// price; 0 for what is of no peer's share there (the host's, the relay's own, posted work).
+	// price; 0 for what is of no peer's share there (the host's, the relay's own, posted work); and
+	// what of that one thread does (its price over the threads that make it).
 	int64 Ordered = 0;
+	int64 Serial = 0;
 	// The sender as the shares know it, and its peer id (-1: the relay).
 	int64 Key = 0;
 	int32 From = -1;
@@ -77,6 +79,7 @@ struct FVornicIntakeReading
 	double Counted = 0.0;
 	double TakenAt = 0.0;
 	int64 Ordered = 0;
+	int64 Serial = 0;
 };
 
 // A frame handed over or shed once read, to be freed by the way's reading threads, and what it

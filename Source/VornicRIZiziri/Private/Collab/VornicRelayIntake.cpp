@@ -229,7 +229,7 @@ struct FVornicRelayIntake::FState
 		{
 			Shares.Hold(Entry.Key, Entry.Bytes);
 		}
-		Order.Count(Entry.Key, Entry.Ordered);
+		Order.Count(Entry.Key, Entry.Ordered, Entry.Serial);
 	}
 
 	template <typename FWaiting>
@@ -240,7 +240,7 @@ struct FVornicRelayIntake::FState
 		{
 			Shares.Release(Frame.Key, Frame.Bytes);
 		}
-		Order.Count(Frame.Key, -Frame.Ordered);
+		Order.Count(Frame.Key, -Frame.Ordered, -Frame.Serial);
 	}
 
 	// A frame of the room's order is handed over: what it cost there lingers.
@@ -265,10 +265,11 @@ struct FVornicRelayIntake::FState
 	// up their newest frames (never one being read or made); else refused (false; nothing
 	// recounted). Each frame refused or given up counts in NumShed, and its sender is told (once per
 	// sender).
-	bool TakeIntoOrder(FVornicRelayIntake& Intake, FReading& Reading, int64 Price, double Now, TArray<FString>& Unread)
+	bool TakeIntoOrder(FVornicRelayIntake& Intake, FReading& Reading, int64 Price, int32 Makers, double Now, TArray<FString>& Unread)
 	{
 		EndLingering();
-		const bool bTaken = Order.Take(Reading.Key, Reading.Ordered, Price, [&](int64 Fattest) {
+		const int64 Serial = Price / FMath::Max(1, Makers);
+		const bool bTaken = Order.Take(Reading.Key, Reading.Ordered, Price, Reading.Serial, Serial, [&](int64 Fattest) {
 			const int32 From = NewestOf(Fattest).From;
 			if (!ShedNewestOf(Fattest, Unread, Now, [](double, double, int64) { return true; }, EShedFor::Order))
 			{
@@ -283,6 +284,7 @@ struct FVornicRelayIntake::FState
 			return false;
 		}
 		Reading.Ordered = Price;
+		Reading.Serial = Serial;
 		return true;
 	}
 
@@ -592,7 +594,7 @@ struct FVornicRelayIntake::FState
 	void Rekey(int32 From, int64 Key, int64 Merged)
 	{
 		// What they cost in the room's order moves with each of them.
-		const auto Move = [this, From, Key, Merged](int64& EntryKey, int32 EntryFrom, int64 Bytes, int64 InOrder) {
+		const auto Move = [this, From, Key, Merged](int64& EntryKey, int32 EntryFrom, int64 Bytes, int64 InOrder, int64 Serial) {
 			if (EntryFrom == From && EntryKey != Key)
 			{
 				if (EntryKey != Merged)
@@ -600,8 +602,8 @@ struct FVornicRelayIntake::FState
 					Shares.Release(EntryKey, Bytes);
 					Shares.Hold(Key, Bytes);
 				}
-				Order.Count(EntryKey, -InOrder);
-				Order.Count(Key, InOrder);
+				Order.Count(EntryKey, -InOrder, -Serial);
+				Order.Count(Key, InOrder, Serial);
 				EntryKey = Key;
 			}
 		};
@@ -610,18 +612,18 @@ struct FVornicRelayIntake::FState
 			FWay& W = Ways[Way];
 			for (FEntry& Entry : W.Taken)
 			{
-				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes, Entry.Ordered);
+				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes, Entry.Ordered, Entry.Serial);
 			}
 			for (FReading& Reading : W.Readings)
 			{
 				if (Reading.bActive && !Reading.bShed)
 				{
-					Move(Reading.Key, Reading.From, Reading.Bytes, Reading.Ordered);
+					Move(Reading.Key, Reading.From, Reading.Bytes, Reading.Ordered, Reading.Serial);
 				}
 			}
 			for (FEntry& Entry : W.Read)
 			{
-				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes, Entry.Ordered);
+				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes, Entry.Ordered, Entry.Serial);
 			}
 		}
 		Order.Rekey(From, Key);
@@ -872,6 +874,7 @@ bool FVornicRelayIntake::Take(FString&& Text)
 			Entry.Bytes = Bytes;
 			// A peer's frame of the room's order counts there at its length until it is read.
 			Entry.Ordered = Way != FirstWay && Key != 0 ? Chars : 0;
+			Entry.Serial = Entry.Ordered;
 			Entry.Key = Key;
 			Entry.From = From;
 			Entry.Seq = S.NextSeq++;
@@ -1459,7 +1462,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 				Next = MoveTemp(W.Taken.front());
 				W.Taken.pop_front();
 				bHaveNext = true;
-				Reading = {!Next.Work, false, Next.Key, Next.From, Next.Bytes, Next.Seq, Next.Counted, Next.Frame.TakenAt, Next.Ordered};
+				Reading = {!Next.Work, false, Next.Key, Next.From, Next.Bytes, Next.Seq, Next.Counted, Next.Frame.TakenAt, Next.Ordered, Next.Serial};
 				// Another of the way's threads reads what is left.
 				if (!W.Taken.empty() && W.NumReaders > 1)
 				{
@@ -1557,7 +1560,8 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 			// sender's share: what it paid is not given back and what it owes stays owed, so that a frame
 			// costs its sender the same whatever else waits; it counts in its sender's claim.
 			const int32 ShedBefore = NumShed;
-			if (bLive && !Reading.bShed && bRead && Reading.Ordered > 0 && !S.TakeIntoOrder(*this, Reading, int64(Price), Now, Unread))
+			const int32 Makers = Next.bUnread ? 1 : MakersFor(Next.WholeBytes, Limits.MaxOrderWorkPerThread);
+			if (bLive && !Reading.bShed && bRead && Reading.Ordered > 0 && !S.TakeIntoOrder(*this, Reading, int64(Price), Makers, Now, Unread))
 			{
 				S.Shares.Owe(Reading.Key, Next.Due, Now);
 				Reading.bShed = true;
@@ -1604,6 +1608,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 			Next.Bytes = Reading.Bytes;
 			Next.Counted = Reading.Counted;
 			Next.Ordered = Reading.Ordered;
+			Next.Serial = Reading.Serial;
 			Reading.bActive = false;
 			if (Next.Generation == S.Generation && !bShed)
 			{

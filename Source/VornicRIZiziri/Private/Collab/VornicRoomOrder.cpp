@@ -1,18 +1,27 @@
 #include "Collab/VornicRoomOrder.h"
 
-void FVornicRoomOrder::Count(int64 Key, int64 Amount)
+namespace
 {
-	if (Amount == 0)
+	void Add(TMap<int64, int64>& Of, int64 Key, int64 Amount)
 	{
-		return;
+		if (Amount == 0)
+		{
+			return;
+		}
+		int64& Sum = Of.FindOrAdd(Key);
+		Sum += Amount;
+		if (Sum == 0)
+		{
+			Of.Remove(Key);
+		}
 	}
+}
+
+void FVornicRoomOrder::Count(int64 Key, int64 Amount, int64 SerialAmount)
+{
 	TotalWork += Amount;
-	int64& Of = Work.FindOrAdd(Key);
-	Of += Amount;
-	if (Of == 0)
-	{
-		Work.Remove(Key);
-	}
+	Add(Work, Key, Amount);
+	Add(Serial, Key, SerialAmount);
 }
 
 int64 FVornicRoomOrder::FattestBut(const TSet<int64>& Spared, int64 Key) const
@@ -67,6 +76,7 @@ void FVornicRoomOrder::Rekey(int32 From, int64 Key)
 void FVornicRoomOrder::Reset()
 {
 	Work.Reset();
+	Serial.Reset();
 	TotalWork = 0;
 	Lingering.clear();
 }

@@ -12,7 +12,8 @@
 //     a frame for what is being freed alone); it has the allocator give long blocks back at once;
 //   - the room's order (FVornicRoomOrder): what the peers' frames waiting to be handed over cost in
 //     work, bounded by MaxOrderWorkPerThread for each thread that reads and makes them, strictly,
-//     shared as a fair queue shares a link: past the bound the fattest sender gives way, never the
+//     shared as a fair queue shares a link: a sender's frames (read and made one at a time) take at
+//     most that of one thread, and past the bound the fattest sender gives way, never the
 //     newcomer's before a fatter one;
 //   - the pool (FVornicIntakePool): the places every intake's threads read, make and free in,
 //     together never more than the processors less one, at their maker's niceness as batch work,

@@ -28,11 +28,12 @@ namespace
 			bool bMaking;
 		};
 
-		// Takes a frame of Key at Work (counted unread at Unread first): whether it was taken.
-		bool Take(int64 Key, int64 Work, bool bMaking = false, int64 Unread = 0)
+		// Takes a frame of Key at Work, Serial of it on one thread (counted unread at Unread first):
+		// whether it was taken.
+		bool Take(int64 Key, int64 Work, bool bMaking = false, int64 Unread = 0, int64 Serial = 0)
 		{
 			Order.Count(Key, Unread);
-			const bool bTaken = Order.Take(Key, Unread, Work, [this](int64 Fattest) {
+			const bool bTaken = Order.Take(Key, Unread, Work, 0, Serial, [this](int64 Fattest) {
 				for (int32 Index = Frames.Num() - 1; Index >= 0; --Index)
 				{
 					if (Frames[Index].Key == Fattest && !Frames[Index].bMaking)
@@ -97,6 +98,20 @@ TEST(IntakeParts, TheRoomsOrderIsAFairQueueBoundedByWorkThatTheFattestGivesWayTo
 		EXPECT_LE(Queue.Order.Total(), Queue.Order.Bound());
 	}
 	EXPECT_LE(Queue.Order.Peak(), Queue.Order.Bound());
+}
+
+// A sender's frames are read and made one at a time, so what they take of one thread is bounded by
+// one thread's share however much room the order has: a frame made by several threads takes its
+// price over their number.
+TEST(IntakeParts, ASendersFramesTakeAtMostOneThreadsShareOfWork)
+{
+	FQueued Queue(100, 4);
+	EXPECT_TRUE(Queue.Take(1, 60, false, 0, 60));
+	EXPECT_FALSE(Queue.Take(1, 60, false, 0, 60)) << "its frames would take 120 of one thread";
+	EXPECT_TRUE(Queue.Take(1, 200, false, 0, 40)) << "made by five threads";
+	EXPECT_TRUE(Queue.Take(2, 100, false, 0, 100)) << "another sender, on another thread";
+	EXPECT_EQ(Queue.Order.SerialOf(1), 100);
+	EXPECT_EQ(Queue.Order.Total(), 360);
 }
 
 // A frame counted unread at its length is recounted at its price once read, or refused with what it
