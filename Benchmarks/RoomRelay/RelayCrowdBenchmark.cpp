@@ -25,7 +25,8 @@
 // The rows of "busy" 8 and 24 (a heavier load) have the 16 guests of rows beside other programs that
 // keep that many threads busy on the member's 7 processors (BenchRelay::FBusyMachine):
 // "host_lag_busy_ms" and "quiet_lag_busy_ms" from the host's and the quiet peer's sending (goal:
-// 250), and "honest_shed_busy", the guests' frames shed at the member's cap (goal: 0; its hold for
+// 250), "game_turn_busy_ms", the member's longest frame (goal: 50; 100 beside 24), and
+// "honest_shed_busy", the guests' frames shed at the member's cap (goal: 0; its hold for
 // the snapshot that never comes sheds apart).
 #include "../Common/RoomSessionMember.h"
 #include "../Common/BusyMachine.h"
@@ -269,6 +270,8 @@ static void BM_RoomCrowdThroughRealSockets(benchmark::State& State)
 		{
 			State.counters["busy_threads"] = double(Busy);
 			State.counters["host_lag_busy_ms"] = Seen.HostLagFromSend * 1e3;
+			State.counters["game_turn_busy_ms"] = Longest * 1e3;
+			State.counters["game_turn_busy_goal_ms"] = Busy > 8 ? 100.0 : 50.0;
 			State.counters["quiet_lag_busy_ms"] = Seen.QuietLagFromSend * 1e3;
 			State.counters["honest_shed_busy"] = double(Intake.NumShed);
 			State.counters["honest_shed_goal"] = 0.0;

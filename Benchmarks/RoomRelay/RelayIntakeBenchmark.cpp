@@ -808,10 +808,11 @@ namespace
 // frame's sending to the member's handler (goal: 250 each), with "host_lag_from_taken_ms" and
 // "quiet_lag_from_taken_ms" beside them from the frame's arrival on the member's socket; the same
 // named "quiet_event_lag_ms" where the quiet peer sends events, and "host_lag_busy_ms" and
-// "quiet_lag_busy_ms" on a busy machine, with "honest_shed_busy", the frames shed at the member's
+// "quiet_lag_busy_ms" on a busy machine, with "game_turn_busy_ms" (the longest frame there; goal: 50,
+// 100 beside 24) and "honest_shed_busy", the frames shed at the member's
 // cap (goal: 0); "member_peak_mb", the most this process held in RAM during the run (goal: 600);
 // "order_peak_mb" beside "order_bound_mb", the most the peers' frames waiting in the member's room's
-// order cost by their price against its bound (MaxOrderCostBytes); the frames sent and handed over,
+// order cost by their price against its bound (MaxOrderWorkPerThread for each thread that makes them); the frames sent and handed over,
 // and those the member dropped by its count. Fails unless every host
 // and quiet frame came, and every guest frame came or was dropped by the member's count.
 static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
@@ -904,6 +905,8 @@ static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
 		{
 			State.counters["host_lag_busy_ms"] = Member.HostLag * 1e3;
 			State.counters["quiet_lag_busy_ms"] = Member.QuietLag * 1e3;
+			State.counters["game_turn_busy_ms"] = Longest * 1e3;
+			State.counters["game_turn_busy_goal_ms"] = Busy > 8 ? 100.0 : 50.0;
 			State.counters["honest_shed_busy"] = double(Intake.NumShed);
 			State.counters["honest_shed_goal"] = 0.0;
 		}
@@ -919,7 +922,7 @@ static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
 		State.counters["too_heavy"] = double(Intake.NumTooHeavy);
 		State.counters["shed"] = double(Intake.NumShed);
 		State.counters["order_peak_mb"] = double(Intake.GetPeakOrderedBytes()) / 1e6;
-		State.counters["order_bound_mb"] = double(Intake.Limits.MaxOrderCostBytes) / 1e6;
+		State.counters["order_bound_mb"] = double(Intake.GetOrderBound()) / 1e6;
 		if (!bSent || Member.Host != SentHost || Member.Quiet != SentQuiet || Member.Guests + Dropped() != SentGuests)
 		{
 			State.SkipWithError("not every host and quiet frame came, or a guest frame neither came nor was dropped by the member's count");

@@ -119,29 +119,41 @@ TEST(JsonModelBytes, AModelMadeByThreadsTogetherIsTheModelOneThreadMakes)
 
 // The steps of a reading are counted as it reads, one a character, four for each character of a
 // number that no one exact product gives (of a whole number of 53 bits at most and a power of ten up
-// to 22), which is read digit by digit again, and six for an escape however short, in a string or a
-// name: whatever the machine or the build.
+// to 22), which is read digit by digit again, six for an escape however short, in a string or a
+// name, and twelve for each array or object: whatever the machine or the build. A reading that
+// refuses its text says what it did up to the step it refused, and what it had built by then.
 TEST(JsonModelBytes, TheStepsOfAReadingAreCountedOneACharacterAndFourForANumberReadDigitByDigit)
 {
+	constexpr int64 C = FJsonCompactDocument::ContainerSteps;
 	struct FCase
 	{
 		const TCHAR* Text;
 		int64 Steps;
+		bool bRefused = false;
 	};
 	const FCase Cases[] = {
-		{TEXT("[1.5,  true, \"text\", {\"a\":null}]"), 32},
-		{TEXT("[123456789012345, 1e22, 0e400, -25e-22]"), 39},
-		{TEXT("[2.5e-22,9007199254740993]"), 3 + 4 * 7 + 4 * 16},
-		{TEXT("[12345678901234567890]"), 2 + 4 * 20},
-		{TEXT("[1e23,1]"), 4 + 4 * 4},
-		{TEXT("{\"n\":1.2345678901234567e-10}"), 6 + 4 * 22},
-		{TEXT("[\"a\\nb\\u00e9\\\\\"]"), 4 + 1 + 6 + 1 + 6 + 6},
-		{TEXT("{\"\\t\":\"\\/\"}"), 7 + 6 + 6},
+		{TEXT("[1.5,  true, \"text\", {\"a\":null}]"), 32 + 2 * C},
+		{TEXT("[123456789012345, 1e22, 0e400, -25e-22]"), 39 + C},
+		{TEXT("[2.5e-22,9007199254740993]"), 3 + 4 * 7 + 4 * 16 + C},
+		{TEXT("[12345678901234567890]"), 2 + 4 * 20 + C},
+		{TEXT("[1e23,1]"), 4 + 4 * 4 + C},
+		{TEXT("{\"n\":1.2345678901234567e-10}"), 6 + 4 * 22 + C},
+		{TEXT("[\"a\\nb\\u00e9\\\\\"]"), 4 + 1 + 6 + 1 + 6 + 6 + C},
+		{TEXT("{\"\\t\":\"\\/\"}"), 7 + 6 + 6 + C},
+		// Refused: read up to the comma before the step it refused.
+		{TEXT("[[1],[2],[3],x]"), 12 + 4 * C, true},
+		{TEXT("{\"a\":[1,2,3],\"A\":0}"), 12 + 2 * C, true},
 	};
 	for (const FCase& Case : Cases)
 	{
-		const TSharedPtr<const FJsonCompactDocument> Compact = FJsonCompactDocument::Read(Case.Text);
-		ASSERT_TRUE(Compact.IsValid()) << U8(Case.Text);
-		EXPECT_EQ(Compact->StepsOfReading(), Case.Steps) << U8(Case.Text);
+		FJsonCompactDocument::FReadWork Work;
+		const TSharedPtr<const FJsonCompactDocument> Compact = FJsonCompactDocument::Read(Case.Text, FJsonCompactDocument::EReadFlags::RefuseNamesGivenTwice, nullptr, &Work);
+		ASSERT_EQ(Compact.IsValid(), !Case.bRefused) << U8(Case.Text);
+		EXPECT_EQ(Work.Steps, Case.Steps) << U8(Case.Text);
+		EXPECT_GT(Work.Bytes, 0) << U8(Case.Text);
+		if (Compact.IsValid())
+		{
+			EXPECT_EQ(Compact->StepsOfReading(), Case.Steps) << U8(Case.Text);
+		}
 	}
 }

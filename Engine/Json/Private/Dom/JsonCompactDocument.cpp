@@ -131,6 +131,8 @@ public:
 	}
 
 	bool bNamedTwice = false;
+	// The arrays and objects begun so far.
+	int64 NumContainers = 0;
 
 private:
 	struct FOpen
@@ -144,6 +146,7 @@ private:
 
 	void Begin(bool bObject)
 	{
+		++NumContainers;
 		Open.Add({Document.Words.Num()});
 		Document.Words.Add(0);
 		if (bRefuseTwice && bObject)
@@ -205,7 +208,7 @@ private:
 	FJsonNamesGivenTwice Names;
 };
 
-TSharedPtr<const FJsonCompactDocument> FJsonCompactDocument::Read(const FString& Text, EReadFlags Flags, bool* bOutNamedTwice)
+TSharedPtr<const FJsonCompactDocument> FJsonCompactDocument::Read(const FString& Text, EReadFlags Flags, bool* bOutNamedTwice, FReadWork* OutWork)
 {
 	const TSharedRef<FJsonCompactDocument> Document = MakeShared<FJsonCompactDocument>();
 	FJsonCompactDocumentBuilder Builder(*Document, Text.Len(), EnumHasAnyFlags(Flags, EReadFlags::RefuseNamesGivenTwice));
@@ -216,12 +219,20 @@ TSharedPtr<const FJsonCompactDocument> FJsonCompactDocument::Read(const FString&
 	{
 		*bOutNamedTwice = Builder.bNamedTwice;
 	}
+	// A refused text was read up to the step it refused (its whole length, where that was its end).
+	const int64 Reached = bRead || !Begin || !Scanner.RefusedStepStart() ? int64(Text.Len()) : int64(Scanner.RefusedStepStart() - Begin);
+	const int64 Steps = Reached + (ParsedNumberCharSteps - 1) * Scanner.NumParsedNumberChars() + (EscapeSteps - 2) * Scanner.NumShortEscapes() + ContainerSteps * Builder.NumContainers;
+	if (OutWork)
+	{
+		OutWork->Steps = Steps;
+		OutWork->Bytes = int64(Document->GetAllocatedSize());
+	}
 	if (!bRead)
 	{
 		return nullptr;
 	}
 	Builder.Trim();
-	Document->ReadSteps = int64(Text.Len()) + (ParsedNumberCharSteps - 1) * Scanner.NumParsedNumberChars() + (EscapeSteps - 2) * Scanner.NumShortEscapes();
+	Document->ReadSteps = Steps;
 	return Document;
 }
 

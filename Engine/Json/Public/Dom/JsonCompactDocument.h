@@ -29,9 +29,17 @@ public:
 		RefuseNamesGivenTwice = 1,
 	};
 
+	// What a reading did, whether it took the text or refused it: its steps (as StepsOfReading counts
+	// them, up to where it stopped) and the heap bytes it had built by then.
+	struct FReadWork
+	{
+		int64 Steps = 0;
+		int64 Bytes = 0;
+	};
 	// The only way to make one. Null for a text FJsonSerializer refuses (and as the flags say);
-	// bOutNamedTwice (when given) says whether the refusal is for a name given twice.
-	static TSharedPtr<const FJsonCompactDocument> Read(const FString& Text, EReadFlags Flags = EReadFlags::None, bool* bOutNamedTwice = nullptr);
+	// bOutNamedTwice (when given) says whether the refusal is for a name given twice; OutWork (when
+	// given) what the reading did.
+	static TSharedPtr<const FJsonCompactDocument> Read(const FString& Text, EReadFlags Flags = EReadFlags::None, bool* bOutNamedTwice = nullptr, FReadWork* OutWork = nullptr);
 
 	int32 Root() const { return 0; }
 	EJson KindOf(int32 Place) const
@@ -111,11 +119,14 @@ public:
 	// The steps its reading took, counted as it read (the same on every machine and in every build):
 	// one for each character of the text, ParsedNumberCharSteps for each character of a number that
 	// no one exact product gives (of a whole number of 53 bits at most and a power of ten up to 22),
-	// which is read digit by digit again, and EscapeSteps for each escape in a string or a name,
-	// however short (each is undone on its own: \n takes about the time of \u00e9).
+	// which is read digit by digit again, EscapeSteps for each escape in a string or a name,
+	// however short (each is undone on its own: \n takes about the time of \u00e9), and
+	// ContainerSteps for each array or object (its opening and end, the names checked for one
+	// given twice, and its place noted take about that many characters' time).
 	int64 StepsOfReading() const { return ReadSteps; }
 	static constexpr int64 ParsedNumberCharSteps = 4;
 	static constexpr int64 EscapeSteps = 6;
+	static constexpr int64 ContainerSteps = 12;
 
 private:
 	friend class FJsonCompactDocumentBuilder;

@@ -2,8 +2,12 @@
 
 #include "Async/TaskGraphInterfaces.h"
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicIntakeMemory.h"
+#include "Collab/VornicIntakePool.h"
+#include "Collab/VornicIntakeWays.h"
 #include "Collab/VornicLongWelcome.h"
 #include "Collab/VornicRelayPeerList.h"
+#include "Collab/VornicRoomOrder.h"
 #include "Collab/VornicSenderShares.h"
 #include "CoreGlobals.h"
 #include "HAL/CriticalSection.h"
@@ -31,28 +35,26 @@ namespace
 	constexpr int32 LongWay = 2;
 	constexpr int32 NumWays = 3;
 	constexpr int32 OtherWays[] = {SmallWay, LongWay};
-	// Whether the way has a making thread of its own: the long frames are read as they come while
-	// one of them is made, and only their making yields to other programs.
-	constexpr bool MakesApart(int32 Way) { return Way == LongWay; }
 
-	// The reading threads of a way: the longer frames are read by several at once (and handed over
-	// in the order they were taken all the same), so that what waits behind them is read in a share
-	// of the time one thread would take; the other ways' frames by one thread each.
-	constexpr int32 MaxReaders = 4;
-	int32 ReadersOf(int32 Way)
+	// The reading threads of a way: the small and the longer frames are each read by several at once
+	// (and handed over in the order they were taken all the same), so that what waits behind them is
+	// read and made in a share of the time one thread would take; the host's by one. Each reads,
+	// makes and frees in a place of the intakes' pool (FVornicIntakePool).
+	using VornicIntakeWays::MaxReaders;
+	int32 ReadersFor(int32 Way)
 	{
-		static const int32 Long = FMath::Clamp(FPlatformMisc::NumberOfCoresIncludingHyperthreads() / 4, 2, MaxReaders);
-		return Way == LongWay ? Long : 1;
+		return Way == FirstWay ? 1 : FMath::Clamp(FVornicIntakePool::Get().MaxRunning() - 1, 1, MaxReaders);
 	}
 
-	// A long model: made, and let go, by several threads together (the frames behind it in the room's
-	// order wait for both), up to eight and half this machine's; they run below other programs.
-	constexpr int64 LongModelBytes = 32ll * 1024 * 1024;
+	// A long model is made by as many threads together as it takes for each to make at most a
+	// thread's work of the room's order (WorkPerThread, as its bytes count in its price), up to eight
+	// (the frames behind it in the room's order wait for it); it is let go by as many as are free.
+	constexpr int32 MaxMakers = 8;
 
-	int32 MakersFor(int64 WholeBytes)
+	int32 MakersFor(int64 WholeBytes, int64 WorkPerThread)
 	{
-		static const int32 Most = FMath::Clamp(FPlatformMisc::NumberOfCoresIncludingHyperthreads() / 2, 1, 8);
-		return WholeBytes >= LongModelBytes ? Most : 1;
+		const int64 Threads = (WholeBytes + FMath::Max<int64>(1, WorkPerThread) - 1) / FMath::Max<int64>(1, WorkPerThread);
+		return int32(FMath::Clamp<int64>(Threads, 1, FMath::Min(MaxMakers, FVornicIntakePool::Get().MaxRunning())));
 	}
 
 	// The sender a frame's opening names, read from at most its first MaxStampChars characters: the
@@ -117,7 +119,8 @@ FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 	static const TLimitSetting<int64> ReadAheadBytes(Section, TEXT("MaxReadAheadBytes"), FVornicRelayIntake::MaxReadAheadBytes, 1, MaxBytes);
 	static const TLimitSetting<double> BudgetSeconds(Section, TEXT("FrameBudgetSeconds"), FVornicRelayIntake::FrameBudgetSeconds, 0.0001, 1.0);
 	static const TLimitSetting<double> ModelPerChar(Section, TEXT("MaxModelBytesPerChar"), FVornicRelayIntake::MaxModelBytesPerChar, 1.0, 1e6);
-	static const TLimitSetting<int64> OrderCostBytes(Section, TEXT("MaxOrderCostBytes"), FVornicRelayIntake::MaxOrderCostBytes, 1, MaxBytes);
+	static const TLimitSetting<int64> OrderWork(Section, TEXT("MaxOrderWorkPerThread"), FVornicRelayIntake::MaxOrderWorkPerThread, 1, MaxBytes);
+	static const TLimitSetting<int64> TrimAfter(Section, TEXT("TrimAfterFreedBytes"), FVornicRelayIntake::TrimAfterFreedBytes, 1, MaxBytes);
 	FLimits Limits;
 	Limits.SenderBytesPerSecond = BytesPerSecond.Get();
 	Limits.SenderBurstBytes = BurstBytes.Get();
@@ -127,201 +130,28 @@ FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 	Limits.MaxReadAheadBytes = ReadAheadBytes.Get();
 	Limits.FrameBudgetSeconds = BudgetSeconds.Get();
 	Limits.MaxModelBytesPerChar = ModelPerChar.Get();
-	Limits.MaxOrderCostBytes = OrderCostBytes.Get();
+	Limits.MaxOrderWorkPerThread = OrderWork.Get();
+	Limits.TrimAfterFreedBytes = TrimAfter.Get();
 	return Limits;
 }
 
 // Everything below is guarded by Lock.
 struct FVornicRelayIntake::FState
 {
-	// A frame taken, or work posted behind the frames.
-	struct FEntry
+	using FEntry = FVornicIntakeEntry;
+	using FReading = FVornicIntakeReading;
+	using FLetGo = FVornicIntakeLetGo;
+	using FWay = FVornicIntakeWay;
+
+	explicit FState(const FLimits& InLimits)
+		: Limits(InLimits), Shares(FVornicSenderShares::FSettings::FromSettings(InLimits.SenderBytesPerSecond, InLimits.SenderBurstBytes)),
+		  Memory(InLimits.MaxWaitingBytes, InLimits.SmallFrameReserveBytes, InLimits.TrimAfterFreedBytes), Order(InLimits.MaxOrderWorkPerThread, ReadersFor(LongWay))
 	{
-		FVornicRelayFrame Frame;
-		TUniqueFunction<void()> Work;
-		int64 Chars = 0;
-		// What it counts in its sender's claim: its length (the claim weighs the door's share, which
-		// frames take by their length).
-		double Counted = 0.0;
-		// What its sender still has to pay before it is handed over: all of its cost, where it was taken
-		// before the owner listed its sender; what a new connection's budget could not pay yet.
-		double Due = 0.0;
-		// The heap bytes it is counted at in what waits: the most it may hold once read, until it is
-		// read; then what it holds as read (its text and its compact form).
-		int64 Bytes = 0;
-		// Once read: what it holds (more once made whole), counted in its way's read-ahead, and what it
-		// holds once made whole.
-		int64 Held = 0;
-		int64 WholeBytes = 0;
-		// What it counts in the room's order (FState::Ordered): its length until it is read, then its
-		// price; 0 for what is of no peer's share there (the host's, the relay's own, posted work).
-		int64 Ordered = 0;
-		// The sender as the shares know it, and its peer id (-1: the relay).
-		int64 Key = 0;
-		int32 From = -1;
-		// The order of taking, across every way.
-		uint64 Seq = 0;
-		uint32 Generation = 0;
-		// It may use the small frames' reserve (small, or the host's or the relay's own).
-		bool bReserve = false;
-		// Read and left in its compact form: its owner keeps such frames unread (bKept), or its model
-		// did not fit the caps. A kept one is not handed over, once its owner stops keeping, before its
-		// reading thread has made it whole; one that fits is not either.
-		bool bCompact = false;
-		bool bKept = false;
-		// Its owner reads nothing of it beyond its top level (ReadsFields): it is never made whole.
-		bool bUnread = false;
-		// Its owner says it stands alone (StandsAlone): it may pass other peers' frames.
-		bool bStandsAlone = false;
-		// Its sender was taken from the relay's stamp: nothing of it was scanned before it was read.
-		bool bStamped = false;
-	};
-
-	// The frame a reading thread reads, out of its way's queues meanwhile; shed there, it is dropped
-	// once read.
-	struct FReading
-	{
-		bool bActive = false;
-		bool bShed = false;
-		int64 Key = 0;
-		int32 From = -1;
-		int64 Bytes = 0;
-		uint64 Seq = 0;
-		// What it counts in its sender's claim, since when.
-		double Counted = 0.0;
-		double TakenAt = 0.0;
-		int64 Ordered = 0;
-	};
-
-	// A frame handed over or shed once read, for the freeing thread, and what it held then.
-	struct FLetGo
-	{
-		FVornicRelayFrame Frame;
-		int64 Bytes = 0;
-	};
-
-	// One way: taken and not yet read, being read, read and not yet handed over (in the order they
-	// were taken); read by threads of its own (ReadersOf).
-	struct FWay
-	{
-		std::deque<FEntry> Taken;
-		// The frame each of its reading threads reads.
-		FReading Readings[MaxReaders];
-		std::deque<FEntry> Read;
-		int64 ReadBytes = 0;
-		// What the frames this way handed over (or shed once read) hold until the freeing thread has
-		// freed them, counted with what is read ahead; and of those, what the frames in Released hold.
-		int64 ReleasingBytes = 0;
-		int64 ReleasedBytes = 0;
-		// The read frame this way's making thread makes whole now (0: none); it is not handed over
-		// meanwhile.
-		uint64 MakingSeq = 0;
-		// This way's frames handed over or shed once read, for the freeing thread.
-		TArray<FLetGo> Released;
-		// Its reading threads (the first of them makes its frames whole too unless the way has a
-		// making thread of its own, MakesApart), its making thread, and what wakes each.
-		FEvent* Wakes[MaxReaders] = {};
-		TUniquePtr<FReader> Runnables[MaxReaders];
-		FRunnableThread* Threads[MaxReaders] = {};
-		FEvent* MakeWake = FPlatformProcess::GetSynchEventFromPool(false);
-		TUniquePtr<FReader> MakeRunnable;
-		FRunnableThread* MakeThread = nullptr;
-
-		FWay()
+		for (int32 Way = 0; Way < NumWays; ++Way)
 		{
-			for (FEvent*& Wake : Wakes)
-			{
-				Wake = FPlatformProcess::GetSynchEventFromPool(false);
-			}
+			Ways[Way].NumReaders = ReadersFor(Way);
 		}
-
-		~FWay()
-		{
-			for (FEvent* Wake : Wakes)
-			{
-				FPlatformProcess::ReturnSynchEventToPool(Wake);
-			}
-			FPlatformProcess::ReturnSynchEventToPool(MakeWake);
-		}
-
-		// Wakes every reading thread of the way (but Except).
-		void WakeReaders(int32 Except = -1)
-		{
-			for (int32 Slot = 0; Slot < MaxReaders; ++Slot)
-			{
-				if (Slot != Except)
-				{
-					Wakes[Slot]->Trigger();
-				}
-			}
-		}
-
-		// The frames being read, and not shed.
-		template <typename FVisit>
-		void ForEachReading(FVisit&& Visit) const
-		{
-			for (int32 Slot = 0; Slot < MaxReaders; ++Slot)
-			{
-				if (Readings[Slot].bActive && !Readings[Slot].bShed)
-				{
-					Visit(Readings[Slot], Slot);
-				}
-			}
-		}
-
-		// Whether a frame of the sender is being read.
-		bool Reads(int64 Key) const
-		{
-			bool bReads = false;
-			ForEachReading([&](const FReading& Reading, int32) { bReads = bReads || Reading.Key == Key; });
-			return bReads;
-		}
-
-		// What the frames being read are counted at in what waits (the most they may hold read).
-		int64 ReadingBytes() const
-		{
-			int64 Bytes = 0;
-			for (const FReading& Reading : Readings)
-			{
-				Bytes += Reading.bActive ? Reading.Bytes : 0;
-			}
-			return Bytes;
-		}
-
-		// The order number of the oldest entry not yet handed over; false when none waits.
-		bool Oldest(uint64& Out) const
-		{
-			// What is read or being read was taken before what waits to be read.
-			uint64 Least = !Read.empty() ? Read.front().Seq : !Taken.empty() ? Taken.front().Seq : MAX_uint64;
-			ForEachReading([&Least](const FReading& Reading, int32) { Least = FMath::Min(Least, Reading.Seq); });
-			if (Least == MAX_uint64)
-			{
-				return false;
-			}
-			Out = Least;
-			return true;
-		}
-
-		// Whether the read frame is the next of the way to go: the first read, and no frame taken
-		// before it is still being read.
-		bool IsNext(const FEntry& Entry) const
-		{
-			bool bOlderReading = false;
-			ForEachReading([&](const FReading& Reading, int32) { bOlderReading = bOlderReading || Reading.Seq < Entry.Seq; });
-			return &Entry == &Read.front() && !bOlderReading;
-		}
-
-		// Whether a frame of the peer taken before Seq waits here.
-		bool HasOlderOf(int32 From, uint64 Seq) const
-		{
-			const auto IsOlderOf = [From, Seq](const FEntry& Entry) { return !Entry.Work && Entry.From == From && Entry.Seq < Seq; };
-			bool bReading = false;
-			ForEachReading([&](const FReading& Reading, int32) { bReading = bReading || (Reading.From == From && Reading.Seq < Seq); });
-			return bReading || std::any_of(Read.begin(), Read.end(), IsOlderOf) || std::any_of(Taken.begin(), Taken.end(), IsOlderOf);
-		}
-	};
-
-	explicit FState(const FLimits& InLimits) : Limits(InLimits), Shares(FVornicSenderShares::FSettings::FromSettings(InLimits.SenderBytesPerSecond, InLimits.SenderBurstBytes)) {}
+	}
 
 	const FLimits Limits;
 	FCriticalSection Lock;
@@ -334,29 +164,13 @@ struct FVornicRelayIntake::FState
 	// A hand-over stopped at a frame that its reading thread makes whole: that thread queues the
 	// next hand-over.
 	bool bHandOverWaits = false;
-	// The frames taken and not yet handed over, and the bytes they are counted at.
-	int32 WaitingFrames = 0;
-	int64 WaitingBytes = 0;
-	int64 PeakWaitingBytes = 0;
+	// What the frames hold, waiting and let go until they are freed, and the cap on it.
+	FVornicIntakeMemory Memory;
 	// The most one way's read frames and the frame it handed over held at once.
 	int64 PeakReadAheadBytes = 0;
-	// The room's order: what the peers' frames waiting in the ways but the host's cost, by their price
-	// (one unread at its length), each sender's (a sender is here while it has any there) and all
-	// together, and the most that waited there once a frame was judged. A frame handed over stays
-	// there (Lingering, in the order of handing over) until every frame taken before it was handed
-	// over has gone, so that what waits there bounds what each waiting frame waits for since it came.
-	struct FLingering
-	{
-		int64 Key = 0;
-		int32 From = -1;
-		int64 Ordered = 0;
-		// It goes once no frame before this one in the order of taking waits.
-		uint64 Until = 0;
-	};
-	TMap<int64, int64> Ordered;
-	int64 OrderedTotal = 0;
-	int64 PeakOrdered = 0;
-	std::deque<FLingering> Lingering;
+	// The room's order: what the peers' frames waiting in the ways but the host's cost, in work,
+	// shared among their senders (FVornicRoomOrder).
+	FVornicRoomOrder Order;
 	uint64 NextSeq = 1;
 	// The order numbers of the posted work not yet run, oldest first.
 	std::deque<uint64> PendingWork;
@@ -374,13 +188,9 @@ struct FVornicRelayIntake::FState
 	// sender's earnings: the next is queued at ResumeAt.
 	bool bPaused = false;
 	FSteadyClock::time_point ResumeAt;
-	// The freeing thread and what wakes it.
-	FEvent* FreeWake = FPlatformProcess::GetSynchEventFromPool(false);
-	TUniquePtr<FReader> FreeRunnable;
-	FRunnableThread* FreeThread = nullptr;
+	// The reading threads have been started.
+	bool bStarted = false;
 	TWeakPtr<FVornicRelayIntake, ESPMode::ThreadSafe> Owner;
-
-	~FState() { FPlatformProcess::ReturnSynchEventToPool(FreeWake); }
 
 	bool GoesFirst(int32 From) const { return Senders.HostPeerId != -1 && From == Senders.HostPeerId; }
 
@@ -394,7 +204,7 @@ struct FVornicRelayIntake::FState
 	int32 WayOf(int32 From, int64 Chars) const { return GoesFirst(From) ? FirstWay : From == -1 || Chars <= Limits.SmallFrameChars ? SmallWay : LongWay; }
 
 	// The cap a frame may fill what waits up to.
-	int64 CapFor(bool bReserve) const { return Limits.MaxWaitingBytes + (bReserve ? Limits.SmallFrameReserveBytes : 0); }
+	int64 CapFor(bool bReserve) const { return Memory.CapFor(bReserve); }
 
 	// The lengths the sender's frames taken after Seq, not read yet, paid when they were taken.
 	double PaidAfter(int64 Key, uint64 Seq) const
@@ -414,52 +224,27 @@ struct FVornicRelayIntake::FState
 	// in what waits, in what its sender holds and in the room's order.
 	void Count(int32 Way, const FEntry& Entry)
 	{
-		++WaitingFrames;
-		WaitingBytes += Entry.Bytes;
-		PeakWaitingBytes = FMath::Max(PeakWaitingBytes, WaitingBytes);
+		Memory.Take(Entry.Bytes);
 		if (Way != FirstWay && Entry.Key != 0)
 		{
 			Shares.Hold(Entry.Key, Entry.Bytes);
 		}
-		CountOrdered(Entry.Key, Entry.Ordered);
+		Order.Count(Entry.Key, Entry.Ordered, Entry.Serial);
 	}
 
 	template <typename FWaiting>
 	void Uncount(int32 Way, const FWaiting& Frame)
 	{
-		--WaitingFrames;
-		WaitingBytes -= Frame.Bytes;
+		Memory.Leave(Frame.Bytes);
 		if (Way != FirstWay && Frame.Key != 0)
 		{
 			Shares.Release(Frame.Key, Frame.Bytes);
 		}
-		CountOrdered(Frame.Key, -Frame.Ordered);
+		Order.Count(Frame.Key, -Frame.Ordered, -Frame.Serial);
 	}
 
-	// The sender's frames in the room's order cost Amount more (less, below 0).
-	void CountOrdered(int64 Key, int64 Amount)
-	{
-		if (Amount == 0)
-		{
-			return;
-		}
-		OrderedTotal += Amount;
-		int64& Of = Ordered.FindOrAdd(Key);
-		Of += Amount;
-		if (Of == 0)
-		{
-			Ordered.Remove(Key);
-		}
-	}
-
-	// A frame of the room's order is handed over: what it cost there lingers (Lingering).
-	void Linger(const FEntry& Entry)
-	{
-		if (Entry.Ordered != 0)
-		{
-			Lingering.push_back({Entry.Key, Entry.From, Entry.Ordered, NextSeq});
-		}
-	}
+	// A frame of the room's order is handed over: what it cost there lingers.
+	void Linger(const FEntry& Entry) { Order.Linger(Entry.Key, Entry.From, Entry.Ordered, NextSeq); }
 
 	// What frames handed over cost leaves the room's order once every frame taken before they were
 	// handed over has gone.
@@ -472,63 +257,34 @@ struct FVornicRelayIntake::FState
 			Ways[Way].Oldest(Of);
 			Oldest = FMath::Min(Oldest, Of);
 		}
-		while (!Lingering.empty() && Lingering.front().Until <= Oldest)
-		{
-			CountOrdered(Lingering.front().Key, -Lingering.front().Ordered);
-			Lingering.pop_front();
-		}
+		Order.EndLingering(Oldest);
 	}
 
-	// Whether a sender whose frames in the room's order cost Own is past its share of the bound: the
-	// bound over the senders with frames there.
-	bool PastShare(int64 Own) const { return Own > Limits.MaxOrderCostBytes / FMath::Max(Ordered.Num(), 1); }
-
 	// The frame read now (its sender Reading.Key, counted in the room's order at Reading.Ordered) is
-	// to wait there at Price: taken where it fits the bound beside what waits there, or where its
-	// sender's frames there, it among them, stay within its share; then, while
-	// what waits passes the bound, the sender most past its share gives up its newest frame (a sender
-	// whose newest is being read or made is passed over). A frame that is neither is refused (false;
-	// nothing recounted). Each frame refused or given up counts in NumShed, and its sender is told
-	// (once per sender).
-	bool TakeIntoOrder(FVornicRelayIntake& Intake, FReading& Reading, int64 Price, double Now, TArray<FString>& Unread)
+	// to wait there at Price: taken where it fits the bound once the fattest senders but its own gave
+	// up their newest frames (never one being read or made); else refused (false; nothing
+	// recounted). Each frame refused or given up counts in NumShed, and its sender is told (once per
+	// sender).
+	bool TakeIntoOrder(FVornicRelayIntake& Intake, FReading& Reading, int64 Price, int32 Makers, double Now, TArray<FString>& Unread)
 	{
 		EndLingering();
-		const int64 Own = Ordered.FindRef(Reading.Key) - Reading.Ordered + Price;
-		if (OrderedTotal - Reading.Ordered + Price > Limits.MaxOrderCostBytes && PastShare(Own))
+		const int64 Serial = Price / FMath::Max(1, Makers);
+		const bool bTaken = Order.Take(Reading.Key, Reading.Ordered, Price, Reading.Serial, Serial, [&](int64 Fattest) {
+			const int32 From = NewestOf(Fattest).From;
+			if (!ShedNewestOf(Fattest, Unread, Now, [](double, double, int64) { return true; }, EShedFor::Order))
+			{
+				return false;
+			}
+			NotePastOrder(Intake, From, Fattest);
+			return true;
+		});
+		if (!bTaken)
 		{
 			NotePastOrder(Intake, Reading.From, Reading.Key);
 			return false;
 		}
-		CountOrdered(Reading.Key, Price - Reading.Ordered);
 		Reading.Ordered = Price;
-		TSet<int64> Spared;
-		while (OrderedTotal > Limits.MaxOrderCostBytes)
-		{
-			int64 Loudest = 0;
-			int64 Most = 0;
-			for (const TPair<int64, int64>& Sender : Ordered)
-			{
-				if (Sender.Key != Reading.Key && Sender.Value > Most && PastShare(Sender.Value) && !Spared.Contains(Sender.Key))
-				{
-					Loudest = Sender.Key;
-					Most = Sender.Value;
-				}
-			}
-			if (Loudest == 0)
-			{
-				break;
-			}
-			const int32 From = NewestOf(Loudest).From;
-			if (ShedNewestOf(Loudest, Unread, Now, [](double, double, int64) { return true; }, EShedFor::Order))
-			{
-				NotePastOrder(Intake, From, Loudest);
-			}
-			else
-			{
-				Spared.Add(Loudest);
-			}
-		}
-		PeakOrdered = FMath::Max(PeakOrdered, OrderedTotal);
+		Reading.Serial = Serial;
 		return true;
 	}
 
@@ -537,8 +293,8 @@ struct FVornicRelayIntake::FState
 		++Intake.NumShed;
 		if (FirstFor(PastOrderLogged, Key))
 		{
-			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": peer %d's frames waiting in the room's order would cost more than its share of the %lld MiB they may cost together: those past it are dropped (said once per peer)"),
-				*Intake.Label, From, static_cast<long long>(Limits.MaxOrderCostBytes / (1024 * 1024)));
+			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": peer %d's frames waiting in the room's order would cost more than its share of the %lld Mi units of work they may cost together: those past it are dropped (said once per peer)"),
+				*Intake.Label, From, static_cast<long long>(Order.Bound() / (1024 * 1024)));
 		}
 	}
 
@@ -561,8 +317,7 @@ struct FVornicRelayIntake::FState
 	// A waiting frame counted at Counted holds Bytes from now on.
 	void Recount(int32 Way, int64 Key, int64& Counted, int64 Bytes)
 	{
-		WaitingBytes += Bytes - Counted;
-		PeakWaitingBytes = FMath::Max(PeakWaitingBytes, WaitingBytes);
+		Memory.Grow(Bytes - Counted);
 		if (Way != FirstWay && Key != 0)
 		{
 			Shares.Release(Key, Counted);
@@ -591,20 +346,26 @@ struct FVornicRelayIntake::FState
 		}
 	}
 
-	// Sheds until Needed more bytes fit under Cap: the loudest sender gives way while, without the
-	// frame it gives up, it has kept more than Key (a newcomer is not counted in Key's claim yet); any
-	// other gives way to a protected frame (the host's or the relay's own). False when nobody gives
-	// way: the frame that needs the room is to be shed. Each frame shed, that one too, counts in
-	// NumShed; a frame shed here counts no more in its sender's claim.
+	// Sheds until Needed more bytes fit under Cap beside what is held (what waits, and what was let go
+	// until it is freed): the loudest sender gives way while, without the frame it gives up, it has
+	// kept more than Key (a newcomer is not counted in Key's claim yet); any other gives way to a
+	// protected frame (the host's or the relay's own). Where nobody gives way, the frame that needs the
+	// room is to be shed (false), unless only what was let go passes the cap beside it: that is freed
+	// at once, by threads no frame waits behind, so the frame is not shed for it. Each frame shed,
+	// that one too, counts in NumShed; a frame shed here counts no more in its sender's claim.
 	bool MakeRoom(FVornicRelayIntake& Intake, int64 Key, bool bProtected, int64 Needed, int64 Cap, double Now, TArray<FString>& Unread)
 	{
-		while (WaitingBytes + Needed > Cap)
+		while (Memory.Held() + Needed > Cap)
 		{
 			int64 Loudest = 0;
 			const auto GivesWay = [&](double Counted, double TakenAt, int64 Bytes) {
 				return bProtected || (Loudest != Key && Shares.GivesWayBefore(Loudest, Key, Now, Shares.Faded(Counted, TakenAt, Now), Bytes));
 			};
 			const bool bGaveWay = Shares.FindLoudest(Now, Loudest) && ShedNewestOf(Loudest, Unread, Now, GivesWay);
+			if (!bGaveWay && Memory.Waiting() + Needed <= Cap)
+			{
+				return true;
+			}
 			++Intake.NumShed;
 			NoteShed(Intake.Label);
 			if (!bGaveWay)
@@ -743,8 +504,8 @@ struct FVornicRelayIntake::FState
 		}
 	}
 
-	// A read frame goes to the freeing thread: what it holds leaves its way's read-ahead (bHandedOver:
-	// its owner had it; else it was shed or dropped) and is counted until it is freed.
+	// A read frame goes to be freed: what it holds leaves its way's read-ahead (bHandedOver: its
+	// owner had it; else it was shed or dropped) and is counted until it is freed.
 	void Release(int32 Way, FEntry&& Entry, bool bHandedOver)
 	{
 		FWay& W = Ways[Way];
@@ -752,9 +513,17 @@ struct FVornicRelayIntake::FState
 		{
 			W.ReadBytes -= Entry.Held;
 		}
-		W.ReleasingBytes += Entry.Held;
-		W.ReleasedBytes += Entry.Held;
-		W.Released.Add({MoveTemp(Entry.Frame), Entry.Held});
+		LetGo(Way, MoveTemp(Entry.Frame), Entry.Held);
+	}
+
+	// A frame the intake had, holding Bytes, waits to be freed by the way's reading threads.
+	void LetGo(int32 Way, FVornicRelayFrame&& Frame, int64 Bytes)
+	{
+		FWay& W = Ways[Way];
+		W.ReleasingBytes += Bytes;
+		W.ReleasedBytes += Bytes;
+		Memory.LetGo(Bytes);
+		W.Released.Add({MoveTemp(Frame), Bytes});
 	}
 
 	// What the frames read ahead of the way's hand-over hold: the host's way and the small frames' on
@@ -772,14 +541,10 @@ struct FVornicRelayIntake::FState
 		}
 	}
 
-	void WakeWay(int32 Way)
-	{
-		Ways[Way].WakeReaders();
-		Ways[Way].MakeWake->Trigger();
-	}
+	void WakeWay(int32 Way) { Ways[Way].WakeReaders(); }
 
-	// The thread that makes the way's read frames whole, to make one.
-	void WakeMaking(int32 Way) { (MakesApart(Way) ? Ways[Way].MakeWake : Ways[Way].Wakes[0])->Trigger(); }
+	// The thread that makes the way's read frames left compact whole, to make one.
+	void WakeMaking(int32 Way) { Ways[Way].Wakes[0]->Trigger(); }
 
 	void NotePeakReadAhead(int32 Way)
 	{
@@ -829,7 +594,7 @@ struct FVornicRelayIntake::FState
 	void Rekey(int32 From, int64 Key, int64 Merged)
 	{
 		// What they cost in the room's order moves with each of them.
-		const auto Move = [this, From, Key, Merged](int64& EntryKey, int32 EntryFrom, int64 Bytes, int64 InOrder) {
+		const auto Move = [this, From, Key, Merged](int64& EntryKey, int32 EntryFrom, int64 Bytes, int64 InOrder, int64 Serial) {
 			if (EntryFrom == From && EntryKey != Key)
 			{
 				if (EntryKey != Merged)
@@ -837,8 +602,8 @@ struct FVornicRelayIntake::FState
 					Shares.Release(EntryKey, Bytes);
 					Shares.Hold(Key, Bytes);
 				}
-				CountOrdered(EntryKey, -InOrder);
-				CountOrdered(Key, InOrder);
+				Order.Count(EntryKey, -InOrder, -Serial);
+				Order.Count(Key, InOrder, Serial);
 				EntryKey = Key;
 			}
 		};
@@ -847,29 +612,21 @@ struct FVornicRelayIntake::FState
 			FWay& W = Ways[Way];
 			for (FEntry& Entry : W.Taken)
 			{
-				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes, Entry.Ordered);
+				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes, Entry.Ordered, Entry.Serial);
 			}
 			for (FReading& Reading : W.Readings)
 			{
 				if (Reading.bActive && !Reading.bShed)
 				{
-					Move(Reading.Key, Reading.From, Reading.Bytes, Reading.Ordered);
+					Move(Reading.Key, Reading.From, Reading.Bytes, Reading.Ordered, Reading.Serial);
 				}
 			}
 			for (FEntry& Entry : W.Read)
 			{
-				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes, Entry.Ordered);
+				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes, Entry.Ordered, Entry.Serial);
 			}
 		}
-		for (FLingering& Handed : Lingering)
-		{
-			if (Handed.From == From && Handed.Key != Key)
-			{
-				CountOrdered(Handed.Key, -Handed.Ordered);
-				CountOrdered(Key, Handed.Ordered);
-				Handed.Key = Key;
-			}
-		}
+		Order.Rekey(From, Key);
 	}
 
 	// What comes next of the read frames: the way and place of the frame that goes now; of one whose
@@ -982,23 +739,11 @@ struct FVornicRelayIntake::FState
 class FVornicRelayIntake::FReader : public FRunnable
 {
 public:
-	// One of a way's reading threads (Slot), its making thread (bMakes), or (past the ways) the
-	// freeing thread.
-	FReader(FVornicRelayIntake& InIntake, int32 InWay, bool bInMakes = false, int32 InSlot = 0) : Intake(InIntake), Way(InWay), Slot(InSlot), bMakes(bInMakes) {}
+	// One of a way's reading threads (Slot).
+	FReader(FVornicRelayIntake& InIntake, int32 InWay, int32 InSlot) : Intake(InIntake), Way(InWay), Slot(InSlot) {}
 	uint32 Run() override
 	{
-		if (Way >= NumWays)
-		{
-			Intake.FreeFrames();
-		}
-		else if (bMakes)
-		{
-			Intake.MakeFrames(Way);
-		}
-		else
-		{
-			Intake.ReadFrames(Way, Slot);
-		}
+		Intake.ReadFrames(Way, Slot);
 		return 0;
 	}
 
@@ -1006,7 +751,6 @@ private:
 	FVornicRelayIntake& Intake;
 	const int32 Way;
 	const int32 Slot;
-	const bool bMakes;
 };
 
 FVornicRelayIntake::FVornicRelayIntake(const FString& InLabel) : Label(InLabel), Limits(FLimits::FromSettings()), State(MakeUnique<FState>(Limits))
@@ -1023,7 +767,6 @@ FVornicRelayIntake::~FVornicRelayIntake()
 	{
 		State->WakeWay(Way);
 	}
-	State->FreeWake->Trigger();
 	for (FState::FWay& Way : State->Ways)
 	{
 		for (FRunnableThread* Thread : Way.Threads)
@@ -1034,17 +777,15 @@ FVornicRelayIntake::~FVornicRelayIntake()
 				delete Thread;
 			}
 		}
-		if (Way.MakeThread)
+		// What was let go and not freed yet goes here.
+		for (FState::FLetGo& Frame : Way.Released)
 		{
-			Way.MakeThread->WaitForCompletion();
-			delete Way.MakeThread;
+			VornicCollab::LetGoWhole(Frame.Frame.Message, 1);
 		}
+		Way.Released.Reset();
 	}
-	if (State->FreeThread)
-	{
-		State->FreeThread->WaitForCompletion();
-		delete State->FreeThread;
-	}
+	// And what the allocator keeps of what its threads freed goes back to the system.
+	FPlatformMemory::Trim();
 }
 
 bool FVornicRelayIntake::Take(FString&& Text)
@@ -1123,7 +864,7 @@ bool FVornicRelayIntake::Take(FString&& Text)
 		if (bTaken)
 		{
 			// A stretch of shedding ends once half of what waited has been handed over.
-			S.bShedding = S.bShedding && S.WaitingBytes > Limits.MaxWaitingBytes / 2;
+			S.bShedding = S.bShedding && S.Memory.Held() > Limits.MaxWaitingBytes / 2;
 			FState::FEntry& Entry = S.Ways[Way].Taken.emplace_back();
 			Entry.Frame.Text = MoveTemp(Text);
 			Entry.Frame.TakenAt = Now;
@@ -1133,6 +874,7 @@ bool FVornicRelayIntake::Take(FString&& Text)
 			Entry.Bytes = Bytes;
 			// A peer's frame of the room's order counts there at its length until it is read.
 			Entry.Ordered = Way != FirstWay && Key != 0 ? Chars : 0;
+			Entry.Serial = Entry.Ordered;
 			Entry.Key = Key;
 			Entry.From = From;
 			Entry.Seq = S.NextSeq++;
@@ -1151,13 +893,15 @@ bool FVornicRelayIntake::Take(FString&& Text)
 	{
 		StartReaders();
 	}
-	// The reading threads read what was taken, and the freeing thread lets go of what was shed once
-	// read.
-	State->Ways[Way].WakeReaders();
+	// The reading threads read what was taken, and free what was shed once read.
 	if (bShedAny)
 	{
-		State->FreeWake->Trigger();
+		for (const int32 Other : OtherWays)
+		{
+			State->Ways[Other].WakeReaders();
+		}
 	}
+	State->Ways[Way].WakeReaders();
 	return bTaken;
 }
 
@@ -1185,14 +929,16 @@ void FVornicRelayIntake::LetGo(TArray<TSharedRef<FJsonObject>>&& Messages)
 		FScopeLock Guard(&State->Lock);
 		for (TSharedRef<FJsonObject>& Message : Messages)
 		{
-			State->Ways[SmallWay].Released.Emplace_GetRef().Frame.Message = MoveTemp(Message);
+			FVornicRelayFrame Kept;
+			Kept.Message = MoveTemp(Message);
+			State->LetGo(SmallWay, MoveTemp(Kept), 0);
 		}
 		// A shared reference is copied, not moved: the caller's go here, under the lock, before the
 		// freeing thread can take its own, so that the last is never the caller's.
 		Messages.Empty();
 	}
 	StartReaders();
-	State->FreeWake->Trigger();
+	State->Ways[SmallWay].WakeReaders();
 }
 
 void FVornicRelayIntake::Reset()
@@ -1207,7 +953,7 @@ void FVornicRelayIntake::Reset()
 		{
 			for (FState::FEntry& Entry : *Queue)
 			{
-				Way.Released.Add({MoveTemp(Entry.Frame), Entry.Held});
+				S.LetGo(int32(&Way - S.Ways), MoveTemp(Entry.Frame), Entry.Held);
 			}
 			Queue->clear();
 		}
@@ -1217,11 +963,8 @@ void FVornicRelayIntake::Reset()
 		}
 		Way.ReadBytes = 0;
 	}
-	S.WaitingFrames = 0;
-	S.WaitingBytes = 0;
-	S.Ordered.Reset();
-	S.OrderedTotal = 0;
-	S.Lingering.clear();
+	S.Memory.Reset();
+	S.Order.Reset();
 	S.PendingWork.clear();
 	// What is held does not outlive a reset, and the owner lists its peers again; only the records of
 	// accounts the relay vouched for do: any other ended with this connection.
@@ -1243,7 +986,6 @@ void FVornicRelayIntake::Reset()
 	{
 		S.WakeWay(Way);
 	}
-	S.FreeWake->Trigger();
 }
 
 bool FVornicRelayIntake::RefusesUnread(const char* Utf8, SIZE_T Size)
@@ -1472,19 +1214,19 @@ bool FVornicRelayIntake::KeptUnread(const FJsonObject& Message) const
 int32 FVornicRelayIntake::NumWaiting() const
 {
 	FScopeLock Guard(&State->Lock);
-	return State->WaitingFrames;
+	return State->Memory.NumWaiting();
 }
 
 int64 FVornicRelayIntake::GetWaitingBytes() const
 {
 	FScopeLock Guard(&State->Lock);
-	return State->WaitingBytes;
+	return State->Memory.Waiting();
 }
 
 int64 FVornicRelayIntake::GetPeakWaitingBytes() const
 {
 	FScopeLock Guard(&State->Lock);
-	return State->PeakWaitingBytes;
+	return State->Memory.PeakWaiting();
 }
 
 int64 FVornicRelayIntake::GetPeakReadAheadBytes() const
@@ -1497,13 +1239,30 @@ int64 FVornicRelayIntake::GetOrderedBytes() const
 {
 	FScopeLock Guard(&State->Lock);
 	State->EndLingering();
-	return State->OrderedTotal;
+	return State->Order.Total();
 }
 
 int64 FVornicRelayIntake::GetPeakOrderedBytes() const
 {
 	FScopeLock Guard(&State->Lock);
-	return State->PeakOrdered;
+	return State->Order.Peak();
+}
+
+int64 FVornicRelayIntake::GetOrderBound() const
+{
+	return State->Order.Bound();
+}
+
+int64 FVornicRelayIntake::GetHeldBytes() const
+{
+	FScopeLock Guard(&State->Lock);
+	return State->Memory.Held();
+}
+
+int64 FVornicRelayIntake::GetPeakHeldBytes() const
+{
+	FScopeLock Guard(&State->Lock);
+	return State->Memory.PeakHeld();
 }
 
 int32 FVornicRelayIntake::NumReadFirst() const
@@ -1515,108 +1274,74 @@ int32 FVornicRelayIntake::NumReadFirst() const
 void FVornicRelayIntake::StartReaders()
 {
 	FScopeLock Guard(&State->Lock);
-	if (State->FreeRunnable)
+	if (State->bStarted)
 	{
 		return;
 	}
+	State->bStarted = true;
 	State->Owner = AsShared();
-	// The reading threads serve every peer: they run as their maker does, never below other programs.
-	// Only what a long frame's making and the freeing take yields to them (and to the game thread).
+	// The reading threads serve every peer: they run as their maker does, never below other programs,
+	// as batch work in the intakes' pool (FVornicIntakePool), so that the game thread goes ahead.
 	const TCHAR* const Names[NumWays] = {TEXT("IntakeHost"), TEXT("IntakeSmall"), TEXT("IntakeLong")};
 	for (int32 Index = 0; Index < NumWays; ++Index)
 	{
 		FState::FWay& Way = State->Ways[Index];
 		bool bStarted = true;
-		for (int32 Slot = 0; Slot < ReadersOf(Index); ++Slot)
+		for (int32 Slot = 0; Slot < Way.NumReaders; ++Slot)
 		{
-			Way.Runnables[Slot] = MakeUnique<FReader>(*this, Index, false, Slot);
-			Way.Threads[Slot] = FRunnableThread::Create(Way.Runnables[Slot].Get(), Names[Index], 0, TPri_Normal);
+			Way.Runnables[Slot] = MakeUnique<FReader>(*this, Index, Slot);
+			Way.Threads[Slot] = FVornicIntakePool::StartThread(Way.Runnables[Slot].Get(), Names[Index]);
 			bStarted = bStarted && Way.Threads[Slot];
 		}
-		if (MakesApart(Index))
-		{
-			Way.MakeRunnable = MakeUnique<FReader>(*this, Index, true);
-			Way.MakeThread = FRunnableThread::Create(Way.MakeRunnable.Get(), TEXT("IntakeMaking"), 0, TPri_BelowNormal);
-		}
-		if (!bStarted || (MakesApart(Index) && !Way.MakeThread))
+		if (!bStarted)
 		{
 			UE_LOG(LogTemp, Error, TEXT("Relay socket \"%s\": no thread could be started to read its frames"), *Label);
 		}
 	}
-	State->FreeRunnable = MakeUnique<FReader>(*this, NumWays);
-	State->FreeThread = FRunnableThread::Create(State->FreeRunnable.Get(), TEXT("IntakeFreeing"), 0, TPri_BelowNormal);
-	if (!State->FreeThread)
-	{
-		UE_LOG(LogTemp, Error, TEXT("Relay socket \"%s\": no thread could be started to free its frames"), *Label);
-	}
 }
 
-void FVornicRelayIntake::FreeFrames()
+bool FVornicRelayIntake::FreeReleased(int32 WayIndex)
 {
 	FState& S = *State;
-	bool bLongFreed = false;
-	while (true)
+	FState::FWay& W = S.Ways[WayIndex];
+	TArray<FState::FLetGo> Frames;
+	int64 Bytes = 0;
 	{
-		TArray<FState::FLetGo> Frames[NumWays];
-		int64 Bytes[NumWays] = {};
-		bool bAny = false;
+		FScopeLock Guard(&S.Lock);
+		if (W.Released.IsEmpty())
 		{
-			FScopeLock Guard(&S.Lock);
-			if (S.bStop)
-			{
-				return;
-			}
-			for (int32 Way = 0; Way < NumWays; ++Way)
-			{
-				FState::FWay& W = S.Ways[Way];
-				Frames[Way] = MoveTemp(W.Released);
-				Bytes[Way] = W.ReleasedBytes;
-				W.Released.Reset();
-				W.ReleasedBytes = 0;
-				bAny = bAny || !Frames[Way].IsEmpty();
-			}
+			return false;
 		}
-		if (!bAny)
-		{
-			// Nothing to do: a long model, or a longer frame, freed since the last time is given back
-			// to the system now (while frames come, its memory serves the next). The longer frames are
-			// read by several threads, each of whose heaps keeps what it freed for itself alone.
-			if (bLongFreed)
-			{
-				bLongFreed = false;
-				FPlatformMemory::Trim();
-			}
-			S.FreeWake->Wait();
-			continue;
-		}
-		bLongFreed = bLongFreed || !Frames[LongWay].IsEmpty();
-		// Freed here, outside the lock; a long model by as many threads as made it.
-		for (TArray<FState::FLetGo>& Released : Frames)
-		{
-			for (FState::FLetGo& Frame : Released)
-			{
-				VornicCollab::LetGoWhole(Frame.Frame.Message, MakersFor(Frame.Bytes));
-				Frame.Frame = FVornicRelayFrame();
-			}
-			Released.Reset();
-		}
-		{
-			FScopeLock Guard(&S.Lock);
-			for (int32 Way = 0; Way < NumWays; ++Way)
-			{
-				S.Ways[Way].ReleasingBytes -= Bytes[Way];
-				bLongFreed = bLongFreed || Bytes[Way] >= LongModelBytes;
-			}
-		}
-		// A frame that waits to be made alone may be now.
-		for (int32 Way = 0; Way < NumWays; ++Way)
-		{
-			if (Bytes[Way] != 0)
-			{
-				S.WakeReadersOf(Way);
-			}
-		}
+		Frames = MoveTemp(W.Released);
+		Bytes = W.ReleasedBytes;
+		W.Released.Reset();
+		W.ReleasedBytes = 0;
 	}
+	// Freed here, outside the lock, in a place of the pool; a long model by as many threads as it
+	// grants.
+	FVornicIntakePool::FPlace Place = FVornicIntakePool::Get().Enter();
+	for (FState::FLetGo& Frame : Frames)
+	{
+		VornicCollab::LetGoWhole(Frame.Frame.Message, Place.Grow(MakersFor(Frame.Bytes, Limits.MaxOrderWorkPerThread)));
+		Place.Shrink();
+		Frame.Frame = FVornicRelayFrame();
+	}
+	Frames.Reset();
+	bool bTrim = false;
+	{
+		FScopeLock Guard(&S.Lock);
+		W.ReleasingBytes -= Bytes;
+		bTrim = S.Memory.Freed(Bytes);
+	}
+	// What the allocator keeps of what was freed goes back to the system now: an arena keeps it for
+	// its own thread otherwise, uncounted.
+	if (bTrim)
+	{
+		FPlatformMemory::Trim();
+	}
+	// A frame that waits to be made alone may be now.
+	S.WakeReadersOf(WayIndex);
+	return true;
 }
 
 bool FVornicRelayIntake::MakeRead(int32 WayIndex)
@@ -1638,7 +1363,7 @@ bool FVornicRelayIntake::MakeRead(int32 WayIndex)
 			S.NotePeakReadAhead(WayIndex);
 			Made->Held = Made->WholeBytes;
 			Making = Made->Frame.Message;
-			Makers = MakersFor(Made->WholeBytes);
+			Makers = MakersFor(Made->WholeBytes, Limits.MaxOrderWorkPerThread);
 		}
 		else if (S.bHandOverWaits && !S.bPaused && !S.bHandOverPosted && !(!W.Read.empty() && S.IsToBeMade(W.Read.front(), bKeeps)))
 		{
@@ -1657,7 +1382,10 @@ bool FVornicRelayIntake::MakeRead(int32 WayIndex)
 	{
 		return false;
 	}
-	VornicCollab::MakeWhole(*Making, Makers);
+	{
+		FVornicIntakePool::FPlace Place = FVornicIntakePool::Get().Enter();
+		VornicCollab::MakeWhole(*Making, Makers > 1 ? Place.WaitFor(Makers) : 1);
+	}
 	bool bPostMade = false;
 	{
 		FScopeLock Guard(&S.Lock);
@@ -1684,36 +1412,18 @@ bool FVornicRelayIntake::MakeRead(int32 WayIndex)
 	return true;
 }
 
-void FVornicRelayIntake::MakeFrames(int32 WayIndex)
-{
-	FState& S = *State;
-	while (true)
-	{
-		{
-			FScopeLock Guard(&S.Lock);
-			if (S.bStop)
-			{
-				return;
-			}
-		}
-		if (!MakeRead(WayIndex))
-		{
-			S.Ways[WayIndex].MakeWake->Wait();
-		}
-	}
-}
-
 void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 {
 	FState& S = *State;
 	FState::FWay& W = S.Ways[WayIndex];
 	FState::FReading& Reading = W.Readings[Slot];
-	const bool bMakesToo = !MakesApart(WayIndex) && Slot == 0;
+	// The first reading thread makes whole what was left compact, once it is to be made.
+	const bool bMakesLeft = Slot == 0;
 	while (true)
 	{
-		// A read frame left compact that now is to be made whole first: its owner keeps it unread no
-		// longer, or its model fits now.
-		if (bMakesToo && MakeRead(WayIndex))
+		// What was let go is freed first (it is counted until it is); then a read frame left compact
+		// that now is to be made whole: its owner keeps it unread no longer, or its model fits now.
+		if (FreeReleased(WayIndex) || (bMakesLeft && MakeRead(WayIndex)))
 		{
 			continue;
 		}
@@ -1752,9 +1462,9 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 				Next = MoveTemp(W.Taken.front());
 				W.Taken.pop_front();
 				bHaveNext = true;
-				Reading = {!Next.Work, false, Next.Key, Next.From, Next.Bytes, Next.Seq, Next.Counted, Next.Frame.TakenAt, Next.Ordered};
+				Reading = {!Next.Work, false, Next.Key, Next.From, Next.Bytes, Next.Seq, Next.Counted, Next.Frame.TakenAt, Next.Ordered, Next.Serial};
 				// Another of the way's threads reads what is left.
-				if (!W.Taken.empty() && ReadersOf(WayIndex) > 1)
+				if (!W.Taken.empty() && W.NumReaders > 1)
 				{
 					W.WakeReaders(Slot);
 				}
@@ -1772,7 +1482,9 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 			}
 			continue;
 		}
-		// Read into its compact form here, off the game thread, and counted at what it holds then.
+		// Read into its compact form here, off the game thread, in a place of the pool, and counted at
+		// what it holds then.
+		FVornicIntakePool::FPlace Place = FVornicIntakePool::Get().Enter();
 		bool bMake = false;
 		// Frames were shed for it in the room's order: the freeing thread lets them go.
 		bool bShedOthers = false;
@@ -1801,12 +1513,14 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 			{
 				// Its reading refuses it (no JSON object, a name given twice): dropped here, as the scan
 				// on arrival drops such a frame of no stamp. What its length cost is not given back;
-				// where it was not paid yet (its sender not listed then), it is owed.
+				// where it was not paid yet (its sender not listed then), it is owed; and so is what its
+				// reading did beyond its length (its steps, what it built), refused or not.
 				if (Next.Frame.bNamedTwice)
 				{
 					NoteNamedTwice();
 				}
-				S.Shares.Owe(Reading.Key, Next.Due, Now);
+				const double Beyond = Next.From != -1 ? PriceOf(Next.Chars, Held, false) - double(Next.Chars) : 0.0;
+				S.Shares.Owe(Reading.Key, Next.Due + FMath::Max(0.0, Beyond), Now);
 				Reading.bShed = true;
 				S.Uncount(WayIndex, Reading);
 			}
@@ -1846,7 +1560,8 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 			// sender's share: what it paid is not given back and what it owes stays owed, so that a frame
 			// costs its sender the same whatever else waits; it counts in its sender's claim.
 			const int32 ShedBefore = NumShed;
-			if (bLive && !Reading.bShed && bRead && Reading.Ordered > 0 && !S.TakeIntoOrder(*this, Reading, int64(Price), Now, Unread))
+			const int32 Makers = Next.bUnread ? 1 : MakersFor(Next.WholeBytes, Limits.MaxOrderWorkPerThread);
+			if (bLive && !Reading.bShed && bRead && Reading.Ordered > 0 && !S.TakeIntoOrder(*this, Reading, int64(Price), Makers, Now, Unread))
 			{
 				S.Shares.Owe(Reading.Key, Next.Due, Now);
 				Reading.bShed = true;
@@ -1860,16 +1575,17 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 				S.Recount(WayIndex, Reading.Key, Reading.Bytes, Bytes);
 				// It holds more than it was counted at (a wide top level is made at once): others give
 				// way as on its arrival, or it goes.
-				if (Grown > 0 && S.WaitingBytes > S.CapFor(Next.bReserve) && !S.MakeRoom(*this, Reading.Key, bProtected, 0, S.CapFor(Next.bReserve), Now, Unread))
+				if (Grown > 0 && S.Memory.Held() > S.CapFor(Next.bReserve) && !S.MakeRoom(*this, Reading.Key, bProtected, 0, S.CapFor(Next.bReserve), Now, Unread))
 				{
 					Reading.bShed = true;
 					S.Uncount(WayIndex, Reading);
 					S.Shares.Uncount(Reading.Key, Reading.Counted, Reading.TakenAt, Now);
 				}
-				// Made whole here when its model fits the read-ahead (by the way's making thread once read,
-				// where it has one).
+				// Made whole here when its model fits the read-ahead, by the thread that read it.
 				Next.Held = Bytes;
-				if (bMakesToo && !Reading.bShed && S.IsToBeMade(Next, true) && S.Fits(WayIndex, Next.Held, Next.WholeBytes, false, W.Read.empty()))
+				bool bOlderReading = false;
+				W.ForEachReading([&](const FState::FReading& Other, int32) { bOlderReading = bOlderReading || Other.Seq < Next.Seq; });
+				if (!Reading.bShed && S.IsToBeMade(Next, true) && S.Fits(WayIndex, Next.Held, Next.WholeBytes, false, W.Read.empty() && !bOlderReading))
 				{
 					Next.Held = Next.WholeBytes;
 					bMake = true;
@@ -1878,11 +1594,12 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 		}
 		if (bMake)
 		{
-			VornicCollab::MakeWhole(*Next.Frame.Message, MakersFor(Next.WholeBytes));
+			const int32 Makers = MakersFor(Next.WholeBytes, Limits.MaxOrderWorkPerThread);
+			VornicCollab::MakeWhole(*Next.Frame.Message, Makers > 1 ? Place.WaitFor(Makers) : 1);
+			Place.Shrink();
 			Next.bCompact = false;
 		}
 		bool bPostRead = false;
-		bool bFree = false;
 		{
 			FScopeLock Guard(&S.Lock);
 			const bool bShed = Reading.bActive && Reading.bShed;
@@ -1891,14 +1608,15 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 			Next.Bytes = Reading.Bytes;
 			Next.Counted = Reading.Counted;
 			Next.Ordered = Reading.Ordered;
+			Next.Serial = Reading.Serial;
 			Reading.bActive = false;
 			if (Next.Generation == S.Generation && !bShed)
 			{
 				W.ReadBytes += Next.Work ? 0 : Next.Held;
 				S.NotePeakReadAhead(WayIndex);
-				if (!bMakesToo && S.IsToBeMade(Next, bKeepsUnread.load()))
+				if (S.IsToBeMade(Next, bKeepsUnread.load()))
 				{
-					W.MakeWake->Trigger();
+					S.WakeMaking(WayIndex);
 				}
 				// In the order they were taken: another thread may have read a later one first.
 				const auto Behind = std::upper_bound(W.Read.begin(), W.Read.end(), Next.Seq, [](uint64 Seq, const FState::FEntry& Entry) { return Seq < Entry.Seq; });
@@ -1908,10 +1626,9 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 			}
 			else if (!Next.Work)
 			{
-				// Shed while it was read, or of a connection reset meanwhile: the freeing thread lets it
-				// go; what was read behind it may go now.
-				W.Released.Add({MoveTemp(Next.Frame), Next.Held});
-				bFree = true;
+				// Shed while it was read, or of a connection reset meanwhile: it is freed next; what was
+				// read behind it may go now.
+				S.LetGo(WayIndex, MoveTemp(Next.Frame), Next.Held);
 				bPostRead = !S.bPaused && !S.bHandOverPosted && std::any_of(std::begin(S.Ways), std::end(S.Ways), [](const FState::FWay& Way) { return !Way.Read.empty(); });
 				S.bHandOverPosted = S.bHandOverPosted || bPostRead;
 			}
@@ -1920,11 +1637,14 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 		{
 			PostHandOver();
 		}
-		if (bFree || bShedOthers || !Unread.IsEmpty())
+		if (bShedOthers)
 		{
-			S.FreeWake->Trigger();
+			for (const int32 Other : OtherWays)
+			{
+				S.Ways[Other].WakeReaders();
+			}
 		}
-		// The texts shed unread go with Unread, outside the lock.
+		// The texts shed unread go with Unread, outside the lock, in the place the reading held.
 	}
 }
 
@@ -2032,7 +1752,6 @@ void FVornicRelayIntake::HandOver()
 		}
 		if (bDropped)
 		{
-			S.FreeWake->Trigger();
 			S.WakeReadersOf(WayIndex);
 			continue;
 		}
@@ -2048,12 +1767,12 @@ void FVornicRelayIntake::HandOver()
 			OnFrame(Entry.Frame);
 		}
 		WindowSpent += FMath::Max(0.0, FPlatformTime::Seconds() - Start);
-		// A frame's text and message go to the freeing thread; what it held leaves the read-ahead.
+		// A frame's text and message go to be freed by the way's reading threads; what it held leaves
+		// the read-ahead, and stays counted until it is freed.
 		{
 			FScopeLock Guard(&S.Lock);
 			S.Release(WayIndex, MoveTemp(Entry), true);
 		}
-		S.FreeWake->Trigger();
 		S.WakeReadersOf(WayIndex);
 	}
 }

@@ -306,12 +306,20 @@ namespace VornicCollab
 		// The whole frame is checked here (its grammar, and every object's names) and waits in its
 		// compact form: its top level is made at once, its arrays and objects when first asked for.
 		bool bNamedTwice = false;
-		const TSharedPtr<const FJsonCompactDocument> Frame = FJsonCompactDocument::Read(Text, FJsonCompactDocument::EReadFlags::RefuseNamesGivenTwice, &bNamedTwice);
+		FJsonCompactDocument::FReadWork Work;
+		const TSharedPtr<const FJsonCompactDocument> Frame = FJsonCompactDocument::Read(Text, FJsonCompactDocument::EReadFlags::RefuseNamesGivenTwice, &bNamedTwice, &Work);
 		if (!Frame.IsValid() || Frame->KindOf(Frame->Root()) != EJson::Object)
 		{
 			if (bOutNamedTwice)
 			{
 				*bOutNamedTwice = bNamedTwice;
+			}
+			if (OutBytes)
+			{
+				// What the refused reading did: its steps and what it built.
+				*OutBytes = FRelayFrameBytes();
+				OutBytes->Steps = Work.Steps;
+				OutBytes->Compact = Work.Bytes;
 			}
 			return nullptr;
 		}

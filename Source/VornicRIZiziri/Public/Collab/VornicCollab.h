@@ -21,7 +21,8 @@ namespace VornicCollab
 	// few bytes per character while the frame waits: its top level is made at once, each of its
 	// arrays and objects when it is first asked for. The transform rows of its "state" are read
 	// straight into numbers (FVornicXfRowsValue). bOutNamedTwice (when given) tells a refusal for a
-	// name given twice from any other; OutBytes (when given) what the frame holds (FRelayFrameBytes).
+	// name given twice from any other; OutBytes (when given) what the frame holds (FRelayFrameBytes;
+	// for a text it refuses, what the reading built and the steps it took before it stopped).
 	struct FRelayFrameBytes
 	{
 		// The heap bytes the read frame holds beside its text: as read (its top level made, the rest

@@ -1,80 +1,44 @@
-// Where a relay connection's frames are taken and read, and what they may cost this machine. A frame
-// is taken on the socket's network thread as it arrives and judged there from its head, before
-// anything of it is read: its sender is found (its share's key as the owner has listed it), the
-// sender's budget pays for its length (bytes that refill with time, FVornicSenderShares: an account
-// the relay vouches for keeps its budget, any other sender's is its connection's, so a reconnection
-// brings no new burst). A frame whose opening names its sender as the relay stamps it pays before
-// its text is scanned, and keeps paying when the scan refuses it; one whose opening names a sender
-// past its budget is dropped by its length before its text is made or scanned (RefusesUnread); a
-// frame of a sender the owner has not listed yet is paid for when it is handed over; the relay's own
-// frames cost nothing. A sender pays for what its frames cost this machine, not for their
-// characters: once a frame is read, what its price is beyond its length (PriceOf: the bytes of its
-// model once made, of its compact form where it is never made, or the steps its reading took if
-// they are more), so that a frame holding 48 bytes a character spends the budget 48 times as fast as
-// one holding one; a frame the budget cannot pay then is dropped before it is made. A price is
-// counted, never timed: one frame costs the same on a busy machine, a slow one and in an
-// instrumented build. A new connection's frame that neither its earnings nor its start pay may
-// wait a moment for its earnings (PaysAt).
-// Past the cap on what waits a frame is shed or another is (below). The recognised host's frames go
-// a way of their own, ahead of the others: a thread of their own reads them, and the game thread
-// gets them first. Everything else goes one of two ways by its length, each read by threads of its
-// own: the small frames (up to SmallFrameChars: poses, presence), the relay's own frames and posted
-// work one way, by one thread, the longer frames of peers the other, so that a small frame is read
-// while a long one is read or made; the longer frames are read by several threads at once (a
-// sender's one at a time, so that its frames are paid for and judged in its order, and no more read
-// ahead than one thread would), so that what waits behind them is read in a share of the time, and
-// made whole by a thread of their own, so that they are read as they come while one is made. What was let go is freed by another thread, so that no reading
-// waits for it. The reading threads serve every peer and run as their maker does (never below other
-// programs); only the longer frames' making and the freeing run below it, and below the game thread,
-// as what may wait. They are handed over in the order they were taken,
-// but for what depends on nothing that waits (below): a relay frame says who is who (a peer joined
-// or left), and the frames taken before it are judged as they were sent. No frame is handed over
-// before a host's frame taken before it, nor any after posted work before that work.
-// What may depend on what: a peer's frame depends on every frame of that peer taken before it (its
-// frames apply in its order), on every relay frame and posted work taken before it, and on the host's
-// frames taken before it; a relay frame or posted work depends on everything taken before it; and a
-// peer's frame depends on other peers' frames taken before it (a reply to what another sent, an edit
-// of what another made, the relay's order that every member applies alike) unless its owner says it
-// stands alone (StandsAlone: a pose, which only moves its sender). So a small frame that stands alone
-// goes past longer frames of other peers that cannot go yet (still read, made, or waiting for their
-// sender's earnings); nothing else passes anything.
-// So what waits ahead of a frame in the room's order is bounded by what it costs: the peers' frames
-// in every way but the host's count there at their price (an unread one at its length; one handed
-// over, while a frame taken before it was handed over still waits), and a frame read while the
-// order with it would pass MaxOrderCostBytes is dropped before it is made if its sender's frames
-// there, it among them, pass its share (the bound over the senders with frames there); one within
-// its share is taken, and the sender most past its share then gives up its newest frame (never one
-// being read or made) until what waits fits. A sender whose frames there cost little (a quiet
-// guest's event) is never refused; it waits for at most the bound's worth of frames made, and for
-// the reading of those taken before it (bounded by the cap on what waits, and shared among the
-// longer frames' reading threads). A frame refused or given
-// up costs its sender its price all the same (one frame costs the same whatever else waits), counts
-// in NumShed, and is told with one line per sender. The host's frames, the relay's own and posted
-// work are no part of it, and never shed for it.
-// Each frame of the engine hands over only what its time budget pays for, the rest waiting for the
-// frames after it. What waits, from every sender together, is capped wherever it waits, by the heap
-// bytes it holds as read: an unread frame is counted at the most it may hold once read
-// (ReadBytesPerChar), a read one at what its text and its compact form hold; what the models of the
-// frames made whole ahead hold beside is bounded by the read-ahead. Past the cap, the sender that
-// kept the most over the window (FVornicSenderShares, by its frames' lengths: a frame shed, or
-// dropped unpaid, counts nothing; one its sender paid for and the member dropped once read counts)
-// gives way (its newest frame is shed) while without that frame it has still
-// kept more than the newcomer's sender, else the newcomer is shed; the host's and the relay's own
-// frames are never shed for another's. So a sender that has kept less than the others loses nothing
-// while a louder one has frames waiting, however long its own frames are, and equal senders keep
-// about equal shares. A frame is read into its compact form (VornicCollab::FromRelayText, a few
-// bytes per character) and made whole on its way's reading thread before it is handed over, so that
-// the game thread never builds its model: while that model fits the read-ahead, as soon as it is
-// read; a model that does not (a model may hold fifty times its text) is made when its frame is the
-// next of its way to go and the long frames before it have been freed, alone; a frame whose model
-// would hold more than MaxModelBytesPerChar for each of its characters is dropped once read. Only
-// frames the owner keeps unread for a while (MayKeepUnread) are handed over compact, for the owner to
-// have made off the game thread before it reads them, and those it reads nothing of beyond their top
-// level (ReadsFields), which are never made.
-// It knows nothing of message types.
-// Every limit is a setting of the section "VornicRelayLimits" of the engine's ini (the constants
-// below are the defaults; the window, the senders remembered and the newcomers' are
-// FVornicSenderShares').
+// Where a relay connection's frames are taken, read and handed over, and what they may cost this
+// machine. It is made of parts, each of one job:
+//   - the senders' budgets and claims (FVornicSenderShares): a frame pays its length as it is taken
+//     (one whose opening names its sender as the relay stamps it, before its text is scanned; one
+//     past its budget is refused by its length, RefusesUnread), and once read its price beyond it
+//     (PriceOf: what its reading did, refused or not, and what its model holds; counted, never
+//     timed); a budget belongs to an account the relay vouches for, else to the connection;
+//   - the memory account (FVornicIntakeMemory): what the frames hold from their taking until they
+//     are freed, at the bytes the allocator gives them, capped (MaxWaitingBytes, and a reserve for
+//     small frames and the host's and the relay's own): past the cap the sender that kept the most
+//     gives way (its newest frame is shed) while it has kept more than the newcomer's sender (never
+//     a frame for what is being freed alone); it has the allocator give long blocks back at once;
+//   - the room's order (FVornicRoomOrder): what the peers' frames waiting to be handed over cost in
+//     work, bounded by MaxOrderWorkPerThread for each thread that reads and makes them, strictly,
+//     shared as a fair queue shares a link: a sender's frames (read and made one at a time) take at
+//     most that of one thread, and past the bound the fattest sender gives way, never the
+//     newcomer's before a fatter one;
+//   - the pool (FVornicIntakePool): the places every intake's threads read, make and free in,
+//     together never more than the processors less one, at their maker's niceness as batch work,
+//     so that the game thread goes ahead of them;
+//   - the ways (VornicIntakeWays.h, and here the glue of the parts): the host's frames; the relay's
+//     own, posted work and the small frames of peers
+//     (up to SmallFrameChars: poses, presence); the longer frames of peers. Each way is read by
+//     threads of its own (a sender's frames one at a time, in the order taken); each thread makes
+//     whole what it read while its model fits the read-ahead (MaxReadAheadBytes; a longer model is
+//     made alone when its frame is next, by several places at once), and frees what its way let go.
+// What may pass what: a peer's frame depends on every frame of that peer taken before it, on every
+// relay frame and posted work taken before it, on the host's frames taken before it, and on other
+// peers' frames taken before it unless its owner says it stands alone (StandsAlone: a pose). So the
+// host's frames go first (their way is read apart and the game thread takes it first), a small
+// frame that stands alone goes past other peers' longer frames that cannot go yet, and nothing else
+// passes anything: every other frame is handed over in the order it was taken. What waits ahead of
+// a frame is therefore bounded by work: the room's order's bound spread over the threads that make
+// it (the host's frames, the relay's own and posted work are no part of it, and never shed for it).
+// A frame refused or given up costs its sender its price all the same, counts in NumShed, and is
+// told with one line per sender. Each engine frame hands over only what its time budget pays for
+// (FrameBudgetSeconds). A frame read is left compact (VornicCollab::FromRelayText) only where its
+// owner keeps it unread a while (MayKeepUnread) or reads nothing of it beyond its top level
+// (ReadsFields); one whose model would hold more than MaxModelBytesPerChar for each character is
+// dropped once read. It knows nothing of message types. Every limit is a setting of the section
+// "VornicRelayLimits" of the engine's ini (the constants below are the defaults).
 #pragma once
 
 #include "CoreMinimal.h"
@@ -120,7 +84,8 @@ public:
 		int64 MaxReadAheadBytes;
 		double FrameBudgetSeconds;
 		double MaxModelBytesPerChar;
-		int64 MaxOrderCostBytes;
+		int64 MaxOrderWorkPerThread;
+		int64 TrimAfterFreedBytes;
 
 		static FLimits FromSettings();
 	};
@@ -153,8 +118,9 @@ public:
 	void Post(TUniqueFunction<void()> Work);
 	// What a frame of Chars (its length, at least MinFrameCost) read as Held costs its sender: the most
 	// of its length, the steps its reading took and what its model holds, made whole (bMadeWhole) or
-	// in its compact form. Its reading, making and freeing take about the same time for each of these
-	// units on any shape of frame, so that it pays for what it takes of this machine.
+	// in its compact form (for a frame its reading refused, what the reading built before it did).
+	// Its reading, making and freeing take about the same time for each of these units on any shape
+	// of frame, read whole, compact or refused, so that it pays for what it takes of this machine.
 	static double PriceOf(int64 Chars, const VornicCollab::FRelayFrameBytes& Held, bool bMadeWhole);
 	// What a frame's text costs its sender read and made whole (its length alone where it is no JSON
 	// object), as the intake charges it.
@@ -189,10 +155,15 @@ public:
 	// The most one way's frames read ahead (their models with them) and the frame it handed over to
 	// its owner held at once.
 	int64 GetPeakReadAheadBytes() const;
-	// What the peers' frames waiting in the room's order cost now, by their price (MaxOrderCostBytes),
-	// and the most that waited there once a frame was taken into it.
+	// What the peers' frames waiting in the room's order cost now, in work (their price), the most
+	// that waited there once a frame was taken into it, and its bound (MaxOrderWorkPerThread for each
+	// thread that reads and makes them).
 	int64 GetOrderedBytes() const;
 	int64 GetPeakOrderedBytes() const;
+	int64 GetOrderBound() const;
+	// What the frames hold, waiting and let go until they are freed, and the most they held at once.
+	int64 GetHeldBytes() const;
+	int64 GetPeakHeldBytes() const;
 	// The host's frames read and not yet handed over.
 	int32 NumReadFirst() const;
 
@@ -219,11 +190,12 @@ public:
 	static constexpr double SenderBytesPerSecond = 32.0 * 1024 * 1024;
 	static constexpr double SenderBurstBytes = 256.0 * 1024 * 1024;
 	static constexpr double MinFrameCost = 256.0;
-	// What may wait to be read or handed over, in heap bytes as read: about three of the longest
-	// frames; small frames (up to SmallFrameChars: presence, poses) and the host's and the relay's
-	// own have a reserve beyond it, so that they still pass while long ones fill the rest. An unread
-	// frame counts ReadBytesPerChar for each of its characters (at least MinFrameCost of them): its
-	// text and the most its compact form holds.
+	// What may wait to be read or handed over, in heap bytes as read, with what was let go until it
+	// is freed (FVornicIntakeMemory): about three of the longest frames; small frames (up to
+	// SmallFrameChars: presence, poses) and the host's and the relay's own have a reserve beyond it,
+	// so that they still pass while long ones fill the rest. An unread frame counts ReadBytesPerChar
+	// for each of its characters (at least MinFrameCost of them): its text and the most its compact
+	// form holds.
 	static constexpr int64 MaxWaitingBytes = 192ll * 1024 * 1024;
 	static constexpr int64 SmallFrameChars = 64 * 1024;
 	static constexpr int64 SmallFrameReserveBytes = 64ll * 1024 * 1024;
@@ -236,13 +208,14 @@ public:
 	// read, before it is made (an honest peer's holds less: rows of objects hold about 12, arrays of
 	// pairs of one-digit numbers about 37; "{}" by the thousand holds 59).
 	static constexpr double MaxModelBytesPerChar = 50.0;
-	// What the peers' frames waiting in the room's order (every way but the host's) may cost, by
-	// their price (PriceOf; an unread frame by its length), shared among the senders with frames
-	// there: a frame read past its sender's share while it does not fit is dropped before it is made.
-	// A sender's burst, so that any frame a budget pays passes while the order holds nothing else;
-	// what a frame waits for behind others is bounded by it (one of the costliest frames a budget
-	// pays made and let go) and by the reading of the frames taken before it.
-	static constexpr int64 MaxOrderCostBytes = 256ll * 1024 * 1024;
+	// What the peers' frames waiting in the room's order (every way but the host's) may cost in work
+	// (their price, PriceOf; an unread frame by its length) for each of the longer frames' reading
+	// threads (the bound is this times their number): some 60 ms of one thread's work on the rows of
+	// objects an honest guest sends, 120 at the costliest unit of any shape, so that what waits ahead
+	// of a frame takes that long while the threads share it.
+	static constexpr int64 MaxOrderWorkPerThread = 48ll * 1024 * 1024;
+	// What the intake frees between two times it gives the allocator's free pages back to the system.
+	static constexpr int64 TrimAfterFreedBytes = 64ll * 1024 * 1024;
 	// What one frame of the engine spends handing frames over (checked after each), and the time
 	// after the budget ran out when, without a new engine frame, it is given again.
 	static constexpr double FrameBudgetSeconds = 0.008;
@@ -251,7 +224,7 @@ public:
 	const FString Label;
 	const FLimits Limits;
 	// Frames shed at the cap, whether on arrival or waiting, and those dropped or given up in the
-	// room's order past their sender's share (MaxOrderCostBytes).
+	// room's order past its bound (MaxOrderWorkPerThread).
 	std::atomic<int32> NumShed{0};
 	// Frames dropped because their sender's budget could not pay them (their length, or once read
 	// what their model holds).
@@ -281,13 +254,13 @@ private:
 	// The frame's length paid by the sender its opening names, before its text is scanned.
 	EStampPaid PayStamped(int32 From, int64 Chars);
 	void StartReaders();
-	// A reading thread's loop, one of a way's (Slot); a way's own making thread's; the freeing
-	// thread's.
+	// A reading thread's loop, one of a way's (Slot).
 	void ReadFrames(int32 Way, int32 Slot);
-	void MakeFrames(int32 Way);
-	void FreeFrames();
-	// A reading or making thread: makes whole the first read frame of the way that is to be made and
-	// fits now, and queues the hand-over that waited for it; false when none is.
+	// A reading thread: frees what its way let go; false when nothing was.
+	bool FreeReleased(int32 Way);
+	// The way's first reading thread: makes whole the first read frame of the way that was left
+	// compact, is to be made and fits now, and queues the hand-over that waited for it; false when
+	// none is.
 	bool MakeRead(int32 Way);
 	// A reading thread: whether the owner keeps the frame unread now.
 	bool KeptUnread(const FJsonObject& Message) const;

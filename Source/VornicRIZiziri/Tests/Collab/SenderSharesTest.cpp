@@ -577,16 +577,20 @@ TEST(SenderShares, ASenderPastItsBudgetIsRefusedByTheFramesLengthBeforeItsTextIs
 TEST(SenderShares, AFrameTheScanRefusesStillCostsTheSenderItsStampNames)
 {
 	constexpr int32 Chars = 4 * MiB;
-	const VornicRelayTests::FScopedBudget Budget(4.0 * Chars, FVornicRelayIntake::SenderBytesPerSecond);
-	FStoppedClock Clock;
-	FTestWorld Engine;
-	FListedIntake Owner;
-	Owner.Welcome({TEXT(R"({"id":50})")});
 	// The frame with its last member a second "t".
 	const auto NamingTTwice = [](int32 From, int32 Length) {
 		const FString Frame = VornicRelayTests::PadFrame(From, Length - 8);
 		return Frame.LeftChop(1) + TEXT(",\"t\":\"e\"}");
 	};
+	// What each costs: what its reading did before it refused it.
+	VornicCollab::FRelayFrameBytes Work;
+	EXPECT_FALSE(VornicCollab::FromRelayText(NamingTTwice(50, Chars), nullptr, &Work).IsValid());
+	const double Price = FVornicRelayIntake::PriceOf(Chars, Work, false);
+	const VornicRelayTests::FScopedBudget Budget(4.0 * Price, FVornicRelayIntake::SenderBytesPerSecond);
+	FStoppedClock Clock;
+	FTestWorld Engine;
+	FListedIntake Owner;
+	Owner.Welcome({TEXT(R"({"id":50})")});
 	FVornicRelayIntake& Intake = *Owner.Intake;
 	for (int32 I = 0; I < 4; ++I)
 	{
@@ -609,6 +613,35 @@ TEST(SenderShares, AFrameTheScanRefusesStillCostsTheSenderItsStampNames)
 	Owner.Join(TEXT(R"({"id":8})"));
 	EXPECT_EQ(Owner.Send(7, 1, 1000), 0) << "its debt comes with it";
 	EXPECT_EQ(Owner.Send(8, 1, 1000), 1);
+}
+
+// A price is what the reading did, refused or not: a frame of rows its reading refuses at its end
+// (its last member a second "t") costs its sender what the reading built and the steps it took, as
+// much as the same rows read and kept compact would, not its length alone.
+TEST(SenderShares, AFrameRefusedAtItsEndCostsWhatItsReadingDid)
+{
+	FStoppedClock Clock;
+	FTestWorld Engine;
+	FListedIntake Owner;
+	Owner.Welcome({TEXT(R"({"id":50})")});
+	std::string Rows = "{\"from\":50,\"t\":\"ev\",\"d\":[";
+	for (int32 Row = 0; Rows.size() < 1000000; ++Row)
+	{
+		Rows += (Row ? ",{\"p\":[1.5,2,3],\"n\":" : "{\"p\":[1.5,2,3],\"n\":") + std::to_string(Row) + "}";
+	}
+	const FString Kept = UTF8_TO_TCHAR((Rows + "]}").c_str());
+	const FString Refused = UTF8_TO_TCHAR((Rows + "],\"t\":\"e\"}").c_str());
+	VornicCollab::FRelayFrameBytes Compact;
+	ASSERT_TRUE(VornicCollab::FromRelayText(Kept, nullptr, &Compact).IsValid());
+	const double Read = FVornicRelayIntake::PriceOf(Kept.Len(), Compact, false);
+	ASSERT_GT(Read, 2.0 * Refused.Len()) << "the rows' reading does more than one step a character";
+	FVornicRelayIntake& Intake = *Owner.Intake;
+	const double Before = Intake.BudgetOf(50);
+	ASSERT_TRUE(Intake.Take(FString(Refused)));
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Intake.NumWaiting() == 0; }));
+	const double Paid = Before - Intake.BudgetOf(50);
+	EXPECT_GE(Paid, 0.9 * Read) << "paid " << Paid << " of " << Read;
+	EXPECT_LE(Paid, 1.5 * Read) << "what it built, not yet trimmed as a read frame is";
 }
 
 namespace
@@ -651,7 +684,8 @@ TEST(SenderShares, AFrameSpendsTheBudgetAsFastAsItsModelHoldsBytes)
 		double MostPerChar;
 	};
 	const FCase Cases[] = {
-		{"spaces", " ", 1.0, 1.0},
+		// Its length, and the steps of reading its object and its array.
+		{"spaces", " ", 1.0, 1.001},
 		{"text", "\"" + std::string(100, 's') + "\"", 1.5, 3.0},
 		{"rows of {\"a\":[]}", "{\"a\":[]}", 40.0, 50.0},
 		{"arrays nested 1,000 deep", std::string(1000, '[') + std::string(1000, ']'), 40.0, 50.0},
@@ -688,7 +722,8 @@ TEST(SenderShares, AFrameSpendsTheBudgetAsFastAsItsModelHoldsBytes)
 // long its reading, making and freeing take here (the same figures in the default build and under
 // the address and thread sanitizers). A frame costs the most of its length, what its model holds made
 // whole, and the steps of its reading: numbers that one exact product cannot give are read digit by
-// digit, four steps a character, and an escape is six steps however short. The figures follow the
+// digit, four steps a character, an escape is six steps however short, and an array or object twelve
+// (the frame's object and its "d" among them). The figures follow the
 // blocks of the engine's JSON model; a change of its layout changes them.
 TEST(SenderShares, AFramesPriceIsCountedTheSameOnEveryMachineAndInEveryBuild)
 {
@@ -714,14 +749,14 @@ TEST(SenderShares, AFramesPriceIsCountedTheSameOnEveryMachineAndInEveryBuild)
 		double Price;
 	};
 	const FCase Cases[] = {
-		{"spaces", " ", 1048576.0},
+		{"spaces", " ", 1048600.0},
 		{"text", "\"" + std::string(100, 's') + "\"", 3096512.0},
 		{"rows of objects", "{\"guid\":\"6f9619ff-8b86-d011-b42d-00c04fc91234\",\"name\":\"node 12\",\"p\":[1.25,1.5,2.75],\"on\":true,\"n\":null}", 13069632.0},
 		{"rows of {\"a\":[]}", "{\"a\":[]}", 50334688.0},
 		{"arrays nested 1,000 deep", std::string(1000, '[') + std::string(1000, ']'), 50296464.0},
-		{"small numbers of 17 digits", "1.2345678901234567e-10", 4057446.0},
-		{"numbers read digit by digit", Halfway, 4189650.0},
-		{"strings of short escapes", "\"" + Repeated("\\n", 50) + "\"", 3084565.0},
+		{"small numbers of 17 digits", "1.2345678901234567e-10", 4057470.0},
+		{"numbers read digit by digit", Halfway, 4189674.0},
+		{"strings of short escapes", "\"" + Repeated("\\n", 50) + "\"", 3084589.0},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -781,15 +816,19 @@ TEST(SenderShares, ANewcomersFirstFrameWaitsAMomentForItsEarningsWhateverAChurnT
 namespace
 {
 	// Peers 3, 4 and the quiet 9, listed, on a stopped clock, with budgets that pay anything, under a
-	// bound on the room's order.
+	// bound on the room's order: two places in the intakes' pool, so that each way but the host's has
+	// one reading thread, and the bound is its work.
 	struct FRoomOrder
 	{
 		explicit FRoomOrder(int64 Bound)
-			: Order(TEXT("VornicRelayLimits"), TEXT("MaxOrderCostBytes"), *FString::Printf(TEXT("%lld"), static_cast<long long>(Bound))), Budget(1e12, FVornicRelayIntake::SenderBytesPerSecond)
+			: Places(TEXT("VornicRelayLimits"), TEXT("MaxIntakeThreads"), TEXT("2")),
+			  Order(TEXT("VornicRelayLimits"), TEXT("MaxOrderWorkPerThread"), *FString::Printf(TEXT("%lld"), static_cast<long long>(Bound))),
+			  Budget(1e12, FVornicRelayIntake::SenderBytesPerSecond)
 		{
 			Owner.Welcome({TEXT(R"({"id":3})"), TEXT(R"({"id":4})"), TEXT(R"({"id":9})")});
 		}
 
+		const VornicTests::FScopedSetting Places;
 		const VornicTests::FScopedSetting Order;
 		const VornicRelayTests::FScopedBudget Budget;
 		FStoppedClock Clock;

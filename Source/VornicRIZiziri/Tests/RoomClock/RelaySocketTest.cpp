@@ -7,6 +7,7 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "Collab/VornicRelaySocket.h"
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicIntakePool.h"
 
 #include "Algo/Count.h"
 #include "Containers/Ticker.h"
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <string>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <dirent.h>
 
@@ -732,15 +734,22 @@ namespace
 	}
 }
 
-// The intake's reading threads serve every peer, so they run as their maker does, never below other
-// programs: the host's, the small frames' and the long frames' alike. Only what may wait yields: the
-// long frames' making and the freeing run below their maker (and the game thread); and what it let go
-// is freed on a thread of its own, so that no frame is read behind another's freeing.
-TEST(RelaySocket, TheIntakeReadsAsItsMakerRunsAndOnlyTheLongFramesMakingAndTheFreeingYield)
+namespace
+{
+	// The scheduling policy of the calling thread.
+	int PolicyOfThisThread() { return sched_getscheduler(0); }
+}
+
+// The intake's threads serve every peer, so they run as their maker does, never below other programs:
+// the host's, the small frames' and the long frames' readers alike, and what they let go is freed on
+// one of them at that niceness too (counted until then), never by the caller nor by a thread that
+// yields to others. They run as batch work, so that a waking game thread goes ahead of them, and
+// never more of them at once than the intakes' pool has places for.
+TEST(RelaySocket, TheIntakeReadsMakesAndFreesAsItsMakerRunsAsBatchWorkInThePoolsPlaces)
 {
 	FTestWorld Engine;
 	FCriticalSection Lock;
-	TMap<FString, int> ReadNiceness;
+	TMap<FString, TPair<int, int>> ReadOn;
 	std::atomic<uint32> FreedOn{0};
 	std::atomic<int> FreedNiceness{-100};
 	int32 Handed = 0;
@@ -753,7 +762,7 @@ TEST(RelaySocket, TheIntakeReadsAsItsMakerRunsAndOnlyTheLongFramesMakingAndTheFr
 	Intake->SetSenders(Senders);
 	Intake->ReadsFields = [&](const FJsonObject& Message) {
 		FScopeLock Guard(&Lock);
-		ReadNiceness.Add(Message.GetStringField(TEXT("k")), getpriority(PRIO_PROCESS, 0));
+		ReadOn.Add(Message.GetStringField(TEXT("k")), {getpriority(PRIO_PROCESS, 0), PolicyOfThisThread()});
 		return true;
 	};
 	Intake->OnFrame = [&](FVornicRelayFrame& Frame) {
@@ -769,16 +778,86 @@ TEST(RelaySocket, TheIntakeReadsAsItsMakerRunsAndOnlyTheLongFramesMakingAndTheFr
 	for (const TCHAR* Kind : {TEXT("host"), TEXT("small"), TEXT("long")})
 	{
 		FScopeLock Guard(&Lock);
-		ASSERT_TRUE(ReadNiceness.Contains(Kind)) << TCHAR_TO_UTF8(Kind);
-		EXPECT_EQ(ReadNiceness[Kind], Maker) << TCHAR_TO_UTF8(Kind);
+		ASSERT_TRUE(ReadOn.Contains(Kind)) << TCHAR_TO_UTF8(Kind);
+		EXPECT_EQ(ReadOn[Kind].Key, Maker) << TCHAR_TO_UTF8(Kind);
+		EXPECT_EQ(ReadOn[Kind].Value, SCHED_BATCH) << TCHAR_TO_UTF8(Kind);
 	}
-	const TArray<int> Making = NicenessOfThreads("IntakeMaking");
-	ASSERT_EQ(Making.Num(), 1);
-	EXPECT_GT(Making[0], Maker);
-	EXPECT_GT(FreedNiceness.load(), Maker);
+	EXPECT_EQ(FreedNiceness.load(), Maker);
 	EXPECT_NE(FreedOn.load(), FPlatformTLS::GetCurrentThreadId());
+	EXPECT_TRUE(NicenessOfThreads("IntakeMaking").IsEmpty());
+	EXPECT_TRUE(NicenessOfThreads("IntakeFreeing").IsEmpty());
+	for (const char* Name : {"IntakeHost", "IntakeSmall", "IntakeLong"})
+	{
+		for (const int Niceness : NicenessOfThreads(Name))
+		{
+			EXPECT_EQ(Niceness, Maker) << Name;
+		}
+	}
+	EXPECT_LE(FVornicIntakePool::Get().PeakRunning(), FVornicIntakePool::Get().MaxRunning());
+	EXPECT_TRUE(VornicTests::WaitWithoutRunning([&] { return Intake->GetHeldBytes() == 0; })) << "what was let go is counted until it is freed";
 	Intake->OnFrame = nullptr;
 	Intake->ReadsFields = nullptr;
+}
+
+namespace
+{
+	// A value whose freeing says it began and then waits for Release.
+	class FRelayHeldFree : public FJsonValueNull
+	{
+	public:
+		FRelayHeldFree(std::atomic<bool>& InBegun, FEvent* InRelease) : Begun(InBegun), Release(InRelease) {}
+		~FRelayHeldFree() override
+		{
+			Begun = true;
+			Release->Wait();
+		}
+
+	private:
+		std::atomic<bool>& Begun;
+		FEvent* Release;
+	};
+}
+
+// What the intake let go counts against its cap until it is freed, but a frame that finds the cap
+// full only of what is being freed is not shed for it: that goes at once. Here a long frame handed
+// over is being freed (its freeing held) while a peer's small event comes: it is taken and handed
+// over, nothing shed.
+TEST(RelaySocket, AFrameIsNotShedForWhatWasLetGoAndIsBeingFreed)
+{
+	const VornicTests::FScopedSetting Cap(TEXT("VornicRelayLimits"), TEXT("MaxWaitingBytes"), TEXT("1048576"));
+	const VornicTests::FScopedSetting Reserve(TEXT("VornicRelayLimits"), TEXT("SmallFrameReserveBytes"), TEXT("1"));
+	FTestWorld Engine;
+	FEventRef Release(EEventMode::ManualReset);
+	std::atomic<bool> bFreeing{false};
+	TArray<FString> Handed;
+	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("let go"));
+	// Before the intake ends (its reading threads end once the freeing goes on).
+	const FReleaseAtEnd ReleaseAtEnd{Release.Get()};
+	ListAtWelcome(*Intake, {3, 4});
+	Intake->OnFrame = [&](FVornicRelayFrame& Frame) {
+		const FString Kind = VornicCollab::JsonString(Frame.Message.ToSharedRef(), TEXT("k"), FString());
+		if (Kind == TEXT("long"))
+		{
+			Frame.Message->SetField(TEXT("probe"), MakeShared<FRelayHeldFree>(bFreeing, Release.Get()));
+		}
+		Handed.Add(Kind);
+	};
+	std::string Long = R"({"from":3,"t":"ev","k":"long","d":[1)";
+	while (Long.size() < 120000)
+	{
+		Long += ",1";
+	}
+	ASSERT_TRUE(Intake->Take(UTF8_TO_TCHAR((Long + "]}").c_str())));
+	ASSERT_TRUE(PumpUntil([&] { return Handed.Num() == 1; }));
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return bFreeing.load(); }));
+	ASSERT_GT(Intake->GetHeldBytes(), 1048576) << "what is being freed passes the cap";
+	EXPECT_TRUE(Intake->Take(TEXT(R"({"from":4,"t":"ev","k":"small"})")));
+	EXPECT_EQ(Intake->NumShed.load(), 0);
+	ASSERT_TRUE(PumpUntil([&] { return Handed.Num() == 2; }));
+	EXPECT_EQ(Handed[1], TEXT("small"));
+	Release->Trigger();
+	EXPECT_TRUE(VornicTests::WaitWithoutRunning([&] { return Intake->GetHeldBytes() == 0; }));
+	Intake->OnFrame = nullptr;
 }
 
 // Messages a frame's owner kept a while and lets go are freed on the intake's freeing thread, never
