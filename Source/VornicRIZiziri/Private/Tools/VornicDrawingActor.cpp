@@ -10,11 +10,15 @@
 #include "Tools/VornicNote.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/World.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/SceneUI/VornicSceneUIRootBase.h"
+#include "GUI/VornicHUD.h"
 #include "GameFramework/PlayerController.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicViewerGameState.h"
 #include "Tools/VornicBeamSegment.h"
 #include "Tools/VornicDrawingManager.h"
@@ -358,7 +362,10 @@ void AVornicDrawingActor::Server_PreloadNewStroke_Implementation(const FGuid& St
 	{
 		return;
 	}
-	CreateOwnersStroke(*Manager, StrokeGUID);
+	if (!CreateOwnersStroke(*Manager, StrokeGUID))
+	{
+		Client_StrokeRefused(StrokeGUID);
+	}
 }
 
 void AVornicDrawingActor::Server_AddSegmentToStroke_Implementation(FGuid StrokeGUID, FVector Start, FVector End)
@@ -369,7 +376,28 @@ void AVornicDrawingActor::Server_AddSegmentToStroke_Implementation(FGuid StrokeG
 	{
 		return;
 	}
-	Stroke->AddSegment(Start, End);
+	if (!Stroke->AddSegment(Start, End) && !Stroke->bRefusalTold)
+	{
+		Stroke->bRefusalTold = true;
+		Client_StrokeRefused(StrokeGUID);
+	}
+}
+
+void AVornicDrawingActor::Client_StrokeRefused_Implementation(const FGuid& StrokeGUID)
+{
+	++RefusedStrokes;
+	// The next stroke is asked for again when drawing begins; a refused one is not waited for.
+	if (PendingStrokeGuid.IsSet() && PendingStrokeGuid.GetValue() == StrokeGUID)
+	{
+		PendingStrokeGuid.Reset();
+	}
+	UE_LOG(LogTemp, Log, TEXT("The room keeps no more of this user's strokes now: a stroke was refused"));
+	const APlayerController* Local = GetOwnerController();
+	const AVornicHUD* Hud = Local ? Cast<AVornicHUD>(Local->GetHUD()) : nullptr;
+	if (UVornicSceneUIRootBase* Root = Hud && Hud->SceneUIController ? Hud->SceneUIController->Root : nullptr)
+	{
+		Root->ShowToast(VornicNewPortalLoc(TEXT("DrawingStrokeRefused"), TEXT("The room is full: this stroke was not kept")));
+	}
 }
 
 void AVornicDrawingActor::Server_DeleteNewStrokeSegment_Implementation(FGuid StrokeGUID)
