@@ -307,21 +307,28 @@ void AVornicDrawingActor::CreateNewStroke(const FVector& Start)
 		return;
 	}
 	// A standalone viewer draws as user 0; the host of a room draws on the authority as itself.
+	const FGuid Guid = FGuid::NewGuid();
 	if (World->GetNetMode() != NM_Standalone)
 	{
 		FColor Colour;
 		GetOwnerIdentity(LocalUserID, Colour);
-		CurrentNewStroke = CreateOwnersStroke(*Manager, FGuid::NewGuid());
-		return;
+		CurrentNewStroke = CreateOwnersStroke(*Manager, Guid);
 	}
-	FColor Colour = NoteBlue;
-	if (const UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+	else
 	{
-		// In a relay room every stroke of a user has that user's room colour.
-		Room->GetInkColor(Colour);
+		FColor Colour = NoteBlue;
+		if (const UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+		{
+			// In a relay room every stroke of a user has that user's room colour.
+			Room->GetInkColor(Colour);
+		}
+		LocalUserID = 0;
+		CurrentNewStroke = Manager->CreateNewStroke(Guid, 0, Colour);
 	}
-	LocalUserID = 0;
-	CurrentNewStroke = Manager->CreateNewStroke(FGuid::NewGuid(), 0, Colour);
+	if (!CurrentNewStroke)
+	{
+		Client_StrokeRefused(Guid);
+	}
 }
 
 void AVornicDrawingActor::PreLoadNewStroke()
@@ -376,10 +383,18 @@ void AVornicDrawingActor::Server_AddSegmentToStroke_Implementation(FGuid StrokeG
 	{
 		return;
 	}
-	if (!Stroke->AddSegment(Start, End) && !Stroke->bRefusalTold)
+	if (!Stroke->AddSegment(Start, End))
 	{
-		Stroke->bRefusalTold = true;
-		Client_StrokeRefused(StrokeGUID);
+		TellRefused(*Stroke);
+	}
+}
+
+void AVornicDrawingActor::TellRefused(AVornicNewStroke& Stroke)
+{
+	if (!Stroke.bRefusalTold)
+	{
+		Stroke.bRefusalTold = true;
+		Client_StrokeRefused(Stroke.StrokeGUID);
 	}
 }
 
@@ -525,9 +540,11 @@ void AVornicDrawingActor::AddSegmentToCurrentStroke(const FVector& Start, const 
 	{
 		Server_AddSegmentToStroke(CurrentNewStroke->StrokeGUID, Start, End);
 	}
-	else
+	else if (!CurrentNewStroke->AddSegment(Start, End))
 	{
-		CurrentNewStroke->AddSegment(Start, End);
+		// A segment not kept is neither drawn nor sent; the drawer is told once for the stroke.
+		TellRefused(*CurrentNewStroke);
+		return;
 	}
 	if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
 	{

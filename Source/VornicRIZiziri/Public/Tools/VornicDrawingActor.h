@@ -143,6 +143,8 @@ private:
 	AVornicNewStroke* CreateOwnersStroke(AVornicDrawingManager& Manager, const FGuid& Guid);
 	// Whether this tool's calls may add to or erase Stroke (on the authority).
 	bool MayChange(const AVornicNewStroke& Stroke) const;
+	// Tells the drawer, once for the stroke, that a segment of it was refused.
+	void TellRefused(AVornicNewStroke& Stroke);
 	// The id a user's strokes carry: the user's web-service id when signed in, else the player id.
 	static int32 StrokeUserIdOf(const AVornicController& Controller);
 

@@ -152,6 +152,32 @@ TEST_F(DrawingToolTest, PointerPathBecomesSegmentsOfOneStroke)
 	EXPECT_EQ(Tool->GetStrokeMeshes(Stroke->StrokeGUID).Num(), 2);
 }
 
+// Past what the user's strokes may hold, a segment is neither kept nor drawn, and the drawer is told
+// once for the stroke; so is a stroke the user may not start.
+TEST_F(DrawingToolTest, ASegmentOrStrokePastTheUsersCapIsNeitherKeptNorDrawnAndTheDrawerIsTold)
+{
+	Manager->MaxSegmentsPerUser = 1;
+	Point(0, FVector(0, 0, 0));
+	Tool->BeginInteraction(0);
+	AVornicNewStroke* Stroke = OnlyStroke();
+	ASSERT_NE(Stroke, nullptr);
+	for (const double X : {1.0, 2.0, 3.0})
+	{
+		Point(0, FVector(X, 0, 0));
+	}
+	Tool->EndInteraction(0);
+	EXPECT_EQ(Stroke->GetSegments().Num(), 1);
+	EXPECT_EQ(Tool->GetStrokeMeshes(Stroke->StrokeGUID).Num(), 1);
+	EXPECT_EQ(Tool->RefusedStrokes, 1);
+
+	Manager->MaxStrokesPerUser = 1;
+	Point(0, FVector(0, 10, 0));
+	Tool->BeginInteraction(0);
+	Tool->EndInteraction(0);
+	EXPECT_EQ(Manager->StrokesByGuid.Num(), 1);
+	EXPECT_EQ(Tool->RefusedStrokes, 2);
+}
+
 TEST_F(DrawingToolTest, APointerSweepingOntoAFarWallStaysOnTheStrokesPlane)
 {
 	// A block near the eye and a wall far behind it, both in the pointer's path.
