@@ -11,7 +11,14 @@
 // "server_mb", what the process holds in RAM; "server_start_mb" before the drawing; "room_strokes"
 // the strokes the server keeps. It fails unless every peer joined and every call a peer made was handled (each
 // peer's last call, after its strokes, is seen on the server), unless every guest left, and unless
-// each honest user's 10,000 strokes were kept with all their segments.
+// the room kept at most its strokes and each honest user kept at least its equal share of them
+// among all who drew (a full room's strokes go to those present, the one holding the most giving
+// way), each stroke kept with all its segments.
+// BM_HonestUserBesideFullHolders: an honest user (an address of its own) draws 100 such strokes,
+// then five guests from five addresses draw 10,000 each and stay, filling the room; then the user
+// draws 100 more: "honest_strokes_made", of those 100 kept whole (goal: 100). Then its connection
+// drops, a newcomer draws for 5 s, and the user comes back from its address: "strokes_lost_after_5s_away",
+// how many of its strokes went meanwhile (goal: 0).
 #include "CoreMinimal.h"
 #include "Characters/VornicController.h"
 #include "Engine/World.h"
@@ -406,13 +413,19 @@ namespace
 				++Kept.FindOrAdd(Entry.Value->UserID);
 			}
 		}
+		// The most holders the room ever had: the honest users and every round's guests.
+		const int32 EqualShare = Manager->MaxStrokesPerRoom / (HonestUsers + (bGuestsApart ? Rounds * GuestsPerRound : 1));
 		for (const FDrawingPeer& Each : Honest)
 		{
 			const int32* Strokes = Each.OnServer.IsValid() ? Kept.Find(Each.OnServer->GetPlayerID()) : nullptr;
-			if (Strokes == nullptr || *Strokes != StrokesPerPeer)
+			if (Strokes == nullptr || *Strokes < FMath::Min(EqualShare, StrokesPerPeer))
 			{
-				return Fail("An honest user's strokes were not all kept whole");
+				return Fail("An honest user kept less than its equal share of the room's strokes whole");
 			}
+		}
+		if (Manager->GetRoomStrokes() > Manager->MaxStrokesPerRoom)
+		{
+			return Fail("The room kept more strokes than it may");
 		}
 		FRoundsOutcome Outcome;
 		Outcome.Rows = {{"server_core_share", CoreShare}, {"cpu_ms_per_tick", CpuMsPerTick}, {"server_mb", ServerMb}, {"server_start_mb", StartMb},
@@ -540,3 +553,120 @@ namespace
 }
 
 BENCHMARK(BM_ServerAfterStrokeRounds)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+namespace
+{
+	// The strokes of the holder kept on the server with all their segments.
+	int32 WholeStrokesOf(const AVornicDrawingManager& Manager, const FString& Holder)
+	{
+		int32 Whole = 0;
+		for (const TPair<FGuid, AVornicNewStroke*>& Entry : Manager.StrokesByGuid)
+		{
+			const AVornicNewStroke* Stroke = Entry.Value;
+			Whole += IsValid(Stroke) && !Stroke->IsActorBeingDestroyed() && Stroke->Holder == Holder && Stroke->GetSegments().Num() == SegmentsPerStroke ? 1 : 0;
+		}
+		return Whole;
+	}
+
+	constexpr int32 FullHolders = 5;
+	constexpr int32 HonestStrokes = 100;
+	constexpr double SecondsAway = 5.0;
+
+	void BM_HonestUserBesideFullHolders(benchmark::State& State)
+	{
+		for (auto _ : State)
+		{
+			FStrokeRoom Room;
+			if (!Room.IsReady())
+			{
+				State.SkipWithError("The dedicated server did not start on TCP with its drawing manager");
+				return;
+			}
+			AVornicDrawingManager* Manager = AVornicDrawingManager::Get(Room.Server);
+			const auto AllDrawn = [&] {
+				for (const FDrawingPeer* Each : Room.Peers)
+				{
+					if (Each->ToDraw > 0 && (!Each->bDoneSent || !Each->OnServer.IsValid() || !Each->OnServer->GetMultiplayerHideAvatar()))
+					{
+						return false;
+					}
+				}
+				return true;
+			};
+			const auto DrawAndWait = [&](FDrawingPeer& Each, int32 Strokes) {
+				FStrokeRoom::Draw(Each, Strokes);
+				return Room.StepUntil(AllDrawn, 900.0);
+			};
+			FDrawingPeer Honest;
+			Honest.From = "127.0.1.1";
+			if (!Room.Join(Honest) || !DrawAndWait(Honest, HonestStrokes))
+			{
+				State.SkipWithError("The honest user could not draw");
+				return;
+			}
+			const FString Holder = AVornicDrawingManager::HolderOf(*Honest.OnServer);
+			std::vector<FDrawingPeer> Guests(FullHolders);
+			for (int32 Index = 0; Index < FullHolders; ++Index)
+			{
+				Guests[Index].From = "127.0.3." + std::to_string(Index + 1);
+				if (!Room.Join(Guests[Index]))
+				{
+					State.SkipWithError("A guest could not join");
+					return;
+				}
+				FStrokeRoom::Draw(Guests[Index], StrokesPerPeer);
+			}
+			if (!Room.StepUntil(AllDrawn, 900.0))
+			{
+				State.SkipWithError("The server did not handle every call of the guests within 15 minutes");
+				return;
+			}
+			const int32 Before = WholeStrokesOf(*Manager, Holder);
+			if (!DrawAndWait(Honest, HonestStrokes))
+			{
+				State.SkipWithError("The server did not handle every call of the honest user");
+				return;
+			}
+			const int32 Made = WholeStrokesOf(*Manager, Holder) - Before;
+			const int32 Held = WholeStrokesOf(*Manager, Holder);
+
+			// Away: its player goes; a newcomer draws meanwhile; then it comes back from its address.
+			const TWeakObjectPtr<AVornicController> Gone = Honest.OnServer;
+			Room.Leave(Honest);
+			if (!Room.StepUntil([&] { return !Gone.IsValid() || Gone->IsActorBeingDestroyed(); }, 60.0))
+			{
+				State.SkipWithError("The honest user's player stayed on the server after its connection closed");
+				return;
+			}
+			FDrawingPeer Newcomer;
+			Newcomer.From = "127.0.4.1";
+			const double Left = FPlatformTime::Seconds();
+			if (!Room.Join(Newcomer))
+			{
+				State.SkipWithError("The newcomer could not join");
+				return;
+			}
+			FStrokeRoom::Draw(Newcomer, 2 * HonestStrokes);
+			Room.StepUntil([&] { return FPlatformTime::Seconds() - Left >= SecondsAway; }, SecondsAway + 1.0);
+			const int32 NewcomersWhole = WholeStrokesOf(*Manager, AVornicDrawingManager::HolderOf(*Newcomer.OnServer));
+			if (!Room.Join(Honest))
+			{
+				State.SkipWithError("The honest user could not come back");
+				return;
+			}
+			const int32 Kept = WholeStrokesOf(*Manager, Holder);
+			State.counters["honest_strokes_made"] = double(Made);
+			State.counters["honest_strokes_goal"] = double(HonestStrokes);
+			State.counters["strokes_lost_after_5s_away"] = double(Held - Kept);
+			State.counters["newcomer_strokes_while_away"] = double(NewcomersWhole);
+			State.counters["room_strokes"] = double(Manager->GetRoomStrokes());
+			if (NewcomersWhole == 0)
+			{
+				State.SkipWithError("The newcomer drew nothing while the honest user was away");
+				return;
+			}
+		}
+	}
+}
+
+BENCHMARK(BM_HonestUserBesideFullHolders)->Unit(benchmark::kSecond)->Iterations(1);

@@ -454,7 +454,9 @@ void UVornicCollabManager::HandleLobbyJoin(const TSharedRef<FJsonObject>& Messag
 void UVornicCollabManager::HandleLobbyLeave(const TSharedRef<FJsonObject>& Message)
 {
 	const int32 Id = VornicCollab::JsonWhole(Message, TEXT("id"), -1);
-	if (const FVornicRelayPeer* Peer = Peers.FindByPredicate([Id](const FVornicRelayPeer& Listed) { return Listed.Id == Id; }); Peer && CurrentLaunchKey.IsEmpty())
+	const FVornicRelayPeer* Peer = Peers.FindByPredicate([Id](const FVornicRelayPeer& Listed) { return Listed.Id == Id; });
+	const bool bWasListed = Peer != nullptr;
+	if (Peer && CurrentLaunchKey.IsEmpty())
 	{
 		AddSystemChat(VornicNewPortalLoc(TEXT("CollabChatLeft"), TEXT("{0} left the room")).Replace(TEXT("{0}"), *Peer->Name));
 	}
@@ -481,7 +483,42 @@ void UVornicCollabManager::HandleLobbyLeave(const TSharedRef<FJsonObject>& Messa
 		}
 	}
 	CheckHostDoubt();
+	// A place may have freed on a member whose welcome left the host out: the host tells what a
+	// newcomer hears of it.
+	if (bIsHost && MayHaveBeenLeftOut(bWasListed))
+	{
+		SendWho(false);
+		SendAudioState();
+		SendMucMicState();
+		ShareInvited();
+		ShareLanguages();
+	}
 	OnLobbyChanged.Broadcast();
+}
+
+void UVornicCollabManager::ListHostFromOwnRecord(const TSharedRef<FJsonObject>& Message, int32 From)
+{
+	if (bIsHost || From == -1 || From == MyPeerId || IsListedPeer(From) || !VornicCollab::JsonBool(Message, TEXT("isHost"), false))
+	{
+		return;
+	}
+	const TSharedPtr<FJsonObject> Record = ObjectField(Message, TEXT("peer"));
+	FVornicRelayPeer Peer;
+	if (!RelayAccounts.ReadOwnRecord(Record, From, Peer) || !RelayAccounts.ListsUnder(Peer, HostAccountId()))
+	{
+		return;
+	}
+	Peer.Name = LobbyTextCuts.Cut(TEXT("Lobby"), TEXT("display name"), Peer.Name, MaxNameChars(), Peer.Id);
+	if (ListPeer(Peer))
+	{
+		CheckHostDoubt();
+	}
+}
+
+bool UVornicCollabManager::MayHaveBeenLeftOut(bool bLeaverWasListed) const
+{
+	// A relay that vouches lists the host under its checked account in a place kept for it.
+	return !RelayAccounts.Vouches() && (!bLeaverWasListed || Peers.Num() + 1 >= PeerCap());
 }
 
 void UVornicCollabManager::ProvideLobbyState(int32 ForPeer)
@@ -705,6 +742,7 @@ void UVornicCollabManager::ApplyLobbyWho(const TSharedRef<FJsonObject>& Message,
 	{
 		return;
 	}
+	ListHostFromOwnRecord(Message, From);
 	PeerClientKeys.Add(From, ClientKey.Left(64));
 	if (Message->HasField(TEXT("versionOk")))
 	{
@@ -833,6 +871,11 @@ TSharedRef<FJsonObject> UVornicCollabManager::MakeWho() const
 	Who->SetStringField(TEXT("hostKey"), bIsHost ? HostKey : FString());
 	Who->SetNumberField(TEXT("netver"), VornicNetworkVersion);
 	Who->SetBoolField(TEXT("versionOk"), bVersionsOk);
+	// The host's own record, for a member whose welcome left the host out.
+	if (bIsHost)
+	{
+		Who->SetObjectField(TEXT("peer"), FVornicRelayAccounts::OwnRecord(*MakeLobbyHello(), -1));
+	}
 	return Who;
 }
 

@@ -99,6 +99,8 @@ void UVornicCollabSceneSession::AnnounceHost()
 	// The scene the host is in, so that a machine on another scene (or another copy of it) does not
 	// take its state.
 	Host->SetObjectField(TEXT("scene"), SceneRow());
+	// The host's own record, for a machine whose welcome left the host out.
+	Host->SetObjectField(TEXT("peer"), FVornicRelayAccounts::OwnRecord(*MakeHello(), MyColor));
 	SendEv(TEXT("host"), Host);
 	SetPermission(bPermInteract, bPermMic);
 	if (!Announcement.VoiceCommandsLanguageTag.IsEmpty() || !Announcement.WrittenLanguageTag.IsEmpty())
@@ -302,6 +304,37 @@ void UVornicCollabSceneSession::KeepDoubtedHostClaim(const TSharedRef<FJsonObjec
 	{
 		DoubtedHostClaims.Add(From, Ev);
 	}
+}
+
+void UVornicCollabSceneSession::ListHostFromOwnRecord(const TSharedRef<FJsonObject>& Ev, int32 From)
+{
+	if (bIsRoomHost || From == -1 || From == MyPeerId || Peers.Contains(From))
+	{
+		return;
+	}
+	const TSharedPtr<FJsonObject>* Record = nullptr;
+	FVornicRelayPeer Peer;
+	if (!Ev->TryGetObjectField(TEXT("peer"), Record) || !Record || !RelayAccounts.ReadOwnRecord(*Record, From, Peer) || !MayBeHost(Peer))
+	{
+		return;
+	}
+	AddPeer(Peer);
+	if (!Peers.Contains(From))
+	{
+		return;
+	}
+	if (!Peer.Voice.IsEmpty())
+	{
+		PeerVoiceIds.Add(From, Peer.Voice);
+	}
+	CheckHostDoubt();
+	RefreshSessionHost();
+}
+
+bool UVornicCollabSceneSession::MayHaveBeenLeftOut(bool bLeaverWasListed) const
+{
+	// A relay that vouches lists the host under its checked account in a place kept for it.
+	return !RelayAccounts.Vouches() && (!bLeaverWasListed || Peers.Num() + 1 >= UVornicCollabManager::PeerCap());
 }
 
 bool UVornicCollabSceneSession::IsHostUnreachable() const

@@ -237,6 +237,10 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 	{
 		return;
 	}
+	if (Row->Sender == EVornicRelaySender::HostClaim)
+	{
+		ListHostFromOwnRecord(Ev, From);
+	}
 	if (!AcceptsSender(*Row, *Ev, From))
 	{
 		if (Row->Sender == EVornicRelaySender::HostClaim)

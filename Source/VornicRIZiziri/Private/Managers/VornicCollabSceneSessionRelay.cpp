@@ -539,7 +539,9 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 	{
 		return;
 	}
-	if (const FPeer* Known = Peers.Find(Id))
+	const FPeer* Known = Peers.Find(Id);
+	const bool bWasListed = Known != nullptr;
+	if (Known)
 	{
 		ShowPresenceToast(false, Known->Peer.Name);
 	}
@@ -561,6 +563,11 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 		LeaveEndedScene(EVornicCollabEndReason::HostEnded);
 	}
 	CheckHostDoubt();
+	// A place may have freed on a machine whose welcome left the host out.
+	if (bIsRoomHost && !bLeft && MayHaveBeenLeftOut(bWasListed))
+	{
+		AnnounceHost();
+	}
 }
 
 void UVornicCollabSceneSession::LeaveSession(EVornicCollabEndReason Reason)

@@ -56,6 +56,7 @@
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "TimerManager.h"
 #include "Misc/CommandLineOptions.h"
+#include "Tools/VornicDrawingManager.h"
 
 // The command-line options read here (listed for --help and the unknown-option check).
 static const FCommandLineOptions::FRegistration GRemoteControlOptions(TEXT("Links, sessions and learning"), 13,
@@ -501,6 +502,11 @@ void AVornicViewerGameMode::Logout(AController* Exiting)
 	if (Index != INDEX_NONE)
 	{
 		JoiningControllers.RemoveAt(Index);
+	}
+	// What the player drew keeps its place for a while, should its party come back.
+	if (AVornicDrawingManager* Drawing = AVornicDrawingManager::Get(this))
+	{
+		Drawing->NotePlayerLeaving(Exiting);
 	}
 	AGameMode::Logout(Exiting);
 	// Script runs waiting for this user's report are decided again without it.

@@ -10,11 +10,15 @@
 #include "Tools/VornicNote.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/World.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/SceneUI/VornicSceneUIRootBase.h"
+#include "GUI/VornicHUD.h"
 #include "GameFramework/PlayerController.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicViewerGameState.h"
 #include "Tools/VornicBeamSegment.h"
 #include "Tools/VornicDrawingManager.h"
@@ -303,21 +307,28 @@ void AVornicDrawingActor::CreateNewStroke(const FVector& Start)
 		return;
 	}
 	// A standalone viewer draws as user 0; the host of a room draws on the authority as itself.
+	const FGuid Guid = FGuid::NewGuid();
 	if (World->GetNetMode() != NM_Standalone)
 	{
 		FColor Colour;
 		GetOwnerIdentity(LocalUserID, Colour);
-		CurrentNewStroke = CreateOwnersStroke(*Manager, FGuid::NewGuid());
-		return;
+		CurrentNewStroke = CreateOwnersStroke(*Manager, Guid);
 	}
-	FColor Colour = NoteBlue;
-	if (const UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+	else
 	{
-		// In a relay room every stroke of a user has that user's room colour.
-		Room->GetInkColor(Colour);
+		FColor Colour = NoteBlue;
+		if (const UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+		{
+			// In a relay room every stroke of a user has that user's room colour.
+			Room->GetInkColor(Colour);
+		}
+		LocalUserID = 0;
+		CurrentNewStroke = Manager->CreateNewStroke(Guid, 0, Colour);
 	}
-	LocalUserID = 0;
-	CurrentNewStroke = Manager->CreateNewStroke(FGuid::NewGuid(), 0, Colour);
+	if (!CurrentNewStroke)
+	{
+		Client_StrokeRefused(Guid);
+	}
 }
 
 void AVornicDrawingActor::PreLoadNewStroke()
@@ -358,7 +369,10 @@ void AVornicDrawingActor::Server_PreloadNewStroke_Implementation(const FGuid& St
 	{
 		return;
 	}
-	CreateOwnersStroke(*Manager, StrokeGUID);
+	if (!CreateOwnersStroke(*Manager, StrokeGUID))
+	{
+		Client_StrokeRefused(StrokeGUID);
+	}
 }
 
 void AVornicDrawingActor::Server_AddSegmentToStroke_Implementation(FGuid StrokeGUID, FVector Start, FVector End)
@@ -369,7 +383,36 @@ void AVornicDrawingActor::Server_AddSegmentToStroke_Implementation(FGuid StrokeG
 	{
 		return;
 	}
-	Stroke->AddSegment(Start, End);
+	if (!Stroke->AddSegment(Start, End))
+	{
+		TellRefused(*Stroke);
+	}
+}
+
+void AVornicDrawingActor::TellRefused(AVornicNewStroke& Stroke)
+{
+	if (!Stroke.bRefusalTold)
+	{
+		Stroke.bRefusalTold = true;
+		Client_StrokeRefused(Stroke.StrokeGUID);
+	}
+}
+
+void AVornicDrawingActor::Client_StrokeRefused_Implementation(const FGuid& StrokeGUID)
+{
+	++RefusedStrokes;
+	// The next stroke is asked for again when drawing begins; a refused one is not waited for.
+	if (PendingStrokeGuid.IsSet() && PendingStrokeGuid.GetValue() == StrokeGUID)
+	{
+		PendingStrokeGuid.Reset();
+	}
+	UE_LOG(LogTemp, Log, TEXT("The room keeps no more of this user's strokes now: a stroke was refused"));
+	const APlayerController* Local = GetOwnerController();
+	const AVornicHUD* Hud = Local ? Cast<AVornicHUD>(Local->GetHUD()) : nullptr;
+	if (UVornicSceneUIRootBase* Root = Hud && Hud->SceneUIController ? Hud->SceneUIController->Root : nullptr)
+	{
+		Root->ShowToast(VornicNewPortalLoc(TEXT("DrawingStrokeRefused"), TEXT("The room is full: this stroke was not kept")));
+	}
 }
 
 void AVornicDrawingActor::Server_DeleteNewStrokeSegment_Implementation(FGuid StrokeGUID)
@@ -497,9 +540,11 @@ void AVornicDrawingActor::AddSegmentToCurrentStroke(const FVector& Start, const 
 	{
 		Server_AddSegmentToStroke(CurrentNewStroke->StrokeGUID, Start, End);
 	}
-	else
+	else if (!CurrentNewStroke->AddSegment(Start, End))
 	{
-		CurrentNewStroke->AddSegment(Start, End);
+		// A segment not kept is neither drawn nor sent; the drawer is told once for the stroke.
+		TellRefused(*CurrentNewStroke);
+		return;
 	}
 	if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
 	{

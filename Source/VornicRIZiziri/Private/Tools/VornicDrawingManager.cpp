@@ -5,6 +5,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "GameNetDriver.h"
+#include "HAL/PlatformTime.h"
 #include "System/VornicViewerGameState.h"
 #include "Tools/VornicNewStroke.h"
 
@@ -77,12 +78,6 @@ FString AVornicDrawingManager::HolderOfUser(int32 UserID)
 
 namespace
 {
-	// Holders named by a user id (a standalone viewer's, a relay room's) are never a room's player.
-	bool IsHolderOfUser(const FString& Holder)
-	{
-		return Holder.StartsWith(TEXT("user:"));
-	}
-
 	// False, with one line while it stays so, when Held holds Max (0: no cap) of what Told marks.
 	bool HasRoom(int32 Held, int32 Max, bool& bTold, const FString& Who, const TCHAR* What)
 	{
@@ -105,7 +100,7 @@ namespace
 	}
 }
 
-TSet<FString> AVornicDrawingManager::PresentHolders() const
+TSet<FString> AVornicDrawingManager::PresentHolders(const AController* Leaving) const
 {
 	TSet<FString> Present;
 	const UWorld* World = GetWorld();
@@ -116,7 +111,8 @@ TSet<FString> AVornicDrawingManager::PresentHolders() const
 	}
 	for (const APlayerState* Player : Game->PlayerArray)
 	{
-		if (const APlayerController* Controller = IsValid(Player) ? Cast<APlayerController>(Player->GetOwner()) : nullptr)
+		const APlayerController* Controller = IsValid(Player) ? Cast<APlayerController>(Player->GetOwner()) : nullptr;
+		if (Controller && Controller != Leaving)
 		{
 			Present.Add(HolderOf(*Controller));
 		}
@@ -124,79 +120,52 @@ TSet<FString> AVornicDrawingManager::PresentHolders() const
 	return Present;
 }
 
-bool AVornicDrawingManager::EvictLeftHoldersStroke(const AVornicNewStroke* Keep)
+void AVornicDrawingManager::SeePresentHolders()
 {
-	if (GetLocalRole() != ROLE_Authority)
+	const uint64 Frame = GFrameCounter.load();
+	if (Frame == PresenceFrame)
 	{
-		return false;
+		return;
 	}
-	PruneArrivals();
-	TSet<FString> Present = PresentHolders();
-	if (NoneLeftAmong.IsSet() && NoneLeftAmong->Num() == Present.Num() && NoneLeftAmong->Includes(Present))
-	{
-		return false;
-	}
-	// Each counted stroke is looked at once at most: those of present holders go to the back.
-	const int32 Live = Arrivals.Num() - ArrivalsHead;
-	for (int32 Looked = 0; Looked < Live; ++Looked)
-	{
-		AVornicNewStroke* Stroke = Arrivals[ArrivalsHead++].Get();
-		if (!IsValid(Stroke) || Stroke->IsActorBeingDestroyed() || !Stroke->bCountedForUser)
-		{
-			continue;
-		}
-		if (Stroke == Keep || IsHolderOfUser(Stroke->Holder) || Present.Contains(Stroke->Holder))
-		{
-			Arrivals.Add(Stroke);
-			continue;
-		}
-		UE_LOG(LogVornicDrawing, Verbose, TEXT("The room is full: a stroke of %s, who has left, gives way"), *Stroke->Holder);
-		DeleteStroke(Stroke->StrokeGUID);
-		return true;
-	}
-	NoneLeftAmong = MoveTemp(Present);
-	return false;
+	PresenceFrame = Frame;
+	Shares.SeePresent(PresentHolders(), FPlatformTime::Seconds(), LeftHolderGraceSeconds);
 }
 
-bool AVornicDrawingManager::MakeRoom(bool bStroke, const AVornicNewStroke* Keep)
+void AVornicDrawingManager::NotePlayerLeaving(const AController* Leaving)
+{
+	if (GetLocalRole() == ROLE_Authority)
+	{
+		Shares.SeePresent(PresentHolders(Leaving), FPlatformTime::Seconds(), LeftHolderGraceSeconds);
+	}
+}
+
+bool AVornicDrawingManager::MakeRoom(const FString& Holder, bool bStroke, const AVornicNewStroke* Keep)
 {
 	const int32 Max = bStroke ? MaxStrokesPerRoom : MaxSegmentsPerRoom;
 	while (Max > 0 && (bStroke ? Room.Strokes : Room.Segments) >= Max)
 	{
-		if (!EvictLeftHoldersStroke(Keep))
+		AVornicNewStroke* GivesWay = nullptr;
+		if (GetLocalRole() == ROLE_Authority)
+		{
+			SeePresentHolders();
+			GivesWay = Shares.GivesWay(Holder, bStroke, Keep);
+		}
+		if (!GivesWay)
 		{
 			return HasRoom(bStroke ? Room.Strokes : Room.Segments, Max, bStroke ? Room.bToldStrokes : Room.bToldSegments, TEXT("The room"),
 				bStroke ? TEXT("strokes") : TEXT("stroke segments"));
 		}
+		UE_LOG(LogVornicDrawing, Verbose, TEXT("The room is full: a stroke of %s gives way to %s"), *GivesWay->Holder, *Holder);
+		// It goes on every machine, and gives back what it held as it ends.
+		DeleteStroke(GivesWay->StrokeGUID);
 	}
 	return true;
-}
-
-void AVornicDrawingManager::PruneArrivals()
-{
-	// What was passed, and strokes that went (erased, or given way), leave the queue once it holds
-	// twice the room's strokes.
-	if (Arrivals.Num() < 2 * Room.Strokes + 64)
-	{
-		return;
-	}
-	TArray<TWeakObjectPtr<AVornicNewStroke>> Live;
-	Live.Reserve(Room.Strokes + 1);
-	for (int32 Index = ArrivalsHead; Index < Arrivals.Num(); ++Index)
-	{
-		if (Arrivals[Index].IsValid())
-		{
-			Live.Add(Arrivals[Index]);
-		}
-	}
-	Arrivals = MoveTemp(Live);
-	ArrivalsHead = 0;
 }
 
 bool AVornicDrawingManager::Take(const FString& Holder, bool bStroke, const AVornicNewStroke* Keep)
 {
 	// A holder that holds nothing has no entry: refusals by the room's total leave none behind.
-	if (FHeld* Held = Holders.Find(Holder))
+	if (FVornicStrokeShares::FCount* Held = Shares.Find(Holder))
 	{
 		const bool bWithin = bStroke ? HasRoom(Held->Strokes, MaxStrokesPerUser, Held->bToldStrokes, Holder, TEXT("strokes"))
 									 : HasRoom(Held->Segments, MaxSegmentsPerUser, Held->bToldSegments, Holder, TEXT("stroke segments"));
@@ -206,12 +175,11 @@ bool AVornicDrawingManager::Take(const FString& Holder, bool bStroke, const AVor
 		}
 	}
 	// Making room may take strokes of others, and their entries: the holder's is found after it.
-	if (!MakeRoom(bStroke, Keep))
+	if (!MakeRoom(Holder, bStroke, Keep))
 	{
 		return false;
 	}
-	FHeld& Held = Holders.FindOrAdd(Holder);
-	++(bStroke ? Held.Strokes : Held.Segments);
+	Shares.Count(Holder, bStroke, 1);
 	++(bStroke ? Room.Strokes : Room.Segments);
 	return true;
 }
@@ -226,14 +194,13 @@ void AVornicDrawingManager::ReturnStroke(const FString& Holder, bool bCountedStr
 	const int32 Strokes = bCountedStroke ? 1 : 0;
 	GiveBack(Room.Strokes, Strokes, MaxStrokesPerRoom, Room.bToldStrokes);
 	GiveBack(Room.Segments, SegmentCount, MaxSegmentsPerRoom, Room.bToldSegments);
-	if (FHeld* Held = Holders.Find(Holder))
+	if (FVornicStrokeShares::FCount* Held = Shares.Find(Holder))
 	{
-		GiveBack(Held->Strokes, Strokes, MaxStrokesPerUser, Held->bToldStrokes);
-		GiveBack(Held->Segments, SegmentCount, MaxSegmentsPerUser, Held->bToldSegments);
-		if (Held->Strokes == 0 && Held->Segments == 0)
-		{
-			Holders.Remove(Holder);
-		}
+		// Told again once below its cap; the counts given back may take the entry with them.
+		Held->bToldStrokes &= MaxStrokesPerUser > 0 && Held->Strokes - Strokes >= MaxStrokesPerUser;
+		Held->bToldSegments &= MaxSegmentsPerUser > 0 && Held->Segments - SegmentCount >= MaxSegmentsPerUser;
+		Shares.Count(Holder, true, -Strokes);
+		Shares.Count(Holder, false, -SegmentCount);
 	}
 }
 
@@ -260,8 +227,7 @@ AVornicNewStroke* AVornicDrawingManager::SpawnStroke(const FGuid& Guid, int32 Us
 	StrokesByGuid.Add(Guid, Stroke);
 	if (Stroke->bCountedForUser)
 	{
-		PruneArrivals();
-		Arrivals.Add(Stroke);
+		Shares.Queue(Holder, Stroke);
 	}
 	return Stroke;
 }

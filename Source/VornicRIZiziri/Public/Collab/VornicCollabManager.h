@@ -416,6 +416,15 @@ private:
 	// (no host, no host-away grace, the member is told) or ends (the one peer left under the host's
 	// account is the host once it has announced the host's key).
 	void CheckHostDoubt();
+	// A welcome lists only so many peers, and places kept for the host may go to peers that only name
+	// its account: the host's "collab:who" carries its own record ("peer"), read as the relay would
+	// have listed it (FVornicRelayAccounts::ReadOwnRecord), and a sender this member does not list
+	// that claims to host under the host's account is listed from it while the list has room. The
+	// host announces itself again at a leave while the lobby may be larger than a newcomer's list
+	// (the leaver was not listed here, or the list held the lobby's many), when a place may have
+	// freed.
+	void ListHostFromOwnRecord(const TSharedRef<FJsonObject>& Message, int32 From);
+	bool MayHaveBeenLeftOut(bool bLeaverWasListed) const;
 	// Forgets what the relay's peer ids named (client keys, versions, audio, a held lobby state, a
 	// doubt over the host): a new connection's ids name other machines.
 	void ForgetPeerIds();

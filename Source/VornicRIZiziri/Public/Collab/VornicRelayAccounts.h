@@ -32,6 +32,16 @@ class VORNICRIZIZIRI_API FVornicRelayAccounts
 public:
 	// Reads a peer object as the relay listed it; the first one read tells what the relay vouches.
 	FVornicRelayPeer ReadPeer(const TSharedPtr<FJsonObject>& Object);
+	// A welcome lists only so many peers, and may leave out the host, so the host's announcement
+	// carries its own record (OwnRecord). On a relay that lists peers as they say, what a peer's hello
+	// said is all the relay would list of it, so the record read under the relay's sender id (From)
+	// is what the relay would have listed: each text cut to what a long welcome keeps of a field,
+	// never "verified" (the relay's alone to say). On a relay that vouches, or before its kind is
+	// known, a peer's word proves nothing: false.
+	bool ReadOwnRecord(const TSharedPtr<FJsonObject>& Record, int32 From, FVornicRelayPeer& OutPeer) const;
+	// The record a machine carries of itself: the peer fields of its hello (never its token), and its
+	// colour when it has one (at least 0).
+	static TSharedRef<FJsonObject> OwnRecord(const FJsonObject& Hello, int32 Color);
 	// The account the relay lists the peer under and answers for, -1 when it answers for none.
 	int64 AccountOf(const FVornicRelayPeer& Peer) const;
 	// Whether the relay answers for the peer holding that account (a known id, above 0).

@@ -1065,6 +1065,14 @@ public:
 	void CheckHostDoubt();
 	// Keeps a refused "host" announcement of a peer under the host's account while in doubt.
 	void KeepDoubtedHostClaim(const TSharedRef<FJsonObject>& Ev, int32 From);
+	// A welcome keeps only so many peers, and places kept for the host may go to peers that only name
+	// its account: the host's announcement carries its own record ("peer"), read as the relay would
+	// have listed it (FVornicRelayAccounts::ReadOwnRecord), and a sender this machine does not list
+	// that may be the host (MayBeHost) is listed from it while the table has room. The host announces
+	// itself again at a leave while the room may be larger than a newcomer's table (the leaver was
+	// not listed here, or the table held the lobby's many), when a place may have freed.
+	void ListHostFromOwnRecord(const TSharedRef<FJsonObject>& Ev, int32 From);
+	bool MayHaveBeenLeftOut(bool bLeaverWasListed) const;
 	// Whether this guest is to be told that the host cannot be reached: its ticket names no host
 	// account, or the host cannot be told apart.
 	bool IsHostUnreachable() const;

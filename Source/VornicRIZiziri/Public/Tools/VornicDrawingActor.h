@@ -92,6 +92,12 @@ public:
 	void Server_DeleteNewStrokeSegment(FGuid StrokeGUID);
 	UFUNCTION(Server, Reliable)
 	void Server_AddSegmentToStroke(FGuid StrokeGUID, FVector Start, FVector End);
+	// The server did not keep a stroke the owner asked for, or a segment of it (the owner holds its
+	// most, or the room is full and holds nobody's more than the owner's): the drawer is told once a
+	// stroke. RefusedStrokes counts them.
+	UFUNCTION(Client, Reliable)
+	void Client_StrokeRefused(const FGuid& StrokeGUID);
+	int32 RefusedStrokes = 0;
 
 	UPROPERTY()
 	UMaterial* DrawingMaterial = nullptr;
@@ -108,6 +114,7 @@ protected:
 	virtual void Server_PreloadNewStroke_Implementation(const FGuid& StrokeGUID, int32 UserID, FColor PlayerColor);
 	virtual void Server_DeleteNewStrokeSegment_Implementation(FGuid StrokeGUID);
 	virtual void Server_AddSegmentToStroke_Implementation(FGuid StrokeGUID, FVector Start, FVector End);
+	virtual void Client_StrokeRefused_Implementation(const FGuid& StrokeGUID);
 
 private:
 	void BeginLeftInteraction(int32 ID);
@@ -136,6 +143,8 @@ private:
 	AVornicNewStroke* CreateOwnersStroke(AVornicDrawingManager& Manager, const FGuid& Guid);
 	// Whether this tool's calls may add to or erase Stroke (on the authority).
 	bool MayChange(const AVornicNewStroke& Stroke) const;
+	// Tells the drawer, once for the stroke, that a segment of it was refused.
+	void TellRefused(AVornicNewStroke& Stroke);
 	// The id a user's strokes carry: the user's web-service id when signed in, else the player id.
 	static int32 StrokeUserIdOf(const AVornicController& Controller);
 

@@ -7,8 +7,10 @@
 #include "Misc/Optional.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Tools/VornicNewStroke.h"
+#include "Tools/VornicStrokeShares.h"
 #include "VornicDrawingManager.generated.h"
 
+class AController;
 class APlayerController;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnDrawingStrokeChanged, const FGuid&);
@@ -28,8 +30,9 @@ public:
 	AVornicNewStroke* CreateNewStroke(const FGuid& StrokeGUID, int32 UserID, FColor PlayerColor);
 	// The same, drawn by Drawer (on the authority): counted against its holder (HolderOf) and the
 	// room's totals, and recorded as drawn by it (DrawerOf). Null when the holder holds
-	// MaxStrokesPerUser already, or the room holds MaxStrokesPerRoom and no stroke of a holder that
-	// has left gives way.
+	// MaxStrokesPerUser already, or the room holds MaxStrokesPerRoom and no stroke gives way
+	// (FVornicStrokeShares: of a holder that left past its grace, else of the holder that holds the
+	// most, when it holds more than Drawer's).
 	AVornicNewStroke* CreateHeldStroke(const FGuid& StrokeGUID, int32 UserID, FColor PlayerColor, const APlayerController& Drawer);
 	// What a player's strokes count against, which a new connection of the same party does not
 	// renew: its confirmed account, else its connection's address group, else the player itself
@@ -63,12 +66,20 @@ public:
 	int32 MaxSegmentsPerUser = 100000;
 	UPROPERTY(Config)
 	int32 MaxStrokesPerUser = 10000;
-	// What the strokes of all holders may hold together: five holders at their caps. Past it a
-	// stroke of a holder no player of the room is any more gives way, the oldest first.
+	// What the strokes of all holders may hold together: five holders at their caps. Past it the
+	// strokes of the holder that holds the most give way, oldest first, to a holder holding less;
+	// those of a holder none of whose players has been in the room for LeftHolderGraceSeconds first.
 	UPROPERTY(Config)
 	int32 MaxStrokesPerRoom = 50000;
 	UPROPERTY(Config)
 	int32 MaxSegmentsPerRoom = 500000;
+	// How long the strokes of a holder whose players have all left keep their place as a present
+	// holder's (the party coming back finds them); past it they give way before anybody else's.
+	UPROPERTY(Config)
+	float LeftHolderGraceSeconds = 60.0f;
+	// On the authority, when a player leaves: its holder's grace begins now if no other player of
+	// the room is that holder.
+	void NotePlayerLeaving(const AController* Leaving);
 	// Counts a segment of Stroke against its holder's allowance and the room's; false (one log line
 	// when the holder or the room reaches its cap) when it has no room for it.
 	bool TakeSegment(const FString& Holder, const AVornicNewStroke* Stroke);
@@ -76,6 +87,8 @@ public:
 	void ReturnStroke(const FString& Holder, bool bCountedStroke, int32 Segments);
 	int32 GetRoomStrokes() const { return Room.Strokes; }
 	int32 GetRoomSegments() const { return Room.Segments; }
+	// Where the holder's strokes stand in the room.
+	FVornicStrokeShares::EPresence PresenceOf(const FString& Holder) const { return Shares.PresenceOf(Holder); }
 
 	TMap<FGuid, AVornicNewStroke*> StrokesByGuid;
 	FOnDrawingStrokeChanged OnStrokeAdded;
@@ -88,30 +101,17 @@ private:
 	AVornicNewStroke* CreateStroke(const FGuid& Guid, int32 UserID, FColor Color, const FString& Holder, const FString& Drawer);
 	AVornicNewStroke* SpawnStroke(const FGuid& Guid, int32 UserID, FColor Color, const FString& Holder, const FString& Drawer = FString());
 
-	// What one holder (or the room) holds, and whether it was told it holds its most of each; it is
-	// told again only after it went below.
-	struct FHeld
-	{
-		int32 Strokes = 0;
-		int32 Segments = 0;
-		bool bToldStrokes = false;
-		bool bToldSegments = false;
-	};
-	// Counts a stroke (bStroke) or a segment against Holder and the room: false when either holds
-	// its most and, for the room, no stroke of a holder that left gives way (never Keep).
+	// Counts a stroke (bStroke) or a segment against Holder and the room: false when the holder holds
+	// its most, or the room does and no stroke gives way (never Keep).
 	bool Take(const FString& Holder, bool bStroke, const AVornicNewStroke* Keep);
-	// Room for one more stroke (bStroke) or segment in the room: a stroke of a holder that is not a
-	// player of the room gives way, never Keep; false when none does.
-	bool MakeRoom(bool bStroke, const AVornicNewStroke* Keep);
-	bool EvictLeftHoldersStroke(const AVornicNewStroke* Keep);
-	void PruneArrivals();
-	TSet<FString> PresentHolders() const;
-	TMap<FString, FHeld> Holders;
-	FHeld Room;
-	// The counted strokes, oldest first from Head (the ones of present holders move to the back as
-	// the search for one that gives way passes them), and the holders that were present when the
-	// last search found none: it is not run again until they change.
-	TArray<TWeakObjectPtr<AVornicNewStroke>> Arrivals;
-	int32 ArrivalsHead = 0;
-	TOptional<TSet<FString>> NoneLeftAmong;
+	// Room for one more stroke (bStroke) or segment of Holder's in the room: strokes give way as
+	// Shares says; false when none does.
+	bool MakeRoom(const FString& Holder, bool bStroke, const AVornicNewStroke* Keep);
+	// The holders that have a player in the room, but Leaving's; Shares sees them once a frame at
+	// most, and whenever a player leaves.
+	TSet<FString> PresentHolders(const AController* Leaving = nullptr) const;
+	void SeePresentHolders();
+	FVornicStrokeShares Shares;
+	FVornicStrokeShares::FCount Room;
+	uint64 PresenceFrame = MAX_uint64;
 };

@@ -97,6 +97,8 @@ public:
 	// Set by the drawing manager that counted the stroke against its holder's allowance, and the
 	// holder (AVornicDrawingManager::HolderOf its player; empty: the stroke counts against nobody).
 	bool bCountedForUser = false;
+	// On the authority: its drawer was told that a segment of it was refused.
+	bool bRefusalTold = false;
 	FString Holder;
 	// Set on the authority: who drew the stroke (AVornicDrawingManager::DrawerOf its player; empty:
 	// no player of a room did), the one whose calls may change or erase it.

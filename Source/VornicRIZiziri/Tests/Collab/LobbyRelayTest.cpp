@@ -600,6 +600,47 @@ TEST(LobbyRelay, AHostWhoComesAfterMoreGuestsThanAMemberListsIsListedAndRecognis
 	}
 }
 
+// As many guests as a member lists, then two naming the host's account, came before the host (here 3
+// listed and 2 of the host's beyond them). On a relay that lists peers as they say the two take the
+// places a newcomer keeps for the host: the newcomer's welcome leaves the host out, and two peers of
+// the host's account cannot be told apart. Once they have left, the newcomer lists the host from the
+// host's own announcement, made again as places free, and recognises it; nobody leaves the lobby. On
+// a relay that vouches, the two take no such place and the host is known all along.
+TEST(LobbyRelay, ANewcomerWhoseWelcomeLeftTheHostOutForLookAlikesKnowsTheHostOnceTheyLeave)
+{
+	const VornicTests::FScopedSetting Listed(VornicCollab::SettingsSection(), TEXT("MaxPeers"), TEXT("3"));
+	const VornicTests::FScopedSetting ForHost(VornicCollab::SettingsSection(), TEXT("MaxHostPeers"), TEXT("2"));
+	for (const bool bVouches : {true, false})
+	{
+		SCOPED_TRACE(bVouches ? "a relay that vouches" : "a relay that lists peers as they say");
+		FLobbyOnTheRelay Room(bVouches);
+		const std::string Hello = "{\"t\":\"hello\",\"room\":\"" + std::string(TCHAR_TO_UTF8(Lobby)) + "\",\"name\":\"G\"";
+		std::vector<std::unique_ptr<VornicTest::FWebSocketTestClient>> Guests;
+		for (int32 At = 0; At < 5; ++At)
+		{
+			Guests.push_back(std::make_unique<VornicTest::FWebSocketTestClient>(Room.Relay.Url()));
+			Guests.back()->Send(Hello + (At < 3 ? "}" : ",\"uid\":7}"));
+			ASSERT_NE(Guests.back()->WaitFor("\"welcome\"", 20.0), std::string());
+		}
+		FMember Host(Room.Engine.GetEngine(), LobbyTests::HostGuid, 7, TEXT("Hosting"), Lobby);
+		Host.Manager->OpenLobbySocket();
+		ASSERT_TRUE(PumpUntil([&] { return Host.Manager->MyPeerId != -1; }));
+		const int32 HostId = Host.Manager->MyPeerId;
+		FMember Bob(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000003"), 12, TEXT("Bob"), Lobby);
+		Bob.Manager->OpenLobbySocket();
+		ASSERT_TRUE(PumpUntil([&] { return Bob.Manager->MyPeerId != -1 && Bob.Manager->Peers.Num() == (bVouches ? 4 : 5); }));
+		EXPECT_EQ(Bob.Manager->IsListedPeer(HostId), bVouches);
+		EXPECT_EQ(Bob.Manager->bHostInDoubt, !bVouches);
+
+		Guests.resize(3);
+		EXPECT_TRUE(PumpUntil([&] { return !Bob.Manager->IsInLobby() || (Bob.Manager->HostPeerId == HostId && Bob.Manager->IsListedPeer(HostId)); }, 30.0));
+		EXPECT_TRUE(Bob.Manager->IsInLobby());
+		EXPECT_FALSE(Bob.Manager->bHostInDoubt);
+		EXPECT_EQ(Bob.Manager->Peers.Num(), 4);
+		EXPECT_TRUE(Host.Manager->IsInLobby());
+	}
+}
+
 // A guest whose hello holds what the readers refuse (a number out of range, a control character
 // in its name, a name given twice in its avatar, a stray bracket or quote in a value, an escape that
 // ends a string, a raw NUL), which the relay copies as it came into every welcome and join that

@@ -12,6 +12,7 @@
 #include "Rest/VornicRestAPI.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/ScopedSetting.h"
 #include "VornicXMPPManager.h"
 #include "WebServiceStandIn.h"
 
@@ -174,6 +175,50 @@ TEST_F(LobbyGuestOfAListingRelay, OfTwoPeersUnderTheHostsAccountTheOneThatStaysI
 		Manager->HandleLobbyMessage(Message(FString::Printf(TEXT(R"({"t":"leave","id":%d})"), Case.Host)));
 	}
 }
+// A peer this member does not list is listed from the record its "collab:who" carries only on a
+// relay that lists peers as they say, only when it claims to host under the host's account, and only
+// while the list has room; under the relay's sender id, never as checked. Listed so, its claim makes
+// it the host.
+TEST_F(LobbyGuestOfAListingRelay, AHostsOwnRecordListsItOnlyWhereTheRelayWouldHave)
+{
+	const VornicTests::FScopedSetting Listed(VornicCollab::SettingsSection(), TEXT("MaxPeers"), TEXT("1"));
+	const VornicTests::FScopedSetting ForHost(VornicCollab::SettingsSection(), TEXT("MaxHostPeers"), TEXT("1"));
+	const FString Lists = TEXT(R"({"t":"welcome","id":3,"peers":[{"id":2,"uid":9,"name":"Eve"}]})");
+	const FString Claim = TEXT(R"({"t":"ev","kind":"collab:who","from":6,"clientKey":"k-host","isHost":true,"hostKey":"k-host","peer":)");
+	const FString Record = TEXT(R"({"id":99,"uid":7,"name":"Hosting","verified":true}})");
+	struct FCase
+	{
+		const char* What;
+		FString Welcome;
+		FString Who;
+		bool bListed;
+	};
+	const FCase Cases[] = {
+		{"the host's claim on a relay that lists", Lists, Claim + Record, true},
+		{"on a relay that vouches", TEXT(R"({"t":"welcome","id":3,"peers":[{"id":2,"uid":9,"verified":false}]})"), Claim + Record, false},
+		{"another account's record", Lists, Claim + TEXT(R"({"uid":9}})"), false},
+		{"no claim to host", Lists, TEXT(R"({"t":"ev","kind":"collab:who","from":6,"clientKey":"k-host","peer":)") + Record, false},
+		{"a list without room", TEXT(R"({"t":"welcome","id":3,"peers":[{"id":2,"uid":9},{"id":4,"uid":7}]})"), Claim + Record, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Manager->HandleLobbyMessage(Message(Case.Welcome));
+		Manager->HostKey.Empty();
+		Manager->HandleLobbyMessage(Message(Case.Who));
+		const FVornicRelayPeer* Host = Manager->Peers.FindByPredicate([](const FVornicRelayPeer& Peer) { return Peer.Id == 6; });
+		ASSERT_EQ(Host != nullptr, Case.bListed) << Case.What;
+		EXPECT_EQ(Manager->HostPeerId, Case.bListed ? 6 : -1) << Case.What;
+		EXPECT_FALSE(Manager->IsListedPeer(99)) << Case.What;
+		if (Host)
+		{
+			EXPECT_EQ(Host->Uid, 7);
+			EXPECT_FALSE(Host->bVerified);
+			EXPECT_EQ(Host->Name, TEXT("Hosting"));
+		}
+		Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"leave","id":6})")));
+	}
+}
+
 // The scene ticket names the lobby host's account even when the host's member record no longer
 // carries it (the chat server's news of the host rejoining came without an id, or the record is
 // gone): the account the relay lists the known host under stands for it.

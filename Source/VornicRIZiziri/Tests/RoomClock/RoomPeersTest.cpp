@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace VornicRoomTests;
 
 namespace
@@ -219,6 +221,90 @@ TEST(RoomHostPerson, APeerThatOnlyLooksLikeTheHostPersonTakesNoPlaceKeptForTheHo
 		Peer.Voice = Case.Voice;
 		M.Session->AddPeer(Peer);
 		EXPECT_EQ(M.PeerUser(20) != nullptr, Case.bKept) << Case.Uid << " " << Case.bVerified << " " << TCHAR_TO_UTF8(Case.Voice) << " " << Case.bVouches;
+	}
+}
+
+// A machine this one does not list is listed from the record its "host" announcement carries only
+// on a relay that lists peers as they say, only under the host's account, only while the table has
+// room, and only from a host announcement; under the relay's sender id, never as checked.
+TEST(RoomHostPerson, AHostAnnouncementsOwnRecordListsTheHostOnlyWhereTheRelayWouldHave)
+{
+	const VornicTests::FScopedSetting Listed(VornicCollab::SettingsSection(), TEXT("MaxPeers"), TEXT("1"));
+	const VornicTests::FScopedSetting ForHost(VornicCollab::SettingsSection(), TEXT("MaxHostPeers"), TEXT("1"));
+	const FString Lists = TEXT(R"({"t":"welcome","id":2,"peers":[{"id":10,"uid":5}]})");
+	const FString Record = TEXT(R"({"id":99,"uid":42,"name":"Hosting","voice":"v-host","verified":true})");
+	struct FCase
+	{
+		const char* What;
+		FString Welcome;
+		FString Ev;
+		bool bListed;
+	};
+	const FCase Cases[] = {
+		{"the host's announcement on a relay that lists", Lists, TEXT(R"({"t":"ev","k":"host","from":20,"peer":)") + Record + TEXT("}"), true},
+		{"on a relay that vouches", TEXT(R"({"t":"welcome","id":2,"peers":[{"id":10,"uid":5,"verified":false}]})"),
+			TEXT(R"({"t":"ev","k":"host","from":20,"peer":)") + Record + TEXT("}"), false},
+		{"another account's record", Lists, TEXT(R"({"t":"ev","k":"host","from":20,"peer":{"uid":43}})"), false},
+		{"a table without room", TEXT(R"({"t":"welcome","id":2,"peers":[{"id":10,"uid":5},{"id":11,"uid":42}]})"),
+			TEXT(R"({"t":"ev","k":"host","from":20,"peer":)") + Record + TEXT("}"), false},
+		{"another kind of event", Lists, TEXT(R"({"t":"ev","k":"lang","from":20,"peer":)") + Record + TEXT("}"), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FTestWorld Engine{ViewerInstance()};
+		FTestRelay Relay;
+		FViewerMachine Bob(Engine.GetGameInstance(), 2, false);
+		Relay.Join(Bob.Session, 2);
+		Bob.Session->HandleMessage(Json(Case.Welcome));
+		Bob.Session->HandleMessage(Json(Case.Ev));
+		const UVornicCollabSceneSession::FPeer* Host = Bob.Session->Peers.Find(20);
+		ASSERT_EQ(Host != nullptr, Case.bListed) << Case.What;
+		EXPECT_EQ(Bob.Session->HostPeerId, Case.bListed ? 20 : -1) << Case.What;
+		EXPECT_FALSE(Bob.Session->Peers.Contains(99)) << Case.What;
+		if (Host)
+		{
+			EXPECT_EQ(Host->Peer.Uid, 42);
+			EXPECT_FALSE(Host->Peer.bVerified);
+			EXPECT_EQ(Host->Peer.Name, TEXT("Hosting"));
+			EXPECT_NE(Bob.PeerUser(20), nullptr);
+		}
+	}
+}
+
+// The host announces itself again at a leave only on a relay that lists peers as they say, and only
+// while a newcomer's table may have left it out: the leaver was not listed here, or the table held
+// the lobby's many (here 2) before the leave.
+TEST(RoomHostPerson, TheHostAnnouncesItselfAgainAtALeaveOnlyWhileANewcomersTableMayHaveLeftItOut)
+{
+	const VornicTests::FScopedSetting Listed(VornicCollab::SettingsSection(), TEXT("MaxPeers"), TEXT("2"));
+	const VornicTests::FScopedSetting ForHost(VornicCollab::SettingsSection(), TEXT("MaxHostPeers"), TEXT("1"));
+	struct FCase
+	{
+		const char* What;
+		const TCHAR* Welcome;
+		int32 Leaver;
+		bool bAnnounces;
+	};
+	const FCase Cases[] = {
+		{"a leaver not listed", TEXT(R"({"t":"welcome","id":1,"peers":[{"id":10,"uid":5},{"id":11,"uid":6},{"id":12,"uid":7}]})"), 12, true},
+		{"a table at the lobby's many", TEXT(R"({"t":"welcome","id":1,"peers":[{"id":10,"uid":5},{"id":11,"uid":6}]})"), 10, true},
+		{"a smaller room", TEXT(R"({"t":"welcome","id":1,"peers":[{"id":10,"uid":5}]})"), 10, false},
+		{"a relay that vouches", TEXT(R"({"t":"welcome","id":1,"peers":[{"id":10,"uid":5,"verified":false},{"id":11,"uid":6,"verified":false},{"id":12,"uid":7,"verified":false}]})"),
+			12, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FTestWorld Engine{ViewerInstance()};
+		FTestRelay Relay;
+		FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+		Relay.Join(Host.Session, 1);
+		Host.Session->HandleMessage(Json(Case.Welcome));
+		Relay.Queue.clear();
+		Host.Session->HandleMessage(Json(FString::Printf(TEXT(R"({"t":"leave","id":%d})"), Case.Leaver)));
+		const bool bAnnounced = std::any_of(Relay.Queue.begin(), Relay.Queue.end(), [](const std::pair<int32, FString>& Sent) {
+			return Sent.second.Contains(TEXT("\"k\":\"host\"")) && Sent.second.Contains(TEXT("\"peer\":{"));
+		});
+		EXPECT_EQ(bAnnounced, Case.bAnnounces) << Case.What;
 	}
 }
 

@@ -73,6 +73,38 @@ namespace
 		return Options;
 	}
 
+	// Machines that join room 7 by their tickets, one after another, each one's frames run with the
+	// others'; a machine the test has let go (reset) is passed over.
+	struct FTicketMachines
+	{
+		explicit FTicketMachines(UGameEngine* InEngine) : Engine(InEngine) {}
+
+		FViewerMachine& Join(const FVornicCollabSceneTicket& Ticket)
+		{
+			Machines.push_back(std::make_unique<FViewerMachine>(Engine, int32(Machines.size()), Ticket));
+			FViewerMachine& M = *Machines.back();
+			M.Session->OnWorldBeginPlay(*M.Machine.World);
+			M.Machine.GameState->SceneStartDelegate.Broadcast();
+			return M;
+		}
+		bool Run(const std::function<bool()>& Done)
+		{
+			return PumpUntil([&] {
+				for (const std::unique_ptr<FViewerMachine>& M : Machines)
+				{
+					if (M)
+					{
+						M->Frame();
+					}
+				}
+				return Done();
+			}, 30.0);
+		}
+
+		UGameEngine* Engine;
+		std::vector<std::unique_ptr<FViewerMachine>> Machines;
+	};
+
 	// The host and a guest of room 7 join the relay by themselves, on a relay that checks tokens or
 	// (bChecking false) on one that lists peers as they say. Connecting runs for each machine once its
 	// scene has started, before the relay has welcomed it.
@@ -741,55 +773,83 @@ TEST(RoomSessionJoin, AHostThatComesAfterMoreMachinesThanARoomListsIsListedAndRe
 		VornicTest::FWebServiceStandIn Service;
 		VornicTest::FWebSocketRelayServer Relay(bChecking ? CheckingTokens(Service) : VornicTest::FWebSocketRelayServer::FOptions());
 		FRelaySetting Setting(UTF8_TO_TCHAR(Relay.Url().c_str()));
-		std::vector<std::unique_ptr<FViewerMachine>> Machines;
-		const auto Join = [&](const FVornicCollabSceneTicket& Ticket) -> FViewerMachine& {
-			Machines.push_back(std::make_unique<FViewerMachine>(Engine.GetEngine(), int32(Machines.size()), Ticket));
-			FViewerMachine& M = *Machines.back();
-			M.Session->OnWorldBeginPlay(*M.Machine.World);
-			M.Machine.GameState->SceneStartDelegate.Broadcast();
-			return M;
-		};
-		const auto Run = [&Machines](const std::function<bool()>& Done) {
-			return PumpUntil([&] {
-				for (const std::unique_ptr<FViewerMachine>& M : Machines)
-				{
-					if (M)
-					{
-						M->Frame();
-					}
-				}
-				return Done();
-			}, 30.0);
-		};
+		FTicketMachines Room(Engine.GetEngine());
 		const auto Recognised = [](const FViewerMachine& Guest, const FViewerMachine& Host) {
 			const int32 HostId = Host.Session->MyPeerId;
 			return HostId != -1 && Guest.Session->HostPeerId == HostId && Guest.Session->Peers.Contains(HostId);
 		};
-		FViewerMachine& Ada = Join(Room7Ticket(false));
-		ASSERT_TRUE(Run([&] { return Ada.Session->MyPeerId != -1; })) << bChecking;
+		FViewerMachine& Ada = Room.Join(Room7Ticket(false));
+		ASSERT_TRUE(Room.Run([&] { return Ada.Session->MyPeerId != -1; })) << bChecking;
 		const auto Crowd = FilledCrowd(Relay.Url(), "room-7", 4, 1);
 		ASSERT_EQ(Crowd.size(), 4u);
-		ASSERT_TRUE(Run([&] { return Ada.Session->NumPeers() == 3; })) << bChecking;
-		FViewerMachine* Host = &Join(Room7Ticket(true));
-		EXPECT_TRUE(Run([&] { return Recognised(Ada, *Host); })) << "the guest already in, " << bChecking;
+		ASSERT_TRUE(Room.Run([&] { return Ada.Session->NumPeers() == 3; })) << bChecking;
+		FViewerMachine* Host = &Room.Join(Room7Ticket(true));
+		EXPECT_TRUE(Room.Run([&] { return Recognised(Ada, *Host); })) << "the guest already in, " << bChecking;
 		FVornicCollabSceneTicket BobTicket = Room7Ticket(false, 8);
 		BobTicket.DisplayName = TEXT("Bob");
-		FViewerMachine& Bob = Join(BobTicket);
-		EXPECT_TRUE(Run([&] { return Recognised(Bob, *Host); })) << "the newcomer, " << bChecking;
+		FViewerMachine& Bob = Room.Join(BobTicket);
+		EXPECT_TRUE(Room.Run([&] { return Recognised(Bob, *Host); })) << "the newcomer, " << bChecking;
 		EXPECT_EQ(Bob.Session->NumPeers(), 4) << bChecking;
 
 		// The host goes and comes back under another peer id.
 		const int32 Before = Host->Session->MyPeerId;
-		for (std::unique_ptr<FViewerMachine>& M : Machines)
+		for (std::unique_ptr<FViewerMachine>& M : Room.Machines)
 		{
 			if (M.get() == Host)
 			{
 				M.reset();
 			}
 		}
-		ASSERT_TRUE(Run([&] { return !Ada.Session->Peers.Contains(Before) && !Bob.Session->Peers.Contains(Before); })) << bChecking;
-		Host = &Join(Room7Ticket(true));
-		EXPECT_TRUE(Run([&] { return Recognised(Ada, *Host) && Recognised(Bob, *Host); })) << "after the host's return, " << bChecking;
+		ASSERT_TRUE(Room.Run([&] { return !Ada.Session->Peers.Contains(Before) && !Bob.Session->Peers.Contains(Before); })) << bChecking;
+		Host = &Room.Join(Room7Ticket(true));
+		EXPECT_TRUE(Room.Run([&] { return Recognised(Ada, *Host) && Recognised(Bob, *Host); })) << "after the host's return, " << bChecking;
 		EXPECT_NE(Host->Session->MyPeerId, Before);
+	}
+}
+
+// As many plain machines as a room lists, then two guests naming the host's account, came before the
+// host (here 3 listed and 2 of the host's beyond them). On a relay that lists peers as they say the
+// two take the places a newcomer keeps for the host: the newcomer's welcome leaves the host out, and
+// two peers of the host's account cannot be told apart. Once they have left, the newcomer lists the
+// host from the host's own announcement, made again as places free, and takes it for the host;
+// nobody leaves the room. On a relay that vouches, the two take no such place and the host is known
+// all along.
+TEST(RoomSessionJoin, ANewcomerWhoseWelcomeLeftTheHostOutForLookAlikesKnowsTheHostOnceTheyLeave)
+{
+	const VornicTests::FScopedSetting Listed(VornicCollab::SettingsSection(), TEXT("MaxPeers"), TEXT("3"));
+	const VornicTests::FScopedSetting ForHost(VornicCollab::SettingsSection(), TEXT("MaxHostPeers"), TEXT("2"));
+	for (const bool bChecking : {true, false})
+	{
+		SCOPED_TRACE(bChecking ? "a relay that vouches" : "a relay that lists peers as they say");
+		FTestWorld Engine;
+		VornicTest::FWebServiceStandIn Service;
+		VornicTest::FWebSocketRelayServer Relay(bChecking ? CheckingTokens(Service) : VornicTest::FWebSocketRelayServer::FOptions());
+		FRelaySetting Setting(UTF8_TO_TCHAR(Relay.Url().c_str()));
+		const FString Url = UTF8_TO_TCHAR(Relay.Url().c_str());
+		const auto Crowd = FilledCrowd(Relay.Url(), "room-7", 3, 1);
+		ASSERT_EQ(Crowd.size(), 3u);
+		std::vector<std::unique_ptr<FRelayGuest>> LookAlikes;
+		for (int32 At = 0; At < 2; ++At)
+		{
+			LookAlikes.push_back(std::make_unique<FRelayGuest>(Url, TEXT("room-7"), 42, TEXT("Host")));
+			ASSERT_TRUE(LookAlikes.back()->bWelcomed);
+		}
+		FTicketMachines Room(Engine.GetEngine());
+		FViewerMachine& Host = Room.Join(Room7Ticket(true));
+		ASSERT_TRUE(Room.Run([&] { return Host.Session->MyPeerId != -1; }));
+		const int32 HostId = Host.Session->MyPeerId;
+		FVornicCollabSceneTicket BobTicket = Room7Ticket(false, 8);
+		BobTicket.DisplayName = TEXT("Bob");
+		FViewerMachine& Bob = Room.Join(BobTicket);
+		ASSERT_TRUE(Room.Run([&] { return Bob.Session->MyPeerId != -1 && Bob.Session->NumPeers() == (bChecking ? 4 : 5); }));
+		EXPECT_EQ(Bob.Session->Peers.Contains(HostId), bChecking);
+		EXPECT_EQ(Bob.Session->bHostInDoubt, !bChecking);
+
+		LookAlikes.clear();
+		EXPECT_TRUE(Room.Run([&] { return Bob.Session->HostPeerId == HostId && Bob.Session->Peers.Contains(HostId); }));
+		EXPECT_FALSE(Bob.Session->bHostInDoubt);
+		EXPECT_EQ(Bob.Session->NumPeers(), 4);
+		EXPECT_FALSE(Bob.Session->IsLeft());
+		EXPECT_FALSE(Host.Session->IsLeft());
 	}
 }

@@ -152,6 +152,32 @@ TEST_F(DrawingToolTest, PointerPathBecomesSegmentsOfOneStroke)
 	EXPECT_EQ(Tool->GetStrokeMeshes(Stroke->StrokeGUID).Num(), 2);
 }
 
+// Past what the user's strokes may hold, a segment is neither kept nor drawn, and the drawer is told
+// once for the stroke; so is a stroke the user may not start.
+TEST_F(DrawingToolTest, ASegmentOrStrokePastTheUsersCapIsNeitherKeptNorDrawnAndTheDrawerIsTold)
+{
+	Manager->MaxSegmentsPerUser = 1;
+	Point(0, FVector(0, 0, 0));
+	Tool->BeginInteraction(0);
+	AVornicNewStroke* Stroke = OnlyStroke();
+	ASSERT_NE(Stroke, nullptr);
+	for (const double X : {1.0, 2.0, 3.0})
+	{
+		Point(0, FVector(X, 0, 0));
+	}
+	Tool->EndInteraction(0);
+	EXPECT_EQ(Stroke->GetSegments().Num(), 1);
+	EXPECT_EQ(Tool->GetStrokeMeshes(Stroke->StrokeGUID).Num(), 1);
+	EXPECT_EQ(Tool->RefusedStrokes, 1);
+
+	Manager->MaxStrokesPerUser = 1;
+	Point(0, FVector(0, 10, 0));
+	Tool->BeginInteraction(0);
+	Tool->EndInteraction(0);
+	EXPECT_EQ(Manager->StrokesByGuid.Num(), 1);
+	EXPECT_EQ(Tool->RefusedStrokes, 2);
+}
+
 TEST_F(DrawingToolTest, APointerSweepingOntoAFarWallStaysOnTheStrokesPlane)
 {
 	// A block near the eye and a wall far behind it, both in the pointer's path.
@@ -560,7 +586,11 @@ TEST_F(DrawingRoomTest, APlayersStrokesCountAgainstItsAccountElseItsAddressAndAN
 	EXPECT_FALSE(Preload(CyTool));
 }
 
-TEST_F(DrawingRoomTest, TheRoomsStrokesAndSegmentsAreBoundedAndWhatAHolderWhoLeftDrewGivesWayFirst)
+// While the room is full, the holder that holds the most gives way its oldest stroke (on every
+// machine) to one that holds less; one that asks while nobody holds more than it is refused and
+// told. A holder that left keeps its place for its grace; past it, its strokes give way first, for
+// strokes and for segments alike.
+TEST_F(DrawingRoomTest, TheRoomsStrokesGoToThosePresentTheFattestGivingWayAndALeaverKeepsItsPlaceForItsGrace)
 {
 	AToolTestCharacter* User = nullptr;
 	AVornicDrawingActor* AdaOnHost = nullptr;
@@ -589,24 +619,34 @@ TEST_F(DrawingRoomTest, TheRoomsStrokesAndSegmentsAreBoundedAndWhatAHolderWhoLef
 		ASSERT_NE(HostManager->GetStrokeByGUID(Guid), nullptr);
 		ASSERT_EQ(HostManager->GetStrokeByGUID(Guid)->GetSegments().Num(), 1);
 	}
-	// The room is full with both still in it: a further stroke is refused, whoever asks.
-	EXPECT_TRUE(Preload(AdaTool));
-	EXPECT_FALSE(Preload(AdaTool));
-	EXPECT_FALSE(Preload(BobTool));
-
-	// Bob leaves: his oldest stroke gives way to Ada's next, on every machine.
+	// Ada's next fills the room; then Bob, who holds more, gives way his oldest, on every machine.
 	AVornicDrawingManager* AdaManager = AVornicDrawingManager::Get(Session->GetClientWorld(Ada));
 	ASSERT_TRUE(Session->TickUntil([&] { return AdaManager->GetStrokeByGUID(BobsStrokes[0]) != nullptr; }));
+	EXPECT_TRUE(Preload(AdaTool));
+	EXPECT_TRUE(Preload(AdaTool));
+	EXPECT_EQ(HostManager->GetStrokeByGUID(BobsStrokes[0]), nullptr);
+	EXPECT_TRUE(Session->TickUntil([&] { return AdaManager->GetStrokeByGUID(BobsStrokes[0]) == nullptr; }));
+	// Three each: whoever asks is refused, and told.
+	EXPECT_FALSE(Preload(AdaTool));
+	EXPECT_FALSE(Preload(BobTool));
+	EXPECT_TRUE(Session->TickUntil([&] { return AdaTool->RefusedStrokes == 1 && BobTool->RefusedStrokes == 1; }));
+
+	// Bob leaves: within his grace his strokes keep their place.
+	const FString BobsHolder = AVornicDrawingManager::HolderOf(*ServerPlayer(Bob));
 	const TWeakObjectPtr<AVornicController> BobOnTheHost = ServerPlayer(Bob);
 	Cast<UGameNetConnection>(BobOnTheHost->GetNetConnection())->Link->Close();
 	ASSERT_TRUE(Session->TickUntil([&] { return !BobOnTheHost.IsValid() || BobOnTheHost->IsActorBeingDestroyed(); }));
+	EXPECT_FALSE(Preload(AdaTool));
+	EXPECT_EQ(HostManager->PresenceOf(BobsHolder), FVornicStrokeShares::EPresence::InGrace);
+	// Past it they give way first, though he holds no more than Ada.
+	HostManager->LeftHolderGraceSeconds = 0.0f;
 	EXPECT_TRUE(Preload(AdaTool));
-	EXPECT_EQ(HostManager->GetStrokeByGUID(BobsStrokes[0]), nullptr);
-	EXPECT_NE(HostManager->GetStrokeByGUID(BobsStrokes[1]), nullptr);
-	EXPECT_TRUE(Session->TickUntil([&] { return AdaManager->GetStrokeByGUID(BobsStrokes[0]) == nullptr; }));
+	EXPECT_EQ(HostManager->PresenceOf(BobsHolder), FVornicStrokeShares::EPresence::Gone);
+	EXPECT_EQ(HostManager->GetStrokeByGUID(BobsStrokes[1]), nullptr);
+	EXPECT_NE(HostManager->GetStrokeByGUID(BobsStrokes[2]), nullptr);
 
-	// Segments: past the room's total Ada's next segment takes the place of a stroke of Bob's, and
-	// once none of his is left hers are refused.
+	// Segments: past the room's total Ada's next segments take the places of Bob's strokes, and once
+	// none of his is left hers are refused, which she is told once for the stroke.
 	HostManager->MaxStrokesPerRoom = 0;
 	const FGuid AdasStroke = FGuid::NewGuid();
 	AdaTool->Server_PreloadNewStroke(AdasStroke, 0, FColor::Red);
@@ -618,11 +658,42 @@ TEST_F(DrawingRoomTest, TheRoomsStrokesAndSegmentsAreBoundedAndWhatAHolderWhoLef
 		AdaTool->Server_AddSegmentToStroke(AdasStroke, FVector(Index, 0, 0), FVector(Index + 1, 0, 0));
 	}
 	Session->TickFrames(3);
-	EXPECT_EQ(HostManager->GetStrokeByGUID(AdasStroke)->GetSegments().Num(), 5);
+	EXPECT_EQ(HostManager->GetStrokeByGUID(AdasStroke)->GetSegments().Num(), 4);
 	for (const FGuid& Guid : BobsStrokes)
 	{
 		EXPECT_EQ(HostManager->GetStrokeByGUID(Guid), nullptr);
 	}
+	EXPECT_TRUE(Session->TickUntil([&] { return AdaTool->RefusedStrokes == 3; }));
+	Session->TickFrames(3);
+	EXPECT_EQ(AdaTool->RefusedStrokes, 3);
+}
+
+// A holder whose party comes back within its grace (another connection from its address) is present
+// again: its strokes are still there, and its grace running out takes none of them.
+TEST_F(DrawingRoomTest, AHolderWhosePartyComesBackWithinItsGraceIsPresentAgain)
+{
+	AToolTestCharacter* User = nullptr;
+	AVornicDrawingActor* OnHost = nullptr;
+	AVornicDrawingActor* AdaTool = JoinWithTool(Ada, User, OnHost, TEXT("198.51.100.2"));
+	AVornicDrawingActor* BobTool = JoinWithTool(Bob, User, OnHost, TEXT("203.0.113.7"));
+	ASSERT_TRUE(AdaTool && BobTool);
+	AVornicDrawingManager* HostManager = AVornicDrawingManager::Get(Host);
+	ASSERT_TRUE(Session->TickUntil([&] { return HostManager->GetRoomStrokes() == 2 && BobTool->PreLoadedNewStroke != nullptr; }));
+	const FGuid BobsStroke = BobTool->PreLoadedNewStroke->StrokeGUID;
+	const FString BobsHolder = AVornicDrawingManager::HolderOf(*ServerPlayer(Bob));
+	HostManager->MaxStrokesPerRoom = 2;
+	const TWeakObjectPtr<AVornicController> BobOnTheHost = ServerPlayer(Bob);
+	Cast<UGameNetConnection>(BobOnTheHost->GetNetConnection())->Link->Close();
+	ASSERT_TRUE(Session->TickUntil([&] { return !BobOnTheHost.IsValid() || BobOnTheHost->IsActorBeingDestroyed(); }));
+	EXPECT_FALSE(Preload(AdaTool));
+	EXPECT_EQ(HostManager->PresenceOf(BobsHolder), FVornicStrokeShares::EPresence::InGrace);
+
+	AVornicDrawingActor* CyTool = JoinWithTool(Cy, User, OnHost, TEXT("203.0.113.7"));
+	ASSERT_NE(CyTool, nullptr);
+	HostManager->LeftHolderGraceSeconds = 0.0f;
+	EXPECT_FALSE(Preload(AdaTool));
+	EXPECT_EQ(HostManager->PresenceOf(BobsHolder), FVornicStrokeShares::EPresence::Present);
+	EXPECT_NE(HostManager->GetStrokeByGUID(BobsStroke), nullptr);
 }
 
 TEST_F(DrawingRoomTest, AGuestNamingAnotherUsersIdCannotEraseOrChangeTheirStrokesWhichTheirOwnerAndAccountStillCan)
