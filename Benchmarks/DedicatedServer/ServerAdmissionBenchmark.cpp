@@ -9,13 +9,21 @@
 // run five engine clients, guests and signed-in players of a server that admits only confirmed
 // accounts, beside the 1,000-a-second churn ("viewer_joined_share": those joined within 30 s).
 // Two rows more run the churn from 512 addresses coming back with the proofs its busy answers gave,
-// to measure the guests' share against a churn that pays for its round trips as they do.
-// Each run fails unless the hold filled the table, the churn opened its connections at its rate and
-// every joiner came. Apart, beside the same hold: one busy answer's proof shown again by 80
-// connections of its address, one after another, each kept open once welcomed
-// ("proof_replays_welcomed"); it fails unless the answer carried a proof and every replay was
-// answered. Apart again, with no hold: signed-in players beside a flood of Joins that name invented
-// accounts a slow web service takes 20 s to refuse (BM_SlowHostileJoins says how).
+// to measure the guests' share against a churn that pays for its round trips as they do
+// ("churn_proof_share": its connections that showed one).
+// What the guests met is counted: their tries ("guest_tries"), and the busy answers they were given
+// before their Welcome ("guest_busy_at_hello": no place) and while they loaded
+// ("guest_busy_while_loading": their place given to another). "longest_pass_ms" is the longest pass
+// of the benchmark's own loop (its peers pumped and the server ticked once).
+// Each run fails unless the hold filled the table, the churn opened its connections at its rate (a
+// returning one showing a proof with at least half of them), every joiner came, and no pass of the
+// loop took longer than a quarter of the server's HelloGraceSeconds (its sockets would then look
+// silent to the server, and the row would measure the machine rather than the server).
+// Apart, beside the same hold: one busy answer's proof shown again by 80 connections of its address,
+// one after another, each kept open once welcomed ("proof_replays_welcomed"); it fails unless the
+// answer carried a proof and every replay was answered. Apart again, with no hold: signed-in
+// players beside a flood of Joins that name invented accounts a slow web service takes 20 s to
+// refuse (BM_SlowHostileJoins says how).
 #include "CoreMinimal.h"
 #include "AdmissionBenchTypes.h"
 #include "Admission/RawViewerJoiner.h"
@@ -87,12 +95,15 @@ namespace
 		TMap<FString, FString> Proofs;
 		int32 HoldOpened = 0;
 		int32 ChurnOpened = 0;
+		// Connections opened showing a proof.
+		int32 ShownProofs = 0;
 
 		std::unique_ptr<FRawPeer> Open(const std::string& From)
 		{
 			std::unique_ptr<FRawPeer> Peer = std::make_unique<FRawPeer>();
 			Peer->Connect(Port, From.c_str());
 			const FString* Proof = bReturning ? Proofs.Find(FString(UTF8_TO_TCHAR(From.c_str()))) : nullptr;
+			ShownProofs += Proof != nullptr ? 1 : 0;
 			Peer->QueueFrame(ShowingHelloMessage({TEXT("Name=Held")}, Proof != nullptr ? *Proof : FString()));
 			return Peer;
 		}
@@ -169,6 +180,9 @@ namespace
 	constexpr int32 AdmissionJoiners = 20;
 	// Seconds the churn runs before the first joiner comes.
 	constexpr double AdmissionLeadSeconds = 2.0;
+	// The longest a pass of the loop may take: a quarter of the server's HelloGraceSeconds (1 s by
+	// default), past which a socket whose Hello waits in this process looks silent to the server.
+	constexpr double AdmissionLongestPassSeconds = 0.25;
 
 	void BM_ServerAdmission(benchmark::State& State)
 	{
@@ -191,6 +205,11 @@ namespace
 		double ViewerShare = 0.0;
 		double SlowestTicketed = 0.0;
 		int32 Churned = 0;
+		double ProofShare = 0.0;
+		int32 GuestTries = 0;
+		int32 GuestBusyAtHello = 0;
+		int32 GuestBusyWhileLoading = 0;
+		double LongestPass = 0.0;
 		for (auto _ : State)
 		{
 			FPlatformTime::DisableManualClock();
@@ -227,10 +246,14 @@ namespace
 			const auto Start = FAdmissionClock::now();
 			const auto Elapsed = [&](FAdmissionClock::time_point Now) { return std::chrono::duration<double>(Now - Start).count(); };
 			int32 Arrived = 0;
+			LongestPass = 0.0;
+			double LastPass = 0.0;
 			for (;;)
 			{
 				const auto Now = FAdmissionClock::now();
 				const double Seconds = Elapsed(Now);
+				LongestPass = FMath::Max(LongestPass, Seconds - LastPass);
+				LastPass = Seconds;
 				Attack.Pump(Now, Seconds, Case.ChurnPerSecond, Case.ReusedAddresses);
 				// One of each kind a second (a viewer every two), the guests half a second behind.
 				const double Spacing = bRaw ? 0.5 : 2.0;
@@ -278,9 +301,18 @@ namespace
 			int32 Anonymous = 0;
 			int32 Viewers = 0;
 			SlowestTicketed = 0.0;
+			GuestTries = 0;
+			GuestBusyAtHello = 0;
+			GuestBusyWhileLoading = 0;
 			for (int32 Index = 0; Index < int32(Raw.size()); ++Index)
 			{
 				const FRawViewerJoiner& Joiner = Raw[size_t(Index)];
+				if (Index % 2 != 0)
+				{
+					GuestTries += Joiner.Tries;
+					GuestBusyAtHello += Joiner.BusyBeforeWelcome;
+					GuestBusyWhileLoading += Joiner.BusyWhileLoading;
+				}
 				if (!Joiner.bJoined)
 				{
 					continue;
@@ -305,16 +337,35 @@ namespace
 				State.SkipWithError("The joiners or the churn did not run to their end");
 				return;
 			}
+			ProofShare = Churned > 0 ? double(Attack.ShownProofs) / double(Churned) : 0.0;
+			if (Case.bReturningChurn && ProofShare < 0.5)
+			{
+				State.SkipWithError("The churn did not come back with its proofs");
+				return;
+			}
+			if (LongestPass > AdmissionLongestPassSeconds)
+			{
+				State.SkipWithError("A pass of the benchmark's loop took longer than the server's grace for a silent socket");
+				return;
+			}
 			TicketedShare = double(Ticketed) / double(AdmissionJoiners);
 			AnonymousShare = double(Anonymous) / double(AdmissionJoiners);
 			ViewerShare = Case.Viewers > 0 ? double(Viewers) / double(Case.Viewers) : 0.0;
 		}
 		State.counters["churn_connections"] = Churned;
+		State.counters["longest_pass_ms"] = 1000.0 * LongestPass;
+		if (Case.bReturningChurn)
+		{
+			State.counters["churn_proof_share"] = ProofShare;
+		}
 		if (Case.Viewers == 0)
 		{
 			State.counters["ticketed_joined_share"] = TicketedShare;
 			State.counters["anonymous_joined_share"] = AnonymousShare;
 			State.counters["slowest_ticketed_s"] = SlowestTicketed;
+			State.counters["guest_tries"] = GuestTries;
+			State.counters["guest_busy_at_hello"] = GuestBusyAtHello;
+			State.counters["guest_busy_while_loading"] = GuestBusyWhileLoading;
 		}
 		else
 		{

@@ -3,7 +3,8 @@
 // map for LoadSeconds once welcomed, sends its Join and is done once the server opens its own
 // controller, leaving then. Told the server is busy, before its Welcome or while it loads, it tries
 // again as the client does (the client's default BusyRetries times, after BusyRetrySeconds doubled
-// each time), showing the proof the answer gave. Closed with nothing said, it gives up.
+// each time), showing the proof the answer gave. Closed with nothing said, it gives up. It counts
+// its tries and the busy answers it was given before its Welcome and while it loaded.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -34,6 +35,8 @@ namespace BenchJoiners
 		FJoinerClock::time_point JoinedAt;
 		FString Proof;
 		int32 Tries = 0;
+		int32 BusyBeforeWelcome = 0;
+		int32 BusyWhileLoading = 0;
 		int32 SeenFrames = 0;
 		// This try's Welcome, and whether any try was welcomed.
 		bool bWelcomed = false;
@@ -80,6 +83,7 @@ namespace BenchJoiners
 				FString NewProof;
 				if (IsBusyAnswer(Frame, NewProof))
 				{
+					++(bWelcomed ? BusyWhileLoading : BusyBeforeWelcome);
 					Proof = NewProof;
 					Retry(Now);
 					return;
