@@ -292,8 +292,11 @@ void CVornicID::SetReadingSimFile(bool reading)
 		{
 			if (id->m_index != 0 && id->Document() == nullptr)
 				id->DropEntity();
-			else
-				id->Entity();
+			else if (id->Entity() == nullptr && id->m_index != 0 && CVornicDocument::TableOf(id->m_entityType) >= 0)
+				// An ID that names an empty slot of a document that was read refers to nothing: it
+				// becomes the empty reference, since once the tables are compacted for a write the
+				// slot would hold another entity and the reference would name that one.
+				id->m_index = 0;
 		}
 	}
 	ids.clear();
