@@ -761,7 +761,6 @@ CVornic3DVertex HalfTurnAxis(const CVornic3DVertex& d)
 	axis[second] = c[first];
 	return CVornic3DVertex(axis[0], axis[1], axis[2]);
 }
-
 } // namespace
 
 CVornicMatrix CVornicMatrix::CreateRotation(const CVornic3DVertex& from, const CVornic3DVertex& to, const CVornic3DVertex& center)
