@@ -488,3 +488,44 @@ TEST_F(WholeDocument, AReferenceToAnEmptySlotStaysEmptyThroughAWriteAndARead)
 	ASSERT_NE(geometry, nullptr);
 	EXPECT_EQ(geometry->VerticiesTable(), nullptr);
 }
+
+// A material's user that names a document the file does not hold names nothing: it is not written
+// again (such IDs, ordered by the UUIDs each read renews, made every write of the file another).
+TEST_F(WholeDocument, AMaterialsUserNamingNoDocumentOfTheFileIsNotWrittenAgain)
+{
+	CVornicDocumentsContainer::SetDocumentContainer(new CVornicDocumentsContainer());
+	CVornicDocument* d = CVornicDocument::Create(true);
+	CVornicMaterial* red = CVornicMaterial::Create(d);
+	CVornic3DObject* box = CVornic3DObject::Create(d);
+	box->SetGeometry(CVornicGeometry::CreateBox(d));
+	box->SetMaterial(red);
+	red->Insert3DObjectReference(box);
+	ASSERT_EQ(red->Users().size(), 1u);
+	const CVornicUUID uuid = d->UUID();
+	ASSERT_TRUE(Save(d, Path("red.sim")));
+	std::ifstream in(Path("red.sim"), std::ios::binary);
+	std::string bytes((std::istreambuf_iterator<char>(in)), {});
+	// Materials are stored before the tables: the first record of the box's ID is the material's
+	// user. Its document UUID is made one that the file does not hold.
+	const size_t at = bytes.find(StoredID(box->ID().Index(), uuid, eEntityType_OBJECT));
+	ASSERT_NE(at, std::string::npos);
+	char& digit = bytes[at + 8];
+	digit = digit == 'a' ? 'b' : 'a';
+	Store(Path("foreign.sim"), bytes);
+	CVornicDocumentsContainer::SetDocumentContainer(new CVornicDocumentsContainer());
+	m_documents.clear();
+	CVornicDocument* read = Load(Path("foreign.sim"));
+	ASSERT_NE(read, nullptr);
+	auto* material = dynamic_cast<CVornicMaterial*>(read->EntityAt(eEntityType_MATERIAL, red->ID().Index()));
+	ASSERT_NE(material, nullptr);
+	ASSERT_EQ(material->Users().size(), 1u);
+	EXPECT_EQ(material->Users().begin()->Entity(), nullptr);
+	ASSERT_TRUE(Save(read, Path("again.sim")));
+	CVornicDocumentsContainer::SetDocumentContainer(new CVornicDocumentsContainer());
+	m_documents.clear();
+	CVornicDocument* again = Load(Path("again.sim"));
+	ASSERT_NE(again, nullptr);
+	material = dynamic_cast<CVornicMaterial*>(again->EntityAt(eEntityType_MATERIAL, red->ID().Index()));
+	ASSERT_NE(material, nullptr);
+	EXPECT_TRUE(material->Users().empty());
+}
