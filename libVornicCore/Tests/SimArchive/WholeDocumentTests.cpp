@@ -502,12 +502,14 @@ TEST_F(WholeDocument, AMaterialsUserNamingNoDocumentOfTheFileIsNotWrittenAgain)
 	red->Insert3DObjectReference(box);
 	ASSERT_EQ(red->Users().size(), 1u);
 	const CVornicUUID uuid = d->UUID();
+	const unsigned int redIndex = red->ID().Index();
+	const unsigned int boxIndex = box->ID().Index();
 	ASSERT_TRUE(Save(d, Path("red.sim")));
 	std::ifstream in(Path("red.sim"), std::ios::binary);
 	std::string bytes((std::istreambuf_iterator<char>(in)), {});
 	// Materials are stored before the tables: the first record of the box's ID is the material's
 	// user. Its document UUID is made one that the file does not hold.
-	const size_t at = bytes.find(StoredID(box->ID().Index(), uuid, eEntityType_OBJECT));
+	const size_t at = bytes.find(StoredID(boxIndex, uuid, eEntityType_OBJECT));
 	ASSERT_NE(at, std::string::npos);
 	char& digit = bytes[at + 8];
 	digit = digit == 'a' ? 'b' : 'a';
@@ -516,7 +518,7 @@ TEST_F(WholeDocument, AMaterialsUserNamingNoDocumentOfTheFileIsNotWrittenAgain)
 	m_documents.clear();
 	CVornicDocument* read = Load(Path("foreign.sim"));
 	ASSERT_NE(read, nullptr);
-	auto* material = dynamic_cast<CVornicMaterial*>(read->EntityAt(eEntityType_MATERIAL, red->ID().Index()));
+	auto* material = dynamic_cast<CVornicMaterial*>(read->EntityAt(eEntityType_MATERIAL, redIndex));
 	ASSERT_NE(material, nullptr);
 	ASSERT_EQ(material->Users().size(), 1u);
 	EXPECT_EQ(material->Users().begin()->Entity(), nullptr);
@@ -525,7 +527,7 @@ TEST_F(WholeDocument, AMaterialsUserNamingNoDocumentOfTheFileIsNotWrittenAgain)
 	m_documents.clear();
 	CVornicDocument* again = Load(Path("again.sim"));
 	ASSERT_NE(again, nullptr);
-	material = dynamic_cast<CVornicMaterial*>(again->EntityAt(eEntityType_MATERIAL, red->ID().Index()));
+	material = dynamic_cast<CVornicMaterial*>(again->EntityAt(eEntityType_MATERIAL, redIndex));
 	ASSERT_NE(material, nullptr);
 	EXPECT_TRUE(material->Users().empty());
 }
