@@ -3,9 +3,8 @@
 // 1. The read: every document, entity record and block of the file. A read that fails ends the input.
 // 2. The walk: every entity of every table, the scene trees, the bounding boxes, the materials,
 //    textures, cameras and lights referenced, the document's own dump.
-// 3. The round trip: the document is written again as a .sim file and read back until the file no
-//    longer changes (UUIDs aside), which takes at most three writes; then what is read back dumps as
-//    what was written.
+// 3. The round trip: the document is written again as a .sim file and read back until what is read
+//    back dumps as what was written, which takes at most three writes.
 // 4. The use, with the B-spline and arc mathematics a host installs: the B-splines become line paths,
 //    every line path is measured, sampled and bounded, the scene's nodes are collected into their
 //    tables (triangulating the geometry) as a writer takes them, and the changed document is written
@@ -27,8 +26,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -115,15 +112,9 @@ void Use(const std::vector<CVornicDocument*>& Documents)
 	}
 }
 
-// The writes after which the file of a read document no longer changes: the first, then one for
-// each of the two steps from an object to its geometry's tables.
+// The writes after which a read document no longer changes: the first, then one for each of the two
+// steps from an object to its geometry's tables, and the one that shows it.
 constexpr int kSettlingWrites = 3;
-
-std::string ReadBytes(const std::string& Path)
-{
-	std::ifstream In(Path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(In), {});
-}
 
 std::string DumpOf(CVornicDocument* Document)
 {
@@ -176,38 +167,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 	}
 	// A write leaves out what is deleted and writes the tables nothing live refers to as empty slots;
 	// the next write leaves out those slots, and a table that only such a table referred to becomes one.
-	// So the file settles within a write for each step of that chain (three at most), and from then on
-	// a write and its read are each other's inverse: what is read back dumps as what was written.
-	std::string Previous;
+	// So what is read back settles within a write for each step of that chain (three at most): from
+	// then on the document read back dumps as the one written. (The bytes are not compared: the sets
+	// of IDs are written in the order of the UUIDs that each read renews.)
 	std::vector<CVornicDocument*> Checked;
 	for (int Round = 0;; ++Round)
 	{
+		const std::string Dumped = DumpOf(Active);
 		const std::string Written = VornicFuzz::Folder() + "/written" + std::to_string(Round % 2) + ".sim";
 		if (!VornicTest::SaveSimFile(Active, Written))
 		{
 			Fail(Round == 0 ? "a document that was read cannot be written again" : "a document read back cannot be written again");
 		}
-		const std::string Bytes = VornicTest::NormaliseUuids(ReadBytes(Written), 2);
-		const std::string Dumped = DumpOf(Active);
 		Checked.clear();
 		Active = LoadAgain(Written, Checked, "a document written from a read one does not read again");
 		for (CVornicDocument* Document : Checked)
 		{
 			Walk(Document);
 		}
-		if (Bytes == Previous)
+		if (DumpOf(Active) == Dumped)
 		{
-			if (DumpOf(Active) != Dumped)
-			{
-				Fail("a document read back differs from the one that was written");
-			}
 			break;
 		}
 		if (Round == kSettlingWrites)
 		{
-			Fail("writing a document and reading it back does not settle");
+			Fail("a document written and read back does not settle: what is read back differs from what was written");
 		}
-		Previous = Bytes;
 	}
 
 	Use(Checked);
