@@ -37,8 +37,11 @@ public:
 	CVornic3DVertex CamUp() const { return m_view.CamUp(); }
 	CVornic3DVertex Position() const { return m_view.Position(); }
 	void SetDir(CVornic3DVertex direction) { m_view.SetDir(direction); }
+	void SetDir(double x, double y, double z) { m_view.SetDir(x, y, z); }
 	void SetCamUp(CVornic3DVertex up) { m_view.SetCamUp(up); }
+	void SetCamUp(double x, double y, double z) { m_view.SetCamUp(x, y, z); }
 	void SetPosition(CVornic3DVertex position) { m_view.SetPosition(position); }
+	void SetPosition(double x, double y, double z) { m_view.SetPosition(x, y, z); }
 	CVornic3DVertex LookAt() const { return m_view.LookAt(m_targetDistance); }
 	double DistanceFromTarget() const { return m_targetDistance; }
 	void SetDistanceToTarget(double distance) { m_targetDistance = distance; }

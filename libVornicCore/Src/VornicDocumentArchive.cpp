@@ -169,6 +169,19 @@ bool WriteTable(CVornicArchiveBase* archive, CVornicDocument* document, const Ta
 	return true;
 }
 
+// An entity's own ID names the slot it is read into. One that names another slot, table or document
+// is a damaged record: the IDs that refer to the slot would find an entity that claims to be
+// elsewhere, the cleaner would count it unreferenced, and the writer would leave out or renumber
+// the wrong entity.
+bool NamesItsSlot(CVornicEntity* entity, CVornicDocument* document, enumEntityType type, unsigned int index)
+{
+	const CVornicID& id = entity->ID();
+	if (id.Index() == index && id.EntityType() == type && id.DocumentUUID() == document->UUID())
+		return true;
+	std::fprintf(stderr, "Vornic archive: an entity read into slot %u names another slot as its own, read refused\n", index);
+	return false;
+}
+
 bool ReadTable(CVornicArchiveBase* archive, CVornicDocument* document, const TableRow& row)
 {
 	if (row.form == TableForm::Versioned && archive->Version() < row.minimumVersion)
@@ -195,7 +208,8 @@ bool ReadTable(CVornicArchiveBase* archive, CVornicDocument* document, const Tab
 				return false;
 			if (present)
 			{
-				if (!row.create(document)->ReadFromArchive(archive))
+				CVornicEntity* entity = row.create(document);
+				if (!entity->ReadFromArchive(archive) || !NamesItsSlot(entity, document, row.type, i))
 					return false;
 			}
 			else
@@ -213,7 +227,7 @@ bool ReadTable(CVornicArchiveBase* archive, CVornicDocument* document, const Tab
 		if (!archive->ReadWrite(present))
 			return false;
 		CVornicEntity* entity = document->EntityAt(row.type, i);
-		if (present && (entity == nullptr || !entity->ArchiveReadWrite(*archive)))
+		if (present && (entity == nullptr || !entity->ArchiveReadWrite(*archive) || !NamesItsSlot(entity, document, row.type, i)))
 			return false;
 		archive->TickProgress(1);
 	}

@@ -102,6 +102,7 @@ void CVornicID::PerformCopy(const CVornicID& other)
 	m_index = other.m_index;
 	m_entityType = other.m_entityType;
 	m_document = other.m_document;
+	m_namesEmptySlot = other.m_namesEmptySlot;
 	Register(other.m_entity);
 }
 
@@ -130,6 +131,7 @@ void CVornicID::SetIndex(unsigned int index)
 	if (index == 0)
 		DropEntity();
 	m_index = index;
+	m_namesEmptySlot = false;
 }
 
 void CVornicID::SetDocument(CVornicDocument* document)
@@ -137,6 +139,7 @@ void CVornicID::SetDocument(CVornicDocument* document)
 	if (document == nullptr)
 		document = CVornicDocumentsContainer::DocumentsContainer()->ActiveDocument();
 	m_document = document->UUID();
+	m_namesEmptySlot = false;
 }
 
 const CVornicUUID& CVornicID::DocumentUUID() const
@@ -147,6 +150,7 @@ const CVornicUUID& CVornicID::DocumentUUID() const
 void CVornicID::SetEntityPtr(CVornicEntity* entity)
 {
 	DropEntity();
+	m_namesEmptySlot = false;
 	Register(entity);
 }
 
@@ -154,6 +158,7 @@ void CVornicID::setDefault()
 {
 	DropEntity();
 	m_index = 0;
+	m_namesEmptySlot = false;
 }
 
 void CVornicID::PerformDestroy()
@@ -163,7 +168,7 @@ void CVornicID::PerformDestroy()
 
 CVornicEntity* CVornicID::Entity() const
 {
-	if (m_index == 0)
+	if (m_index == 0 || m_namesEmptySlot)
 		return nullptr;
 	CVornicDocument* document = Document();
 	if (document == nullptr)
@@ -259,13 +264,15 @@ void CVornicID::Print(std::ostream& out) const
 
 bool CVornicID::WriteIntoArchive(CVornicArchiveBase* archive)
 {
-	return archive->WriteInt(m_index) && m_document.WriteIntoArchive(archive) &&
+	unsigned int index = m_namesEmptySlot ? 0 : m_index;
+	return archive->WriteInt(index) && m_document.WriteIntoArchive(archive) &&
 		archive->WriteInt(static_cast<unsigned int>(m_entityType));
 }
 
 bool CVornicID::ReadFromArchive(CVornicArchiveBase* archive)
 {
 	DropEntity();
+	m_namesEmptySlot = false;
 	unsigned int type = 0;
 	if (!archive->ReadInt(&m_index) || !m_document.ReadFromArchive(archive) || !archive->ReadInt(&type))
 		return false;
@@ -292,8 +299,10 @@ void CVornicID::SetReadingSimFile(bool reading)
 		{
 			if (id->m_index != 0 && id->Document() == nullptr)
 				id->DropEntity();
-			else
-				id->Entity();
+			else if (id->Entity() == nullptr && id->m_index != 0 && CVornicDocument::TableOf(id->m_entityType) >= 0)
+				// An ID that names an empty slot of a document that was read refers to nothing, also
+				// once the tables are compacted for a write and another entity stands in that slot.
+				id->m_namesEmptySlot = true;
 		}
 	}
 	ids.clear();

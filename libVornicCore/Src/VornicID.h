@@ -78,6 +78,10 @@ private:
 	enumEntityType m_entityType = eEntityType_NONE;
 	CVornicUUID m_document;
 	mutable CVornicEntity* m_entity = nullptr;
+	// Named an empty slot when the file it was read from was complete: it refers to nothing, and it
+	// does not come to name whatever a later compaction of the table moves into that slot (it is
+	// written as no entity). Not part of the ID's order, so IDs in sets keep their places.
+	bool m_namesEmptySlot = false;
 	bool m_deleted = true;
 };
 

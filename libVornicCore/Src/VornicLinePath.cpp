@@ -39,7 +39,13 @@ CVornicLinePath* CVornicLinePath::CreateFromBSpline(CVornicBSpline* bspline, CVo
 		line->m_circular = true;
 		const CVornicPlane plane = circle->Plane();
 		const CVornic3DVertex centre = circle->Center();
-		CVornic3DVertex x = circle->ControlPointAt(1)->Point() - centre;
+		// A circle read with fewer than two control points has no point on it (its radius is 0), and
+		// one whose second point is its centre no direction to it: the arc then starts along the
+		// plane's own x axis.
+		const CVornicNormal* onCircle = circle->ControlPointAt(1);
+		CVornic3DVertex x = onCircle != nullptr ? onCircle->Point() - centre : CVornic3DVertex();
+		if (!(x.Length() > 0.0))
+			x = plane.XAxis();
 		x.Normalize();
 		const CVornicMatrix origin = CVornicMatrix::CreateCoordinatesTransform(
 			centre, x, plane.Normal(), CVornic3DVertex(0, 0, 0), CVornic3DVertex(1, 0, 0), CVornic3DVertex(0, 0, 1), true);
@@ -225,8 +231,9 @@ bool CVornicBSpline::ArchiveReadWrite(CVornicArchiveBase& archive)
 		bool closed = IsClosed();
 		return archive.ReadWrite(closed);
 	}
+	// The count is held to the bytes its control points take (48 each), as every stored list is.
 	unsigned int count = 0;
-	if (!archive.ReadWrite(count) || count > archive.RemainingBytes())
+	if (!archive.ReadWrite(count) || count > archive.RemainingBytes() / ArchiveDetail::MinimumStoredBytes<CVornicNormal>(archive.Version()))
 		return false;
 	std::vector<CVornicNormal> points(count);
 	for (CVornicNormal& point : points)

@@ -317,14 +317,17 @@ bool CVornicMaterial::WriteIntoArchive(CVornicArchiveBase* archive)
 {
 	if (!CVornicEntity::WriteIntoArchive(archive) || !m_group.WriteIntoArchive(archive) || !archive->WriteString(m_sourceUniqueName))
 		return false;
-	if (!archive->WriteInt(static_cast<unsigned int>(m_users.size())))
-		return false;
+	// Only the users that still name an entity: one naming a document the file does not hold names
+	// nothing, and the order of such IDs (by the UUIDs a read renews) would change with every read.
+	std::vector<CVornicID> users;
 	for (const CVornicID& id : m_users)
-	{
-		CVornicID copy(id);
-		if (!copy.WriteIntoArchive(archive))
+		if (id.Entity() != nullptr)
+			users.push_back(id);
+	if (!archive->WriteInt(static_cast<unsigned int>(users.size())))
+		return false;
+	for (CVornicID& id : users)
+		if (!id.WriteIntoArchive(archive))
 			return false;
-	}
 	if (!archive->WriteBool(m_archivedFlag))
 		return false;
 	if (m_basicMaterial == nullptr)

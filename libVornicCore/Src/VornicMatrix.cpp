@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Vornic
 {
@@ -370,6 +371,77 @@ CVornicMatrix IdentityWith(int row, int column, double value)
 	m.M(row, column) = value;
 	return m;
 }
+
+// The tolerance within which a turn's sine and cosine snap to an exact quarter or half turn, and
+// within which a direction counts as of unit length: 2^-26, the square root of the double's epsilon.
+constexpr double kRotationSnap = 1.4901161193847656e-08;
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+
+// The turn of the given sine and cosine about the axis through the centre. The pair is cleaned
+// first, so that a turn that is meant to be exact is: a sine within 2^-26 of 0 with a cosine within
+// 2^-26 of +-1 is no turn or an exact half turn, a sine within 2^-26 of +-1 with a cosine within
+// 2^-26 of 0 an exact quarter turn; a pair off the unit circle by more than 2^-26 is scaled onto it
+// (both zero: no turn); and what is then within one epsilon of those turns snaps to them as well.
+// Snapped, no turn is the identity exactly.
+CVornicMatrix RotationFromSineAndCosine(double sine, double cosine, CVornic3DVertex axis, const CVornic3DVertex& center)
+{
+	const auto sign = [](double value) { return value < 0.0 ? -1.0 : 1.0; };
+	if (std::fabs(sine) >= 1.0 - kRotationSnap && std::fabs(cosine) <= kRotationSnap)
+	{
+		sine = sign(sine);
+		cosine = 0.0;
+	}
+	else if (std::fabs(cosine) >= 1.0 - kRotationSnap && std::fabs(sine) <= kRotationSnap)
+	{
+		cosine = sign(cosine);
+		sine = 0.0;
+	}
+	else
+	{
+		if (std::fabs(cosine * cosine + sine * sine - 1.0) > kRotationSnap)
+		{
+			const double length = std::hypot(cosine, sine);
+			if (!(length > 0.0) || !std::isfinite(length))
+				return CVornicMatrix();
+			cosine /= length;
+			sine /= length;
+		}
+		if (std::fabs(cosine) > 1.0 - kEpsilon || std::fabs(sine) < kEpsilon)
+		{
+			cosine = sign(cosine);
+			sine = 0.0;
+		}
+		else if (std::fabs(sine) > 1.0 - kEpsilon || std::fabs(cosine) < kEpsilon)
+		{
+			sine = sign(sine);
+			cosine = 0.0;
+		}
+	}
+	if (sine == 0.0 && cosine == 1.0)
+		return CVornicMatrix();
+	if (std::fabs(axis * axis - 1.0) > kEpsilon)
+	{
+		const double length = axis.Length();
+		if (!(length > 0.0) || !std::isfinite(length))
+			return CVornicMatrix();
+		axis = CVornic3DVertex(axis.X() / length, axis.Y() / length, axis.Z() / length);
+	}
+	const double x = axis.X();
+	const double y = axis.Y();
+	const double z = axis.Z();
+	const double t = 1.0 - cosine;
+	CVornicMatrix m(t * x * x + cosine, t * x * y - sine * z, t * x * z + sine * y, 0, t * x * y + sine * z, t * y * y + cosine,
+		t * y * z - sine * x, 0, t * x * z - sine * y, t * y * z + sine * x, t * z * z + cosine, 0, 0, 0, 0, 1);
+	// Keep the centre fixed: translation = center - R * center, taken as -(R - I) * center.
+	if (center.X() != 0.0 || center.Y() != 0.0 || center.Z() != 0.0)
+	{
+		const double c3[3] = {center.X(), center.Y(), center.Z()};
+		for (int row = 0; row < 3; ++row)
+			m.M(row, 3) = -((m.M(row, 0) - (row == 0 ? 1.0 : 0.0)) * c3[0] + (m.M(row, 1) - (row == 1 ? 1.0 : 0.0)) * c3[1]
+				+ (m.M(row, 2) - (row == 2 ? 1.0 : 0.0)) * c3[2]);
+	}
+	return m;
+}
 } // namespace
 
 CVornicMatrix CVornicMatrix::CreateShearingXY(double s)
@@ -409,22 +481,12 @@ CVornicMatrix CVornicMatrix::DefineByRotation(double angle, double ax, double ay
 
 CVornicMatrix CVornicMatrix::DefineByRotation(double angle, const CVornic3DVertex& axis, const CVornic3DVertex& center)
 {
+	// Without an axis there is nothing to turn about: the identity (not the scale by the cosine the
+	// turn's formula gives for a zero axis).
 	const double length = axis.Length();
 	if (!(length > 0.0) || !std::isfinite(length))
 		return CVornicMatrix();
-	const double x = axis.X() / length;
-	const double y = axis.Y() / length;
-	const double z = axis.Z() / length;
-	const double c = std::cos(angle);
-	const double s = std::sin(angle);
-	const double t = 1.0 - c;
-	CVornicMatrix m(t * x * x + c, t * x * y - s * z, t * x * z + s * y, 0, t * x * y + s * z, t * y * y + c, t * y * z - s * x, 0,
-		t * x * z - s * y, t * y * z + s * x, t * z * z + c, 0, 0, 0, 0, 1);
-	// Keep the centre fixed: translation = center - R * center.
-	const double c3[3] = {center.X(), center.Y(), center.Z()};
-	for (int row = 0; row < 3; ++row)
-		m.M(row, 3) = c3[row] - (m.M(row, 0) * c3[0] + m.M(row, 1) * c3[1] + m.M(row, 2) * c3[2]);
-	return m;
+	return RotationFromSineAndCosine(std::sin(angle), std::cos(angle), axis, center);
 }
 
 CVornicMatrix CVornicMatrix::CreateFromPointAndNormal(const CVornic3DVertex& point, const CVornic3DVertex& normal)
@@ -707,41 +769,32 @@ CVornicMatrix CVornicMatrix::CreateRotation(const CVornic3DVertex& from, const C
 	const double lb = to.Length();
 	if (!(la > 0.0) || !(lb > 0.0) || !std::isfinite(la) || !std::isfinite(lb))
 		return CVornicMatrix();
-	const CVornic3DVertex a = from / la;
-	const CVornic3DVertex b = to / lb;
-	const double cosine = a * b;
+	// Directions within the snapping tolerance of unit length are taken as they are.
+	const CVornic3DVertex a = std::fabs(la - 1.0) > kRotationSnap ? from / la : from;
+	const CVornic3DVertex b = std::fabs(lb - 1.0) > kRotationSnap ? to / lb : to;
+	double cosine = a * b;
 	// a × b, taken as a × (b + a) for directions more than a quarter turn apart and as a × (b − a)
 	// otherwise: the same vector, but the sum of nearly opposite directions (the difference of nearly
-	// equal ones) is exact, so the cross product keeps its digits where a × b would cancel them, and
-	// the turn still carries a onto b.
+	// equal ones) is exact, so the axis keeps its digits where a × b would cancel them. The length is
+	// taken scaled by the largest component and divides each component, so even a cross product of
+	// subnormal components gives its own direction.
 	CVornic3DVertex axis = a ^ (cosine < 0.0 ? b + a : b - a);
-	// The length is taken scaled by the largest component and divides each component, so even a
-	// cross product of subnormal components gives its own direction: only directions whose cross
-	// product is exactly zero lack an axis of their own. Nearly opposite ones turn about their cross
-	// product, which carries every other direction as that turn does, not as a half turn about a fixed
-	// perpendicular.
 	double sine = axis.Length();
 	if (sine == 0.0)
 	{
-		if (cosine > 0.0)
-			return CVornicMatrix();
-		// Opposite directions: half a turn about the start direction's own perpendicular.
+		// Parallel or opposite directions: no turn, or half a turn about the start direction's own
+		// perpendicular.
 		axis = HalfTurnAxis(a);
-		axis = axis / axis.Length();
 		sine = 0.0;
+		cosine = cosine < 0.0 ? -1.0 : 1.0;
 	}
 	else
 	{
 		axis = CVornic3DVertex(axis.X() / sine, axis.Y() / sine, axis.Z() / sine);
 	}
-	const double x = axis.X();
-	const double y = axis.Y();
-	const double z = axis.Z();
-	const double t = 1.0 - (sine == 0.0 ? -1.0 : cosine);
-	const double c = sine == 0.0 ? -1.0 : cosine;
-	const CVornicMatrix rotation(t * x * x + c, t * x * y - sine * z, t * x * z + sine * y, 0, t * x * y + sine * z, t * y * y + c,
-		t * y * z - sine * x, 0, t * x * z - sine * y, t * y * z + sine * x, t * z * z + c, 0, 0, 0, 0, 1);
-	return CreateTranslation(center.X(), center.Y(), center.Z()) * rotation * CreateTranslation(-center.X(), -center.Y(), -center.Z());
+	// The sine and cosine then snap as every turn's do: directions within 2^-26 of opposite take the
+	// exact half turn about their cross product.
+	return RotationFromSineAndCosine(sine, cosine, axis, center);
 }
 
 bool CVornicMatrix::WriteIntoArchive(CVornicArchiveBase* archive)

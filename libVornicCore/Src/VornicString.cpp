@@ -465,7 +465,9 @@ CVornicString CVornicString::GenerateHashString()
 	std::wstring hashed(m_text.size(), L'A');
 	for (size_t i = 0; i < m_text.size(); ++i)
 	{
-		const int32_t c = static_cast<int32_t>(m_text[i]);
+		// Taken of the code as an unsigned value: a signed remainder of a code of 0x80000000 or more
+		// is negative and would map below 'A'.
+		const uint32_t c = static_cast<uint32_t>(m_text[i]);
 		hashed[i] = static_cast<wchar_t>(65 + (c % 25));
 	}
 	return CVornicString(hashed);

@@ -3,7 +3,9 @@
 // straight from the bytes and hands protobuf the rest; here the same bytes are also parsed whole by
 // protobuf, and the two must agree: the split document parses exactly when the whole one does, and
 // every table read from the bytes holds what protobuf's parse holds (its GUID and every value). A
-// texture the document names is looked for only inside the document's folder.
+// texture the document names is looked for only inside the document's folder. A document protobuf
+// parses is then written again (protobuf's own writer, as the viewer's document writer ends) and read
+// back by the reader, which must queue the same records of the same entities.
 #include "Data/VornicData.h"
 #include "Readers/VornicDocumentWire.h"
 #include "Readers/VornicLoadedMaterials.h"
@@ -15,10 +17,12 @@
 
 #include <google/protobuf/io/coded_stream.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -131,8 +135,27 @@ void CompareWithProtobuf(const uint8* Data, size_t Size)
 	}
 }
 
-void ReadAsTheViewerDoes(const FString& Path, const FString& Folder)
+// What a read queued, in sorted order: each record's kind, and for an actor (a node, a material, a
+// sequence, a scene state) its kind and the entity it is of. Progress reports are left out (their
+// figures follow the file's size), the order of the records is not compared (protobuf writes a
+// message's fields in the order of their numbers, whatever order they were read in), nor the keys
+// of records that the reader makes up itself.
+using FRecordList = std::vector<std::string>;
+
+std::string Describe(const FVornicLoadedData& Record)
 {
+	std::string Text = std::to_string(Record.GetType());
+	if (Record.GetType() == EVornicLoadedKind::Actor)
+	{
+		Text += "/" + std::to_string(static_cast<const FVornicLoadedActorData&>(Record).GetLoadedActorType()) + " "
+			+ TCHAR_TO_UTF8(*Record.GUID.ToString());
+	}
+	return Text;
+}
+
+FRecordList ReadAsTheViewerDoes(const FString& Path, const FString& Folder)
+{
+	FRecordList Records;
 	UVornicData::MainPackageID = 1;
 	TSharedPtr<FVornicReaderPackageManager> Manager = MakeShared<FVornicReaderPackageManager>();
 	Manager->Package->PackageGUID = FVornicGUID(1, FGuid(0x11, 0x22, 0x33, 0x44));
@@ -151,6 +174,10 @@ void ReadAsTheViewerDoes(const FString& Path, const FString& Folder)
 		{
 			Fail("the reader queued an empty record");
 		}
+		if (Record->GetType() != EVornicLoadedKind::Progress)
+		{
+			Records.push_back(Describe(*Record));
+		}
 		if (Record->GetType() == EVornicLoadedKind::Texture)
 		{
 			const FString& File = static_cast<const FVornicLoadedTexture&>(*Record).FilePath;
@@ -160,13 +187,39 @@ void ReadAsTheViewerDoes(const FString& Path, const FString& Folder)
 			}
 		}
 	}
+	std::sort(Records.begin(), Records.end());
+	return Records;
+}
+
+// The document as protobuf's writer gives it again, or empty when protobuf does not parse it.
+std::string WrittenAgain(const uint8* Data, size_t Size)
+{
+	VornicProtoBuf::Document Whole;
+	std::string Bytes;
+	if (!Parse(Data, Size, Whole) || !Whole.SerializeToString(&Bytes))
+	{
+		return std::string();
+	}
+	return Bytes;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
 	CompareWithProtobuf(Data, Size);
+	const FString Folder = UTF8_TO_TCHAR(VornicFuzz::Folder().c_str());
 	const FString Path = UTF8_TO_TCHAR(VornicFuzz::WriteInput("scene.vrsim", Data, Size).c_str());
-	ReadAsTheViewerDoes(Path, UTF8_TO_TCHAR(VornicFuzz::Folder().c_str()));
+	const FRecordList Read = ReadAsTheViewerDoes(Path, Folder);
+	const std::string Again = WrittenAgain(Data, Size);
+	if (Again.empty())
+	{
+		return 0;
+	}
+	const FString AgainPath = UTF8_TO_TCHAR(
+		VornicFuzz::WriteInput("again.vrsim", reinterpret_cast<const uint8_t*>(Again.data()), Again.size()).c_str());
+	if (ReadAsTheViewerDoes(AgainPath, Folder) != Read)
+	{
+		Fail("a document written again reads into other records than the one it was written from");
+	}
 	return 0;
 }

@@ -71,6 +71,16 @@ TEST(CameraRoll, CameraForwardsToItsFrameAndLens)
 	EXPECT_EQ(window.Top(), 3.0);
 	EXPECT_EQ(window.Bottom(), -3.0);
 
+	// The three-double forms set the frame as the vertex forms do: directions normalised, the
+	// position as given.
+	CVornicBasicCamera placed;
+	placed.SetDir(0, 3, 0);
+	placed.SetCamUp(0, 0, -2);
+	placed.SetPosition(1, 2, 3);
+	ExpectVector(placed.CamDir(), 0, 1, 0);
+	ExpectVector(placed.CamUp(), 0, 0, -1);
+	EXPECT_EQ(placed.Position(), CVornic3DVertex(1, 2, 3));
+
 	// A transform entity moves the camera like its matrix; a null one does nothing.
 	CVornicBasicCamera moved;
 	moved.ModifyByTransform(static_cast<CVornicTransform*>(nullptr));

@@ -194,8 +194,9 @@ TEST(Matrix, OppositeDirectionsTurnHalfAboutTheStartsOwnPerpendicular)
 	ExpectVertex(Apply(about, CVornic3DVertex(1, 3, 4)), 1, 1, 2);
 }
 // Directions only nearly opposite (down to a cross product of subnormal size) turn about their own
-// cross product by the angle between them, as any other pair does: against the turn built from that
-// axis and angle where the cross product is exact, and onto the end direction in every case.
+// cross product by the angle between them, as any other pair does (snapped, as every turn, within
+// 2^-26 of the half turn): against the turn built from that axis and angle where the cross product
+// is exact, and onto the end direction in every case.
 TEST(Matrix, NearlyOppositeDirectionsTurnAboutTheirCrossProduct)
 {
 	struct Case
@@ -229,6 +230,49 @@ TEST(Matrix, NearlyOppositeDirectionsTurnAboutTheirCrossProduct)
 		}
 	}
 }
+// A turn within 2^-26 of exact is exact: a sine that close to 0 with a cosine that close to +-1 is
+// no turn or an exact half turn, a sine that close to +-1 an exact quarter turn, for directions
+// (1e-8 from opposite or from equal) as for angles; a sine just outside the tolerance is kept.
+TEST(Matrix, TurnsWithinTwoToTheMinus26OfExactSnapToThem)
+{
+	const auto rows = [](double a, double b, double c, double d, double e, double f, double g, double h, double i)
+	{ return std::vector<double> {a, b, c, d, e, f, g, h, i}; };
+	const auto block = [](const CVornicMatrix& m)
+	{
+		std::vector<double> values;
+		for (int row = 0; row < 3; ++row)
+			for (int column = 0; column < 3; ++column)
+				values.push_back(m.M(row, column));
+		return values;
+	};
+	const CVornic3DVertex origin;
+	struct Case
+	{
+		const char* name;
+		CVornicMatrix m;
+		std::vector<double> expected;
+	};
+	const Case cases[] = {
+		{"nearly opposite directions", CVornicMatrix::CreateRotation({0, 0, 1}, {1e-8, 0, -1}, origin), rows(-1, 0, 0, 0, 1, 0, 0, 0, -1)},
+		{"nearly equal directions", CVornicMatrix::CreateRotation({1, 0, 0}, {1, 1e-8, 0}, origin), rows(1, 0, 0, 0, 1, 0, 0, 0, 1)},
+		{"nearly a quarter turn", CVornicMatrix::DefineByRotation(kPi / 2 + 1e-9, 0, 0, 1), rows(0, -1, 0, 1, 0, 0, 0, 0, 1)},
+		{"nearly no turn", CVornicMatrix::DefineByRotation(1e-8, 1, 0, 0), rows(1, 0, 0, 0, 1, 0, 0, 0, 1)},
+		{"nearly a half turn", CVornicMatrix::DefineByRotation(kPi - 1e-8, 0, 0, 1), rows(-1, 0, 0, 0, -1, 0, 0, 0, 1)},
+		{"outside the tolerance", CVornicMatrix::DefineByRotation(3e-8, 0, 0, 1),
+			rows(std::cos(3e-8), -std::sin(3e-8), 0, std::sin(3e-8), std::cos(3e-8), 0, 0, 0, 1)},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(block(c.m), c.expected);
+		EXPECT_EQ(c.m.GetTranslation(), CVornic3DVertex(0, 0, 0));
+	}
+	// The centre stays exactly where it is under the snapped half turn.
+	const CVornicMatrix about = CVornicMatrix::CreateRotation({0, 0, 1}, {1e-8, 0, -1}, {1, 2, 3});
+	ExpectVertex(Apply(about, CVornic3DVertex(1, 2, 3)), 1, 2, 3, 0.0);
+	ExpectVertex(Apply(about, CVornic3DVertex(2, 2, 4)), 0, 2, 2, 0.0);
+}
+
 TEST(Matrix, TranslationReplacesTheWholeMatrix)
 {
 	CVornicMatrix m = CVornicMatrix::CreateRotaionAroundY(0.4);

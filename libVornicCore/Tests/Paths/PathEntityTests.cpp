@@ -322,6 +322,46 @@ TEST_F(PathEntities, BsplineEntityArchivesAndBecomesALinePath)
 	EXPECT_NEAR(ring->BasicPath()->Length(), 4 * 3.141592653589793, 1e-12);
 }
 
+// A circle read with fewer than two control points, or with its second point on its centre, has no
+// direction to start its arc in: the documents container still turns it into a line path, a circle
+// of radius 0 starting along its plane's x axis, in the circle's plane.
+TEST_F(PathEntities, ACircleWithoutAPointOnItBecomesALinePathOfRadiusZero)
+{
+	const std::vector<std::vector<CVornicNormal>> kinds = {
+		{End(1, 2, 3, {0, 0, 1})}, {}, {End(1, 2, 3, {0, 0, 1}), End(1, 2, 3)}};
+	for (const std::vector<CVornicNormal>& points : kinds)
+	{
+		SCOPED_TRACE(points.size());
+		CVornicDocument* document = CVornicDocument::Create(true);
+		CVornicBSpline* spline = CVornicBSpline::Create(document);
+		CVornicCircularPath* circle = new CVornicCircularPath();
+		circle->SetControlPoints(points, false);
+		CVornicPtr<CVornicBsplinePath> holder(circle);
+		MemoryArchive writer(false);
+		ASSERT_TRUE(spline->CVornicArchivable::ArchiveReadWrite(writer));
+		ASSERT_TRUE(writer.ReadWrite(holder));
+		CVornicBSpline* read = CVornicBSpline::Create(document);
+		MemoryArchive reader(true, writer.Bytes());
+		ASSERT_TRUE(read->ArchiveReadWrite(reader));
+		ASSERT_NE(dynamic_cast<CVornicCircularPath*>(read->BasicPath()), nullptr);
+
+		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+		container->ReplaceBSplineWithLinePathInDocument(document);
+		CVornicEntity* made = document->EntityAt(eEntityType_LINE_PATH, container->GetLinePathIDFor(read->ID()).Index());
+		auto* line = dynamic_cast<CVornicLinePath*>(made);
+		ASSERT_NE(line, nullptr);
+		EXPECT_TRUE(line->IsCircular());
+		auto* composite = dynamic_cast<CVornicBasicPathComposite*>(line->BasicPath());
+		ASSERT_NE(composite, nullptr);
+		auto* arc = dynamic_cast<CVornicBasicPathArc*>(composite->GetSubPathAt(0));
+		ASSERT_NE(arc, nullptr);
+		EXPECT_EQ(arc->Radius(), 0.0);
+		EXPECT_EQ(arc->GetPlaneNormal(), CVornic3DVertex(0, 0, 1));
+		EXPECT_EQ(arc->Center(), points.empty() ? CVornic3DVertex(0, 0, 0) : CVornic3DVertex(1, 2, 3));
+		container->DestroyDocument(document);
+	}
+}
+
 TEST_F(PathEntities, DocumentCreatesDefaultPathEntities)
 {
 	EXPECT_NE(m_document->EntityAt(eEntityType_LINE_PATH, 0), nullptr);

@@ -6,8 +6,12 @@
 
 #include "Vornic3DPolygon.h"
 #include "Vornic3DVertex.h"
+#include "VornicArchivableFactory.h"
 #include "VornicColor.h"
+#include "VornicDocument.h"
+#include "VornicDocumentsContainer.h"
 #include "VornicID.h"
+#include "VornicLinePath.h"
 #include "VornicReadArchive.h"
 #include "VornicString.h"
 
@@ -83,4 +87,33 @@ TEST(StatedCountLimits, AStringLongerThanTheFileLeftFailsWithoutAllocatingIt)
 		EXPECT_LT(VornicTest::LargestAllocation(), size_t {1} << 20);
 	}
 	std::filesystem::remove(path);
+}
+
+// The legacy B-spline record's control points take 48 bytes each: a count the bytes left could hold
+// at one byte each, but not at 48, fails before the points are allocated.
+TEST(StatedCountLimits, ALegacyBsplineStatingMoreControlPointsThanTheBytesLeftHoldFailsWithoutAllocatingThem)
+{
+	registerCoreArchivable();
+	CVornicDocument* document = CVornicDocument::Create(true);
+	CVornicBSpline* written = CVornicBSpline::Create(document);
+	written->BasicPath()->SetControlPoints({}, false);
+	MemoryArchive out(false);
+	out.SetVersion(10100);
+	ASSERT_TRUE(written->ArchiveReadWrite(out));
+	// The record ends in the count (4 bytes) and the closed flag: state 2^20 points, then give the
+	// 2^20 bytes of 21845 points.
+	std::vector<uint8_t> bytes = out.Bytes();
+	ASSERT_GE(bytes.size(), 5u);
+	bytes.resize(bytes.size() - 5);
+	const std::vector<uint8_t> count = {0x00, 0x00, 0x10, 0x00};
+	bytes.insert(bytes.end(), count.begin(), count.end());
+	bytes.resize(bytes.size() + (size_t {1} << 20), 0x00);
+	MemoryArchive in(true, bytes);
+	in.SetVersion(10100);
+	CVornicBSpline* read = CVornicBSpline::Create(document);
+	VornicTest::ResetLargestAllocation();
+	EXPECT_FALSE(read->ArchiveReadWrite(in));
+	EXPECT_LT(VornicTest::LargestAllocation(), size_t {1} << 21);
+	EXPECT_EQ(read->ControlPointsCount(), 0u);
+	CVornicDocumentsContainer::DocumentsContainer()->DestroyDocument(document);
 }

@@ -1,6 +1,7 @@
 // A document holding every entity kind of the library goes through a .sim file and comes back
 // the same; the write bracket restores the document exactly; damaged trees do not hang a load.
 
+#include "../VornicTestDocumentDump.h"
 #include "../VornicTestPlacementRing.h"
 #include "../VornicTestSimFile.h"
 #include "Vornic3DObject.h"
@@ -51,107 +52,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const enumEntityType kAllTables[] = {
-	eEntityType_OBJECT, eEntityType_CAMERA, eEntityType_MATERIAL, eEntityType_GEOMETRY, eEntityType_POLYGONS_TABLE,
-	eEntityType_TEXTURE_COORDINATES_TABLE, eEntityType_TRANSFORM, eEntityType_VERTICES_NORMALS_TABLE, eEntityType_VERTICES_TABLE,
-	eEntityType_IMAGE, eEntityType_TRANSFORM_NODE, eEntityType_DOCUMENT_INSTANCE, eEntityType_DECAL, eEntityType_LIGHT,
-	eEntityType_BSPLINE, eEntityType_LIGHT_SOURCE, eEntityType_CHAR3D, eEntityType_STRING3D, eEntityType_STRING3D_INFO,
-	eEntityType_MATERIAL_GROUP, eEntityType_SECTION_PLANE, eEntityType_DECAL_OBJECT, eEntityType_GEOMETRY2D, eEntityType_ANNOTATION,
-	eEntityType_POLYLINES_TABLE, eEntityType_BASIC_SHAPE_OBJECT, eEntityType_LINE_PATH, eEntityType_EMITTER,
-	eEntityType_SKELETON_JOINT, eEntityType_SCENE_NODE_QUERY, eEntityType_MORPH_CONTROLLER,
-};
-
-std::string Index(const CVornicEntity* entity)
-{
-	return entity == nullptr ? "-" : std::to_string(entity->ID().Index());
-}
-
-// Every slot of every table: presence, name, deletion, and for scene nodes their place in the
-// tree; then the document's own text dump. UUIDs are replaced by their order of appearance.
-std::string Dump(CVornicDocument* d)
-{
-	std::ostringstream out;
-	for (enumEntityType type : kAllTables)
-	{
-		out << "table " << std::hex << type << std::dec << " size " << d->TableSize(type) << "\n";
-		for (unsigned int i = 1; i < d->TableSize(type); ++i)
-		{
-			CVornicEntity* e = d->EntityAt(type, i);
-			out << " " << i << ":";
-			if (e == nullptr)
-			{
-				out << " null\n";
-				continue;
-			}
-			out << " " << e->Name().toStdString() << " own=" << e->ID().Index() << (e->IsDeleted() ? " deleted" : "");
-			if (auto* node = dynamic_cast<CVornicSceneNode*>(e))
-			{
-				out << " parent=" << Index(node->Parent(false)) << " transform=" << Index(node->LocalTransform()) << " children=";
-				std::vector<CVornicSceneNode*> children;
-				node->Children(children, false);
-				for (CVornicSceneNode* child : children)
-					out << std::hex << child->EntityType() << std::dec << ":" << Index(child) << ",";
-				if (node->IsHidden())
-					out << " hidden";
-			}
-			if (auto* instance = dynamic_cast<CVornicDocumentInstance*>(e))
-				out << " places=" << (instance->DefinitionDocument() ? instance->DefinitionDocument()->getNumRootSceneNodes() : 0);
-			if (auto* object = dynamic_cast<CVornic3DObject*>(e))
-				out << " material=" << Index(object->Material()) << " geometry=" << Index(object->Geometry());
-			if (auto* sticker = dynamic_cast<CVornicDecalObject*>(e))
-				out << " decal scale=" << sticker->Scale() << " targets=" << sticker->ObjectsForDecal().size() << " prepared=" << sticker->IsPrepared()
-					<< " u=" << sticker->UExtent() << " corner=" << sticker->CornerPosition(2, false).X();
-			if (auto* image = dynamic_cast<CVornicImage*>(e))
-				out << " size=" << image->Width() << "x" << image->Height();
-			if (auto* emitter = dynamic_cast<CVornicEmitter*>(e))
-				out << " emitter=" << emitter->GetEmitterType();
-			if (auto* character = dynamic_cast<CVornicChar3D*>(e))
-				out << " order=" << character->Order() << " owner=" << character->OwnerString3DID().Index();
-			out << "\n";
-		}
-	}
-	out << "active camera " << Index(d->ActiveCamera()) << "\n";
-	d->Print(out);
-	return out.str();
-}
-
-bool IsUuidAt(const std::string& s, size_t at, size_t step)
-{
-	static const char kForm[] = "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
-	if (at + 36 * step > s.size())
-		return false;
-	for (size_t k = 0; k < 36; ++k)
-	{
-		const unsigned char c = static_cast<unsigned char>(s[at + k * step]);
-		if (step == 2 && s[at + k * step + 1] != '\0')
-			return false;
-		if (kForm[k] == '-' ? c != '-' : !std::isxdigit(c))
-			return false;
-	}
-	return true;
-}
-
-// Replaces each UUID text (one byte per character, or two for UTF-16 file strings) by a marker
-// of the same length naming its order of first appearance.
-std::string NormaliseUuids(std::string s, size_t step)
-{
-	std::map<std::string, int> seen;
-	for (size_t i = 0; i + 36 * step <= s.size(); ++i)
-	{
-		if (!IsUuidAt(s, i, step))
-			continue;
-		std::string key;
-		for (size_t k = 0; k < 36; ++k)
-			key.push_back(s[i + k * step]);
-		const int n = seen.emplace(key, static_cast<int>(seen.size())).first->second;
-		std::string marker = "uuid#" + std::to_string(n);
-		marker.resize(36, '.');
-		for (size_t k = 0; k < 36; ++k)
-			s[i + k * step] = marker[k];
-		i += 36 * step - 1;
-	}
-	return s;
-}
+using VornicTest::Dump;
+using VornicTest::kAllTables;
+using VornicTest::NormaliseUuids;
 
 class WholeDocument : public ::testing::Test
 {
@@ -486,4 +389,145 @@ TEST_F(WholeDocument, MorphTargetsSurviveTheCleanerOnlyWhileExcluded)
 	CVornicDocument* cleaned = Load(Path("cleaned.sim"));
 	ASSERT_NE(cleaned, nullptr);
 	EXPECT_EQ(filledGeometries(cleaned), 1u);
+}
+
+namespace
+{
+// The bytes of an ID as a .sim file stores it: the index, the document's UUID as a string (its
+// UTF-16 units and the terminating 0, counted) and the entity type.
+std::string StoredID(unsigned int index, const CVornicUUID& document, enumEntityType type)
+{
+	std::string bytes;
+	const auto put = [&bytes](unsigned int value) {
+		for (int shift = 0; shift < 32; shift += 8)
+			bytes.push_back(static_cast<char>((value >> shift) & 0xff));
+	};
+	const std::string text = static_cast<CVornicString>(document).toStdString();
+	put(index);
+	put(static_cast<unsigned int>(text.size() + 1));
+	for (char c : text)
+	{
+		bytes.push_back(c);
+		bytes.push_back('\0');
+	}
+	bytes.append(2, '\0');
+	put(static_cast<unsigned int>(type));
+	return bytes;
+}
+
+// One 3D object with a box: its geometry refers to vertex table 2, and vertex table 1 is one that
+// nothing refers to (the file keeps its slot empty). Answers the file's bytes.
+std::string FileOfABoxBesideAnUnusedTable(const std::string& path, CVornicUUID& uuid)
+{
+	CVornicDocumentsContainer::SetDocumentContainer(new CVornicDocumentsContainer());
+	CVornicDocument* d = CVornicDocument::Create(true);
+	CVornicVerticiesTable::Create(d, false);
+	CVornic3DObject* box = CVornic3DObject::Create(d);
+	box->SetGeometry(CVornicGeometry::CreateBox(d));
+	uuid = d->UUID();
+	EXPECT_EQ(box->Geometry()->VerticiesTable()->ID().Index(), 2u);
+	EXPECT_TRUE(VornicTest::SaveSimFile(d, path));
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Store(const std::string& path, const std::string& bytes)
+{
+	std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+} // namespace
+
+// A record whose own ID names another slot than the one it is read into is damaged: the read is
+// refused (the IDs that refer to the slot would find an entity that claims to be elsewhere, and the
+// next write would leave it out as unreferenced).
+TEST_F(WholeDocument, AnEntityWhoseOwnIdNamesAnotherSlotIsRefused)
+{
+	CVornicUUID uuid;
+	std::string bytes = FileOfABoxBesideAnUnusedTable(Path("box.sim"), uuid);
+	CVornicDocumentsContainer::SetDocumentContainer(new CVornicDocumentsContainer());
+	ASSERT_NE(Load(Path("box.sim")), nullptr);
+	// The vertex table's own ID is the last record naming slot 2 of the vertex tables.
+	const std::string own = StoredID(2, uuid, eEntityType_VERTICES_TABLE);
+	const size_t at = bytes.rfind(own);
+	ASSERT_NE(at, std::string::npos);
+	bytes[at] = 3;
+	Store(Path("moved.sim"), bytes);
+	CVornicDocumentsContainer::SetDocumentContainer(new CVornicDocumentsContainer());
+	m_documents.clear();
+	EXPECT_EQ(Load(Path("moved.sim")), nullptr);
+}
+
+// A reference that names an empty slot refers to nothing once the file is read, and stays so through
+// a write and a read: when the write compacts the table, the slot's next entity does not become the
+// one it names.
+TEST_F(WholeDocument, AReferenceToAnEmptySlotStaysEmptyThroughAWriteAndARead)
+{
+	CVornicUUID uuid;
+	std::string bytes = FileOfABoxBesideAnUnusedTable(Path("box.sim"), uuid);
+	// The geometry's reference to its vertex table comes first in the file (geometries are stored
+	// before vertex tables); it is made to name the empty slot 1.
+	const std::string reference = StoredID(2, uuid, eEntityType_VERTICES_TABLE);
+	const size_t at = bytes.find(reference);
+	ASSERT_NE(at, std::string::npos);
+	ASSERT_NE(at, bytes.rfind(reference));
+	bytes[at] = 1;
+	Store(Path("dangling.sim"), bytes);
+	CVornicDocumentsContainer::SetDocumentContainer(new CVornicDocumentsContainer());
+	m_documents.clear();
+	CVornicDocument* read = Load(Path("dangling.sim"));
+	ASSERT_NE(read, nullptr);
+	auto* geometry = dynamic_cast<CVornicGeometry*>(read->EntityAt(eEntityType_GEOMETRY, 1));
+	ASSERT_NE(geometry, nullptr);
+	EXPECT_EQ(geometry->VerticiesTable(), nullptr);
+	ASSERT_TRUE(Save(read, Path("again.sim")));
+	CVornicDocumentsContainer::SetDocumentContainer(new CVornicDocumentsContainer());
+	m_documents.clear();
+	CVornicDocument* again = Load(Path("again.sim"));
+	ASSERT_NE(again, nullptr);
+	geometry = dynamic_cast<CVornicGeometry*>(again->EntityAt(eEntityType_GEOMETRY, 1));
+	ASSERT_NE(geometry, nullptr);
+	EXPECT_EQ(geometry->VerticiesTable(), nullptr);
+}
+
+// A material's user that names a document the file does not hold names nothing: it is not written
+// again (such IDs, ordered by the UUIDs each read renews, made every write of the file another).
+TEST_F(WholeDocument, AMaterialsUserNamingNoDocumentOfTheFileIsNotWrittenAgain)
+{
+	CVornicDocumentsContainer::SetDocumentContainer(new CVornicDocumentsContainer());
+	CVornicDocument* d = CVornicDocument::Create(true);
+	CVornicMaterial* red = CVornicMaterial::Create(d);
+	CVornic3DObject* box = CVornic3DObject::Create(d);
+	box->SetGeometry(CVornicGeometry::CreateBox(d));
+	box->SetMaterial(red);
+	red->Insert3DObjectReference(box);
+	ASSERT_EQ(red->Users().size(), 1u);
+	const CVornicUUID uuid = d->UUID();
+	const unsigned int redIndex = red->ID().Index();
+	const unsigned int boxIndex = box->ID().Index();
+	ASSERT_TRUE(Save(d, Path("red.sim")));
+	std::ifstream in(Path("red.sim"), std::ios::binary);
+	std::string bytes((std::istreambuf_iterator<char>(in)), {});
+	// Materials are stored before the tables: the first record of the box's ID is the material's
+	// user. Its document UUID is made one that the file does not hold.
+	const size_t at = bytes.find(StoredID(boxIndex, uuid, eEntityType_OBJECT));
+	ASSERT_NE(at, std::string::npos);
+	char& digit = bytes[at + 8];
+	digit = digit == 'a' ? 'b' : 'a';
+	Store(Path("foreign.sim"), bytes);
+	CVornicDocumentsContainer::SetDocumentContainer(new CVornicDocumentsContainer());
+	m_documents.clear();
+	CVornicDocument* read = Load(Path("foreign.sim"));
+	ASSERT_NE(read, nullptr);
+	auto* material = dynamic_cast<CVornicMaterial*>(read->EntityAt(eEntityType_MATERIAL, redIndex));
+	ASSERT_NE(material, nullptr);
+	ASSERT_EQ(material->Users().size(), 1u);
+	EXPECT_EQ(material->Users().begin()->Entity(), nullptr);
+	ASSERT_TRUE(Save(read, Path("again.sim")));
+	CVornicDocumentsContainer::SetDocumentContainer(new CVornicDocumentsContainer());
+	m_documents.clear();
+	CVornicDocument* again = Load(Path("again.sim"));
+	ASSERT_NE(again, nullptr);
+	material = dynamic_cast<CVornicMaterial*>(again->EntityAt(eEntityType_MATERIAL, redIndex));
+	ASSERT_NE(material, nullptr);
+	EXPECT_TRUE(material->Users().empty());
 }

@@ -246,6 +246,10 @@ TEST(VornicTextEncoding, NonAsciiHelpers)
 	EXPECT_EQ(CVornicString(L"a").GenerateHashString(), CVornicString(L"a"));
 	EXPECT_EQ(CVornicString(L"\u00e9").GenerateHashString(), CVornicString(L"I"));
 	EXPECT_EQ(CVornicString(L"a\u00e9").ToNonUnicodeString(), CVornicString(L"WI")); // 97 mod 25 = 22
+	// Codes of 0x80000000 and more are taken unsigned, so they map to capitals too: 2147483648 mod 25
+	// = 23, 4294967295 mod 25 = 20.
+	const std::wstring high = {static_cast<wchar_t>(0x80000000u), static_cast<wchar_t>(0xFFFFFFFFu)};
+	EXPECT_EQ(CVornicString(high).GenerateHashString(), CVornicString(L"XU"));
 }
 
 TEST(VornicUnicodeToAnsiConverter, NamesAndFileNames)

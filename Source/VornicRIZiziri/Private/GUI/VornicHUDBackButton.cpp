@@ -4,6 +4,7 @@
 #include "Characters/Vornic360Character.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicLocalPlayer.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "GUI/VornicCharacterWidget.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -15,8 +16,10 @@
 
 void AVornicHUD::BackButtonAction()
 {
+	// A game viewport client whose viewport is gone (closed, or not made yet) has nothing to go back in.
 	UWorld* World = GetWorld();
-	if (!World || !World->GetGameViewport())
+	const UGameViewportClient* GameViewport = World ? World->GetGameViewport() : nullptr;
+	if (!GameViewport || !GameViewport->Viewport)
 	{
 		return;
 	}

@@ -65,6 +65,16 @@ namespace
 	{
 		return FPaths::FileExists(Path) && IFileManager::Get().FileSize(*Path) > 0;
 	}
+
+	// The screenshot's answer, through the user's relay.
+	void AnswerScreenshot(AVornicController* Controller, const FString& FileName, bool bWritten, int64 InContextID)
+	{
+		UVornicGlobalRpcCaller* Relay = IsValid(Controller) ? Controller->GetGlobalRpcCaller() : nullptr;
+		if (Relay)
+		{
+			Relay->Server_AfterScreenshot(Controller, FileName, bWritten, InContextID);
+		}
+	}
 }
 
 // Blending ----------------------------------------------------------------------------------------
@@ -474,13 +484,23 @@ void AVornicResourcesUtils::TakeScreenshotToFile(AVornicController* User, const 
 	UVornicLuaExecutionManager::ExpectResultFrom(User, InContextID);
 	const FString Name = MakeCaptureFileName(FileName, TEXT("screenshot_"), FDateTime::Now());
 	const FString Path = GetResourcePath(Name);
+	// The answer is success only for a file this capture writes: without a resources folder nothing is
+	// taken (a file of that name in the working folder is not this capture's), and a file that stays at
+	// the path after the delete (read-only ones go too) could not be told from the one the capture would
+	// write, and where it cannot be removed the capture could not be written either.
 	if (Path.IsEmpty())
 	{
 		UE_LOG(LogVornicResourceImages, Warning, TEXT("Screenshot not taken: no scene's resources folder for %s"), *Name);
-		OnScreenshotWritten(User, Name, InContextID, ScreenshotChecks);
+		AnswerScreenshot(User, Name, false, InContextID);
 		return;
 	}
-	IFileManager::Get().Delete(*Path, false, false, true);
+	IFileManager::Get().Delete(*Path, false, true, true);
+	if (FPaths::FileExists(Path))
+	{
+		UE_LOG(LogVornicResourceImages, Warning, TEXT("Screenshot not taken: %s is there and cannot be replaced"), *Name);
+		AnswerScreenshot(User, Name, false, InContextID);
+		return;
+	}
 	IFileManager::Get().MakeDirectory(*FPaths::GetPath(Path), true);
 	FScreenshotRequest::RequestScreenshot(Path, false, false, false);
 	OnScreenshotWritten(User, Path, InContextID, 0);
@@ -506,11 +526,7 @@ void AVornicResourcesUtils::OnScreenshotWritten(AVornicController* Controller, c
 			ScreenshotCheckSeconds, false);
 		return;
 	}
-	UVornicGlobalRpcCaller* Relay = IsValid(Controller) ? Controller->GetGlobalRpcCaller() : nullptr;
-	if (Relay)
-	{
-		Relay->Server_AfterScreenshot(Controller, FPaths::GetCleanFilename(Path), bWritten, InContextID);
-	}
+	AnswerScreenshot(Controller, FPaths::GetCleanFilename(Path), bWritten, InContextID);
 }
 
 void AVornicResourcesUtils::CaptureCameraToFile(AVornicVRCamera* Camera, const FString& FileName, int64 InContextID)

@@ -47,15 +47,21 @@ namespace
 				continue;
 			}
 			++Result.Lines;
-			// The library's numbered special functions ($f00 ... $f99) are not part of this language.
-			if (Line.find("$f") != std::string::npos)
-			{
-				++Result.SpecialFunctionLines;
-				continue;
-			}
 			FExpression Expression;
 			Expression.RegisterSymbolTable(Table);
 			FParser Parser;
+			// The library's numbered special functions ($f00 ... $f99) are not part of this language:
+			// such a line fails to compile, saying so.
+			if (Line.find("$f") != std::string::npos)
+			{
+				if (Parser.Compile(Line, Expression) || Parser.Error().find("special functions") == std::string::npos)
+				{
+					Result.Failures.push_back(Line + "  (not refused as a special function: " + Parser.Error() + ")");
+					continue;
+				}
+				++Result.SpecialFunctionLines;
+				continue;
+			}
 			if (!Parser.Compile(Line, Expression))
 			{
 				Result.Failures.push_back(Line + "  (" + Parser.Error() + ")");
@@ -230,6 +236,35 @@ TEST(ExpressionEngine, FaultyTextsFailWithTheirFirstFault)
 	EXPECT_EQ(Parser.Error(), "No Error");
 	ASSERT_TRUE(Parser.Compile("sum(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20)", Expression)) << Parser.Error();
 	EXPECT_EQ(Expression.Value(), 210.0);
+}
+
+// What the engine leaves out of the library's language fails to compile with an error that names the
+// feature: vectors, string ranges, `var` declarations and the numbered special functions. A variable
+// named var is still a variable.
+TEST(ExpressionEngine, TheLibrarysFeaturesLeftOutFailNamingTheFeature)
+{
+	FSymbolTable Table;
+	Table.CreateVariable("x", 2.0);
+	Table.CreateVariable("var", 5.0);
+	Table.CreateStringVariable("s", "abc");
+	const std::vector<std::pair<std::string, std::string>> Cases = {
+		{"var y := 3; y + 1", "'var' declarations are not supported"},
+		{"var v[3] := {1, 2, 3}; v[0] == 1", "'var' declarations are not supported"},
+		{"x[1] + 2 > 0", "Vectors are not supported by this expression engine: 'x[...]'"},
+		{"1 + v[0]", "Vectors are not supported by this expression engine: 'v[...]'"},
+		{"s[0:1] == 'a'", "String ranges are not supported by this expression engine: 's[...]'"},
+		{"$f01(1, 2, 3) > 0", "special functions ($f00 to $f99) are not supported by this expression engine: '$f01'"},
+		{"x > 1 and $F99(1, 2, 3, 4) < 2", "special functions ($f00 to $f99) are not supported"},
+	};
+	for (const auto& [Text, Fault] : Cases)
+	{
+		FExpression Expression;
+		Expression.RegisterSymbolTable(Table);
+		FParser Parser;
+		EXPECT_FALSE(Parser.Compile(Text, Expression)) << Text;
+		EXPECT_NE(Parser.Error().find(Fault), std::string::npos) << Text << " -> " << Parser.Error();
+	}
+	EXPECT_EQ(Eval("var * 2 + x", &Table), 12.0);
 }
 
 // Texts too big to evaluate by recursion: long chains of operators, branches and nestings (as a

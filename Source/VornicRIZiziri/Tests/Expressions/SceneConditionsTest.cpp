@@ -62,6 +62,11 @@ TEST_F(SceneConditions, ExpressionConditionsReadTheSceneVariables)
 		EXPECT_EQ(Colour, FColor::Red);
 	}
 
+	// A condition using what the engine leaves out of the library's language says which feature.
+	GEngine->ClearOnScreenDebugMessages();
+	EXPECT_FALSE(Events->EvaluateCondition_Exprtk(TEXT("var Limit := 2; Speed > Limit")));
+	EXPECT_TRUE(NewestDebugMessage().Contains(TEXT("'var' declarations are not supported"))) << TCHAR_TO_UTF8(*NewestDebugMessage());
+
 	// A variable named like a constant is its own symbol; the constant is untouched elsewhere.
 	Variable(TEXT("pi"), EVariableType::NUMBER, TEXT("3"));
 	EXPECT_TRUE(Events->EvaluateCondition_Exprtk(TEXT("pi == 3")));

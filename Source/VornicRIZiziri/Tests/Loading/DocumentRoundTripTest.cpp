@@ -24,6 +24,7 @@
 #include "VornicZipInside.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 using namespace VornicLoadingTests;
@@ -542,4 +543,10 @@ TEST_F(DocumentRoundTrip, TheReadersSceneOfEveryNodeKindSavesTheSameOnceReadBack
 	const std::string FirstText = Decode(First);
 	ASSERT_FALSE(FirstText.empty());
 	EXPECT_EQ(FirstDifference(Decode(Second), FirstText), "");
+	// With VORNIC_SCENE_SEEDS_DIR set the saved document is kept there: the writer's document of every
+	// node kind is a seed of the scene document fuzz target (Tests/Fuzz/SceneDocument/corpus/).
+	if (const char* Seeds = std::getenv("VORNIC_SCENE_SEEDS_DIR"))
+	{
+		fs::copy_file(First, fs::path(Seeds) / "writer-every-node-kind.vrsim", fs::copy_options::overwrite_existing);
+	}
 }

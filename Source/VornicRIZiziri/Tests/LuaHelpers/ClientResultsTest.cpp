@@ -9,6 +9,9 @@
 #include "EventsSystems/Dynamic/VornicExecutionContext.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "HAL/FileManager.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
 
 using namespace VornicPlayTests;
 
@@ -92,6 +95,24 @@ TEST_F(ClientResultsTest, TheAnswerOfTheUserAskedIsTakenAndAForgedOneRefused)
 		Session->TickFrames(3);
 		EXPECT_EQ(Reports, (TArray<int64>{Id}));
 	}
+}
+
+// A screenshot on a machine without a resources folder takes nothing, and a file of the name it
+// would have had in the working folder does not make it a success.
+TEST_F(ClientResultsTest, AScreenshotWithoutAResourcesFolderFailsWhateverTheWorkingFolderHolds)
+{
+	const FString Stray = FPaths::Combine(FPaths::ConvertRelativePathToFull(TEXT(".")), TEXT("stray-shot.png"));
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("not a picture of this capture"), *Stray));
+	AVornicController* BobOnServer = ServerPlayer(Bob);
+	ASSERT_NE(BobOnServer, nullptr);
+	BobOnServer->TakeScreenshotToFile(TEXT("stray-shot"), 730);
+	const bool bAnswered = Session->TickUntil([&] { return Runs.Find(730) != nullptr; });
+	IFileManager::Get().Delete(*Stray);
+	ASSERT_TRUE(bAnswered);
+	const FVornicFinishedExecution* Record = Runs.Find(730);
+	EXPECT_FALSE(Record->bSuccess);
+	ASSERT_TRUE(Record->Outputs.IsValidIndex(2) && Record->Outputs[2] && Record->Outputs[2]->GetType() == EDynamicPortDataType::eBoolean);
+	EXPECT_FALSE(static_cast<const FBooleanData&>(*Record->Outputs[2]).Value);
 }
 
 TEST_F(ClientResultsTest, EachUserReportsOnlyItsOwnShareOfAKeptRun)

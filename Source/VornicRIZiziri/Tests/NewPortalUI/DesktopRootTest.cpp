@@ -482,7 +482,7 @@ TEST_F(DesktopRoot, EditingAGroupTicksItsMembersByKeyAndNeverByTheirPlace)
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Group));
-		Root->RoutePeopleEvent(TEXT("Groups.Edit"), Case.Group);
+		Root->RoutePeopleEvent(TEXT("Groups.Edit"), FString(TEXT("g:")) + Case.Group);
 		ASSERT_TRUE(Modal->IsOpen());
 		EXPECT_EQ(Modal->SelectedKeys, Case.Keys);
 		EXPECT_EQ(Modal->SelectedNames, Case.Names);
@@ -492,12 +492,53 @@ TEST_F(DesktopRoot, EditingAGroupTicksItsMembersByKeyAndNeverByTheirPlace)
 		EXPECT_EQ(Saved.Keys, Case.Keys);
 	}
 	// Ticking and unticking a row keeps each name beside its key.
-	Root->RoutePeopleEvent(TEXT("Groups.Edit"), TEXT("Unpaired"));
+	Root->RoutePeopleEvent(TEXT("Groups.Edit"), TEXT("g:Unpaired"));
 	Modal->ToggleOffered(1);
 	Modal->ToggleOffered(2);
 	EXPECT_EQ(Modal->SelectedKeys, TArray<FString>({TEXT("u:bob")}));
 	EXPECT_EQ(Modal->SelectedNames, TArray<FString>({TEXT("Bob")}));
 	Modal->Close();
+}
+
+// Of two groups of one name, the drawer's edit button of the second opens the second: its members
+// are ticked, and saving renames that row and names that group's key to the service; the first
+// group stays as it was.
+TEST_F(DesktopRoot, TheSecondOfTwoGroupsOfOneNameIsTheOneEditedAndSaved)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	ASSERT_TRUE(Root->PeopleDrawer && Root->GroupModal);
+	TArray<FVornicNewPortalContact> Contacts;
+	for (const TCHAR* Name : {TEXT("Ann"), TEXT("Bob")})
+	{
+		FVornicNewPortalContact& Row = Contacts.AddDefaulted_GetRef();
+		Row.Key = FString(TEXT("u:")) + Name;
+		Row.Name = Name;
+	}
+	const auto Crew = [](const TCHAR* Key, const TCHAR* Member)
+	{
+		FVornicNewPortalGroup Row;
+		Row.Key = Key;
+		Row.Name = TEXT("Crew");
+		Row.Members = {Member};
+		Row.MemberKeys = {FString(TEXT("u:")) + Member};
+		Row.MemberCount = 1;
+		return Row;
+	};
+	Root->SetPeopleData(Contacts, {Crew(TEXT("g:1"), TEXT("Ann")), Crew(TEXT("g:2"), TEXT("Bob"))}, {});
+	FVornicNewPortalPeopleAction Saved;
+	Root->GroupModal->OnGroupSavedKeyed.AddLambda([&Saved](const FVornicNewPortalPeopleAction& Action) { Saved = Action; });
+	Root->PeopleDrawer->EditGroup(TEXT("g:2"));
+	UVornicNewPortalDesktopGroupModal* Modal = Root->GroupModal;
+	ASSERT_TRUE(Modal->IsOpen());
+	EXPECT_EQ(Modal->EditedGroupKey, TEXT("g:2"));
+	EXPECT_EQ(Modal->SelectedKeys, TArray<FString>({TEXT("u:Bob")}));
+	ASSERT_TRUE(Modal->Save(TEXT("Night crew")));
+	EXPECT_EQ(Saved.GroupKey, TEXT("g:2"));
+	ASSERT_EQ(Root->Groups.Num(), 2);
+	EXPECT_EQ(Root->Groups[0].Name, TEXT("Crew"));
+	EXPECT_EQ(Root->Groups[0].MemberKeys, TArray<FString>({TEXT("u:Ann")}));
+	EXPECT_EQ(Root->Groups[1].Name, TEXT("Night crew"));
+	EXPECT_EQ(Root->Groups[1].MemberKeys, TArray<FString>({TEXT("u:Bob")}));
 }
 
 TEST_F(DesktopRoot, PeopleRoutingOpensTheGroupWithItsMembersAndForwardsEveryEvent)
@@ -506,7 +547,7 @@ TEST_F(DesktopRoot, PeopleRoutingOpensTheGroupWithItsMembersAndForwardsEveryEven
 	TArray<FString> People;
 	Root->OnPeopleEvent.AddLambda([&People](const FString& Name, const FString&) { People.Add(Name); });
 	// "Design Team" has a count of 6 and no members listed: nobody stands in for them.
-	Root->RoutePeopleEvent(TEXT("Groups.Edit"), TEXT("design team"));
+	Root->RoutePeopleEvent(TEXT("Groups.Edit"), TEXT("demo-g:Design Team"));
 	ASSERT_TRUE(Root->GroupModal->IsOpen());
 	EXPECT_TRUE(Root->GroupModal->bEditing);
 	EXPECT_TRUE(Root->GroupModal->SelectedNames.IsEmpty());
@@ -517,7 +558,7 @@ TEST_F(DesktopRoot, PeopleRoutingOpensTheGroupWithItsMembersAndForwardsEveryEven
 	// search narrows the rows, a row click changes the members and the save takes the typed name.
 	UVornicNewPortalDesktopGroupModal* Group = Root->GroupModal;
 	ASSERT_TRUE(Group->NameInput && Group->SearchInput && Group->ContactRowsBox);
-	EXPECT_EQ(Group->NameInput->GetText().ToString(), TEXT("design team"));
+	EXPECT_EQ(Group->NameInput->GetText().ToString(), TEXT("Design Team"));
 	EXPECT_EQ(Group->ContactRowsBox->GetChildrenCount(), Group->ContactNames.Num());
 	const FString First = Group->ContactNames[0];
 	Group->SearchInput->SetText(FText::FromString(First.ToLower()));
@@ -551,7 +592,7 @@ TEST_F(DesktopRoot, PeopleRoutingOpensTheGroupWithItsMembersAndForwardsEveryEven
 	EXPECT_TRUE(Group->IsOpen());
 	Group->NameInput->SetText(FText::FromString(TEXT("  Design crew ")));
 	Group->PressSave();
-	EXPECT_EQ(Saved, TArray<FString>({TEXT("design team"), TEXT("Design crew"), TEXT("1")}));
+	EXPECT_EQ(Saved, TArray<FString>({TEXT("Design Team"), TEXT("Design crew"), TEXT("1")}));
 	EXPECT_FALSE(Group->IsOpen());
 	Root->RoutePeopleEvent(TEXT("Groups.New"), FString());
 	EXPECT_TRUE(Group->NameInput->GetText().IsEmpty()) << "a new group starts without a name";
@@ -591,7 +632,7 @@ TEST_F(DesktopRoot, PeopleRoutingOpensTheGroupWithItsMembersAndForwardsEveryEven
 	EXPECT_EQ(Add->PendingContacts[0].Email, TEXT("kim@example.org"));
 	EXPECT_TRUE(Add->EmailInput->GetText().IsEmpty());
 	Add->Close();
-	Root->RoutePeopleEvent(TEXT("Groups.Edit"), TEXT("no such group"));
+	Root->RoutePeopleEvent(TEXT("Groups.Edit"), TEXT("g:no such group"));
 	EXPECT_TRUE(Root->GroupModal->SelectedNames.IsEmpty());
 	Root->RoutePeopleEvent(TEXT("Unknown.Thing"), FString());
 	EXPECT_EQ(People, TArray<FString>({TEXT("Groups.Edit"), TEXT("Groups.Saved"), TEXT("Groups.New"), TEXT("Contacts.Add"), TEXT("Groups.Edit"), TEXT("Unknown.Thing")}));

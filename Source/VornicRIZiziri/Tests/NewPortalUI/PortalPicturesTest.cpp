@@ -1555,7 +1555,7 @@ TEST_F(PortalPictures, EditingAGroupDrawsTheTickOnTheRowsOfItsMembersKeysAlone)
 	Crew.MemberKeys = {TEXT("u:Cid")};
 	Crew.MemberCount = 2;
 	Root->SetPeopleData(Contacts, {Crew}, {});
-	Root->RoutePeopleEvent(TEXT("Groups.Edit"), TEXT("Crew"));
+	Root->RoutePeopleEvent(TEXT("Groups.Edit"), TEXT("g:crew"));
 	UVornicNewPortalDesktopGroupModal* Modal = Root->GroupModal;
 	ASSERT_TRUE(Modal && Modal->IsOpen() && Modal->ContactRowsBox);
 	Draw(Modal, FIntPoint(1920, 1080));
@@ -1701,4 +1701,90 @@ TEST_F(PortalPictures, AGlyphTakesTheDeclaredFontScaleOfTheWidgetItIsIn)
 	EXPECT_FLOAT_EQ(float(Outside->Glyph->Font.Size), Unscaled);
 	EXPECT_GT(Expected, Unscaled);
 	EXPECT_EQ(Inside->GetText().ToString(), UVornicNewPortalGlyphIcon::GlyphText(TEXT("bell")));
+}
+
+// The sign-in dialog's pairing code reads left to right in a right-to-left culture too: the boxes, as
+// they stand from left to right in the picture, show the code's digits in the order they show in
+// English, although the dialog around them is mirrored.
+TEST_F(PortalPictures, ThePairingCodesDigitsStandInTheirOrderInARightToLeftCulture)
+{
+	// The pixels of each digit box of the drawn dialog, the boxes taken from left to right.
+	const auto DigitPictures = [this](const UVornicNewPortalDesktopAuthModal* Modal)
+	{
+		TArray<FSlateRect> Boxes;
+		for (const UTextBlock* Digit : Modal->PairDigitTexts)
+		{
+			Boxes.Add(Where(Digit->GetParent()));
+		}
+		Boxes.Sort([](const FSlateRect& A, const FSlateRect& B) { return A.Left < B.Left; });
+		TArray<TArray<FLinearColor>> Pictures;
+		const TArray<FLinearColor>& Pixels = Target->GetPixels();
+		for (const FSlateRect& Box : Boxes)
+		{
+			TArray<FLinearColor>& Picture = Pictures.AddDefaulted_GetRef();
+			for (int32 Y = int32(Box.Top); Y < int32(Box.Top) + 56; ++Y)
+			{
+				for (int32 X = int32(Box.Left); X < int32(Box.Left) + 46; ++X)
+				{
+					Picture.Add(Pixels[FMath::Clamp(Y, 0, Target->SizeY - 1) * Target->SizeX + FMath::Clamp(X, 0, Target->SizeX - 1)]);
+				}
+			}
+		}
+		return Pictures;
+	};
+	// The mean colour distance of two pictures of one size.
+	const auto Difference = [](const TArray<FLinearColor>& A, const TArray<FLinearColor>& B)
+	{
+		double Sum = 0.0;
+		for (int32 Index = 0; Index < A.Num(); ++Index)
+		{
+			Sum += Distance(A[Index], B[Index]);
+		}
+		return Sum / FMath::Max(A.Num(), 1);
+	};
+	TArray<TArray<FLinearColor>> English;
+	for (const TCHAR* Culture : {TEXT("en"), TEXT("ar"), TEXT("fa")})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Culture));
+		ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(Culture));
+		UVornicNewPortalDesktopAuthModal* Modal = CreateWidget<UVornicNewPortalDesktopAuthModal>(World(), UVornicNewPortalDesktopAuthModal::StaticClass());
+		ASSERT_NE(Modal, nullptr);
+		Modal->bUsePairingLogin = true;
+		Modal->Open();
+		Modal->SetPairingCode(TEXT("1234"));
+		ASSERT_EQ(Modal->PairDigitTexts.Num(), 4);
+		Draw(Modal, FIntPoint(1920, 1080));
+		Keep(*(FString(TEXT("sign-in-pairing-code-")) + Culture));
+		const TArray<TArray<FLinearColor>> Digits = DigitPictures(Modal);
+		ASSERT_EQ(Digits.Num(), 4);
+		if (English.IsEmpty())
+		{
+			English = Digits;
+			// The four digits draw four different pictures: a box in another place shows.
+			for (int32 Index = 1; Index < 4; ++Index)
+			{
+				EXPECT_GT(Difference(English[0], English[Index]), 0.01) << Index;
+			}
+			continue;
+		}
+		// Each box, from the left, looks most like the English box in the same place: the digit it
+		// shows is that one (the boxes may stand a fraction of a pixel elsewhere, so no picture is
+		// the same to the byte).
+		for (int32 Index = 0; Index < 4; ++Index)
+		{
+			int32 Nearest = -1;
+			double Least = 0.0;
+			for (int32 Other = 0; Other < 4; ++Other)
+			{
+				const double D = Difference(Digits[Index], English[Other]);
+				if (Nearest < 0 || D < Least)
+				{
+					Nearest = Other;
+					Least = D;
+				}
+			}
+			EXPECT_EQ(Nearest, Index) << "box " << Index << " from the left";
+		}
+	}
+	FInternationalization::Get().SetCurrentCulture(TEXT("en"));
 }

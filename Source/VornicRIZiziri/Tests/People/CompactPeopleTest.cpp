@@ -155,13 +155,13 @@ TEST_F(CompactPeople, CardsGoTwoToARowWithBlockedContactsAmongThem)
 	EXPECT_EQ(Actions[0].Action, TEXT("Contacts.Unblock"));
 	EXPECT_EQ(Actions[0].Keys, TArray<FString>({TEXT("b:3")}));
 
-	// A tap on a blocked card does nothing; a group card opens the group by its name.
+	// A tap on a blocked card does nothing; a group card opens the group by its key.
 	Actions.Reset();
 	Screen->TapContact(TEXT("b:3"));
 	EXPECT_TRUE(Actions.IsEmpty());
 	EXPECT_FALSE(Screen->IsChatOpen());
 	Screen->TapGroup(TEXT("g:1"));
-	EXPECT_EQ(Events.Last(), TEXT("Groups.Edit=Solo"));
+	EXPECT_EQ(Events.Last(), TEXT("Groups.Edit=g:1"));
 }
 
 TEST_F(CompactPeople, BlockAndDeleteWaitForTheConfirmationAndActByKey)

@@ -79,6 +79,23 @@ TEST_F(HUDBackButton, OutsideAnySceneItAsksToQuitAndQuitsWhenAskedAgain)
 	EXPECT_TRUE(IsEngineExitRequested());
 }
 
+// A game viewport client whose viewport is gone takes no back key: nothing is asked or changed.
+TEST_F(HUDBackButton, AGameViewportWithoutItsViewportTakesNoBackKey)
+{
+	HUD->ShowWidget(ENavigationMode::eNone);
+	Play->LocalController->bTouchInterfaceToggled = true;
+	FViewport* Live = Play->Viewport->Viewport;
+	ASSERT_NE(Live, nullptr);
+	Play->Viewport->Viewport = nullptr;
+	HUD->BackButtonAction();
+	Play->Viewport->Viewport = Live;
+	EXPECT_TRUE(Play->LocalController->bTouchInterfaceToggled);
+	EXPECT_EQ(QuitQuestions(), 0);
+	// With its viewport back, the same key asks to quit.
+	HUD->BackButtonAction();
+	EXPECT_EQ(QuitQuestions(), 1);
+}
+
 TEST_F(HUDBackButton, ADesktopSceneAsksWhileOtherDevicesReturnToTheMainMenu)
 {
 	struct FCase

@@ -1297,6 +1297,10 @@ namespace
 				}
 				return MakeBuiltinCall(L, Builtins().at("inrange"), Args);
 			}
+			if (FNode* LeftOut = FailOnLeftOutFeature(Name, L))
+			{
+				return LeftOut;
+			}
 			const auto Builtin = Builtins().find(L);
 			if (Builtin != Builtins().end() && IsOp("(", 1))
 			{
@@ -1369,6 +1373,30 @@ namespace
 			}
 			}
 			return Fail("Invalid symbol");
+		}
+
+		// The library's features this engine leaves out (see the header) fail with an error naming the
+		// feature, never as an unknown name or a stray token. Null when the symbol uses none of them.
+		FNode* FailOnLeftOutFeature(const std::string& Name, const std::string& L)
+		{
+			if (L == "var" && Peek(1).Kind == FToken::EKind::Symbol)
+			{
+				return Fail("'var' declarations are not supported by this expression engine");
+			}
+			if (L.size() == 4 && L[0] == '$' && L[1] == 'f' && IsDigit(L[2]) && IsDigit(L[3]))
+			{
+				return Fail("The numbered special functions ($f00 to $f99) are not supported by this expression engine: '" + Name + "'");
+			}
+			if (IsOp("[", 1))
+			{
+				const FSymbolTable::FEntry* Entry = Lookup(Name);
+				if (Entry && Entry->Kind == FSymbolTable::FEntry::EKind::StringVariable)
+				{
+					return Fail("String ranges are not supported by this expression engine: '" + Name + "[...]'");
+				}
+				return Fail("Vectors are not supported by this expression engine: '" + Name + "[...]'");
+			}
+			return nullptr;
 		}
 
 		FNode* MakeBuiltinCall(const std::string& Name, const FBuiltinInfo& Info, std::vector<FNode*>& Args)

@@ -8,6 +8,14 @@
 // { blocks }, statement lists separated by ';', assignments := += -= *= /= %= (when enabled),
 // implicit multiplication (2x, 2(y), (a)(b)), comments (# ... , // ... , /* ... */) and the
 // built-in functions of BuiltinFunctionNames(). Symbol names ignore letter case.
+//
+// Why an engine of our own: scene conditions are written in the language of the ExprTk library, and
+// that library is not packaged for this platform. This engine compiles that language as far as scene
+// logic uses it, and the library's own functional test lines (Tests/Fixtures/Corpora/exprtk, run by
+// ExpressionEngineTest) are the measure it is held to: every line evaluates to 1, as in the library.
+// What it leaves out of the library's language: vectors (a name indexed with [...], vector
+// functions), string ranges ('text'[a:b]), `var` declarations and the numbered special functions
+// $f00 to $f99. A text that uses one of them fails to compile with an error that names the feature.
 #pragma once
 
 #include <cstddef>

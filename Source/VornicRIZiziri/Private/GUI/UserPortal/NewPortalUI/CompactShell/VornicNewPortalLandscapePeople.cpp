@@ -501,8 +501,8 @@ void UVornicNewPortalLandscapePeople::UnblockContact(const FString& Key)
 
 void UVornicNewPortalLandscapePeople::TapGroup(const FString& Key)
 {
-	// The root opens the group modal by the group's name.
-	OnPeopleEvent.Broadcast(TEXT("Groups.Edit"), NameOfKey(Key));
+	// The root opens the group modal on the group of this key: two groups may share a name.
+	OnPeopleEvent.Broadcast(TEXT("Groups.Edit"), Key);
 }
 
 void UVornicNewPortalLandscapePeople::RebuildGroupCards()

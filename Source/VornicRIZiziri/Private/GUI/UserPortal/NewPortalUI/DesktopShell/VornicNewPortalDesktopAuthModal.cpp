@@ -620,7 +620,9 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildPairingPane()
 		Description->SetJustification(ETextJustify::Center);
 		AddTo(Column, Description, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 22.f));
 	}
-	// Box, dash, box, dash, box, dash, box: left to right in every culture.
+	// Box, dash, box, dash, box, dash, box: left to right in every culture (a code reads in its own
+	// order in a right-to-left language too).
+	Code->SetFlowDirectionPreference(EFlowDirectionPreference::LeftToRight);
 	PairDigitTexts.Reset();
 	for (int32 Index = 0; Index < 4; ++Index)
 	{

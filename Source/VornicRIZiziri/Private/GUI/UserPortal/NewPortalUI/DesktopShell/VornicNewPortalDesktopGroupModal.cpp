@@ -52,20 +52,20 @@ void UVornicNewPortalDesktopGroupModal::OpenForAdd(const TArray<FString>& Offere
 	OpenInternal();
 }
 
-void UVornicNewPortalDesktopGroupModal::OpenForEdit(const FString& GroupName, const TArray<FString>& MemberNames, const TArray<FString>& Offered)
+void UVornicNewPortalDesktopGroupModal::OpenForEdit(const FString& GroupKey, const TArray<FString>& MemberNames, const TArray<FString>& Offered)
 {
 	bEditing = true;
-	EditedGroupName = GroupName;
+	EditedGroupName.Reset();
 	ContactNames = Offered;
 	const UVornicNewPortalDesktopRoot* Root = GetTypedOuter<UVornicNewPortalDesktopRoot>();
 	ContactKeys = VornicGroupModalKeys::Unblocked(Root);
 	EditedGroupKey.Reset();
 	SelectedNames.Reset();
 	SelectedKeys.Reset();
-	// The root finds the group as its first row of that name.
-	const FVornicNewPortalGroup* Found = Root ? Root->Groups.FindByPredicate([&GroupName](const FVornicNewPortalGroup& Group)
+	// The group is the root's row of that key: a name may stand for two groups.
+	const FVornicNewPortalGroup* Found = Root && !GroupKey.IsEmpty() ? Root->Groups.FindByPredicate([&GroupKey](const FVornicNewPortalGroup& Group)
 	{
-		return Group.Name.Equals(GroupName, ESearchCase::IgnoreCase);
+		return Group.Key == GroupKey;
 	}) : nullptr;
 	if (!Found)
 	{
@@ -76,6 +76,7 @@ void UVornicNewPortalDesktopGroupModal::OpenForEdit(const FString& GroupName, co
 	else
 	{
 		EditedGroupKey = Found->Key;
+		EditedGroupName = Found->Name;
 		// Members are ticked by their row keys and nothing else: a contact's place among the offered
 		// ones says nothing of membership. A key goes with the name beside it when the group lists
 		// both alike, else with its row's name (none for a member that no row shows).

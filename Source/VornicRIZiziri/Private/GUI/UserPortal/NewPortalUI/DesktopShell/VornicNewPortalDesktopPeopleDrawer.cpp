@@ -811,8 +811,8 @@ void UVornicNewPortalDesktopPeopleDrawer::ToggleGroupExpanded(const FString& Key
 
 void UVornicNewPortalDesktopPeopleDrawer::EditGroup(const FString& Key)
 {
-	// The root opens the group modal by the group's name; the modal hands back keys.
-	RaisePeopleEvent(TEXT("Groups.Edit"), NameOfKey(Key));
+	// The root opens the group modal on the group of this key: two groups may share a name.
+	RaisePeopleEvent(TEXT("Groups.Edit"), Key);
 }
 
 void UVornicNewPortalDesktopPeopleDrawer::DeleteSelectedGroups()

@@ -606,10 +606,18 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	{
 		GroupModal->OnGroupSaved.AddWeakLambda(this, [this](const FString& OldName, const FString& NewName, const TArray<FString>& Members)
 		{
-			// A new group is appended; a renamed one is found by its old name in any case, and an
+			// A new group is appended. An edited one is the row of the key the modal edited (two groups
+			// may share a name); a save that names no such row finds its old name in any case, and an
 			// unknown old name changes no row.
-			FVornicNewPortalGroup* Target = OldName.IsEmpty() ? &Groups.AddDefaulted_GetRef()
-				: Groups.FindByPredicate([&OldName](const FVornicNewPortalGroup& Group) { return Group.Name.Equals(OldName, ESearchCase::IgnoreCase); });
+			const FString EditedKey = GroupModal && GroupModal->bEditing ? GroupModal->EditedGroupKey : FString();
+			FVornicNewPortalGroup* Target = EditedKey.IsEmpty()
+				? nullptr
+				: Groups.FindByPredicate([&EditedKey](const FVornicNewPortalGroup& Group) { return Group.Key == EditedKey; });
+			if (!Target)
+			{
+				Target = OldName.IsEmpty() ? &Groups.AddDefaulted_GetRef()
+					: Groups.FindByPredicate([&OldName](const FVornicNewPortalGroup& Group) { return Group.Name.Equals(OldName, ESearchCase::IgnoreCase); });
+			}
 			if (Target)
 			{
 				Target->Name = NewName;

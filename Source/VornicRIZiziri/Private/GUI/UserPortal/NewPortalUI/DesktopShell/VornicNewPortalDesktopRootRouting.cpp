@@ -399,9 +399,10 @@ void UVornicNewPortalDesktopRoot::RoutePeopleEvent(const FString& Name, const FS
 	{
 		const TArray<FString> Unblocked = UnblockedContactNames(Contacts);
 		TArray<FString> Members;
+		// The payload is the group's key: of two groups of one name, the one whose row was pressed.
 		const FVornicNewPortalGroup* Found = Groups.FindByPredicate([&Payload](const FVornicNewPortalGroup& Group)
 		{
-			return Group.Name.Equals(Payload, ESearchCase::IgnoreCase);
+			return !Payload.IsEmpty() && Group.Key == Payload;
 		});
 		// A group without member names opens with nobody ticked: the first contacts standing in for
 		// its count would be saved as its members by their keys, people the group never had.

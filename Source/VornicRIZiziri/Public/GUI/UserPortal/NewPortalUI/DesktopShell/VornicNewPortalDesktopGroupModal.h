@@ -23,7 +23,9 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopGroupModal : public UVornicNewPo
 
 public:
 	void OpenForAdd(const TArray<FString>& Offered);
-	void OpenForEdit(const FString& GroupName, const TArray<FString>& MemberNames, const TArray<FString>& Offered);
+	// Edits the root's group of that key (its name and members); without one, a group of no name whose
+	// members go by the names given.
+	void OpenForEdit(const FString& GroupKey, const TArray<FString>& MemberNames, const TArray<FString>& Offered);
 	// Adds or removes an offered contact (by its position in ContactNames) from the members.
 	void ToggleOffered(int32 Index);
 	// Saves under the name (trimmed; nothing for a blank one): OnGroupSaved with names for the root's rows,
