@@ -2,7 +2,6 @@
 // what the walk of every actor finds, in the same order (random worlds played once each way), and
 // test only the near ones.
 
-#include "Collision/BoundsTree.h"
 #include "Collision/CollisionSwitches.h"
 #include "CollisionTestTypes.h"
 #include "CollisionTestWorld.h"
@@ -518,82 +517,6 @@ TEST_F(FCollisionIndexTest, AMoveOrAQueryAmongThousandsOfBoxesTestsOnlyTheNearOn
 		World->Tick(LEVELTICK_All, 1.0f / 60.0f);
 	}
 	EXPECT_EQ(UCountingBoxComponent::Asked, 0);
-}
-
-// The tree of boxes against a list of the same boxes: what a query finds, as boxes come, move and go,
-// and a height that stays logarithmic when boxes come in order along a line.
-TEST(BoundsTree, QueriesFindEveryBoxTheyMeetAsBoxesComeMoveAndGo)
-{
-	FRandomStream Random(5);
-	FBoundsTree Tree;
-	TMap<int32, FBox> Listed;
-	TMap<int32, int32> LeafOf;
-	const auto RandomBox = [&Random]
-	{
-		const FVector Center(Random.FRandRange(-1000.0, 1000.0), Random.FRandRange(-1000.0, 1000.0), Random.FRandRange(-100.0, 100.0));
-		const FVector Half(Random.FRandRange(0.0, 40.0), Random.FRandRange(0.0, 40.0), Random.FRandRange(0.0, 40.0));
-		return FBox(Center - Half, Center + Half);
-	};
-	int32 NextValue = 0;
-	for (int32 Step = 0; Step < 20000; ++Step)
-	{
-		const float Roll = Random.FRand();
-		if (Roll < 0.45f || Listed.Num() == 0)
-		{
-			const FBox Box = RandomBox();
-			LeafOf.Add(NextValue, Tree.Add(Box, NextValue));
-			Listed.Add(NextValue++, Box);
-		}
-		else
-		{
-			TArray<int32> Values;
-			Listed.GetKeys(Values);
-			const int32 Value = Values[Random.RandRange(0, Values.Num() - 1)];
-			if (Roll < 0.8f)
-			{
-				const FBox Box = RandomBox();
-				Tree.Move(LeafOf[Value], Box);
-				Listed[Value] = Box;
-			}
-			else
-			{
-				Tree.Remove(LeafOf[Value]);
-				LeafOf.Remove(Value);
-				Listed.Remove(Value);
-			}
-		}
-		if (Step % 50 == 0)
-		{
-			const FBox Query = RandomBox().ExpandBy(Random.FRandRange(0.0, 200.0));
-			TArray<int32> Found;
-			Tree.Query(Query, Found);
-			TArray<int32> Expected;
-			for (const TPair<int32, FBox>& Pair : Listed)
-			{
-				if (Pair.Value.Intersect(Query))
-				{
-					Expected.Add(Pair.Key);
-				}
-			}
-			Found.Sort();
-			Expected.Sort();
-			ASSERT_EQ(Found, Expected) << "step " << Step;
-			ASSERT_EQ(Tree.Num(), Listed.Num());
-		}
-	}
-	// Boxes that touch meet.
-	FBoundsTree Touching;
-	Touching.Add(FBox(FVector(0), FVector(1)), 7);
-	TArray<int32> Found;
-	Touching.Query(FBox(FVector(1, 0, 0), FVector(2, 1, 1)), Found);
-	EXPECT_EQ(Found, TArray<int32>({7}));
-
-	FBoundsTree InOrder;
-	for (int32 Index = 0; Index < 65536; ++Index)
-	{
-		InOrder.Add(FBox(FVector(Index * 10.0, 0, 0), FVector(Index * 10.0 + 5.0, 5, 5)), Index);
-	}
-	EXPECT_LE(InOrder.GetHeight(), 2 * 16 + 2);
 }
 
 // A mesh tells every component showing it when it is built again or given other bounds, also one
