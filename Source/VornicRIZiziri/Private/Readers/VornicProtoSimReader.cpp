@@ -22,6 +22,8 @@
 
 using namespace VornicReaderConvert;
 
+DEFINE_LOG_CATEGORY_STATIC(LogVornicReader, Log, All);
+
 namespace
 {
 // The newest document version this reader knows.
@@ -295,6 +297,12 @@ void FVornicProtoSimReader::ProcessSceneGraph(const VornicProtoBuf::SceneGraph& 
 	PreProcessSceneGraphNodes(Graph);
 	ProcessSceneGraphNodes(Graph);
 	NodeMatrices.Reset();
+	if (HeldPastWorldBounds > 0)
+	{
+		UE_LOG(LogVornicReader, Warning, TEXT("%s: %d vertex tables, mesh files or transforms reach past the world's bounds: held within them"), *FilePath,
+			HeldPastWorldBounds);
+		HeldPastWorldBounds = 0;
+	}
 }
 
 void FVornicProtoSimReader::SendProgressStep(int32 Step)
