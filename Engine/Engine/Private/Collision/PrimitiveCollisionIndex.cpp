@@ -1,11 +1,11 @@
 #include "PrimitiveCollisionIndex.h"
 
 #include "Collision/CollisionSwitches.h"
+#include "Collision/TriangleMeshBVH.h"
 #include "Components/InstancedStaticMeshComponent.h"
 #include "Components/PrimitiveComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
-#include "Collision/TriangleMeshBVH.h"
 #include "PrimitiveQueries.h"
 
 #include <algorithm>
@@ -125,16 +125,14 @@ bool FPrimitiveCollisionIndex::IsFiniteGeometry(const FPrimitiveCollisionGeometr
 	return bRotation && Far <= Largest && Reach <= Largest && Far + Reach <= Largest;
 }
 
-bool FPrimitiveCollisionIndex::TrackedBounds(const UPrimitiveComponent& Component, FBox& OutBounds, bool& bOutNotFinite)
+bool FPrimitiveCollisionIndex::TrackedBounds(const UPrimitiveComponent& Component, FBox& OutBounds)
 {
 	bool bHasBounds = false;
-	bOutNotFinite = false;
 	const auto Take = [&](const FPrimitiveCollisionGeometry& Geometry)
 	{
 		FBox Box;
 		if (!GeometryBounds(Geometry, Box))
 		{
-			bOutNotFinite |= Geometry.Kind != FPrimitiveCollisionGeometry::EKind::None;
 			return;
 		}
 		OutBounds = bHasBounds ? FBox(OutBounds.Min.ComponentMin(Box.Min), OutBounds.Max.ComponentMax(Box.Max)) : Box;
@@ -231,18 +229,14 @@ void FPrimitiveCollisionIndex::SetLeaf(int32 Entry, const FBox* Bounds)
 void FPrimitiveCollisionIndex::Update(UPrimitiveComponent& Component)
 {
 	const int32 Entry = EntryOf(Component);
-	// A tracked component without geometry has nothing to meet until its geometry changes, which
-	// it says; its box holds both its simple and its complex geometry.
+	// A tracked component without finite geometry has nothing to meet until its geometry changes,
+	// which it says: it is kept aside, in no list; its box holds both its simple and its complex
+	// geometry.
 	const bool bTracked = Component.AreCollisionBoundsTracked();
 	FBox Bounds(ForceInit);
-	bool bNotFinite = false;
-	const bool bHasBounds = bTracked && TrackedBounds(Component, Bounds, bNotFinite);
+	const bool bHasBounds = bTracked && TrackedBounds(Component, Bounds);
 	SetLoose(Entry, bTracked ? NotLoose : Component.GetGenerateOverlapEvents() ? LooseWithOverlapEvents : LooseForQueries);
 	SetLeaf(Entry, bHasBounds ? &Bounds : nullptr);
-	FEntry& E = Entries[Entry];
-	const bool bAside = bTracked && !bHasBounds && bNotFinite;
-	NotFinite += int32(bAside) - int32(E.bNotFinite);
-	E.bNotFinite = bAside;
 }
 
 void FPrimitiveCollisionIndex::Remove(UPrimitiveComponent& Component)
@@ -254,8 +248,6 @@ void FPrimitiveCollisionIndex::Remove(UPrimitiveComponent& Component)
 	const int32 Entry = Component.CollisionIndexEntry;
 	SetLoose(Entry, NotLoose);
 	SetLeaf(Entry, nullptr);
-	NotFinite -= int32(Entries[Entry].bNotFinite);
-	Entries[Entry].bNotFinite = false;
 	Entries[Entry].Component = nullptr;
 	FreeEntries.Add(Entry);
 	Component.CollisionIndex = nullptr;

@@ -10,8 +10,8 @@
 // geometry may change without a word to the index): to overlap updates when it has overlap events,
 // to queries always.
 //
-// A geometry whose box is not finite (a place or a size that is not a number, or past the largest
-// double) meets nothing: its arithmetic has no answer, so neither the walk nor the index lets it
+// A geometry whose box is not finite (a place or a size that is not a number, or reaching past 1e300,
+// where its box and the rounding the tests grow it by could pass the largest double) meets nothing: its arithmetic has no answer, so neither the walk nor the index lets it
 // overlap or be hit, and a search whose own box is not finite finds nothing. Such a component is
 // kept aside, in no tree and no list that a search reads, and its moves cost what any entry's do.
 #pragma once
@@ -53,12 +53,9 @@ public:
 	// The box a geometry's overlaps lie within (the convex form the tests use, grown by their
 	// rounding); false when it is not finite. Sweeps reach a little further: their box is Grown.
 	static bool GeometryBounds(const FPrimitiveCollisionGeometry& Geometry, FBox& OutBounds);
-	// Whether a geometry may meet anything: its box is finite.
+	// Whether a geometry may meet anything: its box is finite, found from its fields alone.
 	static bool IsFiniteGeometry(const FPrimitiveCollisionGeometry& Geometry);
 	static bool Grown(const FBox& Box, double Reach, FBox& OutBounds);
-
-	// Components kept aside because no geometry of theirs is finite.
-	int32 NumNotFinite() const { return NotFinite; }
 
 	// The world's list of actors as it changes: an actor added at its end, one removed, all removed.
 	void NoteActorListed(const AActor* Actor);
@@ -78,12 +75,10 @@ private:
 		int32 Leaf = INDEX_NONE;
 		int32 LoosePlace = INDEX_NONE;
 		ELoose LooseList = NotLoose;
-		// Tracked, with geometry, none of it finite.
-		bool bNotFinite = false;
 	};
 	// The box around a tracked component's finite geometries (simple and complex, each instance's
-	// for an instanced mesh); whether it has any, and whether it has geometry that is not finite.
-	static bool TrackedBounds(const UPrimitiveComponent& Component, FBox& OutBounds, bool& bOutNotFinite);
+	// for an instanced mesh); whether it has any.
+	static bool TrackedBounds(const UPrimitiveComponent& Component, FBox& OutBounds);
 
 	void Gather(const FBox& Bounds, ESearch Search, TArray<UPrimitiveComponent*>& Out) const;
 	int32 EntryOf(UPrimitiveComponent& Component);
@@ -94,7 +89,6 @@ private:
 	TArray<int32> FreeEntries;
 	FBoundsTree Tree;
 	TArray<int32> Loose[2];
-	int32 NotFinite = 0;
 	// Each listed actor's place in the world's list: later places are later in the list.
 	TMap<const AActor*, uint64> ActorPlaces;
 	uint64 NextActorPlace = 0;
