@@ -78,6 +78,15 @@ bool FWorldBounds::Hold(FMatrix& Matrix)
 	for (int32 Axis = 0; Axis < 3; ++Axis)
 	{
 		double* Row = Matrix.M[Axis];
+		// An infinite entry is the largest scale along its own axis.
+		for (int32 Column = 0; Column < 3; ++Column)
+		{
+			if (std::isinf(Row[Column]))
+			{
+				Row[Column] = std::copysign(Largest, Row[Column]);
+				bHeld = true;
+			}
+		}
 		// Its length found without overflow: scaled by its largest entry first.
 		const double Top = FMath::Max3(FMath::Abs(Row[0]), FMath::Abs(Row[1]), FMath::Abs(Row[2]));
 		if (!(Top > Largest / 2.0))
@@ -85,7 +94,7 @@ bool FWorldBounds::Hold(FMatrix& Matrix)
 			continue;
 		}
 		const double Length = Top * std::sqrt(FMath::Square(Row[0] / Top) + FMath::Square(Row[1] / Top) + FMath::Square(Row[2] / Top));
-		if (Length > Largest && std::isfinite(Length))
+		if (Length > Largest)
 		{
 			const double Shrink = Largest / Length;
 			for (int32 Column = 0; Column < 3; ++Column)

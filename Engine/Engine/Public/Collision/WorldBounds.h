@@ -21,7 +21,8 @@ struct ENGINE_API FWorldBounds
 	static bool HoldScale(FVector& Scale);
 	// A transform's translation and scale.
 	static bool Hold(FTransform& Transform);
-	// A matrix's translation, and each of its axes to the largest scale (its direction kept).
+	// A matrix's translation, and each of its axes to the largest scale (its direction kept; an
+	// infinite entry taken as the largest).
 	static bool Hold(FMatrix& Matrix);
 	// A box's corners (a corner that is not a number, on that axis, goes to 0).
 	static bool Hold(FBox& Box);

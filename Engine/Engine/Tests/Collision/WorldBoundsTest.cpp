@@ -55,6 +55,10 @@ TEST(WorldBounds, PlacesScalesMatricesAndBoxesAreHeldWithinTheSettings)
 	EXPECT_NEAR(FVector(Matrix.M[2][0], Matrix.M[2][1], Matrix.M[2][2]).Size(), Largest, Largest * 1e-12);
 	EXPECT_EQ(Matrix.M[3][0], -Half);
 	EXPECT_EQ(Matrix.M[3][1], Half);
+	FMatrix Infinite = FMatrix::Identity;
+	Infinite.M[2][2] = -Inf;
+	EXPECT_TRUE(FWorldBounds::Hold(Infinite));
+	EXPECT_EQ(Infinite.M[2][2], -Largest);
 
 	// A box's corners, an axis that is not a number going to 0.
 	FBox Box(FVector(-Inf, NaN, 0), FVector(Inf, NaN, 1));

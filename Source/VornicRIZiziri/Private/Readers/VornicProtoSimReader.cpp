@@ -281,6 +281,7 @@ bool FVornicProtoSimReader::ProcessDocumentSettings(const VornicProtoBuf::Docume
 
 void FVornicProtoSimReader::ProcessSceneGraph(const VornicProtoBuf::SceneGraph& Graph)
 {
+	HeldPastWorldBounds = 0;
 	if (!SetupSceneGraph(Graph))
 	{
 		return;
@@ -299,9 +300,8 @@ void FVornicProtoSimReader::ProcessSceneGraph(const VornicProtoBuf::SceneGraph& 
 	NodeMatrices.Reset();
 	if (HeldPastWorldBounds > 0)
 	{
-		UE_LOG(LogVornicReader, Warning, TEXT("%s: %d vertex tables, mesh files or transforms reach past the world's bounds: held within them"), *FilePath,
+		UE_LOG(LogVornicReader, Warning, TEXT("%s: %d of its vertex tables, mesh files, transforms, starting place or scale reach past the world's bounds: held within them"), *FilePath,
 			HeldPastWorldBounds);
-		HeldPastWorldBounds = 0;
 	}
 }
 

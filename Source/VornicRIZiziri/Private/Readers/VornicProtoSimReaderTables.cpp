@@ -30,6 +30,7 @@ bool FVornicProtoSimReader::SetupSceneGraph(const VornicProtoBuf::SceneGraph& Gr
 		const VornicProtoBuf::Vertex3D& P = Graph.startingposition();
 		Package.StartingDirection = Mirrored(Graph.startingdirection());
 		Package.StartingPosition = FVector(P.x() * -100.0 * Scale, P.y() * 100.0 * Scale, P.z() * 100.0 * Scale);
+		HeldPastWorldBounds += FWorldBounds::HoldPlace(Package.StartingPosition) ? 1 : 0;
 		Package.bHasStartingView = true;
 	}
 	else
@@ -79,6 +80,8 @@ bool FVornicProtoSimReader::SetupSceneGraph(const VornicProtoBuf::SceneGraph& Gr
 	Document.M[0][0] = K;
 	Document.M[1][1] = K;
 	Document.M[2][2] = K;
+	// The document node's scale, as any node's, is held within the world's largest.
+	HeldPastWorldBounds += FWorldBounds::Hold(Document) ? 1 : 0;
 	PackageManager->ApplyDocumentNodeData(Document);
 	NodeMatrices.Add(Package.PackageGUID, Document);
 	return true;

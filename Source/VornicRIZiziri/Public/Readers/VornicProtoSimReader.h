@@ -236,8 +236,8 @@ public:
 	FString FileDirectory;
 	bool bUseLightMapForOptimization = false;
 	TMap<FVornicGUID, FMatrix> NodeMatrices;
-	// Vertex tables, mesh files and transforms of the scene graph read so far whose places or scales
-	// were held within the world's bounds; said in one line once the scene graph is read.
+	// Vertex tables, mesh files, transforms, the starting place and the document's scale of the scene
+	// graph read so far that were held within the world's bounds; said in one line once it is read.
 	int32 HeldPastWorldBounds = 0;
 	int32 DocumentSceneType = 0;
 	int32 Version = 0;
