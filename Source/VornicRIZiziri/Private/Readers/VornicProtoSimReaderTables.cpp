@@ -25,6 +25,13 @@ bool FVornicProtoSimReader::SetupSceneGraph(const VornicProtoBuf::SceneGraph& Gr
 	{
 		Scale = 1.0f;
 	}
+	// The document node's scale (100 times this), as any node's, is held within the world's largest.
+	const float LargestScale = float(FWorldBounds::MaxScale() / 100.0);
+	if (Scale > LargestScale)
+	{
+		Scale = LargestScale;
+		++HeldPastWorldBounds;
+	}
 	if (Graph.has_startingposition() && Graph.has_startingdirection())
 	{
 		const VornicProtoBuf::Vertex3D& P = Graph.startingposition();
@@ -80,8 +87,6 @@ bool FVornicProtoSimReader::SetupSceneGraph(const VornicProtoBuf::SceneGraph& Gr
 	Document.M[0][0] = K;
 	Document.M[1][1] = K;
 	Document.M[2][2] = K;
-	// The document node's scale, as any node's, is held within the world's largest.
-	HeldPastWorldBounds += FWorldBounds::Hold(Document) ? 1 : 0;
 	PackageManager->ApplyDocumentNodeData(Document);
 	NodeMatrices.Add(Package.PackageGUID, Document);
 	return true;

@@ -1129,14 +1129,18 @@ TEST(NodeActionsRead, VideoTimesAndKindsSequenceNamesSoundPathsAndEmptyActions)
 	EXPECT_EQ(Box.Title, TEXT("T"));
 }
 
-// Vertex tables past the world (or past what a float holds) or with an axis of no number, and a
-// transform far away and scaled past the largest scale, are held within the world's bounds, with one
-// line for the document; a table within them is kept as it is.
+// Vertex tables past the world (or past what a float holds) or with an axis of no number, a
+// transform far away and scaled past the largest scale, and a world scale past what a float holds
+// (the document node's scale, the starting place) are held within the world's bounds, with one line
+// for the document; a table within them is kept as it is.
 TEST(SceneGraphBounds, VerticesAndTransformsPastTheWorldAreHeldWithinItWithOneLine)
 {
 	FTempDir Folder;
 	ASSERT_TRUE(EncodeDocument(R"(Version: 160005
 Sections { name: "graph" Scenegraph {
+  worldScaleFactor: 1e39
+  startingPosition { x: 1e30 y: 0 z: 0 }
+  startingDirection { x: 1 y: 0 z: 0 }
   vertices { GUID: "10000000-0000-0000-0000-0000000000a1" Vectors: [1e39, 0, 0, -1e39, 1, 1e30] }
   vertices { GUID: "10000000-0000-0000-0000-0000000000a2" Vectors: [nan, 1, 2, nan, 3, 4] }
   vertices { GUID: "10000000-0000-0000-0000-0000000000a3" Vectors: [1, 2, 3, 4, 5, 6] }
@@ -1165,5 +1169,10 @@ Sections { name: "graph" Scenegraph {
 	EXPECT_EQ(Held.GetTranslation().GetAbsMax(), Half);
 	EXPECT_EQ(Held.GetTranslation().Y, 2.0);
 	EXPECT_NEAR(Held.GetScale3D().GetAbsMax(), FWorldBounds::MaxScale(), FWorldBounds::MaxScale() * 1e-9);
+	// A world scale past what a float holds: the document node's scale and the starting place.
+	const TArray<TSharedPtr<FVornicLoadedDocumentNode>> Documents = Read.Actors<FVornicLoadedDocumentNode>(EVornicLoadedActorKind::DocumentNode);
+	ASSERT_EQ(Documents.Num(), 1);
+	EXPECT_EQ(Documents[0]->GlobalTransform.GetScale3D(), FVector(FWorldBounds::MaxScale()));
+	EXPECT_EQ(Read.Package().StartingPosition, FVector(-Half, 0, 0));
 	EXPECT_EQ(Log.CountMatching(TEXT("past the world's bounds")), 1);
 }
