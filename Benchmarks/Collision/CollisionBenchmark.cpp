@@ -13,12 +13,36 @@
 // A line trace down onto one of 1,000 to 100,000 static mesh components sharing one small mesh (as
 // a room's drawn segments do): "trace_among_meshes_ms", its processor time. It fails unless every
 // trace met the component it was aimed at.
+//
+// Box queries of the tree of boxes among 100,000 boxes of one size, by layout:
+// "far_boxes_query_over_random", a query's processor time over that of the random layout (centres
+// uniform in a cube, queries likewise, each meeting about 0.35 boxes), measured in the same run.
+// Layouts: random; a tenth of the boxes far away (centres up to 1e300 from the origin), queried
+// where the near ones are and where the far ones are; the random layout scaled by 2^996; the random
+// boxes inserted in order along an axis; near and far boxes taken in turn. Each fails unless its first
+// queries find exactly the boxes a test of every box finds.
+//
+// Moves among 30,000 boxes and 1,000 hostile ones (200 each at a place that is not a number, at
+// infinity, far apart up to 1e300 and up to 1e30, and scaled by 1e308 so that their geometry is not
+// finite): "hostile_boxes_move_ms", the processor time of a hostile box's move to another hostile
+// place, and "ordinary_move_ms", that of an ordinary box's move onto a box and off it. It fails
+// unless every ordinary move began exactly the overlap of the box it landed on and ended it, and no
+// hostile box overlaps anything.
+//
+// A box moving among 10,000 spline mesh components (resp. instanced mesh components of one instance
+// each) with overlap events: "move_ms", the processor time of a move onto one and off it. It fails
+// unless each move onto a spline mesh began its one overlap (and ended it), or an overlap query
+// where the mover landed found the one instance there.
 
+#include "Collision/BoundsTree.h"
 #include "Collision/TriangleMeshBVH.h"
 #include "Components/BoxComponent.h"
+#include "Components/InstancedStaticMeshComponent.h"
+#include "Components/SplineMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
 #include "Containers/Set.h"
+#include "Engine/OverlapResult.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "HAL/IConsoleManager.h"
@@ -31,6 +55,7 @@
 #include <cmath>
 #include <ctime>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace
@@ -410,4 +435,303 @@ namespace
 		State.counters["trace_among_meshes_ms"] = Traces > 0 ? Seconds * 1000.0 / double(Traces) : 0.0;
 	}
 	BENCHMARK(BM_TraceAmongMeshes)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+	// The tree's layouts of 100,000 boxes of half size 5: random centres in a cube of side 1,318,
+	// where a query box of the same size meets about 0.35 of them.
+	constexpr int32 TreeBoxes = 100000;
+	constexpr double TreeHalf = 5.0;
+	constexpr double TreeSide = 1318.0;
+	constexpr int32 TreeQueries = 1000;
+
+	enum class ELayout : int32
+	{
+		Random,
+		FarTenth,
+		FarTenthQueriedFar,
+		Scaled,
+		InOrder,
+		NearAndFarInTurn,
+	};
+
+	struct FTreeLayout
+	{
+		TArray<FBox> Boxes;
+		TArray<FBox> Queries;
+	};
+
+	FBox BoxAround(const FVector& Centre, double Half) { return FBox(Centre - FVector(Half), Centre + FVector(Half)); }
+
+	FTreeLayout MakeLayout(ELayout Layout)
+	{
+		FRandomStream Random(17);
+		const auto Near = [&Random] { return FVector(Random.FRandRange(0.0, TreeSide), Random.FRandRange(0.0, TreeSide), Random.FRandRange(0.0, TreeSide)); };
+		const auto Far = [&Random] { return FVector(Random.FRandRange(-1.0, 1.0), Random.FRandRange(-1.0, 1.0), Random.FRandRange(-1.0, 1.0)) * 1e300; };
+		const double Scale = std::ldexp(1.0, 996);
+		FTreeLayout Out;
+		TArray<FVector> FarCentres;
+		for (int32 Index = 0; Index < TreeBoxes; ++Index)
+		{
+			const bool bFar = (Layout == ELayout::FarTenth || Layout == ELayout::FarTenthQueriedFar) ? Index % 10 == 0 : Layout == ELayout::NearAndFarInTurn && Index % 2 == 1;
+			const FVector Centre = bFar ? Far() : Near();
+			if (bFar)
+			{
+				FarCentres.Add(Centre);
+			}
+			Out.Boxes.Add(Layout == ELayout::Scaled ? BoxAround(Centre * Scale, TreeHalf * Scale) : BoxAround(Centre, TreeHalf));
+		}
+		if (Layout == ELayout::InOrder)
+		{
+			Out.Boxes.Sort([](const FBox& A, const FBox& B) { return A.Min.X < B.Min.X; });
+		}
+		for (int32 Index = 0; Index < TreeQueries; ++Index)
+		{
+			const FVector Centre = Layout == ELayout::FarTenthQueriedFar ? FarCentres[Random.RandRange(0, FarCentres.Num() - 1)] : Near();
+			Out.Queries.Add(Layout == ELayout::Scaled ? BoxAround(Centre * Scale, TreeHalf * Scale) : BoxAround(Centre, TreeHalf));
+		}
+		return Out;
+	}
+
+	// Processor seconds of one pass of the layout's queries over its tree; their answers counted.
+	double TimeQueries(const FBoundsTree& Tree, const TArray<FBox>& Queries, int64& Found)
+	{
+		TArray<int32> Out;
+		const double Start = ThreadSeconds();
+		for (const FBox& Query : Queries)
+		{
+			Out.Reset();
+			Tree.Query(Query, Out);
+			Found += Out.Num();
+		}
+		return ThreadSeconds() - Start;
+	}
+
+	void BM_BoundsTreeLayouts(benchmark::State& State)
+	{
+		const ELayout Layout = ELayout(State.range(0));
+		const FTreeLayout Random = MakeLayout(ELayout::Random);
+		const FTreeLayout Tested = MakeLayout(Layout);
+		FBoundsTree RandomTree;
+		FBoundsTree Tree;
+		for (int32 Index = 0; Index < TreeBoxes; ++Index)
+		{
+			RandomTree.Add(Random.Boxes[Index], Index);
+			Tree.Add(Tested.Boxes[Index], Index);
+		}
+		// The first queries against a test of every box.
+		for (int32 Index = 0; Index < 20; ++Index)
+		{
+			TArray<int32> Found;
+			Tree.Query(Tested.Queries[Index], Found);
+			TArray<int32> Expected;
+			for (int32 Box = 0; Box < TreeBoxes; ++Box)
+			{
+				if (Tested.Boxes[Box].Intersect(Tested.Queries[Index]))
+				{
+					Expected.Add(Box);
+				}
+			}
+			Found.Sort();
+			if (Found != Expected)
+			{
+				State.SkipWithError("a query did not find exactly the boxes it meets");
+				return;
+			}
+		}
+		double Seconds = 0.0;
+		double RandomSeconds = 0.0;
+		int64 Found = 0;
+		int64 RandomFound = 0;
+		int64 Passes = 0;
+		for (auto _ : State)
+		{
+			Seconds += TimeQueries(Tree, Tested.Queries, Found);
+			RandomSeconds += TimeQueries(RandomTree, Random.Queries, RandomFound);
+			++Passes;
+		}
+		if (Layout == ELayout::FarTenthQueriedFar && Found < Passes * TreeQueries)
+		{
+			State.SkipWithError("a query aimed at a far box did not find it");
+			return;
+		}
+		const double Queries = double(Passes) * TreeQueries;
+		State.counters["query_us"] = Seconds * 1e6 / Queries;
+		State.counters["random_query_us"] = RandomSeconds * 1e6 / Queries;
+		State.counters["met_per_query"] = double(Found) / Queries;
+		State.counters["far_boxes_query_over_random"] = RandomSeconds > 0.0 ? Seconds / RandomSeconds : 0.0;
+	}
+	BENCHMARK(BM_BoundsTreeLayouts)
+		->ArgName("layout")
+		->Arg(int32(ELayout::Random))
+		->Arg(int32(ELayout::FarTenth))
+		->Arg(int32(ELayout::FarTenthQueriedFar))
+		->Arg(int32(ELayout::Scaled))
+		->Arg(int32(ELayout::InOrder))
+		->Arg(int32(ELayout::NearAndFarInTurn))
+		->Unit(benchmark::kMillisecond)
+		->MinTime(0.5);
+
+	// A hostile place of kind Kind (0: not a number, 1: an infinity, 2: up to 1e300, 3: up to 1e30).
+	FVector HostilePlace(FRandomStream& Random, int32 Kind)
+	{
+		const double NaN = std::numeric_limits<double>::quiet_NaN();
+		const double Inf = std::numeric_limits<double>::infinity();
+		const FVector Unit(Random.FRandRange(-1.0, 1.0), Random.FRandRange(-1.0, 1.0), Random.FRandRange(-1.0, 1.0));
+		switch (Kind)
+		{
+		case 0:
+			return FVector(NaN, Unit.Y, Unit.Z);
+		case 1:
+			return FVector(Unit.X < 0.0 ? -Inf : Inf, Unit.Y * 1e3, Unit.Z * 1e3);
+		case 2:
+			return Unit * 1e300;
+		default:
+			return Unit * 1e30;
+		}
+	}
+
+	void BM_MovesAmongHostileBoxes(benchmark::State& State)
+	{
+		constexpr int32 Count = 30000;
+		constexpr int32 Hostile = 1000;
+		const int32 Side = int32(std::ceil(std::sqrt(double(Count))));
+		UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			PlaceBox(World, FVector(GridStep * (Index % Side), GridStep * (Index / Side), 0.0), ECC_WorldStatic, ECC_WorldStatic);
+		}
+		FRandomStream Random(23);
+		TArray<UBoxComponent*> Hostiles;
+		for (int32 Index = 0; Index < Hostile; ++Index)
+		{
+			// Kinds 0-3 at their places; kind 4 scaled past what its box can hold.
+			const int32 Kind = Index % 5;
+			UBoxComponent* Box = PlaceBox(World, Kind < 4 ? HostilePlace(Random, Kind) : FVector(Random.FRandRange(0.0, GridStep * Side), Random.FRandRange(0.0, GridStep * Side), 0.0),
+				ECC_WorldStatic, ECC_WorldStatic);
+			if (Kind == 4)
+			{
+				Box->SetWorldScale3D(FVector(1e308));
+			}
+			Hostiles.Add(Box);
+		}
+		UBoxComponent* Mover = PlaceBox(World, FVector(-GridStep / 2, -GridStep / 2, 0.0), ECC_WorldDynamic, ECC_WorldDynamic);
+		bool bRight = Mover->GetOverlapInfos().Num() == 0;
+		double HostileSeconds = 0.0;
+		double OrdinarySeconds = 0.0;
+		int64 HostileMoves = 0;
+		int64 OrdinaryMoves = 0;
+		for (auto _ : State)
+		{
+			UBoxComponent* Moved = Hostiles[Random.RandRange(0, Hostile - 1)];
+			const FVector To = HostilePlace(Random, Random.RandRange(0, 3));
+			double Start = ThreadSeconds();
+			Moved->SetWorldLocation(To);
+			HostileSeconds += ThreadSeconds() - Start;
+			bRight &= Moved->GetOverlapInfos().Num() == 0;
+			++HostileMoves;
+
+			const int32 Target = Random.RandRange(0, Count - 1);
+			const FVector On(GridStep * (Target % Side), GridStep * (Target / Side), 0.0);
+			Start = ThreadSeconds();
+			Mover->SetWorldLocation(On);
+			const int32 Began = Mover->GetOverlapInfos().Num();
+			Mover->SetWorldLocation(On + FVector(GridStep / 2, GridStep / 2, 0.0));
+			OrdinarySeconds += ThreadSeconds() - Start;
+			bRight &= Began == 1 && Mover->GetOverlapInfos().Num() == 0;
+			OrdinaryMoves += 2;
+		}
+		World->DestroyWorld(false);
+		CollectGarbage();
+		if (!bRight)
+		{
+			State.SkipWithError("an ordinary move did not begin and end the one overlap of the box it landed on, or a hostile box overlapped");
+			return;
+		}
+		State.counters["hostile_boxes_move_ms"] = HostileMoves > 0 ? HostileSeconds * 1000.0 / double(HostileMoves) : 0.0;
+		State.counters["ordinary_move_ms"] = OrdinaryMoves > 0 ? OrdinarySeconds * 1000.0 / double(OrdinaryMoves) : 0.0;
+	}
+	BENCHMARK(BM_MovesAmongHostileBoxes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+	UStaticMesh* MakeBenchCube(UObject* Outer, float H)
+	{
+		UStaticMesh* Mesh = NewObject<UStaticMesh>(Outer);
+		const TArray<FVector3f> Corners = {FVector3f(-H, -H, -H), FVector3f(H, -H, -H), FVector3f(H, H, -H), FVector3f(-H, H, -H), FVector3f(-H, -H, H),
+			FVector3f(H, -H, H), FVector3f(H, H, H), FVector3f(-H, H, H)};
+		Mesh->BuildFromArrays(Corners, {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 2, 3, 7, 2, 7, 6, 1, 2, 6, 1, 6, 5, 3, 0, 4, 3, 4, 7});
+		return Mesh;
+	}
+
+	// Kind 0: spline mesh components, each a cube bent along a short straight segment; 1: instanced
+	// mesh components of one cube each.
+	void BM_MoveAmongMeshKinds(benchmark::State& State)
+	{
+		const bool bSplines = State.range(0) == 0;
+		constexpr int32 Count = 10000;
+		const int32 Side = int32(std::ceil(std::sqrt(double(Count))));
+		UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
+		UStaticMesh* Mesh = MakeBenchCube(World, 10.f);
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			const FVector At(GridStep * (Index % Side), GridStep * (Index / Side), 0.0);
+			AActor* Actor = World->SpawnActor<AActor>(At, FRotator::ZeroRotator);
+			UStaticMeshComponent* Component = nullptr;
+			if (bSplines)
+			{
+				USplineMeshComponent* Spline = NewObject<USplineMeshComponent>(Actor);
+				Spline->SetStartAndEnd(FVector(-10, 0, 0), FVector(20, 0, 0), FVector(10, 0, 0), FVector(20, 0, 0), false);
+				Component = Spline;
+			}
+			else
+			{
+				Component = NewObject<UInstancedStaticMeshComponent>(Actor);
+			}
+			Actor->SetRootComponent(Component);
+			Component->SetRelativeLocation_Direct(At);
+			Component->SetStaticMesh(Mesh);
+			Component->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+			Component->SetCollisionObjectType(ECC_WorldStatic);
+			Component->SetCollisionResponseToAllChannels(ECR_Overlap);
+			Component->SetCollisionResponseToChannel(ECC_WorldStatic, ECR_Ignore);
+			Component->SetGenerateOverlapEvents(true);
+			Component->RegisterComponent();
+			if (!bSplines)
+			{
+				Cast<UInstancedStaticMeshComponent>(Component)->AddInstance(FTransform::Identity);
+			}
+		}
+		UBoxComponent* Mover = PlaceBox(World, FVector(-GridStep / 2, -GridStep / 2, 0.0), ECC_WorldDynamic, ECC_WorldDynamic);
+		FRandomStream Random(13);
+		bool bRight = true;
+		double Seconds = 0.0;
+		int64 Moves = 0;
+		TArray<FOverlapResult> Overlaps;
+		for (auto _ : State)
+		{
+			const int32 Target = Random.RandRange(0, Count - 1);
+			const FVector On(GridStep * (Target % Side), GridStep * (Target / Side), 0.0);
+			const double Start = ThreadSeconds();
+			Mover->SetWorldLocation(On);
+			const int32 Began = Mover->GetOverlapInfos().Num();
+			Mover->SetWorldLocation(On + FVector(GridStep / 2, GridStep / 2, 0.0));
+			Seconds += ThreadSeconds() - Start;
+			Moves += 2;
+			if (bSplines)
+			{
+				bRight &= Began == 1 && Mover->GetOverlapInfos().Num() == 0;
+			}
+			else
+			{
+				World->OverlapMultiByChannel(Overlaps, On, FQuat::Identity, ECC_WorldDynamic, FCollisionShape::MakeBox(FVector(5.0)));
+				bRight &= Began == 0 && Overlaps.Num() == 1 && Overlaps[0].ItemIndex == 0 && Overlaps[0].GetComponent()->GetComponentLocation().Equals(On, 1e-6);
+			}
+		}
+		World->DestroyWorld(false);
+		CollectGarbage();
+		if (!bRight)
+		{
+			State.SkipWithError(bSplines ? "a move did not begin and end the one overlap of the spline mesh it landed on" : "an overlap query did not find the one instance where the mover landed");
+			return;
+		}
+		State.counters["move_ms"] = Moves > 0 ? Seconds * 1000.0 / double(Moves) : 0.0;
+	}
+	BENCHMARK(BM_MoveAmongMeshKinds)->ArgName("instanced")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 }

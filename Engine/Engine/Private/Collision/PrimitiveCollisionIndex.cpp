@@ -1,6 +1,8 @@
 #include "PrimitiveCollisionIndex.h"
 
 #include "Collision/CollisionSwitches.h"
+#include "Collision/TriangleMeshBVH.h"
+#include "Components/InstancedStaticMeshComponent.h"
 #include "Components/PrimitiveComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
@@ -8,21 +10,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
-	bool IsFinite(const FBox& Box)
-	{
-		return std::isfinite(Box.Min.X) && std::isfinite(Box.Min.Y) && std::isfinite(Box.Min.Z) && std::isfinite(Box.Max.X) && std::isfinite(Box.Max.Y)
-			&& std::isfinite(Box.Max.Z);
-	}
+	bool IsFinite(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+	bool IsFinite(const FBox& Box) { return IsFinite(Box.Min) && IsFinite(Box.Max); }
 
 	// How much larger than its geometry an entry's box is: a component moves this far before the
-	// tree changes.
+	// tree changes. A box loosened past the largest double keeps the largest.
 	FBox Loosened(const FBox& Bounds)
 	{
 		const FVector Extent = Bounds.GetExtent();
-		return Bounds.ExpandBy(0.125 * FMath::Max3(Extent.X, Extent.Y, Extent.Z) + 1.0);
+		const FBox Out = Bounds.ExpandBy(0.125 * FMath::Max3(Extent.X, Extent.Y, Extent.Z) + 1.0);
+		const FVector Largest(std::numeric_limits<double>::max());
+		return FBox(Out.Min.ComponentMax(-Largest), Out.Max.ComponentMin(Largest));
 	}
 }
 
@@ -38,11 +40,11 @@ FPrimitiveCollisionIndex::~FPrimitiveCollisionIndex()
 	}
 }
 
-void FPrimitiveCollisionIndex::Candidates(const UWorld& World, const FBox* Bounds, ESearch Search, TArray<UPrimitiveComponent*>& Out)
+void FPrimitiveCollisionIndex::Candidates(const UWorld& World, const FBox& Bounds, ESearch Search, TArray<UPrimitiveComponent*>& Out)
 {
-	if (Bounds != nullptr && !CollisionSwitches::CollisionQueriesByWorldWalk())
+	if (!CollisionSwitches::CollisionQueriesByWorldWalk())
 	{
-		World.GetPrimitiveCollisionIndex().Gather(*Bounds, Search, Out);
+		World.GetPrimitiveCollisionIndex().Gather(Bounds, Search, Out);
 		return;
 	}
 	Out.Reset();
@@ -77,7 +79,87 @@ bool FPrimitiveCollisionIndex::Grown(const FBox& Box, double Reach, FBox& OutBou
 
 bool FPrimitiveCollisionIndex::GeometryBounds(const FPrimitiveCollisionGeometry& Geometry, FBox& OutBounds)
 {
-	return Geometry.Kind != FPrimitiveCollisionGeometry::EKind::None && Grown(CollisionQueries::ToConvex(Geometry).GetBounds(), 0.0, OutBounds);
+	return IsFiniteGeometry(Geometry) && Grown(CollisionQueries::ToConvex(Geometry).GetBounds(), 0.0, OutBounds);
+}
+
+bool FPrimitiveCollisionIndex::IsFiniteGeometry(const FPrimitiveCollisionGeometry& G)
+{
+	using EKind = FPrimitiveCollisionGeometry::EKind;
+	// Where the geometry's convex form lies: its centre and how far it reaches from it (a box's
+	// corners, a mesh's bounds placed by its transform), found from its fields alone.
+	constexpr double Sqrt3 = 1.7320508075688772;
+	FVector Centre = G.Center;
+	FQuat Rotation = G.Rotation;
+	double Reach = 0.0;
+	switch (G.Kind)
+	{
+	case EKind::Box:
+		Reach = FMath::Max3(FMath::Abs(G.BoxExtent.X), FMath::Abs(G.BoxExtent.Y), FMath::Abs(G.BoxExtent.Z)) * Sqrt3;
+		Reach = IsFinite(G.BoxExtent) ? Reach : std::numeric_limits<double>::quiet_NaN();
+		break;
+	case EKind::Sphere:
+		Reach = FMath::Abs(G.Radius);
+		break;
+	case EKind::Capsule:
+		Reach = FMath::Max(FMath::Abs(G.Radius), FMath::Abs(G.HalfHeight)) * Sqrt3;
+		Reach = std::isfinite(G.Radius) && std::isfinite(G.HalfHeight) ? Reach : std::numeric_limits<double>::quiet_NaN();
+		break;
+	case EKind::TriangleMesh:
+		if (G.Mesh != nullptr)
+		{
+			const FBox Local = G.Mesh->GetBounds();
+			const FVector Scale = G.MeshToWorld.GetScale3D();
+			Centre = G.MeshToWorld.GetTranslation();
+			Rotation = G.MeshToWorld.GetRotation();
+			Reach = FMath::Max(Local.Min.GetAbsMax(), Local.Max.GetAbsMax()) * Sqrt3 * FMath::Max3(FMath::Abs(Scale.X), FMath::Abs(Scale.Y), FMath::Abs(Scale.Z));
+			Reach = IsFinite(Scale) && IsFinite(Local) ? Reach : std::numeric_limits<double>::quiet_NaN();
+		}
+		break;
+	default:
+		return false;
+	}
+	// Past this, the box and the rounding the tests grow it by could pass the largest double.
+	constexpr double Largest = 1e300;
+	const bool bRotation = std::isfinite(Rotation.X) && std::isfinite(Rotation.Y) && std::isfinite(Rotation.Z) && std::isfinite(Rotation.W);
+	const double Far = IsFinite(Centre) ? Centre.GetAbsMax() : std::numeric_limits<double>::quiet_NaN();
+	return bRotation && Far <= Largest && Reach <= Largest && Far + Reach <= Largest;
+}
+
+bool FPrimitiveCollisionIndex::TrackedBounds(const UPrimitiveComponent& Component, FBox& OutBounds)
+{
+	bool bHasBounds = false;
+	const auto Take = [&](const FPrimitiveCollisionGeometry& Geometry)
+	{
+		FBox Box;
+		if (!GeometryBounds(Geometry, Box))
+		{
+			return;
+		}
+		OutBounds = bHasBounds ? FBox(OutBounds.Min.ComponentMin(Box.Min), OutBounds.Max.ComponentMax(Box.Max)) : Box;
+		bHasBounds = true;
+	};
+	const UInstancedStaticMeshComponent* Instanced = Cast<const UInstancedStaticMeshComponent>(&Component);
+	for (const bool bComplex : {false, true})
+	{
+		FPrimitiveCollisionGeometry Geometry;
+		if (Instanced == nullptr)
+		{
+			if (Component.GetCollisionGeometry(bComplex, Geometry))
+			{
+				Take(Geometry);
+			}
+			continue;
+		}
+		// The queries meet an instanced mesh instance by instance.
+		for (int32 Instance = 0; Instance < Instanced->GetInstanceCount(); ++Instance)
+		{
+			if (Instanced->GetInstanceCollisionGeometry(Instance, bComplex, Geometry))
+			{
+				Take(Geometry);
+			}
+		}
+	}
+	return bHasBounds;
 }
 
 int32 FPrimitiveCollisionIndex::EntryOf(UPrimitiveComponent& Component)
@@ -147,29 +229,14 @@ void FPrimitiveCollisionIndex::SetLeaf(int32 Entry, const FBox* Bounds)
 void FPrimitiveCollisionIndex::Update(UPrimitiveComponent& Component)
 {
 	const int32 Entry = EntryOf(Component);
-	bool bTracked = Component.AreCollisionBoundsTracked();
-	// A tracked component without geometry has nothing to meet until its geometry changes, which
-	// it says; its box holds both its simple and its complex geometry.
-	bool bHasGeometry = false;
+	// A tracked component without finite geometry has nothing to meet until its geometry changes,
+	// which it says: it is kept aside, in no list; its box holds both its simple and its complex
+	// geometry.
+	const bool bTracked = Component.AreCollisionBoundsTracked();
 	FBox Bounds(ForceInit);
-	for (const bool bComplex : {false, true})
-	{
-		FPrimitiveCollisionGeometry Geometry;
-		FBox Box;
-		if (!bTracked || !Component.GetCollisionGeometry(bComplex, Geometry))
-		{
-			continue;
-		}
-		if (!GeometryBounds(Geometry, Box))
-		{
-			bTracked = false;
-			continue;
-		}
-		Bounds = bHasGeometry ? FBox(Bounds.Min.ComponentMin(Box.Min), Bounds.Max.ComponentMax(Box.Max)) : Box;
-		bHasGeometry = true;
-	}
+	const bool bHasBounds = bTracked && TrackedBounds(Component, Bounds);
 	SetLoose(Entry, bTracked ? NotLoose : Component.GetGenerateOverlapEvents() ? LooseWithOverlapEvents : LooseForQueries);
-	SetLeaf(Entry, bTracked && bHasGeometry ? &Bounds : nullptr);
+	SetLeaf(Entry, bHasBounds ? &Bounds : nullptr);
 }
 
 void FPrimitiveCollisionIndex::Remove(UPrimitiveComponent& Component)

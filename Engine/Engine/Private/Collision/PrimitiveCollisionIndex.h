@@ -5,10 +5,15 @@
 //
 // A component is entered while it is registered with query collision. One whose geometry changes
 // only with its transform and its bounds (AreCollisionBoundsTracked) is kept in a tree of boxes
-// around its geometry, each a little larger than the geometry so that small moves do not change
-// the tree; any other is offered to every search (its geometry may change without a word to the
-// index), and so is one whose box is not finite: to overlap updates when it has overlap events, to
-// queries always.
+// around its geometry (an instanced mesh's around its instances'), each a little larger than the
+// geometry so that small moves do not change the tree; any other is offered to every search (its
+// geometry may change without a word to the index): to overlap updates when it has overlap events,
+// to queries always.
+//
+// A geometry whose box is not finite (a place or a size that is not a number, or reaching past 1e300,
+// where its box and the rounding the tests grow it by could pass the largest double) meets nothing: its arithmetic has no answer, so neither the walk nor the index lets it
+// overlap or be hit, and a search whose own box is not finite finds nothing. Such a component is
+// kept aside, in no tree and no list that a search reads, and its moves cost what any entry's do.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -36,10 +41,10 @@ public:
 	// Every component still entered forgets it was.
 	~FPrimitiveCollisionIndex();
 
-	// The components of the world whose geometry may meet Bounds, in the walk's order: from the
-	// world's index, or by the walk itself when Bounds is null (a box that is not finite) or the
-	// switch asks for it. Callers test each as the walk would.
-	static void Candidates(const UWorld& World, const FBox* Bounds, ESearch Search, TArray<UPrimitiveComponent*>& Out);
+	// The components of the world whose geometry may meet Bounds (a finite box), in the walk's order:
+	// from the world's index, or by the walk itself when the switch asks for it. Callers test each
+	// as the walk would, passing by those whose geometry is not finite (IsFiniteGeometry).
+	static void Candidates(const UWorld& World, const FBox& Bounds, ESearch Search, TArray<UPrimitiveComponent*>& Out);
 
 	// Brings the component's entry in step with it: its bounds as its geometry is now.
 	void Update(UPrimitiveComponent& Component);
@@ -48,6 +53,8 @@ public:
 	// The box a geometry's overlaps lie within (the convex form the tests use, grown by their
 	// rounding); false when it is not finite. Sweeps reach a little further: their box is Grown.
 	static bool GeometryBounds(const FPrimitiveCollisionGeometry& Geometry, FBox& OutBounds);
+	// Whether a geometry may meet anything: its box is finite, found from its fields alone.
+	static bool IsFiniteGeometry(const FPrimitiveCollisionGeometry& Geometry);
 	static bool Grown(const FBox& Box, double Reach, FBox& OutBounds);
 
 	// The world's list of actors as it changes: an actor added at its end, one removed, all removed.
@@ -69,6 +76,9 @@ private:
 		int32 LoosePlace = INDEX_NONE;
 		ELoose LooseList = NotLoose;
 	};
+	// The box around a tracked component's finite geometries (simple and complex, each instance's
+	// for an instanced mesh); whether it has any.
+	static bool TrackedBounds(const UPrimitiveComponent& Component, FBox& OutBounds);
 
 	void Gather(const FBox& Bounds, ESearch Search, TArray<UPrimitiveComponent*>& Out) const;
 	int32 EntryOf(UPrimitiveComponent& Component);

@@ -377,12 +377,12 @@ void UPrimitiveComponent::UpdateOverlaps()
 	FPrimitiveCollisionGeometry Mine;
 	const bool bActive = World && IsRegistered() && IsValid(this) && bGenerateOverlapEvents && IsQueryCollisionEnabled() && GetCollisionGeometry(false, Mine);
 	TArray<UPrimitiveComponent*> Found;
-	if (bActive)
+	FBox Bounds;
+	// A geometry that is not finite overlaps nothing.
+	if (bActive && FPrimitiveCollisionIndex::GeometryBounds(Mine, Bounds))
 	{
-		FBox Bounds;
 		TArray<UPrimitiveComponent*> Candidates;
-		FPrimitiveCollisionIndex::Candidates(*World, FPrimitiveCollisionIndex::GeometryBounds(Mine, Bounds) ? &Bounds : nullptr,
-			FPrimitiveCollisionIndex::ESearch::OverlapEvents, Candidates);
+		FPrimitiveCollisionIndex::Candidates(*World, Bounds, FPrimitiveCollisionIndex::ESearch::OverlapEvents, Candidates);
 		for (UPrimitiveComponent* Other : Candidates)
 		{
 			AActor* Actor = Other->GetOwner();
@@ -391,7 +391,7 @@ void UPrimitiveComponent::UpdateOverlaps()
 				continue;
 			}
 			FPrimitiveCollisionGeometry Theirs;
-			if (Other->GetCollisionGeometry(false, Theirs) && CollisionQueries::GeometriesOverlap(Mine, Theirs))
+			if (Other->GetCollisionGeometry(false, Theirs) && FPrimitiveCollisionIndex::IsFiniteGeometry(Theirs) && CollisionQueries::GeometriesOverlap(Mine, Theirs))
 			{
 				Found.Add(Other);
 			}

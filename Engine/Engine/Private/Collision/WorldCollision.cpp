@@ -1,6 +1,7 @@
 // The world's collision queries: every registered primitive of the world's actors that has query
 // collision, filtered by the query's channel or object types, its parameters and the responses. The
-// world's collision index names those near the query's box, in the order of the world's actors.
+// world's collision index names those near the query's box, in the order of the world's actors. A
+// query or a geometry whose box is not finite meets nothing.
 
 #include "Engine/World.h"
 
@@ -78,7 +79,7 @@ namespace
 	}
 
 	// The box a query's shape covers from Start to End (a line when Shape is null), null when it is
-	// not finite (the query then tests every primitive).
+	// not finite (the query then meets nothing).
 	const FBox* QueryBounds(const FVector& Start, const FVector& End, const FQuat& Rot, const FCollisionShape* Shape, FBox& OutBounds)
 	{
 		FBox Box(Start.ComponentMin(End), Start.ComponentMax(End));
@@ -92,14 +93,18 @@ namespace
 		return FPrimitiveCollisionIndex::Grown(Box, 1e-3 + 1e-6 * (End - Start).Size(), OutBounds) ? &OutBounds : nullptr;
 	}
 
-	// Calls Visit(Component, Response) for every primitive the query may find within Bounds (every
-	// one when null), in the order of the world's actors and their components.
+	// Calls Visit(Component, Response) for every primitive the query may find within Bounds (none
+	// when null), in the order of the world's actors and their components.
 	template <typename VisitorType>
 	void ForEachCandidate(const UWorld* World, const FQueryFilter& Filter, const FBox* Bounds, VisitorType&& Visit)
 	{
+		if (Bounds == nullptr)
+		{
+			return;
+		}
 		const FCollisionQueryParams& Params = *Filter.Params;
 		TArray<UPrimitiveComponent*> Candidates;
-		FPrimitiveCollisionIndex::Candidates(*World, Bounds, FPrimitiveCollisionIndex::ESearch::Queries, Candidates);
+		FPrimitiveCollisionIndex::Candidates(*World, *Bounds, FPrimitiveCollisionIndex::ESearch::Queries, Candidates);
 		for (UPrimitiveComponent* Component : Candidates)
 		{
 			AActor* Actor = Component->GetOwner();
@@ -170,7 +175,7 @@ namespace
 				return;
 			}
 			FPrimitiveCollisionGeometry Geometry;
-			if (!Component->GetCollisionGeometry(Params.bTraceComplex, Geometry))
+			if (!Component->GetCollisionGeometry(Params.bTraceComplex, Geometry) || !FPrimitiveCollisionIndex::IsFiniteGeometry(Geometry))
 			{
 				return;
 			}
@@ -270,14 +275,16 @@ namespace
 			{
 				for (int32 Instance = 0; Instance < Instanced->GetInstanceCount() && !(bAnyOnly && bFound); ++Instance)
 				{
-					if (Instanced->GetInstanceCollisionGeometry(Instance, Filter.Params->bTraceComplex, Geometry) && CollisionQueries::OverlapAgainst(Geometry, Shape, Pos, Rot))
+					if (Instanced->GetInstanceCollisionGeometry(Instance, Filter.Params->bTraceComplex, Geometry) && FPrimitiveCollisionIndex::IsFiniteGeometry(Geometry)
+						&& CollisionQueries::OverlapAgainst(Geometry, Shape, Pos, Rot))
 					{
 						Found(Instance);
 					}
 				}
 				return;
 			}
-			if (Component->GetCollisionGeometry(Filter.Params->bTraceComplex, Geometry) && CollisionQueries::OverlapAgainst(Geometry, Shape, Pos, Rot))
+			if (Component->GetCollisionGeometry(Filter.Params->bTraceComplex, Geometry) && FPrimitiveCollisionIndex::IsFiniteGeometry(Geometry)
+				&& CollisionQueries::OverlapAgainst(Geometry, Shape, Pos, Rot))
 			{
 				Found(INDEX_NONE);
 			}

@@ -44,6 +44,11 @@ void USplineMeshComponent::ParamsChanged(bool bUpdateMesh)
 	{
 		UpdateMesh();
 	}
+	else
+	{
+		// The collision index tests it by every query until its bounds are made again.
+		OnCollisionGeometryChanged();
+	}
 }
 
 void USplineMeshComponent::UpdateMesh()
@@ -231,6 +236,8 @@ void USplineMeshComponent::EnsureDeformed() const
 		DeformedCollision.Reset();
 		DeformedBox = FBox(ForceInit);
 		DeformedSource = nullptr;
+		// Nothing to bend, nothing to collide with, until a mesh comes (it says so).
+		DeformedRevision = ParamsRevision;
 		return;
 	}
 	if (Deformed.IsValid() && DeformedRevision == ParamsRevision && DeformedSource == Source.Get())

@@ -59,8 +59,9 @@ public:
 
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 	bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const override;
-	// Its geometry follows its instances as well as its mesh: tested by every query.
-	bool AreCollisionBoundsTracked() const override { return false; }
+	// Its geometry follows its instances (each change updates its bounds) and its mesh (which tells
+	// it): the world's collision index keeps the box around its instances.
+	bool AreCollisionBoundsTracked() const override { return true; }
 	// One instance's geometry in world space: the mesh's, placed by the instance.
 	bool GetInstanceCollisionGeometry(int32 InstanceIndex, bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const;
 	FCollisionShape GetCollisionShape(float Inflation = 0.f) const override;

@@ -112,8 +112,10 @@ public:
 	bool SetStaticMesh(UStaticMesh* NewMesh) override;
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 	bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const override;
-	// Its geometry follows its spline as well as its mesh: tested by every query.
-	bool AreCollisionBoundsTracked() const override { return false; }
+	// Its geometry follows its spline as well as its mesh: the world's collision index keeps its box
+	// while the bent mesh is the one its bounds were last made from (a change made without
+	// bUpdateMesh has it tested by every query until the bounds are made again).
+	bool AreCollisionBoundsTracked() const override { return DeformedRevision == ParamsRevision; }
 	FCollisionShape GetCollisionShape(float Inflation = 0.f) const override;
 	FPrimitiveSceneProxy* CreateSceneProxy() override;
 	bool IsSceneProxyOutOfDate(const FPrimitiveSceneProxy& Proxy) const override;

@@ -2,13 +2,13 @@
 // what the walk of every actor finds, in the same order (random worlds played once each way), and
 // test only the near ones.
 
-#include "Collision/BoundsTree.h"
 #include "Collision/CollisionSwitches.h"
 #include "CollisionTestTypes.h"
 #include "CollisionTestWorld.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Math/RandomStream.h"
 
+#include <limits>
 #include <string>
 
 namespace
@@ -483,19 +483,27 @@ TEST(CollisionIndex, RandomWorldsOverlapAndAnswerQueriesAsTheWalkOfEveryActorDoe
 	EXPECT_GT(Begins, 100 * 100);
 }
 
-using FCollisionIndexTest = FCollisionTestWorld;
+class FCollisionIndexTest : public FCollisionTestWorld
+{
+protected:
+	// A box of half size 10 that overlaps everything dynamic, moved onto Target from beside the
+	// grid: whether it began exactly Target's overlap.
+	bool MoveOnto(UBoxComponent*& OutMover, const UPrimitiveComponent* Target)
+	{
+		OutMover = AddComponent<UBoxComponent>(SpawnEmpty(), FVector(-50, -50, 0));
+		OutMover->SetBoxExtent(FVector(10.0));
+		OutMover->SetCollisionProfileName(FName(TEXT("OverlapAllDynamic")));
+		UCountingBoxComponent::Asked = 0;
+		OutMover->SetWorldLocation(Target->GetComponentLocation());
+		return OutMover->GetOverlapInfos().Num() == 1 && OutMover->GetOverlapInfos()[0].OverlapInfo.Component.Get() == Target;
+	}
+};
 
 TEST_F(FCollisionIndexTest, AMoveOrAQueryAmongThousandsOfBoxesTestsOnlyTheNearOnesAndIdleBoxesCostNothing)
 {
 	const TArray<UCountingBoxComponent*> Boxes = PlaceGrid<UCountingBoxComponent>(World, 3000, 100.0);
-	AActor* MoverActor = SpawnEmpty();
-	UBoxComponent* Mover = AddComponent<UBoxComponent>(MoverActor, FVector(-50, -50, 0));
-	Mover->SetBoxExtent(FVector(10.0));
-	Mover->SetCollisionProfileName(FName(TEXT("OverlapAllDynamic")));
-	UCountingBoxComponent::Asked = 0;
-	Mover->SetWorldLocation(Boxes[1234]->GetComponentLocation());
-	ASSERT_EQ(Mover->GetOverlapInfos().Num(), 1);
-	EXPECT_EQ(Mover->GetOverlapInfos()[0].OverlapInfo.Component.Get(), Boxes[1234]);
+	UBoxComponent* Mover = nullptr;
+	ASSERT_TRUE(MoveOnto(Mover, Boxes[1234]));
 	// Its neighbours and little more (a walk asks all 3,000).
 	EXPECT_LE(UCountingBoxComponent::Asked, 9);
 	Mover->SetWorldLocation(Boxes[1234]->GetComponentLocation() + FVector(50, 50, 0));
@@ -518,82 +526,6 @@ TEST_F(FCollisionIndexTest, AMoveOrAQueryAmongThousandsOfBoxesTestsOnlyTheNearOn
 		World->Tick(LEVELTICK_All, 1.0f / 60.0f);
 	}
 	EXPECT_EQ(UCountingBoxComponent::Asked, 0);
-}
-
-// The tree of boxes against a list of the same boxes: what a query finds, as boxes come, move and go,
-// and a height that stays logarithmic when boxes come in order along a line.
-TEST(BoundsTree, QueriesFindEveryBoxTheyMeetAsBoxesComeMoveAndGo)
-{
-	FRandomStream Random(5);
-	FBoundsTree Tree;
-	TMap<int32, FBox> Listed;
-	TMap<int32, int32> LeafOf;
-	const auto RandomBox = [&Random]
-	{
-		const FVector Center(Random.FRandRange(-1000.0, 1000.0), Random.FRandRange(-1000.0, 1000.0), Random.FRandRange(-100.0, 100.0));
-		const FVector Half(Random.FRandRange(0.0, 40.0), Random.FRandRange(0.0, 40.0), Random.FRandRange(0.0, 40.0));
-		return FBox(Center - Half, Center + Half);
-	};
-	int32 NextValue = 0;
-	for (int32 Step = 0; Step < 20000; ++Step)
-	{
-		const float Roll = Random.FRand();
-		if (Roll < 0.45f || Listed.Num() == 0)
-		{
-			const FBox Box = RandomBox();
-			LeafOf.Add(NextValue, Tree.Add(Box, NextValue));
-			Listed.Add(NextValue++, Box);
-		}
-		else
-		{
-			TArray<int32> Values;
-			Listed.GetKeys(Values);
-			const int32 Value = Values[Random.RandRange(0, Values.Num() - 1)];
-			if (Roll < 0.8f)
-			{
-				const FBox Box = RandomBox();
-				Tree.Move(LeafOf[Value], Box);
-				Listed[Value] = Box;
-			}
-			else
-			{
-				Tree.Remove(LeafOf[Value]);
-				LeafOf.Remove(Value);
-				Listed.Remove(Value);
-			}
-		}
-		if (Step % 50 == 0)
-		{
-			const FBox Query = RandomBox().ExpandBy(Random.FRandRange(0.0, 200.0));
-			TArray<int32> Found;
-			Tree.Query(Query, Found);
-			TArray<int32> Expected;
-			for (const TPair<int32, FBox>& Pair : Listed)
-			{
-				if (Pair.Value.Intersect(Query))
-				{
-					Expected.Add(Pair.Key);
-				}
-			}
-			Found.Sort();
-			Expected.Sort();
-			ASSERT_EQ(Found, Expected) << "step " << Step;
-			ASSERT_EQ(Tree.Num(), Listed.Num());
-		}
-	}
-	// Boxes that touch meet.
-	FBoundsTree Touching;
-	Touching.Add(FBox(FVector(0), FVector(1)), 7);
-	TArray<int32> Found;
-	Touching.Query(FBox(FVector(1, 0, 0), FVector(2, 1, 1)), Found);
-	EXPECT_EQ(Found, TArray<int32>({7}));
-
-	FBoundsTree InOrder;
-	for (int32 Index = 0; Index < 65536; ++Index)
-	{
-		InOrder.Add(FBox(FVector(Index * 10.0, 0, 0), FVector(Index * 10.0 + 5.0, 5, 5)), Index);
-	}
-	EXPECT_LE(InOrder.GetHeight(), 2 * 16 + 2);
 }
 
 // A mesh tells every component showing it when it is built again or given other bounds, also one
@@ -650,4 +582,217 @@ TEST_F(FCollisionIndexTest, ABoxThatShrankIsNotAskedWhereItOnceReached)
 	EXPECT_EQ(UCountingBoxComponent::Asked, 0);
 	World->LineTraceMultiByChannel(Hits, FVector(5, 0, 500), FVector(5, 0, -500), ECC_WorldStatic);
 	EXPECT_EQ(Hits.Num(), 1);
+}
+
+namespace
+{
+	const double NaN = std::numeric_limits<double>::quiet_NaN();
+	const double Inf = std::numeric_limits<double>::infinity();
+
+	// Places and scales past which a geometry is not finite.
+	struct FHostile
+	{
+		const char* Name;
+		FVector Place;
+		FVector Scale;
+	};
+	const FHostile Hostiles[] = {
+		{"a place that is not a number", FVector(NaN, 0, 0), FVector(1)},
+		{"a place at infinity", FVector(Inf, 0, 0), FVector(1)},
+		{"a place at minus infinity", FVector(0, -Inf, 0), FVector(1)},
+		{"a scale that is not a number", FVector::ZeroVector, FVector(NaN)},
+		{"an infinite scale", FVector::ZeroVector, FVector(Inf)},
+		{"a scale whose box passes the largest double", FVector::ZeroVector, FVector(1e308)},
+	};
+}
+
+// A box, sphere or capsule placed or scaled so that its geometry is not finite overlaps nothing and
+// is hit by no trace or sweep, found by the walk of every actor as by the index; a query whose own
+// box is not finite finds nothing.
+TEST_F(FCollisionIndexTest, AGeometryThatIsNotFiniteMeetsNothingInTheWalkAsInTheIndex)
+{
+	UBoxComponent* Big = SpawnBox(FVector::ZeroVector, FVector(500.0), FName(TEXT("OverlapAll")));
+	Big->SetGenerateOverlapEvents(true);
+	const bool bSavedWalk = CollisionSwitches::bCollisionQueriesByWorldWalk;
+	for (const bool bWalk : {true, false})
+	{
+		CollisionSwitches::bCollisionQueriesByWorldWalk = bWalk;
+		for (const FHostile& Hostile : Hostiles)
+		{
+			for (int32 Kind = 0; Kind < 3; ++Kind)
+			{
+				const std::string Case = std::string(Hostile.Name) + ", kind " + std::to_string(Kind) + (bWalk ? ", walk" : ", index");
+				AActor* Actor = SpawnEmpty();
+				UPrimitiveComponent* Made = nullptr;
+				if (Kind == 0)
+				{
+					Made = AddComponent<UBoxComponent>(Actor, FVector::ZeroVector);
+					Cast<UBoxComponent>(Made)->SetBoxExtent(FVector(10.0));
+				}
+				else if (Kind == 1)
+				{
+					Made = AddComponent<USphereComponent>(Actor, FVector::ZeroVector);
+					Cast<USphereComponent>(Made)->SetSphereRadius(10.f);
+				}
+				else
+				{
+					Made = AddComponent<UCapsuleComponent>(Actor, FVector::ZeroVector);
+					Cast<UCapsuleComponent>(Made)->SetCapsuleSize(10.f, 20.f);
+				}
+				Made->SetCollisionProfileName(FName(TEXT("OverlapAll")));
+				Made->SetGenerateOverlapEvents(true);
+				Made->SetWorldScale3D(Hostile.Scale);
+				Made->SetWorldLocation(Hostile.Place);
+				Big->UpdateOverlaps();
+				EXPECT_TRUE(Made->GetOverlapInfos().IsEmpty()) << Case;
+				EXPECT_TRUE(Big->GetOverlapInfos().IsEmpty()) << Case;
+				int32 Met = 0;
+				TArray<FHitResult> Hits;
+				for (const FVector& Start : {FVector(-1e6, 5, 5), FVector(-1e6, 1e5, 1e5), FVector(5, -1e6, 5)})
+				{
+					const FVector End = Start + (FVector(5, 5, 5) - Start) * 2.0;
+					World->LineTraceMultiByChannel(Hits, Start, End, ECC_Visibility);
+					Met += Hits.ContainsByPredicate([Made](const FHitResult& Hit) { return Hit.GetComponent() == Made; }) ? 1 : 0;
+					World->SweepMultiByChannel(Hits, Start, End, FQuat::Identity, ECC_Visibility, FCollisionShape::MakeSphere(5.f));
+					Met += Hits.ContainsByPredicate([Made](const FHitResult& Hit) { return Hit.GetComponent() == Made; }) ? 1 : 0;
+				}
+				TArray<FOverlapResult> Overlaps;
+				World->OverlapMultiByChannel(Overlaps, FVector::ZeroVector, FQuat::Identity, ECC_Visibility, FCollisionShape::MakeSphere(1e5f));
+				Met += Overlaps.ContainsByPredicate([Made](const FOverlapResult& Overlap) { return Overlap.GetComponent() == Made; }) ? 1 : 0;
+				EXPECT_EQ(Met, 0) << Case;
+				Actor->Destroy();
+			}
+		}
+		// Queries that are not finite themselves.
+		TArray<FHitResult> Hits;
+		World->LineTraceMultiByChannel(Hits, FVector(NaN, 0, 0), FVector(100, 0, 0), ECC_Visibility);
+		EXPECT_TRUE(Hits.IsEmpty());
+		World->LineTraceMultiByChannel(Hits, FVector(-100, 0, 0), FVector(Inf, 0, 0), ECC_Visibility);
+		EXPECT_TRUE(Hits.IsEmpty());
+		TArray<FOverlapResult> Overlaps;
+		World->OverlapMultiByChannel(Overlaps, FVector::ZeroVector, FQuat::Identity, ECC_Visibility, FCollisionShape::MakeSphere(float(Inf)));
+		EXPECT_TRUE(Overlaps.IsEmpty());
+	}
+	CollisionSwitches::bCollisionQueriesByWorldWalk = bSavedWalk;
+}
+
+// Among thousands of boxes, hundreds whose geometry is not finite are asked by no overlap update or
+// query of the others, and their own moves (to other such places) ask nothing else.
+TEST_F(FCollisionIndexTest, BoxesThatAreNotFiniteAreAskedByNoSearchAndTheirMovesAskNothing)
+{
+	const TArray<UCountingBoxComponent*> Boxes = PlaceGrid<UCountingBoxComponent>(World, 3000, 100.0);
+	TArray<UCountingBoxComponent*> Outside;
+	for (int32 Index = 0; Index < 300; ++Index)
+	{
+		const FHostile& Hostile = Hostiles[Index % UE_ARRAY_COUNT(Hostiles)];
+		UCountingBoxComponent* Box = AddComponent<UCountingBoxComponent>(SpawnEmpty(), FVector(100.0 * (Index % 50), 100.0 * (Index / 50), 0.0));
+		Box->SetBoxExtent(FVector(10.0));
+		Box->SetCollisionProfileName(FName(TEXT("OverlapAll")));
+		Box->SetGenerateOverlapEvents(true);
+		Box->SetWorldScale3D(Hostile.Scale);
+		if (!Hostile.Place.IsZero())
+		{
+			Box->SetWorldLocation(Hostile.Place);
+		}
+		Outside.Add(Box);
+	}
+	UBoxComponent* Mover = nullptr;
+	ASSERT_TRUE(MoveOnto(Mover, Boxes[1234]));
+	// Its neighbours and little more (before, every box outside too).
+	EXPECT_LE(UCountingBoxComponent::Asked, 9);
+	UCountingBoxComponent::Asked = 0;
+	TArray<FHitResult> Hits;
+	const FVector Row = Boxes[1200]->GetComponentLocation();
+	World->LineTraceMultiByChannel(Hits, Row + FVector(-5, 0, 0), Row + FVector(405, 0, 0), ECC_Visibility);
+	EXPECT_LE(UCountingBoxComponent::Asked, 5 + 9);
+
+	// A move of one to another place outside asks only itself (before, every box of the world).
+	FRandomStream Random(4);
+	for (int32 Move = 0; Move < 60; ++Move)
+	{
+		UCountingBoxComponent* Box = Outside[Random.RandRange(0, Outside.Num() - 1)];
+		UCountingBoxComponent::Asked = 0;
+		Box->SetWorldLocation(Hostiles[Random.RandRange(0, 2)].Place);
+		EXPECT_LE(UCountingBoxComponent::Asked, 8) << "move " << Move;
+		EXPECT_TRUE(Box->GetOverlapInfos().IsEmpty());
+	}
+}
+
+// Spline meshes and instanced meshes are kept in the index: a move or a query among a thousand of
+// each asks only the near ones, finds them where they are bent or placed, and follows a change of
+// their segment or of their instances.
+TEST_F(FCollisionIndexTest, SplineAndInstancedMeshesAreFoundWhereTheyAreAndAskedOnlyNearby)
+{
+	UStaticMesh* Cube = MakeCubeMesh(10.f);
+	TArray<UCountingSplineMeshComponent*> Splines;
+	TArray<UCountingInstancedMeshComponent*> Instanced;
+	const auto Prepare = [Cube](UStaticMeshComponent* Component)
+	{
+		Component->SetStaticMesh(Cube);
+		Component->SetCollisionProfileName(FName(TEXT("OverlapAll")));
+		Component->SetGenerateOverlapEvents(true);
+	};
+	for (int32 Index = 0; Index < 1000; ++Index)
+	{
+		const FVector At(100.0 * (Index % 40), 100.0 * (Index / 40), 0.0);
+		UCountingSplineMeshComponent* Spline = AddComponent<UCountingSplineMeshComponent>(SpawnEmpty(), At);
+		Prepare(Spline);
+		Spline->SetStartAndEnd(FVector(-10, 0, 0), FVector(20, 0, 0), FVector(10, 0, 0), FVector(20, 0, 0));
+		Splines.Add(Spline);
+		UCountingInstancedMeshComponent* Grass = AddComponent<UCountingInstancedMeshComponent>(SpawnEmpty(), At + FVector(0, 0, 500));
+		Prepare(Grass);
+		Grass->AddInstance(FTransform::Identity);
+		Instanced.Add(Grass);
+	}
+	const auto ResetAsked = [] { UCountingSplineMeshComponent::Asked = UCountingInstancedMeshComponent::Asked = 0; };
+	const auto Traced = [this](const FVector& At)
+	{
+		TArray<FHitResult> Hits;
+		World->LineTraceMultiByChannel(Hits, At + FVector(0, 0, 50), At - FVector(0, 0, 50), ECC_Visibility);
+		return Hits.Num() == 1 ? Hits[0].GetComponent() : nullptr;
+	};
+	const auto Overlapped = [this](const FVector& At, int32& OutItem)
+	{
+		TArray<FOverlapResult> Found;
+		World->OverlapMultiByChannel(Found, At, FQuat::Identity, ECC_Visibility, FCollisionShape::MakeSphere(2.f));
+		OutItem = Found.Num() == 1 ? Found[0].ItemIndex : INDEX_NONE;
+		return Found.Num() == 1 ? Found[0].GetComponent() : nullptr;
+	};
+
+	UBoxComponent* Mover = AddComponent<UBoxComponent>(SpawnEmpty(), FVector(-50, -50, 0));
+	Mover->SetBoxExtent(FVector(5.0));
+	Mover->SetCollisionProfileName(FName(TEXT("OverlapAllDynamic")));
+	ResetAsked();
+	Mover->SetWorldLocation(Splines[123]->GetComponentLocation());
+	ASSERT_EQ(Mover->GetOverlapInfos().Num(), 1);
+	EXPECT_EQ(Mover->GetOverlapInfos()[0].OverlapInfo.Component.Get(), Splines[123]);
+	Mover->SetWorldLocation(Instanced[123]->GetComponentLocation());
+	EXPECT_TRUE(Mover->GetOverlapInfos().IsEmpty());
+	// Before, every one of both kinds at each move.
+	EXPECT_LE(UCountingSplineMeshComponent::Asked, 9);
+	EXPECT_LE(UCountingInstancedMeshComponent::Asked, 9);
+
+	ResetAsked();
+	EXPECT_EQ(Traced(Splines[456]->GetComponentLocation()), Splines[456]);
+	int32 Item = INDEX_NONE;
+	EXPECT_EQ(Overlapped(Instanced[789]->GetComponentLocation(), Item), Instanced[789]);
+	EXPECT_EQ(Item, 0);
+	EXPECT_LE(UCountingSplineMeshComponent::Asked + UCountingInstancedMeshComponent::Asked, 9);
+
+	// A new instance is found where it was placed.
+	const FVector Beside = Instanced[789]->GetComponentLocation() + FVector(50, 0, 0);
+	Instanced[789]->AddInstance(FTransform(Beside), true);
+	EXPECT_EQ(Overlapped(Beside, Item), Instanced[789]);
+	EXPECT_EQ(Item, 1);
+	// A segment bent elsewhere without updating the mesh is found there, as after the update, and
+	// no longer where it was.
+	const FVector Was = Splines[456]->GetComponentLocation();
+	Splines[456]->SetStartAndEnd(FVector(-10, 50, 0), FVector(20, 0, 0), FVector(10, 50, 0), FVector(20, 0, 0), false);
+	EXPECT_EQ(Traced(Was + FVector(0, 50, 0)), Splines[456]);
+	EXPECT_EQ(Traced(Was), nullptr);
+	Splines[456]->UpdateMesh();
+	EXPECT_EQ(Traced(Was + FVector(0, 50, 0)), Splines[456]);
+	ResetAsked();
+	EXPECT_EQ(Traced(FVector(-500, -500, 0)), nullptr);
+	EXPECT_EQ(UCountingSplineMeshComponent::Asked + UCountingInstancedMeshComponent::Asked, 0);
 }

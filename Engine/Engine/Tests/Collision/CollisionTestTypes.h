@@ -4,7 +4,9 @@
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
 #include "Components/BoxComponent.h"
+#include "Components/InstancedStaticMeshComponent.h"
 #include "Components/PrimitiveComponent.h"
+#include "Components/SplineMeshComponent.h"
 #include "CollisionTestTypes.generated.h"
 
 class UBodySetup;
@@ -51,6 +53,35 @@ public:
 		return UBoxComponent::GetCollisionGeometry(bTraceComplex, OutGeometry);
 	}
 	bool AreCollisionBoundsTracked() const override { return true; }
+
+	static inline int64 Asked = 0;
+};
+
+// A spline mesh and an instanced mesh that count how often their geometry is asked for.
+UCLASS()
+class UCountingSplineMeshComponent : public USplineMeshComponent
+{
+	GENERATED_BODY()
+public:
+	bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const override
+	{
+		++Asked;
+		return USplineMeshComponent::GetCollisionGeometry(bTraceComplex, OutGeometry);
+	}
+
+	static inline int64 Asked = 0;
+};
+
+UCLASS()
+class UCountingInstancedMeshComponent : public UInstancedStaticMeshComponent
+{
+	GENERATED_BODY()
+public:
+	bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const override
+	{
+		++Asked;
+		return UInstancedStaticMeshComponent::GetCollisionGeometry(bTraceComplex, OutGeometry);
+	}
 
 	static inline int64 Asked = 0;
 };

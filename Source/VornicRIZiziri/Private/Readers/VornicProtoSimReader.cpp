@@ -22,6 +22,8 @@
 
 using namespace VornicReaderConvert;
 
+DEFINE_LOG_CATEGORY_STATIC(LogVornicReader, Log, All);
+
 namespace
 {
 // The newest document version this reader knows.
@@ -279,6 +281,7 @@ bool FVornicProtoSimReader::ProcessDocumentSettings(const VornicProtoBuf::Docume
 
 void FVornicProtoSimReader::ProcessSceneGraph(const VornicProtoBuf::SceneGraph& Graph)
 {
+	HeldPastWorldBounds = 0;
 	if (!SetupSceneGraph(Graph))
 	{
 		return;
@@ -295,6 +298,11 @@ void FVornicProtoSimReader::ProcessSceneGraph(const VornicProtoBuf::SceneGraph& 
 	PreProcessSceneGraphNodes(Graph);
 	ProcessSceneGraphNodes(Graph);
 	NodeMatrices.Reset();
+	if (HeldPastWorldBounds > 0)
+	{
+		UE_LOG(LogVornicReader, Warning, TEXT("%s: %d of its vertex tables, mesh files, transforms, starting place or scale reach past the world's bounds: held within them"), *FilePath,
+			HeldPastWorldBounds);
+	}
 }
 
 void FVornicProtoSimReader::SendProgressStep(int32 Step)

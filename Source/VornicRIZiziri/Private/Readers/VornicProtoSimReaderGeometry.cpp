@@ -85,6 +85,7 @@ void FVornicProtoSimReader::ProcessGeometry(FVornicLoaded3DNodeData* Node, const
 			(*Positions)[Point] = Value ? FVector3f(-Value[0], Value[1], Value[2]) : FVector3f(0.0f, 0.0f, 0.0f);
 		}
 		Positions->UpdateBounds();
+		HoldVertexBounds(*Positions);
 		Positions->InitRHI();
 		Manager.FinishLoad(PositionRecord);
 

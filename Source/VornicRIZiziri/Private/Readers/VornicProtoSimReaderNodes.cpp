@@ -1,5 +1,6 @@
 // Transforms and lights of a scene graph, then the node pass: one record per scene node with its shared
 // fields, attributes and actions, filled by the reader of its kind.
+#include "Collision/WorldBounds.h"
 #include "Data/VornicTransform.h"
 #include "Dom/JsonObject.h"
 #include "Misc/Paths.h"
@@ -23,7 +24,10 @@ void FVornicProtoSimReader::ProcessSceneGraphTransforms(const VornicProtoBuf::Sc
 	{
 		TSharedPtr<FVornicLoadedData> Record;
 		FVornicTransform* Transform = Manager.CreateVornicObject<FVornicTransform, FVornicLoadedData>(Manager.CreateGuid(Text(Source.guid())), Record);
-		Transform->SetTransform(Matrix(Source.transformmatrix()), false, false, true);
+		// A node's place and scale are held within the world's bounds.
+		FMatrix Local = Matrix(Source.transformmatrix());
+		HeldPastWorldBounds += FWorldBounds::Hold(Local) ? 1 : 0;
+		Transform->SetTransform(Local, false, false, true);
 		Manager.FinishLoad(Record);
 	}
 }

@@ -1,5 +1,6 @@
 // The first passes over a scene graph: its settings and document node, the shared vertex, normal,
 // index, rig, morph and collision tables, and the skeleton trees of its joint nodes.
+#include "Collision/WorldBounds.h"
 #include "Data/VornicGeometry.h"
 #include "Data/VornicPhysicsCollisionTable.h"
 #include "Data/VornicSkeletonTable.h"
@@ -24,11 +25,19 @@ bool FVornicProtoSimReader::SetupSceneGraph(const VornicProtoBuf::SceneGraph& Gr
 	{
 		Scale = 1.0f;
 	}
+	// The document node's scale (100 times this), as any node's, is held within the world's largest.
+	const float LargestScale = float(FWorldBounds::MaxScale() / 100.0);
+	if (Scale > LargestScale)
+	{
+		Scale = LargestScale;
+		++HeldPastWorldBounds;
+	}
 	if (Graph.has_startingposition() && Graph.has_startingdirection())
 	{
 		const VornicProtoBuf::Vertex3D& P = Graph.startingposition();
 		Package.StartingDirection = Mirrored(Graph.startingdirection());
 		Package.StartingPosition = FVector(P.x() * -100.0 * Scale, P.y() * 100.0 * Scale, P.z() * 100.0 * Scale);
+		HeldPastWorldBounds += FWorldBounds::HoldPlace(Package.StartingPosition) ? 1 : 0;
 		Package.bHasStartingView = true;
 	}
 	else
@@ -194,7 +203,8 @@ void FVornicProtoSimReader::ProcessVertexTable(FVornicPositionTable* Table, cons
 	FVector3f* Out = &(*Table)[0];
 	// Mirrored into the engine's axes; a vertex whose three values are all NaN is the origin and
 	// takes no part in the bounds. The bounds behave as fmin and fmax (a NaN loses against a
-	// number): they start at the infinities and end NaN on an axis without a number.
+	// number): they start at the infinities and end NaN on an axis without a number, which the
+	// world's bounds then make 0.
 	constexpr float Infinity = std::numeric_limits<float>::infinity();
 	float Min[3] = {Infinity, Infinity, Infinity};
 	float Max[3] = {-Infinity, -Infinity, -Infinity};
@@ -229,6 +239,20 @@ void FVornicProtoSimReader::ProcessVertexTable(FVornicPositionTable* Table, cons
 	Table->bBoundsValid = true;
 	Table->BoundsMin = FVector(Min[0], Min[1], Min[2]);
 	Table->BoundsMax = FVector(Max[0], Max[1], Max[2]);
+	HoldVertexBounds(*Table);
+}
+
+void FVornicProtoSimReader::HoldVertexBounds(FVornicPositionTable& Table)
+{
+	// Vertices past the world (or past what a float holds) and axes without a number make bounds that
+	// every collision query and the renderer's culling would have to take as they are.
+	FBox Bounds(Table.BoundsMin, Table.BoundsMax);
+	if (Table.bBoundsValid && FWorldBounds::Hold(Bounds))
+	{
+		Table.BoundsMin = Bounds.Min;
+		Table.BoundsMax = Bounds.Max;
+		++HeldPastWorldBounds;
+	}
 }
 
 void FVornicProtoSimReader::ProcessNormalTable(FVornicTangentsTable* Table, const uint8* Values, size_t NumValues)

@@ -123,6 +123,8 @@ public:
 	void ProcessSceneGraphTables(const VornicProtoBuf::SceneGraph& Graph);
 	// Values: NumValues stored doubles (little-endian, 8 bytes each, not necessarily aligned).
 	void ProcessVertexTable(FVornicPositionTable* Table, const uint8* Values, size_t NumValues);
+	// Holds a table's bounds within the world's (FWorldBounds), counting the tables held.
+	void HoldVertexBounds(FVornicPositionTable& Table);
 	void ProcessNormalTable(FVornicTangentsTable* Table, const uint8* Values, size_t NumValues);
 	void ProcessRigGeometryTable(FVornicRigGeometryTable* Table, const VornicProtoBuf::RigGeometryTable& Rig);
 	void ProcessMorphingTable(FVornicLoadedMorphingTable* Record, const VornicProtoBuf::MorphingTable& Morph);
@@ -234,6 +236,9 @@ public:
 	FString FileDirectory;
 	bool bUseLightMapForOptimization = false;
 	TMap<FVornicGUID, FMatrix> NodeMatrices;
+	// Vertex tables, mesh files, transforms, the starting place and the document's scale of the scene
+	// graph read so far that were held within the world's bounds; said in one line once it is read.
+	int32 HeldPastWorldBounds = 0;
 	int32 DocumentSceneType = 0;
 	int32 Version = 0;
 	// The UV table cache of the geometry reader: (diffuse key, bake key) to the table's reference.

@@ -13,6 +13,7 @@
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Characters/VornicPlayerState.h"
 #include "Characters/VornicUserAvatarName.h"
+#include "Collision/WorldBounds.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
@@ -22,6 +23,7 @@
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicSkeletalJointNode.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Misc/OutputDeviceMemory.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -245,6 +247,38 @@ TEST(UserAvatars, TheServerRefusesCameraOriginAndCapsuleValuesItCannotUse)
 	EXPECT_FALSE(Character->Server_SendCapsuleHalfHeight_Validate(-1.0f));
 	EXPECT_FALSE(Character->Server_SendCapsuleHalfHeight_Validate(std::numeric_limits<float>::quiet_NaN()));
 	EXPECT_FALSE(Character->Server_SendCapsuleHalfHeight_Validate(std::numeric_limits<float>::infinity()));
+}
+
+// A camera, origin or capsule a player sends from past the world's bounds (finite, so its call is
+// taken) is held within them on the server, and so for every machine; the server says so once for
+// the character, however often it comes.
+TEST(UserAvatars, TheServerHoldsACameraOriginAndCapsuleFromPastTheWorldWithinItAndSaysSoOnce)
+{
+	FPlayWorld Play;
+	Play.LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+	AVornicCommonCharacter* Character = Cast<AVornicCommonCharacter>(Play.LocalController->GetPawn());
+	ASSERT_NE(Character, nullptr);
+	const double Half = FWorldBounds::HalfWorldMax();
+	const double Largest = FWorldBounds::MaxScale();
+	const FTransform Far(FQuat::Identity, FVector(1e30, 0, -1e30), FVector(1e300, 1, 1));
+	ASSERT_TRUE(Character->Server_SendFPSCamTransform_Validate(Far));
+	FScopedLogCapture Log;
+	for (int32 Frame = 0; Frame < 3; ++Frame)
+	{
+		Character->Server_SendFPSCamTransform_Implementation(Far);
+		Character->Server_SendOriginComponentTransform_Implementation(Far);
+		Character->Server_SendCapsuleHalfHeight_Implementation(3e38f);
+	}
+	const FTransform Held(FQuat::Identity, FVector(Half, 0, -Half), FVector(Largest, 1, 1));
+	EXPECT_TRUE(Character->ServerFPSCamTransform.Equals(Held, 0.0));
+	EXPECT_TRUE(Character->CameraComponent->GetRelativeTransform().Equals(Held, 0.0));
+	EXPECT_TRUE(Character->ServerOriginComponentTransform.Equals(Held, 0.0));
+	EXPECT_EQ(Character->ServerCapsuleHalfHeight, float(Half));
+	EXPECT_EQ(Log.CountMatching(TEXT("past the world's bounds")), 1);
+	// Within them, a value is taken as it came.
+	const FTransform Near(FRotator(-20, 0, 0), FVector(0, 0, 5));
+	Character->Server_SendFPSCamTransform_Implementation(Near);
+	EXPECT_TRUE(Character->ServerFPSCamTransform.Equals(Near, 0.0));
 }
 
 namespace

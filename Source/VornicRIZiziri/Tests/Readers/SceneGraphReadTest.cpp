@@ -1,10 +1,12 @@
 // One read of the scene fixture (every table kind, materials, lights and one node of each kind),
 // checked part by part against what the document says.
+#include "Collision/WorldBounds.h"
 #include "Data/VornicGeometry.h"
 #include "Data/VornicPhysicsCollisionTable.h"
 #include "Data/VornicSkeletonTable.h"
 #include "Data/VornicTransform.h"
 #include "ReaderTestKit.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "SceneNodes/VornicLight.h"
 
 #include <gtest/gtest.h>
@@ -1125,4 +1127,52 @@ TEST(NodeActionsRead, VideoTimesAndKindsSequenceNamesSoundPathsAndEmptyActions)
 	const auto& Box = static_cast<const FVornicLoadedMsgBoxAction&>(*Multi.SubActions[4]);
 	EXPECT_EQ(Box.Text, TEXT("X"));
 	EXPECT_EQ(Box.Title, TEXT("T"));
+}
+
+// Vertex tables past the world (or past what a float holds) or with an axis of no number, a
+// transform far away and scaled past the largest scale, and a world scale past what a float holds
+// (the document node's scale, the starting place) are held within the world's bounds, with one line
+// for the document; a table within them is kept as it is.
+TEST(SceneGraphBounds, VerticesAndTransformsPastTheWorldAreHeldWithinItWithOneLine)
+{
+	FTempDir Folder;
+	ASSERT_TRUE(EncodeDocument(R"(Version: 160005
+Sections { name: "graph" Scenegraph {
+  worldScaleFactor: 1e39
+  startingPosition { x: 1e30 y: 0 z: 0 }
+  startingDirection { x: 1 y: 0 z: 0 }
+  vertices { GUID: "10000000-0000-0000-0000-0000000000a1" Vectors: [1e39, 0, 0, -1e39, 1, 1e30] }
+  vertices { GUID: "10000000-0000-0000-0000-0000000000a2" Vectors: [nan, 1, 2, nan, 3, 4] }
+  vertices { GUID: "10000000-0000-0000-0000-0000000000a3" Vectors: [1, 2, 3, 4, 5, 6] }
+  transforms { GUID: "90000000-0000-0000-0000-0000000000a1" TransformMatrix { m00: 1e300 m11: 1 m22: 1 m33: 1 m03: 1e30 m13: 2 } }
+} })", Folder.Path / "far.vrsim"));
+	FScopedLogCapture Log;
+	const FRead Read = ReadDocument(Folder.File("far.vrsim"));
+	ASSERT_TRUE(Read.Success());
+	const auto Table = [&Read](const char* Guid) { return Read.Manager->MapReferenceEntity<FVornicPositionTable>(Key(Guid))->Get<FVornicPositionTable>(); };
+	const double Half = FWorldBounds::HalfWorldMax();
+	const FVornicPositionTable* Far = Table("10000000-0000-0000-0000-0000000000a1");
+	ASSERT_TRUE(Far && Far->bBoundsValid);
+	EXPECT_EQ(Far->BoundsMin, FVector(-Half, 0, 0));
+	EXPECT_EQ(Far->BoundsMax, FVector(Half, 1, Half));
+	const FVornicPositionTable* NoNumber = Table("10000000-0000-0000-0000-0000000000a2");
+	ASSERT_TRUE(NoNumber && NoNumber->bBoundsValid);
+	EXPECT_EQ(NoNumber->BoundsMin, FVector(0, 1, 2));
+	EXPECT_EQ(NoNumber->BoundsMax, FVector(0, 3, 4));
+	const FVornicPositionTable* Within = Table("10000000-0000-0000-0000-0000000000a3");
+	ASSERT_TRUE(Within);
+	EXPECT_EQ(Within->BoundsMin, FVector(-4, 2, 3));
+	EXPECT_EQ(Within->BoundsMax, FVector(-1, 5, 6));
+	const FVornicTransform* Transform = Read.Manager->MapReferenceEntity<FVornicTransform>(Key("90000000-0000-0000-0000-0000000000a1"))->Get<FVornicTransform>();
+	ASSERT_TRUE(Transform);
+	const FTransform Held = Transform->GetTransform();
+	EXPECT_EQ(Held.GetTranslation().GetAbsMax(), Half);
+	EXPECT_EQ(Held.GetTranslation().Y, 2.0);
+	EXPECT_NEAR(Held.GetScale3D().GetAbsMax(), FWorldBounds::MaxScale(), FWorldBounds::MaxScale() * 1e-9);
+	// A world scale past what a float holds: the document node's scale and the starting place.
+	const TArray<TSharedPtr<FVornicLoadedDocumentNode>> Documents = Read.Actors<FVornicLoadedDocumentNode>(EVornicLoadedActorKind::DocumentNode);
+	ASSERT_EQ(Documents.Num(), 1);
+	EXPECT_EQ(Documents[0]->GlobalTransform.GetScale3D(), FVector(FWorldBounds::MaxScale()));
+	EXPECT_EQ(Read.Package().StartingPosition, FVector(-Half, 0, 0));
+	EXPECT_EQ(Log.CountMatching(TEXT("past the world's bounds")), 1);
 }
