@@ -321,8 +321,9 @@ void UVornicCollabSceneSession::ApplyXfFields(AVornicTransformNode* Node, const 
 	{
 		return;
 	}
-	// Each record's own scale is bounded, but a node's parents compose theirs: past the world's
-	// largest scale the record is refused whole (held, its exact local transform would disagree).
+	// Each record's own scale is bounded, but a node's room parents compose theirs: past the world's
+	// largest scale the record is refused whole (a held world scale would part from the exact local
+	// transform a mirrored record carries).
 	if (FVector Scale = World.GetScale3D(); FWorldBounds::HoldScale(Scale))
 	{
 		if (PastWorldSenders.First(FString::FromInt(From)))
