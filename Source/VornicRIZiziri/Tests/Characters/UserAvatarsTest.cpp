@@ -11,6 +11,7 @@
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicGlobalRpcCaller.h"
 #include "Characters/VornicJoiningPawn.h"
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Characters/VornicPlayerState.h"
@@ -305,10 +306,13 @@ TEST(UserAvatars, EveryCallOfAPlayersBodyHoldsWhatComesFromPastTheWorldWithinItA
 		bool bPlaceAlone;
 	};
 	const FRow Rows[] = {
-		// First, while nothing stands where its pawn is put.
+		// First, while nothing stands where its pawn is put; the next moves that pawn.
 		{"the place to stand at", [&Play] { return Play.LocalController; },
 			[](AActor& A, const FTransform& T) { static_cast<AVornicController&>(A).Server_SetNavigationType(ENavigationMode::eDesktop, T.GetTranslation(), FQuat::Identity); },
 			[](AActor& A) { return FTransform(static_cast<AVornicController&>(A).GetPawn()->GetActorLocation()); }, true},
+		{"a note's view", [&Play] { return Play.LocalController->GetPawn(); },
+			[&Play](AActor&, const FTransform& T) { Play.LocalController->GetGlobalRpcCaller()->Server_ViewNote(nullptr, T.GetTranslation(), FRotator::ZeroRotator); },
+			[](AActor& A) { return FTransform(A.GetActorLocation()); }, true},
 		{"a desktop hand", [World] { return World->SpawnActor<AVornicDesktopCharacter>(); },
 			[](AActor& A, const FTransform& T) { static_cast<AVornicDesktopCharacter&>(A).Server_SendHandTransform_Implementation(T); },
 			[](AActor& A) { return static_cast<AVornicDesktopCharacter&>(A).ServerMeshHandTransform; }, false},
