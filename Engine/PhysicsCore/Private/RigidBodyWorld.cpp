@@ -1,5 +1,9 @@
 #include "RigidBodyWorld.h"
 
+#include "HAL/PlatformTime.h"
+#include "Misc/IntervalLog.h"
+#include "Misc/LimitSetting.h"
+
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
@@ -36,6 +40,9 @@ namespace
 		return FMath::IsFinite(L.X) && FMath::IsFinite(L.Y) && FMath::IsFinite(L.Z) && FMath::IsFinite(Q.X) && FMath::IsFinite(Q.Y) && FMath::IsFinite(Q.Z) &&
 			FMath::IsFinite(Q.W) && Q.SizeSquared() > 1e-12;
 	}
+
+	// Bodies, shapes and joints refused come by the thousand from a hostile scene: a line an interval.
+	const TLimitSetting<double> RefusalLogIntervalSeconds(TEXT("/Script/Engine.PhysicsSettings"), TEXT("RefusalLogIntervalSeconds"), 1.0, 0.0, 3600.0);
 
 	bool IsPositive(double V) { return FMath::IsFinite(V) && V > 0.0; }
 	bool HasNaN(const FVector& V) { return !FMath::IsFinite(V.X) || !FMath::IsFinite(V.Y) || !FMath::IsFinite(V.Z); }
@@ -97,6 +104,28 @@ struct FRigidBodyWorld::FImpl
 	FRigidBodyHandle NextBody = 1;
 	FRigidJointHandle NextJoint = 1;
 	btVector3 Gravity;
+	FIntervalLog Refusals;
+
+	// Says a refusal if its interval is over, counting those held back since the last line; a step
+	// says the count of those still held once the interval is over.
+	void SayRefused(const FString& What)
+	{
+		int32 Held = 0;
+		if (Refusals.Say(FPlatformTime::Seconds(), RefusalLogIntervalSeconds.Get(), Held))
+		{
+			UE_LOG(LogRigidBodies, Warning, TEXT("%s was refused%s"), *What, Held > 0 ? *FString::Printf(TEXT(" (%d more refused since the last line)"), Held) : TEXT(""));
+		}
+	}
+
+	void SayRefusalsOverdue()
+	{
+		int32 Held = 0;
+		double Seconds = 0.0;
+		if (Refusals.TakeOverdue(FPlatformTime::Seconds(), RefusalLogIntervalSeconds.Get(), Held, Seconds))
+		{
+			UE_LOG(LogRigidBodies, Warning, TEXT("%d more bodies, shapes or joints were refused in the last %.1f seconds"), Held, Seconds);
+		}
+	}
 
 	FBody* Find(FRigidBodyHandle Handle) const
 	{
@@ -241,7 +270,7 @@ FRigidBodyHandle FRigidBodyWorld::AddBody(const FRigidBodyDesc& Desc)
 {
 	if (Desc.Shapes.Num() == 0 || Desc.Shapes.Num() > MaxShapesPerBody || !IsFiniteTransform(Desc.Transform) || Desc.Channel >= 32)
 	{
-		UE_LOG(LogRigidBodies, Warning, TEXT("A body with %d shapes, a bad place or channel %d was refused"), Desc.Shapes.Num(), int32(Desc.Channel));
+		Impl->SayRefused(FString::Printf(TEXT("A body with %d shapes, a bad place or channel %d"), Desc.Shapes.Num(), int32(Desc.Channel)));
 		return InvalidRigidHandle;
 	}
 	const bool bDynamic = Desc.Motion == FRigidBodyDesc::EMotion::Dynamic;
@@ -250,14 +279,10 @@ FRigidBodyHandle FRigidBodyWorld::AddBody(const FRigidBodyDesc& Desc)
 	Body->Compound = std::make_unique<btCompoundShape>();
 	for (const FRigidBodyShape& S : Desc.Shapes)
 	{
-		if (!IsFiniteTransform(S.Local))
-		{
-			return InvalidRigidHandle;
-		}
-		btCollisionShape* Shape = Impl->MakeShape(*Body, S, bMoves);
+		btCollisionShape* Shape = IsFiniteTransform(S.Local) ? Impl->MakeShape(*Body, S, bMoves) : nullptr;
 		if (Shape == nullptr)
 		{
-			UE_LOG(LogRigidBodies, Warning, TEXT("A body shape of kind %d with bad sizes was refused"), int32(S.Kind));
+			Impl->SayRefused(FString::Printf(TEXT("A body shape of kind %d with a bad place or sizes"), int32(S.Kind)));
 			return InvalidRigidHandle;
 		}
 		Body->Children.emplace_back(Shape);
@@ -576,7 +601,7 @@ FRigidJointHandle FRigidBodyWorld::AddJoint(const FRigidJointDesc& Desc)
 	btRigidBody* B = Desc.BodyB == InvalidRigidHandle ? nullptr : Impl->FindBody(Desc.BodyB);
 	if (A == nullptr || (Desc.BodyB != InvalidRigidHandle && B == nullptr) || A == B || !IsFiniteTransform(Desc.FrameA) || !IsFiniteTransform(Desc.FrameB))
 	{
-		UE_LOG(LogRigidBodies, Warning, TEXT("A joint between bodies %d and %d was refused"), Desc.BodyA, Desc.BodyB);
+		Impl->SayRefused(FString::Printf(TEXT("A joint between bodies %d and %d"), Desc.BodyA, Desc.BodyB));
 		return InvalidRigidHandle;
 	}
 	TUniquePtr<FImpl::FJoint> Joint = MakeUnique<FImpl::FJoint>();
@@ -696,6 +721,7 @@ void FRigidBodyWorld::SetJointTarget(FRigidJointHandle Handle, const FVector& Po
 void FRigidBodyWorld::Step(double DeltaSeconds, double MaxSubStep, int32 MaxSubSteps)
 {
 	Contacts.Reset();
+	Impl->SayRefusalsOverdue();
 	if (!FMath::IsFinite(DeltaSeconds) || DeltaSeconds <= 0.0 || MaxSubStep <= 0.0)
 	{
 		return;

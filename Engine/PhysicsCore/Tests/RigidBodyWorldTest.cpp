@@ -2,6 +2,9 @@
 
 #include "RigidBodyWorld.h"
 
+#include "HAL/PlatformTime.h"
+#include "Misc/OutputDeviceMemory.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -138,6 +141,44 @@ TEST(RigidBodyWorld, ChannelsJointsKinematicsAndBadInput)
 	World.RemoveBody(12345);
 	World.RemoveBody(SolidBody);
 	EXPECT_FALSE(World.IsValidBody(SolidBody));
+}
+
+// A scene of hostile components asks for bodies, shapes and joints that cannot be made by the
+// thousand: one line an interval, the next counting those held back, and a step says those still
+// held once their interval is over.
+TEST(RigidBodyWorld, RefusedBodiesShapesAndJointsAreSaidALineAnIntervalWithTheirCount)
+{
+	FPlatformTime::EnableManualClock();
+	FRigidBodyWorld World;
+	FRigidBodyDesc Lost = CrateAt(FVector(NAN, 0, 0));
+	FRigidBodyDesc Flat = CrateAt(FVector::ZeroVector);
+	Flat.Shapes[0].HalfExtents = FVector(10, 0, 10);
+	FRigidBodyDesc Astray = CrateAt(FVector::ZeroVector);
+	Astray.Shapes[0].Local.SetTranslation(FVector(NAN, 0, 0));
+	FRigidJointDesc BadJoint;
+	BadJoint.BodyA = 12345;
+	FScopedLogCapture Log;
+	for (int32 Each = 0; Each < 1000; ++Each)
+	{
+		EXPECT_EQ(World.AddBody(Lost), InvalidRigidHandle);
+		EXPECT_EQ(World.AddBody(Flat), InvalidRigidHandle);
+		EXPECT_EQ(World.AddBody(Astray), InvalidRigidHandle);
+		EXPECT_EQ(World.AddJoint(BadJoint), InvalidRigidHandle);
+	}
+	EXPECT_EQ(Log.CountMatching(TEXT("refused")), 1);
+	World.Step(1.0 / 60.0);
+	EXPECT_EQ(Log.CountMatching(TEXT("refused")), 1);
+	FPlatformTime::AdvanceManualClock(1.0);
+	World.Step(1.0 / 60.0);
+	EXPECT_EQ(Log.CountMatching(TEXT("3999 more bodies, shapes or joints were refused in the last 1.0 seconds")), 1);
+	// The overdue line counts as the last: the next refusal after an interval is said with the
+	// count held back since.
+	World.AddJoint(BadJoint);
+	FPlatformTime::AdvanceManualClock(1.0);
+	World.AddBody(Flat);
+	EXPECT_EQ(Log.CountMatching(TEXT("A body shape of kind 0 with a bad place or sizes was refused (1 more refused since the last line)")), 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("refused")), 3);
+	FPlatformTime::DisableManualClock();
 }
 
 TEST(RigidBodyWorld, AKinematicBodyReportsTheVelocityOfItsMovesBetweenSteps)

@@ -9,7 +9,6 @@
 #include "Characters/VornicPlayerState.h"
 #include "Characters/VornicUserAvatarName.h"
 #include "Characters/VornicVRCharacter.h"
-#include "Collision/WorldBounds.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Components/WidgetComponent.h"
@@ -23,7 +22,6 @@
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Materials/MaterialInstanceDynamic.h"
-#include "Misc/SaidOnce.h"
 #include "Net/UnrealNetwork.h"
 #include "SceneNodes/Vornic3DSkeletalObjectNode.h"
 #include "SceneNodes/VornicDocumentNode.h"
@@ -31,9 +29,8 @@
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 #include "Tools/VornicPreviewLinesActor.h"
+#include "VornicSentWithinWorld.h"
 #include "VornicVoiceManager.h"
-
-DEFINE_LOG_CATEGORY_STATIC(LogVornicAvatarIntake, Log, All);
 
 namespace
 {
@@ -62,27 +59,6 @@ namespace
 		const FQuat R = Transform.GetRotation();
 		return FMath::IsFinite(T.X) && FMath::IsFinite(T.Y) && FMath::IsFinite(T.Z) && FMath::IsFinite(S.X) && FMath::IsFinite(S.Y)
 			&& FMath::IsFinite(S.Z) && FMath::IsFinite(R.X) && FMath::IsFinite(R.Y) && FMath::IsFinite(R.Z) && FMath::IsFinite(R.W);
-	}
-
-	// A character whose player sent a place, scale or size past the world's bounds, said once each
-	// (for at most the characters remembered).
-	void SayHeldOnce(const AVornicCommonCharacter& Character)
-	{
-		static FSaidOnce Said;
-		if (Said.First(Character.GetPathName()))
-		{
-			UE_LOG(LogVornicAvatarIntake, Warning, TEXT("%s: its player sent a place or size past the world's bounds: held within them"), *Character.GetName());
-		}
-	}
-
-	// What a player sends of its avatar, within the world's bounds.
-	FTransform HeldWithinWorld(const AVornicCommonCharacter& Character, FTransform Transform)
-	{
-		if (FWorldBounds::Hold(Transform))
-		{
-			SayHeldOnce(Character);
-		}
-		return Transform;
 	}
 
 	void HideDefaultAvatarPart(UStaticMeshComponent* Part)
@@ -693,7 +669,7 @@ bool AVornicCommonCharacter::Server_SendFPSCamTransform_Validate(FTransform NewT
 
 void AVornicCommonCharacter::Server_SendFPSCamTransform_Implementation(FTransform NewTransform)
 {
-	ServerFPSCamTransform = HeldWithinWorld(*this, NewTransform);
+	ServerFPSCamTransform = VornicSentWithinWorld::Held(*this, NewTransform);
 	ApplyFPSCamTransform(ServerFPSCamTransform);
 }
 
@@ -729,7 +705,7 @@ bool AVornicCommonCharacter::Server_SendOriginComponentTransform_Validate(FTrans
 
 void AVornicCommonCharacter::Server_SendOriginComponentTransform_Implementation(FTransform NewTransform)
 {
-	ServerOriginComponentTransform = HeldWithinWorld(*this, NewTransform);
+	ServerOriginComponentTransform = VornicSentWithinWorld::Held(*this, NewTransform);
 	OnRep_ServerOriginComponentTransform();
 }
 
@@ -748,12 +724,7 @@ bool AVornicCommonCharacter::Server_SendCapsuleHalfHeight_Validate(float NewHeig
 
 void AVornicCommonCharacter::Server_SendCapsuleHalfHeight_Implementation(float NewHeight)
 {
-	double Height = NewHeight;
-	if (FWorldBounds::HoldLength(Height))
-	{
-		SayHeldOnce(*this);
-	}
-	ServerCapsuleHalfHeight = float(Height);
+	ServerCapsuleHalfHeight = float(VornicSentWithinWorld::HeldLength(*this, NewHeight));
 	OnRep_ServerCapsuleHalfHeight();
 }
 

@@ -26,6 +26,7 @@
 #include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
+#include "VornicSentWithinWorld.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicNavigation, Log, All);
 
@@ -302,7 +303,7 @@ void AVornicController::Server_SetNavigationType_Implementation(ENavigationMode 
 	{
 		Offset = FVector(PlayerNoH * SpawnGridStep, PlayerNoV * SpawnGridStep, 0.0);
 	}
-	FVector SpawnLocation = Location + Offset;
+	FVector SpawnLocation = VornicSentWithinWorld::HeldPlace(*this, Location) + Offset;
 	AVornicViewerGameState* GameState = World->GetGameState<AVornicViewerGameState>();
 	CachedCharacterInterface = nullptr;
 	if (NavMode == ENavigationMode::eVROculusMobile)

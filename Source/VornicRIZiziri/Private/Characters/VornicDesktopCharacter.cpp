@@ -23,6 +23,7 @@
 #include "GUI/VornicHUD.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "VornicSentWithinWorld.h"
 
 #include "GameFramework/PlayerController.h"
 #include "Net/UnrealNetwork.h"
@@ -605,6 +606,7 @@ void AVornicDesktopCharacter::Server_SendHandTransform_Implementation(FTransform
 	{
 		return;
 	}
+	NewTransform = VornicSentWithinWorld::Held(*this, NewTransform);
 	if (MeshHand && !IsLocallyControlled())
 	{
 		MeshHand->SetRelativeTransform(NewTransform);

@@ -20,6 +20,7 @@
 #include "Managers/VornicHardwareManager.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialInterface.h"
+#include "VornicSentWithinWorld.h"
 
 namespace
 {
@@ -147,6 +148,7 @@ void AVornicDesktopCharacter::Server_SendGrabTransform_Implementation(FTransform
 	{
 		return;
 	}
+	NewTransform = VornicSentWithinWorld::Held(*this, NewTransform);
 	if (GrabComponent && !IsLocallyControlled())
 	{
 		GrabComponent->SetRelativeTransform(NewTransform);

@@ -18,9 +18,11 @@
 #include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Materials/VornicMaterial.h"
+#include "Misc/SaidOnce.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
+#include "VornicSentWithinWorld.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicRpcCaller, Log, All);
 
@@ -172,14 +174,28 @@ void UVornicGlobalRpcCaller::Server_SearchIsloate_Implementation(const TArray<AV
 
 void UVornicGlobalRpcCaller::Server_ViewNote_Implementation(AVornicController* /*ThePlayer*/, FVector Location, FRotator Rotation)
 {
-	if (AVornicController* Owner = GetOwningController())
+	AVornicController* Owner = GetOwningController();
+	APawn* Pawn = Owner ? Owner->GetPawn() : nullptr;
+	if (!Pawn)
 	{
-		if (AVornicVRCharacter* VRCharacter = Cast<AVornicVRCharacter>(Owner->GetPawn()))
-		{
-			VRCharacter->SnapCapsuleToHMD();
-		}
-		Owner->SetPawnPositionAndDirection(Location, Rotation);
+		return;
 	}
+	// The player's own pawn is moved there, for every machine: a place that is no number is refused,
+	// one past the world's bounds held within them.
+	if (Location.ContainsNaN() || Rotation.ContainsNaN())
+	{
+		static FSaidOnce Refused;
+		if (Refused.First(Owner->GetPathName()))
+		{
+			UE_LOG(LogVornicRpcCaller, Warning, TEXT("Server_ViewNote refused: the place or view is not finite"));
+		}
+		return;
+	}
+	if (AVornicVRCharacter* VRCharacter = Cast<AVornicVRCharacter>(Pawn))
+	{
+		VRCharacter->SnapCapsuleToHMD();
+	}
+	Owner->SetPawnPositionAndDirection(VornicSentWithinWorld::HeldPlace(*Pawn, Location), Rotation);
 }
 
 // Room-wide switches --------------------------------------------------------------------------------

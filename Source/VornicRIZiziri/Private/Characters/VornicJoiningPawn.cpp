@@ -24,6 +24,7 @@
 #include "Managers/VornicUIManager.h"
 #include "MotionControllerComponent.h"
 #include "Net/UnrealNetwork.h"
+#include "VornicSentWithinWorld.h"
 
 namespace
 {
@@ -644,10 +645,10 @@ bool AVornicJoiningPawn::Server_SendMovement_Validate(FTransform MoveTrans)
 
 void AVornicJoiningPawn::Server_SendMovement_Implementation(FTransform MoveTrans)
 {
-	ServerMovementTransform = MoveTrans;
+	ServerMovementTransform = VornicSentWithinWorld::Held(*this, MoveTrans);
 	if (IsValid(PawnCamera))
 	{
-		PawnCamera->SetWorldRotation(MoveTrans.GetRotation());
+		PawnCamera->SetWorldRotation(ServerMovementTransform.GetRotation());
 	}
 }
 

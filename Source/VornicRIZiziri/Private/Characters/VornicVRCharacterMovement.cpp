@@ -24,6 +24,7 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicGameInstance.h"
 #include "TimerManager.h"
+#include "VornicSentWithinWorld.h"
 
 namespace
 {
@@ -387,6 +388,7 @@ void AVornicVRCharacter::Server_UpdateVRCharacterHeight_Implementation(FVector O
 	{
 		return;
 	}
+	OriginComponentRelativeLoc = VornicSentWithinWorld::HeldPlace(*this, OriginComponentRelativeLoc);
 	OriginComponentRelativeLoc.Z = FMath::Clamp(OriginComponentRelativeLoc.Z, -100.0, 150.0);
 	Multicast_UpdateVRCharacterHeight(OriginComponentRelativeLoc);
 }

@@ -750,7 +750,7 @@ void UVornicCollabSceneSession::ApplyXfRow(const FString& Id, const FVornicXfFie
 		{
 			ParkedXf.Remove(Guid);
 		}
-		ApplyXfFields(Node, Guid, Fields, true);
+		ApplyXfFields(Node, Guid, Fields, true, HostPeerId);
 		return;
 	}
 	ApplyXfTo(Node, Guid, MakeRecord(), true);

@@ -11,7 +11,9 @@
 #include "Data/VornicPackage.h"
 #include "HAL/PlatformTime.h"
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicRelaySpace.h"
+#include "Collision/WorldBounds.h"
 #include "SceneNodes/Components/VornicNodeAnchorComponent.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicDocumentNode.h"
@@ -296,7 +298,9 @@ void UVornicCollabSceneSession::ApplyXfTo(AVornicTransformNode* Node, const FStr
 	{
 		ApplySeq(Sequence, VornicCollab::JsonNumber(Xf, TEXT("f"), 0.0), -1, -1);
 	}
-	ApplyXfFields(Node, Guid, XfFieldsOf(*Xf), bFinal);
+	// A record of the room's own (a snapshot's, a forward's) has no sender: the host's.
+	const int32 From = VornicRelayKinds::SenderOf(*Xf);
+	ApplyXfFields(Node, Guid, XfFieldsOf(*Xf), bFinal, From != -1 ? From : HostPeerId);
 }
 
 bool UVornicCollabSceneSession::MovesItselfHere(const AVornicTransformNode* Node, const FString& Guid) const
@@ -304,7 +308,7 @@ bool UVornicCollabSceneSession::MovesItselfHere(const AVornicTransformNode* Node
 	return IsAnchoredHere(Node) || (!SceneBuildMoving.IsEmpty() && SceneBuildMoving.Contains(Guid)) || (!LocalHolds.IsEmpty() && LocalHolds.Contains(Guid));
 }
 
-void UVornicCollabSceneSession::ApplyXfFields(AVornicTransformNode* Node, const FString& Guid, const FXfFields& Xf, bool bFinal)
+void UVornicCollabSceneSession::ApplyXfFields(AVornicTransformNode* Node, const FString& Guid, const FXfFields& Xf, bool bFinal, int32 From)
 {
 	// Nodes this machine moves itself ignore the room's transforms for them.
 	if (MovesItselfHere(Node, Guid))
@@ -315,6 +319,17 @@ void UVornicCollabSceneSession::ApplyXfFields(AVornicTransformNode* Node, const 
 	TOptional<FTransform> Local;
 	if (!ResolveXfFields(Xf, Node, World, bFinal ? &Local : nullptr))
 	{
+		return;
+	}
+	// Each record's own scale is bounded, but a node's room parents compose theirs: past the world's
+	// largest scale the record is refused whole (a held world scale would part from the exact local
+	// transform a mirrored record carries).
+	if (FVector Scale = World.GetScale3D(); FWorldBounds::HoldScale(Scale))
+	{
+		if (PastWorldSenders.First(FString::FromInt(From)))
+		{
+			UE_LOG(LogTemp, Warning, TEXT("Room: peer %d placed a node at a scale past the world's bounds: its transforms of that size are refused"), From);
+		}
 		return;
 	}
 	// Looked up first: adding a key that is there already would copy it all the same.

@@ -1197,8 +1197,11 @@ private:
 	// True when this machine moves the node itself (anchored here, held by this user, or moved by its
 	// scene building): the room's transforms leave it alone.
 	bool MovesItselfHere(const AVornicTransformNode* Node, const FString& Guid) const;
-	// Applies the fields to a live node (not a model being imported).
-	void ApplyXfFields(AVornicTransformNode* Node, const FString& Guid, const FXfFields& Xf, bool bFinal);
+	// Applies the fields to a live node (not a model being imported). From: the peer whose record it
+	// is (the host for its snapshot's and forwards' rows); a record whose world scale lies past the
+	// world's bounds is refused, said once for that peer.
+	void ApplyXfFields(AVornicTransformNode* Node, const FString& Guid, const FXfFields& Xf, bool bFinal, int32 From);
+	FSaidOnce PastWorldSenders{MaxUnresolvedIds};
 	FLocalWait* FindLocalWait(const class AVornicPlacementActor* Placement);
 	// Applies a notice of the scene or its people; false for other kinds.
 	// A row's handler in its apply scope: nothing it causes is sent, and a peer's input runs as that

@@ -9,10 +9,14 @@
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicCommonCharacter.h"
+#include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicJoiningPawn.h"
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Characters/VornicPlayerState.h"
 #include "Characters/VornicUserAvatarName.h"
+#include "Characters/VornicVRCharacter.h"
 #include "Collision/WorldBounds.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -279,6 +283,70 @@ TEST(UserAvatars, TheServerHoldsACameraOriginAndCapsuleFromPastTheWorldWithinItA
 	const FTransform Near(FRotator(-20, 0, 0), FVector(0, 0, 5));
 	Character->Server_SendFPSCamTransform_Implementation(Near);
 	EXPECT_TRUE(Character->ServerFPSCamTransform.Equals(Near, 0.0));
+}
+
+// Every other call of a player's body holds a place, scale or size from past the world's bounds
+// within them on the server too, said once for the actor it moves; one within them is taken as it
+// came. Calls that carry a place alone keep only its place.
+TEST(UserAvatars, EveryCallOfAPlayersBodyHoldsWhatComesFromPastTheWorldWithinItAndSaysSoOnceForItsActor)
+{
+	FPlayWorld Play;
+	UWorld* World = Play.GetWorld();
+	const double Half = FWorldBounds::HalfWorldMax();
+	const double Largest = FWorldBounds::MaxScale();
+	const FTransform Far(FQuat::Identity, FVector(1e30, 0, -1e30), FVector(1e300, 1, 1));
+	const FTransform Near(FRotator(0, 30, 0), FVector(10, 20, 30), FVector(2, 1, 1));
+	struct FRow
+	{
+		const char* What;
+		TFunction<AActor*()> Spawn;
+		// Sends the transform as the player's call carries it; what the server keeps of it.
+		TFunction<void(AActor&, const FTransform&)> Send;
+		TFunction<FTransform(AActor&)> Kept;
+		bool bPlaceAlone;
+	};
+	const FRow Rows[] = {
+		// First, while nothing stands where its pawn is put; the next moves that pawn.
+		{"the place to stand at", [&Play] { return Play.LocalController; },
+			[](AActor& A, const FTransform& T) { static_cast<AVornicController&>(A).Server_SetNavigationType(ENavigationMode::eDesktop, T.GetTranslation(), FQuat::Identity); },
+			[](AActor& A) { return FTransform(static_cast<AVornicController&>(A).GetPawn()->GetActorLocation()); }, true},
+		{"a note's view", [&Play] { return Play.LocalController->GetPawn(); },
+			[&Play](AActor&, const FTransform& T) { Play.LocalController->GetGlobalRpcCaller()->Server_ViewNote(nullptr, T.GetTranslation(), FRotator::ZeroRotator); },
+			[](AActor& A) { return FTransform(A.GetActorLocation()); }, true},
+		{"a desktop hand", [World] { return World->SpawnActor<AVornicDesktopCharacter>(); },
+			[](AActor& A, const FTransform& T) { static_cast<AVornicDesktopCharacter&>(A).Server_SendHandTransform_Implementation(T); },
+			[](AActor& A) { return static_cast<AVornicDesktopCharacter&>(A).ServerMeshHandTransform; }, false},
+		{"a desktop grab", [World] { return World->SpawnActor<AVornicDesktopCharacter>(); },
+			[](AActor& A, const FTransform& T) { static_cast<AVornicDesktopCharacter&>(A).Server_SendGrabTransform_Implementation(T); },
+			[](AActor& A) { return static_cast<AVornicDesktopCharacter&>(A).ServerGrabTransform; }, false},
+		{"a joining view", [World] { return World->SpawnActor<AVornicJoiningPawn>(); },
+			[](AActor& A, const FTransform& T) { static_cast<AVornicJoiningPawn&>(A).Server_SendMovement(T); },
+			[](AActor& A) { return static_cast<AVornicJoiningPawn&>(A).ServerMovementTransform; }, false},
+		{"a headset's origin", [World] { return World->SpawnActor<AVornicVRCharacter>(); },
+			[](AActor& A, const FTransform& T) { static_cast<AVornicVRCharacter&>(A).Server_UpdateVRCharacterHeight(FVector(T.GetTranslation().X, T.GetTranslation().Y, 0)); },
+			[](AActor& A) { return FTransform(static_cast<AVornicVRCharacter&>(A).OriginComponent->GetRelativeLocation()); }, true},
+	};
+	for (const FRow& Row : Rows)
+	{
+		AActor* Actor = Row.Spawn();
+		ASSERT_NE(Actor, nullptr) << Row.What;
+		FScopedLogCapture Log;
+		for (int32 Time = 0; Time < 3; ++Time)
+		{
+			Row.Send(*Actor, Far);
+		}
+		const FTransform Kept = Row.Kept(*Actor);
+		EXPECT_EQ(Kept.GetTranslation().X, Half) << Row.What;
+		if (!Row.bPlaceAlone)
+		{
+			EXPECT_TRUE(Kept.Equals(FTransform(FQuat::Identity, FVector(Half, 0, -Half), FVector(Largest, 1, 1)), 0.0)) << Row.What;
+		}
+		EXPECT_EQ(Log.CountMatching(TEXT("past the world's bounds")), 1) << Row.What;
+		Row.Send(*Actor, Near);
+		const FTransform Taken = Row.Kept(*Actor);
+		EXPECT_EQ(FVector2D(Taken.GetTranslation()), FVector2D(10, 20)) << Row.What;
+		EXPECT_TRUE(Row.bPlaceAlone || Taken.Equals(Near, 1e-9)) << Row.What;
+	}
 }
 
 namespace

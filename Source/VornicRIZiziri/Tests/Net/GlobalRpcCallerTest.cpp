@@ -20,6 +20,8 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/VornicTransformNode.h"
 
+#include <limits>
+
 using namespace VornicPlayTests;
 
 namespace
@@ -491,6 +493,12 @@ TEST(RelayScene, LightsFactorAndAgentMessagesReachTheGameState)
 	// A note view turns the relay's own player, whoever the call names.
 	const FRotator View(0.0, 90.0, 0.0);
 	Relay->Server_ViewNote(nullptr, FVector(1.0, 2.0, 3.0), View);
+	EXPECT_EQ(World.LocalController->GetControlRotation(), View);
+	// A place or view that is no number moves nothing.
+	const FVector Stands = World.LocalController->GetPawn()->GetActorLocation();
+	Relay->Server_ViewNote(nullptr, FVector(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0), FRotator::ZeroRotator);
+	Relay->Server_ViewNote(nullptr, FVector::ZeroVector, FRotator(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0));
+	EXPECT_EQ(World.LocalController->GetPawn()->GetActorLocation(), Stands);
 	EXPECT_EQ(World.LocalController->GetControlRotation(), View);
 
 	AVornicMaterial* Paint = World.GetWorld()->SpawnActor<AVornicMaterial>();

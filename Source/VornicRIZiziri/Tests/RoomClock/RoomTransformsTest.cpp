@@ -12,6 +12,7 @@
 #include "Data/VornicReaderTypes.h"
 #include "Data/VornicTransform.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "Collab/VornicCollab.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicDocumentNode.h"
@@ -197,6 +198,33 @@ TEST_F(RoomTransforms, RecordsThatCannotPlaceANodeMoveNothing)
 	const FTransform Expected = FTransform(FVector(0.0, 0.0, 50.0)) * GuestScene.Document->GetActorTransform();
 	EXPECT_TRUE(Placed.GetLocation().Equals(Expected.GetLocation(), 1e-6)) << TCHAR_TO_UTF8(*Describe(Placed));
 	EXPECT_TRUE(Placed.GetScale3D().Equals(FVector(1.0), 1e-9));
+}
+
+// Each record's scale is bounded, but parents compose theirs: a record that would put its node past
+// the world's largest scale is refused, said once for each peer that sends one; one within it is
+// taken.
+TEST_F(RoomTransforms, ARecordWhoseParentsScaleItPastTheWorldIsRefusedAndSaidOncePerPeer)
+{
+	const FString Xf = TEXT("{\"t\":\"ev\",\"k\":\"xf\",\"guid\":\"%s\",\"fin\":1,\"par\":\"%s\",\"p\":[0,0,0],\"s\":[%s,1,1],\"from\":%d}");
+	const auto Send = [this, &Xf](const FString& Guid, const FString& Parent, const TCHAR* Scale, int32 From) {
+		Guest.Session->HandleMessage(VornicCollab::FromJson(FString::Printf(*Xf, *Guid, *Parent, Scale, From)).ToSharedRef());
+	};
+	const FString Shelf = Host.Session->NodeGuid(GuestScene.Shelf);
+	Send(Shelf, FString(), TEXT("1e4"), 1);
+	ASSERT_DOUBLE_EQ(GuestScene.Shelf->GetActorScale3D().X, 1e4);
+
+	const FTransform Before = GuestScene.Box->GetActorTransform();
+	FScopedLogCapture Log;
+	for (const int32 From : {1, 1, 1, 3})
+	{
+		Send(BoxGuid(), Shelf, TEXT("1e4"), From);
+		EXPECT_TRUE(Same(GuestScene.Box->GetActorTransform(), Before, 0.0));
+	}
+	EXPECT_EQ(Log.CountMatching(TEXT("scale past the world's bounds")), 2);
+	EXPECT_FALSE(Guest.Session->MovedNodes.Contains(BoxGuid()));
+
+	Send(BoxGuid(), Shelf, TEXT("100"), 1);
+	EXPECT_DOUBLE_EQ(GuestScene.Box->GetActorScale3D().X, 1e6);
 }
 
 // Transform rows are read straight from their cells; a record object with the same fields must
