@@ -13,6 +13,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -647,7 +648,7 @@ namespace
 
 		void Read()
 		{
-			Ws.async_read_some(ReadBuffer, 64 * 1024, [Self = SharedSelf()](beast::error_code Ec, size_t) { Self->OnRead(Ec); });
+			Ws.async_read_some(ReadBuffer, NextReadBytes, [Self = SharedSelf()](beast::error_code Ec, size_t) { Self->OnRead(Ec); });
 		}
 
 		void OnRead(beast::error_code Ec)
@@ -680,6 +681,8 @@ namespace
 			std::string Piece = beast::buffers_to_string(ReadBuffer.data());
 			ReadBuffer.consume(ReadBuffer.size());
 			const size_t Remaining = bDone ? 0 : std::max<size_t>(1, Ws.read_size_hint(1));
+			// The rest of a long message is read in longer pieces.
+			NextReadBytes = std::clamp<size_t>(Remaining, MinReadBytes, MaxReadBytes);
 			// A whole text message is made into text here, so that the game thread (or the sink) only
 			// hands it on.
 			TOptional<FString> WholeText;
@@ -722,6 +725,13 @@ namespace
 			}
 			if (bText)
 			{
+				// A message's first piece says how long the rest of its frame is: room for all of it
+				// at once, within the text limit (grown piece by piece, an 8 MiB message is copied
+				// about twice over).
+				if (TextSoFar.empty() && !bDone && (TextLimit == 0 || Piece.size() + Remaining <= TextLimit))
+				{
+					TextSoFar.reserve(Piece.size() + Remaining);
+				}
 				TextSoFar += Piece;
 				// A filtered message is offered to the filter only when the game thread has room for
 				// it (its bytes and their text), so that what the filter lets through is delivered.
@@ -946,6 +956,10 @@ namespace
 		websocket::response_type HandshakeResponse;
 		std::deque<FOutgoing> Outgoing;
 		std::string TextSoFar;
+		// What the next read asks for at most: more while a long message is under way.
+		static constexpr size_t MinReadBytes = 64 * 1024;
+		static constexpr size_t MaxReadBytes = 512 * 1024;
+		size_t NextReadBytes = MinReadBytes;
 		FDroppedText Dropped;
 		uint64 BinarySoFar = 0;
 		websocket::close_reason RequestedClose;
