@@ -7,23 +7,27 @@
 //     timed); a budget belongs to an account the relay vouches for, else to the connection;
 //   - the memory account (FVornicIntakeMemory): what the frames hold from their taking until they
 //     are freed, at the bytes the allocator gives them, capped (MaxWaitingBytes, and a reserve for
-//     small frames and the host's and the relay's own): past the cap the sender that kept the most
-//     gives way (its newest frame is shed) while it has kept more than the newcomer's sender (never
-//     a frame for what is being freed alone); it has the allocator give long blocks back at once;
+//     small frames and the host's and the relay's own);
 //   - the room's order (FVornicRoomOrder): what the peers' frames waiting to be handed over cost in
 //     work, bounded by MaxOrderWorkPerThread for each thread that reads and makes them, strictly,
-//     shared as a fair queue shares a link: a sender's frames (read and made one at a time) take at
-//     most that of one thread, and past the bound the fattest sender gives way, never the
-//     newcomer's before a fatter one;
+//     shared as a fair queue shares a link (a sender's frames, read and made one at a time, take at
+//     most one thread's share);
+//   - the ledger (FVornicIntakeLedger): a frame's counts in those two and in its sender's holding,
+//     kept in step as it is taken, read, moved to another sender's record and let go;
+//   - who gives way (FVornicIntakeShedding): past the cap the sender that kept the most sheds its
+//     newest frame while it has kept more than the newcomer's sender (never a frame for what is
+//     being freed alone); past the order's bound the fattest sender gives up its newest frame not
+//     being read or made, never the newcomer's before a fatter one;
+//   - the read-ahead (FVornicIntakeReadAhead): which read frame is made whole now (MaxReadAheadBytes;
+//     a longer model is made alone when its frame is next, by several places at once);
+//   - the hand-over choice (VornicHandOverChoice): which read frame goes next, by the rule below;
 //   - the pool (FVornicIntakePool): the places every intake's threads read, make and free in,
 //     together never more than the processors less one, at their maker's niceness as batch work,
 //     so that the game thread goes ahead of them;
-//   - the ways (VornicIntakeWays.h, and here the glue of the parts): the host's frames; the relay's
-//     own, posted work and the small frames of peers
-//     (up to SmallFrameChars: poses, presence); the longer frames of peers. Each way is read by
-//     threads of its own (a sender's frames one at a time, in the order taken); each thread makes
-//     whole what it read while its model fits the read-ahead (MaxReadAheadBytes; a longer model is
-//     made alone when its frame is next, by several places at once), and frees what its way let go.
+//   - the ways (VornicIntakeWays.h), and here the glue of the parts: the host's frames; the relay's
+//     own, posted work and the small frames of peers (up to SmallFrameChars: poses, presence); the
+//     longer frames of peers. Each way is read by threads of its own (a sender's frames one at a
+//     time, in the order taken), which make whole what they read and free what their way let go.
 // What may pass what: a peer's frame depends on every frame of that peer taken before it, on every
 // relay frame and posted work taken before it, on the host's frames taken before it, and on other
 // peers' frames taken before it unless its owner says it stands alone (StandsAlone: a pose). So the
