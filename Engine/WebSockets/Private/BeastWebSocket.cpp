@@ -276,6 +276,9 @@ namespace
 
 	class FBeastWebSocket;
 
+	// When the first bytes of the text message a filter or sink is given now were read (0 outside).
+	thread_local double GMessageBeganAt = 0.0;
+
 	// The owner's sink for whole text messages, its filter of them and its reader of oversized ones,
 	// shared with its sessions. Each is called under the lock, so that replacing it waits for a call
 	// under way.
@@ -725,6 +728,10 @@ namespace
 			}
 			if (bText)
 			{
+				if (TextSoFar.empty())
+				{
+					MessageBeganAt = FPlatformTime::Seconds();
+				}
 				// A message's first piece says how long the rest of its frame is: room for all of it
 				// at once, within the text limit (grown piece by piece, an 8 MiB message is copied
 				// about twice over).
@@ -746,6 +753,7 @@ namespace
 				}
 				if (bDone)
 				{
+					GMessageBeganAt = MessageBeganAt;
 					const bool bPassed = !Config.bTextFiltered || Events.TextSink->Passes(TextSoFar);
 					if (bPassed)
 					{
@@ -771,12 +779,15 @@ namespace
 						// Room was made sure of above.
 						Events.Deliver([Whole](auto& Owner) { Owner.HandleText(*Whole); }, int64(WholeBytes) + int64(Whole->Len()) * int64(sizeof(TCHAR)), 1, true);
 					}
+					GMessageBeganAt = 0.0;
 					GTextBytesQueued.fetch_add(int64(WholeBytes), std::memory_order_release);
 					Read();
 					return;
 				}
 			}
-			if (!bText || !Events.TextSink->Take(WholeText.GetPtrOrNull()))
+			const bool bSunk = bText && Events.TextSink->Take(WholeText.GetPtrOrNull());
+			GMessageBeganAt = 0.0;
+			if (!bSunk)
 			{
 				auto Shared = std::make_shared<std::string>(std::move(Piece));
 				auto Whole = WholeText ? std::make_shared<FString>(MoveTemp(*WholeText)) : nullptr;
@@ -956,6 +967,8 @@ namespace
 		websocket::response_type HandshakeResponse;
 		std::deque<FOutgoing> Outgoing;
 		std::string TextSoFar;
+		// When the first piece of the text message under way was read.
+		double MessageBeganAt = 0.0;
 		// What the next read asks for at most: more while a long message is under way.
 		static constexpr size_t MinReadBytes = 64 * 1024;
 		static constexpr size_t MaxReadBytes = 512 * 1024;
@@ -1334,4 +1347,9 @@ TSharedRef<IWebSocket, ESPMode::ThreadSafe> FWebSocketsModule::CreateWebSocket(c
 		Joined += Protocol;
 	}
 	return CreateWebSocket(Url, Joined, UpgradeHeaders);
+}
+
+double IWebSocket::MessageBeganAt()
+{
+	return GMessageBeganAt;
 }

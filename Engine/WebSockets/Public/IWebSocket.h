@@ -55,6 +55,10 @@ public:
 	// is destroyed), the sink it replaced is not running and is never called again, so Sink must not
 	// call back into the socket.
 	virtual void SetTextMessageSink(TFunction<void(FString&&)> Sink) = 0;
+	// On a socket's network thread, inside its filter or sink: when the first bytes of the text
+	// message it is given were read off the connection (FPlatformTime::Seconds), so that a receiver
+	// can tell the time its message waited behind those before it on this side; 0 elsewhere.
+	static double MessageBeganAt();
 
 	// Reads, on the socket's network thread, each received text message that grows past the text
 	// limit (SetTextMessageMemoryLimit, else the module's MaxMessageSize) instead of closing the

@@ -13,6 +13,7 @@
 #include "Collab/VornicSaidOnce.h"
 #include "Collab/VornicSenderShares.h"
 #include "CoreGlobals.h"
+#include "Dom/JsonCompactDocument.h"
 #include "HAL/CriticalSection.h"
 #include "HAL/Event.h"
 #include "HAL/PlatformMemory.h"
@@ -250,6 +251,38 @@ struct FVornicRelayIntake::FState
 		return true;
 	}
 
+	// What of the sender's frames waiting in the room's order may give way there: those not being
+	// read or made.
+	int64 YieldableOf(int64 Key) const
+	{
+		int64 Work = 0;
+		for (const int32 Way : OtherWays)
+		{
+			const FWay& W = Ways[Way];
+			for (const FEntry& Entry : W.Taken)
+			{
+				Work += !Entry.Work && Entry.Key == Key ? Entry.Ordered : 0;
+			}
+			for (const FEntry& Entry : W.Read)
+			{
+				Work += !Entry.Work && Entry.Key == Key && Entry.Seq != W.MakingSeq ? Entry.Ordered : 0;
+			}
+		}
+		return Work;
+	}
+
+	// Whether the frame being read could still be taken into the room's order at Price
+	// (FVornicRoomOrder::CouldTake); false once it was shed meanwhile.
+	bool CouldOrder(const FReading& Reading, int64 Price)
+	{
+		if (!Reading.bActive || Reading.bShed)
+		{
+			return false;
+		}
+		Shedding.EndLingering();
+		return Ledger.Order.CouldTake(Reading.Key, Reading.Ordered, Price, [this](int64 Sender) { return YieldableOf(Sender); });
+	}
+
 	// The reading and making threads whose read-ahead counts the way's (room was made in it).
 	void WakeReadersOf(int32 Way)
 	{
@@ -348,7 +381,7 @@ FVornicRelayIntake::~FVornicRelayIntake()
 	FPlatformMemory::Trim();
 }
 
-bool FVornicRelayIntake::Take(FString&& Text)
+bool FVornicRelayIntake::Take(FString&& Text, double ArrivedAt)
 {
 	const int64 Chars = FMath::Max(int64(Text.Len()), int64(MinFrameCost));
 	// The relay writes its stamp first: the sender it names pays for the frame's length before its
@@ -428,6 +461,7 @@ bool FVornicRelayIntake::Take(FString&& Text)
 			FState::FEntry& Entry = S.Ways[Way].Taken.emplace_back();
 			Entry.Frame.Text = MoveTemp(Text);
 			Entry.Frame.TakenAt = Now;
+			Entry.Frame.ArrivedAt = ArrivedAt > 0.0 && ArrivedAt <= Now ? ArrivedAt : Now;
 			Entry.Chars = Chars;
 			Entry.Counted = Key != 0 ? double(Chars) : 0.0;
 			Entry.Due = Due;
@@ -1051,7 +1085,17 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 		if (!Next.Work)
 		{
 			VornicCollab::FRelayFrameBytes Held;
-			Next.Frame.Message = VornicCollab::FromRelayText(Next.Frame.Text, &Next.Frame.bNamedTwice, &Held);
+			// A peer's long frame is asked as it is read whether the room's order could still take it at
+			// what its reading found so far: one that could not is refused there, having cost only what
+			// its reading did, so that a quiet frame taken behind it waits for that and no more.
+			const auto GoesOn = [&](int64 Built) {
+				const int64 Price = FMath::Max(Next.Chars, Built);
+				FScopeLock Guard(&S.Lock);
+				return S.CouldOrder(Reading, Price);
+			};
+			const FJsonReadCheck Check{FMath::Max<int64>(1 << 20, Limits.MaxOrderWorkPerThread / 16), GoesOn};
+			const bool bChecked = WayIndex == LongWay && Next.Ordered > 0;
+			Next.Frame.Message = VornicCollab::FromRelayText(Next.Frame.Text, &Next.Frame.bNamedTwice, &Held, bChecked ? &Check : nullptr);
 			const int64 TextBytes = int64(Next.Frame.Text.GetAllocatedSize());
 			const bool bRead = Next.Frame.Message.IsValid();
 			const int64 Bytes = TextBytes + (bRead ? Held.Compact : 0);
@@ -1069,7 +1113,16 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 				Reading.bShed = true;
 				S.Uncount(WayIndex, Reading);
 			}
-			if (bLive && !bRead && Next.bStamped)
+			if (bLive && Held.bStopped && !Reading.bShed)
+			{
+				// Stopped midway: the room's order could not take it at what its reading found. It
+				// costs its sender what the reading did beyond its length, as a frame refused once read.
+				S.Shedding.NotePastOrder(Next.From, Reading.Key);
+				S.Shares.Owe(Reading.Key, Next.Due + FMath::Max(0.0, PriceOf(Next.Chars, Held, false) - double(Next.Chars)), Now);
+				Reading.bShed = true;
+				S.Uncount(WayIndex, Reading);
+			}
+			if (bLive && !bRead && Next.bStamped && !Reading.bShed)
 			{
 				// Its reading refuses it (no JSON object, a name given twice): dropped here, as the scan
 				// on arrival drops such a frame of no stamp. What its length cost is not given back;

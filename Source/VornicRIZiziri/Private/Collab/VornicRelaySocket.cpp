@@ -129,7 +129,7 @@ void FVornicRelaySocket::Connect()
 	Socket->SetTextMessageSink([WeakIntake = TWeakPtr<FVornicRelayIntake, ESPMode::ThreadSafe>(Intake)](FString&& Text) {
 		if (const TSharedPtr<FVornicRelayIntake, ESPMode::ThreadSafe> Taker = WeakIntake.Pin())
 		{
-			Taker->Take(MoveTemp(Text));
+			Taker->Take(MoveTemp(Text), IWebSocket::MessageBeganAt());
 		}
 	});
 	// The peers a welcome keeps are those the owner lists now.

@@ -71,13 +71,16 @@ public:
 	// handed over has gone.
 	void EndLingering();
 
+	// A frame of the sender refused in the room's order, or given up there: counted in NumShed, said
+	// once per sender.
+	void NotePastOrder(int32 From, int64 Key);
+
 	// A stretch of shedding ends once what is held falls to Below.
 	void EndStretchBelow(int64 Below);
 	void Reset() { bShedding = false; }
 
 private:
 	void NoteShed();
-	void NotePastOrder(int32 From, int64 Key);
 
 	FVornicIntakeWay* const Ways;
 	FVornicIntakeLedger& Ledger;

@@ -69,7 +69,9 @@ struct FVornicRelayFrame
 	TSharedPtr<FJsonObject> Message;
 	// It has no message because it names a field twice.
 	bool bNamedTwice = false;
-	// When it was taken off the socket (FPlatformTime::Seconds).
+	// When its first bytes were read off the socket, and when it was taken whole into the intake
+	// (FPlatformTime::Seconds; the same where nobody said when it began to arrive).
+	double ArrivedAt = 0.0;
 	double TakenAt = 0.0;
 };
 
@@ -100,13 +102,14 @@ public:
 	FVornicRelayIntake(const FVornicRelayIntake&) = delete;
 	FVornicRelayIntake& operator=(const FVornicRelayIntake&) = delete;
 
-	// Any thread (the socket's network thread): a whole text frame as it came. False when it is
+	// Any thread (the socket's network thread): a whole text frame as it came (its first bytes read
+	// at ArrivedAt, when the socket says). False when it is
 	// dropped (past its sender's budget; no JSON object, a "from" that names no peer, a name given
 	// twice in any object) or shed at the cap. A frame longer than a small one whose opening names its
 	// sender as the relay stamps it is scanned once it is read, on a reading thread, and dropped then
 	// for the same faults. The relay's welcome or join refused for a field of a peer's is taken
 	// without that field (VornicRelayPeerList).
-	bool Take(FString&& Text);
+	bool Take(FString&& Text, double ArrivedAt = 0.0);
 	// Any thread (the socket's network thread, before a frame of Size UTF-8 bytes is made into
 	// text): whether it is dropped by its length alone. Its opening names its sender as the relay
 	// stamps it, a peer the owner has listed whose budget cannot pay (nor soon will) the characters

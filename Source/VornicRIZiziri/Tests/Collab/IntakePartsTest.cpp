@@ -121,6 +121,26 @@ TEST(IntakeParts, ASendersFramesTakeAtMostOneThreadsShareOfWork)
 	EXPECT_EQ(Queue.Order.Total(), 360);
 }
 
+// Whether a frame being read could still be taken, asked as it is read: it could while what waits
+// would fit once every sender fatter than its own gave up all it may; a sender no fatter than it, or
+// one whose frames are all being read or made, frees nothing; nothing is counted by asking.
+TEST(IntakeParts, AFrameBeingReadIsToldWhetherTheOrderCouldStillTakeIt)
+{
+	FQueued Queue(100, 3);
+	ASSERT_TRUE(Queue.Take(1, 200));
+	ASSERT_TRUE(Queue.Take(2, 60));
+	Queue.Order.Count(3, 10, 10);
+	int64 YieldableOf1 = 200;
+	const auto Yieldable = [&](int64 Sender) { return Sender == 1 ? YieldableOf1 : 60; };
+	EXPECT_TRUE(Queue.Order.CouldTake(3, 10, 40, Yieldable)) << "it fits as it is";
+	EXPECT_TRUE(Queue.Order.CouldTake(3, 10, 150, Yieldable)) << "the fattest could give way";
+	YieldableOf1 = 0;
+	EXPECT_FALSE(Queue.Order.CouldTake(3, 10, 150, Yieldable)) << "the fattest's frames are being read or made";
+	EXPECT_FALSE(Queue.Order.CouldTake(2, 60, 210, Yieldable)) << "the other one is no fatter than it would be";
+	EXPECT_EQ(Queue.Order.Total(), 270);
+	EXPECT_EQ(Queue.Order.WorkOf(3), 10);
+}
+
 // A frame counted unread at its length is recounted at its price once read, or refused with what it
 // was counted at unchanged; one handed over lingers until every frame taken before it has gone, and
 // follows its peer's share key when the owner lists the peer under another.
