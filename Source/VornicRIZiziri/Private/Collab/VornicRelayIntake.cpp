@@ -921,17 +921,19 @@ bool FVornicRelayIntake::FreeReleased(int32 WayIndex)
 		Frame.Frame = FVornicRelayFrame();
 	}
 	Frames.Reset();
-	bool bTrim = false;
+	int64 GiveBack = 0;
 	{
 		FScopeLock Guard(&S.Lock);
 		W.ReleasingBytes -= Bytes;
-		bTrim = S.Ledger.Memory.Freed(Bytes);
+		GiveBack = S.Ledger.Memory.Freed(Bytes);
 	}
-	// What the allocator keeps of what was freed goes back to the system now: an arena keeps it for
-	// its own thread otherwise, uncounted.
-	if (bTrim)
+	// What the allocator keeps of what was freed goes back to the system now (an arena keeps it for
+	// its own thread otherwise); it is held until then.
+	if (GiveBack > 0)
 	{
 		FPlatformMemory::Trim();
+		FScopeLock Guard(&S.Lock);
+		S.Ledger.Memory.GaveBack(GiveBack);
 	}
 	// A frame that waits to be made alone may be now.
 	S.WakeReadersOf(WayIndex);

@@ -5,9 +5,10 @@
 //     past its budget is refused by its length, RefusesUnread), and once read its price beyond it
 //     (PriceOf: what its reading did, refused or not, and what its model holds; counted, never
 //     timed); a budget belongs to an account the relay vouches for, else to the connection;
-//   - the memory account (FVornicIntakeMemory): what the frames hold from their taking until they
-//     are freed, at the bytes the allocator gives them, capped (MaxWaitingBytes, and a reserve for
-//     small frames and the host's and the relay's own);
+//   - the memory account (FVornicIntakeMemory): what the frames hold from their taking until the
+//     allocator gave it back to the system (waiting, let go until freed, freed until given back),
+//     at the bytes the allocator gives them, capped (MaxWaitingBytes, and a reserve for small
+//     frames and the host's and the relay's own);
 //   - the room's order (FVornicRoomOrder): what the peers' frames waiting to be handed over cost in
 //     work, bounded by MaxOrderWorkPerThread for each thread that reads and makes them, strictly,
 //     shared as a fair queue shares a link (a sender's frames, read and made one at a time, take at

@@ -163,10 +163,11 @@ TEST(IntakeParts, AFrameIsRecountedOnceReadAndLingersWhileAFrameTakenBeforeItWai
 	EXPECT_EQ(Queue.Order.NumSenders(), 0);
 }
 
-// What the intake let go stays counted until it is freed, so the cap holds what waits and what waits
-// to be freed together; the allocator's free pages are given back once enough was freed since the
-// last time, and once nothing waits any more.
-TEST(IntakeParts, WhatWasLetGoIsCountedUntilItIsFreedAndTheCapHoldsBoth)
+// What the intake let go stays held until it is freed and then until the allocator gave it back, so
+// the cap holds what waits, what waits to be freed and what waits to be given back together; the
+// allocator is to give back once enough was freed since the last time, and once nothing waits any
+// more.
+TEST(IntakeParts, WhatWasLetGoIsHeldUntilTheAllocatorGaveItBackAndTheCapHoldsAll)
 {
 	FVornicIntakeMemory Memory(1000, 200, 500);
 	Memory.Take(600);
@@ -177,12 +178,17 @@ TEST(IntakeParts, WhatWasLetGoIsCountedUntilItIsFreedAndTheCapHoldsBoth)
 	EXPECT_FALSE(Memory.Fits(401, false)) << "let go, not freed yet";
 	EXPECT_TRUE(Memory.Fits(600, true)) << "the reserve is beyond the cap";
 	Memory.Take(100);
-	EXPECT_FALSE(Memory.Freed(400));
-	EXPECT_TRUE(Memory.Freed(200)) << "600 freed since the last time";
+	EXPECT_EQ(Memory.Freed(400), 0);
+	EXPECT_EQ(Memory.Held(), 700) << "freed, not given back yet";
+	EXPECT_EQ(Memory.Freed(200), 600) << "600 freed since the last time";
+	EXPECT_EQ(Memory.Held(), 700);
+	Memory.GaveBack(600);
 	EXPECT_EQ(Memory.Held(), 100);
 	Memory.Leave(100);
 	Memory.LetGo(100);
-	EXPECT_TRUE(Memory.Freed(100)) << "nothing waits any more";
+	EXPECT_EQ(Memory.Freed(100), 100) << "nothing waits any more";
+	EXPECT_EQ(Memory.Freed(0), 0) << "being given back already";
+	Memory.GaveBack(100);
 	EXPECT_EQ(Memory.Held(), 0);
 	EXPECT_EQ(Memory.PeakHeld(), 700);
 	EXPECT_EQ(Memory.NumWaiting(), 0);
