@@ -329,6 +329,23 @@ namespace
 			return Reader && Reader(Piece.data(), Piece.size(), bLast);
 		}
 
+		void SetUtf8(TFunction<bool(std::string&)> InSink)
+		{
+			TFunction<bool(std::string&)> Replaced;
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				Replaced = MoveTemp(Utf8Sink);
+				Utf8Sink = MoveTemp(InSink);
+			}
+		}
+
+		// I/O thread: whether the UTF-8 sink takes a whole text message before it is made text.
+		bool TakeUtf8(std::string& Text)
+		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			return Sink && Utf8Sink && Utf8Sink(Text);
+		}
+
 		// I/O thread: whether a sink takes the socket's text; a whole message (Whole) is handed to it.
 		bool Take(FString* Whole)
 		{
@@ -347,6 +364,7 @@ namespace
 	private:
 		std::mutex Mutex;
 		TFunction<void(FString&&)> Sink;
+		TFunction<bool(std::string&)> Utf8Sink;
 		IWebSocket::FTextMessageFilter Filter;
 		IWebSocket::FOversizedTextReader Reader;
 	};
@@ -757,8 +775,11 @@ namespace
 					const bool bPassed = !Config.bTextFiltered || Events.TextSink->Passes(TextSoFar);
 					if (bPassed)
 					{
-						WholeText.Emplace(FromUtf8(TextSoFar));
 						WholeBytes = TextSoFar.size();
+						if (!Events.TextSink->TakeUtf8(TextSoFar))
+						{
+							WholeText.Emplace(FromUtf8(TextSoFar));
+						}
 					}
 					else
 					{
@@ -1005,6 +1026,7 @@ namespace
 			// A session that outlives its socket for a while hands nothing more to the sink, and
 			// nothing of it waits for the game thread.
 			TextSink->Set(nullptr);
+			TextSink->SetUtf8(nullptr);
 			TextSink->SetFilter(nullptr);
 			TextSink->SetOversized(nullptr);
 			Inbox->Close();
@@ -1090,6 +1112,7 @@ namespace
 		bool IsConnected() override { return bConnected; }
 
 		void SetTextMessageSink(TFunction<void(FString&&)> Sink) override { TextSink->Set(MoveTemp(Sink)); }
+		void SetUtf8MessageSink(TFunction<bool(std::string&)> Sink) override { TextSink->SetUtf8(MoveTemp(Sink)); }
 
 		void SetOversizedTextReader(FOversizedTextReader Reader) override
 		{

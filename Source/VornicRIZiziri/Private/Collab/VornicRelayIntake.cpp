@@ -416,6 +416,46 @@ bool FVornicRelayIntake::Take(FString&& Text, double ArrivedAt)
 		}
 		return false;
 	}
+	const int64 Len = Text.Len();
+	return TakeRead(MoveTemp(Text), std::string(), Len, From, Stamped, StampPaid, !bScanned, ArrivedAt);
+}
+
+bool FVornicRelayIntake::TakeUtf8(std::string& Utf8, double ArrivedAt)
+{
+	int32 Stamped = -1;
+	if (Utf8.size() <= size_t(Limits.SmallFrameChars) || !StampOf(Utf8.data(), Utf8.size(), Stamped))
+	{
+		return false;
+	}
+	// Its length as text, as its text will count it.
+	const int64 Len = Utf16Length(Utf8.data(), Utf8.size());
+	if (Len <= Limits.SmallFrameChars)
+	{
+		return false;
+	}
+	const EStampPaid StampPaid = PayStamped(Stamped, FMath::Max(Len, int64(MinFrameCost)));
+	if (StampPaid != EStampPaid::Refused)
+	{
+		TakeRead(FString(), std::move(Utf8), Len, Stamped, Stamped, StampPaid, true, ArrivedAt);
+	}
+	return true;
+}
+
+int64 FVornicRelayIntake::Utf16Length(const char* Utf8, SIZE_T Size)
+{
+	// Each byte but a continuation begins a letter; one of four bytes makes two units.
+	int64 Units = 0;
+	for (SIZE_T At = 0; At < Size; ++At)
+	{
+		const uint8 Byte = uint8(Utf8[At]);
+		Units += int64((Byte & 0xC0) != 0x80) + int64(Byte >= 0xF0);
+	}
+	return Units;
+}
+
+bool FVornicRelayIntake::TakeRead(FString&& Text, std::string&& Utf8, int64 Len, int32 From, int32 Stamped, EStampPaid StampPaid, bool bStamped, double ArrivedAt)
+{
+	const int64 Chars = FMath::Max(Len, int64(MinFrameCost));
 	const double Now = FPlatformTime::Seconds();
 	// Texts shed unread are let go once the lock is released.
 	TArray<FString> Unread;
@@ -428,7 +468,7 @@ bool FVornicRelayIntake::Take(FString&& Text, double ArrivedAt)
 		const bool bFirst = S.GoesFirst(From);
 		// The host's and the relay's own frames make others give way; the relay's cost no budget.
 		const bool bProtected = bFirst || From == -1;
-		Way = S.WayOf(From, Text.Len());
+		Way = S.WayOf(From, Len);
 		const int64 Key = From == -1 ? 0 : S.KeyOf(From);
 		// A sender the owner has not listed yet (it just came, or this machine's welcome is not read
 		// yet) is paid for once the owner has said which budget is its own: when the frame is handed
@@ -446,7 +486,7 @@ bool FVornicRelayIntake::Take(FString&& Text, double ArrivedAt)
 			}
 			Due = double(Chars);
 		}
-		const bool bReserve = bProtected || Text.Len() <= Limits.SmallFrameChars;
+		const bool bReserve = bProtected || Len <= Limits.SmallFrameChars;
 		// Counted at the most it may hold once read, until it is.
 		const int64 Bytes = Chars * ReadBytesPerChar;
 		// Past the cap the loudest sender gives way, while it kept more than this one; the host's and
@@ -460,6 +500,7 @@ bool FVornicRelayIntake::Take(FString&& Text, double ArrivedAt)
 			S.Shedding.EndStretchBelow(Limits.MaxWaitingBytes / 2);
 			FState::FEntry& Entry = S.Ways[Way].Taken.emplace_back();
 			Entry.Frame.Text = MoveTemp(Text);
+			Entry.Utf8 = std::move(Utf8);
 			Entry.Frame.TakenAt = Now;
 			Entry.Frame.ArrivedAt = ArrivedAt > 0.0 && ArrivedAt <= Now ? ArrivedAt : Now;
 			Entry.Chars = Chars;
@@ -474,7 +515,7 @@ bool FVornicRelayIntake::Take(FString&& Text, double ArrivedAt)
 			Entry.Seq = S.NextSeq++;
 			Entry.Generation = S.Generation;
 			Entry.bReserve = bReserve;
-			Entry.bStamped = !bScanned;
+			Entry.bStamped = bStamped;
 			// Counted in the claim first: a sender first heard of here is a new connection.
 			if (Key != 0)
 			{
@@ -602,13 +643,7 @@ bool FVornicRelayIntake::RefusesUnread(const char* Utf8, SIZE_T Size)
 	{
 		return RefusedByLength(Stamped, Fewest);
 	}
-	int64 Chars = 0;
-	for (SIZE_T At = 0; At < Size; ++At)
-	{
-		const uint8 Byte = uint8(Utf8[At]);
-		Chars += (Byte & 0xC0) == 0x80 ? 0 : Byte >= 0xF0 ? 2 : 1;
-	}
-	return RefusedByLength(Stamped, FMath::Max(Chars, int64(MinFrameCost)));
+	return RefusedByLength(Stamped, FMath::Max(Utf16Length(Utf8, Size), int64(MinFrameCost)));
 }
 
 bool FVornicRelayIntake::PaysLength(int32 From, int64 Chars)
@@ -1086,6 +1121,12 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 		bool bShedOthers = false;
 		if (!Next.Work)
 		{
+			// A frame taken as its UTF-8 bytes is made text here, off the socket's thread.
+			if (!Next.Utf8.empty())
+			{
+				Next.Frame.Text = FString(std::string_view(Next.Utf8));
+				std::string().swap(Next.Utf8);
+			}
 			VornicCollab::FRelayFrameBytes Held;
 			// A peer's long frame is asked as it is read whether the room's order could still take it at
 			// what its reading found so far: one that could not is refused there, having cost only what

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <string>
 
 namespace VornicIntakeWays
 {
@@ -31,6 +32,8 @@ namespace VornicIntakeWays
 struct FVornicIntakeEntry
 {
 	FVornicRelayFrame Frame;
+	// A frame taken as its UTF-8 bytes, until its reading thread makes them its text.
+	std::string Utf8;
 	TUniqueFunction<void()> Work;
 	int64 Chars = 0;
 	// What it counts in its sender's claim: its length (the claim weighs the door's share, which

@@ -54,6 +54,7 @@
 #include "Templates/UniquePtr.h"
 
 #include <atomic>
+#include <string>
 
 struct FVornicPeerObjectCost;
 namespace VornicCollab
@@ -111,6 +112,12 @@ public:
 	// for the same faults. The relay's welcome or join refused for a field of a peer's is taken
 	// without that field (VornicRelayPeerList).
 	bool Take(FString&& Text, double ArrivedAt = 0.0);
+	// Any thread (the socket's network thread): a whole text frame as its UTF-8 bytes, before they
+	// are made text. A peer's frame longer than a small one whose opening names its sender as the
+	// relay stamps it is taken as they are (moved out of Utf8), or dropped past its sender's budget:
+	// true; it is made text and read on a reading thread, so that the network thread reads on to
+	// what came behind it. False for any other frame (Take it as text).
+	bool TakeUtf8(std::string& Utf8, double ArrivedAt = 0.0);
 	// Any thread (the socket's network thread, before a frame of Size UTF-8 bytes is made into
 	// text): whether it is dropped by its length alone. Its opening names its sender as the relay
 	// stamps it, a peer the owner has listed whose budget cannot pay (nor soon will) the characters
@@ -261,6 +268,12 @@ private:
 	bool PaysLength(int32 From, int64 Chars);
 	// The frame's length paid by the sender its opening names, before its text is scanned.
 	EStampPaid PayStamped(int32 From, int64 Chars);
+	// A frame of Len characters whose sender is known (From; Stamped: the one its stamp names, paid
+	// as StampPaid says; bStamped: from the stamp alone, nothing of it scanned), as text or as its
+	// UTF-8 bytes, counted and queued on its way, others giving way at the cap.
+	bool TakeRead(FString&& Text, std::string&& Utf8, int64 Len, int32 From, int32 Stamped, EStampPaid StampPaid, bool bStamped, double ArrivedAt);
+	// The UTF-16 units UTF-8 bytes make.
+	static int64 Utf16Length(const char* Utf8, SIZE_T Size);
 	void StartReaders();
 	// A reading thread's loop, one of a way's (Slot).
 	void ReadFrames(int32 Way, int32 Slot);

@@ -989,6 +989,40 @@ TEST(RelaySocket, AnotherPeersLongFrameIsReadWhileOneIsStillReadAndEveryFrameCom
 	Intake->ReadsFields = nullptr;
 }
 
+// A peer's long frame of the relay's stamp is taken as its UTF-8 bytes and made text on a reading
+// thread: it is handed over as the same text, its sender paying its length as text (a four-byte
+// letter two units); a short frame, or one whose opening names no sender plainly, is left to be
+// taken as text.
+TEST(RelaySocket, ALongFrameTakenAsItsBytesIsMadeTextOnAReadingThreadAndPaysItsLengthAsText)
+{
+	FTestWorld Engine;
+	const VornicTests::FScopedSetting Rate(TEXT("VornicRelayLimits"), TEXT("SenderBytesPerSecond"), TEXT("1"));
+	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("bytes"));
+	ListAtWelcome(*Intake, {3});
+	TArray<FString> Handed;
+	Intake->OnFrame = [&Handed](FVornicRelayFrame& Frame) { Handed.Add(Frame.Text); };
+	std::string Long = "{\"from\":3,\"t\":\"ev\",\"n\":\"caf\xc3\xa9 \xf0\x9f\x98\x80\",\"d\":[1";
+	while (Long.size() < size_t(FVornicRelayIntake::SmallFrameChars) + 64)
+	{
+		Long += ",1";
+	}
+	Long += "]}";
+	const FString AsText(std::string_view{Long});
+	std::string Short = "{\"from\":3,\"t\":\"ev\",\"d\":[1]}";
+	std::string Unstamped = "{\"t\":\"ev\",\"from\":3,\"d\":[" + std::string(size_t(FVornicRelayIntake::SmallFrameChars), '1') + "]}";
+	EXPECT_FALSE(Intake->TakeUtf8(Short));
+	EXPECT_FALSE(Intake->TakeUtf8(Unstamped));
+	EXPECT_EQ(Short.size(), 27u) << "left as it was";
+	const double Before = Intake->BudgetOf(3);
+	std::string Bytes = Long;
+	ASSERT_TRUE(Intake->TakeUtf8(Bytes));
+	EXPECT_DOUBLE_EQ(Before - Intake->BudgetOf(3), double(AsText.Len())) << "its length as text, paid as it is taken";
+	ASSERT_TRUE(PumpUntil([&] { return Handed.Num() == 1; }));
+	EXPECT_TRUE(Handed[0] == AsText);
+	EXPECT_EQ(AsText.Len(), int32(Long.size()) - 1 - 2) << "two letters of two and four bytes make one and two units";
+	Intake->OnFrame = nullptr;
+}
+
 // A long frame whose reading shows, as it goes, that the room's order cannot take it (another
 // sender's frame, not handed over yet, holds most of the bound) is refused midway: its sender pays
 // what its reading did, not the model it would have held made whole, and the frames after it come.
