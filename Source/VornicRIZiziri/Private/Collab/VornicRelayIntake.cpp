@@ -271,6 +271,16 @@ struct FVornicRelayIntake::FState
 		return Work;
 	}
 
+	// Whether the sender of the frame being read (Entry, as it was taken) could pay Beyond its
+	// length once it is read, as its reading thread would have it pay then: it owes it anyway where
+	// it was due when handed over, or where its budget with what its frames taken after it paid
+	// holds that much, or soon will (a new connection's earnings).
+	bool CouldPay(const FEntry& Entry, const FReading& Reading, double Beyond, double Now)
+	{
+		return Beyond <= 0.0 || Entry.Due > 0.0 || Shares.CouldPay(Reading.Key, Beyond, Now) || Shares.LevelOf(Reading.Key, Now) + PaidAfter(Reading.Key, Reading.Seq) >= Beyond
+			|| Shares.PaysAt(Reading.Key, Beyond, Now) >= 0.0;
+	}
+
 	// Whether the frame being read could still be taken into the room's order at Price
 	// (FVornicRoomOrder::CouldTake); false once it was shed meanwhile.
 	bool CouldOrder(const FReading& Reading, int64 Price)
@@ -1128,13 +1138,16 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 				std::string().swap(Next.Utf8);
 			}
 			VornicCollab::FRelayFrameBytes Held;
-			// A peer's long frame is asked as it is read whether the room's order could still take it at
-			// what its reading found so far: one that could not is refused there, having cost only what
-			// its reading did, so that a quiet frame taken behind it waits for that and no more.
+			// A peer's long frame is asked as it is read whether its sender's budget could still pay
+			// what its reading found so far, and the room's order still take it: one that could not is
+			// refused there, having cost only what its reading did, so that a quiet frame taken behind
+			// it waits for that and no more.
+			bool bPastBudget = false;
 			const auto GoesOn = [&](int64 Built) {
 				const int64 Price = FMath::Max(Next.Chars, Built);
 				FScopeLock Guard(&S.Lock);
-				return S.CouldOrder(Reading, Price);
+				bPastBudget = Reading.bActive && !Reading.bShed && !S.CouldPay(Next, Reading, double(Price - Next.Chars), FPlatformTime::Seconds());
+				return !bPastBudget && S.CouldOrder(Reading, Price);
 			};
 			const FJsonReadCheck Check{FMath::Max<int64>(1 << 20, Limits.MaxOrderWorkPerThread / 16), GoesOn};
 			const bool bChecked = WayIndex == LongWay && Next.Ordered > 0;
@@ -1158,10 +1171,20 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 			}
 			if (bLive && Held.bStopped && !Reading.bShed)
 			{
-				// Stopped midway: the room's order could not take it at what its reading found. It
-				// costs its sender what the reading did beyond its length, as a frame refused once read.
-				S.Shedding.NotePastOrder(Next.From, Reading.Key);
-				S.Shares.Owe(Reading.Key, Next.Due + FMath::Max(0.0, PriceOf(Next.Chars, Held, false) - double(Next.Chars)), Now);
+				// Stopped midway: its sender's budget could not pay what its reading found (dropped as a
+				// frame its budget cannot pay once read is: its length paid, nothing more owed), or the
+				// room's order could not take it (it costs what the reading did beyond its length, as a
+				// frame refused there once read).
+				if (bPastBudget)
+				{
+					S.NoteOverBudget(Label, Next.From, Reading.Key);
+					++NumOverBudget;
+				}
+				else
+				{
+					S.Shedding.NotePastOrder(Next.From, Reading.Key);
+					S.Shares.Owe(Reading.Key, Next.Due + FMath::Max(0.0, PriceOf(Next.Chars, Held, false) - double(Next.Chars)), Now);
+				}
 				Reading.bShed = true;
 				S.Uncount(WayIndex, Reading);
 			}

@@ -1024,14 +1024,17 @@ TEST(RelaySocket, ALongFrameTakenAsItsBytesIsMadeTextOnAReadingThreadAndPaysItsL
 }
 
 // A long frame whose reading shows, as it goes, that the room's order cannot take it (another
-// sender's frame, not handed over yet, holds most of the bound) is refused midway: its sender pays
-// what its reading did, not the model it would have held made whole, and the frames after it come.
-TEST(RelaySocket, ALongFrameTheOrderCannotTakeIsRefusedAsItIsReadHavingPaidOnlyItsReading)
+// sender's frame, not handed over yet, holds most of the bound), or that its sender's budget cannot
+// pay it, is refused midway: its sender pays what its reading did, not the model it would have held
+// made whole, and the frames after it come.
+TEST(RelaySocket, ALongFrameTheOrderCannotTakeOrItsBudgetPayIsRefusedAsItIsReadHavingPaidOnlyItsReading)
 {
 	FTestWorld Engine;
 	const VornicTests::FScopedSetting Work(TEXT("VornicRelayLimits"), TEXT("MaxOrderWorkPerThread"), TEXT("16777216"));
-	// No refill: what a budget paid is what it lacks.
+	// No refill: what a budget paid is what it lacks; a burst that pays a little more than the bound.
 	const VornicTests::FScopedSetting Rate(TEXT("VornicRelayLimits"), TEXT("SenderBytesPerSecond"), TEXT("1"));
+	const int64 OrderBound = FVornicRelayIntake(TEXT("probe")).GetOrderBound();
+	const VornicTests::FScopedSetting Burst(TEXT("VornicRelayLimits"), TEXT("SenderBurstBytes"), *FString::Printf(TEXT("%lld"), OrderBound + OrderBound / 5));
 	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("order"));
 	ListAtWelcome(*Intake, {3, 4});
 	TArray<FString> Handed;
@@ -1056,6 +1059,7 @@ TEST(RelaySocket, ALongFrameTheOrderCannotTakeIsRefusedAsItIsReadHavingPaidOnlyI
 	};
 	const FString First = Rows(3, "A", 0.6);
 	const FString Second = Rows(4, "B", 0.9);
+	const FString Third = Rows(3, "A past its budget", 0.9);
 	const double SecondPrice = FVornicRelayIntake::PriceOf(Second);
 	ASSERT_GT(SecondPrice, 0.8 * Bound);
 	const double BudgetBefore = Intake->BudgetOf(4);
@@ -1070,6 +1074,22 @@ TEST(RelaySocket, ALongFrameTheOrderCannotTakeIsRefusedAsItIsReadHavingPaidOnlyI
 	ASSERT_TRUE(Intake->Take(FString(TEXT(R"({"from":4,"t":"ev","n":"B again","d":[1]})"))));
 	ASSERT_TRUE(PumpUntil([&] { return Handed.Num() == 2; }));
 	EXPECT_EQ(FString::Join(Handed, TEXT(", ")), TEXT("A, B again"));
+	// Its sender's budget cannot pay what A's next frame holds: dropped as it is read, past its budget,
+	// never read whole (its owner is never asked of it), having paid its length.
+	const double Left = Intake->BudgetOf(3);
+	ASSERT_LT(Left, FVornicRelayIntake::PriceOf(Third));
+	ASSERT_GT(Left, double(Third.Len()));
+	std::atomic<int32> AskedOfThird{0};
+	Intake->ReadsFields = [&AskedOfThird](const FJsonObject& Message) {
+		AskedOfThird += Message.GetStringField(TEXT("n")) == TEXT("A past its budget") ? 1 : 0;
+		return true;
+	};
+	ASSERT_TRUE(Intake->Take(FString(Third)));
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Intake->NumOverBudget.load() == 1; }));
+	EXPECT_EQ(AskedOfThird.load(), 0) << "stopped before it was read whole";
+	EXPECT_DOUBLE_EQ(Left - Intake->BudgetOf(3), double(Third.Len()));
+	EXPECT_EQ(Intake->NumShed.load(), 1);
+	Intake->ReadsFields = nullptr;
 	EXPECT_LE(Intake->GetPeakOrderedBytes(), Intake->GetOrderBound());
 	Intake->OnFrame = nullptr;
 }
