@@ -825,7 +825,9 @@ namespace
 // order cost by their price against its bound (MaxOrderWorkPerThread for each thread that makes them); the frames sent and handed over,
 // and those the member dropped by its count. Fails unless every host
 // and quiet frame came, every guest frame came or was dropped by the member's count, and no frame's
-// parts came out of order.
+// parts came out of order. Beside them, "relay_cpu_share" and "member_socket_cpu_share", the
+// processor time the test relay's process and the member's network thread spent over the run for
+// each second of it: what stands before a frame's arrival, the relay's part and the member's.
 static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
 {
 	const int Guests = int(State.range(0));
@@ -877,6 +879,10 @@ static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
 		const auto Dropped = [&] { return int64(Intake.NumShed) + Intake.NumOverBudget + Intake.NumTooHeavy - DroppedBefore; };
 		BenchMemory::ResetPeak();
 		const double StartMb = BenchMemory::ResidentMegabytes();
+		// What the frames' way cost each hop's processor: the test relay's process, and the member's
+		// network thread that reads every socket.
+		const double RelayCpuBefore = BenchRelay::ProcessSeconds(Room.Relay->GetPid());
+		const double SocketCpuBefore = FWebSocketsModule::GetNetworkThreadSeconds();
 		Crowd.Send("go");
 		const double Start = FPlatformTime::Seconds();
 		long long SentHost = 0;
@@ -900,8 +906,11 @@ static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
 			Longest = FMath::Max(Longest, BenchRelay::RunPacedFrame(NextFrame));
 		}
 		const double PeakMb = BenchMemory::PeakResidentMegabytes();
+		const double RunSeconds = FPlatformTime::Seconds() - Start;
 
 		State.counters["guests"] = double(Guests);
+		State.counters["relay_cpu_share"] = (BenchRelay::ProcessSeconds(Room.Relay->GetPid()) - RelayCpuBefore) / RunSeconds;
+		State.counters["member_socket_cpu_share"] = (FWebSocketsModule::GetNetworkThreadSeconds() - SocketCpuBefore) / RunSeconds;
 		State.counters["guest_frame_mib"] = double(State.range(1));
 		State.counters["busy_threads"] = double(Busy);
 		State.counters["host_lag_ms"] = Member.HostHops.Lag * 1e3;

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
+#include <pthread.h>
 #include <cctype>
 #include <cstring>
 #include <deque>
@@ -76,6 +78,18 @@ namespace
 		}
 
 		net::io_context& Context() { return Ioc; }
+
+		// Its thread's processor time so far.
+		double ThreadSeconds()
+		{
+			clockid_t Clock;
+			timespec Spent{};
+			if (!Thread.joinable() || pthread_getcpuclockid(Thread.native_handle(), &Clock) != 0 || clock_gettime(Clock, &Spent) != 0)
+			{
+				return 0.0;
+			}
+			return double(Spent.tv_sec) + double(Spent.tv_nsec) * 1e-9;
+		}
 
 	private:
 		FWebSocketIo() : Guard(Ioc.get_executor())
@@ -1345,6 +1359,11 @@ int64 FWebSocketsModule::GetBytesWaiting()
 int64 FWebSocketsModule::GetMessagesWaiting()
 {
 	return WaitingTally()->Items.load(std::memory_order_relaxed);
+}
+
+double FWebSocketsModule::GetNetworkThreadSeconds()
+{
+	return FWebSocketIo::Get().ThreadSeconds();
 }
 
 FWebSocketsModule& FWebSocketsModule::Get()
