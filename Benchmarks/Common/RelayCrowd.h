@@ -6,12 +6,40 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace BenchRelay
 {
+	// The processor time a process of this machine has spent so far (user and system), in seconds;
+	// 0 where it cannot be read.
+	inline double ProcessSeconds(pid_t Pid)
+	{
+		std::FILE* const Stat = Pid > 0 ? std::fopen(("/proc/" + std::to_string(Pid) + "/stat").c_str(), "r") : nullptr;
+		if (!Stat)
+		{
+			return 0.0;
+		}
+		char Line[1024] = {};
+		const size_t Read = std::fread(Line, 1, sizeof(Line) - 1, Stat);
+		std::fclose(Stat);
+		// The fields after the program's name, which ends with the last ')': the 14th and 15th of
+		// the line are its user and system time in clock ticks.
+		const char* const Rest = std::strrchr(Line, ')');
+		unsigned long long User = 0;
+		unsigned long long System = 0;
+		if (Read == 0 || !Rest || std::sscanf(Rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &User, &System) != 2)
+		{
+			return 0.0;
+		}
+		return double(User + System) / double(sysconf(_SC_CLK_TCK));
+	}
+
 	struct FCrowdProcesses
 	{
 		// Starts the relay (its options RelayArgs), then the crowd in Room (its options CrowdArgs) and

@@ -684,11 +684,6 @@ namespace
 	const char* const CostlyRoom = "costly-bench";
 	constexpr double CostlySeconds = 20.0;
 
-	double SteadySeconds()
-	{
-		return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-	}
-
 	// A member that is the viewer's relay socket and nothing else: it lists the relay's peers to its
 	// intake as the lobby and the room do (the crowd was there before it, the machine named "Host" its
 	// host), lets poses go ahead as the room does, and its handler takes every frame made whole (it
@@ -723,28 +718,26 @@ namespace
 			});
 			Socket->OnRawText.BindLambda([this](const FString& Text) {
 				int32 From = -1;
-				if (FVornicRelayIntake::StampOf(*Text, SIZE_T(Text.Len()), From))
+				const FVornicRelayFrame* const Frame = Socket->GetHandedFrame();
+				if (!Frame || !FVornicRelayIntake::StampOf(*Text, SIZE_T(Text.Len()), From))
 				{
-					const int32 Kind = Kinds.FindRef(From);
-					const auto LagOf = [&Text](const TCHAR* Field) {
-						const int32 At = Text.Find(Field);
-						return At == INDEX_NONE ? 0.0 : SteadySeconds() - FCString::Atod(*Text + At + FCString::Strlen(Field));
-					};
-					const FVornicRelayFrame* Frame = Socket->GetHandedFrame();
-					const double FromTaken = Frame ? FPlatformTime::Seconds() - Frame->TakenAt : 0.0;
-					if (Kind == 1)
-					{
-						++Host;
-						HostLag = FMath::Max(HostLag, LagOf(TEXT("\"at\":")));
-						HostLagFromTaken = FMath::Max(HostLagFromTaken, FromTaken);
-					}
-					else if (Kind == 2)
-					{
-						++Quiet;
-						QuietLag = FMath::Max(QuietLag, LagOf(TEXT("\"qs\":")));
-						QuietLagFromTaken = FMath::Max(QuietLagFromTaken, FromTaken);
-					}
-					Guests += Kind == 3 ? 1 : 0;
+					return false;
+				}
+				const int32 Kind = Kinds.FindRef(From);
+				Guests += Kind == 3 ? 1 : 0;
+				if (Kind != 1 && Kind != 2)
+				{
+					return false;
+				}
+				++(Kind == 1 ? Host : Quiet);
+				// Each part of one frame's way from one reading of the clock its sender stamped it
+				// with (the system's monotonic clock); the host's claim of the room says no time.
+				const double Now = FPlatformTime::Seconds();
+				const TCHAR* const Field = Kind == 1 ? TEXT("\"at\":") : TEXT("\"qs\":");
+				const int32 At = Text.Find(Field, ESearchCase::CaseSensitive);
+				if (At != INDEX_NONE)
+				{
+					(Kind == 1 ? HostHops : QuietHops).Note(Now - FCString::Atod(*Text + At + FCString::Strlen(Field)), Now - Frame->ArrivedAt, Now - Frame->TakenAt);
 				}
 				return false;
 			});
@@ -760,11 +753,26 @@ namespace
 		int64 Host = 0;
 		int64 Quiet = 0;
 		int64 Guests = 0;
-		double HostLag = 0.0;
-		double QuietLag = 0.0;
-		// From each frame's arrival on the member's socket.
-		double HostLagFromTaken = 0.0;
-		double QuietLagFromTaken = 0.0;
+		// The longest time from a frame's sending, from its first bytes' arrival on the member's
+		// socket and from its taking into the intake to the member's handler, each the most of any
+		// frame; and the frames whose parts came out of order (none on one clock).
+		struct FHops
+		{
+			double Lag = 0.0;
+			double FromArrival = 0.0;
+			double FromTaken = 0.0;
+			int32 Faults = 0;
+
+			void Note(double InLag, double InFromArrival, double InFromTaken)
+			{
+				Lag = FMath::Max(Lag, InLag);
+				FromArrival = FMath::Max(FromArrival, InFromArrival);
+				FromTaken = FMath::Max(FromTaken, InFromTaken);
+				Faults += InFromArrival > InLag || InFromTaken > InFromArrival ? 1 : 0;
+			}
+		};
+		FHops HostHops;
+		FHops QuietHops;
 	};
 }
 
@@ -805,8 +813,10 @@ namespace
 // many threads busy on the member's 7 processors (BenchRelay::FBusyMachine: a scene loading, a video
 // call, a compile).
 // Counters: "host_lag_ms" and "quiet_lag_ms", the longest time from a host's or the quiet peer's
-// frame's sending to the member's handler (goal: 250 each), with "host_lag_from_taken_ms" and
-// "quiet_lag_from_taken_ms" beside them from the frame's arrival on the member's socket; the same
+// frame's sending to the member's handler (goal: 250 each), with "..._from_arrival_ms" beside them
+// from its first bytes' arrival on the member's socket (what the member's socket thread and intake
+// took; before it, the relay and the frames ahead of it on the connection) and "..._from_taken_ms"
+// from its taking into the intake, each part of a frame from one reading of the clock; the same
 // named "quiet_event_lag_ms" where the quiet peer sends events, and "host_lag_busy_ms" and
 // "quiet_lag_busy_ms" on a busy machine, with "game_turn_busy_ms" (the longest frame there; goal: 50,
 // 100 beside 24) and "honest_shed_busy", the frames shed at the member's
@@ -814,7 +824,10 @@ namespace
 // "order_peak_mb" beside "order_bound_mb", the most the peers' frames waiting in the member's room's
 // order cost by their price against its bound (MaxOrderWorkPerThread for each thread that makes them); the frames sent and handed over,
 // and those the member dropped by its count. Fails unless every host
-// and quiet frame came, and every guest frame came or was dropped by the member's count.
+// and quiet frame came, every guest frame came or was dropped by the member's count, and no frame's
+// parts came out of order. Beside them, "relay_cpu_share" and "member_socket_cpu_share", the
+// processor time the test relay's process and the member's network thread spent over the run for
+// each second of it: what stands before a frame's arrival, the relay's part and the member's.
 static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
 {
 	const int Guests = int(State.range(0));
@@ -866,6 +879,10 @@ static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
 		const auto Dropped = [&] { return int64(Intake.NumShed) + Intake.NumOverBudget + Intake.NumTooHeavy - DroppedBefore; };
 		BenchMemory::ResetPeak();
 		const double StartMb = BenchMemory::ResidentMegabytes();
+		// What the frames' way cost each hop's processor: the test relay's process, and the member's
+		// network thread that reads every socket.
+		const double RelayCpuBefore = BenchRelay::ProcessSeconds(Room.Relay->GetPid());
+		const double SocketCpuBefore = FWebSocketsModule::GetNetworkThreadSeconds();
 		Crowd.Send("go");
 		const double Start = FPlatformTime::Seconds();
 		long long SentHost = 0;
@@ -889,29 +906,34 @@ static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
 			Longest = FMath::Max(Longest, BenchRelay::RunPacedFrame(NextFrame));
 		}
 		const double PeakMb = BenchMemory::PeakResidentMegabytes();
+		const double RunSeconds = FPlatformTime::Seconds() - Start;
 
 		State.counters["guests"] = double(Guests);
+		State.counters["relay_cpu_share"] = (BenchRelay::ProcessSeconds(Room.Relay->GetPid()) - RelayCpuBefore) / RunSeconds;
+		State.counters["member_socket_cpu_share"] = (FWebSocketsModule::GetNetworkThreadSeconds() - SocketCpuBefore) / RunSeconds;
 		State.counters["guest_frame_mib"] = double(State.range(1));
 		State.counters["busy_threads"] = double(Busy);
-		State.counters["host_lag_ms"] = Member.HostLag * 1e3;
+		State.counters["host_lag_ms"] = Member.HostHops.Lag * 1e3;
 		State.counters["host_lag_goal_ms"] = 250.0;
-		State.counters["quiet_lag_ms"] = Member.QuietLag * 1e3;
+		State.counters["quiet_lag_ms"] = Member.QuietHops.Lag * 1e3;
 		State.counters["quiet_lag_goal_ms"] = 250.0;
 		if (bQuietEvents)
 		{
-			State.counters["quiet_event_lag_ms"] = Member.QuietLag * 1e3;
+			State.counters["quiet_event_lag_ms"] = Member.QuietHops.Lag * 1e3;
 		}
 		if (Busy > 0)
 		{
-			State.counters["host_lag_busy_ms"] = Member.HostLag * 1e3;
-			State.counters["quiet_lag_busy_ms"] = Member.QuietLag * 1e3;
+			State.counters["host_lag_busy_ms"] = Member.HostHops.Lag * 1e3;
+			State.counters["quiet_lag_busy_ms"] = Member.QuietHops.Lag * 1e3;
 			State.counters["game_turn_busy_ms"] = Longest * 1e3;
 			State.counters["game_turn_busy_goal_ms"] = Busy > 8 ? 100.0 : 50.0;
 			State.counters["honest_shed_busy"] = double(Intake.NumShed);
 			State.counters["honest_shed_goal"] = 0.0;
 		}
-		State.counters["host_lag_from_taken_ms"] = Member.HostLagFromTaken * 1e3;
-		State.counters["quiet_lag_from_taken_ms"] = Member.QuietLagFromTaken * 1e3;
+		State.counters["host_lag_from_arrival_ms"] = Member.HostHops.FromArrival * 1e3;
+		State.counters["host_lag_from_taken_ms"] = Member.HostHops.FromTaken * 1e3;
+		State.counters["quiet_lag_from_arrival_ms"] = Member.QuietHops.FromArrival * 1e3;
+		State.counters["quiet_lag_from_taken_ms"] = Member.QuietHops.FromTaken * 1e3;
 		State.counters["member_peak_mb"] = PeakMb;
 		State.counters["member_peak_goal_mb"] = 600.0;
 		State.counters["member_start_mb"] = StartMb;
@@ -926,6 +948,11 @@ static void BM_AMemberBesideGuestsOfCostlyFrames(benchmark::State& State)
 		if (!bSent || Member.Host != SentHost || Member.Quiet != SentQuiet || Member.Guests + Dropped() != SentGuests)
 		{
 			State.SkipWithError("not every host and quiet frame came, or a guest frame neither came nor was dropped by the member's count");
+			return;
+		}
+		if (Member.HostHops.Faults + Member.QuietHops.Faults > 0)
+		{
+			State.SkipWithError("a frame's lag from its arrival or its taking was longer than its lag from its sending");
 			return;
 		}
 	}

@@ -132,6 +132,7 @@ namespace UE::Json::Private
 	//   bool Key(const TCHAR* Chars, int32 Len)      (false refuses the document)
 	//   void String(const TCHAR* Chars, int32 Len);  void Number(double Value, const TCHAR* Begin, const TCHAR* End);
 	//   void Boolean(bool bValue);  void Null();
+	//   and, where it has it, bool ShouldStop()      (true refuses the document where it stands)
 	// Keys and strings come unescaped (pointing into the text, or into the scanner's own buffer
 	// until the next call).
 	template <typename SinkType>
@@ -155,6 +156,15 @@ namespace UE::Json::Private
 			}
 			while (Depth > 0)
 			{
+				// A sink that may stop the reading midway (its own count of what it did) is asked
+				// before each member, element or end.
+				if constexpr (requires(SinkType& Stopping) { Stopping.ShouldStop(); })
+				{
+					if (Sink.ShouldStop())
+					{
+						return false;
+					}
+				}
 				Step = {P, true, HasMember[Depth - 1] != 0};
 				SkipWhitespace();
 				if (P == End)

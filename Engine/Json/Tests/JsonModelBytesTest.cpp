@@ -157,3 +157,48 @@ TEST(JsonModelBytes, TheStepsOfAReadingAreCountedOneACharacterAndFourForANumberR
 		}
 	}
 }
+
+// A reading with a check asks it each time what it read would hold Every more bytes made whole, and
+// stops where the check says so: the text is refused there, having done only part of its steps; a
+// check that always goes on changes nothing of the document.
+TEST(JsonModelBytes, AReadingStopsWhereItsCheckSaysSoHavingDoneOnlyThatMuch)
+{
+	FString Text = TEXT("[");
+	for (int32 Index = 0; Index < 20000; ++Index)
+	{
+		Text += Index ? TEXT(",{\"a\":[]}") : TEXT("{\"a\":[]}");
+	}
+	Text += TEXT("]");
+	FJsonCompactDocument::FReadWork Whole;
+	const TSharedPtr<const FJsonCompactDocument> Read = FJsonCompactDocument::Read(Text, FJsonCompactDocument::EReadFlags::None, nullptr, &Whole);
+	ASSERT_TRUE(Read.IsValid());
+	const int64 ModelBytes = int64(Read->ModelBytesOf(Read->Root()));
+
+	TArray<int64> Asked;
+	const auto GoesOn = [&Asked](int64 Built) {
+		Asked.Add(Built);
+		return true;
+	};
+	const FJsonReadCheck Always{ModelBytes / 10, GoesOn};
+	FJsonCompactDocument::FReadWork Checked;
+	const TSharedPtr<const FJsonCompactDocument> Same = FJsonCompactDocument::Read(Text, FJsonCompactDocument::EReadFlags::None, nullptr, &Checked, &Always);
+	ASSERT_TRUE(Same.IsValid());
+	EXPECT_FALSE(Checked.bStopped);
+	EXPECT_EQ(Checked.Steps, Whole.Steps);
+	EXPECT_EQ(int64(Same->ModelBytesOf(Same->Root())), ModelBytes);
+	ASSERT_GE(Asked.Num(), 8);
+	EXPECT_LE(Asked.Num(), 10);
+	for (int32 Index = 1; Index < Asked.Num(); ++Index)
+	{
+		EXPECT_GE(Asked[Index] - Asked[Index - 1], ModelBytes / 10) << Index;
+	}
+	EXPECT_LE(Asked.Last(), ModelBytes);
+
+	const auto StopsPastAThird = [ModelBytes](int64 Built) { return Built < ModelBytes / 3; };
+	const FJsonReadCheck Stopping{ModelBytes / 10, StopsPastAThird};
+	FJsonCompactDocument::FReadWork Stopped;
+	EXPECT_FALSE(FJsonCompactDocument::Read(Text, FJsonCompactDocument::EReadFlags::None, nullptr, &Stopped, &Stopping).IsValid());
+	EXPECT_TRUE(Stopped.bStopped);
+	EXPECT_GT(Stopped.Steps, Whole.Steps / 4);
+	EXPECT_LT(Stopped.Steps, Whole.Steps / 2) << "stopped soon after a third of the model";
+}

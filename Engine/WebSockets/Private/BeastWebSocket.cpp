@@ -13,7 +13,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <ctime>
+#include <pthread.h>
 #include <cctype>
 #include <cstring>
 #include <deque>
@@ -75,6 +78,18 @@ namespace
 		}
 
 		net::io_context& Context() { return Ioc; }
+
+		// Its thread's processor time so far.
+		double ThreadSeconds()
+		{
+			clockid_t Clock;
+			timespec Spent{};
+			if (!Thread.joinable() || pthread_getcpuclockid(Thread.native_handle(), &Clock) != 0 || clock_gettime(Clock, &Spent) != 0)
+			{
+				return 0.0;
+			}
+			return double(Spent.tv_sec) + double(Spent.tv_nsec) * 1e-9;
+		}
 
 	private:
 		FWebSocketIo() : Guard(Ioc.get_executor())
@@ -275,6 +290,9 @@ namespace
 
 	class FBeastWebSocket;
 
+	// When the first bytes of the text message a filter or sink is given now were read (0 outside).
+	thread_local double GMessageBeganAt = 0.0;
+
 	// The owner's sink for whole text messages, its filter of them and its reader of oversized ones,
 	// shared with its sessions. Each is called under the lock, so that replacing it waits for a call
 	// under way.
@@ -325,6 +343,23 @@ namespace
 			return Reader && Reader(Piece.data(), Piece.size(), bLast);
 		}
 
+		void SetUtf8(TFunction<bool(std::string&)> InSink)
+		{
+			TFunction<bool(std::string&)> Replaced;
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				Replaced = MoveTemp(Utf8Sink);
+				Utf8Sink = MoveTemp(InSink);
+			}
+		}
+
+		// I/O thread: whether the UTF-8 sink takes a whole text message before it is made text.
+		bool TakeUtf8(std::string& Text)
+		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			return Sink && Utf8Sink && Utf8Sink(Text);
+		}
+
 		// I/O thread: whether a sink takes the socket's text; a whole message (Whole) is handed to it.
 		bool Take(FString* Whole)
 		{
@@ -343,6 +378,7 @@ namespace
 	private:
 		std::mutex Mutex;
 		TFunction<void(FString&&)> Sink;
+		TFunction<bool(std::string&)> Utf8Sink;
 		IWebSocket::FTextMessageFilter Filter;
 		IWebSocket::FOversizedTextReader Reader;
 	};
@@ -647,7 +683,7 @@ namespace
 
 		void Read()
 		{
-			Ws.async_read_some(ReadBuffer, 64 * 1024, [Self = SharedSelf()](beast::error_code Ec, size_t) { Self->OnRead(Ec); });
+			Ws.async_read_some(ReadBuffer, NextReadBytes, [Self = SharedSelf()](beast::error_code Ec, size_t) { Self->OnRead(Ec); });
 		}
 
 		void OnRead(beast::error_code Ec)
@@ -680,6 +716,8 @@ namespace
 			std::string Piece = beast::buffers_to_string(ReadBuffer.data());
 			ReadBuffer.consume(ReadBuffer.size());
 			const size_t Remaining = bDone ? 0 : std::max<size_t>(1, Ws.read_size_hint(1));
+			// The rest of a long message is read in longer pieces.
+			NextReadBytes = std::clamp<size_t>(Remaining, MinReadBytes, MaxReadBytes);
 			// A whole text message is made into text here, so that the game thread (or the sink) only
 			// hands it on.
 			TOptional<FString> WholeText;
@@ -722,6 +760,17 @@ namespace
 			}
 			if (bText)
 			{
+				if (TextSoFar.empty())
+				{
+					MessageBeganAt = FPlatformTime::Seconds();
+				}
+				// A message's first piece says how long the rest of its frame is: room for all of it
+				// at once, within the text limit (grown piece by piece, an 8 MiB message is copied
+				// about twice over).
+				if (TextSoFar.empty() && !bDone && (TextLimit == 0 || Piece.size() + Remaining <= TextLimit))
+				{
+					TextSoFar.reserve(Piece.size() + Remaining);
+				}
 				TextSoFar += Piece;
 				// A filtered message is offered to the filter only when the game thread has room for
 				// it (its bytes and their text), so that what the filter lets through is delivered.
@@ -736,11 +785,15 @@ namespace
 				}
 				if (bDone)
 				{
+					GMessageBeganAt = MessageBeganAt;
 					const bool bPassed = !Config.bTextFiltered || Events.TextSink->Passes(TextSoFar);
 					if (bPassed)
 					{
-						WholeText.Emplace(FromUtf8(TextSoFar));
 						WholeBytes = TextSoFar.size();
+						if (!Events.TextSink->TakeUtf8(TextSoFar))
+						{
+							WholeText.Emplace(FromUtf8(TextSoFar));
+						}
 					}
 					else
 					{
@@ -761,12 +814,15 @@ namespace
 						// Room was made sure of above.
 						Events.Deliver([Whole](auto& Owner) { Owner.HandleText(*Whole); }, int64(WholeBytes) + int64(Whole->Len()) * int64(sizeof(TCHAR)), 1, true);
 					}
+					GMessageBeganAt = 0.0;
 					GTextBytesQueued.fetch_add(int64(WholeBytes), std::memory_order_release);
 					Read();
 					return;
 				}
 			}
-			if (!bText || !Events.TextSink->Take(WholeText.GetPtrOrNull()))
+			const bool bSunk = bText && Events.TextSink->Take(WholeText.GetPtrOrNull());
+			GMessageBeganAt = 0.0;
+			if (!bSunk)
 			{
 				auto Shared = std::make_shared<std::string>(std::move(Piece));
 				auto Whole = WholeText ? std::make_shared<FString>(MoveTemp(*WholeText)) : nullptr;
@@ -946,6 +1002,12 @@ namespace
 		websocket::response_type HandshakeResponse;
 		std::deque<FOutgoing> Outgoing;
 		std::string TextSoFar;
+		// When the first piece of the text message under way was read.
+		double MessageBeganAt = 0.0;
+		// What the next read asks for at most: more while a long message is under way.
+		static constexpr size_t MinReadBytes = 64 * 1024;
+		static constexpr size_t MaxReadBytes = 512 * 1024;
+		size_t NextReadBytes = MinReadBytes;
 		FDroppedText Dropped;
 		uint64 BinarySoFar = 0;
 		websocket::close_reason RequestedClose;
@@ -978,6 +1040,7 @@ namespace
 			// A session that outlives its socket for a while hands nothing more to the sink, and
 			// nothing of it waits for the game thread.
 			TextSink->Set(nullptr);
+			TextSink->SetUtf8(nullptr);
 			TextSink->SetFilter(nullptr);
 			TextSink->SetOversized(nullptr);
 			Inbox->Close();
@@ -1063,6 +1126,7 @@ namespace
 		bool IsConnected() override { return bConnected; }
 
 		void SetTextMessageSink(TFunction<void(FString&&)> Sink) override { TextSink->Set(MoveTemp(Sink)); }
+		void SetUtf8MessageSink(TFunction<bool(std::string&)> Sink) override { TextSink->SetUtf8(MoveTemp(Sink)); }
 
 		void SetOversizedTextReader(FOversizedTextReader Reader) override
 		{
@@ -1297,6 +1361,11 @@ int64 FWebSocketsModule::GetMessagesWaiting()
 	return WaitingTally()->Items.load(std::memory_order_relaxed);
 }
 
+double FWebSocketsModule::GetNetworkThreadSeconds()
+{
+	return FWebSocketIo::Get().ThreadSeconds();
+}
+
 FWebSocketsModule& FWebSocketsModule::Get()
 {
 	static FWebSocketsModule Module;
@@ -1320,4 +1389,9 @@ TSharedRef<IWebSocket, ESPMode::ThreadSafe> FWebSocketsModule::CreateWebSocket(c
 		Joined += Protocol;
 	}
 	return CreateWebSocket(Url, Joined, UpgradeHeaders);
+}
+
+double IWebSocket::MessageBeganAt()
+{
+	return GMessageBeganAt;
 }

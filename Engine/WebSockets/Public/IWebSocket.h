@@ -8,6 +8,8 @@
 #include "Delegates/Delegate.h"
 #include "Templates/Function.h"
 
+#include <string>
+
 class WEBSOCKETS_API IWebSocket
 {
 public:
@@ -55,6 +57,16 @@ public:
 	// is destroyed), the sink it replaced is not running and is never called again, so Sink must not
 	// call back into the socket.
 	virtual void SetTextMessageSink(TFunction<void(FString&&)> Sink) = 0;
+	// Offers each whole text message's UTF-8 bytes, on the socket's network thread, to Sink before
+	// they are made text: one it takes (true; it may move them out) goes no further, so that a
+	// receiver that reads a long message on threads of its own spares the network thread making it
+	// text, and what arrives behind it is read sooner. False lets the message go on to
+	// SetTextMessageSink's sink as text. It goes with such a sink, by the same rules.
+	virtual void SetUtf8MessageSink(TFunction<bool(std::string& Utf8)> Sink) = 0;
+	// On a socket's network thread, inside its filter or sink: when the first bytes of the text
+	// message it is given were read off the connection (FPlatformTime::Seconds), so that a receiver
+	// can tell the time its message waited behind those before it on this side; 0 elsewhere.
+	static double MessageBeganAt();
 
 	// Reads, on the socket's network thread, each received text message that grows past the text
 	// limit (SetTextMessageMemoryLimit, else the module's MaxMessageSize) instead of closing the

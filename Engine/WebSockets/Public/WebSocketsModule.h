@@ -45,6 +45,9 @@ public:
 	// with the events among them.
 	static int64 GetBytesWaiting();
 	static int64 GetMessagesWaiting();
+	// The processor time the module's one network thread has spent so far, in seconds (0 before
+	// any socket was made): what reading every socket cost this process.
+	static double GetNetworkThreadSeconds();
 
 private:
 	FWebSocketsModule();

@@ -117,6 +117,8 @@ namespace VornicTest
 		FVoiceMemberProcess& operator=(const FVoiceMemberProcess&) = delete;
 
 		bool IsStarted() const { return Pid > 0; }
+		// The process's id (-1 before it started), for a benchmark that reads what it cost.
+		pid_t GetPid() const { return Pid; }
 
 		bool Send(const std::string& Command)
 		{

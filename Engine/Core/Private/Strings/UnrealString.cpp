@@ -10,6 +10,41 @@
 
 namespace
 {
+	// Whether every byte is below 0x80, eight bytes at a time (a long relay frame or page is made
+	// text on its socket's thread, ahead of everything that socket carries after it).
+	bool IsAsciiRun(const ANSICHAR* Str, int32 Count)
+	{
+		constexpr uint64 HighBits = 0x8080808080808080ull;
+		int32 Index = 0;
+		for (; Index + 32 <= Count; Index += 32)
+		{
+			uint64 Words[4];
+			std::memcpy(Words, Str + Index, sizeof(Words));
+			if (((Words[0] | Words[1] | Words[2] | Words[3]) & HighBits) != 0)
+			{
+				return false;
+			}
+		}
+		for (; Index < Count; ++Index)
+		{
+			if (static_cast<unsigned char>(Str[Index]) >= 0x80)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	// Each ASCII byte as one unit, in a loop the compiler widens many bytes at a time.
+	void WidenAscii(const ANSICHAR* Str, int32 Count, TCHAR* __restrict Out)
+	{
+		const unsigned char* __restrict In = reinterpret_cast<const unsigned char*>(Str);
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Out[Index] = static_cast<TCHAR>(In[Index]);
+		}
+	}
+
 	inline bool CharsEqual(TCHAR A, TCHAR B, ESearchCase::Type SearchCase)
 	{
 		return A == B || (SearchCase == ESearchCase::IgnoreCase && FChar::ToLower(A) == FChar::ToLower(B));
@@ -101,21 +136,12 @@ void FString::AssignUtf8(const ANSICHAR* Str, int32 Count)
 		return;
 	}
 	// ASCII text (the usual case) widens straight into the string; anything else is decoded.
-	int32 Ascii = 0;
-	while (Ascii < Count && static_cast<unsigned char>(Str[Ascii]) < 0x80)
-	{
-		++Ascii;
-	}
-	if (Ascii == Count)
+	if (IsAsciiRun(Str, Count))
 	{
 		Data.Reset(Count + 1);
 		Data.SetNumUninitialized(Count + 1);
-		TCHAR* Out = Data.GetData();
-		for (int32 Index = 0; Index < Count; ++Index)
-		{
-			Out[Index] = static_cast<TCHAR>(Str[Index]);
-		}
-		Out[Count] = TCHAR(0);
+		WidenAscii(Str, Count, Data.GetData());
+		Data[Count] = TCHAR(0);
 		return;
 	}
 	std::u16string Wide;

@@ -59,6 +59,23 @@ TEST(StringBasics, ConstructionFromOtherEncodings)
 	EXPECT_EQ(FString::ConstructFromPtrSize(TEXT("hello"), 4), TEXT("hell"));
 }
 
+// A long ASCII run is checked many bytes at a time: one letter of two bytes anywhere in it, in a
+// whole block or in the tail, is decoded as such.
+TEST(StringBasics, ALetterBeyondAsciiIsDecodedWhereverItStandsInALongRun)
+{
+	for (int32 At = 0; At < 70; ++At)
+	{
+		std::string Utf8(70, 'a');
+		Utf8.replace(size_t(At), 1, "\xc3\xbc");
+		const FString Text{std::string_view(Utf8)};
+		SCOPED_TRACE(At);
+		ASSERT_EQ(Text.Len(), 70);
+		EXPECT_EQ(Text[At], TCHAR(0xFC));
+		EXPECT_EQ(Text[At == 0 ? 69 : 0], TCHAR('a'));
+	}
+	EXPECT_EQ(FString(std::string_view(std::string(100, 'z'))), FString::ChrN(100, TCHAR('z')));
+}
+
 TEST(StringCompare, OperatorsIgnoreCaseEqualsAndCompareDoNot)
 {
 	const FString A(TEXT("Hello World"));

@@ -65,9 +65,11 @@ namespace
 class FJsonCompactDocumentBuilder
 {
 public:
-	FJsonCompactDocumentBuilder(FJsonCompactDocument& InDocument, int32 TextLen, bool bInRefuseTwice)
+	FJsonCompactDocumentBuilder(FJsonCompactDocument& InDocument, int32 TextLen, bool bInRefuseTwice, const FJsonReadCheck* InCheck)
 		: Document(InDocument)
 		, bRefuseTwice(bInRefuseTwice)
+		, Check(InCheck)
+		, NextCheck(InCheck ? FMath::Max<int64>(1, InCheck->Every) : MAX_int64)
 	{
 		// About what a text of small values needs; a denser one grows the buffers.
 		Document.Words.Reserve(TextLen / 8 + 16);
@@ -133,6 +135,19 @@ public:
 	bool bNamedTwice = false;
 	// The arrays and objects begun so far.
 	int64 NumContainers = 0;
+	// The check said to stop.
+	bool bStopped = false;
+
+	// Asked by the scanner before each member, element or end.
+	bool ShouldStop()
+	{
+		if (Built >= NextCheck && !bStopped)
+		{
+			NextCheck = Built + FMath::Max<int64>(1, Check->Every);
+			bStopped = !Check->GoesOn(Built);
+		}
+		return bStopped;
+	}
 
 private:
 	struct FOpen
@@ -163,20 +178,23 @@ private:
 		{
 			Names.EndObject();
 		}
-		const SIZE_T Model = Container.Model
-			+ (Tag == FJsonCompactDocument::ETag::Array ? SharedBlock<FJsonValueArray>() + ContainerBlock(SIZE_T(Container.Count) * sizeof(TSharedPtr<FJsonValue>))
-														: SharedBlock<FJsonValueObject>() + SharedBlock<FJsonObject>() + MembersBytes(Container.Count));
+		const SIZE_T Shell = Tag == FJsonCompactDocument::ETag::Array ? SharedBlock<FJsonValueArray>() + ContainerBlock(SIZE_T(Container.Count) * sizeof(TSharedPtr<FJsonValue>))
+																	  : SharedBlock<FJsonValueObject>() + SharedBlock<FJsonObject>() + MembersBytes(Container.Count);
+		const SIZE_T Model = Container.Model + Shell;
+		Built += int64(Shell);
 		// The top level's and its containers' models are kept (a caller weighs a document by them).
 		if (Open.Num() == 1)
 		{
 			Document.MemberModels.Add({Container.Place, Model});
 		}
-		AddModel(Model, true);
+		AddModel(Model, true, false);
 	}
 
-	// A value's model (bValue) or a member name's, in the open container's or as the document's.
-	void AddModel(SIZE_T Bytes, bool bValue)
+	// A value's model (bValue) or a member name's, in the open container's or as the document's
+	// (bNew: built by this value itself, not its elements' or members' that were counted before).
+	void AddModel(SIZE_T Bytes, bool bValue, bool bNew = true)
 	{
+		Built += bNew ? int64(Bytes) : 0;
 		if (Open.IsEmpty())
 		{
 			Document.RootModel = Bytes;
@@ -203,15 +221,19 @@ private:
 
 	FJsonCompactDocument& Document;
 	const bool bRefuseTwice;
+	const FJsonReadCheck* const Check;
+	// What the model read so far would hold made whole, and when the check is asked next.
+	int64 Built = 0;
+	int64 NextCheck;
 	TArray<FOpen> Open;
 	// The names are those kept in the document's units.
 	FJsonNamesGivenTwice Names;
 };
 
-TSharedPtr<const FJsonCompactDocument> FJsonCompactDocument::Read(const FString& Text, EReadFlags Flags, bool* bOutNamedTwice, FReadWork* OutWork)
+TSharedPtr<const FJsonCompactDocument> FJsonCompactDocument::Read(const FString& Text, EReadFlags Flags, bool* bOutNamedTwice, FReadWork* OutWork, const FJsonReadCheck* Check)
 {
 	const TSharedRef<FJsonCompactDocument> Document = MakeShared<FJsonCompactDocument>();
-	FJsonCompactDocumentBuilder Builder(*Document, Text.Len(), EnumHasAnyFlags(Flags, EReadFlags::RefuseNamesGivenTwice));
+	FJsonCompactDocumentBuilder Builder(*Document, Text.Len(), EnumHasAnyFlags(Flags, EReadFlags::RefuseNamesGivenTwice), Check);
 	const TCHAR* const Begin = Text.Len() ? *Text : nullptr;
 	TJsonScanner<FJsonCompactDocumentBuilder> Scanner(Begin, Begin ? Begin + Text.Len() : nullptr, Builder, UE::Json::GetMaxReadNesting());
 	const bool bRead = Scanner.Scan();
@@ -226,6 +248,7 @@ TSharedPtr<const FJsonCompactDocument> FJsonCompactDocument::Read(const FString&
 	{
 		OutWork->Steps = Steps;
 		OutWork->Bytes = int64(Document->GetAllocatedSize());
+		OutWork->bStopped = Builder.bStopped;
 	}
 	if (!bRead)
 	{

@@ -15,8 +15,19 @@
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "Serialization/JsonTypes.h"
+#include "Templates/Function.h"
 
 #include <cstring>
+
+// A reading that asks, each time the model it read would hold Every more bytes made whole
+// (FJsonCompactDocument::ModelBytesOf, counted as it reads), whether it goes on: GoesOn(those bytes
+// so far) false stops it there, and the text is refused (FReadWork::bStopped), having done only that
+// much.
+struct FJsonReadCheck
+{
+	int64 Every;
+	TFunctionRef<bool(int64 ModelBytes)> GoesOn;
+};
 
 class JSON_API FJsonCompactDocument
 {
@@ -35,11 +46,15 @@ public:
 	{
 		int64 Steps = 0;
 		int64 Bytes = 0;
+		// It was stopped midway by its FReadCheck.
+		bool bStopped = false;
 	};
+
 	// The only way to make one. Null for a text FJsonSerializer refuses (and as the flags say);
 	// bOutNamedTwice (when given) says whether the refusal is for a name given twice; OutWork (when
 	// given) what the reading did.
-	static TSharedPtr<const FJsonCompactDocument> Read(const FString& Text, EReadFlags Flags = EReadFlags::None, bool* bOutNamedTwice = nullptr, FReadWork* OutWork = nullptr);
+	static TSharedPtr<const FJsonCompactDocument> Read(const FString& Text, EReadFlags Flags = EReadFlags::None, bool* bOutNamedTwice = nullptr, FReadWork* OutWork = nullptr,
+		const FJsonReadCheck* Check = nullptr);
 
 	int32 Root() const { return 0; }
 	EJson KindOf(int32 Place) const

@@ -49,17 +49,24 @@ void FVornicIntakeMemory::LetGo(int64 Bytes)
 	NotePeak();
 }
 
-bool FVornicIntakeMemory::Freed(int64 Bytes)
+int64 FVornicIntakeMemory::Freed(int64 Bytes)
 {
 	Releasing -= Bytes;
-	FreedSinceTrim += Bytes;
-	const bool bIdle = WaitingFrames == 0 && Releasing == 0 && FreedSinceTrim > 0;
-	if (FreedSinceTrim < TrimAfterBytes && !bIdle)
+	NotGivenBack += Bytes;
+	const int64 Pending = NotGivenBack - GivingBack;
+	const bool bIdle = WaitingFrames == 0 && Releasing == 0 && Pending > 0;
+	if (Pending < TrimAfterBytes && !bIdle)
 	{
-		return false;
+		return 0;
 	}
-	FreedSinceTrim = 0;
-	return true;
+	GivingBack += Pending;
+	return Pending;
+}
+
+void FVornicIntakeMemory::GaveBack(int64 Bytes)
+{
+	GivingBack -= Bytes;
+	NotGivenBack -= Bytes;
 }
 
 void FVornicIntakeMemory::Reset()

@@ -2,14 +2,18 @@
 
 #include "Async/TaskGraphInterfaces.h"
 #include "Collab/VornicCollab.h"
-#include "Collab/VornicIntakeMemory.h"
+#include "Collab/VornicHandOverChoice.h"
+#include "Collab/VornicIntakeLedger.h"
 #include "Collab/VornicIntakePool.h"
+#include "Collab/VornicIntakeReadAhead.h"
+#include "Collab/VornicIntakeShedding.h"
 #include "Collab/VornicIntakeWays.h"
 #include "Collab/VornicLongWelcome.h"
 #include "Collab/VornicRelayPeerList.h"
-#include "Collab/VornicRoomOrder.h"
+#include "Collab/VornicSaidOnce.h"
 #include "Collab/VornicSenderShares.h"
 #include "CoreGlobals.h"
+#include "Dom/JsonCompactDocument.h"
 #include "HAL/CriticalSection.h"
 #include "HAL/Event.h"
 #include "HAL/PlatformMemory.h"
@@ -28,19 +32,12 @@
 namespace
 {
 	using FSteadyClock = std::chrono::steady_clock;
-	// The ways through the intake: the host's frames; the relay's own frames, posted work and the
-	// small frames of peers; the longer frames of peers.
-	constexpr int32 FirstWay = 0;
-	constexpr int32 SmallWay = 1;
-	constexpr int32 LongWay = 2;
-	constexpr int32 NumWays = 3;
-	constexpr int32 OtherWays[] = {SmallWay, LongWay};
 
 	// The reading threads of a way: the small and the longer frames are each read by several at once
 	// (and handed over in the order they were taken all the same), so that what waits behind them is
 	// read and made in a share of the time one thread would take; the host's by one. Each reads,
 	// makes and frees in a place of the intakes' pool (FVornicIntakePool).
-	using VornicIntakeWays::MaxReaders;
+	using namespace VornicIntakeWays;
 	int32 ReadersFor(int32 Way)
 	{
 		return Way == FirstWay ? 1 : FMath::Clamp(FVornicIntakePool::Get().MaxRunning() - 1, 1, MaxReaders);
@@ -135,7 +132,9 @@ FVornicRelayIntake::FLimits FVornicRelayIntake::FLimits::FromSettings()
 	return Limits;
 }
 
-// Everything below is guarded by Lock.
+// Everything below is guarded by Lock: the ways and the parts that count, shed and choose among
+// their frames (each of one job: VornicIntakeLedger.h, VornicIntakeShedding.h,
+// VornicIntakeReadAhead.h, VornicHandOverChoice.h), and the glue's own flags.
 struct FVornicRelayIntake::FState
 {
 	using FEntry = FVornicIntakeEntry;
@@ -143,9 +142,12 @@ struct FVornicRelayIntake::FState
 	using FLetGo = FVornicIntakeLetGo;
 	using FWay = FVornicIntakeWay;
 
-	explicit FState(const FLimits& InLimits)
-		: Limits(InLimits), Shares(FVornicSenderShares::FSettings::FromSettings(InLimits.SenderBytesPerSecond, InLimits.SenderBurstBytes)),
-		  Memory(InLimits.MaxWaitingBytes, InLimits.SmallFrameReserveBytes, InLimits.TrimAfterFreedBytes), Order(InLimits.MaxOrderWorkPerThread, ReadersFor(LongWay))
+	explicit FState(FVornicRelayIntake& Intake)
+		: Limits(Intake.Limits), Shares(FVornicSenderShares::FSettings::FromSettings(Limits.SenderBytesPerSecond, Limits.SenderBurstBytes)),
+		  Ledger(Shares, FVornicIntakeMemory(Limits.MaxWaitingBytes, Limits.SmallFrameReserveBytes, Limits.TrimAfterFreedBytes),
+			  FVornicRoomOrder(Limits.MaxOrderWorkPerThread, ReadersFor(LongWay))),
+		  ReadAhead(Limits.MaxReadAheadBytes), Shedding(Ways, Ledger, Shares, Intake.Label, Intake.NumShed), OverBudgetSaid(Shares.Settings.MaxSenders),
+		  TooHeavySaid(Shares.Settings.MaxSenders)
 	{
 		for (int32 Way = 0; Way < NumWays; ++Way)
 		{
@@ -161,24 +163,18 @@ struct FVornicRelayIntake::FState
 	FVornicSenderShares Shares;
 	// Who sends, as the owner last said.
 	FVornicRelaySenders Senders;
+	// What the frames hold and cost, waiting and let go until freed, and the room's order.
+	FVornicIntakeLedger Ledger;
+	FVornicIntakeReadAhead ReadAhead;
+	FVornicIntakeShedding Shedding;
+	FVornicSaidOnce OverBudgetSaid;
+	FVornicSaidOnce TooHeavySaid;
 	// A hand-over stopped at a frame that its reading thread makes whole: that thread queues the
 	// next hand-over.
 	bool bHandOverWaits = false;
-	// What the frames hold, waiting and let go until they are freed, and the cap on it.
-	FVornicIntakeMemory Memory;
-	// The most one way's read frames and the frame it handed over held at once.
-	int64 PeakReadAheadBytes = 0;
-	// The room's order: what the peers' frames waiting in the ways but the host's cost, in work,
-	// shared among their senders (FVornicRoomOrder).
-	FVornicRoomOrder Order;
 	uint64 NextSeq = 1;
 	// The order numbers of the posted work not yet run, oldest first.
 	std::deque<uint64> PendingWork;
-	// A stretch of shedding is under way (said once).
-	bool bShedding = false;
-	TSet<int64> OverBudgetLogged;
-	TSet<int64> TooHeavyLogged;
-	TSet<int64> PastOrderLogged;
 	// Moves on at every reset: what was taken before is dropped wherever it is.
 	uint32 Generation = 0;
 	bool bStop = false;
@@ -203,8 +199,18 @@ struct FVornicRelayIntake::FState
 	// The way a frame goes: the host's; the relay's own, posted work and small frames; longer ones.
 	int32 WayOf(int32 From, int64 Chars) const { return GoesFirst(From) ? FirstWay : From == -1 || Chars <= Limits.SmallFrameChars ? SmallWay : LongWay; }
 
-	// The cap a frame may fill what waits up to.
-	int64 CapFor(bool bReserve) const { return Memory.CapFor(bReserve); }
+	// A frame taken (FEntry) or let go while it waits (FEntry, FReading) counts, or no more counts,
+	// in what is held, in what its sender holds and in the room's order.
+	template <typename FWaiting>
+	void Count(int32 Way, const FWaiting& Frame)
+	{
+		Ledger.Count(Way == FirstWay, Frame.Key, {Frame.Bytes, Frame.Ordered, Frame.Serial});
+	}
+	template <typename FWaiting>
+	void Uncount(int32 Way, const FWaiting& Frame)
+	{
+		Ledger.Uncount(Way == FirstWay, Frame.Key, {Frame.Bytes, Frame.Ordered, Frame.Serial});
+	}
 
 	// The lengths the sender's frames taken after Seq, not read yet, paid when they were taken.
 	double PaidAfter(int64 Key, uint64 Seq) const
@@ -220,356 +226,12 @@ struct FVornicRelayIntake::FState
 		return Paid;
 	}
 
-	// A frame taken (FEntry) or let go while it waits (FEntry, FReading) counts, or no more counts,
-	// in what waits, in what its sender holds and in the room's order.
-	void Count(int32 Way, const FEntry& Entry)
-	{
-		Memory.Take(Entry.Bytes);
-		if (Way != FirstWay && Entry.Key != 0)
-		{
-			Shares.Hold(Entry.Key, Entry.Bytes);
-		}
-		Order.Count(Entry.Key, Entry.Ordered, Entry.Serial);
-	}
-
-	template <typename FWaiting>
-	void Uncount(int32 Way, const FWaiting& Frame)
-	{
-		Memory.Leave(Frame.Bytes);
-		if (Way != FirstWay && Frame.Key != 0)
-		{
-			Shares.Release(Frame.Key, Frame.Bytes);
-		}
-		Order.Count(Frame.Key, -Frame.Ordered, -Frame.Serial);
-	}
-
-	// A frame of the room's order is handed over: what it cost there lingers.
-	void Linger(const FEntry& Entry) { Order.Linger(Entry.Key, Entry.From, Entry.Ordered, NextSeq); }
-
-	// What frames handed over cost leaves the room's order once every frame taken before they were
-	// handed over has gone.
-	void EndLingering()
-	{
-		uint64 Oldest = MAX_uint64;
-		for (const int32 Way : OtherWays)
-		{
-			uint64 Of = MAX_uint64;
-			Ways[Way].Oldest(Of);
-			Oldest = FMath::Min(Oldest, Of);
-		}
-		Order.EndLingering(Oldest);
-	}
-
-	// The frame read now (its sender Reading.Key, counted in the room's order at Reading.Ordered) is
-	// to wait there at Price: taken where it fits the bound once the fattest senders but its own gave
-	// up their newest frames (never one being read or made); else refused (false; nothing
-	// recounted). Each frame refused or given up counts in NumShed, and its sender is told (once per
-	// sender).
-	bool TakeIntoOrder(FVornicRelayIntake& Intake, FReading& Reading, int64 Price, int32 Makers, double Now, TArray<FString>& Unread)
-	{
-		EndLingering();
-		const int64 Serial = Price / FMath::Max(1, Makers);
-		const bool bTaken = Order.Take(Reading.Key, Reading.Ordered, Price, Reading.Serial, Serial, [&](int64 Fattest) {
-			const int32 From = NewestOf(Fattest).From;
-			if (!ShedNewestOf(Fattest, Unread, Now, [](double, double, int64) { return true; }, EShedFor::Order))
-			{
-				return false;
-			}
-			NotePastOrder(Intake, From, Fattest);
-			return true;
-		});
-		if (!bTaken)
-		{
-			NotePastOrder(Intake, Reading.From, Reading.Key);
-			return false;
-		}
-		Reading.Ordered = Price;
-		Reading.Serial = Serial;
-		return true;
-	}
-
-	void NotePastOrder(FVornicRelayIntake& Intake, int32 From, int64 Key)
-	{
-		++Intake.NumShed;
-		if (FirstFor(PastOrderLogged, Key))
-		{
-			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": peer %d's frames waiting in the room's order would cost more than its share of the %lld Mi units of work they may cost together: those past it are dropped (said once per peer)"),
-				*Intake.Label, From, static_cast<long long>(Order.Bound() / (1024 * 1024)));
-		}
-	}
-
-	// Whether a line about the sender is to be said now: once for each sender (all forgotten past the
-	// senders remembered).
-	bool FirstFor(TSet<int64>& Said, int64 Key) const
-	{
-		if (Said.Contains(Key))
-		{
-			return false;
-		}
-		if (Said.Num() >= Shares.Settings.MaxSenders)
-		{
-			Said.Reset();
-		}
-		Said.Add(Key);
-		return true;
-	}
-
-	// A waiting frame counted at Counted holds Bytes from now on.
-	void Recount(int32 Way, int64 Key, int64& Counted, int64 Bytes)
-	{
-		Memory.Grow(Bytes - Counted);
-		if (Way != FirstWay && Key != 0)
-		{
-			Shares.Release(Key, Counted);
-			Shares.Hold(Key, Bytes);
-		}
-		Counted = Bytes;
-	}
-
-	// Takes the frame's cost from its sender's budget (what the sender kept is counted once the frame
-	// is kept); false (logged once per sender) when the budget cannot pay it.
-	bool PaySenderBudget(const FString& Label, int32 From, int64 Key, double Cost, double Now)
-	{
-		if (Shares.Pay(Key, Cost, Now))
-		{
-			return true;
-		}
-		NoteOverBudget(Label, From, Key);
-		return false;
-	}
-
 	void NoteOverBudget(const FString& Label, int32 From, int64 Key)
 	{
-		if (FirstFor(OverBudgetLogged, Key))
+		if (OverBudgetSaid.First(Key))
 		{
 			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": peer %d sends more than its share; frames beyond it are dropped (said once per peer)"), *Label, From);
 		}
-	}
-
-	// Sheds until Needed more bytes fit under Cap beside what is held (what waits, and what was let go
-	// until it is freed): the loudest sender gives way while, without the frame it gives up, it has
-	// kept more than Key (a newcomer is not counted in Key's claim yet); any other gives way to a
-	// protected frame (the host's or the relay's own). Where nobody gives way, the frame that needs the
-	// room is to be shed (false), unless only what was let go passes the cap beside it: that is freed
-	// at once, by threads no frame waits behind, so the frame is not shed for it. Each frame shed,
-	// that one too, counts in NumShed; a frame shed here counts no more in its sender's claim.
-	bool MakeRoom(FVornicRelayIntake& Intake, int64 Key, bool bProtected, int64 Needed, int64 Cap, double Now, TArray<FString>& Unread)
-	{
-		while (Memory.Held() + Needed > Cap)
-		{
-			int64 Loudest = 0;
-			const auto GivesWay = [&](double Counted, double TakenAt, int64 Bytes) {
-				return bProtected || (Loudest != Key && Shares.GivesWayBefore(Loudest, Key, Now, Shares.Faded(Counted, TakenAt, Now), Bytes));
-			};
-			const bool bGaveWay = Shares.FindLoudest(Now, Loudest) && ShedNewestOf(Loudest, Unread, Now, GivesWay);
-			if (!bGaveWay && Memory.Waiting() + Needed <= Cap)
-			{
-				return true;
-			}
-			++Intake.NumShed;
-			NoteShed(Intake.Label);
-			if (!bGaveWay)
-			{
-				return false;
-			}
-		}
-		return true;
-	}
-
-	// Where the newest waiting frame of a sender is in a way of the others.
-	enum class EPlace : uint8
-	{
-		None,
-		Taken,
-		Reading,
-		Read,
-	};
-	struct FFound
-	{
-		int32 Way = SmallWay;
-		EPlace Place = EPlace::None;
-		uint64 Seq = 0;
-		int32 From = -1;
-		// The reading thread that reads it (EPlace::Reading).
-		int32 Slot = 0;
-	};
-
-	// The sender's newest frame waiting in the others' ways.
-	FFound NewestOf(int64 Key) const
-	{
-		FFound Newest;
-		const auto Note = [&Newest](int32 Way, EPlace Place, uint64 Seq, int32 From, int32 Slot) {
-			if (Newest.Place == EPlace::None || Seq > Newest.Seq)
-			{
-				Newest = {Way, Place, Seq, From, Slot};
-			}
-		};
-		const auto IsFrom = [Key](const FEntry& Entry) { return !Entry.Work && Entry.Key == Key; };
-		for (const int32 Way : OtherWays)
-		{
-			const FWay& W = Ways[Way];
-			if (const auto It = std::find_if(W.Taken.rbegin(), W.Taken.rend(), IsFrom); It != W.Taken.rend())
-			{
-				Note(Way, EPlace::Taken, It->Seq, It->From, 0);
-				continue;
-			}
-			W.ForEachReading([&](const FReading& Reading, int32 Slot) {
-				if (Reading.Key == Key)
-				{
-					Note(Way, EPlace::Reading, Reading.Seq, Reading.From, Slot);
-				}
-			});
-			if (const auto Made = std::find_if(W.Read.rbegin(), W.Read.rend(), IsFrom); Made != W.Read.rend())
-			{
-				Note(Way, EPlace::Read, Made->Seq, Made->From, 0);
-			}
-		}
-		return Newest;
-	}
-
-	// Why a waiting frame is shed: at the cap on what waits (it counts no more in its sender's claim),
-	// or given up in the room's order (its sender pays what it still owed, and it counts in its claim
-	// as a frame refused once read does; one being read or made is never given up).
-	enum class EShedFor : uint8
-	{
-		Cap,
-		Order,
-	};
-
-	// Sheds the newest waiting frame of the sender (of the others' ways) if GivesWay(what it counts
-	// in the claim, when it was taken, the bytes it is counted at) says so: an unread one's text goes
-	// to Unread (to be let go outside the lock), a read one's to the freeing thread.
-	template <typename FGivesWay>
-	bool ShedNewestOf(int64 Key, TArray<FString>& Unread, double Now, FGivesWay&& GivesWay, EShedFor For = EShedFor::Cap)
-	{
-		const FFound Newest = NewestOf(Key);
-		FWay& W = Ways[Newest.Way];
-		if (For == EShedFor::Order && (Newest.Place == EPlace::Reading || (Newest.Place == EPlace::Read && Newest.Seq == W.MakingSeq)))
-		{
-			return false;
-		}
-		const auto Settle = [this, Key, For, Now](const FEntry& Entry) {
-			if (For == EShedFor::Order)
-			{
-				Shares.Owe(Key, Entry.Due, Now);
-			}
-			else
-			{
-				Shares.Uncount(Key, Entry.Counted, Entry.Frame.TakenAt, Now);
-			}
-		};
-		const auto IsIt = [&Newest](const FEntry& Entry) { return Entry.Seq == Newest.Seq; };
-		switch (Newest.Place)
-		{
-		case EPlace::Taken:
-		{
-			const auto It = std::find_if(W.Taken.begin(), W.Taken.end(), IsIt);
-			if (!GivesWay(It->Counted, It->Frame.TakenAt, It->Bytes))
-			{
-				return false;
-			}
-			Uncount(Newest.Way, *It);
-			Settle(*It);
-			Unread.Add(MoveTemp(It->Frame.Text));
-			W.Taken.erase(It);
-			return true;
-		}
-		case EPlace::Reading:
-		{
-			FReading& Reading = W.Readings[Newest.Slot];
-			if (!GivesWay(Reading.Counted, Reading.TakenAt, Reading.Bytes))
-			{
-				return false;
-			}
-			Reading.bShed = true;
-			Uncount(Newest.Way, Reading);
-			Shares.Uncount(Key, Reading.Counted, Reading.TakenAt, Now);
-			return true;
-		}
-		case EPlace::Read:
-		{
-			const auto It = std::find_if(W.Read.begin(), W.Read.end(), IsIt);
-			if (!GivesWay(It->Counted, It->Frame.TakenAt, It->Bytes))
-			{
-				return false;
-			}
-			Uncount(Newest.Way, *It);
-			Settle(*It);
-			Release(Newest.Way, MoveTemp(*It), false);
-			W.Read.erase(It);
-			return true;
-		}
-		default:
-			return false;
-		}
-	}
-
-	// A read frame goes to be freed: what it holds leaves its way's read-ahead (bHandedOver: its
-	// owner had it; else it was shed or dropped) and is counted until it is freed.
-	void Release(int32 Way, FEntry&& Entry, bool bHandedOver)
-	{
-		FWay& W = Ways[Way];
-		if (!bHandedOver)
-		{
-			W.ReadBytes -= Entry.Held;
-		}
-		LetGo(Way, MoveTemp(Entry.Frame), Entry.Held);
-	}
-
-	// A frame the intake had, holding Bytes, waits to be freed by the way's reading threads.
-	void LetGo(int32 Way, FVornicRelayFrame&& Frame, int64 Bytes)
-	{
-		FWay& W = Ways[Way];
-		W.ReleasingBytes += Bytes;
-		W.ReleasedBytes += Bytes;
-		Memory.LetGo(Bytes);
-		W.Released.Add({MoveTemp(Frame), Bytes});
-	}
-
-	// What the frames read ahead of the way's hand-over hold: the host's way and the small frames' on
-	// their own (a long model never keeps a small frame from being read), the longer frames' together
-	// with the small ones'.
-	int64 ReadAheadOf(int32 Way) const { return Way == LongWay ? Ways[SmallWay].ReadBytes + Ways[LongWay].ReadBytes : Ways[Way].ReadBytes; }
-
-	// The reading and making threads whose read-ahead counts the way's (room was made in it).
-	void WakeReadersOf(int32 Way)
-	{
-		WakeWay(Way);
-		if (Way == SmallWay)
-		{
-			WakeWay(LongWay);
-		}
-	}
-
-	void WakeWay(int32 Way) { Ways[Way].WakeReaders(); }
-
-	// The thread that makes the way's read frames left compact whole, to make one.
-	void WakeMaking(int32 Way) { Ways[Way].Wakes[0]->Trigger(); }
-
-	void NotePeakReadAhead(int32 Way)
-	{
-		PeakReadAheadBytes = FMath::Max(PeakReadAheadBytes, ReadAheadOf(Way) + Ways[Way].ReleasingBytes);
-	}
-
-	// Whether a read frame that holds Held (counted in the read-ahead when bInRead) may be made whole
-	// by its reading thread now: its model fits the read-ahead beside what the read frames hold, or
-	// it is to be handed over next of its way (bFront) and what the way handed over has been freed,
-	// so that a model longer than the read-ahead is made alone. What the frames let go hold until
-	// they are freed was in the read-ahead before, or was such a model.
-	bool Fits(int32 Way, int64 Held, int64 WholeBytes, bool bInRead, bool bFront) const
-	{
-		return ReadAheadOf(Way) - (bInRead ? Held : 0) + WholeBytes <= Limits.MaxReadAheadBytes || (bFront && Ways[Way].ReleasingBytes == 0);
-	}
-
-	// Whether the read frame is to be made whole by its reading thread before it is handed over: it
-	// was left compact and its owner does not keep it unread now. No such frame is handed over
-	// compact: the one to go next always fits once the frames before it are freed.
-	static bool IsToBeMade(const FEntry& Entry, bool bKeepsUnread) { return Entry.bCompact && !Entry.bUnread && !(Entry.bKept && bKeepsUnread); }
-
-	// Whether the reading thread makes the read frame whole now: it is to be made, and it fits.
-	bool WillMake(int32 Way, const FEntry& Entry, bool bKeepsUnread) const
-	{
-		return IsToBeMade(Entry, bKeepsUnread) && Fits(Way, Entry.Held, Entry.WholeBytes, true, Ways[Way].IsNext(Entry));
 	}
 
 	// A read frame whose model would hold more than MaxModelBytesPerChar for each character of its
@@ -581,7 +243,7 @@ struct FVornicRelayIntake::FState
 		{
 			return false;
 		}
-		if (FirstFor(TooHeavyLogged, Entry.Key))
+		if (TooHeavySaid.First(Entry.Key))
 		{
 			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": peer %d sent a message of %lld characters whose parts would hold %lld bytes, more than %.0f for each: it is dropped, and any such message of that peer after it (said once per peer)"),
 				*Label, Entry.From, static_cast<long long>(Entry.Frame.Text.Len()), static_cast<long long>(ModelBytes), Limits.MaxModelBytesPerChar);
@@ -589,30 +251,81 @@ struct FVornicRelayIntake::FState
 		return true;
 	}
 
+	// What of the sender's frames waiting in the room's order may give way there: those not being
+	// read or made.
+	int64 YieldableOf(int64 Key) const
+	{
+		int64 Work = 0;
+		for (const int32 Way : OtherWays)
+		{
+			const FWay& W = Ways[Way];
+			for (const FEntry& Entry : W.Taken)
+			{
+				Work += !Entry.Work && Entry.Key == Key ? Entry.Ordered : 0;
+			}
+			for (const FEntry& Entry : W.Read)
+			{
+				Work += !Entry.Work && Entry.Key == Key && Entry.Seq != W.MakingSeq ? Entry.Ordered : 0;
+			}
+		}
+		return Work;
+	}
+
+	// Whether the sender of the frame being read (Entry, as it was taken) could pay Beyond its
+	// length once it is read, as its reading thread would have it pay then: it owes it anyway where
+	// it was due when handed over, or where its budget with what its frames taken after it paid
+	// holds that much, or soon will (a new connection's earnings).
+	bool CouldPay(const FEntry& Entry, const FReading& Reading, double Beyond, double Now)
+	{
+		return Beyond <= 0.0 || Entry.Due > 0.0 || Shares.CouldPay(Reading.Key, Beyond, Now) || Shares.LevelOf(Reading.Key, Now) + PaidAfter(Reading.Key, Reading.Seq) >= Beyond
+			|| Shares.PaysAt(Reading.Key, Beyond, Now) >= 0.0;
+	}
+
+	// Whether the frame being read could still be taken into the room's order at Price
+	// (FVornicRoomOrder::CouldTake); false once it was shed meanwhile.
+	bool CouldOrder(const FReading& Reading, int64 Price)
+	{
+		if (!Reading.bActive || Reading.bShed)
+		{
+			return false;
+		}
+		Shedding.EndLingering();
+		return Ledger.Order.CouldTake(Reading.Key, Reading.Ordered, Price, [this](int64 Sender) { return YieldableOf(Sender); });
+	}
+
+	// The reading and making threads whose read-ahead counts the way's (room was made in it).
+	void WakeReadersOf(int32 Way)
+	{
+		Ways[Way].WakeReaders();
+		if (Way == SmallWay)
+		{
+			Ways[LongWay].WakeReaders();
+		}
+	}
+
+	// The thread that makes the way's read frames left compact whole, to make one.
+	void WakeMaking(int32 Way) { Ways[Way].Wakes[0]->Trigger(); }
+
 	// The others' frames of the peer are the sender Key's from now on; what they hold moves with
 	// them, but for those of Merged (whose record Key took over whole).
 	void Rekey(int32 From, int64 Key, int64 Merged)
 	{
-		// What they cost in the room's order moves with each of them.
 		const auto Move = [this, From, Key, Merged](int64& EntryKey, int32 EntryFrom, int64 Bytes, int64 InOrder, int64 Serial) {
 			if (EntryFrom == From && EntryKey != Key)
 			{
-				if (EntryKey != Merged)
-				{
-					Shares.Release(EntryKey, Bytes);
-					Shares.Hold(Key, Bytes);
-				}
-				Order.Count(EntryKey, -InOrder, -Serial);
-				Order.Count(Key, InOrder, Serial);
+				Ledger.Move(EntryKey, Key, {Bytes, InOrder, Serial}, EntryKey == Merged);
 				EntryKey = Key;
 			}
 		};
 		for (const int32 Way : OtherWays)
 		{
 			FWay& W = Ways[Way];
-			for (FEntry& Entry : W.Taken)
+			for (std::deque<FEntry>* Queue : {&W.Taken, &W.Read})
 			{
-				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes, Entry.Ordered, Entry.Serial);
+				for (FEntry& Entry : *Queue)
+				{
+					Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes, Entry.Ordered, Entry.Serial);
+				}
 			}
 			for (FReading& Reading : W.Readings)
 			{
@@ -621,118 +334,8 @@ struct FVornicRelayIntake::FState
 					Move(Reading.Key, Reading.From, Reading.Bytes, Reading.Ordered, Reading.Serial);
 				}
 			}
-			for (FEntry& Entry : W.Read)
-			{
-				Move(Entry.Key, Entry.Work ? -1 : Entry.From, Entry.Bytes, Entry.Ordered, Entry.Serial);
-			}
 		}
-		Order.Rekey(From, Key);
-	}
-
-	// What comes next of the read frames: the way and place of the frame that goes now; of one whose
-	// sender cannot pay what it still owes (to be dropped); else the ways whose frame its reading
-	// thread makes (or is to make: it hands over again once it has), and when a frame that waits for
-	// its sender's earnings may go.
-	struct FNext
-	{
-		FWay* Go = nullptr;
-		FWay* Refused = nullptr;
-		size_t Index = 0;
-		uint32 MakingWays = 0;
-		double EarningAt = -1.0;
-	};
-
-	// A passing frame looks at most this many read frames of its way for one that stands alone.
-	static constexpr size_t MaxPassingLook = 256;
-
-	// Whether the read frame at Index of way Way may go now (what its sender still owed is paid now);
-	// else Out says why not.
-	bool MayGo(int32 Way, size_t Index, bool bKeepsUnread, double Now, FNext& Out)
-	{
-		FWay& W = Ways[Way];
-		FEntry& Entry = W.Read[Index];
-		if (Entry.Seq == W.MakingSeq || IsToBeMade(Entry, bKeepsUnread))
-		{
-			Out.MakingWays |= 1u << Way;
-			return false;
-		}
-		if (Entry.Work || Entry.From == -1 || Entry.Due <= 0.0 || Shares.Pay(Entry.Key, Entry.Due, Now))
-		{
-			Entry.Due = 0.0;
-			Out.Go = &W;
-			Out.Index = Index;
-			return true;
-		}
-		// A sender listed no more (it left) earns nothing to wait for.
-		const double At = Senders.Accounts.Contains(Entry.From) ? Shares.PaysAt(Entry.Key, Entry.Due, Now) : -1.0;
-		if (At < 0.0)
-		{
-			Out.Refused = &W;
-			Out.Index = Index;
-		}
-		else
-		{
-			Out.EarningAt = Out.EarningAt < 0.0 ? At : FMath::Min(Out.EarningAt, At);
-		}
-		return false;
-	}
-
-	// The read frame that may be handed over next: the host's way's, unless posted work taken before
-	// it has not run; else the others' oldest, unless a host's frame taken before it has not been
-	// handed over; else a small frame that stands alone, past the frames of other peers that cannot
-	// go yet (never past one of its own sender's, a relay frame, posted work or a host's frame).
-	FNext NextToHandOver(bool bKeepsUnread, double Now)
-	{
-		FNext Out;
-		FWay& First = Ways[FirstWay];
-		if (!First.Read.empty() && (PendingWork.empty() || PendingWork.front() > First.Read.front().Seq))
-		{
-			MayGo(FirstWay, 0, bKeepsUnread, Now, Out);
-			return Out;
-		}
-		uint64 FirstOldest = MAX_uint64;
-		First.Oldest(FirstOldest);
-		uint64 Oldest[NumWays] = {MAX_uint64, MAX_uint64, MAX_uint64};
-		Ways[SmallWay].Oldest(Oldest[SmallWay]);
-		Ways[LongWay].Oldest(Oldest[LongWay]);
-		const int32 Next = Oldest[SmallWay] < Oldest[LongWay] ? SmallWay : LongWay;
-		if (Oldest[Next] == MAX_uint64 || FirstOldest < Oldest[Next])
-		{
-			return Out;
-		}
-		if (!Ways[Next].Read.empty() && Ways[Next].Read.front().Seq == Oldest[Next] && (MayGo(Next, 0, bKeepsUnread, Now, Out) || Out.Refused))
-		{
-			return Out;
-		}
-		// The oldest cannot go yet. The small frames read are the oldest of their way (it reads in
-		// order): the first that stands alone, of a sender none of whose frames waits before it, goes.
-		const FWay& Small = Ways[SmallWay];
-		TSet<int32> Waiting;
-		for (size_t Index = 0; Index < Small.Read.size() && Index < MaxPassingLook; ++Index)
-		{
-			const FEntry& Passing = Small.Read[Index];
-			if (Passing.Work || Passing.From == -1 || Passing.Seq > FirstOldest)
-			{
-				break;
-			}
-			if (Passing.bStandsAlone && !Waiting.Contains(Passing.From) && !Ways[LongWay].HasOlderOf(Passing.From, Passing.Seq)
-				&& (MayGo(SmallWay, Index, bKeepsUnread, Now, Out) || Out.Refused))
-			{
-				return Out;
-			}
-			Waiting.Add(Passing.From);
-		}
-		return Out;
-	}
-
-	void NoteShed(const FString& Label)
-	{
-		if (!bShedding)
-		{
-			bShedding = true;
-			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": more than %lld MiB waits to be read: frames are shed, the loudest senders' first, until it is read (said once each time)"),
-				*Label, static_cast<long long>(Limits.MaxWaitingBytes / (1024 * 1024)));
-		}
+		Ledger.Order.Rekey(From, Key);
 	}
 };
 
@@ -753,7 +356,7 @@ private:
 	const int32 Slot;
 };
 
-FVornicRelayIntake::FVornicRelayIntake(const FString& InLabel) : Label(InLabel), Limits(FLimits::FromSettings()), State(MakeUnique<FState>(Limits))
+FVornicRelayIntake::FVornicRelayIntake(const FString& InLabel) : Label(InLabel), Limits(FLimits::FromSettings()), State(MakeUnique<FState>(*this))
 {
 }
 
@@ -765,7 +368,7 @@ FVornicRelayIntake::~FVornicRelayIntake()
 	}
 	for (int32 Way = 0; Way < NumWays; ++Way)
 	{
-		State->WakeWay(Way);
+		State->Ways[Way].WakeReaders();
 	}
 	for (FState::FWay& Way : State->Ways)
 	{
@@ -788,7 +391,7 @@ FVornicRelayIntake::~FVornicRelayIntake()
 	FPlatformMemory::Trim();
 }
 
-bool FVornicRelayIntake::Take(FString&& Text)
+bool FVornicRelayIntake::Take(FString&& Text, double ArrivedAt)
 {
 	const int64 Chars = FMath::Max(int64(Text.Len()), int64(MinFrameCost));
 	// The relay writes its stamp first: the sender it names pays for the frame's length before its
@@ -823,6 +426,46 @@ bool FVornicRelayIntake::Take(FString&& Text)
 		}
 		return false;
 	}
+	const int64 Len = Text.Len();
+	return TakeRead(MoveTemp(Text), std::string(), Len, From, Stamped, StampPaid, !bScanned, ArrivedAt);
+}
+
+bool FVornicRelayIntake::TakeUtf8(std::string& Utf8, double ArrivedAt)
+{
+	int32 Stamped = -1;
+	if (Utf8.size() <= size_t(Limits.SmallFrameChars) || !StampOf(Utf8.data(), Utf8.size(), Stamped))
+	{
+		return false;
+	}
+	// Its length as text, as its text will count it.
+	const int64 Len = Utf16Length(Utf8.data(), Utf8.size());
+	if (Len <= Limits.SmallFrameChars)
+	{
+		return false;
+	}
+	const EStampPaid StampPaid = PayStamped(Stamped, FMath::Max(Len, int64(MinFrameCost)));
+	if (StampPaid != EStampPaid::Refused)
+	{
+		TakeRead(FString(), std::move(Utf8), Len, Stamped, Stamped, StampPaid, true, ArrivedAt);
+	}
+	return true;
+}
+
+int64 FVornicRelayIntake::Utf16Length(const char* Utf8, SIZE_T Size)
+{
+	// Each byte but a continuation begins a letter; one of four bytes makes two units.
+	int64 Units = 0;
+	for (SIZE_T At = 0; At < Size; ++At)
+	{
+		const uint8 Byte = uint8(Utf8[At]);
+		Units += int64((Byte & 0xC0) != 0x80) + int64(Byte >= 0xF0);
+	}
+	return Units;
+}
+
+bool FVornicRelayIntake::TakeRead(FString&& Text, std::string&& Utf8, int64 Len, int32 From, int32 Stamped, EStampPaid StampPaid, bool bStamped, double ArrivedAt)
+{
+	const int64 Chars = FMath::Max(Len, int64(MinFrameCost));
 	const double Now = FPlatformTime::Seconds();
 	// Texts shed unread are let go once the lock is released.
 	TArray<FString> Unread;
@@ -835,7 +478,7 @@ bool FVornicRelayIntake::Take(FString&& Text)
 		const bool bFirst = S.GoesFirst(From);
 		// The host's and the relay's own frames make others give way; the relay's cost no budget.
 		const bool bProtected = bFirst || From == -1;
-		Way = S.WayOf(From, Text.Len());
+		Way = S.WayOf(From, Len);
 		const int64 Key = From == -1 ? 0 : S.KeyOf(From);
 		// A sender the owner has not listed yet (it just came, or this machine's welcome is not read
 		// yet) is paid for once the owner has said which budget is its own: when the frame is handed
@@ -853,21 +496,23 @@ bool FVornicRelayIntake::Take(FString&& Text)
 			}
 			Due = double(Chars);
 		}
-		const bool bReserve = bProtected || Text.Len() <= Limits.SmallFrameChars;
+		const bool bReserve = bProtected || Len <= Limits.SmallFrameChars;
 		// Counted at the most it may hold once read, until it is.
 		const int64 Bytes = Chars * ReadBytesPerChar;
 		// Past the cap the loudest sender gives way, while it kept more than this one; the host's and
 		// the relay's own frames make any other give way. A frame kept counts in its sender's claim.
 		const int32 ShedBefore = NumShed;
-		bTaken = S.MakeRoom(*this, Key, bProtected, Bytes, S.CapFor(bReserve), Now, Unread);
+		bTaken = S.Shedding.MakeRoom(Key, bProtected, Bytes, S.Ledger.Memory.CapFor(bReserve), Now, Unread);
 		bShedAny = NumShed != ShedBefore;
 		if (bTaken)
 		{
 			// A stretch of shedding ends once half of what waited has been handed over.
-			S.bShedding = S.bShedding && S.Memory.Held() > Limits.MaxWaitingBytes / 2;
+			S.Shedding.EndStretchBelow(Limits.MaxWaitingBytes / 2);
 			FState::FEntry& Entry = S.Ways[Way].Taken.emplace_back();
 			Entry.Frame.Text = MoveTemp(Text);
+			Entry.Utf8 = std::move(Utf8);
 			Entry.Frame.TakenAt = Now;
+			Entry.Frame.ArrivedAt = ArrivedAt > 0.0 && ArrivedAt <= Now ? ArrivedAt : Now;
 			Entry.Chars = Chars;
 			Entry.Counted = Key != 0 ? double(Chars) : 0.0;
 			Entry.Due = Due;
@@ -880,7 +525,7 @@ bool FVornicRelayIntake::Take(FString&& Text)
 			Entry.Seq = S.NextSeq++;
 			Entry.Generation = S.Generation;
 			Entry.bReserve = bReserve;
-			Entry.bStamped = !bScanned;
+			Entry.bStamped = bStamped;
 			// Counted in the claim first: a sender first heard of here is a new connection.
 			if (Key != 0)
 			{
@@ -931,7 +576,7 @@ void FVornicRelayIntake::LetGo(TArray<TSharedRef<FJsonObject>>&& Messages)
 		{
 			FVornicRelayFrame Kept;
 			Kept.Message = MoveTemp(Message);
-			State->LetGo(SmallWay, MoveTemp(Kept), 0);
+			State->Ledger.LetGo(State->Ways[SmallWay], MoveTemp(Kept), 0);
 		}
 		// A shared reference is copied, not moved: the caller's go here, under the lock, before the
 		// freeing thread can take its own, so that the last is never the caller's.
@@ -953,7 +598,7 @@ void FVornicRelayIntake::Reset()
 		{
 			for (FState::FEntry& Entry : *Queue)
 			{
-				S.LetGo(int32(&Way - S.Ways), MoveTemp(Entry.Frame), Entry.Held);
+				S.Ledger.LetGo(Way, MoveTemp(Entry.Frame), Entry.Held);
 			}
 			Queue->clear();
 		}
@@ -963,8 +608,8 @@ void FVornicRelayIntake::Reset()
 		}
 		Way.ReadBytes = 0;
 	}
-	S.Memory.Reset();
-	S.Order.Reset();
+	S.Ledger.Memory.Reset();
+	S.Ledger.Order.Reset();
 	S.PendingWork.clear();
 	// What is held does not outlive a reset, and the owner lists its peers again; only the records of
 	// accounts the relay vouched for do: any other ended with this connection.
@@ -980,11 +625,11 @@ void FVornicRelayIntake::Reset()
 	S.Shares.KeepOnly(Vouched);
 	S.Senders = FVornicRelaySenders();
 	S.bPaused = false;
-	S.bShedding = false;
+	S.Shedding.Reset();
 	S.bHandOverWaits = false;
 	for (int32 Way = 0; Way < NumWays; ++Way)
 	{
-		S.WakeWay(Way);
+		S.Ways[Way].WakeReaders();
 	}
 }
 
@@ -1008,13 +653,7 @@ bool FVornicRelayIntake::RefusesUnread(const char* Utf8, SIZE_T Size)
 	{
 		return RefusedByLength(Stamped, Fewest);
 	}
-	int64 Chars = 0;
-	for (SIZE_T At = 0; At < Size; ++At)
-	{
-		const uint8 Byte = uint8(Utf8[At]);
-		Chars += (Byte & 0xC0) == 0x80 ? 0 : Byte >= 0xF0 ? 2 : 1;
-	}
-	return RefusedByLength(Stamped, FMath::Max(Chars, int64(MinFrameCost)));
+	return RefusedByLength(Stamped, FMath::Max(Utf16Length(Utf8, Size), int64(MinFrameCost)));
 }
 
 bool FVornicRelayIntake::PaysLength(int32 From, int64 Chars)
@@ -1214,55 +853,55 @@ bool FVornicRelayIntake::KeptUnread(const FJsonObject& Message) const
 int32 FVornicRelayIntake::NumWaiting() const
 {
 	FScopeLock Guard(&State->Lock);
-	return State->Memory.NumWaiting();
+	return State->Ledger.Memory.NumWaiting();
 }
 
 int64 FVornicRelayIntake::GetWaitingBytes() const
 {
 	FScopeLock Guard(&State->Lock);
-	return State->Memory.Waiting();
+	return State->Ledger.Memory.Waiting();
 }
 
 int64 FVornicRelayIntake::GetPeakWaitingBytes() const
 {
 	FScopeLock Guard(&State->Lock);
-	return State->Memory.PeakWaiting();
+	return State->Ledger.Memory.PeakWaiting();
 }
 
 int64 FVornicRelayIntake::GetPeakReadAheadBytes() const
 {
 	FScopeLock Guard(&State->Lock);
-	return State->PeakReadAheadBytes;
+	return State->ReadAhead.Peak();
 }
 
 int64 FVornicRelayIntake::GetOrderedBytes() const
 {
 	FScopeLock Guard(&State->Lock);
-	State->EndLingering();
-	return State->Order.Total();
+	State->Shedding.EndLingering();
+	return State->Ledger.Order.Total();
 }
 
 int64 FVornicRelayIntake::GetPeakOrderedBytes() const
 {
 	FScopeLock Guard(&State->Lock);
-	return State->Order.Peak();
+	return State->Ledger.Order.Peak();
 }
 
 int64 FVornicRelayIntake::GetOrderBound() const
 {
-	return State->Order.Bound();
+	return State->Ledger.Order.Bound();
 }
 
 int64 FVornicRelayIntake::GetHeldBytes() const
 {
 	FScopeLock Guard(&State->Lock);
-	return State->Memory.Held();
+	return State->Ledger.Memory.Held();
 }
 
 int64 FVornicRelayIntake::GetPeakHeldBytes() const
 {
 	FScopeLock Guard(&State->Lock);
-	return State->Memory.PeakHeld();
+	return State->Ledger.Memory.PeakHeld();
 }
 
 int32 FVornicRelayIntake::NumReadFirst() const
@@ -1327,17 +966,19 @@ bool FVornicRelayIntake::FreeReleased(int32 WayIndex)
 		Frame.Frame = FVornicRelayFrame();
 	}
 	Frames.Reset();
-	bool bTrim = false;
+	int64 GiveBack = 0;
 	{
 		FScopeLock Guard(&S.Lock);
 		W.ReleasingBytes -= Bytes;
-		bTrim = S.Memory.Freed(Bytes);
+		GiveBack = S.Ledger.Memory.Freed(Bytes);
 	}
-	// What the allocator keeps of what was freed goes back to the system now: an arena keeps it for
-	// its own thread otherwise, uncounted.
-	if (bTrim)
+	// What the allocator keeps of what was freed goes back to the system now (an arena keeps it for
+	// its own thread otherwise); it is held until then.
+	if (GiveBack > 0)
 	{
 		FPlatformMemory::Trim();
+		FScopeLock Guard(&S.Lock);
+		S.Ledger.Memory.GaveBack(GiveBack);
 	}
 	// A frame that waits to be made alone may be now.
 	S.WakeReadersOf(WayIndex);
@@ -1354,18 +995,18 @@ bool FVornicRelayIntake::MakeRead(int32 WayIndex)
 	{
 		FScopeLock Guard(&S.Lock);
 		const bool bKeeps = bKeepsUnread.load();
-		const auto Made = std::find_if(W.Read.begin(), W.Read.end(), [&](const FState::FEntry& Entry) { return S.WillMake(WayIndex, Entry, bKeeps); });
+		const auto Made = std::find_if(W.Read.begin(), W.Read.end(), [&](const FState::FEntry& Entry) { return S.ReadAhead.WillMake(S.Ways, WayIndex, Entry, bKeeps); });
 		if (Made != W.Read.end())
 		{
 			// Counted whole from now on, so that what is read meanwhile finds the room taken.
 			W.MakingSeq = Made->Seq;
 			W.ReadBytes += Made->WholeBytes - Made->Held;
-			S.NotePeakReadAhead(WayIndex);
+			S.ReadAhead.NotePeak(S.Ways, WayIndex);
 			Made->Held = Made->WholeBytes;
 			Making = Made->Frame.Message;
 			Makers = MakersFor(Made->WholeBytes, Limits.MaxOrderWorkPerThread);
 		}
-		else if (S.bHandOverWaits && !S.bPaused && !S.bHandOverPosted && !(!W.Read.empty() && S.IsToBeMade(W.Read.front(), bKeeps)))
+		else if (S.bHandOverWaits && !S.bPaused && !S.bHandOverPosted && !(!W.Read.empty() && W.Read.front().IsToBeMade(bKeeps)))
 		{
 			// The frame the hand-over waits for is not to be made any more (it was shed, or is kept
 			// unread again): the hand-over goes on.
@@ -1457,7 +1098,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 			// as before; a sender's frames are read one at a time, so that each is paid for and judged
 			// in the order they were taken.
 			const int64 Beside = W.ReadingBytes();
-			if (!W.Taken.empty() && S.ReadAheadOf(WayIndex) + Beside + (Beside > 0 ? W.Taken.front().Bytes : 0) < Limits.MaxReadAheadBytes && !W.Reads(W.Taken.front().Key))
+			if (!W.Taken.empty() && FVornicIntakeReadAhead::Of(S.Ways, WayIndex) + Beside + (Beside > 0 ? W.Taken.front().Bytes : 0) < Limits.MaxReadAheadBytes && !W.Reads(W.Taken.front().Key))
 			{
 				Next = MoveTemp(W.Taken.front());
 				W.Taken.pop_front();
@@ -1490,8 +1131,27 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 		bool bShedOthers = false;
 		if (!Next.Work)
 		{
+			// A frame taken as its UTF-8 bytes is made text here, off the socket's thread.
+			if (!Next.Utf8.empty())
+			{
+				Next.Frame.Text = FString(std::string_view(Next.Utf8));
+				std::string().swap(Next.Utf8);
+			}
 			VornicCollab::FRelayFrameBytes Held;
-			Next.Frame.Message = VornicCollab::FromRelayText(Next.Frame.Text, &Next.Frame.bNamedTwice, &Held);
+			// A peer's long frame is asked as it is read whether its sender's budget could still pay
+			// what its reading found so far, and the room's order still take it: one that could not is
+			// refused there, having cost only what its reading did, so that a quiet frame taken behind
+			// it waits for that and no more.
+			bool bPastBudget = false;
+			const auto GoesOn = [&](int64 Built) {
+				const int64 Price = FMath::Max(Next.Chars, Built);
+				FScopeLock Guard(&S.Lock);
+				bPastBudget = Reading.bActive && !Reading.bShed && !S.CouldPay(Next, Reading, double(Price - Next.Chars), FPlatformTime::Seconds());
+				return !bPastBudget && S.CouldOrder(Reading, Price);
+			};
+			const FJsonReadCheck Check{FMath::Max<int64>(1 << 20, Limits.MaxOrderWorkPerThread / 16), GoesOn};
+			const bool bChecked = WayIndex == LongWay && Next.Ordered > 0;
+			Next.Frame.Message = VornicCollab::FromRelayText(Next.Frame.Text, &Next.Frame.bNamedTwice, &Held, bChecked ? &Check : nullptr);
 			const int64 TextBytes = int64(Next.Frame.Text.GetAllocatedSize());
 			const bool bRead = Next.Frame.Message.IsValid();
 			const int64 Bytes = TextBytes + (bRead ? Held.Compact : 0);
@@ -1509,7 +1169,26 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 				Reading.bShed = true;
 				S.Uncount(WayIndex, Reading);
 			}
-			if (bLive && !bRead && Next.bStamped)
+			if (bLive && Held.bStopped && !Reading.bShed)
+			{
+				// Stopped midway: its sender's budget could not pay what its reading found (dropped as a
+				// frame its budget cannot pay once read is: its length paid, nothing more owed), or the
+				// room's order could not take it (it costs what the reading did beyond its length, as a
+				// frame refused there once read).
+				if (bPastBudget)
+				{
+					S.NoteOverBudget(Label, Next.From, Reading.Key);
+					++NumOverBudget;
+				}
+				else
+				{
+					S.Shedding.NotePastOrder(Next.From, Reading.Key);
+					S.Shares.Owe(Reading.Key, Next.Due + FMath::Max(0.0, PriceOf(Next.Chars, Held, false) - double(Next.Chars)), Now);
+				}
+				Reading.bShed = true;
+				S.Uncount(WayIndex, Reading);
+			}
+			if (bLive && !bRead && Next.bStamped && !Reading.bShed)
 			{
 				// Its reading refuses it (no JSON object, a name given twice): dropped here, as the scan
 				// on arrival drops such a frame of no stamp. What its length cost is not given back;
@@ -1561,7 +1240,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 			// costs its sender the same whatever else waits; it counts in its sender's claim.
 			const int32 ShedBefore = NumShed;
 			const int32 Makers = Next.bUnread ? 1 : MakersFor(Next.WholeBytes, Limits.MaxOrderWorkPerThread);
-			if (bLive && !Reading.bShed && bRead && Reading.Ordered > 0 && !S.TakeIntoOrder(*this, Reading, int64(Price), Makers, Now, Unread))
+			if (bLive && !Reading.bShed && bRead && Reading.Ordered > 0 && !S.Shedding.TakeIntoOrder(Reading, int64(Price), Makers, Now, Unread))
 			{
 				S.Shares.Owe(Reading.Key, Next.Due, Now);
 				Reading.bShed = true;
@@ -1572,10 +1251,10 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 			{
 				const bool bProtected = WayIndex == FirstWay || Next.From == -1;
 				const int64 Grown = Bytes - Reading.Bytes;
-				S.Recount(WayIndex, Reading.Key, Reading.Bytes, Bytes);
+				S.Ledger.Recount(WayIndex == FirstWay, Reading.Key, Reading.Bytes, Bytes);
 				// It holds more than it was counted at (a wide top level is made at once): others give
 				// way as on its arrival, or it goes.
-				if (Grown > 0 && S.Memory.Held() > S.CapFor(Next.bReserve) && !S.MakeRoom(*this, Reading.Key, bProtected, 0, S.CapFor(Next.bReserve), Now, Unread))
+				if (Grown > 0 && S.Ledger.Memory.Held() > S.Ledger.Memory.CapFor(Next.bReserve) && !S.Shedding.MakeRoom(Reading.Key, bProtected, 0, S.Ledger.Memory.CapFor(Next.bReserve), Now, Unread))
 				{
 					Reading.bShed = true;
 					S.Uncount(WayIndex, Reading);
@@ -1585,7 +1264,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 				Next.Held = Bytes;
 				bool bOlderReading = false;
 				W.ForEachReading([&](const FState::FReading& Other, int32) { bOlderReading = bOlderReading || Other.Seq < Next.Seq; });
-				if (!Reading.bShed && S.IsToBeMade(Next, true) && S.Fits(WayIndex, Next.Held, Next.WholeBytes, false, W.Read.empty() && !bOlderReading))
+				if (!Reading.bShed && Next.IsToBeMade(true) && S.ReadAhead.Fits(S.Ways, WayIndex, Next.Held, Next.WholeBytes, false, W.Read.empty() && !bOlderReading))
 				{
 					Next.Held = Next.WholeBytes;
 					bMake = true;
@@ -1613,8 +1292,8 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 			if (Next.Generation == S.Generation && !bShed)
 			{
 				W.ReadBytes += Next.Work ? 0 : Next.Held;
-				S.NotePeakReadAhead(WayIndex);
-				if (S.IsToBeMade(Next, bKeepsUnread.load()))
+				S.ReadAhead.NotePeak(S.Ways, WayIndex);
+				if (Next.IsToBeMade(bKeepsUnread.load()))
 				{
 					S.WakeMaking(WayIndex);
 				}
@@ -1628,7 +1307,7 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 			{
 				// Shed while it was read, or of a connection reset meanwhile: it is freed next; what was
 				// read behind it may go now.
-				S.LetGo(WayIndex, MoveTemp(Next.Frame), Next.Held);
+				S.Ledger.LetGo(W, MoveTemp(Next.Frame), Next.Held);
 				bPostRead = !S.bPaused && !S.bHandOverPosted && std::any_of(std::begin(S.Ways), std::end(S.Ways), [](const FState::FWay& Way) { return !Way.Read.empty(); });
 				S.bHandOverPosted = S.bHandOverPosted || bPostRead;
 			}
@@ -1695,7 +1374,11 @@ void FVornicRelayIntake::HandOver()
 		{
 			FScopeLock Guard(&S.Lock);
 			const double PaidAt = FPlatformTime::Seconds();
-			const FState::FNext Next = S.NextToHandOver(bKeepsUnread.load(), PaidAt);
+			// What a frame's sender still owed is paid as it goes; a sender listed no more (it left)
+			// earns nothing to wait for.
+			const auto PaysNow = [&](const FState::FEntry& Owing) { return S.Shares.Pay(Owing.Key, Owing.Due, PaidAt); };
+			const auto PaysAt = [&](const FState::FEntry& Owing) { return S.Senders.Accounts.Contains(Owing.From) ? S.Shares.PaysAt(Owing.Key, Owing.Due, PaidAt) : -1.0; };
+			const VornicHandOverChoice::FNext Next = VornicHandOverChoice::Next(S.Ways, S.PendingWork, bKeepsUnread.load(), {PaysNow, PaysAt});
 			FState::FWay* const Way = Next.Go ? Next.Go : Next.Refused;
 			if (!Way)
 			{
@@ -1736,7 +1419,7 @@ void FVornicRelayIntake::HandOver()
 				// before it was handed over still waits: that frame waited for it.
 				if (!bDropped)
 				{
-					S.Linger(Entry);
+					S.Ledger.Order.Linger(Entry.Key, Entry.From, Entry.Ordered, S.NextSeq);
 					Entry.Ordered = 0;
 				}
 				S.Uncount(WayIndex, Entry);
@@ -1746,7 +1429,7 @@ void FVornicRelayIntake::HandOver()
 					S.NoteOverBudget(Label, Entry.From, Entry.Key);
 					S.Shares.Uncount(Entry.Key, Entry.Counted, Entry.Frame.TakenAt, PaidAt);
 					++NumOverBudget;
-					S.Release(WayIndex, MoveTemp(Entry), true);
+					S.Ledger.Release(S.Ways[WayIndex], MoveTemp(Entry), true);
 				}
 			}
 		}
@@ -1771,7 +1454,7 @@ void FVornicRelayIntake::HandOver()
 		// the read-ahead, and stays counted until it is freed.
 		{
 			FScopeLock Guard(&S.Lock);
-			S.Release(WayIndex, MoveTemp(Entry), true);
+			S.Ledger.Release(S.Ways[WayIndex], MoveTemp(Entry), true);
 		}
 		S.WakeReadersOf(WayIndex);
 	}

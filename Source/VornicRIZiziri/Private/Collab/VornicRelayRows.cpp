@@ -301,13 +301,13 @@ namespace
 
 namespace VornicCollab
 {
-	TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice, FRelayFrameBytes* OutBytes)
+	TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice, FRelayFrameBytes* OutBytes, const FJsonReadCheck* Check)
 	{
 		// The whole frame is checked here (its grammar, and every object's names) and waits in its
 		// compact form: its top level is made at once, its arrays and objects when first asked for.
 		bool bNamedTwice = false;
 		FJsonCompactDocument::FReadWork Work;
-		const TSharedPtr<const FJsonCompactDocument> Frame = FJsonCompactDocument::Read(Text, FJsonCompactDocument::EReadFlags::RefuseNamesGivenTwice, &bNamedTwice, &Work);
+		const TSharedPtr<const FJsonCompactDocument> Frame = FJsonCompactDocument::Read(Text, FJsonCompactDocument::EReadFlags::RefuseNamesGivenTwice, &bNamedTwice, &Work, Check);
 		if (!Frame.IsValid() || Frame->KindOf(Frame->Root()) != EJson::Object)
 		{
 			if (bOutNamedTwice)
@@ -320,6 +320,7 @@ namespace VornicCollab
 				*OutBytes = FRelayFrameBytes();
 				OutBytes->Steps = Work.Steps;
 				OutBytes->Compact = Work.Bytes;
+				OutBytes->bStopped = Work.bStopped;
 			}
 			return nullptr;
 		}

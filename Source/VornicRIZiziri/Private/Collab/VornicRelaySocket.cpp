@@ -129,8 +129,14 @@ void FVornicRelaySocket::Connect()
 	Socket->SetTextMessageSink([WeakIntake = TWeakPtr<FVornicRelayIntake, ESPMode::ThreadSafe>(Intake)](FString&& Text) {
 		if (const TSharedPtr<FVornicRelayIntake, ESPMode::ThreadSafe> Taker = WeakIntake.Pin())
 		{
-			Taker->Take(MoveTemp(Text));
+			Taker->Take(MoveTemp(Text), IWebSocket::MessageBeganAt());
 		}
+	});
+	// A peer's long frame goes to the intake as its UTF-8 bytes, made text on a reading thread, so
+	// that the network thread reads on to what came behind it.
+	Socket->SetUtf8MessageSink([WeakIntake = TWeakPtr<FVornicRelayIntake, ESPMode::ThreadSafe>(Intake)](std::string& Utf8) {
+		const TSharedPtr<FVornicRelayIntake, ESPMode::ThreadSafe> Taker = WeakIntake.Pin();
+		return Taker && Taker->TakeUtf8(Utf8, IWebSocket::MessageBeganAt());
 	});
 	// The peers a welcome keeps are those the owner lists now.
 	const FVornicPeerListing Listing = WelcomeListing ? WelcomeListing() : FVornicPeerListing();
@@ -207,6 +213,7 @@ void FVornicRelaySocket::ReleaseSocket()
 	// Once cleared, the sink, the filter and the reader are not running and take nothing more: the
 	// filter takes the relay's welcome and join into the intake.
 	Released->SetTextMessageSink(nullptr);
+	Released->SetUtf8MessageSink(nullptr);
 	Released->SetTextMessageFilter(nullptr);
 	Released->SetOversizedTextReader(nullptr);
 	if (Released->IsConnected())

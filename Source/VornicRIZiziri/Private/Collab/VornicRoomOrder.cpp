@@ -43,6 +43,24 @@ int64 FVornicRoomOrder::FattestBut(const TSet<int64>& Spared, int64 Key) const
 	return Fattest;
 }
 
+bool FVornicRoomOrder::CouldTake(int64 Key, int64 Was, int64 Price, TFunctionRef<int64(int64 Sender)> Yieldable) const
+{
+	int64 Excess = TotalWork - Was + Price - Bound();
+	const int64 Own = WorkOf(Key) - Was + Price;
+	for (const TPair<int64, int64>& Sender : Work)
+	{
+		if (Excess <= 0)
+		{
+			break;
+		}
+		if (Sender.Key != Key && Sender.Value > Own)
+		{
+			Excess -= FMath::Min(Sender.Value, Yieldable(Sender.Key));
+		}
+	}
+	return Excess <= 0;
+}
+
 void FVornicRoomOrder::Linger(int64 Key, int32 From, int64 Amount, uint64 Until)
 {
 	if (Amount != 0)

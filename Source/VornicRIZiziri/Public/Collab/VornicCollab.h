@@ -6,6 +6,8 @@
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 
+struct FJsonReadCheck;
+
 namespace VornicCollab
 {
 	// The object as condensed JSON text (no white space), as the relay carries it.
@@ -32,8 +34,12 @@ namespace VornicCollab
 		int64 Whole = 0;
 		// The steps its reading took (FJsonCompactDocument::StepsOfReading): about one a character.
 		int64 Steps = 0;
+		// Its reading was stopped midway by its check.
+		bool bStopped = false;
 	};
-	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice = nullptr, FRelayFrameBytes* OutBytes = nullptr);
+	// With a Check, the reading is asked as it goes whether it goes on (FJsonReadCheck): one it stops
+	// is refused, bStopped in OutBytes.
+	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice = nullptr, FRelayFrameBytes* OutBytes = nullptr, const FJsonReadCheck* Check = nullptr);
 	// Makes every array and object of a frame's top level that still waits in its compact form, on
 	// the calling thread (a thread that frees the frame too is best: building and freeing a large
 	// frame's model is most of its cost), a long one with up to Workers threads together (the

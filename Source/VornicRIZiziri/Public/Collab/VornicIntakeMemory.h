@@ -1,11 +1,12 @@
 // What a relay intake's frames hold of this machine's memory, from their taking until the allocator
-// has them back: the frames that wait (taken, read, made whole), at the bytes each holds as the
-// allocator sizes its blocks (an unread frame at the most it may hold once read), and those let go
-// (handed over, shed once read, kept a while by the owner and given back) until an intake thread,
-// at its maker's priority, has freed them. The cap holds the two together, so that nothing the
-// intake let go waits uncounted; past TrimAfterBytes freed since the last time, the thread that
-// freed them gives the allocator's free pages back to the system (an arena keeps what it freed for
-// its own thread otherwise), and so it does once nothing waits any more. Not thread-safe: its intake locks it.
+// has given it back to the system: the frames that wait (taken, read, made whole), at the bytes each
+// holds as the allocator sizes its blocks (an unread frame at the most it may hold once read); those
+// let go (handed over, shed once read, kept a while by the owner and given back) until an intake
+// thread, at its maker's priority, has freed them; and what was freed until the allocator gave its
+// free pages back (an arena keeps what a thread freed for that thread otherwise). The cap holds the
+// three together, so that nothing the intake had waits uncounted. Past TrimAfterBytes freed since
+// the last time, the thread that freed them has the allocator give its free pages back, and so it
+// does once nothing waits any more. Not thread-safe: its intake locks it.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -24,11 +25,14 @@ public:
 	void Take(int64 Bytes);
 	void Grow(int64 Bytes);
 	void Leave(int64 Bytes);
-	// Bytes the intake let go until they are freed; Bytes were freed (true: the freeing thread is to
-	// give the allocator's free pages back now: TrimAfterBytes were freed since the last time, or
-	// anything was and nothing waits any more).
+	// Bytes the intake let go until they are freed; Bytes were freed, and are held until the
+	// allocator gives them back: what the freeing thread is to have it give back now (0: nothing yet;
+	// TrimAfterBytes were freed since the last time, or anything was and nothing waits any more),
+	// and, once it has, GaveBack with that.
 	void LetGo(int64 Bytes);
-	bool Freed(int64 Bytes);
+	int64 Freed(int64 Bytes);
+	void GaveBack(int64 Bytes);
+	// What waits is dropped; what was let go or freed is held still.
 	void Reset();
 
 	// Whether Needed more bytes fit under the cap (with the small frames' reserve).
@@ -38,7 +42,8 @@ public:
 	int32 NumWaiting() const { return WaitingFrames; }
 	int64 Waiting() const { return WaitingBytes; }
 	int64 LetGoBytes() const { return Releasing; }
-	int64 Held() const { return WaitingBytes + Releasing; }
+	int64 FreedBytes() const { return NotGivenBack; }
+	int64 Held() const { return WaitingBytes + Releasing + NotGivenBack; }
 	int64 PeakWaiting() const { return PeakWaitingBytes; }
 	int64 PeakHeld() const { return PeakHeldBytes; }
 
@@ -51,7 +56,9 @@ private:
 	int32 WaitingFrames = 0;
 	int64 WaitingBytes = 0;
 	int64 Releasing = 0;
-	int64 FreedSinceTrim = 0;
+	// Freed and not given back yet; of it, what a freeing thread is having given back now.
+	int64 NotGivenBack = 0;
+	int64 GivingBack = 0;
 	int64 PeakWaitingBytes = 0;
 	int64 PeakHeldBytes = 0;
 };

@@ -5,25 +5,33 @@
 //     past its budget is refused by its length, RefusesUnread), and once read its price beyond it
 //     (PriceOf: what its reading did, refused or not, and what its model holds; counted, never
 //     timed); a budget belongs to an account the relay vouches for, else to the connection;
-//   - the memory account (FVornicIntakeMemory): what the frames hold from their taking until they
-//     are freed, at the bytes the allocator gives them, capped (MaxWaitingBytes, and a reserve for
-//     small frames and the host's and the relay's own): past the cap the sender that kept the most
-//     gives way (its newest frame is shed) while it has kept more than the newcomer's sender (never
-//     a frame for what is being freed alone); it has the allocator give long blocks back at once;
+//   - the memory account (FVornicIntakeMemory): what the frames hold from their taking until the
+//     allocator gave it back to the system (waiting, let go until freed, freed until given back),
+//     at the bytes the allocator gives them, capped (MaxWaitingBytes, and a reserve for small
+//     frames and the host's and the relay's own);
 //   - the room's order (FVornicRoomOrder): what the peers' frames waiting to be handed over cost in
 //     work, bounded by MaxOrderWorkPerThread for each thread that reads and makes them, strictly,
-//     shared as a fair queue shares a link: a sender's frames (read and made one at a time) take at
-//     most that of one thread, and past the bound the fattest sender gives way, never the
-//     newcomer's before a fatter one;
+//     shared as a fair queue shares a link (a sender's frames, read and made one at a time, take at
+//     most one thread's share); a peer's long frame is asked as it is read whether its sender's
+//     budget could still pay, and the order still take, what its reading found so far, and one that
+//     could not is refused there, so that nothing waits on a reading whose frame cannot go;
+//   - the ledger (FVornicIntakeLedger): a frame's counts in those two and in its sender's holding,
+//     kept in step as it is taken, read, moved to another sender's record and let go;
+//   - who gives way (FVornicIntakeShedding): past the cap the sender that kept the most sheds its
+//     newest frame while it has kept more than the newcomer's sender (never a frame for what is
+//     being freed alone); past the order's bound the fattest sender gives up its newest frame not
+//     being read or made, never the newcomer's before a fatter one;
+//   - the read-ahead (FVornicIntakeReadAhead): which read frame is made whole now (MaxReadAheadBytes;
+//     a longer model is made alone when its frame is next, by several places at once);
+//   - the hand-over choice (VornicHandOverChoice): which read frame goes next, by the rule below;
 //   - the pool (FVornicIntakePool): the places every intake's threads read, make and free in,
 //     together never more than the processors less one, at their maker's niceness as batch work,
 //     so that the game thread goes ahead of them;
-//   - the ways (VornicIntakeWays.h, and here the glue of the parts): the host's frames; the relay's
-//     own, posted work and the small frames of peers
-//     (up to SmallFrameChars: poses, presence); the longer frames of peers. Each way is read by
-//     threads of its own (a sender's frames one at a time, in the order taken); each thread makes
-//     whole what it read while its model fits the read-ahead (MaxReadAheadBytes; a longer model is
-//     made alone when its frame is next, by several places at once), and frees what its way let go.
+//   - the ways (VornicIntakeWays.h), and here the glue of the parts: the host's frames; the relay's
+//     own, posted work and the small frames of peers (up to SmallFrameChars: poses, presence); the
+//     longer frames of peers (taken as their UTF-8 bytes and made text on a reading thread, so that
+//     the socket's thread reads on). Each way is read by threads of its own (a sender's frames one
+//     at a time, in the order taken), which make whole what they read and free what their way let go.
 // What may pass what: a peer's frame depends on every frame of that peer taken before it, on every
 // relay frame and posted work taken before it, on the host's frames taken before it, and on other
 // peers' frames taken before it unless its owner says it stands alone (StandsAlone: a pose). So the
@@ -49,6 +57,7 @@
 #include "Templates/UniquePtr.h"
 
 #include <atomic>
+#include <string>
 
 struct FVornicPeerObjectCost;
 namespace VornicCollab
@@ -65,7 +74,9 @@ struct FVornicRelayFrame
 	TSharedPtr<FJsonObject> Message;
 	// It has no message because it names a field twice.
 	bool bNamedTwice = false;
-	// When it was taken off the socket (FPlatformTime::Seconds).
+	// When its first bytes were read off the socket, and when it was taken whole into the intake
+	// (FPlatformTime::Seconds; the same where nobody said when it began to arrive).
+	double ArrivedAt = 0.0;
 	double TakenAt = 0.0;
 };
 
@@ -96,13 +107,20 @@ public:
 	FVornicRelayIntake(const FVornicRelayIntake&) = delete;
 	FVornicRelayIntake& operator=(const FVornicRelayIntake&) = delete;
 
-	// Any thread (the socket's network thread): a whole text frame as it came. False when it is
+	// Any thread (the socket's network thread): a whole text frame as it came (its first bytes read
+	// at ArrivedAt, when the socket says). False when it is
 	// dropped (past its sender's budget; no JSON object, a "from" that names no peer, a name given
 	// twice in any object) or shed at the cap. A frame longer than a small one whose opening names its
 	// sender as the relay stamps it is scanned once it is read, on a reading thread, and dropped then
 	// for the same faults. The relay's welcome or join refused for a field of a peer's is taken
 	// without that field (VornicRelayPeerList).
-	bool Take(FString&& Text);
+	bool Take(FString&& Text, double ArrivedAt = 0.0);
+	// Any thread (the socket's network thread): a whole text frame as its UTF-8 bytes, before they
+	// are made text. A peer's frame longer than a small one whose opening names its sender as the
+	// relay stamps it is taken as they are (moved out of Utf8), or dropped past its sender's budget:
+	// true; it is made text and read on a reading thread, so that the network thread reads on to
+	// what came behind it. False for any other frame (Take it as text).
+	bool TakeUtf8(std::string& Utf8, double ArrivedAt = 0.0);
 	// Any thread (the socket's network thread, before a frame of Size UTF-8 bytes is made into
 	// text): whether it is dropped by its length alone. Its opening names its sender as the relay
 	// stamps it, a peer the owner has listed whose budget cannot pay (nor soon will) the characters
@@ -253,6 +271,12 @@ private:
 	bool PaysLength(int32 From, int64 Chars);
 	// The frame's length paid by the sender its opening names, before its text is scanned.
 	EStampPaid PayStamped(int32 From, int64 Chars);
+	// A frame of Len characters whose sender is known (From; Stamped: the one its stamp names, paid
+	// as StampPaid says; bStamped: from the stamp alone, nothing of it scanned), as text or as its
+	// UTF-8 bytes, counted and queued on its way, others giving way at the cap.
+	bool TakeRead(FString&& Text, std::string&& Utf8, int64 Len, int32 From, int32 Stamped, EStampPaid StampPaid, bool bStamped, double ArrivedAt);
+	// The UTF-16 units UTF-8 bytes make.
+	static int64 Utf16Length(const char* Utf8, SIZE_T Size);
 	void StartReaders();
 	// A reading thread's loop, one of a way's (Slot).
 	void ReadFrames(int32 Way, int32 Slot);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Templates/Function.h"
 
 #include <deque>
 
@@ -64,6 +65,13 @@ public:
 		PeakWork = FMath::Max(PeakWork, TotalWork);
 		return true;
 	}
+
+	// Whether what waits could take such a frame now, changing nothing: it would fit were every
+	// sender fatter than Key (once the frame is counted) to give up all it may (Yieldable: the work
+	// of its frames that may give way). A reading asks it as it goes, so that a frame that cannot be
+	// taken is refused once its work so far says so, not read whole first. Its sender's own frames
+	// before it are gone by the time it is made, so its serial share is judged once it is read (Take).
+	bool CouldTake(int64 Key, int64 Was, int64 Price, TFunctionRef<int64(int64 Sender)> Yieldable) const;
 
 	// A frame of Key from the peer From handed over: what it cost stays until every frame taken before
 	// Until has gone; then it goes (EndLingering with the oldest order number still waiting).

@@ -612,6 +612,9 @@ TEST(RelaySocket, AFrameWhoseModelPassesTheReadAheadIsMadeAloneAndOneTooHeavyFor
 {
 	// 16 MiB: a frame of a million characters of the heavy shapes passes it once made whole.
 	constexpr int64 ReadAhead = 16 * 1024 * 1024;
+	// One sender's frames all wait in the room's order while a slow game thread hands them over: its
+	// share there holds them all.
+	const VornicTests::FScopedSetting Share(TEXT("VornicRelayLimits"), TEXT("MaxOrderWorkPerThread"), TEXT("268435456"));
 	FMemberWithLimit Joined(TEXT("MaxReadAheadBytes"), *FString::Printf(TEXT("%lld"), ReadAhead));
 	ASSERT_NE(Joined.MemberId, -1);
 	FWatched& Member = Joined.Member;
@@ -984,6 +987,111 @@ TEST(RelaySocket, AnotherPeersLongFrameIsReadWhileOneIsStillReadAndEveryFrameCom
 	EXPECT_EQ(OwnReadBeside.load(), 0) << "A's second frame waits for its first";
 	Intake->OnFrame = nullptr;
 	Intake->ReadsFields = nullptr;
+}
+
+// A peer's long frame of the relay's stamp is taken as its UTF-8 bytes and made text on a reading
+// thread: it is handed over as the same text, its sender paying its length as text (a four-byte
+// letter two units); a short frame, or one whose opening names no sender plainly, is left to be
+// taken as text.
+TEST(RelaySocket, ALongFrameTakenAsItsBytesIsMadeTextOnAReadingThreadAndPaysItsLengthAsText)
+{
+	FTestWorld Engine;
+	const VornicTests::FScopedSetting Rate(TEXT("VornicRelayLimits"), TEXT("SenderBytesPerSecond"), TEXT("1"));
+	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("bytes"));
+	ListAtWelcome(*Intake, {3});
+	TArray<FString> Handed;
+	Intake->OnFrame = [&Handed](FVornicRelayFrame& Frame) { Handed.Add(Frame.Text); };
+	std::string Long = "{\"from\":3,\"t\":\"ev\",\"n\":\"caf\xc3\xa9 \xf0\x9f\x98\x80\",\"d\":[1";
+	while (Long.size() < size_t(FVornicRelayIntake::SmallFrameChars) + 64)
+	{
+		Long += ",1";
+	}
+	Long += "]}";
+	const FString AsText(std::string_view{Long});
+	std::string Short = "{\"from\":3,\"t\":\"ev\",\"d\":[1]}";
+	std::string Unstamped = "{\"t\":\"ev\",\"from\":3,\"d\":[" + std::string(size_t(FVornicRelayIntake::SmallFrameChars), '1') + "]}";
+	EXPECT_FALSE(Intake->TakeUtf8(Short));
+	EXPECT_FALSE(Intake->TakeUtf8(Unstamped));
+	EXPECT_EQ(Short.size(), 27u) << "left as it was";
+	const double Before = Intake->BudgetOf(3);
+	std::string Bytes = Long;
+	ASSERT_TRUE(Intake->TakeUtf8(Bytes));
+	EXPECT_DOUBLE_EQ(Before - Intake->BudgetOf(3), double(AsText.Len())) << "its length as text, paid as it is taken";
+	ASSERT_TRUE(PumpUntil([&] { return Handed.Num() == 1; }));
+	EXPECT_TRUE(Handed[0] == AsText);
+	EXPECT_EQ(AsText.Len(), int32(Long.size()) - 1 - 2) << "two letters of two and four bytes make one and two units";
+	Intake->OnFrame = nullptr;
+}
+
+// A long frame whose reading shows, as it goes, that the room's order cannot take it (another
+// sender's frame, not handed over yet, holds most of the bound), or that its sender's budget cannot
+// pay it, is refused midway: its sender pays what its reading did, not the model it would have held
+// made whole, and the frames after it come.
+TEST(RelaySocket, ALongFrameTheOrderCannotTakeOrItsBudgetPayIsRefusedAsItIsReadHavingPaidOnlyItsReading)
+{
+	FTestWorld Engine;
+	const VornicTests::FScopedSetting Work(TEXT("VornicRelayLimits"), TEXT("MaxOrderWorkPerThread"), TEXT("16777216"));
+	// No refill: what a budget paid is what it lacks; a burst that pays a little more than the bound.
+	const VornicTests::FScopedSetting Rate(TEXT("VornicRelayLimits"), TEXT("SenderBytesPerSecond"), TEXT("1"));
+	const int64 OrderBound = FVornicRelayIntake(TEXT("probe")).GetOrderBound();
+	const VornicTests::FScopedSetting Burst(TEXT("VornicRelayLimits"), TEXT("SenderBurstBytes"), *FString::Printf(TEXT("%lld"), OrderBound + OrderBound / 5));
+	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("order"));
+	ListAtWelcome(*Intake, {3, 4});
+	TArray<FString> Handed;
+	Intake->OnFrame = [&Handed](FVornicRelayFrame& Frame) { Handed.Add(VornicCollab::JsonString(Frame.Message.ToSharedRef(), TEXT("n"), FString())); };
+	const double Bound = double(Intake->GetOrderBound());
+	// Rows of objects whose price (what they hold made whole) is about Share of the order's bound.
+	const auto Rows = [Bound](int32 From, const char* Name, double Share) {
+		const std::string Head = "{\"from\":" + std::to_string(From) + ",\"t\":\"ev\",\"n\":\"" + Name + "\",\"d\":[";
+		const std::string Row = "{\"k\":\"node\",\"p\":[1.5,2.5,3.5],\"on\":true}";
+		std::string Rows = Row;
+		for (int32 Count = 1; Count < 1000; ++Count)
+		{
+			Rows += "," + Row;
+		}
+		const double PerThousand = FVornicRelayIntake::PriceOf(FString(UTF8_TO_TCHAR((Head + Rows + "]}").c_str())));
+		std::string Frame = Head + Rows;
+		for (double Price = PerThousand; Price + PerThousand <= Share * Bound; Price += PerThousand)
+		{
+			Frame += "," + Rows;
+		}
+		return FString(UTF8_TO_TCHAR((Frame + "]}").c_str()));
+	};
+	const FString First = Rows(3, "A", 0.6);
+	const FString Second = Rows(4, "B", 0.9);
+	const FString Third = Rows(3, "A past its budget", 0.9);
+	const double SecondPrice = FVornicRelayIntake::PriceOf(Second);
+	ASSERT_GT(SecondPrice, 0.8 * Bound);
+	const double BudgetBefore = Intake->BudgetOf(4);
+	ASSERT_TRUE(Intake->Take(FString(First)));
+	// A waits in the order, read and made, while the game thread hands nothing over.
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return double(Intake->GetOrderedBytes()) > 0.5 * Bound && Intake->NumWaiting() == 1; }));
+	ASSERT_TRUE(Intake->Take(FString(Second)));
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Intake->NumShed.load() == 1; }));
+	const double Paid = BudgetBefore - Intake->BudgetOf(4);
+	EXPECT_GE(Paid, double(Second.Len()));
+	EXPECT_LT(Paid, 0.5 * SecondPrice) << "refused as it was read: it paid its reading, not the model it would have held";
+	ASSERT_TRUE(Intake->Take(FString(TEXT(R"({"from":4,"t":"ev","n":"B again","d":[1]})"))));
+	ASSERT_TRUE(PumpUntil([&] { return Handed.Num() == 2; }));
+	EXPECT_EQ(FString::Join(Handed, TEXT(", ")), TEXT("A, B again"));
+	// Its sender's budget cannot pay what A's next frame holds: dropped as it is read, past its budget,
+	// never read whole (its owner is never asked of it), having paid its length.
+	const double Left = Intake->BudgetOf(3);
+	ASSERT_LT(Left, FVornicRelayIntake::PriceOf(Third));
+	ASSERT_GT(Left, double(Third.Len()));
+	std::atomic<int32> AskedOfThird{0};
+	Intake->ReadsFields = [&AskedOfThird](const FJsonObject& Message) {
+		AskedOfThird += Message.GetStringField(TEXT("n")) == TEXT("A past its budget") ? 1 : 0;
+		return true;
+	};
+	ASSERT_TRUE(Intake->Take(FString(Third)));
+	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return Intake->NumOverBudget.load() == 1; }));
+	EXPECT_EQ(AskedOfThird.load(), 0) << "stopped before it was read whole";
+	EXPECT_DOUBLE_EQ(Left - Intake->BudgetOf(3), double(Third.Len()));
+	EXPECT_EQ(Intake->NumShed.load(), 1);
+	Intake->ReadsFields = nullptr;
+	EXPECT_LE(Intake->GetPeakOrderedBytes(), Intake->GetOrderBound());
+	Intake->OnFrame = nullptr;
 }
 
 // The relay's welcome that a member cannot read even with its peers' fields cut (here one that

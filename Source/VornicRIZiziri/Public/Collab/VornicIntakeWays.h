@@ -13,17 +13,27 @@
 
 #include <algorithm>
 #include <deque>
+#include <string>
 
 namespace VornicIntakeWays
 {
 	// The most reading threads a way has.
 	constexpr int32 MaxReaders = 6;
+	// The ways through the intake: the host's frames; the relay's own frames, posted work and the
+	// small frames of peers; the longer frames of peers.
+	constexpr int32 FirstWay = 0;
+	constexpr int32 SmallWay = 1;
+	constexpr int32 LongWay = 2;
+	constexpr int32 NumWays = 3;
+	constexpr int32 OtherWays[] = {SmallWay, LongWay};
 }
 
 // A frame taken, or work posted behind the frames.
 struct FVornicIntakeEntry
 {
 	FVornicRelayFrame Frame;
+	// A frame taken as its UTF-8 bytes, until its reading thread makes them its text.
+	std::string Utf8;
 	TUniqueFunction<void()> Work;
 	int64 Chars = 0;
 	// What it counts in its sender's claim: its length (the claim weighs the door's share, which
@@ -63,6 +73,11 @@ struct FVornicIntakeEntry
 	bool bStandsAlone = false;
 	// Its sender was taken from the relay's stamp: nothing of it was scanned before it was read.
 	bool bStamped = false;
+
+	// Whether it is to be made whole by its way's reading thread before it is handed over: it was
+	// left compact and its owner does not keep it unread now. No such frame is handed over compact:
+	// the one to go next always fits once the frames before it are freed.
+	bool IsToBeMade(bool bKeepsUnread) const { return bCompact && !bUnread && !(bKept && bKeepsUnread); }
 };
 
 // The frame a reading thread reads, out of its way's queues meanwhile; shed there, it is dropped
