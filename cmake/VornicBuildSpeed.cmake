@@ -195,6 +195,7 @@ set(VORNIC_UNITY_EXCLUDED
 # engine's templates must see before their definition.
 set(VORNIC_PCH_EXCLUDED
   Benchmarks/RoomRelay/RelayIntakeBenchmark.cpp
+  Benchmarks/RoomRelay/RoomRelayBenchmark.cpp
   Engine/Core/Tests/Containers/MapSetTest.cpp
   Engine/Net/Private/IpNetDriver.cpp
   Engine/WebSockets/Private/BeastWebSocket.cpp

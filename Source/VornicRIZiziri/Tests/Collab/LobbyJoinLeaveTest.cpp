@@ -26,8 +26,8 @@ using VornicTests::PumpUntil;
 
 namespace
 {
-	const char* LobbyText = "0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0";
-	const TCHAR* MyGuid = TEXT("u-1");
+	const char* JoinLobbyText = "0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0";
+	const TCHAR* JoinerGuid = TEXT("u-1");
 
 	class LobbyJoinLeave : public ::testing::Test
 	{
@@ -37,7 +37,7 @@ namespace
 			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
 			FVornicRestAPI::Get().SetCallbacksEnabled(true);
 			Login = Engine.GetGameInstance()->GetSubsystem<UVornicLoginManager>();
-			Login->SetSignedInUser(true, TEXT("me@example.com"), TEXT("Me"), TOptional<FDataOrganizationInfo>(), MyGuid);
+			Login->SetSignedInUser(true, TEXT("me@example.com"), TEXT("Me"), TOptional<FDataOrganizationInfo>(), JoinerGuid);
 			Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
 			Manager->OnCreateLobbyComplete.AddLambda([this](bool bOk, const FString& Code) { Created.Emplace(bOk, Code); });
 			Manager->OnJoinLobbyComplete.AddLambda([this](bool bOk, const FString& Code) { Joined.Emplace(bOk, Code); });
@@ -53,7 +53,7 @@ namespace
 
 		static std::string LobbyAnswer(const std::string& Extra)
 		{
-			return std::string(R"({"status":true,"lobby":{"guid":")") + LobbyText + R"(","host":"someone-else")" + Extra + "}}";
+			return std::string(R"({"status":true,"lobby":{"guid":")") + JoinLobbyText + R"(","host":"someone-else")" + Extra + "}}";
 		}
 
 		VornicTest::FWebServiceStandIn Service;
@@ -77,7 +77,7 @@ TEST_F(LobbyJoinLeave, AScheduledLobbyRefusedAsSuchIsCreatedOnceMoreWithoutItsSe
 	EXPECT_EQ(Sent[1].Body.find("scheduled_session_guid"), std::string::npos);
 	EXPECT_EQ(Sent[1].Body.find("vrpackage_guid"), std::string::npos) << "no model, no key";
 	EXPECT_NE(Sent[1].Body.find("\"name\":\"Party Name\""), std::string::npos);
-	EXPECT_EQ(Manager->HostUserGuid, MyGuid) << "the creator hosts whatever the record says";
+	EXPECT_EQ(Manager->HostUserGuid, JoinerGuid) << "the creator hosts whatever the record says";
 	EXPECT_TRUE(Manager->Model.Guid.IsEmpty());
 }
 
@@ -88,7 +88,7 @@ TEST_F(LobbyJoinLeave, ACreateAnswerWithoutItsStampIsAFailureAndAnyStampIsTaken)
 	ASSERT_TRUE(PumpUntil([&] { return Created.Num() == 1; }));
 	EXPECT_EQ(Created[0], (TPair<bool, FString>(false, TEXT("E_000002"))));
 	EXPECT_FALSE(Manager->IsInLobby());
-	Service.SetAnswer("POST", "/lobby/web/create", 200, std::string(R"({"status":true,"timestamp":null,"lobby":{"guid":")") + LobbyText + R"("}})");
+	Service.SetAnswer("POST", "/lobby/web/create", 200, std::string(R"({"status":true,"timestamp":null,"lobby":{"guid":")") + JoinLobbyText + R"("}})");
 	Manager->CreateLobby(FString(), {}, FString());
 	ASSERT_TRUE(PumpUntil([&] { return Created.Num() == 2; }));
 	EXPECT_TRUE(Created[1].Key);
@@ -97,7 +97,7 @@ TEST_F(LobbyJoinLeave, ACreateAnswerWithoutItsStampIsAFailureAndAnyStampIsTaken)
 
 TEST_F(LobbyJoinLeave, JoiningTheCurrentLobbyAgainSucceedsWithoutARequestButNotByInvitation)
 {
-	Manager->JoinLobby(UTF8_TO_TCHAR(LobbyText), false);
+	Manager->JoinLobby(UTF8_TO_TCHAR(JoinLobbyText), false);
 	ASSERT_TRUE(PumpUntil([&] { return Joined.Num() == 1; }));
 	ASSERT_TRUE(Manager->IsInLobby());
 	Service.ClearRequests();
@@ -113,7 +113,7 @@ TEST_F(LobbyJoinLeave, JoiningTheCurrentLobbyAgainSucceedsWithoutARequestButNotB
 
 TEST_F(LobbyJoinLeave, ARequestInFlightMakesEveryOtherCreateOrJoinDoNothing)
 {
-	Manager->JoinLobby(UTF8_TO_TCHAR(LobbyText), false);
+	Manager->JoinLobby(UTF8_TO_TCHAR(JoinLobbyText), false);
 	EXPECT_TRUE(Manager->bRequestInFlight);
 	Manager->JoinLobby(TEXT("1b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0"), false);
 	Manager->JoinFromInvitation(TEXT("link"), false);
@@ -131,7 +131,7 @@ TEST_F(LobbyJoinLeave, AJoinFromAnotherDeviceOffersToMoveHereAndTheMoveSaysSo)
 {
 	Service.SetAnswerWhenBodyHas("POST", "/lobby/web/join", "move_here", 200, LobbyAnswer(""));
 	Service.SetAnswer("POST", "/lobby/web/join", 200, R"({"status":false,"status_code":"e_004055"})");
-	Manager->JoinLobby(UTF8_TO_TCHAR(LobbyText), false);
+	Manager->JoinLobby(UTF8_TO_TCHAR(JoinLobbyText), false);
 	ASSERT_TRUE(PumpUntil([&] { return Joined.Num() == 1; }));
 	EXPECT_EQ(Joined[0], (TPair<bool, FString>(false, TEXT("E_004055"))));
 	EXPECT_FALSE(Manager->bRequestInFlight);
@@ -169,7 +169,7 @@ TEST_F(LobbyJoinLeave, AJoinedLobbysRunningSessionIsJoinedLateAndAnIncompatibleB
 	{
 		Service.SetAnswer("POST", "/lobby/web/join", 200, LobbyAnswer(Case.Extra));
 		const int32 Before = Joined.Num();
-		Manager->JoinLobby(UTF8_TO_TCHAR(LobbyText), false);
+		Manager->JoinLobby(UTF8_TO_TCHAR(JoinLobbyText), false);
 		ASSERT_TRUE(PumpUntil([&] { return Joined.Num() == Before + 1; })) << Case.Name;
 		EXPECT_TRUE(Joined.Last().Key) << Case.Name;
 		EXPECT_TRUE(Manager->IsInLobby()) << Case.Name;
@@ -187,7 +187,7 @@ TEST_F(LobbyJoinLeave, ASignOutWaitsForTheLeaveAnswerButNeverLongerThanFourSecon
 	EXPECT_EQ(Calls, 1) << "out of a lobby: at once";
 
 	// The service answers: one call, and the later time-out finds it done.
-	Manager->JoinLobby(UTF8_TO_TCHAR(LobbyText), false);
+	Manager->JoinLobby(UTF8_TO_TCHAR(JoinLobbyText), false);
 	ASSERT_TRUE(PumpUntil([&] { return Manager->IsInLobby(); }));
 	Calls = 0;
 	Manager->LeaveLobbyForSignOut([&Calls] { ++Calls; });
@@ -197,7 +197,7 @@ TEST_F(LobbyJoinLeave, ASignOutWaitsForTheLeaveAnswerButNeverLongerThanFourSecon
 	EXPECT_EQ(Calls, 1);
 
 	// The service never answers: one call after four seconds.
-	Manager->JoinLobby(UTF8_TO_TCHAR(LobbyText), false);
+	Manager->JoinLobby(UTF8_TO_TCHAR(JoinLobbyText), false);
 	ASSERT_TRUE(PumpUntil([&] { return Manager->IsInLobby(); }));
 	FVornicRestAPI::Get().SetCallbacksEnabled(false);
 	Calls = 0;
@@ -217,7 +217,7 @@ TEST_F(LobbyJoinLeave, ASignOutInALobbyEndsTheSessionOnceTheLobbyIsLeftAndASecon
 {
 	int32 Logouts = 0;
 	Login->OnVornicLogout.AddLambda([&Logouts] { ++Logouts; });
-	Manager->JoinLobby(UTF8_TO_TCHAR(LobbyText), false);
+	Manager->JoinLobby(UTF8_TO_TCHAR(JoinLobbyText), false);
 	ASSERT_TRUE(PumpUntil([&] { return Manager->IsInLobby(); }));
 	// The service does not answer the leave yet: the session waits for it, whatever is asked meanwhile.
 	FVornicRestAPI::Get().SetCallbacksEnabled(false);
@@ -261,7 +261,7 @@ TEST_F(LobbyJoinLeave, AGuestWhoseJoinFailsIsSignedOutAndAGuestJoinNeedsAnInvita
 
 	Login->LoginType = TEXT("guest");
 	Service.SetAnswer("POST", "/lobby/web/join", 200, R"({"status":false,"status_code":"E_004042"})");
-	Manager->JoinLobby(UTF8_TO_TCHAR(LobbyText), false);
+	Manager->JoinLobby(UTF8_TO_TCHAR(JoinLobbyText), false);
 	ASSERT_TRUE(PumpUntil([&] { return Joined.Num() == 1; }));
 	EXPECT_EQ(Joined[0], (TPair<bool, FString>(false, TEXT("E_004042"))));
 	EXPECT_FALSE(Login->IsLoggedIn());
@@ -277,7 +277,7 @@ TEST_F(LobbyJoinLeave, ALobbyRecordWithoutItsGuidIsAFailureNotALobby)
 	EXPECT_FALSE(Manager->LobbySocket.IsValid()) << "no relay room without a lobby";
 
 	Service.SetAnswer("POST", "/lobby/web/join", 200, R"({"status":true,"lobby":{"guid":"  "}})");
-	Manager->JoinLobby(UTF8_TO_TCHAR(LobbyText), false);
+	Manager->JoinLobby(UTF8_TO_TCHAR(JoinLobbyText), false);
 	ASSERT_TRUE(PumpUntil([&] { return Joined.Num() == 1; }));
 	EXPECT_EQ(Joined[0], (TPair<bool, FString>(false, TEXT("E_000002"))));
 	EXPECT_FALSE(Manager->IsInLobby());
