@@ -226,6 +226,21 @@ struct FVornicRelayIntake::FState
 		return Paid;
 	}
 
+	// Whether a sender's frame may be read beside its frames being read: it and they are of a sender
+	// listed, with nothing owed, whose budget pays the most any of them may still cost (their lengths
+	// were paid as they were taken; what a model may hold at most beyond that, for each character),
+	// so that whichever is read first, none is refused for what the others paid.
+	bool PaysBeside(const FWay& W, const FEntry& Entry, double Now)
+	{
+		if (Entry.Work || Entry.Due > 0.0 || !Entry.bStamped || Entry.From == -1)
+		{
+			return false;
+		}
+		double Chars = double(Entry.Chars);
+		W.ForEachReading([&](const FReading& Reading, int32) { Chars += Reading.Key == Entry.Key ? Reading.Counted : 0.0; });
+		return Shares.LevelOf(Entry.Key, Now) >= Chars * (Limits.MaxModelBytesPerChar - 1.0);
+	}
+
 	void NoteOverBudget(const FString& Label, int32 From, int64 Key)
 	{
 		if (OverBudgetSaid.First(Key))
@@ -1096,14 +1111,17 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 			// A frame is read beside the way's other readings while what they and it may hold at most
 			// fits the read-ahead with what is read ahead, so that one thread alone reads as far ahead
 			// as before; a sender's frames are read one at a time, so that each is paid for and judged
-			// in the order they were taken.
+			// in the order they were taken, unless its budget pays the most they all may cost, so that
+			// none of them can be refused for what another paid first.
 			const int64 Beside = W.ReadingBytes();
-			if (!W.Taken.empty() && FVornicIntakeReadAhead::Of(S.Ways, WayIndex) + Beside + (Beside > 0 ? W.Taken.front().Bytes : 0) < Limits.MaxReadAheadBytes && !W.Reads(W.Taken.front().Key))
+			const bool bBeside = !W.Taken.empty() && W.Reads(W.Taken.front().Key);
+			if (!W.Taken.empty() && FVornicIntakeReadAhead::Of(S.Ways, WayIndex) + Beside + (Beside > 0 ? W.Taken.front().Bytes : 0) < Limits.MaxReadAheadBytes
+				&& (!bBeside || S.PaysBeside(W, W.Taken.front(), FPlatformTime::Seconds())))
 			{
 				Next = MoveTemp(W.Taken.front());
 				W.Taken.pop_front();
 				bHaveNext = true;
-				Reading = {!Next.Work, false, Next.Key, Next.From, Next.Bytes, Next.Seq, Next.Counted, Next.Frame.TakenAt, Next.Ordered, Next.Serial};
+				Reading = {!Next.Work, false, Next.Key, Next.From, Next.Bytes, Next.Seq, Next.Counted, Next.Frame.TakenAt, Next.Ordered, Next.Serial, bBeside};
 				// Another of the way's threads reads what is left.
 				if (!W.Taken.empty() && W.NumReaders > 1)
 				{
@@ -1239,8 +1257,12 @@ void FVornicRelayIntake::ReadFrames(int32 WayIndex, int32 Slot)
 			// sender's share: what it paid is not given back and what it owes stays owed, so that a frame
 			// costs its sender the same whatever else waits; it counts in its sender's claim.
 			const int32 ShedBefore = NumShed;
+			// What of it one thread does: its price over the threads that make it, and over the way's
+			// reading threads where it is read beside its sender's other frames (they are spread over
+			// them, so a sender's share of one thread still bounds what they take of each).
 			const int32 Makers = Next.bUnread ? 1 : MakersFor(Next.WholeBytes, Limits.MaxOrderWorkPerThread);
-			if (bLive && !Reading.bShed && bRead && Reading.Ordered > 0 && !S.Shedding.TakeIntoOrder(Reading, int64(Price), Makers, Now, Unread))
+			const int32 Spread = Makers * (Reading.bBeside ? W.NumReaders : 1);
+			if (bLive && !Reading.bShed && bRead && Reading.Ordered > 0 && !S.Shedding.TakeIntoOrder(Reading, int64(Price), Spread, Now, Unread))
 			{
 				S.Shares.Owe(Reading.Key, Next.Due, Now);
 				Reading.bShed = true;

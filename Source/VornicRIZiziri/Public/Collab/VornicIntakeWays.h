@@ -1,6 +1,6 @@
 // The ways of a relay intake (FVornicRelayIntake), each one queue of frames in the order they were
-// taken: taken and not yet read, being read (one at a time of a sender, by one of the way's reading
-// threads each), read and not yet handed over. A way knows which of its frames is the oldest, which
+// taken: taken and not yet read, being read (by one of the way's reading threads each; a sender's one
+// at a time unless its budget pays what they all may cost), read and not yet handed over. A way knows which of its frames is the oldest, which
 // is next to go and whether a peer has an older frame in it; what the frames cost, who gives way and
 // what is handed over next are the intake's. Guarded by the intake's lock.
 #pragma once
@@ -95,6 +95,8 @@ struct FVornicIntakeReading
 	double TakenAt = 0.0;
 	int64 Ordered = 0;
 	int64 Serial = 0;
+	// It is read beside another frame of its sender (each on a thread of its own).
+	bool bBeside = false;
 };
 
 // A frame handed over or shed once read, to be freed by the way's reading threads, and what it

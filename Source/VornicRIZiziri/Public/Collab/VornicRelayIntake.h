@@ -12,7 +12,8 @@
 //   - the room's order (FVornicRoomOrder): what the peers' frames waiting to be handed over cost in
 //     work, bounded by MaxOrderWorkPerThread for each thread that reads and makes them, strictly,
 //     shared as a fair queue shares a link (a sender's frames, read and made one at a time, take at
-//     most one thread's share); a peer's long frame is asked as it is read whether its sender's
+//     most one thread's share; read side by side, at most that share of each thread they are read
+//     on); a peer's long frame is asked as it is read whether its sender's
 //     budget could still pay, and the order still take, what its reading found so far, and one that
 //     could not is refused there, so that nothing waits on a reading whose frame cannot go;
 //   - the ledger (FVornicIntakeLedger): a frame's counts in those two and in its sender's holding,
@@ -30,8 +31,10 @@
 //   - the ways (VornicIntakeWays.h), and here the glue of the parts: the host's frames; the relay's
 //     own, posted work and the small frames of peers (up to SmallFrameChars: poses, presence); the
 //     longer frames of peers (taken as their UTF-8 bytes and made text on a reading thread, so that
-//     the socket's thread reads on). Each way is read by threads of its own (a sender's frames one
-//     at a time, in the order taken), which make whole what they read and free what their way let go.
+//     the socket's thread reads on). Each way is read by threads of its own (in the order taken; a
+//     sender's frames one at a time, unless its budget pays the most they all may cost, so that none
+//     is refused for what another paid first), which make whole what they read and free what their
+//     way let go.
 // What may pass what: a peer's frame depends on every frame of that peer taken before it, on every
 // relay frame and posted work taken before it, on the host's frames taken before it, and on other
 // peers' frames taken before it unless its owner says it stands alone (StandsAlone: a pose). So the

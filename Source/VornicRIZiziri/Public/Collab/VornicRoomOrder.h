@@ -5,8 +5,9 @@
 // connection) and all together. The bound is the work each thread that reads and makes them may
 // have ahead of it, times those threads, so that what waits ahead of any frame takes at most
 // about the bound's time on one thread; and since a sender's frames are read and made one at a time
-// (each by as many threads as its model takes), what one sender's frames there take of one thread
-// (their serial work) is bounded by one thread's share. It is strict: a frame is taken only where
+// (each by as many threads as its model takes, or side by side on the reading threads where its
+// budget pays for that), what one sender's frames there take of one thread (their serial work) is
+// bounded by one thread's share. It is strict: a frame is taken only where
 // its sender's serial work stays within that share, and what waits fits
 // once the fattest senders (the most work there) have given up what they may (their newest frame
 // not being made), the newcomer's own sender never first; a sender with little there (a quiet

@@ -935,35 +935,13 @@ TEST(RelaySocket, APoseGoesPastAnotherPeersLongFrameStillMadeButNothingThatDepen
 
 // The longer frames are read by several threads: while one peer's long frame is still read (its
 // reading thread held at its top level), another peer's long frame taken after it is read, and a
-// small event waits for neither's reading in turn. A sender's frames are read one at a time: the
-// held peer's second long frame is not read meanwhile. Nothing is handed over before the held frame,
-// and once it is read everything comes in the order it was taken.
+// small event waits for neither's reading in turn. A sender's frames are read one at a time unless
+// its budget pays the most they all may cost: with a budget of a few frames' lengths the held peer's
+// second long frame is not read meanwhile; with the whole budget it is, on a thread of its own.
+// Nothing is handed over before the held frame, and once it is read everything comes in the order it
+// was taken.
 TEST(RelaySocket, AnotherPeersLongFrameIsReadWhileOneIsStillReadAndEveryFrameComesInTheOrderTaken)
 {
-	FTestWorld Engine;
-	FEventRef Release(EEventMode::ManualReset);
-	TArray<FString> Handed;
-	// A's first frame is read (its reading let go) once Release is triggered.
-	std::atomic<bool> bARead{false};
-	std::atomic<int32> ReadBeside{0};
-	std::atomic<int32> OwnReadBeside{0};
-	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("beside"));
-	const FReleaseAtEnd ReleaseAtEnd{Release.Get()};
-	ListAtWelcome(*Intake, {3, 4, 5});
-	Intake->ReadsFields = [&, Event = Release.Get()](const FJsonObject& Message) {
-		const FString Name = Message.GetStringField(TEXT("n"));
-		if (Name == TEXT("A long"))
-		{
-			Event->Wait();
-			bARead = true;
-		}
-		else if (!bARead && (Name == TEXT("B long") || Name == TEXT("A long again")))
-		{
-			++(Name == TEXT("B long") ? ReadBeside : OwnReadBeside);
-		}
-		return true;
-	};
-	Intake->OnFrame = [&Handed](FVornicRelayFrame& Frame) { Handed.Add(VornicCollab::JsonString(Frame.Message.ToSharedRef(), TEXT("n"), FString())); };
 	const auto LongFrame = [](int32 From, const char* Name) {
 		std::string Long = "{\"from\":" + std::to_string(From) + ",\"t\":\"ev\",\"n\":\"" + Name + "\",\"d\":[1";
 		while (Long.size() < size_t(FVornicRelayIntake::SmallFrameChars) + 16)
@@ -972,21 +950,66 @@ TEST(RelaySocket, AnotherPeersLongFrameIsReadWhileOneIsStillReadAndEveryFrameCom
 		}
 		return FString(UTF8_TO_TCHAR((Long + "]}").c_str()));
 	};
-	const FString Frames[] = {LongFrame(3, "A long"), LongFrame(4, "B long"), TEXT(R"({"from":5,"t":"ev","n":"C event","d":[1]})"), LongFrame(3, "A long again"),
-		LongFrame(5, "C long")};
-	for (const FString& Frame : Frames)
+	// Three reading threads are needed for A's second frame to be read beside A's first and B's.
+	const bool bThreeReaders = FVornicIntakePool::Get().MaxRunning() - 1 >= 3;
+	// The small budget pays A's two frames (their lengths and prices) and a little more, far from what
+	// a model may cost at most for each character of both.
+	const double Length = double(LongFrame(3, "A long").Len());
+	const double SmallBudget = 2.0 * FVornicRelayIntake::PriceOf(LongFrame(3, "A long")) + 4.0 * Length;
+	ASSERT_LT(SmallBudget - 2.0 * Length, 2.0 * Length * (FVornicRelayIntake::MaxModelBytesPerChar - 1.0));
+	for (const bool bWholeBudget : {false, true})
 	{
-		ASSERT_TRUE(Intake->Take(FString(Frame)));
+		SCOPED_TRACE(bWholeBudget ? "the whole budget" : "a budget of a few frames' prices");
+		FTestWorld Engine;
+		const VornicTests::FScopedSetting Rate(TEXT("VornicRelayLimits"), TEXT("SenderBytesPerSecond"), TEXT("1"));
+		const VornicTests::FScopedSetting Burst(TEXT("VornicRelayLimits"), TEXT("SenderBurstBytes"),
+			*FString::Printf(TEXT("%.0f"), bWholeBudget ? FVornicRelayIntake::SenderBurstBytes : SmallBudget));
+		FEventRef Release(EEventMode::ManualReset);
+		TArray<FString> Handed;
+		// A's first frame is read (its reading let go) once Release is triggered.
+		std::atomic<bool> bARead{false};
+		std::atomic<int32> ReadBeside{0};
+		std::atomic<int32> OwnReadBeside{0};
+		const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake = MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(TEXT("beside"));
+		const FReleaseAtEnd ReleaseAtEnd{Release.Get()};
+		ListAtWelcome(*Intake, {3, 4, 5});
+		Intake->ReadsFields = [&, Event = Release.Get()](const FJsonObject& Message) {
+			const FString Name = Message.GetStringField(TEXT("n"));
+			if (Name == TEXT("A long"))
+			{
+				Event->Wait();
+				bARead = true;
+			}
+			else if (!bARead && (Name == TEXT("B long") || Name == TEXT("A long again")))
+			{
+				++(Name == TEXT("B long") ? ReadBeside : OwnReadBeside);
+			}
+			return true;
+		};
+		Intake->OnFrame = [&Handed](FVornicRelayFrame& Frame) { Handed.Add(VornicCollab::JsonString(Frame.Message.ToSharedRef(), TEXT("n"), FString())); };
+		const FString Frames[] = {LongFrame(3, "A long"), LongFrame(4, "B long"), TEXT(R"({"from":5,"t":"ev","n":"C event","d":[1]})"), LongFrame(3, "A long again"),
+			LongFrame(5, "C long")};
+		for (const FString& Frame : Frames)
+		{
+			ASSERT_TRUE(Intake->Take(FString(Frame)));
+		}
+		ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return ReadBeside == 1; })) << "B's long frame is read while A's is";
+		if (bWholeBudget && bThreeReaders)
+		{
+			ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return OwnReadBeside == 1; })) << "A's budget pays for its second frame read beside its first";
+		}
+		FGameThreadQueue::Drain();
+		EXPECT_TRUE(Handed.IsEmpty()) << TCHAR_TO_UTF8(*FString::Join(Handed, TEXT(", ")));
+		Release->Trigger();
+		ASSERT_TRUE(PumpUntil([&] { return Handed.Num() == 5; }));
+		EXPECT_EQ(FString::Join(Handed, TEXT(", ")), TEXT("A long, B long, C event, A long again, C long"));
+		if (!bWholeBudget)
+		{
+			EXPECT_EQ(OwnReadBeside.load(), 0) << "A's second frame waits for its first";
+		}
+		Intake->OnFrame = nullptr;
+		Intake->ReadsFields = nullptr;
 	}
-	ASSERT_TRUE(VornicTests::WaitWithoutRunning([&] { return ReadBeside == 1; })) << "B's long frame is read while A's is";
-	FGameThreadQueue::Drain();
-	EXPECT_TRUE(Handed.IsEmpty()) << TCHAR_TO_UTF8(*FString::Join(Handed, TEXT(", ")));
-	Release->Trigger();
-	ASSERT_TRUE(PumpUntil([&] { return Handed.Num() == 5; }));
-	EXPECT_EQ(FString::Join(Handed, TEXT(", ")), TEXT("A long, B long, C event, A long again, C long"));
-	EXPECT_EQ(OwnReadBeside.load(), 0) << "A's second frame waits for its first";
-	Intake->OnFrame = nullptr;
-	Intake->ReadsFields = nullptr;
 }
 
 // A peer's long frame of the relay's stamp is taken as its UTF-8 bytes and made text on a reading
