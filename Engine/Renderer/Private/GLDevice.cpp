@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 DEFINE_LOG_CATEGORY_STATIC(LogGLDevice, Log, All);
 
@@ -38,20 +40,28 @@ namespace
 	// the end keeps its code and data where the leak checker of sanitizer builds can still name them
 	// (its frames would otherwise point at whatever is mapped there later), and the thread checker,
 	// told to leave the software driver's own calls alone, ends the process when that module goes.
-	// Only modules already loaded are touched.
+	// Only modules already loaded are touched. The names are gathered while the loader's list is
+	// walked and opened once the walk is over: dl_iterate_phdr holds the loader's list lock, and a
+	// dlopen inside it takes the loader's own lock after it, the reverse of the order in which
+	// another thread's dlopen (an audio or input library's hotplug thread, say) takes them.
 	void KeepDriverModulesLoaded()
 	{
+		std::vector<std::string> Names;
 		dl_iterate_phdr(
-			[](dl_phdr_info* Info, size_t, void*) -> int {
+			[](dl_phdr_info* Info, size_t, void* Out) -> int {
 				const char* Name = Info->dlpi_name;
 				if (Name != nullptr && std::strstr(Name, "/dri/") != nullptr && std::strstr(Name, "_dri.so") != nullptr)
 				{
-					// RTLD_NOLOAD takes a new reference to the loaded module only; RTLD_NODELETE keeps it.
-					dlopen(Name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+					static_cast<std::vector<std::string>*>(Out)->emplace_back(Name);
 				}
 				return 0;
 			},
-			nullptr);
+			&Names);
+		for (const std::string& Name : Names)
+		{
+			// RTLD_NOLOAD takes a new reference to the loaded module only; RTLD_NODELETE keeps it.
+			dlopen(Name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+		}
 	}
 
 	template <typename T>
