@@ -80,8 +80,10 @@ void AVornicApiKeyManager::ValidateURLWithKey(const FString& URL, const FString&
 	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	Request->SetURL(URL.Replace(TEXT("/chat/completions"), TEXT("/models"), ESearchCase::IgnoreCase));
 	Request->SetVerb(TEXT("GET"));
-	// The key goes into this request's header and nowhere else.
+	// The key goes into this request's header and nowhere else. The scene named both, so the request
+	// travels on the connections of what scenes compose.
 	Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + Key);
+	Request->SetConnectionPool(EHttpConnectionPool::Composed);
 	// Only the status counts: the list of models is kept no larger than a listing, and a longer one
 	// fails the check.
 	FCappedResponseBody::Attach(*Request, FCappedResponseBody::ListBytes);

@@ -93,8 +93,10 @@ FString UVornicOpenAiChatHttpRequest::ResolveKey() const
 		return FString();
 	}
 	FString Key = Keys->GetApiKeyForURL(URL);
-	// The official key goes only to the official host, not to an address that merely names it.
-	if (Key.IsEmpty() && HostOf(URL).Equals(VornicAi::OpenAiApiHost(), ESearchCase::IgnoreCase))
+	// The official key goes only to the official host over TLS, not to an address that merely names
+	// it nor over plain http.
+	if (Key.IsEmpty() && URL.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase)
+		&& HostOf(URL).Equals(VornicAi::OpenAiApiHost(), ESearchCase::IgnoreCase))
 	{
 		Key = Keys->GetOpenAIKey();
 	}

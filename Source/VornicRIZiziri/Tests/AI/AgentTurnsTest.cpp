@@ -28,6 +28,7 @@
 #include "Tools/VornicWaveManager.h"
 #include "UObject/UnrealType.h"
 #include "OpenAiStandIn.h"
+#include "WireListener.h"
 #include "Tests/GameThreadPump.h"
 
 #include <cmath>
@@ -277,6 +278,21 @@ TEST_F(AgentTurns, TheChatRequestSendsWhatTheServiceExpectsAndRetriesAMissingMod
 	Chat->SendChatRequest(History);
 	EXPECT_EQ(Done, (TArray<FString>{TEXT("0 ")})) << "fails before any traffic";
 	EXPECT_TRUE(Chat->LastFailureSignature.StartsWith(TEXT("AI-KEY|")));
+	{
+		// The official host over plain http: the user's key is not sent in the clear.
+		VornicTest::FWireListener Wire(R"({"choices":[{"message":{"content":"ok"}}]})");
+		const FString Host = FString::Printf(TEXT("127.0.0.1:%d"), Wire.Port());
+		GConfig->SetString(TEXT("/Script/VornicRIZiziri.VornicAiAgent"), TEXT("OpenAiApiHost"), *Host, GGameIni);
+		Chat->SetURL(FString(TEXT("http://")) + Host + TEXT("/v1/chat/completions"));
+		Done.Reset();
+		Chat->SendChatRequest(History);
+		EXPECT_TRUE(TickUntil([&] { return !Done.IsEmpty(); }));
+		GConfig->SetString(TEXT("/Script/VornicRIZiziri.VornicAiAgent"), TEXT("OpenAiApiHost"), UTF8_TO_TCHAR(Service.Host().c_str()), GGameIni);
+		for (const std::string& Bytes : Wire.Connections())
+		{
+			EXPECT_EQ(Bytes.find("sk-test"), std::string::npos) << Bytes;
+		}
+	}
 
 	// An answer that cannot be read.
 	Chat->SetURL(TEXT(""));

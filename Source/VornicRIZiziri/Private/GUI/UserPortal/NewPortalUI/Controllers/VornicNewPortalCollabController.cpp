@@ -777,7 +777,9 @@ void UVornicNewPortalCollabController::RequestModelCover(const FString& Url)
 		{
 			Root->SetCollabModel(Self->BuildCurrentPartyItem());
 		}
-	}));
+	}),
+		// The lobby's host named it: a peer's address, on the connections of what peers compose.
+		EHttpConnectionPool::Composed);
 }
 
 void UVornicNewPortalCollabController::HandleLibraryThumbnail(const FString& ImageId)
