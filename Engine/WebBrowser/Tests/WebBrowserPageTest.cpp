@@ -76,7 +76,9 @@ namespace
 	{
 		int Fd = -1;
 		int Port = 0;
-		FSilentServer()
+		// Not listening: a bound port where every connection is refused, which no other socket
+		// may take while this one holds it.
+		explicit FSilentServer(bool bListen = true)
 		{
 			Fd = socket(AF_INET, SOCK_STREAM, 0);
 			sockaddr_in Addr{};
@@ -84,7 +86,10 @@ namespace
 			Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
 			socklen_t Len = sizeof(Addr);
 			bind(Fd, reinterpret_cast<sockaddr*>(&Addr), sizeof(Addr));
-			listen(Fd, 8);
+			if (bListen)
+			{
+				listen(Fd, 8);
+			}
 			getsockname(Fd, reinterpret_cast<sockaddr*>(&Addr), &Len);
 			Port = ntohs(Addr.sin_port);
 		}
@@ -344,10 +349,8 @@ TEST_F(WebBrowserPageTest, RefusedBrokenAndStalledLoadsFailAndAreLoggedOnce)
 	EXPECT_EQ(Log.Count(TEXT("refused to load")), 4);
 
 	// Nobody listens there: chromium's error is this page's failure.
-	FSilentServer Closed;
+	const FSilentServer Closed(false);
 	const int ClosedPort = Closed.Port;
-	close(Closed.Fd);
-	Closed.Fd = socket(AF_INET, SOCK_STREAM, 0);
 	Window->LoadURL(FString::Printf(TEXT("http://127.0.0.1:%d/"), ClosedPort));
 	ASSERT_TRUE(Pump([&] { return Window->GetDocumentLoadingState() == EWebBrowserDocumentState::Error; }));
 	EXPECT_EQ(Log.Count(TEXT("did not load")), 1);

@@ -38,6 +38,7 @@
 #include "VornicZipInside.h"
 #include "DEZ/VornicxAPI.h"
 #include "WebServiceStandIn.h"
+#include "RefusingPort.h"
 #include "Tests/GameThreadPump.h"
 
 #include <functional>
@@ -629,11 +630,9 @@ TEST_F(LoadingFlow, ALinkToAnotherHostIsCheckedWithTheWebServiceFirst)
 	VornicTest::FWebServiceStandIn Web;
 	FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), *F(Web.Origin()));
 	// The package host: not on the local network (0.0.0.0), at a port where nothing listens.
-	uint16 ClosedPort = 0;
-	{
-		VornicTest::FWebServiceStandIn Gone;
-		ClosedPort = Gone.Port();
-	}
+	const VornicTest::FRefusingPort Closed;
+	const uint16 ClosedPort = Closed.Port;
+	ASSERT_NE(ClosedPort, 0);
 	const std::string Link = "http://0.0.0.0:" + std::to_string(ClosedPort) + "/room.vrpackage";
 	struct FCase
 	{

@@ -1,6 +1,7 @@
 // Every command of the layer against the stand-in service: what goes over the wire, what a
 // success answer delivers, and the common failures.
 #include "RestTestUtil.h"
+#include "RefusingPort.h"
 
 #include "Managers/VornicDatabaseManager.h"
 #include "Misc/ConfigCacheIni.h"
@@ -588,11 +589,9 @@ TEST_F(RestCommands, EveryCommandSendsItsRequestAndReadsTheSuccessAnswer)
 
 TEST_F(RestCommands, EveryCommandDeliversOneFailureForEachCommonFault)
 {
-	uint16_t ClosedPort = 0;
-	{
-		VornicTest::FWebServiceStandIn Gone;
-		ClosedPort = Gone.Port();
-	}
+	const VornicTest::FRefusingPort Closed;
+	const uint16_t ClosedPort = Closed.Port;
+	ASSERT_NE(ClosedPort, 0);
 	enum EFault { Refused, Http500, NotJson, Refusal };
 	for (const EFault Fault : {Refused, Http500, NotJson, Refusal})
 	{

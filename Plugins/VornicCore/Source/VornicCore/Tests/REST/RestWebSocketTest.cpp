@@ -1,5 +1,6 @@
 // The WebSocket client against the stand-in service's /ws endpoint.
 #include "RestTestUtil.h"
+#include "RefusingPort.h"
 
 #include "Rest/VornicWebSocket.h"
 
@@ -78,11 +79,9 @@ TEST_F(RestWebSocket, ConnectRoundTripFragmentsAndClose)
 
 TEST_F(RestWebSocket, RefusedConnectionReportsTheError)
 {
-	uint16_t ClosedPort = 0;
-	{
-		VornicTest::FWebServiceStandIn Gone;
-		ClosedPort = Gone.Port();
-	}
+	const VornicTest::FRefusingPort Closed;
+	const uint16_t ClosedPort = Closed.Port;
+	ASSERT_NE(ClosedPort, 0);
 	FVornicWebSocket Socket;
 	FSocketEvents Events;
 	Socket.CreateSocket(ToF("ws://127.0.0.1:" + std::to_string(ClosedPort) + "/ws"), false);
