@@ -181,9 +181,16 @@ TEST(SceneLuaEnvironment, ErrorsAreReportedWithTheirTextAndLeaveTheStackBalanced
 	EXPECT_EQ(Scene.Reports.Num(), 4);
 	EXPECT_EQ(lua_gettop(Scene.L()), Top);
 
-	// A text that never ends is stopped by the budget and reported.
+	// A text that never ends is stopped by the budget and reported (a budget it spends in a moment
+	// and a time limit no loaded machine reaches first, so that the stop is the count's).
+	const int64 SavedBudget = UnLua::GetInstructionBudget();
+	const double SavedSeconds = UnLua::GetTimeLimit();
+	UnLua::SetInstructionBudget(1000 * 1000);
+	UnLua::SetTimeLimit(3600.0);
 	EXPECT_FALSE(Scene.Run(TEXT("while true do end")));
-	EXPECT_TRUE(Scene.Reports.Last().Contains(TEXT("instruction budget")));
+	UnLua::SetInstructionBudget(SavedBudget);
+	UnLua::SetTimeLimit(SavedSeconds);
+	EXPECT_TRUE(Scene.Reports.Last().Contains(TEXT("instruction budget"))) << TCHAR_TO_UTF8(*Scene.Reports.Last());
 	EXPECT_EQ(lua_gettop(Scene.L()), Top);
 }
 

@@ -133,7 +133,15 @@ TEST(UnLua, AChunkThatNeverEndsIsStopped)
 {
 	FLuaEnv Env;
 	FString Error;
+	// A budget spent in a moment and a time limit no loaded machine reaches first: the stop is the
+	// count's.
+	const int64 SavedBudget = UnLua::GetInstructionBudget();
+	const double SavedSeconds = UnLua::GetTimeLimit();
+	UnLua::SetInstructionBudget(1000 * 1000);
+	UnLua::SetTimeLimit(3600.0);
 	EXPECT_FALSE(Env.DoString(TEXT("while true do end"), Error));
+	UnLua::SetInstructionBudget(SavedBudget);
+	UnLua::SetTimeLimit(SavedSeconds);
 	EXPECT_TRUE(Error.Contains(TEXT("instruction budget"))) << TCHAR_TO_UTF8(*Error);
 	// The budget is per run: the state stays usable and the hook is gone afterwards.
 	EXPECT_TRUE(Env.DoString(TEXT("done = 1"), Error)) << TCHAR_TO_UTF8(*Error);
