@@ -14,7 +14,7 @@ namespace
 }
 
 FVornicIntakeShedding::FVornicIntakeShedding(FVornicIntakeWay* InWays, FVornicIntakeLedger& InLedger, FVornicSenderShares& InShares, const FString& InLabel, std::atomic<int32>& InNumShed)
-	: Ways(InWays), Ledger(InLedger), Shares(InShares), Label(InLabel), NumShed(InNumShed), PastOrderSaid(InShares.Settings.MaxSenders)
+	: Ways(InWays), Ledger(InLedger), Shares(InShares), Label(InLabel), NumShed(InNumShed), PastOrderSaid(FMath::Max(1, InShares.Settings.MaxSenders), ESaidOnceWhenFull::ForgetAll)
 {
 }
 

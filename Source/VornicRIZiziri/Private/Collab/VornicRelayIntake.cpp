@@ -10,7 +10,7 @@
 #include "Collab/VornicIntakeWays.h"
 #include "Collab/VornicLongWelcome.h"
 #include "Collab/VornicRelayPeerList.h"
-#include "Collab/VornicSaidOnce.h"
+#include "Misc/SaidOnce.h"
 #include "Collab/VornicSenderShares.h"
 #include "CoreGlobals.h"
 #include "Dom/JsonCompactDocument.h"
@@ -146,8 +146,8 @@ struct FVornicRelayIntake::FState
 		: Limits(Intake.Limits), Shares(FVornicSenderShares::FSettings::FromSettings(Limits.SenderBytesPerSecond, Limits.SenderBurstBytes)),
 		  Ledger(Shares, FVornicIntakeMemory(Limits.MaxWaitingBytes, Limits.SmallFrameReserveBytes, Limits.TrimAfterFreedBytes),
 			  FVornicRoomOrder(Limits.MaxOrderWorkPerThread, ReadersFor(LongWay))),
-		  ReadAhead(Limits.MaxReadAheadBytes), Shedding(Ways, Ledger, Shares, Intake.Label, Intake.NumShed), OverBudgetSaid(Shares.Settings.MaxSenders),
-		  TooHeavySaid(Shares.Settings.MaxSenders)
+		  ReadAhead(Limits.MaxReadAheadBytes), Shedding(Ways, Ledger, Shares, Intake.Label, Intake.NumShed), OverBudgetSaid(FMath::Max(1, Shares.Settings.MaxSenders), ESaidOnceWhenFull::ForgetAll),
+		  TooHeavySaid(FMath::Max(1, Shares.Settings.MaxSenders), ESaidOnceWhenFull::ForgetAll)
 	{
 		for (int32 Way = 0; Way < NumWays; ++Way)
 		{
@@ -167,8 +167,8 @@ struct FVornicRelayIntake::FState
 	FVornicIntakeLedger Ledger;
 	FVornicIntakeReadAhead ReadAhead;
 	FVornicIntakeShedding Shedding;
-	FVornicSaidOnce OverBudgetSaid;
-	FVornicSaidOnce TooHeavySaid;
+	TSaidOnce<int64> OverBudgetSaid;
+	TSaidOnce<int64> TooHeavySaid;
 	// A hand-over stopped at a frame that its reading thread makes whole: that thread queues the
 	// next hand-over.
 	bool bHandOverWaits = false;

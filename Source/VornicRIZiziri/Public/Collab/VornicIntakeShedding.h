@@ -10,7 +10,7 @@
 
 #include "CoreMinimal.h"
 #include "Collab/VornicIntakeWays.h"
-#include "Collab/VornicSaidOnce.h"
+#include "Misc/SaidOnce.h"
 #include "Templates/Function.h"
 
 #include <atomic>
@@ -89,5 +89,5 @@ private:
 	std::atomic<int32>& NumShed;
 	// A stretch of shedding is under way (said once).
 	bool bShedding = false;
-	FVornicSaidOnce PastOrderSaid;
+	TSaidOnce<int64> PastOrderSaid;
 };

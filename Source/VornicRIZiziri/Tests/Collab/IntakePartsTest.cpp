@@ -9,7 +9,7 @@
 #include "Collab/VornicIntakeReadAhead.h"
 #include "Collab/VornicIntakeShedding.h"
 #include "Collab/VornicRoomOrder.h"
-#include "Collab/VornicSaidOnce.h"
+#include "Misc/SaidOnce.h"
 #include "Collab/VornicSenderShares.h"
 
 #include "HAL/PlatformMisc.h"
@@ -393,7 +393,7 @@ TEST(IntakeParts, InTheOrderTheFattestGivesUpAFrameNotBeingReadOrMade)
 	EXPECT_EQ(Parts.Ledger.Order.Total(), 400);
 	EXPECT_TRUE(Parts.Ways[LongWay].Read.empty());
 	EXPECT_LE(Parts.Ledger.Order.Total(), Parts.Ledger.Order.Bound());
-	FVornicSaidOnce Said(2);
+	TSaidOnce<int64> Said(2, ESaidOnceWhenFull::ForgetAll);
 	EXPECT_TRUE(Said.First(7));
 	EXPECT_FALSE(Said.First(7));
 	EXPECT_TRUE(Said.First(8));
